@@ -1,0 +1,856 @@
+#include "foundation/spline_core.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace orn::foundation::spline {
+
+namespace {
+
+constexpr int kMaxOrder = kMaxDegree + 1;
+
+bool sameKnot(double a, double b) { return std::abs(a - b) < kKnotEpsilon; }
+
+double binomial(int n, int k)
+{
+    double result = 1.0;
+    for (int j = 1; j <= k; ++j) {
+        result = result * (n - k + j) / j;
+    }
+    return result;
+}
+
+Eigen::Vector3d notANumber()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {nan, nan, nan};
+}
+
+// Shapes the core can evaluate without reading outside its buffers.
+bool curveShapeValid(const CurveView& c)
+{
+    const int n = c.count();
+    return c.degree >= 0 && c.degree <= kMaxDegree && n > c.degree &&
+           static_cast<int>(c.knots.size()) == n + c.degree + 1 && (!c.rational() || c.weights.size() == c.points.size());
+}
+
+bool surfaceShapeValid(const SurfaceView& s)
+{
+    return s.uDegree >= 0 && s.uDegree <= kMaxDegree && s.vDegree >= 0 && s.vDegree <= kMaxDegree &&
+           s.uCount > s.uDegree && s.vCount > s.vDegree &&
+           static_cast<int>(s.uKnots.size()) == s.uCount + s.uDegree + 1 &&
+           static_cast<int>(s.vKnots.size()) == s.vCount + s.vDegree + 1 &&
+           static_cast<long>(s.points.size()) == static_cast<long>(s.uCount) * s.vCount &&
+           (!s.rational() || s.weights.size() == s.points.size());
+}
+
+HPoint homogeneous(const Point3D& p, double w) { return {p.x() * w, p.y() * w, p.z() * w, w}; }
+
+Eigen::Vector3d project(const HPoint& h) { return h.head<3>() / h.w(); }
+
+// Index of the first knot equal to t (within kKnotEpsilon), or -1.
+int firstKnotIndex(double t, const std::vector<double>& U)
+{
+    for (std::size_t i = 0; i < U.size(); ++i) {
+        if (sameKnot(U[i], t)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Snap t onto an existing knot value so that repeated insertion builds one multiple knot.
+double snapToKnot(double t, Knots U)
+{
+    for (double knot : U) {
+        if (sameKnot(knot, t)) {
+            return knot;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+// ---- Basis functions -------------------------------------------------------------------------
+
+int findSpan(int p, double t, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    if (t >= U[n] || sameKnot(t, U[n])) {
+        int span = n - 1;
+        while (span > p && U[span] >= U[n]) {
+            --span;
+        }
+        return span;
+    }
+    if (t <= U[p]) {
+        int span = p;
+        while (span < n - 1 && U[span + 1] <= U[p]) {
+            ++span;
+        }
+        return span;
+    }
+    int low = p;
+    int high = n;
+    int mid = (low + high) / 2;
+    while (t < U[mid] || t >= U[mid + 1]) {
+        if (t < U[mid]) {
+            high = mid;
+        } else {
+            low = mid;
+        }
+        mid = (low + high) / 2;
+    }
+    return mid;
+}
+
+void basisFunctions(int span, double t, int p, Knots U, double* N)
+{
+    std::array<double, kMaxOrder> left{};
+    std::array<double, kMaxOrder> right{};
+    N[0] = 1.0;
+    for (int j = 1; j <= p; ++j) {
+        left[j] = t - U[span + 1 - j];
+        right[j] = U[span + j] - t;
+        double saved = 0.0;
+        for (int r = 0; r < j; ++r) {
+            const double temp = N[r] / (right[r + 1] + left[j - r]);
+            N[r] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        N[j] = saved;
+    }
+}
+
+void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double* ders)
+{
+    std::array<std::array<double, kMaxOrder>, kMaxOrder> ndu{};
+    std::array<std::array<double, kMaxOrder>, 2> a{};
+    std::array<double, kMaxOrder> left{};
+    std::array<double, kMaxOrder> right{};
+    const int order = p + 1;
+    for (int k = 0; k <= nd; ++k) {
+        std::fill(ders + k * order, ders + (k + 1) * order, 0.0);
+    }
+
+    ndu[0][0] = 1.0;
+    for (int j = 1; j <= p; ++j) {
+        left[j] = t - U[span + 1 - j];
+        right[j] = U[span + j] - t;
+        double saved = 0.0;
+        for (int r = 0; r < j; ++r) {
+            ndu[j][r] = right[r + 1] + left[j - r];
+            const double temp = ndu[r][j - 1] / ndu[j][r];
+            ndu[r][j] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        ndu[j][j] = saved;
+    }
+    for (int j = 0; j <= p; ++j) {
+        ders[j] = ndu[j][p];
+    }
+
+    const int top = std::min(nd, p);
+    for (int r = 0; r <= p; ++r) {
+        int s1 = 0;
+        int s2 = 1;
+        a[0][0] = 1.0;
+        for (int k = 1; k <= top; ++k) {
+            double d = 0.0;
+            const int rk = r - k;
+            const int pk = p - k;
+            if (r >= k) {
+                a[s2][0] = a[s1][0] / ndu[pk + 1][rk];
+                d = a[s2][0] * ndu[rk][pk];
+            }
+            const int j1 = rk >= -1 ? 1 : -rk;
+            const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
+            for (int j = j1; j <= j2; ++j) {
+                a[s2][j] = (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j];
+                d += a[s2][j] * ndu[rk + j][pk];
+            }
+            if (r <= pk) {
+                a[s2][k] = -a[s1][k - 1] / ndu[pk + 1][r];
+                d += a[s2][k] * ndu[r][pk];
+            }
+            ders[k * order + r] = d;
+            std::swap(s1, s2);
+        }
+    }
+    double factor = p;
+    for (int k = 1; k <= top; ++k) {
+        for (int j = 0; j <= p; ++j) {
+            ders[k * order + j] *= factor;
+        }
+        factor *= (p - k);
+    }
+}
+
+int knotMultiplicity(double t, Knots U)
+{
+    return static_cast<int>(std::count_if(U.begin(), U.end(), [t](double knot) { return sameKnot(knot, t); }));
+}
+
+bool isValidKnotVector(int p, int n, Knots U)
+{
+    if (p < 1 || p > kMaxDegree || n <= p || static_cast<int>(U.size()) != n + p + 1) {
+        return false;
+    }
+    for (std::size_t i = 0; i < U.size(); ++i) {
+        if (!std::isfinite(U[i]) || (i > 0 && U[i] < U[i - 1])) {
+            return false;
+        }
+    }
+    if (!(U[n] - U[p] > kKnotEpsilon)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < U.size();) {
+        std::size_t j = i;
+        while (j < U.size() && sameKnot(U[j], U[i])) {
+            ++j;
+        }
+        if (static_cast<int>(j - i) > p + 1) {
+            return false;
+        }
+        i = j;
+    }
+    return true;
+}
+
+std::vector<double> clampedUniformKnots(int p, int n)
+{
+    std::vector<double> U(static_cast<std::size_t>(n + p + 1), 0.0);
+    for (int j = 1; j <= n - p - 1; ++j) {
+        U[p + j] = static_cast<double>(j) / (n - p);
+    }
+    for (int k = n; k < n + p + 1; ++k) {
+        U[k] = 1.0;
+    }
+    return U;
+}
+
+// ---- Curves ----------------------------------------------------------------------------------
+
+Eigen::Vector3d curvePoint(const CurveView& c, double t)
+{
+    if (!curveShapeValid(c)) {
+        return notANumber();
+    }
+    const int p = c.degree;
+    const int span = findSpan(p, t, c.knots);
+    std::array<double, kMaxOrder> N{};
+    basisFunctions(span, t, p, c.knots, N.data());
+    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    double wsum = 0.0;
+    for (int j = 0; j <= p; ++j) {
+        const int index = span - p + j;
+        const double w = c.rational() ? c.weights[index] : 1.0;
+        sum += N[j] * w * c.points[index].asVector();
+        wsum += N[j] * w;
+    }
+    return c.rational() ? Eigen::Vector3d(sum / wsum) : sum;
+}
+
+void curveDerivatives(const CurveView& c, double t, int nd, Eigen::Vector3d* out)
+{
+    nd = std::clamp(nd, 0, kMaxDerivative);
+    if (!curveShapeValid(c)) {
+        std::fill(out, out + nd + 1, notANumber());
+        return;
+    }
+    const int p = c.degree;
+    const int order = p + 1;
+    const int span = findSpan(p, t, c.knots);
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> ders{};
+    basisFunctionDerivatives(span, t, p, nd, c.knots, ders.data());
+
+    std::array<Eigen::Vector3d, kMaxDerivative + 1> A;
+    std::array<double, kMaxDerivative + 1> w{};
+    for (int k = 0; k <= nd; ++k) {
+        A[k].setZero();
+        for (int j = 0; j <= p; ++j) {
+            const int index = span - p + j;
+            const double weight = c.rational() ? c.weights[index] : 1.0;
+            A[k] += ders[k * order + j] * weight * c.points[index].asVector();
+            w[k] += ders[k * order + j] * weight;
+        }
+    }
+    if (!c.rational()) {
+        std::copy(A.begin(), A.begin() + nd + 1, out);
+        return;
+    }
+    for (int k = 0; k <= nd; ++k) {
+        Eigen::Vector3d v = A[k];
+        for (int i = 1; i <= k; ++i) {
+            v -= binomial(k, i) * w[i] * out[k - i];
+        }
+        out[k] = v / w[0];
+    }
+}
+
+std::vector<HPoint> toHomogeneous(std::span<const Point3D> points, std::span<const double> weights)
+{
+    std::vector<HPoint> result;
+    result.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        result.push_back(homogeneous(points[i], weights.empty() ? 1.0 : weights[i]));
+    }
+    return result;
+}
+
+void fromHomogeneous(std::span<const HPoint> hpoints, std::vector<Point3D>& points, std::vector<double>& weights)
+{
+    points.clear();
+    weights.clear();
+    points.reserve(hpoints.size());
+    weights.reserve(hpoints.size());
+    for (const HPoint& h : hpoints) {
+        points.emplace_back(project(h));
+        weights.push_back(h.w());
+    }
+}
+
+Eigen::Vector3d hcurvePoint(const HCurve& c, double t)
+{
+    const int p = c.degree;
+    const int n = static_cast<int>(c.points.size());
+    if (p < 0 || p > kMaxDegree || n <= p || static_cast<int>(c.knots.size()) != n + p + 1) {
+        return notANumber();
+    }
+    const int span = findSpan(p, t, c.knots);
+    std::array<double, kMaxOrder> N{};
+    basisFunctions(span, t, p, c.knots, N.data());
+    HPoint sum = HPoint::Zero();
+    for (int j = 0; j <= p; ++j) {
+        sum += N[j] * c.points[span - p + j];
+    }
+    return project(sum);
+}
+
+HCurve insertKnot(const HCurve& c, double t, int r)
+{
+    const int p = c.degree;
+    t = snapToKnot(t, c.knots);
+    const int s = knotMultiplicity(t, c.knots);
+    r = std::min(r, p - s);
+    if (r <= 0) {
+        return c;
+    }
+    const int np = static_cast<int>(c.points.size()) - 1; // highest index, as in the textbook
+    const int mp = np + p + 1;
+    const int k = findSpan(p, t, c.knots);
+
+    HCurve result;
+    result.degree = p;
+    result.knots.resize(c.knots.size() + r);
+    result.points.resize(c.points.size() + r);
+    for (int i = 0; i <= k; ++i) {
+        result.knots[i] = c.knots[i];
+    }
+    for (int i = 1; i <= r; ++i) {
+        result.knots[k + i] = t;
+    }
+    for (int i = k + 1; i <= mp; ++i) {
+        result.knots[i + r] = c.knots[i];
+    }
+    for (int i = 0; i <= k - p; ++i) {
+        result.points[i] = c.points[i];
+    }
+    for (int i = k - s; i <= np; ++i) {
+        result.points[i + r] = c.points[i];
+    }
+    std::array<HPoint, kMaxOrder> R;
+    for (int i = 0; i <= p - s; ++i) {
+        R[i] = c.points[k - p + i];
+    }
+    int L = 0;
+    for (int j = 1; j <= r; ++j) {
+        L = k - p + j;
+        for (int i = 0; i <= p - j - s; ++i) {
+            const double alpha = (t - c.knots[L + i]) / (c.knots[i + k + 1] - c.knots[L + i]);
+            R[i] = alpha * R[i + 1] + (1.0 - alpha) * R[i];
+        }
+        result.points[L] = R[0];
+        result.points[k + r - j - s] = R[p - j - s];
+    }
+    for (int i = L + 1; i < k - s; ++i) {
+        result.points[i] = R[i - L];
+    }
+    return result;
+}
+
+HCurve refineKnots(const HCurve& c, std::span<const double> X)
+{
+    if (X.empty()) {
+        return c;
+    }
+    const int p = c.degree;
+    const int n = static_cast<int>(c.points.size()) - 1;
+    const int m = n + p + 1;
+    const int r = static_cast<int>(X.size()) - 1;
+    const auto& U = c.knots;
+    const int a = findSpan(p, X[0], U);
+    const int b = findSpan(p, X[r], U) + 1;
+
+    HCurve result;
+    result.degree = p;
+    result.knots.resize(U.size() + X.size());
+    result.points.resize(c.points.size() + X.size());
+    for (int j = 0; j <= a - p; ++j) {
+        result.points[j] = c.points[j];
+    }
+    for (int j = b - 1; j <= n; ++j) {
+        result.points[j + r + 1] = c.points[j];
+    }
+    for (int j = 0; j <= a; ++j) {
+        result.knots[j] = U[j];
+    }
+    for (int j = b + p; j <= m; ++j) {
+        result.knots[j + r + 1] = U[j];
+    }
+    int i = b + p - 1;
+    int k = b + p + r;
+    for (int j = r; j >= 0; --j) {
+        while (X[j] <= U[i] && i > a) {
+            result.points[k - p - 1] = c.points[i - p - 1];
+            result.knots[k] = U[i];
+            --k;
+            --i;
+        }
+        result.points[k - p - 1] = result.points[k - p];
+        for (int l = 1; l <= p; ++l) {
+            const int ind = k - p + l;
+            double alpha = result.knots[k + l] - X[j];
+            if (std::abs(alpha) < kKnotEpsilon) {
+                result.points[ind - 1] = result.points[ind];
+            } else {
+                alpha /= result.knots[k + l] - U[i - p + l];
+                result.points[ind - 1] = alpha * result.points[ind - 1] + (1.0 - alpha) * result.points[ind];
+            }
+        }
+        result.knots[k] = X[j];
+        --k;
+    }
+    return result;
+}
+
+int removeKnot(const HCurve& c, double t, int num, double tol, HCurve& out)
+{
+    out = c;
+    const int p = c.degree;
+    const int n = static_cast<int>(c.points.size()) - 1;
+    const int m = n + p + 1;
+    const int s = knotMultiplicity(t, c.knots);
+    const int firstIndex = firstKnotIndex(t, c.knots);
+    const int r = firstIndex + s - 1; // last index of t
+    if (s == 0 || firstIndex <= p || r > n) {
+        return 0; // not an interior knot
+    }
+    t = c.knots[r];
+
+    // Homogeneous tolerance that bounds the deviation of the projected curve.
+    double wmin = std::numeric_limits<double>::max();
+    double pmax = 0.0;
+    for (const HPoint& h : c.points) {
+        wmin = std::min(wmin, h.w());
+        pmax = std::max(pmax, project(h).norm());
+    }
+    const double TOL = tol * wmin / (1.0 + pmax);
+
+    std::vector<double> U = c.knots;
+    std::vector<HPoint> P = c.points;
+    std::vector<HPoint> temp(static_cast<std::size_t>(2 * p + 1));
+    const int ord = p + 1;
+    const int fout = (2 * r - s - p) / 2;
+    int last = r - s;
+    int first = r - p;
+    int removed = 0;
+    for (removed = 0; removed < num; ++removed) {
+        const int off = first - 1;
+        temp[0] = P[off];
+        temp[last + 1 - off] = P[last + 1];
+        int i = first;
+        int j = last;
+        int ii = 1;
+        int jj = last - off;
+        bool removable = false;
+        while (j - i > removed) {
+            const double alfi = (t - U[i]) / (U[i + ord + removed] - U[i]);
+            const double alfj = (t - U[j - removed]) / (U[j + ord] - U[j - removed]);
+            temp[ii] = (P[i] - (1.0 - alfi) * temp[ii - 1]) / alfi;
+            temp[jj] = (P[j] - alfj * temp[jj + 1]) / (1.0 - alfj);
+            ++i;
+            ++ii;
+            --j;
+            --jj;
+        }
+        if (j - i < removed) {
+            removable = (temp[ii - 1] - temp[jj + 1]).norm() <= TOL;
+        } else {
+            const double alfi = (t - U[i]) / (U[i + ord + removed] - U[i]);
+            removable = (P[i] - (alfi * temp[ii + removed + 1] + (1.0 - alfi) * temp[ii - 1])).norm() <= TOL;
+        }
+        if (!removable) {
+            break;
+        }
+        i = first;
+        j = last;
+        while (j - i > removed) {
+            P[i] = temp[i - off];
+            P[j] = temp[j - off];
+            ++i;
+            --j;
+        }
+        --first;
+        ++last;
+    }
+    if (removed == 0) {
+        return 0;
+    }
+    for (int k = r + 1; k <= m; ++k) {
+        U[k - removed] = U[k];
+    }
+    int j = fout;
+    int i = j;
+    for (int k = 1; k < removed; ++k) {
+        if (k % 2 == 1) {
+            ++i;
+        } else {
+            --j;
+        }
+    }
+    for (int k = i + 1; k <= n; ++k) {
+        P[j] = P[k];
+        ++j;
+    }
+    U.resize(U.size() - removed);
+    P.resize(P.size() - removed);
+    out.knots = std::move(U);
+    out.points = std::move(P);
+    return removed;
+}
+
+HCurve elevateDegree(const HCurve& c, int by)
+{
+    if (by <= 0) {
+        return c;
+    }
+    const int p = c.degree;
+    const int n = static_cast<int>(c.points.size()) - 1;
+    const int m = n + p + 1;
+    const int ph = p + by;
+    const int ph2 = ph / 2;
+    const auto& U = c.knots;
+    const auto& Pw = c.points;
+
+    // Bezier degree-elevation coefficients.
+    std::vector<std::vector<double>> bezalfs(ph + 1, std::vector<double>(p + 1, 0.0));
+    bezalfs[0][0] = 1.0;
+    bezalfs[ph][p] = 1.0;
+    for (int i = 1; i <= ph2; ++i) {
+        const double inv = 1.0 / binomial(ph, i);
+        const int mpi = std::min(p, i);
+        for (int j = std::max(0, i - by); j <= mpi; ++j) {
+            bezalfs[i][j] = inv * binomial(p, j) * binomial(by, i - j);
+        }
+    }
+    for (int i = ph2 + 1; i <= ph - 1; ++i) {
+        const int mpi = std::min(p, i);
+        for (int j = std::max(0, i - by); j <= mpi; ++j) {
+            bezalfs[i][j] = bezalfs[ph - i][p - j];
+        }
+    }
+
+    // Upper bounds on the output sizes: every distinct interior knot gains `by` multiplicity.
+    int distinct = 0;
+    for (int i = p + 1; i <= n; ++i) {
+        if (!sameKnot(U[i], U[i - 1])) {
+            ++distinct;
+        }
+    }
+    std::vector<double> Uh(static_cast<std::size_t>(m + 1 + by * (distinct + 2)), 0.0);
+    std::vector<HPoint> Qw(static_cast<std::size_t>(n + 1 + by * (distinct + 1)), HPoint::Zero());
+    std::vector<HPoint> bpts(p + 1);
+    std::vector<HPoint> ebpts(ph + 1);
+    std::vector<HPoint> Nextbpts(std::max(p - 1, 1));
+    std::vector<double> alfs(std::max(p - 1, 1));
+
+    int mh = ph;
+    int kind = ph + 1;
+    int r = -1;
+    int a = p;
+    int b = p + 1;
+    int cind = 1;
+    double ua = U[0];
+    Qw[0] = Pw[0];
+    for (int i = 0; i <= ph; ++i) {
+        Uh[i] = ua;
+    }
+    for (int i = 0; i <= p; ++i) {
+        bpts[i] = Pw[i];
+    }
+    while (b < m) {
+        int i = b;
+        while (b < m && sameKnot(U[b], U[b + 1])) {
+            ++b;
+        }
+        const int mul = b - i + 1;
+        mh = mh + mul + by;
+        const double ub = U[b];
+        const int oldr = r;
+        r = p - mul;
+        const int lbz = oldr > 0 ? (oldr + 2) / 2 : 1;
+        const int rbz = r > 0 ? ph - (r + 1) / 2 : ph;
+        if (r > 0) {
+            const double numer = ub - ua;
+            for (int k = p; k > mul; --k) {
+                alfs[k - mul - 1] = numer / (U[a + k] - ua);
+            }
+            for (int j = 1; j <= r; ++j) {
+                const int save = r - j;
+                const int s = mul + j;
+                for (int k = p; k >= s; --k) {
+                    bpts[k] = alfs[k - s] * bpts[k] + (1.0 - alfs[k - s]) * bpts[k - 1];
+                }
+                Nextbpts[save] = bpts[p];
+            }
+        }
+        for (int ii = lbz; ii <= ph; ++ii) {
+            ebpts[ii] = HPoint::Zero();
+            const int mpi = std::min(p, ii);
+            for (int j = std::max(0, ii - by); j <= mpi; ++j) {
+                ebpts[ii] += bezalfs[ii][j] * bpts[j];
+            }
+        }
+        if (oldr > 1) {
+            int first = kind - 2;
+            int last = kind;
+            const double den = ub - ua;
+            const double bet = (ub - Uh[kind - 1]) / den;
+            for (int tr = 1; tr < oldr; ++tr) {
+                int ii = first;
+                int j = last;
+                int kj = j - kind + 1;
+                while (j - ii > tr) {
+                    if (ii < cind) {
+                        const double alf = (ub - Uh[ii]) / (ua - Uh[ii]);
+                        Qw[ii] = alf * Qw[ii] + (1.0 - alf) * Qw[ii - 1];
+                    }
+                    if (j >= lbz) {
+                        if (j - tr <= kind - ph + oldr) {
+                            const double gam = (ub - Uh[j - tr]) / den;
+                            ebpts[kj] = gam * ebpts[kj] + (1.0 - gam) * ebpts[kj + 1];
+                        } else {
+                            ebpts[kj] = bet * ebpts[kj] + (1.0 - bet) * ebpts[kj + 1];
+                        }
+                    }
+                    ++ii;
+                    --j;
+                    --kj;
+                }
+                --first;
+                ++last;
+            }
+        }
+        if (a != p) {
+            for (int ii = 0; ii < ph - oldr; ++ii) {
+                Uh[kind] = ua;
+                ++kind;
+            }
+        }
+        for (int j = lbz; j <= rbz; ++j) {
+            Qw[cind] = ebpts[j];
+            ++cind;
+        }
+        if (b < m) {
+            for (int j = 0; j < r; ++j) {
+                bpts[j] = Nextbpts[j];
+            }
+            for (int j = r; j <= p; ++j) {
+                bpts[j] = Pw[b - p + j];
+            }
+            a = b;
+            ++b;
+            ua = ub;
+        } else {
+            for (int ii = 0; ii <= ph; ++ii) {
+                Uh[kind + ii] = ub;
+            }
+        }
+    }
+    const int nh = mh - ph - 1;
+    HCurve result;
+    result.degree = ph;
+    result.knots.assign(Uh.begin(), Uh.begin() + mh + 1);
+    result.points.assign(Qw.begin(), Qw.begin() + nh + 1);
+    return result;
+}
+
+void splitCurve(const HCurve& c, double t, HCurve& left, HCurve& right)
+{
+    const int p = c.degree;
+    t = snapToKnot(t, c.knots);
+    const HCurve full = insertKnot(c, t, p);
+    const int a = firstKnotIndex(t, full.knots);
+    const int mult = knotMultiplicity(t, full.knots);
+    const int m = static_cast<int>(full.knots.size());
+    const int n = static_cast<int>(full.points.size());
+
+    left.degree = p;
+    left.knots.assign(full.knots.begin(), full.knots.begin() + a);
+    left.knots.insert(left.knots.end(), p + 1, t);
+    left.points.assign(full.points.begin(), full.points.begin() + a);
+
+    right.degree = p;
+    right.knots.assign(p + 1, t);
+    right.knots.insert(right.knots.end(), full.knots.begin() + a + mult, full.knots.end());
+    const int rightCount = m - a - mult;
+    right.points.assign(full.points.begin() + (n - rightCount), full.points.end());
+}
+
+HCurve extractCurve(const HCurve& c, double t0, double t1)
+{
+    const int p = c.degree;
+    const int n = static_cast<int>(c.points.size());
+    HCurve piece = c;
+    HCurve unused;
+    if (t0 > c.knots[p] && !sameKnot(t0, c.knots[p])) {
+        HCurve right;
+        splitCurve(piece, t0, unused, right);
+        piece = std::move(right);
+    }
+    if (t1 < c.knots[n] && !sameKnot(t1, c.knots[n])) {
+        HCurve left;
+        splitCurve(piece, t1, left, unused);
+        piece = std::move(left);
+    }
+    return piece;
+}
+
+HCurve reverseCurve(const HCurve& c)
+{
+    const int p = c.degree;
+    const int n = static_cast<int>(c.points.size());
+    const int m = static_cast<int>(c.knots.size());
+    const double a = c.knots[p];
+    const double b = c.knots[n];
+    HCurve result;
+    result.degree = p;
+    result.knots.resize(m);
+    for (int i = 0; i < m; ++i) {
+        result.knots[i] = a + b - c.knots[m - 1 - i];
+    }
+    result.points.assign(c.points.rbegin(), c.points.rend());
+    return result;
+}
+
+// ---- Tensor-product surfaces -----------------------------------------------------------------
+
+Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
+{
+    if (!surfaceShapeValid(s)) {
+        return notANumber();
+    }
+    const int p = s.uDegree;
+    const int q = s.vDegree;
+    const int uspan = findSpan(p, u, s.uKnots);
+    const int vspan = findSpan(q, v, s.vKnots);
+    std::array<double, kMaxOrder> Nu{};
+    std::array<double, kMaxOrder> Nv{};
+    basisFunctions(uspan, u, p, s.uKnots, Nu.data());
+    basisFunctions(vspan, v, q, s.vKnots, Nv.data());
+    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    double wsum = 0.0;
+    for (int k = 0; k <= p; ++k) {
+        const int row = (uspan - p + k) * s.vCount;
+        for (int l = 0; l <= q; ++l) {
+            const int index = row + vspan - q + l;
+            const double w = s.rational() ? s.weights[index] : 1.0;
+            const double f = Nu[k] * Nv[l] * w;
+            sum += f * s.points[index].asVector();
+            wsum += f;
+        }
+    }
+    return s.rational() ? Eigen::Vector3d(sum / wsum) : sum;
+}
+
+void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, SurfaceDerivatives& out)
+{
+    nd = std::clamp(nd, 0, kMaxDerivative);
+    if (!surfaceShapeValid(s)) {
+        for (auto& row : out.d) {
+            std::fill(std::begin(row), std::end(row), notANumber());
+        }
+        return;
+    }
+    const int p = s.uDegree;
+    const int q = s.vDegree;
+    const int uspan = findSpan(p, u, s.uKnots);
+    const int vspan = findSpan(q, v, s.vKnots);
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu{};
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv{};
+    basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
+    basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
+
+    Eigen::Vector3d A[kMaxDerivative + 1][kMaxDerivative + 1];
+    double w[kMaxDerivative + 1][kMaxDerivative + 1] = {};
+    for (int k = 0; k <= nd; ++k) {
+        for (int l = 0; l <= nd - k; ++l) {
+            A[k][l].setZero();
+            for (int a = 0; a <= p; ++a) {
+                const int row = (uspan - p + a) * s.vCount;
+                for (int b = 0; b <= q; ++b) {
+                    const int index = row + vspan - q + b;
+                    const double weight = s.rational() ? s.weights[index] : 1.0;
+                    const double f = Nu[k * (p + 1) + a] * Nv[l * (q + 1) + b] * weight;
+                    A[k][l] += f * s.points[index].asVector();
+                    w[k][l] += f;
+                }
+            }
+        }
+    }
+    for (int k = 0; k <= nd; ++k) {
+        for (int l = 0; l <= nd - k; ++l) {
+            if (!s.rational()) {
+                out.d[k][l] = A[k][l];
+                continue;
+            }
+            Eigen::Vector3d value = A[k][l];
+            for (int j = 1; j <= l; ++j) {
+                value -= binomial(l, j) * w[0][j] * out.d[k][l - j];
+            }
+            for (int i = 1; i <= k; ++i) {
+                value -= binomial(k, i) * w[i][0] * out.d[k - i][l];
+                Eigen::Vector3d mixed = Eigen::Vector3d::Zero();
+                for (int j = 1; j <= l; ++j) {
+                    mixed += binomial(l, j) * w[i][j] * out.d[k - i][l - j];
+                }
+                value -= binomial(k, i) * mixed;
+            }
+            out.d[k][l] = value / w[0][0];
+        }
+    }
+}
+
+HSurface transposeSurface(const HSurface& s)
+{
+    HSurface result;
+    result.uDegree = s.vDegree;
+    result.vDegree = s.uDegree;
+    result.uKnots = s.vKnots;
+    result.vKnots = s.uKnots;
+    const std::size_t rows = s.net.size();
+    const std::size_t cols = rows == 0 ? 0 : s.net[0].size();
+    result.net.assign(cols, std::vector<HPoint>(rows));
+    for (std::size_t i = 0; i < rows; ++i) {
+        for (std::size_t j = 0; j < cols; ++j) {
+            result.net[j][i] = s.net[i][j];
+        }
+    }
+    return result;
+}
+
+} // namespace orn::foundation::spline

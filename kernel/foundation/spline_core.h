@@ -1,0 +1,143 @@
+#pragma once
+
+// The kernel's one spline core: span search, basis functions and their derivatives, point and
+// derivative evaluation of curves and tensor-product surfaces (rational ones through homogeneous
+// coordinates), knot insertion and refinement, knot removal, degree elevation and splitting.
+// Every curve, surface, engine and interface function evaluates through these functions; a class
+// documented with a basis helper of its own calls into them.
+//
+// Conventions:
+// - A knot vector U has m = n + p + 1 entries for n control points of degree p; the domain is
+//   [U[p], U[n]]. Parameters outside it are clamped to the end spans.
+// - Evaluation allocates nothing: fixed-size stack buffers bound the degree by kMaxDegree and
+//   the derivative order by kMaxDerivative.
+// - Rational data travel as homogeneous points (w·x, w·y, w·z, w); a non-rational spline has w = 1.
+
+#include "foundation/point.h"
+
+#include <Eigen/Core>
+
+#include <span>
+#include <vector>
+
+namespace orn::foundation::spline {
+
+inline constexpr int kMaxDegree = 31;
+inline constexpr int kMaxDerivative = 3;
+// Knots closer than this are one knot (multiplicity, span length, domain ends).
+inline constexpr double kKnotEpsilon = 1e-12;
+
+using HPoint = Eigen::Vector4d;
+using Knots = std::span<const double>;
+
+// ---- Basis functions -------------------------------------------------------------------------
+
+// Span index s with U[s] <= t < U[s+1], n = U.size() - p - 1 control points; t at or beyond the
+// domain end gives the last non-empty span n - 1, t at or before U[p] gives p.
+int findSpan(int p, double t, Knots U);
+
+// The p + 1 non-zero basis values N[span-p .. span] at t (triangular recurrence).
+void basisFunctions(int span, double t, int p, Knots U, double* N);
+
+// ders[k * (p + 1) + j] = k-th derivative of N[span-p+j] at t for k = 0..nd (rows above p are 0).
+void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double* ders);
+
+// Multiplicity of the knot value t in U (0 when t is not a knot).
+int knotMultiplicity(double t, Knots U);
+
+// True when m = n + p + 1, U is non-decreasing, the degree lies in 1..kMaxDegree and no interior
+// knot repeats more than p + 1 times.
+bool isValidKnotVector(int p, int n, Knots U);
+
+// p + 1 zeros, (n - p - 1) uniform interior knots, p + 1 ones.
+std::vector<double> clampedUniformKnots(int p, int n);
+
+// ---- Curves ----------------------------------------------------------------------------------
+
+// A curve as plain data. weights empty: polynomial; else one weight per point.
+struct CurveView {
+    int degree = 0;
+    Knots knots;
+    std::span<const Point3D> points;
+    std::span<const double> weights;
+
+    int count() const { return static_cast<int>(points.size()); }
+    bool rational() const { return !weights.empty(); }
+};
+
+Eigen::Vector3d curvePoint(const CurveView& c, double t);
+// out[k] = k-th derivative for k = 0..nd (nd <= kMaxDerivative); exact quotient rule for rational curves.
+void curveDerivatives(const CurveView& c, double t, int nd, Eigen::Vector3d* out);
+
+// Homogeneous control polygon: w·P and w; weights empty means all 1.
+std::vector<HPoint> toHomogeneous(std::span<const Point3D> points, std::span<const double> weights);
+// Back to points and weights (weights are written even when all 1).
+void fromHomogeneous(std::span<const HPoint> hpoints, std::vector<Point3D>& points, std::vector<double>& weights);
+
+// A curve in homogeneous form, the working type of the structural operations below.
+struct HCurve {
+    int degree = 0;
+    std::vector<double> knots;
+    std::vector<HPoint> points;
+};
+
+// Insert t r times (multiplicity never exceeds the degree). The shape is unchanged.
+HCurve insertKnot(const HCurve& c, double t, int r);
+// Insert every value of X (sorted, inside the domain). The shape is unchanged.
+HCurve refineKnots(const HCurve& c, std::span<const double> X);
+// Try to remove the interior knot t up to num times keeping every point within tol; returns how
+// many times it was removed (0: not removable within tol) and writes the result to out.
+int removeKnot(const HCurve& c, double t, int num, double tol, HCurve& out);
+// Raise the degree by by (>= 1) of a curve with clamped ends. The shape is unchanged.
+HCurve elevateDegree(const HCurve& c, int by);
+// Split at t strictly inside the domain: left covers [U[p], t], right [t, U[n]], knot values kept.
+void splitCurve(const HCurve& c, double t, HCurve& left, HCurve& right);
+// The piece over [t0, t1] (t0 < t1 inside the domain), knot values kept.
+HCurve extractCurve(const HCurve& c, double t0, double t1);
+// Reverse direction: knots mirrored inside the same domain, points reversed.
+HCurve reverseCurve(const HCurve& c);
+// Evaluate a homogeneous curve (the projected point).
+Eigen::Vector3d hcurvePoint(const HCurve& c, double t);
+
+// ---- Tensor-product surfaces -----------------------------------------------------------------
+
+// A surface as plain data: control point (i, j), i the u index, j the v index, at
+// points[i * vCount + j]; weights laid out the same way, empty for a polynomial surface.
+struct SurfaceView {
+    int uDegree = 0;
+    int vDegree = 0;
+    Knots uKnots;
+    Knots vKnots;
+    int uCount = 0;
+    int vCount = 0;
+    std::span<const Point3D> points;
+    std::span<const double> weights;
+
+    bool rational() const { return !weights.empty(); }
+};
+
+Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v);
+// SKL[k][l] = d^(k+l) S / du^k dv^l for k + l <= nd (nd <= 2), exact for rational surfaces.
+struct SurfaceDerivatives {
+    Eigen::Vector3d d[kMaxDerivative + 1][kMaxDerivative + 1];
+};
+void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, SurfaceDerivatives& out);
+
+// A surface in homogeneous form: net[i][j], i the u index.
+struct HSurface {
+    int uDegree = 0;
+    int vDegree = 0;
+    std::vector<double> uKnots;
+    std::vector<double> vKnots;
+    std::vector<std::vector<HPoint>> net;
+};
+
+// Apply a curve operation to every u-column (direction u) or every v-row (direction v) of the
+// net; the operation must give every row the same knots (all operations above do).
+HSurface mapSurfaceRows(const HSurface& s, bool uDirection, const auto& op);
+
+HSurface transposeSurface(const HSurface& s);
+
+} // namespace orn::foundation::spline
+
+#include "foundation/spline_core_rows.inl"

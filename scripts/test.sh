@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the kernel's tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the application's tests under a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== kernel tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORLIN_SANITIZE=ON -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
+cmake --build build/sanitize -j "$jobs"
+ctest --test-dir build/sanitize -L kernel --output-on-failure -j "$jobs" --no-tests=error
+
+echo "== application tests"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j "$jobs"
+if ctest --test-dir build/release -L app -N | grep -q 'Total Tests: [1-9]'; then
+  xvfb-run -a -s "-screen 0 1600x1000x24" \
+    ctest --test-dir build/release -L app --output-on-failure -j "$jobs"
+fi
