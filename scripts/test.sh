@@ -16,6 +16,28 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize -L kernel --output-on-failure -j "$jobs" --no-tests=error
 
+if compgen -G "tests/fuzz/*_fuzz.cpp" >/dev/null; then
+  echo "== fuzzing (libFuzzer, bounded)"
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORLIN_SANITIZE=ON -DQUORLIN_FUZZ=ON \
+    -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_TESTS=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
+  cmake --build build/fuzz -j "$jobs"
+  for fuzzer in build/fuzz/tests/fuzz/*_fuzz; do
+    name=$(basename "$fuzzer")
+    corpus=build/fuzz/corpus/$name
+    mkdir -p "$corpus"
+    seeds=tests/fuzz/seeds/${name%_fuzz}
+    [ -d "$seeds" ] || seeds=
+    if ! (cd build/fuzz && "../../$fuzzer" -max_total_time=20 -timeout=5 -rss_limit_mb=2048 -seed=1 \
+        "corpus/$name" ${seeds:+"../../$seeds"}) >"build/fuzz/$name.log" 2>&1; then
+      tail -n 60 "build/fuzz/$name.log"
+      echo "$name found a failure"
+      exit 1
+    fi
+    tail -n 2 "build/fuzz/$name.log"
+  done
+fi
+
 echo "== application tests"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$jobs"

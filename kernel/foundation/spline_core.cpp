@@ -109,8 +109,8 @@ int findSpan(int p, double t, Knots U)
 
 void basisFunctions(int span, double t, int p, Knots U, double* N)
 {
-    std::array<double, kMaxOrder> left{};
-    std::array<double, kMaxOrder> right{};
+    std::array<double, kMaxOrder> left;  // NOLINT: written before read
+    std::array<double, kMaxOrder> right; // NOLINT: written before read
     N[0] = 1.0;
     for (int j = 1; j <= p; ++j) {
         left[j] = t - U[span + 1 - j];
@@ -127,10 +127,11 @@ void basisFunctions(int span, double t, int p, Knots U, double* N)
 
 void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double* ders)
 {
-    std::array<std::array<double, kMaxOrder>, kMaxOrder> ndu{};
-    std::array<std::array<double, kMaxOrder>, 2> a{};
-    std::array<double, kMaxOrder> left{};
-    std::array<double, kMaxOrder> right{};
+    // Scratch tables are written before they are read: zero-filling them costs more than the work.
+    std::array<std::array<double, kMaxOrder>, kMaxOrder> ndu;
+    std::array<std::array<double, kMaxOrder>, 2> a;
+    std::array<double, kMaxOrder> left;
+    std::array<double, kMaxOrder> right;
     const int order = p + 1;
     for (int k = 0; k <= nd; ++k) {
         std::fill(ders + k * order, ders + (k + 1) * order, 0.0);
@@ -241,7 +242,7 @@ Eigen::Vector3d curvePoint(const CurveView& c, double t)
     }
     const int p = c.degree;
     const int span = findSpan(p, t, c.knots);
-    std::array<double, kMaxOrder> N{};
+    std::array<double, kMaxOrder> N;
     basisFunctions(span, t, p, c.knots, N.data());
     Eigen::Vector3d sum = Eigen::Vector3d::Zero();
     double wsum = 0.0;
@@ -264,7 +265,7 @@ void curveDerivatives(const CurveView& c, double t, int nd, Eigen::Vector3d* out
     const int p = c.degree;
     const int order = p + 1;
     const int span = findSpan(p, t, c.knots);
-    std::array<double, (kMaxDerivative + 1) * kMaxOrder> ders{};
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> ders;
     basisFunctionDerivatives(span, t, p, nd, c.knots, ders.data());
 
     std::array<Eigen::Vector3d, kMaxDerivative + 1> A;
@@ -321,7 +322,7 @@ Eigen::Vector3d hcurvePoint(const HCurve& c, double t)
         return notANumber();
     }
     const int span = findSpan(p, t, c.knots);
-    std::array<double, kMaxOrder> N{};
+    std::array<double, kMaxOrder> N;
     basisFunctions(span, t, p, c.knots, N.data());
     HPoint sum = HPoint::Zero();
     for (int j = 0; j <= p; ++j) {
@@ -758,8 +759,8 @@ Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
     const int q = s.vDegree;
     const int uspan = findSpan(p, u, s.uKnots);
     const int vspan = findSpan(q, v, s.vKnots);
-    std::array<double, kMaxOrder> Nu{};
-    std::array<double, kMaxOrder> Nv{};
+    std::array<double, kMaxOrder> Nu;
+    std::array<double, kMaxOrder> Nv;
     basisFunctions(uspan, u, p, s.uKnots, Nu.data());
     basisFunctions(vspan, v, q, s.vKnots, Nv.data());
     Eigen::Vector3d sum = Eigen::Vector3d::Zero();
@@ -790,8 +791,8 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     const int q = s.vDegree;
     const int uspan = findSpan(p, u, s.uKnots);
     const int vspan = findSpan(q, v, s.vKnots);
-    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu{};
-    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv{};
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv;
     basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
     basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
 

@@ -3,6 +3,7 @@
 #include "foundation/point.h"
 
 #include <Eigen/Core>
+#include <Eigen/Geometry>
 
 namespace orn::foundation {
 

@@ -1,0 +1,119 @@
+// Evaluation speed of B-spline and NURBS curves through the curve classes, degrees 2, 3 and 5.
+// Every case also reports the heap allocations it made per evaluation, which must be zero.
+
+#include "curves/bspline_curve.h"
+#include "curves/nurbs_curve.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+} // namespace
+
+// Every replacement stays out of line so the compiler never pairs an inlined malloc or free with
+// the other side of a new/delete pair.
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using orn::foundation::Point3D;
+using orn::geometry::BSplineCurve;
+using orn::geometry::Curve;
+using orn::geometry::NurbsCurve;
+
+constexpr int kControlPoints = 40;
+constexpr int kParameters = 1024;
+
+std::vector<Point3D> controlPoints()
+{
+    std::vector<Point3D> points;
+    for (int i = 0; i < kControlPoints; ++i) {
+        points.emplace_back(i, std::sin(0.7 * i), std::cos(0.3 * i));
+    }
+    return points;
+}
+
+BSplineCurve bsplineOfDegree(int degree) { return BSplineCurve::createClamped(controlPoints(), degree); }
+
+NurbsCurve nurbsOfDegree(int degree)
+{
+    const BSplineCurve shape = bsplineOfDegree(degree);
+    std::vector<double> weights;
+    for (int i = 0; i < kControlPoints; ++i) {
+        weights.push_back(1.0 + 0.5 * std::sin(1.3 * i));
+    }
+    return NurbsCurve(shape.getControlPoints(), weights, shape.getKnotVector(), degree);
+}
+
+std::vector<double> parameters()
+{
+    std::vector<double> ts;
+    for (int i = 0; i < kParameters; ++i) {
+        ts.push_back((i + 0.5) / kParameters);
+    }
+    return ts;
+}
+
+template <typename Evaluate>
+void runEvaluation(benchmark::State& state, const Curve& curve, Evaluate evaluate)
+{
+    const std::vector<double> ts = parameters();
+    std::size_t next = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluate(curve, ts[next]));
+        next = (next + 1) % ts.size();
+    }
+    const long allocations = g_allocations.load() - before;
+    state.counters["heap_allocations_per_call"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations());
+}
+
+const auto point = [](const Curve& c, double t) { return c.evaluate(t); };
+const auto pointAndTwoDerivatives = [](const Curve& c, double t) { return c.evaluateDerivatives(t, 2); };
+
+void BM_BSplinePoint(benchmark::State& state)
+{
+    runEvaluation(state, bsplineOfDegree(static_cast<int>(state.range(0))), point);
+}
+
+void BM_BSplinePointAndTwoDerivatives(benchmark::State& state)
+{
+    runEvaluation(state, bsplineOfDegree(static_cast<int>(state.range(0))), pointAndTwoDerivatives);
+}
+
+void BM_NurbsPoint(benchmark::State& state)
+{
+    runEvaluation(state, nurbsOfDegree(static_cast<int>(state.range(0))), point);
+}
+
+void BM_NurbsPointAndTwoDerivatives(benchmark::State& state)
+{
+    runEvaluation(state, nurbsOfDegree(static_cast<int>(state.range(0))), pointAndTwoDerivatives);
+}
+
+BENCHMARK(BM_BSplinePoint)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
+BENCHMARK(BM_BSplinePointAndTwoDerivatives)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
+BENCHMARK(BM_NurbsPoint)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
+BENCHMARK(BM_NurbsPointAndTwoDerivatives)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
+
+} // namespace

@@ -1,0 +1,518 @@
+#include "curves/curve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace orn::geometry {
+
+using foundation::BoundingBox;
+using foundation::Point3D;
+using foundation::ToleranceContext;
+using foundation::Transform3D;
+using foundation::Vector3D;
+namespace spline = foundation::spline;
+
+namespace {
+
+constexpr double kUsableLength = 1e-4;
+
+// Simpson's rule on [a, b] from the values at a, the midpoint and b.
+double simpson(double a, double b, double fa, double fm, double fb) { return (b - a) * (fa + 4.0 * fm + fb) / 6.0; }
+
+struct SimpsonPiece {
+    double a;
+    double b;
+    double fa;
+    double fm;
+    double fb;
+    double whole;
+};
+
+// Every level reuses the three values of its parent; a few forced levels keep a symmetric
+// integrand from passing the test on the first, coarse estimate.
+double refineSimpson(const std::function<double(double)>& f, const SimpsonPiece& piece, double eps, int depth,
+                     int forcedLevels)
+{
+    const double m = 0.5 * (piece.a + piece.b);
+    const double fd = f(0.5 * (piece.a + m));
+    const double fe = f(0.5 * (m + piece.b));
+    const double left = simpson(piece.a, m, piece.fa, fd, piece.fm);
+    const double right = simpson(m, piece.b, piece.fm, fe, piece.fb);
+    const double refined = left + right;
+    const double change = refined - piece.whole;
+    if (depth <= 0 || (forcedLevels <= 0 && std::abs(change) < 15.0 * eps)) {
+        return refined + change / 15.0;
+    }
+    return refineSimpson(f, {piece.a, m, piece.fa, fd, piece.fm, left}, eps / 2.0, depth - 1, forcedLevels - 1) +
+           refineSimpson(f, {m, piece.b, piece.fm, fe, piece.fb, right}, eps / 2.0, depth - 1, forcedLevels - 1);
+}
+
+} // namespace
+
+// ---- Curve -----------------------------------------------------------------------------------
+
+bool Curve::isValidParameter(double t) const { return getParameterInterval().contains(t); }
+
+Vector3D Curve::getTangent(double t) const
+{
+    const CurveEvaluation e = evaluateDerivatives(t, 1);
+    return e.valid ? e.derivatives[0].normalized() : Vector3D::zero();
+}
+
+Vector3D Curve::getNormal(double t) const
+{
+    const CurveEvaluation e = evaluateDerivatives(t, 2);
+    if (!e.valid) {
+        return Vector3D::zero();
+    }
+    const Vector3D tangent = e.derivatives[0].normalized();
+    const Vector3D normal = e.derivatives[1] - tangent * e.derivatives[1].dot(tangent);
+    return normal.magnitude() > kUsableLength ? normal.normalized() : Vector3D::zero();
+}
+
+double Curve::getCurvature(double t) const
+{
+    const CurveEvaluation e = evaluateDerivatives(t, 2);
+    if (!e.valid) {
+        return 0.0;
+    }
+    const double speed = e.derivatives[0].magnitude();
+    if (speed < kUsableLength) {
+        return 0.0;
+    }
+    return e.derivatives[0].cross(e.derivatives[1]).magnitude() / (speed * speed * speed);
+}
+
+double Curve::getArcLength(double t0, double t1) const
+{
+    if (t1 < t0) {
+        std::swap(t0, t1);
+    }
+    const auto speed = [this](double t) {
+        const CurveEvaluation e = evaluateDerivatives(t, 1);
+        return e.valid ? e.derivatives[0].magnitude() : 0.0;
+    };
+    return adaptiveSimpson(speed, t0, t1, 1e-8, 1000);
+}
+
+double Curve::getTotalLength() const
+{
+    const ParameterInterval interval = getParameterInterval();
+    return getArcLength(interval.start, interval.end);
+}
+
+double Curve::adaptiveSimpson(const std::function<double(double)>& integrand, double a, double b, double tolerance,
+                              int maxDepth)
+{
+    if (!(b > a)) {
+        return 0.0;
+    }
+    constexpr int kForcedLevels = 3;
+    // The recursion depth is bounded by what doubles can still subdivide, whatever maxDepth says.
+    const int depth = std::clamp(maxDepth, 0, 50);
+    const double fa = integrand(a);
+    const double fm = integrand(0.5 * (a + b));
+    const double fb = integrand(b);
+    return refineSimpson(integrand, {a, b, fa, fm, fb, simpson(a, b, fa, fm, fb)}, tolerance, depth,
+                         std::min(kForcedLevels, depth));
+}
+
+double Curve::clampParameter(double t) const
+{
+    const ParameterInterval interval = getParameterInterval();
+    return std::max(interval.start, std::min(interval.end, t));
+}
+
+bool Curve::isG0ContinuousWith(const Curve& other, const ToleranceContext& tol) const
+{
+    return evaluate(getParameterInterval().end).isEqual(other.evaluate(other.getParameterInterval().start), tol);
+}
+
+bool Curve::isG1ContinuousWith(const Curve& other, const ToleranceContext& tol) const
+{
+    if (!isG0ContinuousWith(other, tol)) {
+        return false;
+    }
+    const Vector3D t1 = getTangent(getParameterInterval().end);
+    const Vector3D t2 = other.getTangent(other.getParameterInterval().start);
+    if (t1.magnitude() == 0.0 || t2.magnitude() == 0.0) {
+        return false;
+    }
+    return std::abs(std::abs(t1.dot(t2)) - 1.0) <= tol.angularTolerance();
+}
+
+bool Curve::isG2ContinuousWith(const Curve& other, const ToleranceContext& tol) const
+{
+    if (!isG1ContinuousWith(other, tol)) {
+        return false;
+    }
+    const double k1 = getCurvature(getParameterInterval().end);
+    const double k2 = other.getCurvature(other.getParameterInterval().start);
+    return std::abs(k1 - k2) <= tol.geometricTolerance();
+}
+
+std::vector<Point3D> Curve::tessellate(double tolerance) const
+{
+    const ParameterInterval interval = getParameterInterval();
+    std::vector<Point3D> points{evaluate(interval.start)};
+    adaptiveTessellateRecursive(interval.start, interval.end, tolerance, points);
+    points.push_back(evaluate(interval.end));
+    return points;
+}
+
+void Curve::adaptiveTessellateRecursive(double t0, double t1, double tolerance, std::vector<Point3D>& points) const
+{
+    const double tm = (t0 + t1) * 0.5;
+    const Point3D p0 = evaluate(t0);
+    const Point3D p1 = evaluate(t1);
+    const Point3D pm = evaluate(tm);
+    const Eigen::Vector3d chord = p1 - p0;
+    const double chordSquared = chord.squaredNorm();
+    // A span whose ends coincide (a closed curve in one span) measures its midpoint against the
+    // common end point instead of a chord that has no direction.
+    double deviation = (pm - p0).norm();
+    if (chordSquared > 0.0) {
+        const double s = std::clamp((pm - p0).dot(chord) / chordSquared, 0.0, 1.0);
+        deviation = (pm - (p0 + s * chord)).norm();
+    }
+    if (deviation > tolerance && t1 - t0 > 1e-8) {
+        adaptiveTessellateRecursive(t0, tm, tolerance, points);
+        points.push_back(pm);
+        adaptiveTessellateRecursive(tm, t1, tolerance, points);
+    }
+}
+
+std::vector<Point3D> Curve::tessellateUniform(int count) const
+{
+    std::vector<Point3D> points;
+    if (count <= 0) {
+        return points;
+    }
+    const ParameterInterval interval = getParameterInterval();
+    if (count == 1) {
+        points.push_back(evaluate(interval.start));
+        return points;
+    }
+    points.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        points.push_back(evaluate(interval.start + interval.length() * i / (count - 1)));
+    }
+    return points;
+}
+
+int Curve::uniformTessellationCount(double numerator, double tolerance, int minimum)
+{
+    const double quotient = numerator / tolerance;
+    if (!(tolerance > 0.0) || !std::isfinite(quotient)) {
+        return minimum;
+    }
+    const double bounded = std::min(std::trunc(quotient), static_cast<double>(kMaxTessellationPoints));
+    return std::max(minimum, static_cast<int>(bounded));
+}
+
+double Curve::closestParameterBySampling(const Point3D& point, int samples) const
+{
+    const ParameterInterval interval = getParameterInterval();
+    const double a = interval.start;
+    const double b = interval.end;
+    samples = std::max(samples, 2);
+    double best = a;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (int i = 0; i < samples; ++i) {
+        const double t = a + (b - a) * i / (samples - 1);
+        const double d = evaluate(t).distanceTo(point);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = t;
+        }
+    }
+
+    double t = best;
+    for (int iteration = 0; iteration < 50; ++iteration) {
+        const CurveEvaluation e = evaluateDerivatives(t, 2);
+        if (!e.valid) {
+            break;
+        }
+        const Eigen::Vector3d d = e.point - point;
+        const Eigen::Vector3d& c1 = e.derivatives[0].asVector();
+        const Eigen::Vector3d& c2 = e.derivatives[1].asVector();
+        const double f = d.dot(c1);
+        const double df = c1.dot(c1) + d.dot(c2);
+        if (std::abs(f) < 1e-14 || std::abs(df) < 1e-14) {
+            break;
+        }
+        const double next = std::clamp(t - f / df, a, b);
+        const bool converged = std::abs(next - t) < 1e-14 * std::max(1.0, std::abs(b - a));
+        t = next;
+        if (converged) {
+            break;
+        }
+    }
+    // Newton may wander off to a worse stationary point; never return worse than the sample.
+    return evaluate(t).distanceTo(point) <= bestDistance ? t : best;
+}
+
+void Curve::setMatrix(const Transform3D& matrix) { pendingMatrix = matrix; }
+
+Transform3D Curve::getMatrix() const { return pendingMatrix; }
+
+bool Curve::hasPendingTransform() const { return !pendingMatrix.isIdentity(ToleranceContext()); }
+
+void Curve::applyMatrix()
+{
+    if (!hasPendingTransform()) {
+        return;
+    }
+    applyTransformToGeometry(pendingMatrix);
+    pendingMatrix = Transform3D::identity();
+}
+
+void Curve::resetMatrix() { pendingMatrix = Transform3D::identity(); }
+
+// ---- AnalyticCurve ---------------------------------------------------------------------------
+
+bool AnalyticCurve::isExact() const { return true; }
+
+std::vector<Point3D> AnalyticCurve::adaptiveTessellate(double tolerance) const
+{
+    return tessellateUniform(uniformTessellationCount(50.0, tolerance, 10));
+}
+
+// ---- ParametricCurve -------------------------------------------------------------------------
+
+BoundingBox ParametricCurve::getBoundingBox() const
+{
+    BoundingBox box;
+    for (const Point3D& p : getControlPoints()) {
+        box.addPoint(p);
+    }
+    return box;
+}
+
+double ParametricCurve::getControlPolygonLength() const
+{
+    const std::vector<Point3D> points = getControlPoints();
+    double length = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        length += points[i].distanceTo(points[i - 1]);
+    }
+    return length;
+}
+
+// ---- SplineCurve -----------------------------------------------------------------------------
+
+namespace {
+
+bool evaluable(const spline::CurveView& v)
+{
+    const int n = v.count();
+    return v.degree >= 1 && v.degree <= spline::kMaxDegree && n > v.degree &&
+           static_cast<int>(v.knots.size()) == n + v.degree + 1 && (!v.rational() || v.weights.size() == v.points.size());
+}
+
+} // namespace
+
+bool SplineCurve::hasEvaluableShape() const { return evaluable(splineView()); }
+
+namespace {
+
+double clampIntoDomain(const spline::CurveView& v, double t)
+{
+    return std::clamp(t, v.knots[v.degree], v.knots[v.knots.size() - v.degree - 1]);
+}
+
+} // namespace
+
+bool SplineCurve::isClosed(const ToleranceContext& tol) const
+{
+    if (!hasEvaluableShape()) {
+        return false;
+    }
+    const ParameterInterval interval = getParameterInterval();
+    return evaluate(interval.start).isEqual(evaluate(interval.end), tol);
+}
+
+bool SplineCurve::isPeriodic() const { return false; }
+
+Point3D SplineCurve::evaluate(double t) const
+{
+    const spline::CurveView v = splineView();
+    if (!evaluable(v)) {
+        return Point3D::origin();
+    }
+    return Point3D(spline::curvePoint(v, clampIntoDomain(v, t)));
+}
+
+CurveEvaluation SplineCurve::evaluateDerivatives(double t, int order) const
+{
+    CurveEvaluation result;
+    const spline::CurveView v = splineView();
+    if (order < 0 || !evaluable(v)) {
+        return result;
+    }
+    const int nd = std::min(order, spline::kMaxDerivative);
+    std::array<Eigen::Vector3d, spline::kMaxDerivative + 1> values;
+    spline::curveDerivatives(v, clampIntoDomain(v, t), nd, values.data());
+    result.point = Point3D(values[0]);
+    for (int k = 1; k <= nd; ++k) {
+        result.derivatives[k - 1] = Vector3D(values[k]);
+    }
+    result.valid = true;
+    return result;
+}
+
+double SplineCurve::getClosestParameter(const Point3D& point) const
+{
+    return closestParameterBySampling(point, std::max(32, 8 * getControlPointCount()));
+}
+
+std::vector<Point3D> SplineCurve::adaptiveTessellate(double tolerance) const
+{
+    return tessellateUniform(uniformTessellationCount(100.0, tolerance, 10));
+}
+
+std::unique_ptr<Curve> SplineCurve::transform(const Transform3D& transform) const
+{
+    std::unique_ptr<SplineCurve> result = fromHomogeneous(toHomogeneous());
+    result->applyTransformToGeometry(transform);
+    return result;
+}
+
+ParameterInterval SplineCurve::getParameterInterval() const
+{
+    const spline::CurveView v = splineView();
+    const int m = static_cast<int>(v.knots.size());
+    const int p = v.degree;
+    if (m == 0 || p < 0 || m - p - 1 < p) {
+        return {0.0, 1.0};
+    }
+    return {v.knots[p], v.knots[m - p - 1]};
+}
+
+int SplineCurve::getKnotCount() const { return static_cast<int>(splineView().knots.size()); }
+
+int SplineCurve::findKnotSpan(double t) const
+{
+    const spline::CurveView v = splineView();
+    if (!evaluable(v)) {
+        return v.degree;
+    }
+    return spline::findSpan(v.degree, t, v.knots);
+}
+
+bool SplineCurve::isValidKnotVector() const
+{
+    const spline::CurveView v = splineView();
+    return spline::isValidKnotVector(v.degree, v.count(), v.knots);
+}
+
+std::vector<double> SplineCurve::evaluateBasisFunctions(double t) const
+{
+    const spline::CurveView v = splineView();
+    std::vector<double> N(static_cast<std::size_t>(std::max(v.degree, 0) + 1), 0.0);
+    if (!evaluable(v)) {
+        return N;
+    }
+    spline::basisFunctions(spline::findSpan(v.degree, t, v.knots), t, v.degree, v.knots, N.data());
+    return N;
+}
+
+std::vector<std::vector<double>> SplineCurve::evaluateBasisDerivatives(double t, int order) const
+{
+    const spline::CurveView v = splineView();
+    const int p = std::max(v.degree, 0);
+    if (order < 0) {
+        return {};
+    }
+    std::vector<std::vector<double>> rows(static_cast<std::size_t>(order + 1), std::vector<double>(p + 1, 0.0));
+    if (!evaluable(v)) {
+        return rows;
+    }
+    // The core computes rows up to the degree; rows above it are zero by definition.
+    const int computed = std::min(order, p);
+    std::vector<double> table(static_cast<std::size_t>((computed + 1) * (p + 1)));
+    spline::basisFunctionDerivatives(spline::findSpan(p, t, v.knots), t, p, computed, v.knots, table.data());
+    for (int k = 0; k <= computed; ++k) {
+        std::copy_n(table.begin() + k * (p + 1), p + 1, rows[k].begin());
+    }
+    return rows;
+}
+
+spline::HCurve SplineCurve::toHomogeneous() const
+{
+    const spline::CurveView v = splineView();
+    spline::HCurve h;
+    h.degree = v.degree;
+    h.knots.assign(v.knots.begin(), v.knots.end());
+    h.points = spline::toHomogeneous(v.points, v.weights);
+    return h;
+}
+
+std::unique_ptr<SplineCurve> SplineCurve::insertKnot(double t, int times) const
+{
+    const spline::HCurve h = toHomogeneous();
+    if (times < 1) {
+        return fromHomogeneous(h);
+    }
+    const ParameterInterval interval = getParameterInterval();
+    if (!(t >= interval.start && t <= interval.end)) {
+        throw std::invalid_argument("Knot value outside the curve's parameter range");
+    }
+    return fromHomogeneous(spline::insertKnot(h, t, times));
+}
+
+std::unique_ptr<SplineCurve> SplineCurve::removeKnot(double t, double tolerance) const
+{
+    if (!evaluable(splineView())) {
+        return nullptr;
+    }
+    spline::HCurve reduced;
+    if (spline::removeKnot(toHomogeneous(), t, 1, std::max(tolerance, 0.0), reduced) == 0) {
+        return nullptr;
+    }
+    return fromHomogeneous(reduced);
+}
+
+std::unique_ptr<Curve> SplineCurve::trim(double t0, double t1) const
+{
+    if (!evaluable(splineView())) {
+        return nullptr;
+    }
+    if (t0 > t1) {
+        std::swap(t0, t1);
+    }
+    const ParameterInterval interval = getParameterInterval();
+    t0 = std::max(t0, interval.start);
+    t1 = std::min(t1, interval.end);
+    if (!(t1 - t0 > spline::kKnotEpsilon)) {
+        return nullptr;
+    }
+    return fromHomogeneous(spline::extractCurve(toHomogeneous(), t0, t1));
+}
+
+std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> SplineCurve::split(double t) const
+{
+    const ParameterInterval interval = getParameterInterval();
+    if (!evaluable(splineView()) || !(t - interval.start > spline::kKnotEpsilon) ||
+        !(interval.end - t > spline::kKnotEpsilon)) {
+        return {nullptr, nullptr};
+    }
+    spline::HCurve left;
+    spline::HCurve right;
+    spline::splitCurve(toHomogeneous(), t, left, right);
+    return {fromHomogeneous(left), fromHomogeneous(right)};
+}
+
+std::unique_ptr<Curve> SplineCurve::reverse() const
+{
+    if (!evaluable(splineView())) {
+        return nullptr;
+    }
+    return fromHomogeneous(spline::reverseCurve(toHomogeneous()));
+}
+
+spline::HCurve SplineCurve::elevatedHomogeneous(int times) const { return spline::elevateDegree(toHomogeneous(), times); }
+
+} // namespace orn::geometry

@@ -1,0 +1,193 @@
+#pragma once
+
+// Roots of the 3-D curve family: Curve, its three abstract refinements AnalyticCurve,
+// ParametricCurve and SplineCurve, and the evaluation record CurveEvaluation.
+
+#include "foundation/bounding_box.h"
+#include "foundation/parameter_records.h"
+#include "foundation/point.h"
+#include "foundation/spline_core.h"
+#include "foundation/tolerance_context.h"
+#include "foundation/transform3d.h"
+#include "foundation/vector3d.h"
+
+// Vector3D::cross is an Eigen geometry-module template; every user of curves calls it.
+#include <Eigen/Geometry>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orn::geometry {
+
+class NurbsCurve;
+
+// A point and up to three derivatives. Readers test `valid` before using the vectors; entries
+// above the requested order are zero vectors.
+struct CurveEvaluation {
+    foundation::Point3D point;
+    std::array<foundation::Vector3D, 3> derivatives{};
+    bool valid = false;
+};
+
+class Curve {
+public:
+    Curve() = default;
+    Curve(const Curve&) = default;
+    Curve(Curve&&) = default;
+    Curve& operator=(const Curve&) = default;
+    Curve& operator=(Curve&&) = default;
+    virtual ~Curve() = default;
+
+    virtual std::string getTypeIdentifier() const = 0;
+    virtual std::unique_ptr<Curve> clone() const = 0;
+    virtual bool isValid() const = 0;
+    virtual ParameterInterval getParameterInterval() const = 0;
+    virtual bool isValidParameter(double t) const;
+    virtual bool isClosed(const foundation::ToleranceContext& tol) const = 0;
+    virtual bool isPeriodic() const = 0;
+
+    virtual foundation::Point3D evaluate(double t) const = 0;
+    virtual CurveEvaluation evaluateDerivatives(double t, int order) const = 0;
+    virtual foundation::Vector3D getTangent(double t) const;
+    // Zero vector where the curve is straight (no principal normal).
+    virtual foundation::Vector3D getNormal(double t) const;
+    virtual double getCurvature(double t) const;
+    virtual foundation::BoundingBox getBoundingBox() const = 0;
+    virtual double getClosestParameter(const foundation::Point3D& point) const = 0;
+    virtual double getArcLength(double t0, double t1) const;
+    virtual double getTotalLength() const;
+
+    // Shape-changing operations leave this curve unchanged and return a new one; an empty
+    // pointer means the operation was refused (each class says when).
+    virtual std::unique_ptr<Curve> transform(const foundation::Transform3D& transform) const = 0;
+    virtual std::unique_ptr<Curve> trim(double t0, double t1) const = 0;
+    virtual std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> split(double t) const = 0;
+    virtual std::unique_ptr<Curve> reverse() const = 0;
+    // continuity 0: straight extension; any other value: the curve is continued naturally.
+    virtual std::unique_ptr<Curve> extend(double distance, bool atStart, int continuity) const = 0;
+    virtual std::unique_ptr<Curve> offset(double distance, double tolerance) const = 0;
+
+    // This curve's end against the other's start.
+    virtual bool isG0ContinuousWith(const Curve& other, const foundation::ToleranceContext& tol) const;
+    virtual bool isG1ContinuousWith(const Curve& other, const foundation::ToleranceContext& tol) const;
+    virtual bool isG2ContinuousWith(const Curve& other, const foundation::ToleranceContext& tol) const;
+
+    virtual std::vector<foundation::Point3D> tessellate(double tolerance) const;
+    virtual std::vector<foundation::Point3D> adaptiveTessellate(double tolerance) const = 0;
+    virtual std::vector<foundation::Point3D> tessellateUniform(int count) const;
+
+    // Pending-transform protocol: setMatrix only records a transform, applyMatrix bakes it into
+    // the geometry. Queries never look at the pending matrix.
+    virtual void setMatrix(const foundation::Transform3D& matrix);
+    virtual foundation::Transform3D getMatrix() const;
+    virtual void applyMatrix();
+    virtual bool hasPendingTransform() const;
+    virtual void resetMatrix();
+
+protected:
+    virtual void applyTransformToGeometry(const foundation::Transform3D& transform) = 0;
+
+    double clampParameter(double t) const;
+    void adaptiveTessellateRecursive(double t0, double t1, double tolerance,
+                                     std::vector<foundation::Point3D>& points) const;
+    static double adaptiveSimpson(const std::function<double(double)>& integrand, double a, double b,
+                                  double tolerance, int maxDepth);
+    // Global closest point: the best of `samples` uniform samples, polished by Newton's method on
+    // (C(t) - q)·C'(t) = 0 inside the parameter interval.
+    double closestParameterBySampling(const foundation::Point3D& point, int samples) const;
+    // Point count of a uniform tessellation: max(minimum, trunc(numerator / tolerance)), bounded
+    // above by kMaxTessellationPoints; a tolerance that gives no finite count yields the minimum.
+    static int uniformTessellationCount(double numerator, double tolerance, int minimum);
+    static constexpr int kMaxTessellationPoints = 1000000;
+
+private:
+    foundation::Transform3D pendingMatrix;
+};
+
+// Curves with a closed form and an exact rational representation.
+class AnalyticCurve : public Curve {
+public:
+    virtual bool isExact() const;
+    virtual std::unique_ptr<NurbsCurve> toNurbs() const = 0;
+    std::vector<foundation::Point3D> adaptiveTessellate(double tolerance) const override;
+};
+
+// Curves defined by control points.
+class ParametricCurve : public Curve {
+public:
+    // Box of the control points: contains the curve, not tight around it.
+    foundation::BoundingBox getBoundingBox() const override;
+
+    virtual int getControlPointCount() const = 0;
+    virtual foundation::Point3D getControlPoint(int index) const = 0;
+    virtual void setControlPoint(int index, const foundation::Point3D& point) = 0;
+    virtual std::vector<foundation::Point3D> getControlPoints() const = 0;
+    virtual double getControlPolygonLength() const;
+    virtual int getDegree() const = 0;
+};
+
+// Control points plus a knot vector. Evaluation, basis functions and every structural operation
+// run through the spline core on the plain data of splineView(); concrete classes only say how
+// they are built from homogeneous data.
+class SplineCurve : public ParametricCurve {
+public:
+    // [U[p], U[m - p - 1]], or [0, 1] for an empty knot vector.
+    ParameterInterval getParameterInterval() const override;
+    // The end points coincide within the geometric tolerance.
+    bool isClosed(const foundation::ToleranceContext& tol) const override;
+    bool isPeriodic() const override;
+
+    // Both clamp t into the domain; no heap allocation. A rational curve gets exact quotient-rule
+    // derivatives up to the third.
+    foundation::Point3D evaluate(double t) const override;
+    CurveEvaluation evaluateDerivatives(double t, int order) const override;
+    double getClosestParameter(const foundation::Point3D& point) const override;
+    // Uniform, max(10, 100 / tolerance) points.
+    std::vector<foundation::Point3D> adaptiveTessellate(double tolerance) const override;
+    // The control points mapped; weights and knots kept.
+    std::unique_ptr<Curve> transform(const foundation::Transform3D& transform) const override;
+
+    virtual std::vector<double> getKnotVector() const = 0;
+    virtual int getKnotCount() const;
+    virtual int findKnotSpan(double t) const;
+    // m = n + p + 1 finite, non-decreasing knots over a domain of positive length, no knot
+    // (within 1e-12) repeated more than p + 1 times, 1 <= p <= the core's maximum and n > p.
+    virtual bool isValidKnotVector() const;
+    virtual std::vector<double> evaluateBasisFunctions(double t) const;
+    virtual std::vector<std::vector<double>> evaluateBasisDerivatives(double t, int order) const;
+
+    // Inserts t up to `times` times; the multiplicity of t never exceeds the degree. Throws
+    // std::invalid_argument for a value outside the parameter interval.
+    virtual std::unique_ptr<SplineCurve> insertKnot(double t, int times) const;
+    // Removes the interior knot t once when every point stays within tolerance; an empty pointer
+    // when t is not an interior knot or cannot be removed within tolerance.
+    virtual std::unique_ptr<SplineCurve> removeKnot(double t, double tolerance) const;
+    virtual std::unique_ptr<SplineCurve> elevateDegree(int times) const = 0;
+
+    // Exact sub-curves with the knot values kept (no reparameterisation). trim: empty pointer when
+    // the clamped range has no length; split: two empty pointers unless t lies strictly inside.
+    std::unique_ptr<Curve> trim(double t0, double t1) const override;
+    std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> split(double t) const override;
+    // Same domain, traversed backwards: C_rev(a + b - t) = C(t).
+    std::unique_ptr<Curve> reverse() const override;
+
+    // The curve as plain data for the spline core; valid while this curve is alive and unchanged.
+    virtual foundation::spline::CurveView splineView() const = 0;
+    foundation::spline::HCurve toHomogeneous() const;
+
+protected:
+    // A curve of the concrete class from homogeneous data (a polynomial class drops the weights,
+    // which the operations it calls keep at 1).
+    virtual std::unique_ptr<SplineCurve> fromHomogeneous(const foundation::spline::HCurve& curve) const = 0;
+
+    // Degree, counts and sizes the core can evaluate without reading outside the data.
+    bool hasEvaluableShape() const;
+    // The degree-elevated homogeneous curve; times must be >= 1.
+    foundation::spline::HCurve elevatedHomogeneous(int times) const;
+};
+
+} // namespace orn::geometry

@@ -1,0 +1,245 @@
+#include "curves/curve_fitting.h"
+
+#include "curves/spline_interpolation.h"
+
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+namespace orn::geometry::CurveUtils {
+
+using foundation::Point3D;
+namespace spline = foundation::spline;
+
+namespace {
+
+// Control points of the degree-p curve over `knots` that passes through the first and last point
+// and fits the others in the least-squares sense; empty when the normal equations are singular.
+std::optional<std::vector<Point3D>> leastSquaresControlPoints(const std::vector<double>& parameters,
+                                                              const std::vector<Point3D>& points,
+                                                              const std::vector<double>& knots, int p)
+{
+    const int n = static_cast<int>(knots.size()) - p - 1;
+    const int rows = static_cast<int>(points.size()) - 2;
+    const int unknowns = n - 2;
+    std::vector<Point3D> control(static_cast<std::size_t>(n));
+    control.front() = points.front();
+    control.back() = points.back();
+    if (unknowns <= 0) {
+        return control;
+    }
+    if (rows < unknowns) {
+        return std::nullopt;
+    }
+    std::vector<Eigen::Triplet<double>> entries;
+    entries.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(p + 1));
+    Eigen::MatrixXd residual(rows, 3);
+    std::array<double, spline::kMaxDegree + 1> N{};
+    for (int k = 0; k < rows; ++k) {
+        const double u = parameters[static_cast<std::size_t>(k + 1)];
+        const int span = spline::findSpan(p, u, knots);
+        spline::basisFunctions(span, u, p, knots, N.data());
+        Eigen::Vector3d r = points[static_cast<std::size_t>(k + 1)].asVector();
+        for (int i = 0; i <= p; ++i) {
+            const int column = span - p + i;
+            if (column == 0) {
+                r -= N[static_cast<std::size_t>(i)] * control.front().asVector();
+            } else if (column == n - 1) {
+                r -= N[static_cast<std::size_t>(i)] * control.back().asVector();
+            } else if (N[static_cast<std::size_t>(i)] != 0.0) {
+                entries.emplace_back(k, column - 1, N[static_cast<std::size_t>(i)]);
+            }
+        }
+        residual.row(k) = r.transpose();
+    }
+    Eigen::SparseMatrix<double> A(rows, unknowns);
+    A.setFromTriplets(entries.begin(), entries.end());
+    const Eigen::SparseMatrix<double> normal = A.transpose() * A;
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(normal);
+    if (solver.info() != Eigen::Success) {
+        return std::nullopt;
+    }
+    const Eigen::MatrixXd solution = solver.solve(Eigen::MatrixXd(A.transpose() * residual));
+    if (solver.info() != Eigen::Success || !solution.allFinite()) {
+        return std::nullopt;
+    }
+    for (int j = 0; j < unknowns; ++j) {
+        control[static_cast<std::size_t>(j + 1)] = Point3D(Eigen::Vector3d(solution.row(j).transpose()));
+    }
+    return control;
+}
+
+// Clamped knots for `count` control points over the data parameters, placed so that every span
+// holds data (each interior knot blends two neighbouring parameters).
+std::vector<double> dataSpreadKnots(const std::vector<double>& parameters, int count, int p)
+{
+    const int m = static_cast<int>(parameters.size());
+    std::vector<double> knots(static_cast<std::size_t>(p + 1), parameters.front());
+    const double d = static_cast<double>(m) / (count - p);
+    for (int j = 1; j <= count - p - 1; ++j) {
+        const int i = static_cast<int>(j * d);
+        const double alpha = j * d - i;
+        knots.push_back((1.0 - alpha) * parameters[static_cast<std::size_t>(i - 1)] +
+                        alpha * parameters[static_cast<std::size_t>(i)]);
+    }
+    knots.insert(knots.end(), static_cast<std::size_t>(p + 1), parameters.back());
+    return knots;
+}
+
+std::vector<Point3D> withoutRepeats(const std::vector<Point3D>& points)
+{
+    std::vector<Point3D> result;
+    for (const Point3D& p : points) {
+        if (result.empty() || result.back().distanceTo(p) > 0.0) {
+            result.push_back(p);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::unique_ptr<BSplineCurve> fitBSplineToPoints(const std::vector<Point3D>& input, int degree, double tolerance,
+                                                 int maxControlPoints)
+{
+    const std::vector<Point3D> points = withoutRepeats(input);
+    const int m = static_cast<int>(points.size());
+    if (degree < 1 || degree > spline::kMaxDegree || m < degree + 1) {
+        throw std::invalid_argument("Insufficient points for interpolation");
+    }
+    const int limit = maxControlPoints > 0 ? std::min(maxControlPoints, m) : m;
+    if (limit < degree + 1) {
+        return nullptr;
+    }
+    const auto interpolate = [&]() -> std::unique_ptr<BSplineCurve> {
+        if (limit < m) {
+            return nullptr;
+        }
+        return std::make_unique<BSplineCurve>(BSplineCurve::interpolatePoints(points, degree));
+    };
+    if (tolerance <= 0.0) {
+        return interpolate();
+    }
+    const std::vector<double> parameters =
+        spline::interpolationParameters(points, spline::Parameterization::ChordLength);
+    for (int count = std::min(degree + 1, limit); count < m;) {
+        const std::vector<double> knots = dataSpreadKnots(parameters, count, degree);
+        if (const auto control = leastSquaresControlPoints(parameters, points, knots, degree)) {
+            auto curve = std::make_unique<BSplineCurve>(*control, knots, degree);
+            double largest = 0.0;
+            for (int k = 0; k < m; ++k) {
+                largest = std::max(largest, curve->evaluate(parameters[static_cast<std::size_t>(k)])
+                                                .distanceTo(points[static_cast<std::size_t>(k)]));
+            }
+            if (largest <= tolerance) {
+                return curve;
+            }
+        }
+        if (count == limit) {
+            return nullptr;
+        }
+        count = std::min(limit, std::max(count + 1, count * 3 / 2));
+    }
+    return interpolate();
+}
+
+std::unique_ptr<BSplineCurve> approximateParametricShape(const std::function<Point3D(double)>& target, double a,
+                                                         double b, int degree, double tolerance,
+                                                         const std::vector<double>& breakpoints, int maxControlPoints)
+{
+    if (!(b > a) || degree < 1 || degree > spline::kMaxDegree || !(tolerance > 0.0)) {
+        return nullptr;
+    }
+    const int p = degree;
+    const int samplesPerSpan = 2 * (p + 1);
+    const int checksPerSpan = 4 * (p + 1);
+    const double smallestSpan = 1e-12 * (b - a);
+    std::vector<double> knots(static_cast<std::size_t>(p + 1), a);
+    knots.insert(knots.end(), breakpoints.begin(), breakpoints.end());
+    knots.insert(knots.end(), static_cast<std::size_t>(p + 1), b);
+
+    while (static_cast<int>(knots.size()) - p - 1 <= maxControlPoints) {
+        std::vector<std::pair<double, double>> spans;
+        for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+            if (knots[k + 1] - knots[k] > smallestSpan) {
+                spans.emplace_back(knots[k], knots[k + 1]);
+            }
+        }
+        std::vector<double> parameters{a};
+        for (const auto& [k0, k1] : spans) {
+            for (int j = 0; j < samplesPerSpan; ++j) {
+                parameters.push_back(k0 + (k1 - k0) * (j + 0.5) / samplesPerSpan);
+            }
+        }
+        parameters.push_back(b);
+        std::vector<Point3D> points;
+        points.reserve(parameters.size());
+        std::transform(parameters.begin(), parameters.end(), std::back_inserter(points), target);
+
+        const auto control = leastSquaresControlPoints(parameters, points, knots, p);
+        if (!control) {
+            return nullptr;
+        }
+        auto curve = std::make_unique<BSplineCurve>(*control, knots, p);
+        std::vector<double> added;
+        for (const auto& [k0, k1] : spans) {
+            double largest = 0.0;
+            for (int j = 0; j <= checksPerSpan; ++j) {
+                const double t = k0 + (k1 - k0) * j / checksPerSpan;
+                largest = std::max(largest, curve->evaluate(t).distanceTo(target(t)));
+            }
+            if (largest > tolerance) {
+                if (k1 - k0 < 2.0 * smallestSpan) {
+                    return nullptr;
+                }
+                added.push_back(0.5 * (k0 + k1));
+            }
+        }
+        if (added.empty()) {
+            return curve;
+        }
+        knots.insert(knots.end(), added.begin(), added.end());
+        std::sort(knots.begin(), knots.end());
+    }
+    return nullptr;
+}
+
+std::vector<double> splineBreakpoints(const Curve& curve, int extraMultiplicity, int degree)
+{
+    std::vector<double> breakpoints;
+    const auto* splineCurve = dynamic_cast<const SplineCurve*>(&curve);
+    if (splineCurve == nullptr) {
+        return breakpoints;
+    }
+    const std::vector<double> knots = splineCurve->getKnotVector();
+    const ParameterInterval interval = curve.getParameterInterval();
+    for (std::size_t k = 0; k < knots.size();) {
+        const int multiplicity = spline::knotMultiplicity(knots[k], knots);
+        const double value = knots[k];
+        if (value > interval.start + spline::kKnotEpsilon && value < interval.end - spline::kKnotEpsilon) {
+            breakpoints.insert(breakpoints.end(),
+                               static_cast<std::size_t>(std::min(multiplicity + extraMultiplicity, degree)), value);
+        }
+        k += static_cast<std::size_t>(std::max(multiplicity, 1));
+    }
+    return breakpoints;
+}
+
+double maximumDeviation(const Curve& from, const Curve& to, int samples)
+{
+    const ParameterInterval interval = from.getParameterInterval();
+    samples = std::max(samples, 2);
+    double largest = 0.0;
+    for (int i = 0; i < samples; ++i) {
+        const Point3D p = from.evaluate(interval.start + interval.length() * i / (samples - 1));
+        largest = std::max(largest, to.evaluate(to.getClosestParameter(p)).distanceTo(p));
+    }
+    return largest;
+}
+
+} // namespace orn::geometry::CurveUtils

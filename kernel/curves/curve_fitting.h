@@ -1,0 +1,40 @@
+#pragma once
+
+// Approximation of point lists and of parametric shapes by polynomial B-spline curves, each
+// checked against its tolerance before it is returned.
+
+#include "curves/bspline_curve.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orn::geometry::CurveUtils {
+
+// A clamped B-spline of the given degree whose distance from every point (at its chord-length
+// parameter) is at most tolerance, with the ends interpolated: least squares over a growing knot
+// vector, ending in interpolation through all points when nothing coarser is close enough. A
+// tolerance <= 0 interpolates. maxControlPoints > 0 bounds the control points (empty pointer when
+// the tolerance cannot be met within it). Consecutive coincident points count once. Throws
+// std::invalid_argument "Insufficient points for interpolation" for fewer than degree + 1 points.
+std::unique_ptr<BSplineCurve> fitBSplineToPoints(const std::vector<foundation::Point3D>& points, int degree,
+                                                 double tolerance, int maxControlPoints);
+
+// A clamped B-spline S over [a, b] in the same parameter as target with |S(t) - target(t)| <=
+// tolerance at dense check parameters of every span. Knots start at `breakpoints` (sorted, inside
+// (a, b), repeated for lower continuity) and are added where the check fails. Empty pointer when
+// more than maxControlPoints would be needed, for example across a gap in target.
+std::unique_ptr<BSplineCurve> approximateParametricShape(const std::function<foundation::Point3D(double)>& target,
+                                                         double a, double b, int degree, double tolerance,
+                                                         const std::vector<double>& breakpoints,
+                                                         int maxControlPoints = 4000);
+
+// Interior knots of a spline curve with multiplicities raised by `extraMultiplicity` and capped
+// at `degree`: the breakpoints at which a shape derived from the curve loses smoothness.
+std::vector<double> splineBreakpoints(const Curve& curve, int extraMultiplicity, int degree);
+
+// The largest distance from `samples` points of `from` (equal parameter steps) to `to`, each
+// measured to the closest point of `to`.
+double maximumDeviation(const Curve& from, const Curve& to, int samples);
+
+} // namespace orn::geometry::CurveUtils

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "curves/curve.h"
+
+#include <utility>
+#include <vector>
+
+namespace orn::geometry::CurveUtils {
+
+struct CurveIntersection {
+    double parameter1 = 0.0;
+    double parameter2 = 0.0;
+    foundation::Point3D point; // midpoint of the two curve points
+    double distance = 0.0;     // between the two curve points
+};
+
+// Points where the curves come closer than tolerance: candidates from close chords of both
+// curves, each refined to the locally closest pair of points; one entry per meeting, ordered
+// along the first curve.
+std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve& second, double tolerance);
+// Pairs (t_i, t_j), t_i < t_j, of separate stretches of the curve that meet within tolerance;
+// the joint of a closed curve does not count.
+std::vector<std::pair<double, double>> findSelfIntersections(const Curve& curve, double tolerance);
+
+} // namespace orn::geometry::CurveUtils

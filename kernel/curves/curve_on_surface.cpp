@@ -1,0 +1,212 @@
+#include "curves/curve_on_surface.h"
+
+#include "curves/analytic_curves_2d.h"
+#include "surfaces/surface.h"
+
+namespace orn::geometry {
+
+using foundation::BoundingBox;
+using foundation::Point2D;
+using foundation::Point3D;
+using foundation::ToleranceContext;
+using foundation::Transform3D;
+using foundation::Vector3D;
+
+CurveOnSurface::CurveOnSurface(std::shared_ptr<ParametricCurve2D> domain, int id, std::shared_ptr<Surface> base)
+    : domainCurve(std::move(domain)), surfaceId(id), surface(std::move(base))
+{
+}
+
+std::unique_ptr<CurveOnSurface> CurveOnSurface::createFromIsoCurve(char direction, double isoValue, double rangeStart,
+                                                                   double rangeEnd, int surfaceId,
+                                                                   std::shared_ptr<Surface> surface)
+{
+    return std::make_unique<CurveOnSurface>(std::make_shared<IsoCurve2D>(direction, isoValue, rangeStart, rangeEnd),
+                                            surfaceId, std::move(surface));
+}
+
+std::unique_ptr<CurveOnSurface> CurveOnSurface::onDomain(std::unique_ptr<ParametricCurve2D> domain) const
+{
+    return std::make_unique<CurveOnSurface>(std::shared_ptr<ParametricCurve2D>(std::move(domain)), surfaceId, surface);
+}
+
+std::string CurveOnSurface::getTypeIdentifier() const
+{
+    return "CurveOnSurface_" + (domainCurve ? domainCurve->getTypeIdentifier() : std::string("Invalid"));
+}
+
+std::unique_ptr<Curve> CurveOnSurface::clone() const
+{
+    return onDomain(domainCurve ? domainCurve->clone() : nullptr);
+}
+
+bool CurveOnSurface::isValid() const
+{
+    return domainCurve && domainCurve->isValid() && surfaceId >= 0 && ensureSurfaceCache();
+}
+
+ParameterInterval CurveOnSurface::getParameterInterval() const
+{
+    if (!domainCurve) {
+        return {0.0, 1.0};
+    }
+    const ParameterInterval2D interval = domainCurve->getParameterInterval();
+    return {interval.start, interval.end};
+}
+
+bool CurveOnSurface::isClosed(const ToleranceContext& tol) const
+{
+    if (!isValid()) {
+        return false;
+    }
+    const ParameterInterval interval = getParameterInterval();
+    return evaluate(interval.start).isEqual(evaluate(interval.end), tol);
+}
+
+bool CurveOnSurface::isPeriodic() const { return domainCurve && domainCurve->isPeriodic(); }
+
+Point3D CurveOnSurface::evaluate(double t) const
+{
+    if (!isValid()) {
+        return Point3D::origin();
+    }
+    const Point2D uv = domainCurve->evaluate(t);
+    return surface->evaluate(uv.x(), uv.y());
+}
+
+CurveEvaluation CurveOnSurface::evaluateDerivatives(double t, int order) const
+{
+    if (!isValid() || order < 0 || order > 2) {
+        return {};
+    }
+    const std::vector<UVVector> d = domainCurve->evaluateAll(t, order);
+    if (d.size() < static_cast<std::size_t>(order) + 1) {
+        return {};
+    }
+    const SurfaceEvaluation s = surface->evaluateDerivatives(d[0].x(), d[0].y(), order);
+    if (!s.valid) {
+        return {};
+    }
+    CurveEvaluation result;
+    result.point = s.point;
+    result.valid = true;
+    if (order >= 1) {
+        const double du = d[1].x();
+        const double dv = d[1].y();
+        result.derivatives[0] = s.du * du + s.dv * dv;
+        if (order >= 2) {
+            result.derivatives[1] = s.duu * (du * du) + s.duv * (2.0 * du * dv) + s.dvv * (dv * dv) +
+                                    s.du * d[2].x() + s.dv * d[2].y();
+        }
+    }
+    return result;
+}
+
+void CurveOnSurface::computeBoundingBox() const
+{
+    cachedBoundingBox = BoundingBox();
+    if (isValid()) {
+        for (const Point3D& p : tessellateUniform(100)) {
+            cachedBoundingBox.addPoint(p);
+        }
+    }
+    cacheValid = true;
+}
+
+BoundingBox CurveOnSurface::getBoundingBox() const
+{
+    if (!cacheValid) {
+        computeBoundingBox();
+    }
+    return cachedBoundingBox;
+}
+
+double CurveOnSurface::getClosestParameter(const Point3D& point) const
+{
+    return closestParameterBySampling(point, 101);
+}
+
+std::unique_ptr<Curve> CurveOnSurface::transform(const Transform3D& transform) const
+{
+    if (!surface) {
+        return clone();
+    }
+    std::shared_ptr<Surface> moved = surface->transform(transform);
+    if (!moved) {
+        return nullptr;
+    }
+    return std::make_unique<CurveOnSurface>(domainCurve ? std::shared_ptr<ParametricCurve2D>(domainCurve->clone())
+                                                        : nullptr,
+                                            surfaceId, std::move(moved));
+}
+
+void CurveOnSurface::applyTransformToGeometry(const Transform3D& transform)
+{
+    if (surface) {
+        surface = surface->transform(transform);
+    }
+    cacheValid = false;
+}
+
+std::unique_ptr<Curve> CurveOnSurface::trim(double t0, double t1) const
+{
+    return domainCurve ? onDomain(domainCurve->trim(t0, t1)) : nullptr;
+}
+
+std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> CurveOnSurface::split(double t) const
+{
+    if (!domainCurve) {
+        return {};
+    }
+    auto [first, second] = domainCurve->split(t);
+    return {onDomain(std::move(first)), onDomain(std::move(second))};
+}
+
+std::unique_ptr<Curve> CurveOnSurface::reverse() const
+{
+    return domainCurve ? onDomain(domainCurve->reverse()) : nullptr;
+}
+
+std::unique_ptr<Curve> CurveOnSurface::extend(double distance, bool atStart, int continuity) const { return nullptr; }
+
+std::unique_ptr<Curve> CurveOnSurface::offset(double distance, double tolerance) const { return nullptr; }
+
+std::vector<Point3D> CurveOnSurface::adaptiveTessellate(double tolerance) const
+{
+    if (!isValid()) {
+        return {};
+    }
+    const ParameterInterval interval = getParameterInterval();
+    std::vector<Point3D> points{evaluate(interval.start)};
+    adaptiveTessellateRecursive(interval.start, interval.end, tolerance, points);
+    points.push_back(evaluate(interval.end));
+    return points;
+}
+
+Point2D CurveOnSurface::getUVCoordinates(double t) const
+{
+    return domainCurve ? domainCurve->evaluate(t) : Point2D::origin();
+}
+
+SurfaceEvaluation CurveOnSurface::surfaceFirstDerivatives(double t) const
+{
+    if (!isValid()) {
+        return {};
+    }
+    const Point2D uv = domainCurve->evaluate(t);
+    return surface->evaluateDerivatives(uv.x(), uv.y(), 1);
+}
+
+Vector3D CurveOnSurface::getSurfaceDerivativeU(double t) const
+{
+    const SurfaceEvaluation e = surfaceFirstDerivatives(t);
+    return e.valid ? e.du : Vector3D::zero();
+}
+
+Vector3D CurveOnSurface::getSurfaceDerivativeV(double t) const
+{
+    const SurfaceEvaluation e = surfaceFirstDerivatives(t);
+    return e.valid ? e.dv : Vector3D::zero();
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,129 @@
+#include "curves/line_curve.h"
+
+#include "curves/nurbs_curve.h"
+#include "curves/planar_offset.h"
+
+#include <algorithm>
+
+namespace orn::geometry {
+
+using foundation::BoundingBox;
+using foundation::Point3D;
+using foundation::ToleranceContext;
+using foundation::Transform3D;
+using foundation::Vector3D;
+
+namespace {
+constexpr double kMinimumLength = 1e-4;
+}
+
+LineCurve::LineCurve(const Point3D& start, const Point3D& end) : startPoint(start), endPoint(end) {}
+
+Vector3D LineCurve::getDirection() const { return Vector3D(startPoint, endPoint); }
+
+std::string LineCurve::getTypeIdentifier() const { return "LineCurve"; }
+
+std::unique_ptr<Curve> LineCurve::clone() const { return std::make_unique<LineCurve>(*this); }
+
+bool LineCurve::isValid() const { return getDirection().magnitude() > kMinimumLength; }
+
+ParameterInterval LineCurve::getParameterInterval() const { return {0.0, 1.0}; }
+
+bool LineCurve::isClosed(const ToleranceContext& tol) const { return startPoint.isEqual(endPoint, tol); }
+
+bool LineCurve::isPeriodic() const { return false; }
+
+Point3D LineCurve::evaluate(double t) const
+{
+    return startPoint + getDirection() * std::clamp(t, 0.0, 1.0);
+}
+
+CurveEvaluation LineCurve::evaluateDerivatives(double t, int order) const
+{
+    CurveEvaluation result;
+    if (order < 0) {
+        return result;
+    }
+    result.point = evaluate(t);
+    result.derivatives[0] = getDirection();
+    result.valid = true;
+    return result;
+}
+
+BoundingBox LineCurve::getBoundingBox() const { return BoundingBox(startPoint, endPoint); }
+
+double LineCurve::getClosestParameter(const Point3D& point) const
+{
+    const Vector3D d = getDirection();
+    if (d.magnitude() < kMinimumLength) {
+        return 0.0;
+    }
+    return std::clamp(Vector3D(startPoint, point).dot(d) / d.squaredMagnitude(), 0.0, 1.0);
+}
+
+std::unique_ptr<Curve> LineCurve::transform(const Transform3D& transform) const
+{
+    return std::make_unique<LineCurve>(transform.transform(startPoint), transform.transform(endPoint));
+}
+
+std::unique_ptr<Curve> LineCurve::trim(double t0, double t1) const
+{
+    if (t1 < t0) {
+        std::swap(t0, t1);
+    }
+    t0 = std::clamp(t0, 0.0, 1.0);
+    t1 = std::clamp(t1, 0.0, 1.0);
+    if (!(t1 > t0)) {
+        return nullptr;
+    }
+    return std::make_unique<LineCurve>(evaluate(t0), evaluate(t1));
+}
+
+std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> LineCurve::split(double t) const
+{
+    if (!(t > 0.0 && t < 1.0)) {
+        return {nullptr, nullptr};
+    }
+    const Point3D middle = evaluate(t);
+    return {std::make_unique<LineCurve>(startPoint, middle), std::make_unique<LineCurve>(middle, endPoint)};
+}
+
+std::unique_ptr<Curve> LineCurve::reverse() const { return std::make_unique<LineCurve>(endPoint, startPoint); }
+
+std::unique_ptr<Curve> LineCurve::extend(double distance, bool atStart, int /*continuity*/) const
+{
+    const Vector3D d = getDirection();
+    if (!(distance > 0.0) || d.magnitude() < kMinimumLength) {
+        return nullptr;
+    }
+    const Vector3D step = d.normalized() * distance;
+    return atStart ? std::make_unique<LineCurve>(startPoint - step, endPoint)
+                   : std::make_unique<LineCurve>(startPoint, endPoint + step);
+}
+
+std::unique_ptr<Curve> LineCurve::offset(double distance, double /*tolerance*/) const
+{
+    if (std::abs(distance) < kMinimumLength) {
+        return clone();
+    }
+    const Vector3D d = getDirection();
+    if (d.magnitude() < kMinimumLength) {
+        return nullptr;
+    }
+    const Vector3D shift = planarOffsetDirection(d.normalized()) * distance;
+    return std::make_unique<LineCurve>(startPoint + shift, endPoint + shift);
+}
+
+std::unique_ptr<NurbsCurve> LineCurve::toNurbs() const
+{
+    return std::make_unique<NurbsCurve>(std::vector<Point3D>{startPoint, endPoint}, std::vector<double>{1.0, 1.0},
+                                        std::vector<double>{0.0, 0.0, 1.0, 1.0}, 1);
+}
+
+void LineCurve::applyTransformToGeometry(const Transform3D& transform)
+{
+    startPoint = transform.transform(startPoint);
+    endPoint = transform.transform(endPoint);
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,207 @@
+#include "curves/parametric_curve_2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orn::geometry {
+
+using foundation::Point2D;
+
+namespace {
+
+constexpr double kMinimumSpeed = 1e-4;
+constexpr int kMaxRefinementDepth = 20;
+
+// Distance from m to the segment a-b (to a when the segment has no length).
+double distanceToChord(const Point2D& a, const Point2D& b, const Point2D& m)
+{
+    const UVVector chord = b - a;
+    const double lengthSquared = chord.squaredNorm();
+    if (lengthSquared == 0.0) {
+        return m.distanceTo(a);
+    }
+    const double s = std::clamp((m - a).dot(chord) / lengthSquared, 0.0, 1.0);
+    return (m.asVector() - (a.asVector() + s * chord)).norm();
+}
+
+} // namespace
+
+bool ParametricCurve2D::isValidParameter(double t) const { return getParameterInterval().contains(t); }
+
+double ParametricCurve2D::getTangentMagnitude(double t) const { return evaluateDerivative(t).norm(); }
+
+UVVector ParametricCurve2D::getUnitTangent(double t) const
+{
+    const UVVector d = evaluateDerivative(t);
+    const double speed = d.norm();
+    return speed > kMinimumSpeed ? UVVector(d / speed) : UVVector::Zero();
+}
+
+double ParametricCurve2D::getCurvature(double t) const
+{
+    const UVVector d1 = evaluateDerivative(t);
+    const UVVector d2 = evaluateSecondDerivative(t);
+    const double q = std::pow(d1.dot(d1), 1.5);
+    return q > kMinimumSpeed ? std::abs(d1.x() * d2.y() - d1.y() * d2.x()) / q : 0.0;
+}
+
+double ParametricCurve2D::getArcLength(double t0, double t1) const
+{
+    return adaptiveSimpson([this](double t) { return evaluateDerivative(t).norm(); }, t0, t1, 1e-8, 100);
+}
+
+double ParametricCurve2D::getTotalLength() const
+{
+    const ParameterInterval2D interval = getParameterInterval();
+    return getArcLength(interval.start, interval.end);
+}
+
+std::vector<Point2D> ParametricCurve2D::tessellate(int count) const
+{
+    std::vector<Point2D> points;
+    points.reserve(static_cast<std::size_t>(count));
+    const ParameterInterval2D interval = getParameterInterval();
+    if (count == 1) {
+        points.push_back(evaluate(interval.start));
+        return points;
+    }
+    for (int i = 0; i < count; ++i) {
+        points.push_back(evaluate(interval.start + interval.length() * i / (count - 1)));
+    }
+    return points;
+}
+
+bool ParametricCurve2D::isWithinUVBounds(double uMin, double uMax, double vMin, double vMax) const
+{
+    const ParameterInterval2D interval = getParameterInterval();
+    for (int i = 0; i <= 100; ++i) {
+        const Point2D p = evaluate(interval.start + interval.length() * i / 100.0);
+        if (p.x() < uMin || p.x() > uMax || p.y() < vMin || p.y() > vMax) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double ParametricCurve2D::adaptiveSimpson(const std::function<double(double)>& integrand, double a, double b,
+                                          double tolerance, int maxDepth)
+{
+    const double h = (b - a) / 2.0;
+    const double m = (a + b) / 2.0;
+    const double fa = integrand(a);
+    const double fb = integrand(b);
+    const double fm = integrand(m);
+    const double whole = h * (fa + 4.0 * fm + fb) / 3.0;
+    return adaptiveSimpsonRecursive(integrand, a, b, tolerance, whole, fa, fb, fm, maxDepth);
+}
+
+double ParametricCurve2D::adaptiveSimpsonRecursive(const std::function<double(double)>& integrand, double a, double b,
+                                                   double tolerance, double whole, double fa, double fb, double fm,
+                                                   int depth)
+{
+    if (depth <= 0) {
+        return whole;
+    }
+    const double m = (a + b) / 2.0;
+    const double h = (b - a) / 4.0;
+    const double fl = integrand((a + m) / 2.0);
+    const double fr = integrand((m + b) / 2.0);
+    const double left = h * (fa + 4.0 * fl + fm) / 3.0;
+    const double right = h * (fm + 4.0 * fr + fb) / 3.0;
+    const double sum = left + right;
+    if (std::abs(sum - whole) <= 15.0 * tolerance) {
+        return sum + (sum - whole) / 15.0;
+    }
+    return adaptiveSimpsonRecursive(integrand, m, b, tolerance / 2.0, right, fm, fb, fr, depth - 1) +
+           adaptiveSimpsonRecursive(integrand, a, m, tolerance / 2.0, left, fa, fm, fl, depth - 1);
+}
+
+std::vector<Point2D> ParametricCurve2D::chordRefinedTessellation(double tolerance, int initialCount) const
+{
+    const ParameterInterval2D interval = getParameterInterval();
+    initialCount = std::max(initialCount, 2);
+    std::vector<Point2D> points{evaluate(interval.start)};
+    const std::function<void(double, const Point2D&, double, const Point2D&, int)> refine =
+        [&](double t0, const Point2D& p0, double t1, const Point2D& p1, int depth) {
+            const double tm = 0.5 * (t0 + t1);
+            const Point2D pm = evaluate(tm);
+            if (depth < kMaxRefinementDepth && distanceToChord(p0, p1, pm) > tolerance) {
+                refine(t0, p0, tm, pm, depth + 1);
+                refine(tm, pm, t1, p1, depth + 1);
+                return;
+            }
+            points.push_back(p1);
+        };
+    double previousT = interval.start;
+    Point2D previous = points.front();
+    for (int i = 1; i < initialCount; ++i) {
+        const double t = interval.start + interval.length() * i / (initialCount - 1);
+        const Point2D p = evaluate(t);
+        refine(previousT, previous, t, p, 0);
+        previousT = t;
+        previous = p;
+    }
+    return points;
+}
+
+namespace ParametricCurve2DUtils {
+
+namespace {
+
+Point2D startPoint(const ParametricCurve2D& curve) { return curve.evaluate(curve.getParameterInterval().start); }
+Point2D endPoint(const ParametricCurve2D& curve) { return curve.evaluate(curve.getParameterInterval().end); }
+
+} // namespace
+
+double computeArcLength(const ParametricCurve2D& curve, double t0, double t1, double tolerance)
+{
+    return curve.getArcLength(t0, t1);
+}
+
+bool areGeometricallyEquivalent(const ParametricCurve2D& a, const ParametricCurve2D& b, double tolerance)
+{
+    const ParameterInterval2D ia = a.getParameterInterval();
+    const ParameterInterval2D ib = b.getParameterInterval();
+    for (int i = 0; i <= 100; ++i) {
+        const double s = i / 100.0;
+        if (a.evaluate(ia.start + s * ia.length()).distanceTo(b.evaluate(ib.start + s * ib.length())) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool validateClosedLoop(const CurveList& curves, double tolerance)
+{
+    const std::size_t n = curves.size();
+    if (n < 3) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& current = curves[i];
+        const auto& next = curves[(i + 1) % n];
+        if (!current || !next || endPoint(*current).distanceTo(startPoint(*next)) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<double> findBoundaryGaps(const CurveList& curves)
+{
+    std::vector<double> gaps;
+    const std::size_t n = curves.size();
+    if (n < 2) {
+        return gaps;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& current = curves[i];
+        const auto& next = curves[(i + 1) % n];
+        gaps.push_back(current && next ? endPoint(*current).distanceTo(startPoint(*next)) : -1.0);
+    }
+    return gaps;
+}
+
+} // namespace ParametricCurve2DUtils
+
+} // namespace orn::geometry

@@ -1,0 +1,69 @@
+// The pending transform every stored curve carries: set, read, test, apply (in place) and reset.
+// An unknown handle is -2 throughout this family.
+
+#include "curves/curve.h"
+#include "interface/registry.h"
+#include "interface/tolvane.h"
+
+using orn_internal::fail;
+using orn_internal::runGuarded;
+namespace geometry = orn::geometry;
+
+namespace {
+
+template <typename Operation>
+int withStoredCurve(const char* operation, int curve_handle, Operation&& apply)
+{
+    return runGuarded(operation, -4, [&] {
+        auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
+        if (curve == nullptr)
+            return fail(-2, "Invalid curve handle: " + std::to_string(curve_handle));
+        return apply(*curve);
+    });
+}
+
+} // namespace
+
+TOLVANE_API int set_curve_matrix(int curve_handle, const double* matrix)
+{
+    if (matrix == nullptr)
+        return runGuarded("set_curve_matrix", -1, [] { return fail(-1, "Matrix cannot be null"); });
+    return withStoredCurve("set_curve_matrix", curve_handle, [&](geometry::Curve& curve) {
+        if (!orn_internal::allFinite(matrix, 16))
+            return fail(-1, "Matrix entries must be finite");
+        curve.setMatrix(orn_internal::arrayToTransform(matrix));
+        return 0;
+    });
+}
+
+TOLVANE_API int get_curve_matrix(int curve_handle, double* matrix)
+{
+    if (matrix == nullptr)
+        return runGuarded("get_curve_matrix", -1, [] { return fail(-1, "Matrix cannot be null"); });
+    return withStoredCurve("get_curve_matrix", curve_handle, [&](geometry::Curve& curve) {
+        orn_internal::transformToArray(curve.getMatrix(), matrix);
+        return 0;
+    });
+}
+
+TOLVANE_API int curve_has_pending_transform(int curve_handle)
+{
+    return withStoredCurve("curve_has_pending_transform", curve_handle,
+                           [](geometry::Curve& curve) { return curve.hasPendingTransform() ? 1 : 0; });
+}
+
+TOLVANE_API int apply_curve_matrix(int curve_handle)
+{
+    return withStoredCurve("apply_curve_matrix", curve_handle, [](geometry::Curve& curve) {
+        curve.applyMatrix();
+        return 0;
+    });
+}
+
+TOLVANE_API int reset_curve_matrix(int curve_handle)
+{
+    return withStoredCurve("reset_curve_matrix", curve_handle, [](geometry::Curve& curve) {
+        curve.resetMatrix();
+        return 0;
+    });
+}

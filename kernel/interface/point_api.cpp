@@ -1,0 +1,74 @@
+// Free points: values under handles from 2000.
+
+#include "interface/registry.h"
+#include "interface/tolvane.h"
+
+#include <cmath>
+#include <iostream>
+
+using orn::foundation::Point3D;
+using orn_internal::fail;
+using orn_internal::runGuarded;
+
+TOLVANE_API int create_point(double x, double y, double z)
+{
+    return runGuarded("create_point error", -4, [&] {
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+            return fail(-1, "Point coordinates must be finite");
+        const int handle = orn_internal::takeHandle(g_next_point_id, g_points);
+        g_points[handle] = Point3D(x, y, z);
+        std::cout << "✅ Created point: (" << x << ", " << y << ", " << z << ") with handle " << handle << std::endl;
+        return handle;
+    });
+}
+
+TOLVANE_API int get_point_coordinates(int point_handle, double* x, double* y, double* z)
+{
+    return runGuarded("get_point_coordinates error", -4, [&] {
+        if (x == nullptr || y == nullptr || z == nullptr)
+            return fail(-1, "Output pointers cannot be null");
+        const auto found = g_points.find(point_handle);
+        if (found == g_points.end())
+            return fail(-3, "Invalid point handle");
+        *x = found->second.x();
+        *y = found->second.y();
+        *z = found->second.z();
+        return 0;
+    });
+}
+
+TOLVANE_API int get_point_visualization_data(int point_handle, double* out)
+{
+    return runGuarded("Point visualization error", -4, [&] {
+        if (out == nullptr)
+            return fail(-1, "Invalid output array");
+        const auto found = g_points.find(point_handle);
+        if (found == g_points.end())
+            return fail(-3, "Invalid point handle");
+        orn_internal::pointToArray(found->second, out);
+        std::cout << "✅ Retrieved point " << point_handle << " coordinates: (" << out[0] << ", " << out[1] << ", "
+                  << out[2] << ")" << std::endl;
+        return 1;
+    });
+}
+
+TOLVANE_API int delete_point(int point_handle)
+{
+    return runGuarded("delete_point", -4, [&] {
+        if (g_points.erase(point_handle) == 0)
+            return fail(-3, "Invalid point handle");
+        std::cout << "✅ Deleted point " << point_handle << std::endl;
+        return 0;
+    });
+}
+
+TOLVANE_API int clear_all_points(void)
+{
+    return runGuarded("clear_all_points", 0, [] {
+        const int removed = static_cast<int>(g_points.size());
+        g_points.clear();
+        g_next_point_id = orn_internal::kFirstPointHandle;
+        std::cout << "✅ Cleared " << removed << " points" << std::endl;
+        return removed;
+    });
+}

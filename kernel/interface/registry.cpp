@@ -1,0 +1,175 @@
+#include "interface/registry.h"
+
+#include "curves/curve.h"
+#include "surfaces/surface.h"
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+
+orn_internal::CurveRegistry g_curves;
+orn_internal::SurfaceRegistry g_surfaces;
+orn_internal::PointRegistry g_points;
+int g_next_curve_id = orn_internal::kFirstCurveHandle;
+int g_next_surface_id = orn_internal::kFirstSurfaceHandle;
+int g_next_point_id = orn_internal::kFirstPointHandle;
+int g_next_curve_on_surface_id = orn_internal::kFirstCurveOnSurfaceHandle;
+std::string g_last_error;
+std::string g_last_error_message;
+
+namespace orn_internal {
+
+CurveOnSurfaceRegistry g_curve_on_surfaces;
+
+std::recursive_mutex& kernelMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+void reportFailure(const std::string& message) noexcept
+{
+    try {
+        std::cerr << "❌ " << message << std::endl;
+        g_last_error = message;
+    } catch (...) {
+        // Out of memory while reporting: the caller still returns its failure code.
+    }
+}
+
+int fail(int code, const std::string& message) noexcept
+{
+    reportFailure(message);
+    return code;
+}
+
+void setLastError(const std::string& text) { g_last_error = text; }
+
+void setLastError(const char* text) { g_last_error = text != nullptr ? text : ""; }
+
+void setLastErrorMessage(const std::string& text) { g_last_error_message = text; }
+
+int copyTextToBuffer(const std::string& text, char* buffer, int size) noexcept
+{
+    if (buffer == nullptr || size <= 0)
+        return -1;
+    const std::size_t count = std::min(static_cast<std::size_t>(size - 1), text.size());
+    std::memcpy(buffer, text.data(), count);
+    buffer[count] = '\0';
+    return static_cast<int>(count);
+}
+
+namespace {
+
+template <typename Registry, typename Object>
+int storeInto(Registry& registry, int& counter, std::shared_ptr<Object> object, const char* nullMessage)
+{
+    if (!object) {
+        setLastError(nullMessage);
+        return -5;
+    }
+    const int handle = takeHandle(counter, registry);
+    registry[handle] = std::move(object);
+    return handle;
+}
+
+} // namespace
+
+int storeCurve(std::shared_ptr<orn::geometry::Curve> curve)
+{
+    return storeInto(g_curves, g_next_curve_id, std::move(curve), "Invalid curve pointer");
+}
+
+int storeSurface(std::shared_ptr<orn::geometry::Surface> surface)
+{
+    return storeInto(g_surfaces, g_next_surface_id, std::move(surface), "Invalid surface pointer");
+}
+
+int storeCurveOnSurface(std::shared_ptr<orn::geometry::CurveOnSurface> curve)
+{
+    return storeInto(g_curve_on_surfaces, g_next_curve_on_surface_id, std::move(curve),
+                     "Invalid CurveOnSurface pointer");
+}
+
+void placeSurface(int handle, std::shared_ptr<orn::geometry::Surface> surface)
+{
+    g_surfaces[handle] = std::move(surface);
+    if (handle >= g_next_surface_id && handle < std::numeric_limits<int>::max())
+        g_next_surface_id = handle + 1;
+}
+
+bool isValidCurveId(int handle) { return g_curves.count(handle) != 0; }
+bool isValidSurfaceId(int handle) { return g_surfaces.count(handle) != 0; }
+bool isValidCurveOnSurfaceId(int handle) { return g_curve_on_surfaces.count(handle) != 0; }
+bool isValidPointId(int handle) { return g_points.count(handle) != 0; }
+
+CurveRegistry& getCurveRegistry() { return g_curves; }
+SurfaceRegistry& getSurfaceRegistry() { return g_surfaces; }
+int& getNextSurfaceId() { return g_next_surface_id; }
+
+void pointToArray(const orn::foundation::Point3D& point, double* out)
+{
+    out[0] = point.x();
+    out[1] = point.y();
+    out[2] = point.z();
+}
+
+void vectorToArray(const orn::foundation::Vector3D& vector, double* out)
+{
+    out[0] = vector.x();
+    out[1] = vector.y();
+    out[2] = vector.z();
+}
+
+orn::foundation::Point3D arrayToPoint(const double* values)
+{
+    return orn::foundation::Point3D(values[0], values[1], values[2]);
+}
+
+orn::foundation::Vector3D arrayToVector(const double* values)
+{
+    return orn::foundation::Vector3D(values[0], values[1], values[2]);
+}
+
+orn::foundation::Transform3D arrayToTransform(const double* values)
+{
+    return orn::foundation::Transform3D(Eigen::Map<const Eigen::Matrix<double, 4, 4, Eigen::RowMajor>>(values));
+}
+
+void transformToArray(const orn::foundation::Transform3D& transform, double* out)
+{
+    Eigen::Map<Eigen::Matrix<double, 4, 4, Eigen::RowMajor>> rows(out);
+    rows = transform.matrix();
+}
+
+bool allFinite(const double* values, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
+void logCurveCreation(int handle, const std::string& method)
+{
+    const auto found = g_curves.find(handle);
+    if (found == g_curves.end() || !found->second)
+        return;
+    std::cout << "🔧 CURVE CREATED: id=" << handle << ", type=" << found->second->getTypeIdentifier()
+              << ", method=" << method << ", valid=" << (found->second->isValid() ? "true" : "false")
+              << std::endl;
+}
+
+void logCurveOperation(int handle, const std::string& operation, bool success)
+{
+    std::cout << "🔧 CURVE OPERATION: id=" << handle << ", op=" << operation
+              << ", result=" << (success ? "SUCCESS" : "FAILED") << std::endl;
+}
+
+void validateCurveAfterCreation(int handle)
+{
+    if (!isValidCurveId(handle))
+        std::cerr << "❌ VALIDATION FAILED: Invalid curve ID " << handle << std::endl;
+}
+
+} // namespace orn_internal

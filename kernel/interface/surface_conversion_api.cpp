@@ -1,0 +1,124 @@
+// Conversions of stored surfaces to B-spline form and the exchange of a B-spline surface's U and V
+// directions, each stored under a new handle.
+
+#include "construction/loft_surface.h"
+#include "interface/bspline_form.h"
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "interface/tolvane.h"
+#include "surfaces/bezier_surface.h"
+#include "surfaces/bspline_surface.h"
+#include "surfaces/nurbs_surface.h"
+#include "surfaces/ruled_surface.h"
+#include "surfaces/sweep_surface.h"
+
+#include <array>
+#include <iostream>
+
+using orn::geometry::AnalyticSurface;
+using orn::geometry::BezierSurface;
+using orn::geometry::BSplineSurface;
+using orn::geometry::LoftSurface;
+using orn::geometry::NurbsSurface;
+using orn::geometry::RuledSurface;
+using orn::geometry::Surface;
+using orn::geometry::SweepSurface;
+using orn_internal::fail;
+using orn_internal::runGuarded;
+
+namespace {
+
+struct ConversionRequest {
+    std::array<double, 2> tolerances;
+    std::array<int, 2> degrees;
+};
+
+constexpr ConversionRequest kGeneralConversion{{1e-4, 1e-6}, {3, 3}};
+constexpr ConversionRequest kRuledConversion{{1e-4, 1e-6}, {1, 3}};
+
+// The request for the kinds with a request of their own, tested in their documented order.
+const ConversionRequest* requestFor(const Surface& surface)
+{
+    if (dynamic_cast<const BezierSurface*>(&surface) || dynamic_cast<const AnalyticSurface*>(&surface) ||
+        dynamic_cast<const LoftSurface*>(&surface) || dynamic_cast<const SweepSurface*>(&surface))
+        return &kGeneralConversion;
+    if (dynamic_cast<const RuledSurface*>(&surface))
+        return &kRuledConversion;
+    return nullptr;
+}
+
+std::shared_ptr<BSplineSurface> convert(const Surface& surface, const ConversionRequest& request)
+{
+    return surface.toNurbs(request.tolerances, request.degrees);
+}
+
+} // namespace
+
+TOLVANE_API int convert_surface_to_bspline(int handle)
+{
+    return runGuarded("convert_surface_to_bspline", -4, [&] {
+        const Surface* surface = orn_internal::findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid surface handle");
+        std::unique_ptr<BSplineSurface> form;
+        if (const auto* loft = dynamic_cast<const LoftSurface*>(surface))
+            form = loft->toBSpline();
+        else if (const auto* ruled = dynamic_cast<const RuledSurface*>(surface))
+            form = ruled->toBSpline();
+        else
+            return fail(-6, "Only loft and ruled surfaces are converted to B-spline form");
+        if (!form)
+            return fail(-6, "The surface has no polynomial B-spline form");
+        return orn_internal::storeSurface(std::move(form));
+    });
+}
+
+TOLVANE_API int convert_surface_to_nurbs(int handle)
+{
+    return runGuarded("convert_surface_to_nurbs", -4, [&] {
+        const Surface* surface = orn_internal::findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid surface handle");
+        if (const auto* bspline = dynamic_cast<const BSplineSurface*>(surface))
+            return orn_internal::storeSurface(std::make_shared<BSplineSurface>(*bspline));
+        if (const auto* nurbs = dynamic_cast<const NurbsSurface*>(surface))
+            return orn_internal::storeSurface(std::make_shared<NurbsSurface>(*nurbs));
+        std::shared_ptr<BSplineSurface> converted;
+        if (const ConversionRequest* request = requestFor(*surface))
+            converted = convert(*surface, *request);
+        if (!converted) {
+            try {
+                converted = convert(*surface, kGeneralConversion);
+            } catch (const std::exception& error) {
+                return fail(-6, std::string("Surface conversion failed: ") + error.what());
+            }
+        }
+        if (!converted)
+            return fail(-6, "The surface could not be converted");
+        return orn_internal::storeSurface(std::make_shared<BSplineSurface>(*converted));
+    });
+}
+
+TOLVANE_API int transpose_bspline_surface(int handle)
+{
+    return runGuarded("Exception in transpose_bspline_surface", -100, [&] {
+        std::cout << "\n🔄 Transposing B-spline surface (swapping U ↔ V)\n   Input surface: " << handle << std::endl;
+        const Surface* surface = orn_internal::findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Surface " + std::to_string(handle) + " not found");
+        std::string reason;
+        const auto form = orn_internal::bsplineFormOf(*surface, reason);
+        if (!form)
+            return fail(-2, "Surface " + std::to_string(handle) + " is not a B-spline and cannot be converted: " +
+                                reason);
+        std::cout << "   Original: " << form->getUControlPointCount() << "×" << form->getVControlPointCount()
+                  << " control points, degree (" << form->getUDegree() << ", " << form->getVDegree() << ")"
+                  << std::endl;
+        std::unique_ptr<Surface> transposed = form->swapUV();
+        if (!transposed)
+            return fail(-2, "The B-spline form could not be transposed");
+        const int stored = orn_internal::storeSurface(std::move(transposed));
+        std::cout << "   ✅ Transposed surface created: " << stored << std::endl;
+        return stored;
+    });
+}

@@ -1,0 +1,245 @@
+#include "interface/surface_curve_extraction.h"
+
+#include "curves/bspline_curve.h"
+#include "curves/nurbs_curve.h"
+#include "foundation/spline_core.h"
+#include "surfaces/bezier_surface.h"
+#include "surfaces/bspline_surface.h"
+#include "surfaces/control_net.h"
+#include "surfaces/nurbs_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+namespace orn_internal {
+
+namespace spline = orn::foundation::spline;
+using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
+using orn::geometry::BezierSurface;
+using orn::geometry::BSplineCurve;
+using orn::geometry::BSplineSurface;
+using orn::geometry::Curve;
+using orn::geometry::NurbsCurve;
+using orn::geometry::NurbsSurface;
+using orn::geometry::ParameterDomain;
+using orn::geometry::Surface;
+
+namespace {
+
+// Homogeneous net of a spline surface; nothing for other surfaces.
+std::optional<spline::HSurface> splineForm(const Surface& surface)
+{
+    if (const auto* b = dynamic_cast<const BSplineSurface*>(&surface))
+        return orn::geometry::toHomogeneousSurface(b->getControlPoints(), {}, b->getUKnotVector(),
+                                                   b->getVKnotVector(), b->getUDegree(), b->getVDegree());
+    if (const auto* n = dynamic_cast<const NurbsSurface*>(&surface))
+        return orn::geometry::toHomogeneousSurface(n->getControlPoints(), n->getWeights(), n->getUKnotVector(),
+                                                   n->getVKnotVector(), n->getUDegree(), n->getVDegree());
+    if (const auto* z = dynamic_cast<const BezierSurface*>(&surface)) {
+        const int nu = z->getUControlPointCount();
+        const int nv = z->getVControlPointCount();
+        return orn::geometry::toHomogeneousSurface(z->getControlPoints(), {}, spline::clampedUniformKnots(nu - 1, nu),
+                                                   spline::clampedUniformKnots(nv - 1, nv), nu - 1, nv - 1);
+    }
+    return std::nullopt;
+}
+
+// The iso curve of the homogeneous net at u = value: every column j combined with the basis
+// values at value, a curve over the v knots.
+spline::HCurve isoOfNet(const spline::HSurface& net, double value)
+{
+    const int p = net.uDegree;
+    const int span = spline::findSpan(p, value, net.uKnots);
+    std::vector<double> N(static_cast<std::size_t>(p + 1));
+    spline::basisFunctions(span, value, p, net.uKnots, N.data());
+    spline::HCurve curve;
+    curve.degree = net.vDegree;
+    curve.knots = net.vKnots;
+    const std::size_t columns = net.net.front().size();
+    curve.points.assign(columns, spline::HPoint::Zero());
+    for (int k = 0; k <= p; ++k)
+        for (std::size_t j = 0; j < columns; ++j)
+            curve.points[j] += N[k] * net.net[span - p + k][j];
+    return curve;
+}
+
+std::unique_ptr<Curve> curveFrom(const spline::HCurve& curve)
+{
+    std::vector<Point3D> points;
+    std::vector<double> weights;
+    spline::fromHomogeneous(curve.points, points, weights);
+    const bool rational =
+        std::any_of(weights.begin(), weights.end(), [](double w) { return std::abs(w - 1.0) > 1e-14; });
+    if (rational)
+        return std::make_unique<NurbsCurve>(points, weights, curve.knots, curve.degree);
+    return std::make_unique<BSplineCurve>(points, curve.knots, curve.degree);
+}
+
+// ---- Plane sections ----------------------------------------------------------------------
+
+constexpr int kSectionCells = 64;
+constexpr int kRefinementSteps = 60;
+
+struct SectionGrid {
+    const Surface& surface;
+    Point3D origin;
+    Vector3D normal;
+    ParameterDomain domain;
+
+    double u(int i) const { return domain.uMin + domain.uLength() * i / kSectionCells; }
+    double v(int j) const { return domain.vMin + domain.vLength() * j / kSectionCells; }
+    double distance(double uu, double vv) const { return normal.dot(Vector3D(surface.evaluate(uu, vv) - origin)); }
+};
+
+// The point of the segment between two parameter points where the signed distance changes sign,
+// by bisection until the point lies within tolerance of the plane.
+Point3D refineCrossing(const SectionGrid& g, double u0, double v0, double d0, double u1, double v1, double tolerance)
+{
+    double a = 0.0;
+    double b = 1.0;
+    double mid = 0.5;
+    for (int step = 0; step < kRefinementSteps; ++step) {
+        mid = 0.5 * (a + b);
+        const double d = g.distance(u0 + mid * (u1 - u0), v0 + mid * (v1 - v0));
+        if (std::abs(d) <= 0.01 * tolerance)
+            break;
+        if ((d < 0.0) == (d0 < 0.0))
+            a = mid;
+        else
+            b = mid;
+    }
+    return g.surface.evaluate(u0 + mid * (u1 - u0), v0 + mid * (v1 - v0));
+}
+
+} // namespace
+
+std::unique_ptr<Curve> extractIsoCurve(const Surface& surface, bool fixedU, double value, int samples)
+{
+    if (const auto form = splineForm(surface))
+        return curveFrom(isoOfNet(fixedU ? *form : spline::transposeSurface(*form), value));
+    const ParameterDomain d = surface.getParameterDomain();
+    std::vector<Point3D> points;
+    for (int k = 0; k < samples; ++k) {
+        const double s = static_cast<double>(k) / (samples - 1);
+        points.push_back(fixedU ? surface.evaluate(value, d.vMin + s * d.vLength())
+                                : surface.evaluate(d.uMin + s * d.uLength(), value));
+    }
+    return interpolateChain(points);
+}
+
+std::unique_ptr<Curve> interpolateChain(const std::vector<Point3D>& points)
+{
+    std::vector<Point3D> distinct;
+    for (const Point3D& p : points)
+        if (distinct.empty() || p.distanceTo(distinct.back()) > 1e-9)
+            distinct.push_back(p);
+    if (distinct.size() < 2)
+        throw std::invalid_argument("The curve collapses to a point");
+    const int degree = std::min(3, static_cast<int>(distinct.size()) - 1);
+    return std::make_unique<BSplineCurve>(BSplineCurve::interpolatePoints(distinct, degree));
+}
+
+std::vector<std::vector<Point3D>> planeSectionChains(const Surface& surface, const Point3D& origin,
+                                                     const Vector3D& normal, double tolerance)
+{
+    const SectionGrid g{surface, origin, normal, surface.getParameterDomain()};
+    const int n = kSectionCells + 1;
+    std::vector<double> d(static_cast<std::size_t>(n) * n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            d[i * n + j] = g.distance(g.u(i), g.v(j));
+    auto below = [&](int i, int j) { return d[i * n + j] < 0.0; };
+
+    // One crossing per grid edge with a sign change, keyed by the edge: (node, direction).
+    std::map<std::pair<int, int>, int> crossingOfEdge;
+    std::vector<Point3D> crossings;
+    auto crossing = [&](int i, int j, int direction) -> int {
+        const auto key = std::make_pair(i * n + j, direction);
+        const auto found = crossingOfEdge.find(key);
+        if (found != crossingOfEdge.end())
+            return found->second;
+        const int i1 = direction == 0 ? i + 1 : i;
+        const int j1 = direction == 0 ? j : j + 1;
+        crossings.push_back(refineCrossing(g, g.u(i), g.v(j), d[i * n + j], g.u(i1), g.v(j1), tolerance));
+        return crossingOfEdge[key] = static_cast<int>(crossings.size()) - 1;
+    };
+
+    // Marching squares: each cell joins the crossings on its edges in pairs.
+    std::vector<std::vector<int>> links;
+    auto link = [&](int a, int b) {
+        links.resize(crossings.size());
+        links[a].push_back(b);
+        links[b].push_back(a);
+    };
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int j = 0; j + 1 < n; ++j) {
+            // Edges counter-clockwise: bottom (v = j), right (u = i + 1), top (v = j + 1), left (u = i).
+            const bool corner[4] = {below(i, j), below(i + 1, j), below(i + 1, j + 1), below(i, j + 1)};
+            std::vector<int> found;
+            if (corner[0] != corner[1])
+                found.push_back(crossing(i, j, 0));
+            if (corner[1] != corner[2])
+                found.push_back(crossing(i + 1, j, 1));
+            if (corner[2] != corner[3])
+                found.push_back(crossing(i, j + 1, 0));
+            if (corner[3] != corner[0])
+                found.push_back(crossing(i, j, 1));
+            if (found.size() == 2) {
+                link(found[0], found[1]);
+            } else if (found.size() == 4) {
+                // Saddle cell: the centre's side decides which corners are connected.
+                const bool centreBelow = g.distance(0.5 * (g.u(i) + g.u(i + 1)), 0.5 * (g.v(j) + g.v(j + 1))) < 0.0;
+                if (centreBelow == corner[0]) {
+                    link(found[0], found[1]);
+                    link(found[2], found[3]);
+                } else {
+                    link(found[0], found[3]);
+                    link(found[1], found[2]);
+                }
+            }
+        }
+    }
+    links.resize(crossings.size());
+
+    // Walk the chains: open ones from their ends first, then the closed loops.
+    std::vector<bool> used(crossings.size(), false);
+    std::vector<std::vector<Point3D>> chains;
+    auto walk = [&](int start) {
+        std::vector<Point3D> chain{crossings[start]};
+        used[start] = true;
+        int previous = -1;
+        int current = start;
+        while (true) {
+            int next = -1;
+            for (int candidate : links[current])
+                if (candidate != previous && (!used[candidate] || (candidate == start && chain.size() > 2))) {
+                    next = candidate;
+                    break;
+                }
+            if (next < 0)
+                break;
+            chain.push_back(crossings[next]);
+            if (next == start)
+                break;
+            used[next] = true;
+            previous = current;
+            current = next;
+        }
+        chains.push_back(std::move(chain));
+    };
+    for (std::size_t k = 0; k < crossings.size(); ++k)
+        if (!used[k] && links[k].size() == 1)
+            walk(static_cast<int>(k));
+    for (std::size_t k = 0; k < crossings.size(); ++k)
+        if (!used[k] && !links[k].empty())
+            walk(static_cast<int>(k));
+    std::stable_sort(chains.begin(), chains.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    return chains;
+}
+
+} // namespace orn_internal

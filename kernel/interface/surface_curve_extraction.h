@@ -1,0 +1,39 @@
+#pragma once
+
+// Curves taken from surfaces: iso-parametric curves (exact for spline surfaces, whose iso curves
+// are spline curves of the net) and the ordered intersection chains of a plane with a surface.
+
+#include "foundation/point.h"
+#include "foundation/vector3d.h"
+
+#include <memory>
+#include <vector>
+
+namespace orn::geometry {
+class Curve;
+class Surface;
+} // namespace orn::geometry
+
+namespace orn_internal {
+
+// The curve of the surface at u = value (fixedU) running over the domain in v, or at v = value
+// running in u. B-spline, NURBS and Bézier surfaces give their exact iso curve (the surface's
+// degree and knots in the running direction); any other surface gives the cubic interpolant of
+// `samples` surface points along the iso line. Throws std::invalid_argument when the iso line
+// collapses to a point.
+std::unique_ptr<orn::geometry::Curve> extractIsoCurve(const orn::geometry::Surface& surface, bool fixedU, double value,
+                                                      int samples = 50);
+
+// The intersection of the plane (origin, unit normal) with the surface as chains of points in
+// curve order, each point on the surface and within `tolerance` of the plane; closed chains end
+// with their first point. Longest chain first.
+std::vector<std::vector<orn::foundation::Point3D>> planeSectionChains(const orn::geometry::Surface& surface,
+                                                                       const orn::foundation::Point3D& origin,
+                                                                       const orn::foundation::Vector3D& normal,
+                                                                       double tolerance);
+
+// The cubic (or lower, for few points) B-spline through the points in order; coincident
+// consecutive points count once. Throws std::invalid_argument for fewer than two distinct points.
+std::unique_ptr<orn::geometry::Curve> interpolateChain(const std::vector<orn::foundation::Point3D>& points);
+
+} // namespace orn_internal

@@ -1,0 +1,179 @@
+// Curves made from stored surfaces: iso-parametric curves, the four boundary curves and plane
+// sections, stored as curves.
+
+#include "curves/curve.h"
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "interface/surface_curve_extraction.h"
+#include "interface/tolvane.h"
+#include "surfaces/surface.h"
+
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
+using orn::geometry::ParameterDomain;
+using orn::geometry::Surface;
+using orn_internal::fail;
+using orn_internal::runGuarded;
+
+namespace {
+
+constexpr double kDefaultSectionTolerance = 1e-6;
+
+int isoCurve(const char* operation, int handle, double p, bool fixedU)
+{
+    const char* letter = fixedU ? "U" : "V";
+    return runGuarded(operation, -8, [&] {
+        if (!(p >= 0.0 && p <= 1.0))
+            return fail(-1, std::string("Iso parameter must lie in [0, 1]"));
+        const Surface* surface = orn_internal::findSurface(handle);
+        if (surface == nullptr)
+            return fail(-8, "Invalid surface handle");
+        const ParameterDomain d = surface->getParameterDomain();
+        const double start = fixedU ? d.uMin : d.vMin;
+        const double end = fixedU ? d.uMax : d.vMax;
+        const double value = std::clamp(orn_internal::lerpParameter(start, end, p), start, end);
+        std::printf("🔍 Creating ISO curve %s=%.6f (mapped from %.3f) in domain [%.6f,%.6f]\n", letter, value, p,
+                    start, end);
+        std::shared_ptr<orn::geometry::Curve> curve;
+        try {
+            curve = orn_internal::extractIsoCurve(*surface, fixedU, value);
+        } catch (const std::exception& error) {
+            return fail(-8, std::string("ISO curve ") + letter + " creation failed: " + error.what());
+        }
+        const int curveHandle = orn_internal::storeCurve(curve);
+        std::printf("✅ Created ISO curve %s at parameter %.3f: handle %d\n", letter, p, curveHandle);
+        return curveHandle;
+    });
+}
+
+// The section of one plane; the longest chain when the plane meets the surface several times.
+int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, double tolerance)
+{
+    const Surface* surface = orn_internal::findSurface(handle);
+    if (surface == nullptr)
+        return fail(-9, "Surface not found");
+    const auto chains = orn_internal::planeSectionChains(*surface, origin, normal, tolerance);
+    if (chains.empty())
+        return fail(-2, "No intersection found between surface and plane - try different plane position or larger "
+                        "tolerance");
+    std::cout << "✅ Found " << chains.size() << " section chain(s), the longest with " << chains.front().size()
+              << " points" << std::endl;
+    std::shared_ptr<orn::geometry::Curve> curve;
+    try {
+        curve = orn_internal::interpolateChain(chains.front());
+    } catch (const std::exception& error) {
+        return fail(-2, std::string("Insufficient intersection points for curve creation: ") + error.what());
+    }
+    const int curveHandle = orn_internal::storeCurve(curve);
+    std::cout << "✅ SECTION CURVE: Created section curve with handle " << curveHandle << std::endl;
+    return curveHandle;
+}
+
+// The unit normal, or nothing (with the reason set) for a zero or non-finite normal.
+std::optional<Vector3D> planeNormal(const double* normal)
+{
+    const Vector3D n = orn_internal::arrayToVector(normal);
+    if (!orn_internal::finiteValues(normal, 3) || n.magnitude() < 1e-10) {
+        orn_internal::reportFailure("Plane normal vector cannot be zero");
+        return std::nullopt;
+    }
+    return n / n.magnitude();
+}
+
+} // namespace
+
+TOLVANE_API int create_iso_curve_u(int handle, double p) { return isoCurve("create_iso_curve_u", handle, p, true); }
+
+TOLVANE_API int create_iso_curve_v(int handle, double p) { return isoCurve("create_iso_curve_v", handle, p, false); }
+
+TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* handles, int capacity)
+{
+    return runGuarded("extract_boundary_curves", -8, [&] {
+        if (handles == nullptr || capacity < 1)
+            return fail(-1, "Invalid output array");
+        if (orn_internal::findSurface(handle) == nullptr)
+            return fail(-8, "Invalid surface handle");
+        std::printf("🔍 Extracting boundary curves for surface %d, boundary_type=%d\n", handle, boundary_type);
+        // (fixed direction is U, normalised parameter) per boundary 1 … 4.
+        const std::pair<bool, double> boundaries[4] = {{true, 0.0}, {true, 1.0}, {false, 0.0}, {false, 1.0}};
+        if (boundary_type < 0 || boundary_type > 4)
+            return fail(-1, "Invalid boundary type " + std::to_string(boundary_type) +
+                                ". Use 0=All, 1=U-min, 2=U-max, 3=V-min, 4=V-max");
+        if (boundary_type == 0 && capacity < 4)
+            return fail(-1, "Need at least 4 slots for all boundaries");
+        const int first = boundary_type == 0 ? 0 : boundary_type - 1;
+        const int last = boundary_type == 0 ? 3 : boundary_type - 1;
+        int made = 0;
+        for (int b = first; b <= last; ++b) {
+            const auto [fixedU, p] = boundaries[b];
+            const int curve = fixedU ? create_iso_curve_u(handle, p) : create_iso_curve_v(handle, p);
+            if (curve > 0)
+                handles[made++] = curve;
+        }
+        if (boundary_type == 0)
+            std::printf("✅ Created all boundary curves: %d curves\n", made);
+        return made;
+    });
+}
+
+TOLVANE_API int create_section_curve_single(int handle, const double* plane_origin, const double* plane_normal,
+                                            double tolerance)
+{
+    return runGuarded("create_section_curve_single", -4, [&] {
+        std::cout << "🔧 SECTION CURVE: Creating section curve for surface " << handle << std::endl;
+        if (plane_origin == nullptr || plane_normal == nullptr)
+            return fail(-1, "Invalid plane parameters");
+        if (!orn_internal::finiteValues(plane_origin, 3) || std::isnan(tolerance))
+            return fail(-1, "Plane origin and tolerance must be finite numbers");
+        const double usedTolerance = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : kDefaultSectionTolerance;
+        const auto normal = planeNormal(plane_normal);
+        if (!normal)
+            return -1;
+        return sectionCurve(handle, orn_internal::arrayToPoint(plane_origin), *normal, usedTolerance);
+    });
+}
+
+TOLVANE_API int create_section_curves_multiple(int handle, const double* origin, const double* normal,
+                                               double tolerance, const double* offsets, int count, int* handles,
+                                               int capacity)
+{
+    return runGuarded("create_section_curves_multiple", -4, [&] {
+        std::cout << "🔧 SECTION CURVES: Creating " << count << " section curves" << std::endl;
+        if (origin == nullptr || normal == nullptr || offsets == nullptr || handles == nullptr)
+            return fail(-1, "Invalid parameters");
+        if (count < 1 || capacity < 1)
+            return fail(-1, "Invalid count parameters");
+        if (!orn_internal::finiteValues(origin, 3) || !orn_internal::finiteValues(offsets, count))
+            return fail(-1, "Plane origin and offsets must be finite numbers");
+        const auto n = planeNormal(normal);
+        if (!n)
+            return -1;
+        const double unit[3] = {n->x(), n->y(), n->z()};
+        int made = 0;
+        for (int i = 0; i < count && made < capacity; ++i) {
+            const Point3D planeOrigin = orn_internal::arrayToPoint(origin) + *n * offsets[i];
+            const double at[3] = {planeOrigin.x(), planeOrigin.y(), planeOrigin.z()};
+            const int curve = create_section_curve_single(handle, at, unit, tolerance);
+            if (curve > 0) {
+                handles[made++] = curve;
+                std::cout << "✅ Created section curve " << i + 1 << "/" << count << " with handle " << curve
+                          << std::endl;
+            } else {
+                std::cout << "⚠️ Failed to create section curve " << i + 1 << "/" << count
+                          << " (offset: " << offsets[i] << ")" << std::endl;
+            }
+        }
+        if (made == 0)
+            return fail(-2, "Failed to create any section curves");
+        std::cout << "✅ SECTION CURVES: Successfully created " << made << "/" << count << " section curves"
+                  << std::endl;
+        return made;
+    });
+}

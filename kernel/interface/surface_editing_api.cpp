@@ -1,0 +1,292 @@
+// Editing stored surfaces: transformed, reversed, extended, degree-raised and simplified copies
+// under new handles, and in-place control-point edits and pending transforms.
+
+#include "foundation/spline_core.h"
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "interface/surface_simplification.h"
+#include "interface/tolvane.h"
+#include "surfaces/bezier_surface.h"
+#include "surfaces/bspline_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+using orn::foundation::Point3D;
+using orn::foundation::Transform3D;
+using orn::geometry::BezierSurface;
+using orn::geometry::BSplineSurface;
+using orn::geometry::ParametricSurface;
+using orn::geometry::Surface;
+using orn_internal::fail;
+using orn_internal::findSurface;
+using orn_internal::runGuarded;
+
+namespace {
+
+Transform3D matrixFrom(const double* m)
+{
+    return Transform3D(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14],
+                       m[15]);
+}
+
+// The pending-transform functions share their codes: -1 a missing matrix array, -2 unknown handle,
+// -3 empty entry.
+template <typename Body>
+int withPendingTransform(const char* operation, int handle, Body&& body, bool missingArray = false)
+{
+    return runGuarded(operation, -4, [&] {
+        if (missingArray)
+            return fail(-1, "Invalid transform matrix array");
+        const auto found = g_surfaces.find(handle);
+        if (found == g_surfaces.end())
+            return fail(-2, "Invalid surface handle");
+        if (!found->second)
+            return fail(-3, "Surface not found");
+        return body(*found->second);
+    });
+}
+
+int reverseSurface(const char* operation, int handle, bool uDirection)
+{
+    return runGuarded(operation, -4, [&] {
+        if (g_surfaces.count(handle) == 0)
+            return fail(-1, "Invalid surface handle");
+        const Surface* surface = findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Surface not found");
+        std::unique_ptr<Surface> reversed = uDirection ? surface->reverseU() : surface->reverseV();
+        if (!reversed)
+            return fail(-4, uDirection ? "Failed to reverse surface in U direction"
+                                       : "Failed to reverse surface in V direction");
+        return orn_internal::storeSurface(std::move(reversed));
+    });
+}
+
+int elevateSurfaceDegree(const char* operation, int handle, int times, int* result_handle, bool uDirection)
+{
+    const std::string name = operation;
+    const char* letter = uDirection ? "U" : "V";
+    return runGuarded(operation, -5, [&] {
+        if (result_handle == nullptr)
+            return fail(-1, name + ": result_handle is null");
+        if (times <= 0)
+            return fail(-2, name + ": times must be positive");
+        if (findSurface(handle) == nullptr)
+            return fail(-3, name + ": surface " + std::to_string(handle) + " not found");
+        const auto* bspline = orn_internal::getSurfaceAs<BSplineSurface>(handle);
+        if (bspline == nullptr)
+            return fail(-4, name + ": surface " + std::to_string(handle) + " is not a B-spline");
+        const int degree = uDirection ? bspline->getUDegree() : bspline->getVDegree();
+        if (times > orn::foundation::spline::kMaxDegree - degree)
+            return fail(-2, name + ": degree would exceed " + std::to_string(orn::foundation::spline::kMaxDegree));
+        std::cout << "🔧 Elevating surface " << handle << " " << letter << "-degree by " << times << "\n"
+                  << "   Original: degree (" << bspline->getUDegree() << "×" << bspline->getVDegree() << ")"
+                  << std::endl;
+        std::unique_ptr<orn::geometry::SplineSurface> raised =
+            uDirection ? bspline->elevateUDegree(times) : bspline->elevateVDegree(times);
+        if (!raised)
+            return fail(-5, name + ": elevation failed");
+        if (dynamic_cast<BSplineSurface*>(raised.get()) == nullptr)
+            return fail(-6, name + ": result is not a B-spline");
+        std::cout << "   Elevated: degree (" << raised->getUDegree() << "×" << raised->getVDegree() << ")"
+                  << std::endl;
+        const int stored = orn_internal::storeSurface(std::move(raised));
+        if (stored <= 0)
+            return stored;
+        *result_handle = stored;
+        std::cout << "   ✅ Elevated surface created: handle " << stored << std::endl;
+        return 0;
+    });
+}
+
+// Target count of a direction after removing `percent` of its control points, never below 4 nor
+// below degree + 1.
+int reducedCount(int count, int percent, int degree)
+{
+    const int target = static_cast<int>(count * (100.0 - percent) / 100.0);
+    return std::max({4, degree + 1, target});
+}
+
+} // namespace
+
+TOLVANE_API int transform_surface(int handle, const double* matrix)
+{
+    return runGuarded("transform_surface", -4, [&] {
+        const Surface* surface = findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid surface handle");
+        if (matrix == nullptr)
+            return fail(-1, "Invalid transform matrix");
+        if (!orn_internal::finiteValues(matrix, 16))
+            return fail(-1, "Transform matrix must hold finite numbers");
+        std::unique_ptr<Surface> moved = surface->transform(matrixFrom(matrix));
+        if (!moved)
+            return fail(-4, "This kind of surface cannot follow the given transform");
+        return orn_internal::storeSurface(std::move(moved));
+    });
+}
+
+TOLVANE_API int set_surface_matrix(int handle, const double* matrix)
+{
+    return withPendingTransform(
+        "set_surface_matrix", handle,
+        [&](Surface& surface) {
+            if (!orn_internal::finiteValues(matrix, 16))
+                return fail(-1, "Transform matrix must hold finite numbers");
+            surface.setMatrix(matrixFrom(matrix));
+            return 1;
+        },
+        matrix == nullptr);
+}
+
+TOLVANE_API int apply_surface_matrix(int handle)
+{
+    return withPendingTransform("apply_surface_matrix", handle, [](Surface& surface) {
+        surface.applyMatrix();
+        return 1;
+    });
+}
+
+TOLVANE_API int get_surface_matrix(int handle, double* matrix)
+{
+    return withPendingTransform(
+        "get_surface_matrix", handle,
+        [&](Surface& surface) {
+            const Eigen::Matrix4d m = surface.getMatrix().matrix();
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    matrix[4 * r + c] = m(r, c);
+            return 1;
+        },
+        matrix == nullptr);
+}
+
+TOLVANE_API int surface_has_pending_transform(int handle)
+{
+    return withPendingTransform("surface_has_pending_transform", handle,
+                                [](Surface& surface) { return surface.hasPendingTransform() ? 1 : 0; });
+}
+
+TOLVANE_API int reset_surface_matrix(int handle)
+{
+    return withPendingTransform("reset_surface_matrix", handle, [](Surface& surface) {
+        surface.resetMatrix();
+        return 1;
+    });
+}
+
+TOLVANE_API int reverse_surface_u(int handle) { return reverseSurface("Surface U-reversal error", handle, true); }
+
+TOLVANE_API int reverse_surface_v(int handle) { return reverseSurface("Surface V-reversal error", handle, false); }
+
+TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_distance, double v_min_distance,
+                               double v_max_distance, int extension_type)
+{
+    return runGuarded("extend_surface", -4, [&] {
+        const Surface* surface = findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid surface handle");
+        if (extension_type < 0 || extension_type > 2)
+            return fail(-1, "Invalid extension type (0=natural, 1=linear, 2=reflect)");
+        const double distances[4] = {u_min_distance, u_max_distance, v_min_distance, v_max_distance};
+        if (!orn_internal::finiteValues(distances, 4) || *std::min_element(distances, distances + 4) < 0.0)
+            return fail(-1, "Extension distances must be finite and not negative");
+        const auto* bspline = dynamic_cast<const BSplineSurface*>(surface);
+        if (bspline == nullptr)
+            return fail(-6, "Only B-spline surfaces can be extended");
+        // One boundary is extended: the one with the largest distance, ties going to u-max, then
+        // v-min, then v-max, then u-min.
+        const double largest = *std::max_element(distances, distances + 4);
+        int boundary = 0;
+        for (int candidate : {1, 2, 3})
+            if (distances[candidate] == largest) {
+                boundary = candidate;
+                break;
+            }
+        if (largest <= 0.0)
+            return fail(-1, "Extension distance must be positive");
+        // The surface class numbers its types 0 linear, 1 natural, 2 reflected.
+        const int classType = extension_type == 2 ? 2 : 1 - extension_type;
+        std::unique_ptr<BSplineSurface> extended = bspline->extend(distances[boundary], boundary, classType);
+        if (!extended)
+            return fail(-4, "The surface could not be extended across boundary " + std::to_string(boundary));
+        return orn_internal::storeSurface(std::move(extended));
+    });
+}
+
+TOLVANE_API int modify_surface_control_point(int handle, int i, int j, double x, double y, double z)
+{
+    return runGuarded("Surface control point modification failed", -4, [&] {
+        Surface* surface = findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid surface handle");
+        if (i < 0 || j < 0)
+            return fail(-1, "Control point indices must be non-negative");
+        if (!orn_internal::finite3(x, y, z))
+            return fail(-1, "Control point coordinates must be finite numbers");
+        ParametricSurface* net = dynamic_cast<BezierSurface*>(surface);
+        const char* outOfRange = "Control point indices out of range for Bezier surface";
+        if (net == nullptr) {
+            net = dynamic_cast<BSplineSurface*>(surface);
+            outOfRange = "Control point indices out of range for B-spline surface";
+        }
+        if (net == nullptr)
+            return fail(-6, "Surface type does not support control point modification");
+        if (i >= net->getUControlPointCount() || j >= net->getVControlPointCount())
+            return fail(-1, outOfRange);
+        net->setControlPoint(i, j, Point3D(x, y, z));
+        return 0;
+    });
+}
+
+TOLVANE_API int elevate_surface_u_degree(int handle, int times, int* result_handle)
+{
+    return elevateSurfaceDegree("elevate_surface_u_degree", handle, times, result_handle, true);
+}
+
+TOLVANE_API int elevate_surface_v_degree(int handle, int times, int* result_handle)
+{
+    return elevateSurfaceDegree("elevate_surface_v_degree", handle, times, result_handle, false);
+}
+
+TOLVANE_API int simplify_surface(int surface_handle, int method, double position_tolerance, double angular_tolerance,
+                                 int u_reduction_percent, int v_reduction_percent)
+{
+    return runGuarded("simplify_surface", -1, [&] {
+        const Surface* surface = findSurface(surface_handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid surface handle");
+        if (u_reduction_percent < 0 || u_reduction_percent > 100 || v_reduction_percent < 0 ||
+            v_reduction_percent > 100)
+            return fail(-1, "Reduction percentages must lie between 0 and 100");
+        if (std::isnan(position_tolerance))
+            return fail(-1, "Position tolerance must be a number");
+        const auto* bspline = dynamic_cast<const BSplineSurface*>(surface);
+        if (bspline == nullptr)
+            return fail(-6, "Only B-spline surfaces can be simplified");
+        const int nu = bspline->getUControlPointCount();
+        const int nv = bspline->getVControlPointCount();
+        const int p = bspline->getUDegree();
+        const int q = bspline->getVDegree();
+        const int newU = std::min(nu, reducedCount(nu, u_reduction_percent, p));
+        const int newV = std::min(nv, reducedCount(nv, v_reduction_percent, q));
+        if (newU == nu && newV == nv)
+            return fail(-2, "Nothing to simplify: the surface has no more than " + std::to_string(nu) + "×" +
+                                std::to_string(nv) + " control points after the requested reduction");
+        auto simplified = orn_internal::approximateWithFewerControlPoints(*bspline, newU, newV, p, q);
+        const double deviation =
+            orn_internal::maximumParametricDeviation(*bspline, *simplified, 4 * std::max({nu, nv, 8}));
+        std::cout << "🔧 Simplified surface " << surface_handle << ": " << nu << "×" << nv << " → " << newU << "×"
+                  << newV << " control points, deviation " << deviation << std::endl;
+        if (position_tolerance > 0.0 && deviation > position_tolerance) {
+            std::ostringstream message;
+            message << "Simplified surface deviates by " << deviation << ", more than the position tolerance "
+                    << position_tolerance;
+            return fail(-4, message.str());
+        }
+        return orn_internal::storeSurface(std::move(simplified));
+    });
+}

@@ -1,0 +1,207 @@
+// Display meshes of stored surfaces: the fixed-grid tessellation and the routed tessellation that
+// hands trimmed and plate surfaces to their own modules.
+
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "interface/tolvane.h"
+#include "surfaces/surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+using orn::foundation::Point3D;
+using orn::geometry::ParameterDomain;
+using orn::geometry::Surface;
+using orn::geometry::SurfaceMesh;
+using orn_internal::fail;
+using orn_internal::findSurface;
+using orn_internal::runGuarded;
+
+// The trimming and plate modules answer for their own surfaces. They are separate parts of the
+// library; a build without them routes every surface through its own tessellation.
+extern "C" {
+__attribute__((weak)) int tessellate_trimmed_surface_visible_region(int handle, int u_resolution, int v_resolution,
+                                                                    double* vertices, int* indices, int max_vertices,
+                                                                    int max_indices, int* num_vertices,
+                                                                    int* num_indices);
+__attribute__((weak)) int get_plate_surface_bounds(int handle, double* u_min, double* u_max, double* v_min,
+                                                   double* v_max);
+__attribute__((weak)) int evaluate_plate_surface(int handle, double u, double v, double* point, double* normal,
+                                                 double* du, double* dv);
+}
+
+namespace {
+
+constexpr int kMinResolution = 3;
+constexpr int kMaxResolution = 200;
+// Samples farther out than this are display garbage (a pole or an undefined region).
+constexpr double kMaxDisplayCoordinate = 1e6;
+
+std::int64_t gridIndexCount(int nu, int nv) { return 6LL * (nu - 1) * (nv - 1); }
+
+// Six indices per grid cell, k = i · nv + j; winding A (k1, k2, k3, k2, k4, k3) or winding B
+// (k1, k3, k2, k3, k4, k2).
+void writeGridTriangles(int nu, int nv, bool windingA, int* out)
+{
+    for (int i = 0; i + 1 < nu; ++i) {
+        for (int j = 0; j + 1 < nv; ++j) {
+            const int k1 = i * nv + j;
+            const int k2 = k1 + 1;
+            const int k3 = (i + 1) * nv + j;
+            const int k4 = k3 + 1;
+            const int cell[2][6] = {{k1, k2, k3, k2, k4, k3}, {k1, k3, k2, k3, k4, k2}};
+            for (int k : cell[windingA ? 0 : 1])
+                *out++ = k;
+        }
+    }
+}
+
+bool displayable(const Point3D& p)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(p[k]) || std::abs(p[k]) > kMaxDisplayCoordinate)
+            return false;
+    return true;
+}
+
+double gridParameter(double start, double end, int index, int count)
+{
+    return orn_internal::lerpParameter(start, end, static_cast<double>(index) / (count - 1));
+}
+
+bool isWireTrimmed(int handle)
+{
+    const Surface* surface = findSurface(handle);
+    return handle >= orn_internal::kFirstSurfaceHandle && surface != nullptr &&
+           surface->getTypeIdentifier() == "WireTrimmedSurface";
+}
+
+// The plate module's mesh over its own bounds: vertices with normals, then winding B.
+int tessellatePlate(int handle, const ParameterDomain& d, double* vertices, double* normals, int* indices,
+                    int vertexCapacity, int indexCapacity, int nu, int nv)
+{
+    if (std::int64_t(nu) * nv > vertexCapacity)
+        return fail(-5, "Insufficient vertex buffer size");
+    if (gridIndexCount(nu, nv) > indexCapacity)
+        return fail(-5, "Insufficient index buffer size");
+    std::vector<double> points(3 * std::size_t(nu) * nv);
+    std::vector<double> pointNormals(points.size());
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            const std::size_t k = 3 * (std::size_t(i) * nv + j);
+            double du[3];
+            double dv[3];
+            if (evaluate_plate_surface(handle, gridParameter(d.uMin, d.uMax, i, nu), gridParameter(d.vMin, d.vMax, j, nv),
+                                       &points[k], &pointNormals[k], du, dv) == 0)
+                return fail(-4, "Plate surface evaluation failed");
+        }
+    }
+    std::copy(points.begin(), points.end(), vertices);
+    std::copy(pointNormals.begin(), pointNormals.end(), normals);
+    writeGridTriangles(nu, nv, false, indices);
+    return static_cast<int>(gridIndexCount(nu, nv));
+}
+
+} // namespace
+
+TOLVANE_API int tessellate_surface(int handle, int resolution, double* vertices, int* vertex_count, int* indices,
+                                   int* triangle_count)
+{
+    return runGuarded("tessellate_surface", -4, [&] {
+        const Surface* surface = findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid surface handle");
+        if (vertices == nullptr || vertex_count == nullptr || indices == nullptr || triangle_count == nullptr)
+            return fail(-1, "Invalid output parameters");
+        if (resolution < kMinResolution || resolution > kMaxResolution)
+            return fail(-1, "Resolution must be between 3 and 200");
+        const int n = resolution;
+        const ParameterDomain d = surface->getParameterDomain();
+        std::vector<Point3D> grid;
+        grid.reserve(std::size_t(n) * n);
+        for (int i = 0; i < n; ++i) {
+            const double u = gridParameter(d.uMin, d.uMax, i, n);
+            for (int j = 0; j < n; ++j) {
+                Point3D p;
+                try {
+                    p = surface->evaluate(u, gridParameter(d.vMin, d.vMax, j, n));
+                } catch (const std::exception&) {
+                    return fail(-4, "Surface evaluation failed");
+                }
+                // An unusable sample repeats the one before so that the grid stays complete.
+                grid.push_back(displayable(p) ? p : (grid.empty() ? Point3D() : grid.back()));
+            }
+        }
+        for (std::size_t k = 0; k < grid.size(); ++k)
+            orn_internal::pointToArray(grid[k], vertices + 3 * k);
+        writeGridTriangles(n, n, true, indices);
+        *vertex_count = n * n;
+        *triangle_count = 2 * (n - 1) * (n - 1);
+        return 0;
+    });
+}
+
+TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, double* normals, int* indices,
+                                              int vertex_capacity, int index_capacity, int u_resolution,
+                                              int v_resolution)
+{
+    return runGuarded("get_surface_tessellation_data", -4, [&] {
+        if (vertices == nullptr || normals == nullptr || indices == nullptr)
+            return fail(-1, "Invalid output arrays");
+        if (vertex_capacity < 1 || index_capacity < 1)
+            return fail(-1, "Buffer capacities must be positive");
+        if (u_resolution < 2 || v_resolution < 2)
+            return fail(-1, "Resolutions must be at least 2");
+
+        if (tessellate_trimmed_surface_visible_region != nullptr && isWireTrimmed(handle)) {
+            int vertexCount = 0;
+            int indexCount = 0;
+            if (tessellate_trimmed_surface_visible_region(handle, u_resolution, v_resolution, vertices, indices,
+                                                          vertex_capacity, index_capacity, &vertexCount,
+                                                          &indexCount) == 0)
+                return indexCount;
+        }
+        ParameterDomain plateBounds{0.0, 1.0, 0.0, 1.0};
+        if (get_plate_surface_bounds != nullptr && evaluate_plate_surface != nullptr &&
+            handle >= orn_internal::kFirstSurfaceHandle &&
+            get_plate_surface_bounds(handle, &plateBounds.uMin, &plateBounds.uMax, &plateBounds.vMin,
+                                     &plateBounds.vMax) != 0)
+            return tessellatePlate(handle, plateBounds, vertices, normals, indices, vertex_capacity, index_capacity,
+                                   u_resolution, v_resolution);
+
+        const Surface* surface = findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid surface handle");
+        // The uniform grid has u × v vertices: refuse before computing a mesh that cannot fit.
+        if (std::int64_t(u_resolution) * v_resolution > vertex_capacity)
+            return fail(-5, "Insufficient vertex buffer size");
+        const SurfaceMesh mesh = surface->tessellateUniform(u_resolution, v_resolution);
+        const std::vector<int> triangles = mesh.getTriangulatedIndices();
+        if (mesh.vertices.size() > std::size_t(vertex_capacity))
+            return fail(-5, "Insufficient vertex buffer size");
+        if (triangles.size() > std::size_t(index_capacity))
+            return fail(-5, "Insufficient index buffer size");
+        for (std::size_t k = 0; k < mesh.vertices.size(); ++k) {
+            orn_internal::pointToArray(mesh.vertices[k], vertices + 3 * k);
+            orn_internal::vectorToArray(mesh.normals[k], normals + 3 * k);
+        }
+        std::copy(triangles.begin(), triangles.end(), indices);
+        return static_cast<int>(mesh.vertices.size());
+    });
+}
+
+TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, int v_resolution)
+{
+    return runGuarded("regenerate_surface_tessellation", -4, [&] {
+        const Surface* surface = findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid surface handle");
+        if (u_resolution < 2 || v_resolution < 2 || u_resolution > 1000 || v_resolution > 1000)
+            return fail(-1, "Resolutions must lie between 2 and 1000 in each direction");
+        surface->tessellateUniform(u_resolution, v_resolution);
+        return 0;
+    });
+}

@@ -1,0 +1,510 @@
+#ifndef TOLVANE_H
+#define TOLVANE_H
+
+/*
+ * The public face of the tolvane geometry kernel: plain C functions over integer handles.
+ *
+ * Handles: points from 2000, curves from 20000, surfaces from 40000. A creating function returns
+ * the new handle (> 0); zero or a negative value is one of the codes below. After a failure the
+ * reason can be read with get_last_error; a successful call leaves the previous text in place.
+ * Every function may be called from any thread: calls are serialised inside the library.
+ * Point lists cross as flat double arrays, x, y, z per point; 4 x 4 matrices as 16 doubles,
+ * row by row (element (r, c) at index 4r + c).
+ */
+
+#if defined(__GNUC__) || defined(__clang__)
+#define TOLVANE_VISIBILITY __attribute__((visibility("default")))
+#else
+#define TOLVANE_VISIBILITY
+#endif
+
+#ifdef __cplusplus
+#define TOLVANE_API extern "C" TOLVANE_VISIBILITY
+#else
+#include <stdbool.h>
+#define TOLVANE_API extern TOLVANE_VISIBILITY
+#endif
+
+/* Return codes shared by the whole interface. */
+#define TOLVANE_OK 0
+#define TOLVANE_ERROR_INVALID_ARGUMENT (-1)
+#define TOLVANE_ERROR_FUNCTION_SPECIFIC (-2)
+#define TOLVANE_ERROR_UNKNOWN_HANDLE (-3)
+#define TOLVANE_ERROR_OPERATION_FAILED (-4)
+#define TOLVANE_ERROR_NO_OBJECT (-5)
+#define TOLVANE_ERROR_NOT_SUPPORTED (-6)
+#define TOLVANE_ERROR_WRONG_KIND (-7)
+
+/* ======================================================================================== */
+/* Registry and lifecycle                                                                    */
+/* ======================================================================================== */
+
+TOLVANE_API int initialize_kernel(void);
+TOLVANE_API void cleanup_kernel(void);
+TOLVANE_API int get_last_error(char* buffer, int buffer_size);
+TOLVANE_API void set_last_error_message(const char* message);
+TOLVANE_API const char* get_last_error_message(void);
+TOLVANE_API int get_version_info(char* buffer, int buffer_size);
+
+/* Debug dumps (files written into the working directory); off by default. */
+TOLVANE_API void set_kernel_debug_output(int enabled);
+TOLVANE_API int get_kernel_debug_output(void);
+
+/* Host surface kernel: a small separate store of B-spline grid surfaces with ids from 1,
+ * created by initialize_kernel. */
+typedef struct HostPoint3D {
+    double x;
+    double y;
+    double z;
+} HostPoint3D;
+
+/* A triangle mesh allocated by the kernel; give it back with free_surface_data. */
+typedef struct HostSurfaceData {
+    HostPoint3D* vertices;
+    int vertex_count;
+    int* indices;
+    int index_count;
+    int surface_id;
+} HostSurfaceData;
+
+/* Knot arrays may be null (count 0): clamped uniform knots are used then. */
+TOLVANE_API int create_nurbs_surface(const HostPoint3D* control_points, int u_count, int v_count,
+                                     const double* u_knots, int u_knot_count, const double* v_knots,
+                                     int v_knot_count, int u_degree, int v_degree);
+TOLVANE_API HostSurfaceData* get_surface_mesh(int surface_id, int resolution);
+TOLVANE_API void free_surface_data(HostSurfaceData* data);
+TOLVANE_API int get_kernel_surface_count(void);
+
+/* Self tests and kernel information. The test runs end by removing the host surface kernel
+ * (call initialize_kernel again to use it) and leave their test curves in the registry. */
+TOLVANE_API int test_function(void);
+TOLVANE_API double add_numbers(double a, double b);
+TOLVANE_API void print_hello(void);
+TOLVANE_API int test_kernel_integration(void);
+TOLVANE_API int test_curve_integration(void);
+TOLVANE_API int test_kernel_connection(void);
+TOLVANE_API void print_kernel_info(void);
+TOLVANE_API int run_smoke_tests(void);
+TOLVANE_API int run_comprehensive_kernel_tests(void);
+TOLVANE_API int run_all_kernel_tests_extended(void);
+/* mode 0 smoke, 1 integration, 2 curve integration, 3 comprehensive, 4 extended; others smoke. */
+TOLVANE_API int run_configurable_tests(int mode);
+
+/* Basis-function test exports. The evaluator is opaque: only the pointer returned last by
+ * test_surface_matrix_get_evaluator is accepted. Result vectors hold 42 values, (i, j) at i*6 + j. */
+TOLVANE_API void* test_surface_matrix_get_evaluator(void);
+TOLVANE_API int test_basis_get_function_count(const void* evaluator);
+TOLVANE_API bool test_basis_evaluate_functions(const void* evaluator, double u, double v, double* out, int expected);
+TOLVANE_API bool test_basis_evaluate_derivatives_u(const void* evaluator, double u, double v, double* out,
+                                                   int expected);
+TOLVANE_API bool test_basis_evaluate_derivatives_v(const void* evaluator, double u, double v, double* out,
+                                                   int expected);
+TOLVANE_API bool test_basis_evaluate_second_derivatives_uu(const void* evaluator, double u, double v, double* out,
+                                                           int expected);
+TOLVANE_API bool test_basis_evaluate_second_derivatives_vv(const void* evaluator, double u, double v, double* out,
+                                                           int expected);
+TOLVANE_API bool test_basis_evaluate_second_derivatives_uv(const void* evaluator, double u, double v, double* out,
+                                                           int expected);
+/* Single-direction basis over the caller's knots; out of foundation_evaluate_all_basis_functions
+ * must hold degree + 1 values. Errors return 0.0, -1 or 0 with the reason in get_last_error. */
+TOLVANE_API double foundation_evaluate_basis_function(int i, int p, double t, const double* knots, int knot_count);
+TOLVANE_API double foundation_evaluate_basis_derivative(int i, int p, double t, const double* knots, int knot_count,
+                                                        int k);
+TOLVANE_API int foundation_evaluate_all_basis_functions(int p, double t, const double* knots, int knot_count,
+                                                        double* out);
+TOLVANE_API int foundation_get_domain_from_knots(const double* knots, int knot_count, double* start, double* end);
+TOLVANE_API int foundation_is_at_domain_boundary(double t, const double* knots, int knot_count, double tolerance);
+
+/* Deleting, clearing, counting and listing. */
+TOLVANE_API int delete_curve(int curve_handle);
+TOLVANE_API void delete_surface(int surface_handle);
+TOLVANE_API int clear_all_curves(void);
+TOLVANE_API int cleanup_all_curves(void);
+TOLVANE_API int cleanup_all_surfaces(void);
+TOLVANE_API int get_curve_count(void);
+TOLVANE_API int get_curves_count(void);
+TOLVANE_API int get_surfaces_count(void);
+TOLVANE_API int get_all_curves(int* handles, int capacity);
+TOLVANE_API int get_all_surfaces(int* handles, int capacity);
+TOLVANE_API int get_available_surfaces(int* handles, int capacity);
+
+/* Reserving surface handles. */
+TOLVANE_API int get_next_surface_handle(void);
+TOLVANE_API int storeSurface_get_next_handle(void);
+TOLVANE_API int get_unified_surface_handle(void);
+TOLVANE_API int debug_get_surface_start_id(void);
+TOLVANE_API int debug_get_macro_value(void);
+
+/* Moves the geometry of new_handle under old_handle; new_handle disappears. */
+TOLVANE_API bool replace_surface_handle(int old_handle, int new_handle);
+TOLVANE_API bool replace_curve_handle(int old_handle, int new_handle);
+
+/* Stores a B-spline surface under a handle chosen by the caller (control point (i, j) at
+ * 3 * (i * v_count + j)); null knot arrays give clamped uniform knots. */
+TOLVANE_API int load_surface_from_control_points(int handle, const double* control_points, int u_count,
+                                                 int v_count, int u_degree, int v_degree, const double* u_knots,
+                                                 int u_knot_count, const double* v_knots, int v_knot_count);
+TOLVANE_API int ensure_surface_in_registry(int surface_handle);
+TOLVANE_API void debug_print_registry_status(void);
+
+/* ======================================================================================== */
+/* Points                                                                                    */
+/* ======================================================================================== */
+
+TOLVANE_API int create_point(double x, double y, double z);
+TOLVANE_API int get_point_coordinates(int point_handle, double* x, double* y, double* z);
+/* Returns 1 on success. */
+TOLVANE_API int get_point_visualization_data(int point_handle, double* out);
+TOLVANE_API int delete_point(int point_handle);
+TOLVANE_API int clear_all_points(void);
+
+/* ======================================================================================== */
+/* Curves                                                                                    */
+/* ======================================================================================== */
+
+/* Analytic curves. Direction vectors need not be unit; a normal shorter than 1e-4 means the
+ * XY plane. Circles and arcs run over t in [0, 1]; ellipses over their angle range (radians). */
+TOLVANE_API int create_curve_line(double x1, double y1, double z1, double x2, double y2, double z2);
+TOLVANE_API int create_curve_circle(double cx, double cy, double cz, double radius, double nx, double ny, double nz);
+TOLVANE_API int create_curve_circle_enhanced(double cx, double cy, double cz, double radius, double nx, double ny,
+                                             double nz, double sx, double sy, double sz);
+TOLVANE_API int create_arc(double cx, double cy, double cz, double radius, double nx, double ny, double nz,
+                           double start_angle, double end_angle);
+TOLVANE_API int create_arc_enhanced(double cx, double cy, double cz, double radius, double nx, double ny, double nz,
+                                    double sx, double sy, double sz, double start_angle, double end_angle);
+/* The arc of less than half a turn from the start point to the end point around the centre; the
+ * normal is not used (the points fix the plane and the sense). */
+TOLVANE_API int create_curve_arc_from_points(double cx, double cy, double cz, double x1, double y1, double z1,
+                                             double x2, double y2, double z2, double nx, double ny, double nz);
+TOLVANE_API int create_curve_ellipse(double cx, double cy, double cz, double a, double b, double mx, double my,
+                                     double mz, double start_angle, double end_angle);
+/* The ellipse lies in the plane of the normal; its angles count from the start axis (angle 0 is
+ * the ellipse point in the start axis's direction). */
+TOLVANE_API int create_ellipse_enhanced(double cx, double cy, double cz, double a, double b, double mx, double my,
+                                        double mz, double nx, double ny, double nz, double sx, double sy, double sz,
+                                        double start_angle, double end_angle);
+
+/* Free-form curves from flat point arrays (x, y, z per point, `count` points). Uniform and clamped
+ * B-splines both get the clamped uniform knot vector on [0, 1]. */
+TOLVANE_API int create_curve_bezier(const double* points, int count);
+TOLVANE_API int create_curve_bspline_uniform(const double* points, int count, int degree);
+TOLVANE_API int create_curve_bspline_clamped(const double* points, int count, int degree);
+TOLVANE_API int create_curve_bspline(const double* points, int count, const double* knots, int knot_count,
+                                     int degree);
+TOLVANE_API int create_curve_nurbs(const double* points, int count, const double* weights, const double* knots,
+                                   int knot_count, int degree);
+TOLVANE_API int create_curve_bezier_simple(void);
+TOLVANE_API int create_curve_bspline_simple(void);
+/* Offsets of an independent copy of the base curve (|distance| >= 1e-4). */
+TOLVANE_API int create_curve_normal_offset(int base_curve, double distance);
+TOLVANE_API int create_curve_directional_offset(int base_curve, double distance, double dx, double dy, double dz);
+/* The curve's own offset (a tolerance <= 0 means 1e-6). */
+TOLVANE_API int create_offset_curve(int curve_handle, double distance, double tolerance);
+
+/* Curve diagnostics. Reports go into the caller's buffer (at most size - 1 characters). */
+TOLVANE_API int validate_bspline_curve(int curve_handle, char* buffer, int buffer_size);
+TOLVANE_API int dump_curve_internal_data(int curve_handle, char* buffer, int buffer_size);
+/* Points at t = 0, 0.5, 1 (capacity in doubles, at least 9). */
+TOLVANE_API int test_bspline_evaluation(int curve_handle, double* out, int capacity);
+/* Up to 10 samples of 8 doubles: t, A(t), B(t), |A(t) - B(t)| (capacity in doubles, at least 30). */
+TOLVANE_API int compare_curve_evaluation(int first_curve, int second_curve, double* out, int capacity);
+TOLVANE_API int debug_create_clamped_bspline(const double* points, int count, int degree, char* buffer,
+                                             int buffer_size);
+/* Adds lines showing the first and second derivatives (scaled by scale and 0.2 * scale) at both
+ * ends of each curve and saves the curves with them to a time-stamped file in the working
+ * directory, whose path goes to saved_path (room for TOLVANE_DEBUG_PATH_CAPACITY characters, or
+ * null). Needs the kernel debug output on (-6 otherwise); -4 when the file cannot be written
+ * (then no line is kept). */
+#define TOLVANE_DEBUG_PATH_CAPACITY 256
+TOLVANE_API int save_modified_curves_debug(const int* curve_handles, int count, char* saved_path, double scale);
+
+/* Curve queries. Kind codes: 0 other, 1 line, 2 circle or arc, 3 Bezier, 4 B-spline, 5 NURBS,
+ * 6 ellipse, 7 curve on surface, 8 offset curve; -3 unknown handle. */
+TOLVANE_API int get_curve_type(int curve_handle);
+TOLVANE_API int get_curve_type_name(int curve_handle, char* buffer, int buffer_size);
+/* Writes the type name, or "Not Found" / "Error". */
+TOLVANE_API int get_curve_info(int curve_handle, char* buffer, int buffer_size);
+/* A "key: value" report, one per line, starting with "DETAILED_CURVE_INFO:". */
+TOLVANE_API int get_curve_detailed_info(int curve_handle, char* buffer, int buffer_size);
+TOLVANE_API int is_curve_valid(int curve_handle);
+TOLVANE_API int get_curve_degree(int curve_handle);
+TOLVANE_API int get_circle_parameters(int curve_handle, double* center, double* radius);
+TOLVANE_API int get_circle_normal(int curve_handle, double* normal);
+/* Every output may be null (then it is skipped). */
+TOLVANE_API int get_arc_properties(int curve_handle, double* center, double* radius, double* normal,
+                                   double* start_axis, double* start_angle, double* end_angle);
+TOLVANE_API int get_ellipse_properties(int curve_handle, double* center, double* semi_major, double* semi_minor,
+                                       double* major_axis, double* minor_axis, double* normal, double* start_angle,
+                                       double* end_angle);
+TOLVANE_API int get_curve_bounding_box(int curve_handle, double* min_point, double* max_point);
+TOLVANE_API int get_total_length(int curve_handle, double* length);
+
+/* Curve evaluation at the curve's own parameter (lines and circles [0, 1], ellipses their angle
+ * range, splines their knot range). Sampling functions take capacities in points. */
+TOLVANE_API void evaluate_curve_at_parameter_to_array(int curve_handle, double t, double* out);
+TOLVANE_API int evaluate_curve_position(int curve_handle, double t, double* x, double* y, double* z);
+TOLVANE_API int get_curve_tangent(int curve_handle, double t, double* x, double* y, double* z);
+TOLVANE_API int get_curve_mesh_data(int curve_handle, double* out, int capacity);
+TOLVANE_API int get_curve_points(int curve_handle, double* out, int capacity);
+/* mode 0: max(3, density) points; mode 1: 4 * max(2, density) points; at most capacity. */
+TOLVANE_API int sample_curve_advanced(int curve_handle, int mode, int density, double* out, int capacity);
+/* A fixed grid of 100 points over the curve's whole parameter interval. */
+TOLVANE_API int get_curve_point_count(int curve_handle);
+TOLVANE_API bool get_curve_point(int curve_handle, int index, double* out);
+TOLVANE_API int regenerate_curve_tessellation(int curve_handle, int resolution);
+
+/* Control data of free-form curves; capacities count points or knots. The plain functions copy
+ * what fits; the _ex family (B-splines only) is all or nothing with codes -1 null output,
+ * -2 unknown handle, -3 not a B-spline, -4 capacity too small. */
+TOLVANE_API int get_control_points(int curve_handle, double* out, int capacity);
+TOLVANE_API int get_curve_control_points(int curve_handle, double* out, int capacity);
+TOLVANE_API int get_curve_control_points_with_degree(int curve_handle, double* out, int capacity, int* degree);
+TOLVANE_API int get_bspline_knot_vector(int curve_handle, double* out, int capacity);
+/* All knots or none: -2 (with *count set to the number needed) when they do not fit. */
+TOLVANE_API int get_bspline_knot_vector_with_count(int curve_handle, double* out, int capacity, int* count);
+TOLVANE_API int get_curve_control_points_ex(int curve_handle, double* out, int* count, int capacity);
+TOLVANE_API int get_curve_knot_vector_ex(int curve_handle, double* out, int* count, int capacity);
+TOLVANE_API int get_curve_degree_ex(int curve_handle, int* degree);
+
+/* Blend curves from the end of the first curve to the start of the second (the ends of each
+ * curve's own parameter interval): single Bezier segments of degree 2, 3 or 5 on [0, 1]. */
+TOLVANE_API int create_g0_blend_curve(int first_curve, int second_curve, double tension1, double tension2);
+TOLVANE_API int create_g1_blend_curve(int first_curve, int second_curve, double tension1, double tension2,
+                                      int symmetric);
+TOLVANE_API int create_g2_blend_curve(int first_curve, int second_curve, double tension1, double tension2,
+                                      int symmetric);
+/* continuity: "G0", "G1" or "G2". */
+TOLVANE_API int blend_curves(int first_curve, int second_curve, const char* continuity, double tension1,
+                             double tension2, int symmetric);
+/* continuity: 0 = G0, 1 = G1, 2 = G2. */
+TOLVANE_API int create_blend_curve(int first_curve, int second_curve, double blend_length, int continuity);
+
+/* Joining: a new connector curve from the first curve's end to the second's start. */
+TOLVANE_API int join_curves_c0(int first_curve, int second_curve, double tolerance);
+TOLVANE_API int connect_curves_simple(int first_curve, int second_curve);
+/* continuity 0 = C0, 1 = C1/G1, 2 = C2/G2; the fifth argument is not read. */
+TOLVANE_API int join_curves_advanced(int first_curve, int second_curve, int continuity, double tolerance,
+                                     double unused, bool auto_extend);
+
+/* Editing. Results are new curves under new handles, except modify_curve_control_point, which
+ * edits in place. Matrices: 16 doubles, row by row. */
+TOLVANE_API int transform_curve(int curve_handle, const double* matrix);
+TOLVANE_API int extend_curve(int curve_handle, double length, bool at_start, int extension_type);
+TOLVANE_API int reverse_curve(int curve_handle);
+/* Cuts the curve exactly at the fraction parameters[0] (strictly between 0 and 1) of its own
+ * parameter interval; out_handles receives the two halves. Returns the number of handles. */
+TOLVANE_API int split_curve_by_sampling(int curve_handle, const double* parameters, int parameter_count,
+                                        int* out_handles);
+TOLVANE_API int split_curve(int curve_handle, const double* parameters, int parameter_count, int* out_handles);
+TOLVANE_API int modify_curve_control_point(int curve_handle, int index, double x, double y, double z);
+TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_handle);
+
+/* Pending transform: recorded beside the geometry until applied; -2 for an unknown handle. */
+TOLVANE_API int set_curve_matrix(int curve_handle, const double* matrix);
+TOLVANE_API int get_curve_matrix(int curve_handle, double* matrix);
+TOLVANE_API int curve_has_pending_transform(int curve_handle);
+TOLVANE_API int apply_curve_matrix(int curve_handle);
+TOLVANE_API int reset_curve_matrix(int curve_handle);
+
+/* ======================================================================================== */
+/* Surfaces                                                                                  */
+/* ======================================================================================== */
+
+/* --- Analytic and swept primitives -------------------------------------------------------- */
+/* Angles in radians; get_revolve_surface_parameters reports the swept angle in degrees.         */
+
+TOLVANE_API int create_surface_plane(double origin_x, double origin_y, double origin_z, double u_x, double u_y,
+                                     double u_z, double v_x, double v_y, double v_z);
+TOLVANE_API int create_surface_sphere(double center_x, double center_y, double center_z, double radius);
+TOLVANE_API int create_surface_cylinder(double base_x, double base_y, double base_z, double radius, double axis_x,
+                                        double axis_y, double axis_z, double height);
+TOLVANE_API int create_surface_cone(double apex_x, double apex_y, double apex_z, double axis_x, double axis_y,
+                                    double axis_z, double base_radius, double height);
+TOLVANE_API int create_surface_torus(double center_x, double center_y, double center_z, double axis_x, double axis_y,
+                                     double axis_z, double major_radius, double minor_radius);
+TOLVANE_API int create_cube(double center_x, double center_y, double center_z, double side_length,
+                            int* face_handles_out);
+TOLVANE_API int create_surface_extrude(int profile_curve, double direction_x, double direction_y, double direction_z,
+                                       double distance);
+TOLVANE_API int create_surface_revolve(int profile_curve, double axis_point_x, double axis_point_y,
+                                       double axis_point_z, double axis_direction_x, double axis_direction_y,
+                                       double axis_direction_z, double start_angle, double end_angle);
+TOLVANE_API int create_surface_revolve_full(int profile_curve, double axis_point_x, double axis_point_y,
+                                            double axis_point_z, double axis_direction_x, double axis_direction_y,
+                                            double axis_direction_z);
+TOLVANE_API int get_plane_surface_parameters(int surface, double* origin, double* normal, double* u_vector,
+                                             double* v_vector);
+TOLVANE_API int get_revolve_surface_parameters(int surface, int* profile_curve, double* axis_point,
+                                               double* axis_direction, double* angle_degrees);
+TOLVANE_API int get_sphere_surface_parameters(int surface, double* center, double* radius);
+TOLVANE_API int get_cylinder_surface_parameters(int surface, double* base_center, double* axis, double* radius,
+                                                double* height);
+
+/* --- Ruled surfaces, sweeps and pipes from registered curves -------------------------------- */
+/* Every output pointer may be null (skipped). Flags are ints, non-zero = true, 1/0 on output.  */
+
+TOLVANE_API int create_ruled_surface(int first_curve, int second_curve, double twist_angle, int uniform_scaling,
+                                     int reverse_direction);
+TOLVANE_API int get_ruled_curves(int surface, int* first_curve, int* second_curve);
+TOLVANE_API int get_ruled_parameters(int surface, double* twist_angle, int* uniform_scaling, int* reverse_direction);
+TOLVANE_API int is_ruled_surface_flat(int surface);
+TOLVANE_API int is_ruled_surface_developable(int surface);
+TOLVANE_API double compute_ruled_surface_deviation(int surface);
+TOLVANE_API int create_sweep_surface(int profile_curve, int path_curve, double twist_angle, double scale_factor,
+                                     double banking_angle, int maintain_orientation, int align_to_path);
+TOLVANE_API int get_sweep_curves(int surface, int* profile_curve, int* path_curve);
+TOLVANE_API int get_sweep_parameters(int surface, double* twist_angle, double* scale_factor, double* banking_angle,
+                                     int* maintain_orientation);
+TOLVANE_API int create_surface_pipe_radius(int path_curve, double radius, double twist_angle, int keep_normal);
+TOLVANE_API int create_surface_pipe(int profile_curve, int path_curve, double profile_scale, double twist_angle,
+                                    int keep_normal);
+TOLVANE_API int validate_pipe_surface_profile(int curve, double* gap);
+TOLVANE_API int get_pipe_surface_properties(int surface, double* radius, double* minimum_radius,
+                                            double* maximum_radius, int* is_circular, int* profile_closed);
+
+/* --- Sphere as an exact rational spline surface -------------------------------------------- */
+
+TOLVANE_API int create_sphere_nurbs_surface(double radius, double center_x, double center_y, double center_z,
+                                            int u_count, int v_count, int u_degree, int v_degree);
+TOLVANE_API int create_sphere_nurbs_surface_default(double radius, double center_x, double center_y, double center_z);
+TOLVANE_API int get_sphere_nurbs_quality_metrics(int surface, double* max_deviation, double* rms_deviation,
+                                                 int* valid);
+
+/* --- Free-form surfaces from control grids ------------------------------------------------ */
+/* Grids cross as flat x, y, z arrays. create_surface_bspline and create_surface_bezier read     */
+/* point (i, j) (i along U) at 3 * (j * nu + i); the other two at 3 * (i * nv + j).              */
+
+TOLVANE_API int create_surface_bspline(const double* control_points, int nu, int nv, const double* u_knots,
+                                       int u_knot_count, const double* v_knots, int v_knot_count, int u_degree,
+                                       int v_degree);
+TOLVANE_API int create_bspline_surface(const double* control_points, int nu, int nv, int u_degree, int v_degree,
+                                       const double* u_knots, int u_knot_count, const double* v_knots,
+                                       int v_knot_count);
+TOLVANE_API int create_surface_bspline_clamped(const double* control_points, int nu, int nv, int u_degree,
+                                               int v_degree);
+TOLVANE_API int create_surface_bezier(const double* control_points, int nu, int nv);
+
+/* --- Surface queries ----------------------------------------------------------------------- */
+/* Control nets come back row after row: point (i, j) (i along U) at 3 * (i * v_count + j).      */
+
+TOLVANE_API int get_surface_info(int handle, char* buffer, int buffer_size);
+TOLVANE_API int get_surface_type(int handle, char* buffer, int buffer_size);
+TOLVANE_API int get_surface_type_c(int handle, char* buffer, int buffer_size);
+TOLVANE_API int get_surface_parameter_domain(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
+TOLVANE_API int get_surface_parameter_ranges(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
+TOLVANE_API double get_surface_area(int handle, double tolerance);
+TOLVANE_API int get_surface_u_degree(int handle);
+TOLVANE_API int get_surface_v_degree(int handle);
+TOLVANE_API int get_surface_u_control_points_count(int handle);
+TOLVANE_API int get_surface_v_control_points_count(int handle);
+TOLVANE_API int get_surface_u_knots_count(int handle);
+TOLVANE_API int get_surface_v_knots_count(int handle);
+TOLVANE_API int get_surface_u_knot_vector(int handle, double* knots, int capacity, int* count);
+TOLVANE_API int get_surface_v_knot_vector(int handle, double* knots, int capacity, int* count);
+TOLVANE_API int is_surface_rational(int handle);
+TOLVANE_API int get_surface_control_points(int handle, double* points, int capacity, int* u_count, int* v_count);
+TOLVANE_API int get_surface_control_points_ex(int handle, double* points, int* u_count, int* v_count, int capacity);
+TOLVANE_API int get_surface_u_knot_vector_ex(int handle, double* knots, int* count, int capacity);
+TOLVANE_API int get_surface_v_knot_vector_ex(int handle, double* knots, int* count, int capacity);
+TOLVANE_API int get_surface_degrees_ex(int handle, int* u_degree, int* v_degree);
+
+/* --- Surface evaluation -------------------------------------------------------------------- */
+/* Boundaries of sampling and cross-boundary derivatives: 0 v = v-min, 1 v = v-max, 2 u = u-min, */
+/* 3 u = u-max. Second derivatives come in the order Suu, Svv, Suv.                             */
+
+TOLVANE_API HostPoint3D evaluate_surface_at_parameter(int handle, double u, double v);
+TOLVANE_API HostPoint3D get_surface_normal_at_parameter(int handle, double u, double v);
+TOLVANE_API int get_surface_first_derivatives(int handle, double u, double v, double* su_x, double* su_y,
+                                              double* su_z, double* sv_x, double* sv_y, double* sv_z);
+TOLVANE_API int get_surface_second_derivatives(int handle, double u, double v, double* suu_x, double* suu_y,
+                                               double* suu_z, double* svv_x, double* svv_y, double* svv_z,
+                                               double* suv_x, double* suv_y, double* suv_z);
+TOLVANE_API int evaluate_surface_derivatives_at_uv(int handle, double u, double v, double* point, double* u_direction,
+                                                   double* v_direction);
+TOLVANE_API int get_surface_normal_at_center(int handle, double* point, double* normal);
+TOLVANE_API int sample_surface_boundary(int handle, int boundary, int sample_count, double* points,
+                                        double* parameters);
+TOLVANE_API int get_cross_boundary_derivatives(int handle, int boundary, double t, double* first_derivative,
+                                               double* second_derivative);
+
+/* --- Curves from surfaces ----------------------------------------------------------------- */
+/* Iso parameters are fractions in [0, 1] of the surface's domain. Boundary types: 0 all four,  */
+/* 1 U-min, 2 U-max, 3 V-min, 4 V-max. Results are stored as curves.                            */
+
+TOLVANE_API int create_iso_curve_u(int handle, double p);
+TOLVANE_API int create_iso_curve_v(int handle, double p);
+TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* handles, int capacity);
+TOLVANE_API int create_section_curve_single(int handle, const double* plane_origin, const double* plane_normal,
+                                            double tolerance);
+TOLVANE_API int create_section_curves_multiple(int handle, const double* origin, const double* normal,
+                                               double tolerance, const double* offsets, int count, int* handles,
+                                               int capacity);
+
+/* --- Surface editing ---------------------------------------------------------------------- */
+/* Matrices: 16 doubles, row by row. New surfaces come back as handles (elevation: through      */
+/* result_handle); the pending-matrix functions and modify_surface_control_point change the     */
+/* stored surface itself. Extension types: 0 natural, 1 linear, 2 reflect.                       */
+
+TOLVANE_API int transform_surface(int handle, const double* matrix);
+TOLVANE_API int set_surface_matrix(int handle, const double* matrix);
+TOLVANE_API int apply_surface_matrix(int handle);
+TOLVANE_API int get_surface_matrix(int handle, double* matrix);
+TOLVANE_API int surface_has_pending_transform(int handle);
+TOLVANE_API int reset_surface_matrix(int handle);
+TOLVANE_API int reverse_surface_u(int handle);
+TOLVANE_API int reverse_surface_v(int handle);
+TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_distance, double v_min_distance,
+                               double v_max_distance, int extension_type);
+TOLVANE_API int modify_surface_control_point(int handle, int i, int j, double x, double y, double z);
+TOLVANE_API int elevate_surface_u_degree(int handle, int times, int* result_handle);
+TOLVANE_API int elevate_surface_v_degree(int handle, int times, int* result_handle);
+TOLVANE_API int simplify_surface(int surface_handle, int method, double position_tolerance, double angular_tolerance,
+                                 int u_reduction_percent, int v_reduction_percent);
+
+/* --- Splitting ---------------------------------------------------------------------------- */
+/* The parameter is a fraction in (0, 1) of the surface's domain; the halves keep the source's   */
+/* parameter values and orientation. Returns 2 (the number of surfaces made).                   */
+
+TOLVANE_API int split_surface_at_u(int handle, double u_parameter, int* left_handle, int* right_handle);
+TOLVANE_API int split_surface_at_v(int handle, double v_parameter, int* bottom_handle, int* top_handle);
+
+/* --- Conversion and transposition ---------------------------------------------------------- */
+
+TOLVANE_API int convert_surface_to_bspline(int handle);
+TOLVANE_API int convert_surface_to_nurbs(int handle);
+TOLVANE_API int transpose_bspline_surface(int handle);
+
+/* --- Surface arithmetic -------------------------------------------------------------------- */
+/* operation_type: 0 S1 + S2, 1 S1 - S2, 2 S1 + S2 - S3 (s3_handle is read only for 2).         */
+
+TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s3_handle, int operation_type);
+
+/* --- OBJ quad meshes ---------------------------------------------------------------------- */
+/* Vertices x, y, z each; quads four 0-based vertex indices each (a triangle repeats its last    */
+/* vertex). Capacities count vertices and quads. read_obj_mesh and                               */
+/* apply_catmull_clark_subdivision return 1 or 0; a rejected file or mesh writes nothing.        */
+
+TOLVANE_API int read_obj_mesh(const char* file_path, double* vertices, int vertex_capacity, int* quads,
+                              int quad_capacity, int* vertex_count, int* quad_count);
+TOLVANE_API int convert_mesh_to_bspline_patches(const double* vertices, int vertex_count, const int* quads,
+                                                int quad_count, int subdivision_level, int* handles, int capacity);
+TOLVANE_API int create_surface_from_quad_mesh(const double* corners, int subdivision_level);
+TOLVANE_API int apply_catmull_clark_subdivision(const double* vertices, int vertex_count, const int* quads,
+                                                int quad_count, double* out_vertices, int out_vertex_capacity,
+                                                int* out_quads, int out_quad_capacity, int* out_vertex_count,
+                                                int* out_quad_count);
+
+/* --- Surface tessellation ------------------------------------------------------------------ */
+/* Vertices and normals x, y, z per vertex; triangles as three 0-based vertex indices.          */
+/* tessellate_surface needs room for resolution^2 vertices and 6 * (resolution - 1)^2 indices;   */
+/* get_surface_tessellation_data returns an index count for trimmed and plate surfaces and a    */
+/* vertex count for all others.                                                                 */
+
+TOLVANE_API int tessellate_surface(int handle, int resolution, double* vertices, int* vertex_count, int* indices,
+                                   int* triangle_count);
+TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, double* normals, int* indices,
+                                              int vertex_capacity, int index_capacity, int u_resolution,
+                                              int v_resolution);
+TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, int v_resolution);
+
+#endif /* TOLVANE_H */

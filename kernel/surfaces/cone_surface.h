@@ -1,0 +1,72 @@
+#pragma once
+
+// A finite cone: apex + v·(r·(cos u · x + sin u · y) + h·axis), u over [0, 2π], v from the apex
+// (0) to the base circle (1).
+
+#include "surfaces/analytic_support.h"
+#include "surfaces/surface.h"
+
+#include <memory>
+#include <numbers>
+
+namespace orn::geometry {
+
+class NurbsSurface;
+
+class ConeSurface : public AnalyticSurface {
+public:
+    // Never throws: isValid reports degenerate data. radius is that of the base circle.
+    ConeSurface(const Point3D& apex, const Vector3D& axis, double radius, double height);
+
+    std::string getTypeIdentifier() const override { return "ConeSurface"; }
+    std::unique_ptr<Surface> clone() const override;
+    bool isValid() const override;
+    ParameterDomain getParameterDomain() const override { return {0.0, 2.0 * std::numbers::pi, 0.0, 1.0}; }
+    bool isClosed() const override { return true; }
+    bool isPeriodicU() const override { return true; }
+    bool isPeriodicV() const override { return false; }
+    Point3D evaluate(double u, double v) const override;
+    // Exact derivatives; at the apex du vanishes and the record's normal is the zero vector.
+    SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
+    // The tight box of the apex and the base circle.
+    BoundingBox getBoundingBox() const override;
+    // Parameters of the nearest point of the lateral surface.
+    std::pair<double, double> getClosestParameter(const Point3D& point) const override;
+    // Similarities only; an empty pointer for any other transform.
+    std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
+    // The exact rational piece over the clamped rectangle; an empty pointer for an empty one.
+    std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
+    // Same cone with u run backwards.
+    std::unique_ptr<Surface> reverseU() const override;
+    // The exact rational form with v run from the base circle to the apex.
+    std::unique_ptr<Surface> reverseV() const override;
+    // The exact rational form with u and v exchanged.
+    std::unique_ptr<Surface> swapUV() const override;
+    std::pair<std::array<double, 2>, std::array<int, 2>> getRecommendedNurbsParameters() const override;
+    // Throws std::invalid_argument for a transform that is not a similarity.
+    void applyTransformToGeometry(const Transform3D& transform) override;
+
+    // The exact rational form; it meets this surface at the knot values, which are angles and
+    // fractions of the height.
+    std::unique_ptr<NurbsSurface> toExactNurbs() const;
+
+    const Point3D& getApex() const { return apex; }
+    const Vector3D& getAxis() const { return frame.z; }
+    double getRadius() const { return radius; }
+    double getHeight() const { return height; }
+
+private:
+    struct Raw {};
+    ConeSurface(Raw, const Point3D& apex, double radius, double height, const analytic::Frame& frame);
+    std::unique_ptr<NurbsSurface> exactPiece(const ParameterDomain& domain) const;
+    // Generator direction at angle u: the derivative of the point along v.
+    Vector3D generator(double u) const;
+
+    Point3D apex;
+    double radius = 0.0;
+    double height = 0.0;
+    double halfAngle = 0.0;
+    analytic::Frame frame; // z is the axis
+};
+
+} // namespace orn::geometry

@@ -1,0 +1,189 @@
+#include "surfaces/pipe_surface.h"
+
+#include "curves/circle_curve.h"
+#include "surfaces/analytic_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <stdexcept>
+
+namespace orn::geometry {
+
+PipeSurface::PipeSurface(std::shared_ptr<Curve> pathCurve, double r, double twist, bool maintain)
+    : PathGuidedSweepSurface(createCircularProfilePerpendicular(pathCurve, r), pathCurve, twist, 1.0, 0.0, maintain,
+                             true),
+      radius(r), hasCustomProfile(false), requireClosedProfile(true), minRadius(r), maxRadius(r),
+      radiusStatsValid(true)
+{
+}
+
+PipeSurface::PipeSurface(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> pathCurve, double scale, double twist,
+                         bool maintain, bool closedRequired)
+    : PathGuidedSweepSurface(std::move(profile), std::move(pathCurve), twist, scale, 0.0, maintain, true),
+      radius(-1.0), hasCustomProfile(true), requireClosedProfile(closedRequired), minRadius(0.0), maxRadius(0.0),
+      radiusStatsValid(false)
+{
+    initialize();
+}
+
+PipeSurface::PipeSurface(Raw, std::unique_ptr<Curve> profile, std::shared_ptr<Curve> pathCurve, double scale,
+                         double twist, bool maintain, double r, bool customProfile, bool closedRequired)
+    : PathGuidedSweepSurface(std::move(profile), std::move(pathCurve), twist, scale, 0.0, maintain, true), radius(r),
+      hasCustomProfile(customProfile), requireClosedProfile(closedRequired), minRadius(r), maxRadius(r),
+      radiusStatsValid(!customProfile)
+{
+}
+
+std::unique_ptr<PipeSurface> PipeSurface::createCircularPipe(std::shared_ptr<Curve> path, double radius,
+                                                             double twistAngle)
+{
+    return std::make_unique<PipeSurface>(std::move(path), radius, twistAngle, true);
+}
+
+std::unique_ptr<PipeSurface> PipeSurface::createCustomPipe(std::unique_ptr<Curve> profile,
+                                                           std::shared_ptr<Curve> path, double scaleFactor,
+                                                           double twistAngle, bool requireClosedProfile)
+{
+    return std::make_unique<PipeSurface>(std::move(profile), std::move(path), scaleFactor, twistAngle, true,
+                                         requireClosedProfile);
+}
+
+std::unique_ptr<Surface> PipeSurface::clone() const
+{
+    return std::unique_ptr<Surface>(new PipeSurface(Raw{}, getProfileCurve()->clone(), getPathCurve(),
+                                                    getScaleFactor(), getTwistAngle(), getMaintainOrientation(),
+                                                    radius, hasCustomProfile, requireClosedProfile));
+}
+
+bool PipeSurface::isValid() const
+{
+    if (!PathGuidedSweepSurface::isValid()) {
+        return false;
+    }
+    if (requireClosedProfile && !isProfileClosed()) {
+        return false;
+    }
+    return hasCustomProfile ? radius < 0.0 : radius > 0.0;
+}
+
+void PipeSurface::applyTransformToGeometry(const Transform3D& t)
+{
+    PathGuidedSweepSurface::applyTransformToGeometry(t);
+    if (hasCustomProfile) {
+        radiusStatsValid = false;
+    } else {
+        radius *= analytic::similarityScale(t).value_or(1.0);
+        minRadius = maxRadius = radius;
+    }
+}
+
+std::unique_ptr<Curve> PipeSurface::createCircularProfilePerpendicular(const std::shared_ptr<Curve>& path, double r)
+{
+    if (!path || !path->isValid()) {
+        throw std::invalid_argument("Invalid path curve for pipe surface");
+    }
+    // The section is built in its own coordinates, around the origin; the sweep moves it onto
+    // the path.
+    const CurveEvaluation e = path->evaluateDerivatives(path->getParameterInterval().start, 1);
+    const bool usable = e.valid && e.derivatives[0].magnitude() >= 1e-10;
+    const Vector3D normal = usable ? Vector3D(e.derivatives[0].asVector().normalized()) : Vector3D::unitZ();
+    return std::make_unique<CircleCurve>(Point3D::origin(), r, normal, 0.0, 2.0 * std::numbers::pi);
+}
+
+bool PipeSurface::validateClosedProfile(const Curve* profile)
+{
+    if (!profile) {
+        return false;
+    }
+    const ParameterInterval interval = profile->getParameterInterval();
+    return profile->evaluate(interval.start).distanceTo(profile->evaluate(interval.end)) < 1e-6;
+}
+
+bool PipeSurface::isProfileClosed() const { return validateClosedProfile(getProfileCurve()); }
+
+bool PipeSurface::autoCloseProfile(double tolerance)
+{
+    const Curve* profile = getProfileCurve();
+    if (!hasCustomProfile || !profile) {
+        return false;
+    }
+    const ParameterInterval interval = profile->getParameterInterval();
+    const Point3D start = profile->evaluate(interval.start);
+    const Point3D end = profile->evaluate(interval.end);
+    const double gap = start.distanceTo(end);
+    if (gap > tolerance) {
+        return false;
+    }
+    if (gap < 1e-6) {
+        return true;
+    }
+    std::unique_ptr<Curve> closed = profile->clone();
+    auto* parametric = dynamic_cast<ParametricCurve*>(closed.get());
+    if (!parametric || parametric->getControlPointCount() < 2) {
+        return false;
+    }
+    const int last = parametric->getControlPointCount() - 1;
+    if (parametric->getControlPoint(last).distanceTo(end) > 1e-9) {
+        return false; // the end is not the last control point: moving it would not close the curve
+    }
+    parametric->setControlPoint(last, start);
+    if (!validateClosedProfile(closed.get()) || !closed->isValid()) {
+        return false;
+    }
+    replaceProfile(std::move(closed));
+    invalidateCache();
+    radiusStatsValid = false;
+    return true;
+}
+
+void PipeSurface::validateAndSetupProfile()
+{
+    if (hasCustomProfile && requireClosedProfile && !isProfileClosed() && !autoCloseProfile(0.001)) {
+        throw std::invalid_argument("Pipe surface profile curve must be closed or closeable within tolerance");
+    }
+    radiusStatsValid = false;
+}
+
+void PipeSurface::computeRadiusStatistics() const
+{
+    const Curve* profile = getProfileCurve();
+    if (!hasCustomProfile || !profile) {
+        minRadius = maxRadius = radius;
+    } else {
+        minRadius = std::numeric_limits<double>::max();
+        maxRadius = 0.0;
+        const ParameterInterval interval = profile->getParameterInterval();
+        for (int i = 0; i < 50; ++i) {
+            const double distance =
+                profile->evaluate(interval.start + interval.length() * i / 49.0).asVector().norm();
+            minRadius = std::min(minRadius, distance);
+            maxRadius = std::max(maxRadius, distance);
+        }
+    }
+    radiusStatsValid = true;
+}
+
+double PipeSurface::getMinimumRadius() const
+{
+    if (!radiusStatsValid) {
+        computeRadiusStatistics();
+    }
+    return minRadius;
+}
+
+double PipeSurface::getMaximumRadius() const
+{
+    if (!radiusStatsValid) {
+        computeRadiusStatistics();
+    }
+    return maxRadius;
+}
+
+bool PipeSurface::hasConstantRadius() const
+{
+    return !hasCustomProfile || std::abs(getMaximumRadius() - getMinimumRadius()) < 1e-6;
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,68 @@
+#pragma once
+
+// A path-guided sweep of a closed section: either a circle of given radius perpendicular to the
+// path's start, or a custom profile given in its own coordinates around the origin.
+
+#include "surfaces/path_guided_sweep_surface.h"
+
+#include <memory>
+
+namespace orn::geometry {
+
+class PipeSurface : public PathGuidedSweepSurface {
+public:
+    // Circular pipe; throws std::invalid_argument "Invalid path curve for pipe surface" for a
+    // missing or invalid path.
+    PipeSurface(std::shared_ptr<Curve> path, double radius, double twistAngle, bool maintainOrientation);
+    // Custom pipe; a profile that must be closed and cannot be closed within 0.001 throws
+    // std::invalid_argument "Pipe surface profile curve must be closed or closeable within tolerance".
+    PipeSurface(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> path, double scaleFactor, double twistAngle,
+                bool maintainOrientation, bool requireClosedProfile);
+
+    static std::unique_ptr<PipeSurface> createCircularPipe(std::shared_ptr<Curve> path, double radius,
+                                                           double twistAngle);
+    static std::unique_ptr<PipeSurface> createCustomPipe(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> path,
+                                                         double scaleFactor, double twistAngle,
+                                                         bool requireClosedProfile);
+
+    std::string getTypeIdentifier() const override { return "PipeSurface"; }
+    // A copy with a cloned profile and the shared path.
+    std::unique_ptr<Surface> clone() const override;
+    bool isValid() const override;
+    // As the path-guided sweep; the radius of a circular pipe scales with the transform.
+    void applyTransformToGeometry(const Transform3D& transform) override;
+
+    // The profile's end points lie less than 1e-6 apart.
+    bool isProfileClosed() const;
+    // Closes a custom profile whose end points lie at most tolerance apart by moving its last
+    // control point onto its start (a curve whose end is its last control point); true when the
+    // profile is closed afterwards.
+    bool autoCloseProfile(double tolerance);
+    // Distances of the profile (50 samples) from the path, that is from its own origin.
+    double getMinimumRadius() const;
+    double getMaximumRadius() const;
+    bool hasConstantRadius() const;
+
+protected:
+    void initialize() { validateAndSetupProfile(); }
+
+private:
+    struct Raw {};
+    PipeSurface(Raw, std::unique_ptr<Curve> profile, std::shared_ptr<Curve> path, double scaleFactor,
+                double twistAngle, bool maintainOrientation, double radius, bool customProfile, bool closedRequired);
+
+    static std::unique_ptr<Curve> createCircularProfilePerpendicular(const std::shared_ptr<Curve>& path,
+                                                                     double radius);
+    static bool validateClosedProfile(const Curve* profile);
+    void validateAndSetupProfile();
+    void computeRadiusStatistics() const;
+
+    double radius;
+    bool hasCustomProfile;
+    bool requireClosedProfile;
+    mutable double minRadius;
+    mutable double maxRadius;
+    mutable bool radiusStatsValid;
+};
+
+} // namespace orn::geometry

@@ -1,0 +1,191 @@
+#include "surfaces/surface.h"
+
+#include "surfaces/bspline_conversion.h"
+#include "surfaces/surface_curvature.h"
+
+#include <stdexcept>
+
+namespace orn::geometry {
+
+void SurfaceMesh::addTriangle(int a, int b, int c) { faces.push_back({a, b, c}); }
+
+void SurfaceMesh::addQuad(int a, int b, int c, int d) { faces.push_back({a, b, c, d}); }
+
+std::vector<int> SurfaceMesh::getTriangulatedIndices() const
+{
+    std::vector<int> indices;
+    indices.reserve(faces.size() * 6);
+    for (const auto& face : faces) {
+        for (std::size_t k = 1; k + 1 < face.size(); ++k) {
+            indices.insert(indices.end(), {face[0], face[k], face[k + 1]});
+        }
+    }
+    return indices;
+}
+
+bool Surface::isValidParameter(double u, double v) const { return getParameterDomain().contains(u, v); }
+
+Vector3D Surface::getNormal(double u, double v) const
+{
+    const SurfaceEvaluation e = evaluateDerivatives(u, v, 1);
+    if (!e.valid) {
+        return Vector3D::zero();
+    }
+    const Vector3D n = e.du.cross(e.dv);
+    return n.magnitude() > Vector3D::kNormalizeThreshold ? n.normalized() : Vector3D::zero();
+}
+
+Vector3D Surface::getTangentU(double u, double v) const
+{
+    const SurfaceEvaluation e = evaluateDerivatives(u, v, 1);
+    return e.valid ? e.du.normalized() : Vector3D::zero();
+}
+
+Vector3D Surface::getTangentV(double u, double v) const
+{
+    const SurfaceEvaluation e = evaluateDerivatives(u, v, 1);
+    return e.valid ? e.dv.normalized() : Vector3D::zero();
+}
+
+namespace {
+
+Vector3D derivativeField(const Surface& s, double u, double v, int order, Vector3D SurfaceEvaluation::*field)
+{
+    const SurfaceEvaluation e = s.evaluateDerivatives(u, v, order);
+    return e.valid ? e.*field : Vector3D::zero();
+}
+
+} // namespace
+
+Vector3D Surface::derivative_u(double u, double v) const { return derivativeField(*this, u, v, 1, &SurfaceEvaluation::du); }
+
+Vector3D Surface::derivative_v(double u, double v) const { return derivativeField(*this, u, v, 1, &SurfaceEvaluation::dv); }
+
+Vector3D Surface::second_derivative_uu(double u, double v) const
+{
+    return derivativeField(*this, u, v, 2, &SurfaceEvaluation::duu);
+}
+
+Vector3D Surface::second_derivative_uv(double u, double v) const
+{
+    return derivativeField(*this, u, v, 2, &SurfaceEvaluation::duv);
+}
+
+Vector3D Surface::second_derivative_vv(double u, double v) const
+{
+    return derivativeField(*this, u, v, 2, &SurfaceEvaluation::dvv);
+}
+
+std::pair<double, double> Surface::get_u_range() const
+{
+    const ParameterDomain d = getParameterDomain();
+    return {d.uMin, d.uMax};
+}
+
+std::pair<double, double> Surface::get_v_range() const
+{
+    const ParameterDomain d = getParameterDomain();
+    return {d.vMin, d.vMax};
+}
+
+double Surface::getGaussianCurvature(double u, double v) const
+{
+    return computeCurvature(evaluateDerivatives(u, v, 2)).gaussian;
+}
+
+double Surface::getMeanCurvature(double u, double v) const { return computeCurvature(evaluateDerivatives(u, v, 2)).mean; }
+
+std::pair<double, double> Surface::getPrincipalCurvatures(double u, double v) const
+{
+    const SurfaceCurvature c = computeCurvature(evaluateDerivatives(u, v, 2));
+    return {c.k1, c.k2};
+}
+
+std::pair<Vector3D, Vector3D> Surface::getPrincipalDirections(double u, double v) const
+{
+    const SurfaceCurvature c = computeCurvature(evaluateDerivatives(u, v, 2));
+    return {c.direction1, c.direction2};
+}
+
+double Surface::getArea(double tolerance) const
+{
+    const SurfaceMesh mesh = tessellate(tolerance);
+    const std::vector<int> t = mesh.getTriangulatedIndices();
+    double area = 0.0;
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+        const Point3D& p0 = mesh.vertices[t[k]];
+        const Point3D& p1 = mesh.vertices[t[k + 1]];
+        const Point3D& p2 = mesh.vertices[t[k + 2]];
+        area += 0.5 * (p1 - p0).cross(p2 - p0).norm();
+    }
+    return area;
+}
+
+SurfaceMesh Surface::tessellate(double /*tolerance*/) const { return tessellateUniform(20, 20); }
+
+SurfaceMesh Surface::tessellateUniform(int uSamples, int vSamples) const
+{
+    if (uSamples < 2 || vSamples < 2) {
+        throw std::invalid_argument("Tessellation needs at least 2 samples in each direction");
+    }
+    const ParameterDomain d = getParameterDomain();
+    SurfaceMesh mesh;
+    const std::size_t count = static_cast<std::size_t>(uSamples) * static_cast<std::size_t>(vSamples);
+    mesh.vertices.reserve(count);
+    mesh.normals.reserve(count);
+    mesh.uvCoordinates.reserve(count);
+    mesh.faces.reserve(static_cast<std::size_t>(uSamples - 1) * static_cast<std::size_t>(vSamples - 1));
+    for (int i = 0; i < uSamples; ++i) {
+        const double u = d.uMin + ((d.uMax - d.uMin) * i) / (uSamples - 1);
+        for (int j = 0; j < vSamples; ++j) {
+            const double v = d.vMin + ((d.vMax - d.vMin) * j) / (vSamples - 1);
+            mesh.vertices.push_back(evaluate(u, v));
+            mesh.normals.push_back(getNormal(u, v));
+            mesh.uvCoordinates.emplace_back(u, v);
+        }
+    }
+    for (int i = 0; i + 1 < uSamples; ++i) {
+        for (int j = 0; j + 1 < vSamples; ++j) {
+            mesh.addQuad(i * vSamples + j, i * vSamples + j + 1, (i + 1) * vSamples + j + 1, (i + 1) * vSamples + j);
+        }
+    }
+    return mesh;
+}
+
+SurfaceMesh Surface::tessellateAdaptive(double /*tolerance*/, int /*maxDepth*/) const { return tessellateUniform(10, 10); }
+
+std::shared_ptr<BSplineSurface> Surface::toNurbs(const std::array<double, 2>& tolerances,
+                                                 const std::array<int, 2>& degrees) const
+{
+    return defaultToNurbsImplementation(*this, tolerances, degrees);
+}
+
+bool Surface::isNurbs() const { return false; }
+
+std::pair<std::array<double, 2>, std::array<int, 2>> Surface::getRecommendedNurbsParameters() const
+{
+    return {{1e-4, 1e-6}, {3, 3}};
+}
+
+void Surface::setMatrix(const Transform3D& matrix) { pendingMatrix = matrix; }
+
+void Surface::applyMatrix()
+{
+    if (hasPendingTransform()) {
+        applyTransformToGeometry(pendingMatrix);
+        pendingMatrix = Transform3D::identity();
+    }
+}
+
+Transform3D Surface::getMatrix() const { return pendingMatrix; }
+
+bool Surface::hasPendingTransform() const { return !pendingMatrix.isIdentity(ToleranceContext()); }
+
+void Surface::resetMatrix() { pendingMatrix = Transform3D::identity(); }
+
+std::pair<std::array<double, 2>, std::array<int, 2>> AnalyticSurface::getRecommendedNurbsParameters() const
+{
+    return {{1e-5, 1e-7}, {4, 4}};
+}
+
+} // namespace orn::geometry

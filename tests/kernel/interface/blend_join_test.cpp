@@ -1,0 +1,120 @@
+#include "curve_test_support.h"
+#include "registry_fixture.h"
+
+using tolvane_test::controlPoints;
+using tolvane_test::curvePoint;
+using tolvane_test::lastError;
+
+namespace {
+
+class BlendAndJoin : public tolvane_test::RegistryTest {};
+
+void expectControlPoints(int handle, const std::vector<Eigen::Vector3d>& expected)
+{
+    const auto actual = controlPoints(handle);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_LT((actual[i] - expected[i]).norm(), 1e-12) << "control point " << i;
+}
+
+} // namespace
+
+TEST_F(BlendAndJoin, G0BlendPutsItsMiddlePointOnTheChord)
+{
+    const int a = create_curve_line(-1, 0, 0, 0, 0, 0);
+    const int b = create_curve_line(2, 2, 0, 3, 2, 0);
+    expectControlPoints(create_g0_blend_curve(a, b, 1.0, 0.5), {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}});
+    expectControlPoints(create_g0_blend_curve(a, b, 0.0, 0.5), {{0, 0, 0}, {0, 0, 0}, {2, 2, 0}});
+}
+
+TEST_F(BlendAndJoin, G1BlendFollowsTheEndTangents)
+{
+    const int a = create_curve_line(0, -1, 0, 0, 0, 0);
+    const int b = create_curve_line(3, 0, 0, 3, 1, 0);
+    const int blend = create_g1_blend_curve(a, b, 7.0, 0.9, 1);
+    expectControlPoints(blend, {{0, 0, 0}, {0, 1.0 / 3, 0}, {3, -1.0 / 3, 0}, {3, 0, 0}});
+    Eigen::Vector3d t0, t1;
+    get_curve_tangent(blend, 0.0, &t0.x(), &t0.y(), &t0.z());
+    get_curve_tangent(blend, 1.0, &t1.x(), &t1.y(), &t1.z());
+    EXPECT_LT((t0 - Eigen::Vector3d(0, 1, 0)).norm(), 1e-12);
+    EXPECT_LT((t1 - Eigen::Vector3d(0, 1, 0)).norm(), 1e-12);
+}
+
+TEST_F(BlendAndJoin, G2BlendMatchesScaledDerivatives)
+{
+    const int a = create_curve_line(-1, 0, 0, 0, 0, 0);
+    const int b = create_curve_line(1, 0, 0, 2, 0, 0);
+    expectControlPoints(create_g2_blend_curve(a, b, 1.0, 0.5, 1),
+                        {{0, 0, 0}, {0.04, 0, 0}, {0.08, 0, 0}, {0.92, 0, 0}, {0.96, 0, 0}, {1, 0, 0}});
+}
+
+TEST_F(BlendAndJoin, BlendsUseTheTrueEndsOfEachCurve)
+{
+    // A spline on [0, 2] ends at parameter 2, not 1; an ellipse arc starts at its start angle.
+    const double points[] = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0};
+    const double knots[] = {0, 0, 0, 0, 2, 2, 2, 2};
+    const int spline = create_curve_bspline(points, 4, knots, 8, 3);
+    const int arc = create_curve_ellipse(10, 0, 0, 2, 1, 1, 0, 0, 0.5, 2.0);
+    const int blend = create_g2_blend_curve(spline, arc, 1.0, 0.5, 1);
+    ASSERT_GT(blend, 0);
+    EXPECT_LT((curvePoint(blend, 0.0) - Eigen::Vector3d(3, 1, 0)).norm(), 1e-12);
+    EXPECT_LT((curvePoint(blend, 1.0) - curvePoint(arc, 0.5)).norm(), 1e-12);
+}
+
+TEST_F(BlendAndJoin, ChoosersValidateBeforeBuilding)
+{
+    const int a = create_curve_line(0, 0, 0, 1, 0, 0);
+    const int b = create_curve_line(2, 0, 0, 3, 0, 0);
+    const int count = get_curve_count();
+    EXPECT_EQ(blend_curves(a, b, "g1", 1, 0.5, 1), -1);
+    EXPECT_EQ(blend_curves(a, b, nullptr, 1, 0.5, 1), -1);
+    EXPECT_EQ(create_blend_curve(a, 29999, 1.0, 1), -3);
+    EXPECT_EQ(create_blend_curve(a, b, 0.0, 1), -1);
+    EXPECT_EQ(lastError(), "Blend length must be positive");
+    EXPECT_EQ(create_blend_curve(a, b, 1.0, 3), -1);
+    EXPECT_EQ(get_curve_count(), count);
+    EXPECT_GT(blend_curves(a, b, "G2", 1, 0.5, 1), 0);
+    EXPECT_GT(create_blend_curve(a, b, 5.0, 0), 0);
+}
+
+TEST_F(BlendAndJoin, JoinsPickTheirConnector)
+{
+    const int a = create_curve_line(0, 0, 0, 1, 0, 0);
+    const int b = create_curve_line(5, 0, 0, 6, 0, 0);
+    const int line = join_curves_c0(a, b, 0.1);
+    EXPECT_EQ(get_curve_type(line), 1);
+    EXPECT_LT((curvePoint(line, 1.0) - Eigen::Vector3d(5, 0, 0)).norm(), 1e-15);
+    const int close = join_curves_c0(a, b, 4.0);
+    EXPECT_EQ(get_curve_type(close), 4);
+    expectControlPoints(close, {{1, 0, 0}, {1.2, 0, 0}, {5, 0, 0}});
+
+    // Gap 4 beyond tolerance without extension: the middle point sits at P0 + 2 (P1 - P0).
+    expectControlPoints(join_curves_advanced(a, b, 0, 0.1, 0.0, false), {{1, 0, 0}, {9, 0, 0}, {5, 0, 0}});
+    const int withExtend = join_curves_advanced(a, b, 1, 0.1, 0.0, true);
+    const int without = join_curves_advanced(a, b, 1, 0.1, 0.0, false);
+    tolvane_test::expectSameShape(withExtend, without);
+    EXPECT_EQ(join_curves_advanced(a, b, 3, 0.1, 0.0, false), -1);
+    EXPECT_EQ(join_curves_advanced(a, 29999, 1, 0.1, 0.0, false), -3);
+
+    const int same = create_curve_line(2, 0, 0, 2, 0, 0);
+    EXPECT_EQ(join_curves_advanced(same, same, 0, 0.0, 0.0, false), -1);
+    EXPECT_EQ(lastError(), "Tolerance must be positive");
+    EXPECT_GT(connect_curves_simple(same, same), 0);
+}
+
+TEST_F(BlendAndJoin, PointsLiveUnderTheirOwnCounter)
+{
+    EXPECT_EQ(create_point(1, 2, 3), 2000);
+    EXPECT_EQ(delete_point(2000), 0);
+    const int point = create_point(4, 5, 6);
+    EXPECT_EQ(point, 2001);
+    double x = 0, y = 0, z = 0;
+    EXPECT_EQ(get_point_coordinates(point, &x, &y, &z), 0);
+    EXPECT_EQ(z, 6.0);
+    double out[3];
+    EXPECT_EQ(get_point_visualization_data(point, out), 1);
+    EXPECT_EQ(out[1], 5.0);
+    EXPECT_EQ(get_point_coordinates(20000, &x, &y, &z), -3);
+    EXPECT_EQ(clear_all_points(), 1);
+    EXPECT_EQ(create_point(0, 0, 0), 2000);
+}

@@ -1,0 +1,126 @@
+#include "curve_test_support.h"
+#include "registry_fixture.h"
+
+using tolvane_test::curvePoint;
+using tolvane_test::lastError;
+
+namespace {
+
+class CurveEditing : public tolvane_test::RegistryTest {
+protected:
+    int cubic()
+    {
+        const double points[] = {0, 0, 0, 1, 2, 0, 2, -1, 1, 3, 1, 0, 4, 0, 2, 5, 1, 1};
+        const double knots[] = {0, 0, 0, 0, 0.5, 1.5, 2, 2, 2, 2};
+        return create_curve_bspline(points, 6, knots, 10, 3);
+    }
+};
+
+constexpr double kTranslate[16] = {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1};
+
+} // namespace
+
+TEST_F(CurveEditing, TransformMakesAMovedCopy)
+{
+    const int source = cubic();
+    const int moved = transform_curve(source, kTranslate);
+    ASSERT_GT(moved, source);
+    for (double t : {0.0, 0.6, 2.0})
+        EXPECT_LT((curvePoint(moved, t) - curvePoint(source, t) - Eigen::Vector3d(1, 2, 3)).norm(), 1e-12);
+    EXPECT_EQ(transform_curve(source, nullptr), -1);
+    EXPECT_EQ(transform_curve(29999, kTranslate), -3);
+}
+
+TEST_F(CurveEditing, ReverseTraversesTheSameShapeBackwards)
+{
+    const int source = cubic();
+    const int reversed = reverse_curve(source);
+    ASSERT_GT(reversed, 0);
+    for (double t : {0.0, 0.3, 1.1, 2.0})
+        EXPECT_LT((curvePoint(reversed, 2.0 - t) - curvePoint(source, t)).norm(), 1e-12);
+}
+
+TEST_F(CurveEditing, SplitIsExactAtTheFractionOfTheDomain)
+{
+    const int source = cubic();
+    const double fraction[] = {0.3};
+    int halves[2] = {};
+    ASSERT_EQ(split_curve(source, fraction, 1, halves), 2);
+    const double cut = 0.6;
+    const auto [a0, a1] = tolvane_test::parameterRange(halves[0]);
+    const auto [b0, b1] = tolvane_test::parameterRange(halves[1]);
+    EXPECT_NEAR(a1, cut, 1e-15);
+    EXPECT_NEAR(b0, cut, 1e-15);
+    for (int i = 0; i <= 10; ++i) {
+        const double s = 0.1 * i;
+        EXPECT_LT((curvePoint(halves[0], a0 + s * (a1 - a0)) - curvePoint(source, s * cut)).norm(), 1e-12);
+        EXPECT_LT((curvePoint(halves[1], b0 + s * (b1 - b0)) - curvePoint(source, cut + s * (2 - cut))).norm(), 1e-12);
+    }
+    const double twoFractions[] = {0.3, 0.6};
+    EXPECT_EQ(split_curve(source, twoFractions, 2, halves), -1);
+    const double atEnd[] = {1.0};
+    EXPECT_EQ(split_curve(source, atEnd, 1, halves), -1);
+}
+
+TEST_F(CurveEditing, ElevationKeepsTheShape)
+{
+    const int source = cubic();
+    int elevated = 0;
+    ASSERT_EQ(elevate_curve_degree(source, 2, &elevated), 0);
+    EXPECT_EQ(get_curve_degree(elevated), 5);
+    tolvane_test::expectSameShape(source, elevated, 21);
+    EXPECT_EQ(elevate_curve_degree(29999, 0, &elevated), -2);
+    EXPECT_EQ(elevate_curve_degree(create_curve_line(0, 0, 0, 1, 0, 0), 1, &elevated), -4);
+}
+
+TEST_F(CurveEditing, ControlPointEditsInPlace)
+{
+    const int source = cubic();
+    ASSERT_EQ(modify_curve_control_point(source, 0, 9, 9, 9), 0);
+    EXPECT_LT((curvePoint(source, 0.0) - Eigen::Vector3d(9, 9, 9)).norm(), 1e-15);
+    EXPECT_EQ(modify_curve_control_point(source, 6, 0, 0, 0), -1);
+    EXPECT_EQ(lastError(), "Control point index out of range for B-spline");
+    EXPECT_EQ(modify_curve_control_point(create_curve_circle(0, 0, 0, 1, 0, 0, 1), 0, 0, 0, 0), -6);
+}
+
+TEST_F(CurveEditing, ExtensionAddsLength)
+{
+    const int line = create_curve_line(0, 0, 0, 1, 0, 0);
+    const int longer = extend_curve(line, 0.5, false, 0);
+    ASSERT_GT(longer, 0);
+    double length = 0;
+    ASSERT_EQ(get_total_length(longer, &length), 0);
+    EXPECT_NEAR(length, 1.5, 1e-12);
+    EXPECT_EQ(extend_curve(line, 0.0, false, 0), -1);
+}
+
+TEST_F(CurveEditing, PendingTransformWaitsUntilApplied)
+{
+    const int line = create_curve_line(0, 0, 0, 1, 0, 0);
+    double matrix[16];
+    ASSERT_EQ(get_curve_matrix(line, matrix), 0);
+    EXPECT_EQ(matrix[0] + matrix[5] + matrix[10] + matrix[15], 4.0);
+    EXPECT_EQ(curve_has_pending_transform(line), 0);
+
+    ASSERT_EQ(set_curve_matrix(line, kTranslate), 0);
+    EXPECT_EQ(curve_has_pending_transform(line), 1);
+    ASSERT_EQ(get_curve_matrix(line, matrix), 0);
+    EXPECT_EQ(matrix[7], 2.0);
+    EXPECT_LT(curvePoint(line, 0.0).norm(), 1e-15);
+    ASSERT_EQ(apply_curve_matrix(line), 0);
+    EXPECT_LT((curvePoint(line, 0.0) - Eigen::Vector3d(1, 2, 3)).norm(), 1e-15);
+    EXPECT_EQ(curve_has_pending_transform(line), 0);
+
+    ASSERT_EQ(set_curve_matrix(line, kTranslate), 0);
+    ASSERT_EQ(reset_curve_matrix(line), 0);
+    EXPECT_EQ(curve_has_pending_transform(line), 0);
+    EXPECT_LT((curvePoint(line, 0.0) - Eigen::Vector3d(1, 2, 3)).norm(), 1e-15);
+
+    double nearIdentity[16] = {1, 0, 0, 5e-5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(set_curve_matrix(line, nearIdentity), 0);
+    EXPECT_EQ(curve_has_pending_transform(line), 0);
+
+    for (auto* call : {curve_has_pending_transform, apply_curve_matrix, reset_curve_matrix})
+        EXPECT_EQ(call(29999), -2);
+    EXPECT_EQ(set_curve_matrix(29999, nullptr), -1);
+}
