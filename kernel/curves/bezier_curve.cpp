@@ -1,9 +1,10 @@
 #include "curves/bezier_curve.h"
 
 #include "curves/bspline_curve.h"
-#include "curves/planar_offset.h"
+#include "curves/normal_offset.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <stdexcept>
 
@@ -190,12 +191,7 @@ std::unique_ptr<Curve> BezierCurve::offset(double distance, double tolerance) co
     if (std::abs(distance) < 1e-4) {
         return clone();
     }
-    const std::vector<Point3D> samples = planarOffsetSamples(*this, distance, tolerance, std::max(20, 8 * degree));
-    if (samples.size() < 3) {
-        return nullptr;
-    }
-    const int q = std::min({degree, 3, static_cast<int>(samples.size()) - 1});
-    return std::make_unique<BSplineCurve>(BSplineCurve::interpolatePoints(samples, q));
+    return approximateNormalOffset(*this, distance, std::min(degree, 3), tolerance);
 }
 
 std::vector<Point3D> BezierCurve::adaptiveTessellate(double tolerance) const

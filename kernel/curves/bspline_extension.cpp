@@ -1,24 +1,18 @@
 // Extension and offset of B-spline curves.
 
 #include "curves/bspline_curve.h"
-#include "curves/curve_fitting.h"
+#include "curves/normal_offset.h"
 #include "curves/nurbs_curve.h"
-#include "curves/offset_direction.h"
 #include "foundation/debug_output.h"
 #include "io/geometry_saver.h"
 
-#include <cmath>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
 
 namespace orn::geometry {
 
-using foundation::Point3D;
-
 namespace {
-
-constexpr double kDefaultOffsetTolerance = 1e-6;
 
 // Writes the piece of `extended` beyond the original interval as a debug document.
 void dumpExtensionSegment(const BSplineCurve& extended, const ParameterInterval& original, bool atStart,
@@ -83,16 +77,7 @@ std::unique_ptr<Curve> BSplineCurve::offset(double distance, double tolerance) c
     if (distance == 0.0) {
         return clone();
     }
-    const OffsetDirectionRule rule = OffsetDirectionRule::forCurve(*this);
-    const auto moved = [&](double t) {
-        const CurveEvaluation e = evaluateDerivatives(t, 1);
-        // The rule's direction is T × n; this offset has always run along n × T.
-        return Point3D(e.point.asVector() - distance * rule.direction(e, 0)[0]);
-    };
-    const ParameterInterval interval = getParameterInterval();
-    return CurveUtils::approximateParametricShape(moved, interval.start, interval.end, degree,
-                                                  tolerance > 0.0 ? tolerance : kDefaultOffsetTolerance,
-                                                  CurveUtils::splineBreakpoints(*this, 1, degree));
+    return approximateNormalOffset(*this, distance, degree, tolerance);
 }
 
 } // namespace orn::geometry

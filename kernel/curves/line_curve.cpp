@@ -1,9 +1,10 @@
 #include "curves/line_curve.h"
 
 #include "curves/nurbs_curve.h"
-#include "curves/planar_offset.h"
+#include "curves/normal_offset.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orn::geometry {
 
@@ -106,11 +107,12 @@ std::unique_ptr<Curve> LineCurve::offset(double distance, double /*tolerance*/) 
     if (std::abs(distance) < kMinimumLength) {
         return clone();
     }
-    const Vector3D d = getDirection();
-    if (d.magnitude() < kMinimumLength) {
+    if (getDirection().magnitude() < kMinimumLength) {
         return nullptr;
     }
-    const Vector3D shift = planarOffsetDirection(d.normalized()) * distance;
+    // A moved segment is exact, so it needs no fit: the shared rule only gives its direction.
+    const Vector3D shift =
+        normalOffsetDirection(OffsetDirectionRule::forCurve(*this), evaluateDerivatives(0.0, 1)) * distance;
     return std::make_unique<LineCurve>(startPoint + shift, endPoint + shift);
 }
 

@@ -38,8 +38,9 @@ public:
     std::unique_ptr<Curve> reverse() const override;
     // Lengthens the segment along its direction; empty for distance <= 0 or a degenerate line.
     std::unique_ptr<Curve> extend(double distance, bool atStart, int continuity) const override;
-    // Moves the segment perpendicular to itself within the plane parallel to XY ((0, 1, 0) for
-    // a line along z); a copy for |distance| < 1e-4, empty for a degenerate line.
+    // Moves the segment by distance along Z × u, u its unit direction (along Y × u for a line
+    // along z), as every curve's own offset does with a straight curve; tolerance is not used
+    // since the result is exact. A copy for |distance| < 1e-4, empty for a degenerate line.
     std::unique_ptr<Curve> offset(double distance, double tolerance) const override;
 
     std::unique_ptr<NurbsCurve> toNurbs() const override;

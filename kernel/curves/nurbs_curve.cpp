@@ -1,7 +1,7 @@
 #include "curves/nurbs_curve.h"
 
 #include "curves/bspline_curve.h"
-#include "curves/planar_offset.h"
+#include "curves/normal_offset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,13 +186,8 @@ std::unique_ptr<Curve> NurbsCurve::offset(double distance, double tolerance) con
     if (std::abs(distance) < 1e-4) {
         return clone();
     }
-    const int count = std::max(50, 5 * getControlPointCount());
-    const std::vector<Point3D> samples = planarOffsetSamples(*this, distance, tolerance, count);
-    if (static_cast<int>(samples.size()) < degree + 1) {
-        return nullptr;
-    }
-    const int q = std::min(degree, static_cast<int>(samples.size()) - 1);
-    return std::make_unique<NurbsCurve>(fromBSpline(BSplineCurve::interpolatePoints(samples, q)));
+    const auto fitted = approximateNormalOffset(*this, distance, degree, tolerance);
+    return fitted ? std::make_unique<NurbsCurve>(fromBSpline(*fitted)) : nullptr;
 }
 
 int NurbsCurve::getControlPointCount() const { return static_cast<int>(controlPoints.size()); }

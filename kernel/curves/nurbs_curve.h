@@ -35,8 +35,11 @@ public:
     // chosen end; the domain grows beyond that end. Empty pointer for distance <= 0 or an end
     // without a usable tangent.
     std::unique_ptr<Curve> extend(double distance, bool atStart, int continuity) const override;
-    // Sampled offset perpendicular to the tangent in planes parallel to XY, interpolated by a
-    // polynomial curve of this degree; a copy for |distance| < 1e-4.
+    // Every point moved by distance along n × T within the curve's own plane (n its normal,
+    // oriented towards +Z; Z, or Y for a tangent along z, for a straight or non-planar curve),
+    // approximated in the same parameter by a polynomial curve of this degree within tolerance
+    // (1e-6 for 0 or less). A copy for |distance| < 1e-4; empty when no approximation within
+    // tolerance exists (a corner, or a point without a tangent).
     std::unique_ptr<Curve> offset(double distance, double tolerance) const override;
 
     int getControlPointCount() const override;

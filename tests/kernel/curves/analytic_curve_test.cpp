@@ -280,7 +280,8 @@ TEST(LineCurveTest, StraightAndExact)
         EXPECT_NEAR(p.z(), 0.0, 1e-15);
     }
     const LineCurve vertical(Point3D(1, 1, 0), Point3D(1, 1, 5));
-    EXPECT_LT(distance(vertical.offset(1, 0)->evaluate(0), Point3D(1, 2, 0)), 1e-15);
+    // Along z the reference axis becomes Y, as for every curve class: Y × Z = +X.
+    EXPECT_LT(distance(vertical.offset(1, 0)->evaluate(0), Point3D(2, 1, 0)), 1e-15);
 }
 
 TEST(LineCurveTest, DegenerateLineIsRefused)

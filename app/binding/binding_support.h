@@ -1,0 +1,44 @@
+#pragma once
+
+#include "binding/kernel_results.h"
+
+#include "core/debug_config.h"
+#include "core/guarded.h"
+
+#include <string>
+#include <vector>
+
+// Conversions shared by the binding methods: kernel buffers into application values.
+namespace binding_support {
+
+// Runs a method body under the binding's catch-all: any failure is logged as `failure` followed
+// by its text and gives `neutral`.
+template <typename Result, typename Body>
+Result query(std::string_view category, const std::string& failure, Body&& body, Result neutral = {})
+{
+    return guarded::run_guarded<Result>(
+        std::forward<Body>(body),
+        [&](const std::string& error) { debug_config::debug_error(category, failure + error); }, std::move(neutral));
+}
+
+inline std::string handle_text(int handle) { return std::to_string(handle); }
+
+// The text of a zero-filled kernel text buffer, up to its first NUL.
+std::string text_of(const std::vector<char>& buffer);
+
+// The first `count` points of a flat x, y, z buffer.
+PointRows point_rows(const std::vector<double>& buffer, int count);
+// The first `count` triangles of a flat index buffer.
+IndexRows index_rows(const std::vector<int>& buffer, int count);
+// The triangles whose three indices name one of `vertex_count` vertices; the others are dropped
+// and reported under `what`.
+IndexRows valid_triangles(const IndexRows& triangles, Eigen::Index vertex_count, const std::string& what);
+
+// "[x, y, z]" with the shared number format.
+std::string point_text(const Eigen::Vector3d& point);
+std::string triangle_text(const Eigen::Vector3i& triangle);
+// "[a, b, c]" for a list of handles or numbers.
+std::string list_text(const std::vector<int>& values);
+std::string list_text(const std::vector<double>& values);
+
+} // namespace binding_support

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "binding/kernel_records.h"
+
+#include "../../kernel/interface/tolvane.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+// Typed pointers to the kernel's interface functions, one per entry of kernel_api.def; null when
+// the loaded library does not export the function.
+struct KernelApi {
+#define KERNEL_FUNCTION(name, origin, result, parameters) result(*name) parameters = nullptr;
+#include "binding/kernel_api.def"
+};
+
+// The loaded kernel library. It is never unloaded: the kernel's registries live until the process ends.
+class KernelLibrary {
+public:
+    // Loads the library and resolves every function of the table; throws std::runtime_error with
+    // the loader's message when the library cannot be loaded.
+    static std::unique_ptr<KernelLibrary> open(const std::filesystem::path& path);
+
+    // Whether the library exports the function (only names of the table are looked up).
+    bool has(std::string_view name) const;
+    const KernelApi& api() const { return api_; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    KernelLibrary(std::filesystem::path path, void* handle);
+
+    std::filesystem::path path_;
+    void* handle_;
+    KernelApi api_;
+    std::set<std::string, std::less<>> exported_;
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <Eigen/Core>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Results of the binding methods. Point and triangle lists are n x 3 row-major matrices, in the
+// kernel's flat x, y, z layout.
+using PointRows = Eigen::Matrix<double, Eigen::Dynamic, 3, Eigen::RowMajor>;
+using IndexRows = Eigen::Matrix<int, Eigen::Dynamic, 3, Eigen::RowMajor>;
+
+struct KernelStatus {
+    bool success = false;
+    std::string error;
+};
+
+// The kernel's type name of one curve or surface.
+struct ObjectInfo {
+    int handle = 0;
+    std::string type;
+    std::string status = "found";
+};
+
+struct CurveControlPoints {
+    PointRows control_points;
+    int degree = 0;
+    int control_point_count = 0;
+};
+
+struct CurveKnotVector {
+    std::vector<double> knots;
+    int knot_count = 0;
+    std::string status = "success";
+};
+
+// Knots and their count; the knots are absent when the kernel could not give them.
+struct KnotsWithCount {
+    std::optional<std::vector<double>> knots;
+    int count = 0;
+};
+
+struct SurfaceControlNet {
+    PointRows control_points;
+    int u_count = 0;
+    int v_count = 0;
+    int total_points = 0;
+};
+
+struct SurfaceDegrees {
+    std::optional<int> u_degree;
+    std::optional<int> v_degree;
+};
+
+// Whatever structure details the kernel could give for a B-spline surface.
+struct BsplineSurfaceDetails {
+    std::optional<std::string> surface_info;
+    SurfaceDegrees degrees;
+    std::optional<int> u_control_count;
+    std::optional<int> v_control_count;
+    std::optional<SurfaceControlNet> control_net;
+
+    // How many of the documented keys are present ("control_net" counts as its four keys).
+    int property_count() const;
+};
+
+struct ParameterRanges {
+    double u_min = 0.0;
+    double u_max = 0.0;
+    double v_min = 0.0;
+    double v_max = 0.0;
+};
+
+struct SurfaceFirstDerivatives {
+    Eigen::Vector3d su;
+    Eigen::Vector3d sv;
+};
+
+struct SurfaceSecondDerivatives {
+    Eigen::Vector3d suu;
+    Eigen::Vector3d svv;
+    Eigen::Vector3d suv;
+};
+
+// A display mesh: per-vertex normals are zero where the tessellator gives none.
+struct SurfaceTessellation {
+    PointRows vertices;
+    PointRows normals;
+    IndexRows triangles;
+};
+
+struct BoundaryCurveOrder : KernelStatus {
+    std::vector<int> sorted_curves;
+    std::vector<bool> sorted_directions;
+    bool reordering_needed = false;
+};

@@ -1,0 +1,107 @@
+#include "binding/safe_tolvane.h"
+
+#include "core/debug_config.h"
+#include "core/guarded.h"
+
+#include <system_error>
+
+using debug_config::debug_error;
+using debug_config::debug_success;
+using debug_config::debug_warn;
+
+std::vector<std::filesystem::path> SafeTolvane::default_candidate_paths()
+{
+    std::vector<std::filesystem::path> candidates;
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        candidates.push_back(program.parent_path() / "libtolvane.so");
+        candidates.push_back(program.parent_path() / "libtolvane.so.1.0.0");
+    }
+    for (const char* relative : {"./libtolvane.so", "./libtolvane.so.1.0.0", "./kernel/libtolvane.so",
+                                 "./kernel/build/libtolvane.so", "./kernel/build/libtolvane.so.1.0.0",
+                                 "../libtolvane.so"}) {
+        candidates.emplace_back(relative);
+    }
+    return candidates;
+}
+
+SafeTolvane::SafeTolvane(std::vector<std::filesystem::path> candidate_paths)
+    : candidate_paths_(std::move(candidate_paths))
+{
+    load_library();
+}
+
+bool SafeTolvane::load_library()
+{
+    return guarded::run_guarded<bool>(
+        [&] {
+            for (const auto& candidate : candidate_paths_) {
+                if (!std::filesystem::exists(candidate)) {
+                    continue;
+                }
+                lib = guarded::run_guarded<std::unique_ptr<KernelLibrary>>(
+                    [&] { return KernelLibrary::open(candidate); },
+                    [&](const std::string& error) {
+                        debug_error("file_io", "⚠️ Failed to load " + candidate.string() + ": " + error);
+                    },
+                    nullptr);
+                if (!lib) {
+                    continue;
+                }
+                setup_function_signatures();
+                initialize_c_kernel();
+                debug_success("kernel", "Native kernel loaded: " + candidate.string());
+                return true;
+            }
+            debug_warn("file_io", "Using Host fallback mode - no library found or loadable");
+            return false;
+        },
+        [&](const std::string& error) {
+            lib.reset();
+            debug_error("kernel", "⚠️ Kernel loading error: " + error);
+        },
+        false);
+}
+
+void SafeTolvane::setup_function_signatures()
+{
+    probe_report_ = lib ? probe_kernel_functions(*lib) : KernelProbeReport{};
+}
+
+bool SafeTolvane::initialize_c_kernel()
+{
+    const KernelApi* api = api_with({"initialize_kernel"});
+    if (api == nullptr) {
+        debug_warn("kernel", "No Native library available for kernel initialization");
+        return false;
+    }
+    return guarded::run_guarded<bool>(
+        [&] {
+            initialize_result_ = api->initialize_kernel();
+            if (initialize_result_ == 1) {
+                debug_success("kernel", "Native kernel (g_kernel) initialized successfully");
+                return true;
+            }
+            debug_error("kernel", "Native kernel initialization failed with code: " +
+                                      std::to_string(*initialize_result_));
+            return false;
+        },
+        [](const std::string& error) {
+            debug_error("kernel", "Exception during Native kernel initialization: " + error);
+        },
+        false);
+}
+
+const KernelApi* SafeTolvane::api_with(std::initializer_list<std::string_view> names) const
+{
+    if (!lib) {
+        return nullptr;
+    }
+    for (const auto name : names) {
+        if (!lib->has(name)) {
+            return nullptr;
+        }
+    }
+    return &lib->api();
+}

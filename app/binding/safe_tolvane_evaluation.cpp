@@ -1,0 +1,80 @@
+// Points and derivatives of kernel surfaces.
+#include "binding/binding_support.h"
+#include "binding/safe_tolvane.h"
+
+#include "core/text_format.h"
+
+using namespace debug_config;
+using binding_support::handle_text;
+using binding_support::query;
+
+namespace {
+
+std::string failure_at(const std::string& what, int handle, double u, double v)
+{
+    return "⚠️ Surface " + what + " failed for handle " + handle_text(handle) + " at (" +
+           text_format::format_real(u) + ", " + text_format::format_real(v) + ")";
+}
+
+} // namespace
+
+std::optional<Eigen::Vector3d> SafeTolvane::evaluate_surface_at_parameter(int handle, double u, double v)
+{
+    // The kernel answers a handle it does not store with the origin, so the handle is checked
+    // against the surface storage first.
+    const KernelApi* api = api_with({"evaluate_surface_at_parameter", "get_surface_parameter_domain"});
+    if (api == nullptr) {
+        debug_warn("surface", "evaluate_surface_at_parameter function not available");
+        return std::nullopt;
+    }
+    return query<std::optional<Eigen::Vector3d>>(
+        "surface", "Error evaluating surface at parameter: ", [&]() -> std::optional<Eigen::Vector3d> {
+            ParameterRanges domain;
+            if (api->get_surface_parameter_domain(handle, &domain.u_min, &domain.u_max, &domain.v_min,
+                                                  &domain.v_max) != 0) {
+                debug_error("kernel", failure_at("evaluation", handle, u, v) + ": not a stored surface");
+                return std::nullopt;
+            }
+            const HostPoint3D point = api->evaluate_surface_at_parameter(handle, u, v);
+            return Eigen::Vector3d(point.x, point.y, point.z);
+        });
+}
+
+std::optional<SurfaceFirstDerivatives> SafeTolvane::get_surface_first_derivatives(int handle, double u, double v)
+{
+    const KernelApi* api = api_with({"get_surface_first_derivatives"});
+    if (api == nullptr) {
+        debug_warn("surface", "get_surface_first_derivatives function not available");
+        return std::nullopt;
+    }
+    return query<std::optional<SurfaceFirstDerivatives>>(
+        "surface", "Error getting surface first derivatives: ", [&]() -> std::optional<SurfaceFirstDerivatives> {
+            SurfaceFirstDerivatives d{Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero()};
+            if (api->get_surface_first_derivatives(handle, u, v, &d.su.x(), &d.su.y(), &d.su.z(), &d.sv.x(),
+                                                   &d.sv.y(), &d.sv.z()) != 0) {
+                debug_error("kernel", failure_at("first derivatives", handle, u, v));
+                return std::nullopt;
+            }
+            return d;
+        });
+}
+
+std::optional<SurfaceSecondDerivatives> SafeTolvane::get_surface_second_derivatives(int handle, double u, double v)
+{
+    const KernelApi* api = api_with({"get_surface_second_derivatives"});
+    if (api == nullptr) {
+        debug_warn("surface", "get_surface_second_derivatives function not available");
+        return std::nullopt;
+    }
+    return query<std::optional<SurfaceSecondDerivatives>>(
+        "surface", "Error getting surface second derivatives: ", [&]() -> std::optional<SurfaceSecondDerivatives> {
+            SurfaceSecondDerivatives d{Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero()};
+            if (api->get_surface_second_derivatives(handle, u, v, &d.suu.x(), &d.suu.y(), &d.suu.z(), &d.svv.x(),
+                                                    &d.svv.y(), &d.svv.z(), &d.suv.x(), &d.suv.y(),
+                                                    &d.suv.z()) != 0) {
+                debug_error("kernel", failure_at("second derivatives", handle, u, v));
+                return std::nullopt;
+            }
+            return d;
+        });
+}

@@ -1,0 +1,95 @@
+#include "core/action_dispatcher.h"
+
+#include "core/action_table.h"
+#include "core/debug_config.h"
+#include "core/guarded.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::string_view recent_file_prefix = "open_recent:";
+
+} // namespace
+
+ActionDispatcher::ActionDispatcher(UserLog log_message)
+    : log_message_(std::move(log_message))
+{
+}
+
+void ActionDispatcher::register_handler(const std::string& handler_name, Handler handler)
+{
+    handlers_[handler_name] = std::move(handler);
+}
+
+bool ActionDispatcher::has_handler(const std::string& handler_name) const
+{
+    return handlers_.contains(handler_name);
+}
+
+void ActionDispatcher::set_recent_file_opener(RecentFileOpener opener)
+{
+    recent_file_opener_ = std::move(opener);
+}
+
+void ActionDispatcher::dispatch(const std::string& action_id, const Json& parameters) const
+{
+    using namespace debug_config;
+    debug_print("geometry", "🎯 Action requested: " + action_id);
+    for (const std::string_view prefix : {"create_curves", "create_surfaces", "geometry_quick_access"}) {
+        if (action_id.starts_with(prefix)) {
+            debug_print("geometry", "🔍 Looking for action mapping for: '" + action_id + "'");
+            break;
+        }
+    }
+    if (action_id.starts_with(recent_file_prefix)) {
+        open_recent(action_id.substr(recent_file_prefix.size()));
+        return;
+    }
+    const ActionEntry* entry = find_action(action_id);
+    if (entry == nullptr) {
+        log_message_("⚠️ Unknown action: " + action_id);
+        return;
+    }
+    const auto handler = handlers_.find(entry->handler);
+    if (handler == handlers_.end()) {
+        log_message_("⚠️ Not available yet: " + action_id);
+        return;
+    }
+    const Json argument = entry->parameter.empty() ? Json(nullptr) : json_get(parameters, entry->parameter);
+    run_handler(action_id, handler->second, argument);
+}
+
+void ActionDispatcher::open_recent(const std::string& path) const
+{
+    guarded::run_guarded_void(
+        [&] {
+            if (!recent_file_opener_) {
+                throw std::runtime_error("opening documents is not available yet");
+            }
+            recent_file_opener_(path);
+        },
+        [&](const std::string& error) {
+            log_message_("❌ Open recent file error: " + error);
+            debug_config::debug_error("file_io", "Exception in open recent file: " + error);
+            guarded::write_stack_trace(error);
+        });
+}
+
+void ActionDispatcher::run_handler(const std::string& action_id, const Handler& handler, const Json& argument) const
+{
+    const auto report_error = [&](const std::string& error) {
+        log_message_("❌ " + action_id + " error: " + error);
+        debug_config::debug_error("geometry", "Exception in " + action_id + ": " + error);
+        guarded::write_stack_trace(error);
+    };
+    // Empty when the handler threw, which `report_error` has already reported.
+    const auto succeeded = guarded::run_guarded<std::optional<bool>>(
+        [&] { return std::optional<bool>(handler(argument)); }, report_error, std::nullopt);
+    if (succeeded == true) {
+        log_message_("✅ " + action_id + " completed");
+    } else if (succeeded == false) {
+        log_message_("❌ " + action_id + " failed");
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+// Turns action ids into handler calls through the action table and reports each outcome in the
+// user log: "✅ <id> completed" only after a handler reports success.
+class ActionDispatcher {
+public:
+    // A command handler: receives the value its table entry takes from the parameters (null for
+    // most commands) and returns whether it succeeded; a user's cancellation counts as success.
+    using Handler = std::function<bool(const Json& argument)>;
+    using RecentFileOpener = std::function<bool(const std::string& path)>;
+    using UserLog = std::function<void(const std::string& message)>;
+
+    explicit ActionDispatcher(UserLog log_message);
+
+    // Makes the handler behind a table's handler name available; a later call replaces it.
+    void register_handler(const std::string& handler_name, Handler handler);
+    bool has_handler(const std::string& handler_name) const;
+    void set_recent_file_opener(RecentFileOpener opener);
+
+    // Never throws: a failing handler is reported and dispatch returns normally.
+    void dispatch(const std::string& action_id, const Json& parameters = nullptr) const;
+
+private:
+    void open_recent(const std::string& path) const;
+    void run_handler(const std::string& action_id, const Handler& handler, const Json& argument) const;
+
+    UserLog log_message_;
+    RecentFileOpener recent_file_opener_;
+    std::unordered_map<std::string, Handler> handlers_;
+};

@@ -1,0 +1,43 @@
+// Action dispatch: which commands this build offers, and the dispatcher entry point.
+#include "core/application.h"
+
+#include <utility>
+
+void VellaroApplication::handle_action(const std::string& action_id, const Json& parameters)
+{
+    dispatcher_.dispatch(action_id, parameters);
+}
+
+void VellaroApplication::register_commands()
+{
+    using Command = bool (VellaroApplication::*)();
+    const std::pair<const char*, Command> commands[] = {
+        {"new_document", &VellaroApplication::new_document},
+        {"open_recent_document", &VellaroApplication::open_recent_document},
+        {"clear_recent_files", &VellaroApplication::clear_recent_files},
+        {"exit_application", &VellaroApplication::exit_application},
+        {"clear_all", &VellaroApplication::clear_all},
+        {"fit_all_view", &VellaroApplication::fit_all_view},
+        {"zoom_in", &VellaroApplication::zoom_in},
+        {"zoom_out", &VellaroApplication::zoom_out},
+        {"zoom_extents", &VellaroApplication::zoom_extents},
+        {"show_about", &VellaroApplication::show_about},
+        {"toggle_entity_browser", &VellaroApplication::toggle_entity_browser},
+        {"toggle_properties_panel", &VellaroApplication::toggle_properties_panel},
+        {"toggle_console_window", &VellaroApplication::toggle_console_window},
+        {"show_memory_usage", &VellaroApplication::show_memory_usage},
+        {"show_kernel_statistics", &VellaroApplication::show_kernel_statistics},
+    };
+    for (const auto& [name, command] : commands) {
+        dispatcher_.register_handler(name, [this, command = command](const Json&) { return (this->*command)(); });
+    }
+    const std::pair<const char*, const char*> named_views[] = {
+        {"set_iso_view", "iso"},   {"set_top_view", "top"},   {"set_front_view", "front"}, {"set_right_view", "right"},
+        {"set_left_view", "left"}, {"set_back_view", "back"}, {"set_bottom_view", "bottom"},
+    };
+    for (const auto& [name, view] : named_views) {
+        dispatcher_.register_handler(name, [this, view = std::string(view)](const Json&) { return set_view(view); });
+    }
+    dispatcher_.register_handler("set_view", [this](const Json& view_name) { return set_view(view_name); });
+    dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
+}

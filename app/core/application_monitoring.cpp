@@ -1,0 +1,47 @@
+// Monitoring commands: memory use and kernel statistics.
+#include "core/application.h"
+
+#include "binding/safe_tolvane.h"
+#include "core/text_format.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "gui/enhanced_vtk_widget.h"
+
+#include <unistd.h>
+#include <vtkRenderer.h>
+
+#include <fstream>
+#include <optional>
+
+namespace {
+
+// Resident memory of this process in megabytes, from /proc; empty when it cannot be read.
+std::optional<double> resident_megabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages_total = 0;
+    long pages_resident = 0;
+    if (!(statm >> pages_total >> pages_resident)) {
+        return std::nullopt;
+    }
+    return static_cast<double>(pages_resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+bool VellaroApplication::show_memory_usage()
+{
+    const auto megabytes = resident_megabytes();
+    const std::string memory = megabytes ? text_format::format_fixed(*megabytes, 1) : "n/a";
+    log_message("📊 Memory Usage: " + memory + " MB, Entities: " +
+                std::to_string(entity_lifecycle_manager->entities.size()));
+    return true;
+}
+
+bool VellaroApplication::show_kernel_statistics()
+{
+    const int actors = vtk_widget->renderer()->GetViewProps()->GetNumberOfItems();
+    log_message("🔢 Kernel Statistics:\n   Entities: " + std::to_string(entity_lifecycle_manager->entities.size()) +
+                "\n   Actors: " + std::to_string(actors) +
+                "\n   Kernel library: " + (safe_kernel->is_loaded() ? "loaded" : "not loaded"));
+    return true;
+}

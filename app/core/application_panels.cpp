@@ -1,0 +1,107 @@
+// The user log, the about box, the panel toggles and the viewport reset.
+#include "core/application.h"
+
+#include "core/debug_config.h"
+#include "core/guarded.h"
+#include "gui/enhanced_vtk_widget.h"
+
+#include <QDockWidget>
+#include <QMessageBox>
+
+namespace {
+
+constexpr const char* about_text =
+    "Quorlin - Professional Surface Modeling\n"
+    "\n"
+    "Advanced NURBS-based CAD system for professional curve and surface modeling.\n"
+    "\n"
+    "Key Capabilities:\n"
+    "• Curve Creation: Lines, circles, arcs, ellipses, Bézier, B-spline, NURBS\n"
+    "• Surface Modeling: Planes, spheres, cylinders, cones, torus primitives\n"
+    "• Advanced Surfaces: Loft, sweep, extrude, revolve operations\n"
+    "• N-sided Hole Filling: Fill complex multi-boundary regions\n"
+    "• Coons Patch: Create smooth surfaces from boundary curves\n"
+    "• Through Curve Network: Surface creation from intersecting curve networks\n"
+    "• Constraint-based Fitting: G0/G1/G2 continuity control\n"
+    "\n"
+    "Professional Features:\n"
+    "• Real-time 3D visualization with VTK\n"
+    "• Industry-standard NURBS mathematics\n"
+    "• Import/Export: IGES, STEP formats\n"
+    "• Precision geometric analysis tools\n"
+    "\n"
+    "Version: 2.0.0\n"
+    "© Melvarch Consulting LLC. All rights reserved.\n"
+    "https://www.melvarch.com";
+
+void remove_all(std::string& text, std::string_view symbol)
+{
+    for (auto position = text.find(symbol); position != std::string::npos; position = text.find(symbol, position)) {
+        text.erase(position, symbol.size());
+    }
+}
+
+// Cuts ASCII white space and the Unicode blanks Qt knows from both ends.
+std::string trimmed_status_text(const std::string& text)
+{
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+} // namespace
+
+void VellaroApplication::log_message(const std::string& message)
+{
+    debug_config::debug_print("geometry", message);
+    std::string status = message;
+    for (const std::string_view symbol : {"✅", "❌", "⚠️"}) {
+        remove_all(status, symbol);
+    }
+    show_status_message(trimmed_status_text(status), 0);
+}
+
+bool VellaroApplication::show_about()
+{
+    QMessageBox::about(this, "About Quorlin", about_text);
+    log_message("ℹ️ About Quorlin displayed");
+    return true;
+}
+
+bool VellaroApplication::toggle_dock(QDockWidget* dock, const std::string& name)
+{
+    return guarded::run_guarded<bool>(
+        [&] {
+            if (dock == nullptr) {
+                log_message("❌ " + name + " not available");
+                return false;
+            }
+            dock->setVisible(dock->isHidden());
+            log_message("✅ " + name + " " + (dock->isHidden() ? "hidden" : "shown"));
+            return true;
+        },
+        [&](const std::string& error) { log_message("❌ " + name + " toggle error: " + error); }, false);
+}
+
+bool VellaroApplication::toggle_entity_browser()
+{
+    return toggle_dock(entity_browser_dock, "Entity Browser");
+}
+
+bool VellaroApplication::toggle_properties_panel()
+{
+    return toggle_dock(properties_dock, "Properties Panel");
+}
+
+bool VellaroApplication::toggle_console_window()
+{
+    return toggle_dock(console_dock, "Console Window");
+}
+
+void VellaroApplication::reset_viewport_to_entity_mode()
+{
+    if (vtk_widget == nullptr) {
+        return;
+    }
+    vtk_widget->interaction_mode = "entity";
+    debug_config::debug_print("geometry", "🔄 Reset viewport to entity mode for normal selection");
+    log_message("🔄 Viewport ready for entity selection");
+}

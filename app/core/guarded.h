@@ -1,0 +1,37 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Failures never cross a module boundary as exceptions: slots, handlers and callbacks run their
+// body through `run_guarded`, which turns any exception into a report and the neutral result.
+namespace guarded {
+
+// The message of the exception being handled ("unknown error" for non-standard ones).
+std::string current_exception_text();
+
+// Writes the error text and the call stack at the point of handling to standard error.
+void write_stack_trace(std::string_view error_text);
+
+// Runs `body`; on an exception calls `report` with its text and returns `neutral`.
+template <typename Result, typename Body>
+Result run_guarded(Body&& body, const std::function<void(const std::string&)>& report, Result neutral)
+{
+    try {
+        return std::forward<Body>(body)();
+    } catch (...) {
+        report(current_exception_text());
+        return neutral;
+    }
+}
+
+// The same for bodies without a result.
+template <typename Body>
+bool run_guarded_void(Body&& body, const std::function<void(const std::string&)>& report)
+{
+    return run_guarded<bool>([&] { std::forward<Body>(body)(); return true; }, report, false);
+}
+
+} // namespace guarded

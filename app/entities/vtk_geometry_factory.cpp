@@ -1,0 +1,6 @@
+#include "entities/vtk_geometry_factory.h"
+
+VTKGeometryFactory::VTKGeometryFactory(SafeTolvane* kernel)
+    : kernel_interface(kernel)
+{
+}

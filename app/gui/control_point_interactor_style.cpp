@@ -1,0 +1,5 @@
+#include "gui/control_point_interactor_style.h"
+
+#include <vtkObjectFactory.h>
+
+vtkStandardNewMacro(ControlPointInteractorStyle);

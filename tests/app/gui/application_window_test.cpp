@@ -1,0 +1,127 @@
+#include "core/application.h"
+#include "core/settings_manager.h"
+#include "gui/enhanced_vtk_widget.h"
+#include "gui/status_system.h"
+#include "gui/transformation_toolbar.h"
+
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The real main window with its 3-D view; needs an X server (the test command provides Xvfb).
+class ApplicationWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == "offscreen") {
+            GTEST_SKIP() << "the 3-D view needs a real X server";
+        }
+        ASSERT_TRUE(home_.isValid());
+        setenv("HOME", home_.path().toUtf8().constData(), 1);
+        settings_ = std::make_unique<SettingsManager>();
+        window_ = std::make_unique<VellaroApplication>(settings_.get());
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void TearDown() override
+    {
+        if (window_) {
+            window_->unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
+            window_->close();
+        }
+    }
+
+    std::string status_text() const { return window_->status_system->current_message().toStdString(); }
+
+    QTemporaryDir home_;
+    std::unique_ptr<SettingsManager> settings_;
+    std::unique_ptr<VellaroApplication> window_;
+};
+
+TEST_F(ApplicationWindowTest, OpensTheTitledWindowWithTheViewAndDocks)
+{
+    EXPECT_EQ(window_->windowTitle(), "Quorlin - Professional Surface Modeling");
+    EXPECT_EQ(window_->size(), QSize(1400, 900));
+    EXPECT_EQ(window_->minimumSize(), QSize(800, 600));
+    EXPECT_FALSE(window_->styleSheet().isEmpty());
+    EXPECT_EQ(window_->centralWidget(), window_->vtk_widget);
+    EXPECT_NE(window_->control_point_interaction, nullptr);
+    EXPECT_NE(window_->entity_transformation_manager, nullptr);
+    ASSERT_NE(window_->transformation_toolbar, nullptr);
+    auto* transform_dock = qobject_cast<QDockWidget*>(window_->transformation_toolbar->parentWidget());
+    ASSERT_NE(transform_dock, nullptr);
+    EXPECT_EQ(window_->dockWidgetArea(transform_dock), Qt::TopDockWidgetArea);
+    EXPECT_EQ(transform_dock->allowedAreas(), Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+
+    ASSERT_NE(window_->console_dock, nullptr);
+    EXPECT_TRUE(window_->console_dock->isHidden());
+    EXPECT_TRUE(window_->toggle_console_window());
+    EXPECT_EQ(status_text(), "Console Window shown");
+    EXPECT_FALSE(window_->console_dock->isHidden());
+    EXPECT_FALSE(window_->toggle_entity_browser());
+    EXPECT_EQ(status_text(), "Entity Browser not available");
+    window_->handle_action("view.windows.entity_browser");
+    EXPECT_EQ(status_text(), "view.windows.entity_browser failed");
+}
+
+TEST_F(ApplicationWindowTest, CommandsReportTheirOutcomeInTheStatusBar)
+{
+    window_->handle_action("view.standard_views.top");
+    EXPECT_EQ(status_text(), "view.standard_views.top completed");
+    window_->handle_action("set_view", {{"view", "front"}});
+    EXPECT_EQ(status_text(), "set_view completed");
+    window_->handle_action("create_curves.Line");
+    EXPECT_EQ(status_text(), "Not available yet: create_curves.Line");
+    window_->handle_action("help.user_manual");
+    EXPECT_EQ(status_text(), "Unknown action: help.user_manual");
+    window_->log_message("⚠️ ✅ word ❌");
+    EXPECT_EQ(status_text(), "word");
+}
+
+TEST_F(ApplicationWindowTest, UnsavedChangesAreNotDroppedWithoutAsking)
+{
+    int questions = 0;
+    UnsavedChangesChoice answer = UnsavedChangesChoice::cancel;
+    window_->unsaved_changes_prompt = [&] {
+        ++questions;
+        return answer;
+    };
+    EXPECT_TRUE(window_->close());
+    window_ = std::make_unique<VellaroApplication>(settings_.get());
+    window_->unsaved_changes_prompt = [&] {
+        ++questions;
+        return answer;
+    };
+    window_->show();
+    EXPECT_EQ(questions, 0);
+
+    window_->mark_model_modified();
+    EXPECT_FALSE(window_->close());
+    window_->handle_action("file_new");
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_->is_model_modified());
+
+    // Saving is not available yet, so "Save" must keep the window and the model.
+    answer = UnsavedChangesChoice::save;
+    window_->handle_action("file_exit");
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_->is_model_modified());
+    EXPECT_EQ(questions, 3);
+
+    answer = UnsavedChangesChoice::discard;
+    window_->handle_action("file_new");
+    EXPECT_FALSE(window_->is_model_modified());
+    EXPECT_TRUE(window_->close());
+    EXPECT_EQ(questions, 4);
+}
+
+} // namespace
