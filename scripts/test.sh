@@ -41,7 +41,5 @@ fi
 echo "== application tests"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$jobs"
-if ctest --test-dir build/release -L app -N | grep -q 'Total Tests: [1-9]'; then
-  xvfb-run -a -s "-screen 0 1600x1000x24" \
-    ctest --test-dir build/release -L app --output-on-failure -j "$jobs"
-fi
+xvfb-run -a -s "-screen 0 1600x1000x24" \
+  ctest --test-dir build/release -L app --output-on-failure -j "$jobs" --no-tests=error

@@ -39,10 +39,16 @@ TEST(ProgramStart, ShowsTheMainWindowAndExitsCleanly)
     ASSERT_TRUE(program.waitForStarted(10000));
 
     // Other tests may show a window of the same title at the same time: look only at this process's.
-    const QString window = run_xdotool({"search", "--sync", "--onlyvisible", "--pid",
-                                        QString::number(program.processId()), "--name",
-                                        "^Quorlin - Professional Surface Modeling$"})
-                               .section('\n', 0, 0);
+    // xdotool gives up when a window of another test vanishes under its search, so ask again.
+    QString window;
+    for (int attempt = 0; attempt < 40 && window.isEmpty(); ++attempt) {
+        window = run_xdotool({"search", "--sync", "--onlyvisible", "--pid", QString::number(program.processId()),
+                              "--name", "^Quorlin - Professional Surface Modeling$"})
+                     .section('\n', 0, 0);
+        if (window.isEmpty()) {
+            program.waitForFinished(250);
+        }
+    }
     ASSERT_FALSE(window.isEmpty());
     EXPECT_EQ(run_xdotool({"getwindowname", window}), "Quorlin - Professional Surface Modeling");
     EXPECT_TRUE(run_xdotool({"getwindowgeometry", window}).contains("Geometry: 1400x900"));
