@@ -1,6 +1,8 @@
 // Action dispatch: which commands this build offers, and the dispatcher entry point.
 #include "core/application.h"
 
+#include "gui/enhanced_vtk_widget.h"
+
 #include <utility>
 
 void VellaroApplication::handle_action(const std::string& action_id, const Json& parameters)
@@ -39,5 +41,23 @@ void VellaroApplication::register_commands()
         dispatcher_.register_handler(name, [this, view = std::string(view)](const Json&) { return set_view(view); });
     }
     dispatcher_.register_handler("set_view", [this](const Json& view_name) { return set_view(view_name); });
+    for (const DisplayMode mode : {DisplayMode::wireframe, DisplayMode::hidden_line, DisplayMode::shaded,
+                                   DisplayMode::shaded_edges, DisplayMode::rendered}) {
+        dispatcher_.register_handler("set_" + display_mode_name(mode) + "_mode", [this, mode](const Json&) {
+            vtk_widget->set_display_mode(mode);
+            log_message(display_mode_message(mode));
+            return true;
+        });
+    }
+    dispatcher_.register_handler("set_display_mode", [this](const Json& mode_name) {
+        const auto mode = display_mode_from_name(mode_name.is_string() ? mode_name.get<std::string>() : "");
+        if (!mode) {
+            log_message("⚠️ Unknown display mode: " + (mode_name.is_string() ? mode_name.get<std::string>() : ""));
+            return false;
+        }
+        vtk_widget->set_display_mode(*mode);
+        log_message(display_mode_message(*mode));
+        return true;
+    });
     dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
 }

@@ -1,16 +1,22 @@
 #include "entities/entity_lifecycle_manager.h"
 
 #include "core/debug_config.h"
+#include "core/entity_types.h"
 #include "entities/vtk_geometry_factory.h"
+#include "gui/enhanced_vtk_widget.h"
+
+#include <vtkActor.h>
+#include <vtkRenderer.h>
 
 using debug_config::debug_print;
 using debug_config::debug_success;
 
-EntityLifecycleManager::EntityLifecycleManager(SafeTolvane* kernel)
-    : kernel_interface(kernel)
+EntityLifecycleManager::EntityLifecycleManager(SafeTolvane* kernel, QObject* parent)
+    : QObject(parent)
+    , kernel_interface(kernel)
     , safe_kernel(kernel)
 {
-    debug_success("kernel", "EntityLifecycleManager initialized with SafeTolvane");
+    debug_success("kernel", "EntityLifecycleManager initialized with kernel interface: SafeTolvane");
 }
 
 EntityLifecycleManager::~EntityLifecycleManager() = default;
@@ -21,20 +27,102 @@ void EntityLifecycleManager::set_main_app(VellaroApplication* application)
     debug_success("geometry", "EntityLifecycleManager linked to main app: VellaroApplication");
 }
 
+void EntityLifecycleManager::set_safe_kernel(SafeTolvane* kernel)
+{
+    safe_kernel = kernel;
+    kernel_interface = kernel;
+    debug_success("kernel", "EntityLifecycleManager linked to safe kernel: SafeTolvane");
+}
+
 void EntityLifecycleManager::setup_vtk_integration(vtkRenderer* renderer, EnhancedVTKWidget* widget)
 {
     debug_print("geometry", "🔧 Setting up VTK integration: renderer", renderer != nullptr, "widget",
                 widget != nullptr);
     vtk_renderer = renderer;
     vtk_widget = widget;
-    vtk_geometry_factory = std::make_unique<VTKGeometryFactory>(safe_kernel);
+    vtk_geometry_factory = std::make_unique<VTKGeometryFactory>(kernel_interface);
     debug_success("geometry", "VTK integration ready");
 }
 
 std::size_t EntityLifecycleManager::clear_all_entities()
 {
     const std::size_t count = entities.size();
+    if (vtk_widget != nullptr) {
+        for (const auto& [handle, entity] : entities) {
+            vtk_widget->unregister_entity_actor(handle);
+        }
+    }
+    for (const auto& [key, actors] : vtk_actors) {
+        for (const auto& actor : actors) {
+            if (vtk_renderer != nullptr) {
+                vtk_renderer->RemoveActor(actor);
+            }
+        }
+    }
+    vtk_actors.clear();
     entities.clear();
     emit entities_cleared();
     return count;
+}
+
+void EntityLifecycleManager::_register_entity(int handle, VellaroSafeEntity entity)
+{
+    const std::string type = entity.type;
+    entities.insert_or_assign(handle, std::move(entity));
+    debug_print("kernel", "📝 Registered entity: Handle " + std::to_string(handle) + " as " + type);
+}
+
+const VellaroSafeEntity* EntityLifecycleManager::get_entity(int handle) const
+{
+    const auto found = entities.find(handle);
+    return found == entities.end() ? nullptr : &found->second;
+}
+
+Json EntityLifecycleManager::get_entity_properties(int handle) const
+{
+    const VellaroSafeEntity* entity = get_entity(handle);
+    return entity != nullptr ? entity->properties : Json::object();
+}
+
+EntityLifecycleManager::EntityList
+EntityLifecycleManager::entities_matching(const std::set<std::string, std::less<>>& types) const
+{
+    EntityList result;
+    for (const auto& [handle, entity] : entities) {
+        if (types.contains(entity.type)) {
+            result.emplace_back(handle, &entity);
+        }
+    }
+    return result;
+}
+
+EntityLifecycleManager::EntityList EntityLifecycleManager::get_entities_by_type(const std::string& entity_type) const
+{
+    return entities_matching({entity_type});
+}
+
+EntityLifecycleManager::EntityList EntityLifecycleManager::get_bspline_entities() const
+{
+    return entities_matching({std::string(entity_types::bspline_curve), std::string(entity_types::bspline_surface)});
+}
+
+EntityLifecycleManager::EntityList EntityLifecycleManager::get_bezier_entities() const
+{
+    return entities_matching({std::string(entity_types::bezier_curve), std::string(entity_types::bezier_surface)});
+}
+
+void EntityLifecycleManager::update_entity_visibility(int handle, bool visible)
+{
+    const auto found = entities.find(handle);
+    if (found == entities.end()) {
+        return;
+    }
+    found->second.visible = visible;
+    emit viewport_refresh_required();
+}
+
+void EntityLifecycleManager::mark_handle_as_arc(int handle)
+{
+    _arc_handles.insert(handle);
+    debug_print("kernel", "🌙 Marked handle " + std::to_string(handle) + " as arc");
 }

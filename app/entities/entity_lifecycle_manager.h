@@ -5,34 +5,117 @@
 
 #include <QObject>
 
+#include <vtkSmartPointer.h>
+
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class ControlPointInteractionManager;
 class EnhancedVTKWidget;
 class SafeTolvane;
 class VellaroApplication;
 class VTKGeometryFactory;
+class vtkActor;
 class vtkRenderer;
 
 // The central registry of entities keyed by kernel handle, and the signals that keep the view
 // and the panels in step with it.
+//
+// Control nets: every surface net the registry holds ("control_points" of properties and of
+// geometry_data) is stored row by row with the U index outer: point (i, j) is entry i * v_count + j.
+// This is the order in which the kernel reports nets, so reading needs no conversion.
 class EntityLifecycleManager : public QObject {
     Q_OBJECT
 
 public:
-    explicit EntityLifecycleManager(SafeTolvane* safe_kernel);
+    using ActorList = std::vector<vtkSmartPointer<vtkActor>>;
+    using EntityList = std::vector<std::pair<int, const VellaroSafeEntity*>>;
+
+    explicit EntityLifecycleManager(SafeTolvane* safe_kernel, QObject* parent = nullptr);
     ~EntityLifecycleManager() override;
 
     void set_main_app(VellaroApplication* application);
+    void set_safe_kernel(SafeTolvane* kernel);
     void setup_vtk_integration(vtkRenderer* renderer, EnhancedVTKWidget* widget);
-    // Forgets every entity and announces `entities_cleared`; returns how many there were.
+    // Forgets every entity and its actors and announces `entities_cleared`; returns how many there were.
     std::size_t clear_all_entities();
+
+    // --- Queries (never fail for an unknown handle) ----------------------------------------------
+    const VellaroSafeEntity* get_entity(int handle) const;
+    Json get_entity_properties(int handle) const;
+    EntityList get_entities_by_type(const std::string& entity_type) const;
+    EntityList get_bspline_entities() const;
+    EntityList get_bezier_entities() const;
+    void update_entity_visibility(int handle, bool visible);
+    // Actors kept under a key ("20001", "20001_control_points", ...); empty when none.
+    ActorList actors_for(const std::string& key) const;
+    // Every actor kept for the handle, under any key.
+    ActorList all_actors_of(int handle) const;
+
+    // --- Type detection --------------------------------------------------------------------------
+    void mark_handle_as_arc(int handle);
+    std::string _determine_entity_type(int handle);
+    std::string _get_entity_type_from_handle_range(int handle);
+    std::optional<std::string> _entity_type_hint;
+
+    // --- Pipelines -------------------------------------------------------------------------------
+    // Registers a new kernel handle; returns whether an entity was registered.
+    bool on_entity_created(int handle, const std::optional<std::string>& entity_type = std::nullopt,
+                           const Json& original_data = nullptr);
+    // Re-reads an entity rebuilt under its own handle (an unknown handle is taken in as new).
+    bool on_entity_modified(int handle);
+    // After a control-point edit or constraint application: re-reads and redraws the entity.
+    bool notify_entity_modified(int handle, const std::string& modification_type);
+    // Deletes the entity, its actors, its marks and its kernel object; false for an unknown handle.
+    bool delete_entity(int handle);
+
+    // --- Properties and display geometry ---------------------------------------------------------
+    // Reads the record's properties from the kernel; false when the kernel could not give them.
+    bool _extract_and_populate_properties(int handle, VellaroSafeEntity& entity);
+    // Fills the record's display geometry from the kernel; false when it could not be read.
+    bool _extract_geometry_data(int handle, VellaroSafeEntity& entity, const Json& original_data = nullptr);
+    void _apply_dialog_properties(VellaroSafeEntity& entity, const Json& dialog_properties) const;
+    // Re-reads the properties and announces them; false for an unknown handle or a failed read.
+    bool refresh_entity_properties(int handle);
+    void update_entity_properties(int handle, const Json& properties);
+    // A summary of the record for the model tree; empty for an unknown handle.
+    Json get_entity_info(int handle) const;
+    // Control points kept in the record's display geometry; empty when none.
+    Json get_entity_control_points(int handle) const;
+
+    // --- Actors ------------------------------------------------------------------------------------
+    void _create_vtk_actor(int handle, VellaroSafeEntity& entity);
+    void update_vtk_actor(int handle);
+    // Takes every actor of the handle out of the view and out of `vtk_actors`.
+    void remove_entity_actors(int handle);
+
+    // --- Debug copies ----------------------------------------------------------------------------
+    // With debug output and its category "geometry_save" on, writes a copy of a new entity of the
+    // saved kinds to "part/debug".
+    void _save_entity_for_debugging(int handle, const VellaroSafeEntity& entity, const std::string& entity_type);
+    void _fallback_local_save(int handle, const VellaroSafeEntity& entity, const std::string& entity_type,
+                              const std::filesystem::path& filename) const;
+
+    // --- NURBS overlay -----------------------------------------------------------------------------
+    // Whether the kernel holds a NURBS form of the entity (a B-spline, Bezier or NURBS object).
+    bool has_nurbs_form(int handle) const;
+    // Shows the entity's control structure as the NURBS overlay; false (and a log line) when the
+    // entity has no NURBS form.
+    bool show_nurbs_representation(int handle);
+    void hide_nurbs_representation(int handle);
 
     SafeTolvane* kernel_interface;
     SafeTolvane* safe_kernel;
     std::map<int, VellaroSafeEntity> entities;
+    // Actors by key: the handle's text for the main actor, or the text followed by a suffix.
+    std::map<std::string, ActorList> vtk_actors;
+    std::set<int> _arc_handles;
     vtkRenderer* vtk_renderer = nullptr;
     EnhancedVTKWidget* vtk_widget = nullptr;
     std::unique_ptr<VTKGeometryFactory> vtk_geometry_factory;
@@ -47,4 +130,14 @@ signals:
     void viewport_refresh_required();
     void entity_browser_update_required();
     void control_points_updated(int handle, bool visible);
+
+private:
+    void _register_entity(int handle, VellaroSafeEntity entity);
+    void add_actors(const std::string& key, const ActorList& actors);
+    void render_view();
+    // Logs a failure and shows it in the application's status line.
+    void report_failure(const std::string& message);
+    // Re-reads geometry and redraws; shared by both modification entry points.
+    bool reread_entity(int handle, VellaroSafeEntity& entity);
+    EntityList entities_matching(const std::set<std::string, std::less<>>& types) const;
 };

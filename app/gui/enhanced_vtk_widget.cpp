@@ -1,22 +1,61 @@
 #include "gui/enhanced_vtk_widget.h"
 
+#include "binding/kernel_handles.h"
+#include "core/application.h"
+#include "core/debug_config.h"
 #include "gui/control_point_interactor_style.h"
 
+#include <vtkActor.h>
 #include <vtkCamera.h>
-#include <vtkGenericRenderWindowInteractor.h>
+#include <vtkCellPicker.h>
 #include <vtkObject.h>
+#include <vtkPointPicker.h>
+#include <vtkPropPicker.h>
+#include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
+#include <vtkWorldPointPicker.h>
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+using debug_config::debug_error;
+using debug_config::debug_print;
+
+namespace {
+
+constexpr double pick_tolerance = 0.02;
+constexpr std::array<double, 3> highlight_colour = {1.0, 1.0, 0.0};
+
+// Picks with one picker; the actor hit, or null.
+template <typename Picker>
+vtkActor* pick_with(vtkRenderer* renderer, int x, int y)
+{
+    auto picker = vtkSmartPointer<Picker>::New();
+    if constexpr (!std::is_same_v<Picker, vtkPropPicker>) {
+        picker->SetTolerance(pick_tolerance);
+    }
+    picker->Pick(x, y, 0.0, renderer);
+    return picker->GetActor();
+}
+
+} // namespace
 
 EnhancedVTKWidget::EnhancedVTKWidget(QWidget* parent)
     : VtkViewWidget(parent)
+    , control_points(renderer())
 {
     vtkObject::GlobalWarningDisplayOff();
     renderer()->GradientBackgroundOn();
     renderer()->SetBackground2(0.12, 0.16, 0.25);
     renderer()->SetBackground(0.06, 0.08, 0.15);
     place_camera(8.0, 6.0, 10.0);
-    interactor()->SetInteractorStyle(vtkSmartPointer<ControlPointInteractorStyle>::New());
+    auto style = vtkSmartPointer<ControlPointInteractorStyle>::New();
+    style->left_press_handler = [this](int x, int y, bool ctrl, bool shift) { return on_left_click(x, y, ctrl, shift); };
+    style->right_press_handler = [this] { on_right_click(); };
+    style_ = style;
+    interactor()->SetInteractorStyle(style);
 }
 
 void EnhancedVTKWidget::place_camera(double x, double y, double z)
@@ -32,5 +71,250 @@ void EnhancedVTKWidget::place_camera(double x, double y, double z)
 
 void EnhancedVTKWidget::render()
 {
+    sync_selection_highlight();
     update();
+}
+
+void EnhancedVTKWidget::report(const std::string& message) const
+{
+    if (_main_app != nullptr) {
+        _main_app->log_message(message);
+    } else {
+        debug_error("geometry", message);
+    }
+}
+
+// --- Entity actors -------------------------------------------------------------------------------
+
+void EnhancedVTKWidget::register_entity_actor(int handle, vtkSmartPointer<vtkActor> actor)
+{
+    restore_look(handle);
+    if (const auto found = entity_actors.find(handle); found != entity_actors.end()) {
+        renderer()->RemoveActor(found->second);
+        entity_actors.erase(found);
+    }
+    if (actor == nullptr) {
+        report("❌ Entity " + std::to_string(handle) + " cannot be drawn");
+    } else {
+        entity_actors.emplace(handle, actor);
+        renderer()->AddActor(actor);
+    }
+    render();
+}
+
+void EnhancedVTKWidget::unregister_entity_actor(int handle)
+{
+    const auto found = entity_actors.find(handle);
+    if (found == entity_actors.end()) {
+        return;
+    }
+    restore_look(handle);
+    renderer()->RemoveActor(found->second);
+    entity_actors.erase(found);
+    control_points.unregister_entity(handle);
+    render();
+}
+
+std::optional<int> EnhancedVTKWidget::handle_of_actor(const vtkActor* actor) const
+{
+    if (actor == nullptr) {
+        return std::nullopt;
+    }
+    for (const auto& [handle, registered] : entity_actors) {
+        if (registered.GetPointer() == actor) {
+            return handle;
+        }
+    }
+    return std::nullopt;
+}
+
+// --- Control points ------------------------------------------------------------------------------
+
+void EnhancedVTKWidget::register_control_point_actor(int entity_handle, int cp_index, vtkSmartPointer<vtkActor> actor)
+{
+    control_points.register_actor({entity_handle, cp_index}, std::move(actor));
+    render();
+}
+
+void EnhancedVTKWidget::unregister_control_point_actors(int entity_handle)
+{
+    control_points.unregister_entity(entity_handle);
+    render();
+}
+
+void EnhancedVTKWidget::_clear_control_point_selections()
+{
+    control_points.clear_selection();
+}
+
+// --- Picking ---------------------------------------------------------------------------------------
+
+vtkActor* EnhancedVTKWidget::_pick_actor_at_position(int x, int y)
+{
+    vtkActor* picked = nullptr;
+    // The prop picker reads GL buffers, so all pickers run with the view's context current.
+    run_with_context([&] {
+        picked = pick_with<vtkCellPicker>(renderer(), x, y);
+        if (picked == nullptr) {
+            picked = pick_with<vtkPropPicker>(renderer(), x, y);
+        }
+        if (picked == nullptr) {
+            picked = pick_with<vtkPointPicker>(renderer(), x, y);
+        }
+    });
+    return picked;
+}
+
+std::optional<Eigen::Vector3d> EnhancedVTKWidget::_screen_to_world(int x, int y)
+{
+    Eigen::Vector3d position;
+    run_with_context([&] {
+        auto picker = vtkSmartPointer<vtkWorldPointPicker>::New();
+        picker->Pick(x, y, 0.0, renderer());
+        picker->GetPickPosition(position.data());
+    });
+    return position;
+}
+
+bool EnhancedVTKWidget::serve_picking_modes(int x, int y)
+{
+    if (point_picking_mode && point_picking_callback) {
+        if (const auto position = _screen_to_world(x, y)) {
+            point_picking_callback(position->x(), position->y(), position->z());
+        }
+        return true;
+    }
+    const bool curve_mode = curve_picking_mode && curve_picking_callback;
+    const bool surface_mode = surface_picking_mode && surface_picking_callback;
+    if (!curve_mode && !surface_mode) {
+        return false;
+    }
+    vtkActor* actor = _pick_actor_at_position(x, y);
+    const auto handle = handle_of_actor(actor);
+    if (curve_mode && handle && kernel_handles::is_curve(*handle)) {
+        curve_picking_callback(actor);
+    } else if (surface_mode && handle && kernel_handles::is_surface(*handle)) {
+        surface_picking_callback(actor);
+    } else {
+        report(std::string("⚠️ Selected object is not a ") + (curve_mode ? "curve" : "surface") +
+               " or no handle found");
+    }
+    return true;
+}
+
+bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_held)
+{
+    debug_print("ui", "VTK_WIDGET: left press at " + std::to_string(x) + ", " + std::to_string(y));
+    if (serve_picking_modes(x, y)) {
+        return true;
+    }
+    vtkActor* picked = _pick_actor_at_position(x, y);
+    if (const auto control_point = control_points.id_of_actor(picked)) {
+        control_points.click(*control_point, ctrl_held, shift_held);
+        render();
+        return true;
+    }
+    // In control-point mode the left drag belongs to control points, never to the camera.
+    if (interaction_mode != "entity") {
+        return true;
+    }
+    if (const auto handle = handle_of_actor(picked)) {
+        if (selection_callback) {
+            selection_callback(handle, ctrl_held);
+        }
+    } else if (!ctrl_held && !shift_held) {
+        _clear_all_selections();
+    }
+    render();
+    return false;
+}
+
+void EnhancedVTKWidget::on_right_click()
+{
+    interaction_mode = interaction_mode == "entity" ? "control_point_interactive" : "entity";
+    debug_print("geometry", interaction_mode == "entity" ? "🔄 Switched to entity interaction mode"
+                                                         : "🔄 Switched to control point interaction mode");
+}
+
+// --- Selection highlight -----------------------------------------------------------------------
+
+void EnhancedVTKWidget::apply_selection_visual_feedback(int handle, bool selected)
+{
+    const auto found = std::find(selected_handles.begin(), selected_handles.end(), handle);
+    if (selected && found == selected_handles.end()) {
+        selected_handles.push_back(handle);
+    } else if (!selected && found != selected_handles.end()) {
+        selected_handles.erase(found);
+    }
+    render();
+}
+
+void EnhancedVTKWidget::clear_selection_visual_feedback()
+{
+    selected_handles.clear();
+    render();
+}
+
+void EnhancedVTKWidget::_clear_all_selections()
+{
+    _clear_control_point_selections();
+    if (selection_callback) {
+        selection_callback(std::nullopt, false);
+    } else {
+        selected_handles.clear();
+    }
+    render();
+}
+
+void EnhancedVTKWidget::sync_selection_highlight()
+{
+    std::vector<int> stale;
+    for (const auto& [handle, look] : highlighted_) {
+        const auto actor = entity_actors.find(handle);
+        const bool still_selected =
+            std::find(selected_handles.begin(), selected_handles.end(), handle) != selected_handles.end();
+        if (!still_selected || actor == entity_actors.end() || actor->second != look.actor) {
+            stale.push_back(handle);
+        }
+    }
+    for (const int handle : stale) {
+        restore_look(handle);
+    }
+    for (const int handle : selected_handles) {
+        const auto actor = entity_actors.find(handle);
+        if (actor != entity_actors.end() && !highlighted_.contains(handle)) {
+            highlight(handle, actor->second);
+        }
+    }
+}
+
+void EnhancedVTKWidget::highlight(int handle, vtkActor* actor)
+{
+    vtkProperty* property = actor->GetProperty();
+    OwnLook look{actor, {}, property->GetLineWidth()};
+    property->GetColor(look.color.data());
+    highlighted_.emplace(handle, look);
+    property->SetColor(highlight_colour[0], highlight_colour[1], highlight_colour[2]);
+    property->SetLineWidth(std::max(2.0F, look.line_width + 1.0F));
+}
+
+void EnhancedVTKWidget::restore_look(int handle)
+{
+    const auto found = highlighted_.find(handle);
+    if (found == highlighted_.end()) {
+        return;
+    }
+    const OwnLook& look = found->second;
+    vtkProperty* property = look.actor->GetProperty();
+    property->SetColor(look.color[0], look.color[1], look.color[2]);
+    property->SetLineWidth(look.line_width);
+    highlighted_.erase(found);
+}
+
+// --- Display modes -------------------------------------------------------------------------------
+
+void EnhancedVTKWidget::set_display_mode(DisplayMode mode)
+{
+    apply_display_mode(*renderer(), mode);
+    render();
 }

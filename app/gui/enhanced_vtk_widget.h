@@ -1,31 +1,105 @@
 #pragma once
 
+#include "gui/viewport_control_points.h"
+#include "gui/viewport_display_modes.h"
 #include "gui/vtk_view_widget.h"
 
+#include <Eigen/Core>
+
+#include <vtkSmartPointer.h>
+
+#include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+class ControlPointInteractorStyle;
 class VellaroApplication;
+class vtkActor;
 
-// The 3-D viewport: the VTK view with the application's camera, background and interactor style.
+// The 3-D viewport: the VTK view with the application's camera and background, the registry of
+// every entity's main actor, left-click picking and selection highlight, and the display modes.
 class EnhancedVTKWidget : public VtkViewWidget {
     Q_OBJECT
 
 public:
     // Called with the picked handle (empty for a click on nothing) and whether Ctrl was held.
     using SelectionCallback = std::function<void(std::optional<int> handle, bool ctrl_held)>;
+    using ActorPickCallback = std::function<void(vtkActor* actor)>;
+    using PointPickCallback = std::function<void(double x, double y, double z)>;
 
     explicit EnhancedVTKWidget(QWidget* parent = nullptr);
 
     // Places the camera at (x, y, z) looking at the origin.
     void place_camera(double x, double y, double z);
-    // Asks for one frame; VTK draws it in paintGL.
+    // Brings the selection highlight in step with `selected_handles` and asks for one frame.
     void render();
+
+    // --- Entity actors -------------------------------------------------------------------------
+    // Shows the actor as the handle's display, taking any earlier actor of the handle out of the
+    // view. A null actor means the entity cannot be drawn: that is reported and nothing is shown.
+    void register_entity_actor(int handle, vtkSmartPointer<vtkActor> actor);
+    void unregister_entity_actor(int handle);
+    // The handle whose registered actor is this very actor.
+    std::optional<int> handle_of_actor(const vtkActor* actor) const;
+
+    // --- Control points ------------------------------------------------------------------------
+    // Shows the sphere as control point `cp_index` of the entity, replacing an earlier sphere of it.
+    void register_control_point_actor(int entity_handle, int cp_index, vtkSmartPointer<vtkActor> actor);
+    void unregister_control_point_actors(int entity_handle);
+    void _clear_control_point_selections();
+
+    // --- Picking and selection -----------------------------------------------------------------
+    // Serves a left press at a display position (VTK's, from the bottom left), in order: the
+    // point, curve and surface picking modes of dialogs, control-point spheres, then entity
+    // selection. True when the press was taken by a mode or a control point, so that the camera
+    // stays put.
+    bool on_left_click(int x, int y, bool ctrl_held, bool shift_held);
+    // Switches between "entity" and "control_point_interactive".
+    void on_right_click();
+    vtkActor* _pick_actor_at_position(int x, int y);
+    std::optional<Eigen::Vector3d> _screen_to_world(int x, int y);
+    void apply_selection_visual_feedback(int handle, bool selected = true);
+    void clear_selection_visual_feedback();
+    void _clear_all_selections();
+    bool is_highlighted(int handle) const { return highlighted_.contains(handle); }
+
+    // --- Display modes -------------------------------------------------------------------------
+    void set_display_mode(DisplayMode mode);
+
+    ControlPointInteractorStyle* interactor_style() const { return style_; }
 
     VellaroApplication* _main_app = nullptr;
     SelectionCallback selection_callback;
     std::string interaction_mode = "entity";
     std::vector<int> selected_handles;
+    std::map<int, vtkSmartPointer<vtkActor>> entity_actors;
+
+    ViewportControlPoints control_points;
+
+    bool point_picking_mode = false;
+    PointPickCallback point_picking_callback;
+    bool curve_picking_mode = false;
+    ActorPickCallback curve_picking_callback;
+    bool surface_picking_mode = false;
+    ActorPickCallback surface_picking_callback;
+
+private:
+    // An actor's own look, kept while it wears the highlight and given back when it loses it.
+    struct OwnLook {
+        vtkSmartPointer<vtkActor> actor;
+        std::array<double, 3> color;
+        float line_width;
+    };
+
+    void sync_selection_highlight();
+    void highlight(int handle, vtkActor* actor);
+    void restore_look(int handle);
+    bool serve_picking_modes(int x, int y);
+    void report(const std::string& message) const;
+
+    ControlPointInteractorStyle* style_ = nullptr;
+    std::map<int, OwnLook> highlighted_;
 };

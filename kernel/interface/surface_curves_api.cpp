@@ -2,6 +2,7 @@
 // sections, stored as curves.
 
 #include "curves/curve.h"
+#include "curves/curve_on_surface.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/surface_curve_extraction.h"
@@ -53,6 +54,30 @@ int isoCurve(const char* operation, int handle, double p, bool fixedU)
     });
 }
 
+// The iso line bound to its surface: the curve shares the surface, so it stays valid after the
+// surface's handle is deleted or replaced.
+int curveOnSurfaceIso(const char* operation, int handle, double p, bool fixedU)
+{
+    return runGuarded(operation, -8, [&] {
+        if (!(p >= 0.0 && p <= 1.0))
+            return fail(-1, "Iso parameter must lie in [0, 1]");
+        const auto surface = orn_internal::getSurfaceShared<Surface>(handle);
+        if (!surface)
+            return fail(-8, "Invalid surface handle");
+        std::printf("🔧 Creating CurveOnSurface ISO-%s at parameter %.6f\n", fixedU ? "U" : "V", p);
+        const ParameterDomain d = surface->getParameterDomain();
+        const double value = fixedU ? orn_internal::lerpParameter(d.uMin, d.uMax, p)
+                                    : orn_internal::lerpParameter(d.vMin, d.vMax, p);
+        std::shared_ptr<orn::geometry::Curve> curve = orn::geometry::CurveOnSurface::createFromIsoCurve(
+            fixedU ? 'u' : 'v', value, fixedU ? d.vMin : d.uMin, fixedU ? d.vMax : d.uMax, handle, surface);
+        if (!curve || !curve->isValid())
+            return fail(-8, "The curve on the surface could not be built");
+        const int curveHandle = orn_internal::storeCurve(curve);
+        std::printf("✅ CurveOnSurface ISO-%s created with handle %d (G1 ready)\n", fixedU ? "U" : "V", curveHandle);
+        return curveHandle;
+    });
+}
+
 // The section of one plane; the longest chain when the plane meets the surface several times.
 int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, double tolerance)
 {
@@ -92,6 +117,16 @@ std::optional<Vector3D> planeNormal(const double* normal)
 TOLVANE_API int create_iso_curve_u(int handle, double p) { return isoCurve("create_iso_curve_u", handle, p, true); }
 
 TOLVANE_API int create_iso_curve_v(int handle, double p) { return isoCurve("create_iso_curve_v", handle, p, false); }
+
+TOLVANE_API int create_cos_iso_curve_u(int handle, double p)
+{
+    return curveOnSurfaceIso("create_cos_iso_curve_u", handle, p, true);
+}
+
+TOLVANE_API int create_cos_iso_curve_v(int handle, double p)
+{
+    return curveOnSurfaceIso("create_cos_iso_curve_v", handle, p, false);
+}
 
 TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* handles, int capacity)
 {

@@ -4,6 +4,7 @@
 #include "construction/loft_surface.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
+#include "interface/surface_area.h"
 #include "interface/tolvane.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,7 +252,11 @@ TOLVANE_API double get_surface_area(int handle, double tolerance)
             orn_internal::reportFailure("Area tolerance must be a positive number");
             return 0.0;
         }
-        return surface->getArea(tolerance);
+        const auto estimate = orn_internal::integrateSurfaceArea(*surface, tolerance);
+        if (!estimate.converged)
+            std::cerr << "⚠️ Surface area of " << handle << " did not settle within " << tolerance
+                      << "; best estimate " << estimate.area << std::endl;
+        return estimate.area;
     });
 }
 

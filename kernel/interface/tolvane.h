@@ -433,6 +433,8 @@ TOLVANE_API int get_cross_boundary_derivatives(int handle, int boundary, double 
 
 TOLVANE_API int create_iso_curve_u(int handle, double p);
 TOLVANE_API int create_iso_curve_v(int handle, double p);
+TOLVANE_API int create_cos_iso_curve_u(int handle, double p);
+TOLVANE_API int create_cos_iso_curve_v(int handle, double p);
 TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* handles, int capacity);
 TOLVANE_API int create_section_curve_single(int handle, const double* plane_origin, const double* plane_normal,
                                             double tolerance);

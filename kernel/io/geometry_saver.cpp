@@ -175,7 +175,10 @@ void Document::open(int indent, const std::string& key, char bracket)
     out << blanks(indent) << quoted(key) << ": " << bracket << "\n";
 }
 
-void Document::close(int indent, char bracket, bool comma) { out << blanks(indent) << bracket << (comma ? ",\n" : "\n"); }
+void Document::close(int indent, char bracket, bool comma)
+{
+    out << blanks(indent) << bracket << (comma ? ",\n" : "\n");
+}
 
 void Document::verticalTriple(int indent, const std::string& prefix, const Point3D& p, bool comma)
 {

@@ -106,8 +106,9 @@ std::array<Point3D, 8> boxCorners(const BoundingBox& box)
 {
     std::array<Point3D, 8> corners;
     for (int k = 0; k < 8; ++k) {
-        corners[k] = Point3D((k & 1 ? box.maxPoint() : box.minPoint()).x(), (k & 2 ? box.maxPoint() : box.minPoint()).y(),
-                             (k & 4 ? box.maxPoint() : box.minPoint()).z());
+        corners[k] =
+            Point3D((k & 1 ? box.maxPoint() : box.minPoint()).x(), (k & 2 ? box.maxPoint() : box.minPoint()).y(),
+                    (k & 4 ? box.maxPoint() : box.minPoint()).z());
     }
     return corners;
 }

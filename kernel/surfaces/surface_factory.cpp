@@ -10,8 +10,9 @@ namespace {
 template <class T>
 bool isRectangular(const std::vector<std::vector<T>>& net)
 {
-    return !net.empty() && !net.front().empty() &&
-           std::all_of(net.begin(), net.end(), [&](const std::vector<T>& row) { return row.size() == net.front().size(); });
+    return !net.empty() && !net.front().empty() && std::all_of(net.begin(), net.end(), [&](const std::vector<T>& row) {
+        return row.size() == net.front().size();
+    });
 }
 
 bool isValidKnotVector(const std::vector<double>& knots, int count, int degree)

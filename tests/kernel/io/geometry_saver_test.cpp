@@ -165,7 +165,8 @@ TEST_F(GeometrySaverTest, OffsetAndRollingBallSets)
     EXPECT_EQ(offsets.at("entities").at("2").at("properties").at("offset_distance"), -2.0);
     EXPECT_EQ(offsets.at("entities").at("2").at("properties").at("surface_id"), 2);
 
-    ASSERT_TRUE(GeometrySaver::saveRollingBallDebugSet(surface(), surface(), curve(), surface(), path("r.torvex"), 2.5));
+    ASSERT_TRUE(
+        GeometrySaver::saveRollingBallDebugSet(surface(), surface(), curve(), surface(), path("r.torvex"), 2.5));
     const Json set = parse(path("r.torvex"));
     expectDocumentKeys(set, 4);
     EXPECT_EQ(set.at("entities").at("3").at("name"), "RB_Spine_r2.500000");

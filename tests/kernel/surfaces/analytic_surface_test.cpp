@@ -45,7 +45,8 @@ std::vector<AnalyticCase> analyticCases()
 {
     const Vector3D a = kTiltedAxis;
     return {
-        {"Plane", [] { return std::make_unique<PlaneSurface>(kCentre, Vector3D(1, 1, 0), Vector3D(0, 1, 1), 3.0, 2.0); },
+        {"Plane",
+         [] { return std::make_unique<PlaneSurface>(kCentre, Vector3D(1, 1, 0), Vector3D(0, 1, 1), 3.0, 2.0); },
          [](const Point3D& p) {
              const Vector3D n = Vector3D(1, 1, 0).cross(Vector3D(-0.5, 0.5, 1)).normalized();
              return std::abs(Vector3D(kCentre, p).dot(n));
@@ -153,8 +154,9 @@ TEST_P(AnalyticSurfaceTest, ReversalKeepsTheSurfaceAndRunsTheParameterBackwards)
     const auto reversedU = s->reverseU();
     const auto reversedV = s->reverseV();
     ASSERT_TRUE(reversedU && reversedV) << GetParam().name;
-    EXPECT_LT(largestDeviation(*reversedU, *s, [&](double u, double v) { return std::make_pair(d.uMin + d.uMax - u, v); }),
-              1e-12)
+    EXPECT_LT(
+        largestDeviation(*reversedU, *s, [&](double u, double v) { return std::make_pair(d.uMin + d.uMax - u, v); }),
+        1e-12)
         << GetParam().name;
     // The cone turns its v around only in its exact rational form, whose v is not the height
     // fraction between knots: compare the point sets there.
@@ -165,9 +167,9 @@ TEST_P(AnalyticSurfaceTest, ReversalKeepsTheSurfaceAndRunsTheParameterBackwards)
             EXPECT_LT(GetParam().distance(reversedV->evaluate(u, v)), 1e-12);
         }
     } else {
-        EXPECT_LT(
-            largestDeviation(*reversedV, *s, [&](double u, double v) { return std::make_pair(u, d.vMin + d.vMax - v); }),
-            1e-12)
+        EXPECT_LT(largestDeviation(*reversedV, *s,
+                                   [&](double u, double v) { return std::make_pair(u, d.vMin + d.vMax - v); }),
+                  1e-12)
             << GetParam().name;
     }
     // Each reversal turns the normal around.
@@ -212,7 +214,8 @@ TEST_P(AnalyticSurfaceTest, SimilarityMovesEveryPointAndOtherTransformsAreRefuse
 {
     const auto s = GetParam().make();
     Eigen::Matrix4d m = Eigen::Matrix4d::Identity();
-    m.topLeftCorner<3, 3>() = 2.0 * Eigen::AngleAxisd(0.7, Eigen::Vector3d(0.3, -1.0, 0.5).normalized()).toRotationMatrix();
+    m.topLeftCorner<3, 3>() =
+        2.0 * Eigen::AngleAxisd(0.7, Eigen::Vector3d(0.3, -1.0, 0.5).normalized()).toRotationMatrix();
     m.topRightCorner<3, 1>() = Eigen::Vector3d(1.0, 2.0, -3.0);
     const Transform3D t(m);
     const auto moved = s->transform(t);

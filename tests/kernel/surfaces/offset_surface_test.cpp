@@ -103,13 +103,15 @@ TEST(OffsetSurface, ReversalAndTransformKeepTheOffsetWhereItWas)
     const OffsetSurface offset(base, 0.3);
     const auto reversed = offset.reverseU();
     ASSERT_TRUE(reversed);
-    EXPECT_LT(largestDeviation(*reversed, offset, [](double u, double v) { return std::make_pair(1.0 - u, v); }), 1e-12);
+    EXPECT_LT(largestDeviation(*reversed, offset, [](double u, double v) { return std::make_pair(1.0 - u, v); }),
+              1e-12);
     const auto swapped = offset.swapUV();
     ASSERT_TRUE(swapped);
     EXPECT_LT(largestDeviation(*swapped, offset, [](double u, double v) { return std::make_pair(v, u); }), 1e-12);
 
     Eigen::Matrix4d m = Eigen::Matrix4d::Identity();
-    m.topLeftCorner<3, 3>() = -2.0 * Eigen::AngleAxisd(0.6, Eigen::Vector3d(0.2, 1, 0.3).normalized()).toRotationMatrix();
+    m.topLeftCorner<3, 3>() =
+        -2.0 * Eigen::AngleAxisd(0.6, Eigen::Vector3d(0.2, 1, 0.3).normalized()).toRotationMatrix();
     m.topRightCorner<3, 1>() = Eigen::Vector3d(1, -1, 2);
     const Transform3D t(m);
     const auto moved = offset.transform(t);

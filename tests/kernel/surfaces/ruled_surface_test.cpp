@@ -32,7 +32,8 @@ std::unique_ptr<Curve> circle(double z, double radius)
 // A cubic over [2, 5] with a double interior knot.
 std::unique_ptr<Curve> cubic()
 {
-    const std::vector<Point3D> points = {{0, 0, 0}, {1, 0.5, 0.2}, {2, -0.3, 0.1}, {3, 0.4, -0.2}, {4, 0, 0.3}, {5, 0.2, 0}};
+    const std::vector<Point3D> points = {{0, 0, 0},      {1, 0.5, 0.2}, {2, -0.3, 0.1},
+                                         {3, 0.4, -0.2}, {4, 0, 0.3},   {5, 0.2, 0}};
     return std::make_unique<BSplineCurve>(points, std::vector<double>{2, 2, 2, 2, 3, 3, 5, 5, 5, 5}, 3);
 }
 
@@ -100,9 +101,9 @@ TEST(RuledSurface, TwistTurnsAboutTheSurfacesOwnAxis)
     EXPECT_FALSE(s.isDevelopable());
 
     // Far from the origin and tilted, the twist still turns about the surface's own axis.
-    const Transform3D away(Eigen::Matrix4d(Eigen::Affine3d(Eigen::Translation3d(10, -4, 7) *
-                                                           Eigen::AngleAxisd(0.8, Eigen::Vector3d(1, 1, 0).normalized()))
-                                               .matrix()));
+    const Transform3D away(Eigen::Matrix4d(
+        Eigen::Affine3d(Eigen::Translation3d(10, -4, 7) * Eigen::AngleAxisd(0.8, Eigen::Vector3d(1, 1, 0).normalized()))
+            .matrix()));
     const auto moved = s.transform(away);
     ASSERT_TRUE(moved);
     for (const auto& [u, v] : surface_checks::interiorParameters(s)) {
@@ -127,7 +128,8 @@ TEST(RuledSurface, CoaxialCirclesTwistAboutTheirAxis)
         EXPECT_LT((mean - Eigen::Vector3d(0, 0, 2 * v)).norm(), 1e-12) << v;
     }
     const auto second = circle(2.0, 1.5);
-    const Eigen::Vector3d turned = Eigen::AngleAxisd(kPi / 3.0, Eigen::Vector3d::UnitZ()) * second->evaluate(0.3).asVector();
+    const Eigen::Vector3d turned =
+        Eigen::AngleAxisd(kPi / 3.0, Eigen::Vector3d::UnitZ()) * second->evaluate(0.3).asVector();
     EXPECT_LT(s.evaluate(0.3, 1.0).distanceTo(Point3D(turned)), 1e-12);
 }
 

@@ -59,12 +59,13 @@ std::vector<SweepCase> sweepCases()
         {"Extrude", [] { return std::make_unique<ExtrudeSurface>(wavyProfile(), Vector3D(0.3, -1.0, 0.4), 2.5); }},
         {"Revolve",
          [] {
-             return std::make_unique<RevolveSurface>(wavyProfile(), Point3D(0.2, -0.5, 0.1), Vector3D(0.1, 0.2, 1.0), 0.3,
-                                                     2.4);
+             return std::make_unique<RevolveSurface>(wavyProfile(), Point3D(0.2, -0.5, 0.1), Vector3D(0.1, 0.2, 1.0),
+                                                     0.3, 2.4);
          }},
         {"PathGuidedTwistedScaled",
          [] {
-             auto profile = std::make_unique<CircleCurve>(Point3D(0.2, 0.1, 0.0), 0.4, Vector3D::unitZ(), 0.0, 2.0 * kPi);
+             auto profile =
+                 std::make_unique<CircleCurve>(Point3D(0.2, 0.1, 0.0), 0.4, Vector3D::unitZ(), 0.0, 2.0 * kPi);
              return std::make_unique<PathGuidedSweepSurface>(std::move(profile), curvedPath(), 1.2, 1.5, 0.3, true,
                                                              true);
          }},
@@ -159,8 +160,9 @@ TEST(ExtrudeSurface, RejectsBadInput)
         return std::string("no exception");
     };
     EXPECT_EQ(message([&] { ExtrudeSurface(nullptr, Vector3D::unitZ(), 1.0); }), "Profile curve cannot be null");
-    EXPECT_EQ(message([&] { ExtrudeSurface(std::make_unique<LineCurve>(Point3D(), Point3D()), Vector3D::unitZ(), 1.0); }),
-              "Profile curve is not valid");
+    EXPECT_EQ(
+        message([&] { ExtrudeSurface(std::make_unique<LineCurve>(Point3D(), Point3D()), Vector3D::unitZ(), 1.0); }),
+        "Profile curve is not valid");
     EXPECT_EQ(message([&] { ExtrudeSurface(line(), Vector3D(0, 0, 0.00005), 1.0); }),
               "Extrude direction vector cannot be zero");
     EXPECT_EQ(message([&] { ExtrudeSurface(line(), Vector3D::unitZ(), 0.0); }), "Extrude distance must be positive");
@@ -226,7 +228,8 @@ TEST(RevolveSurface, AnglesAxisAndReversal)
     EXPECT_LT(largestDeviation(*piece, s, [](double u, double v) { return std::make_pair(u, 0.25 + 0.5 * v); }), 1e-12);
 
     Eigen::Matrix4d m = Eigen::Matrix4d::Identity();
-    m.topLeftCorner<3, 3>() = -1.5 * Eigen::AngleAxisd(1.1, Eigen::Vector3d(1, -1, 0.5).normalized()).toRotationMatrix();
+    m.topLeftCorner<3, 3>() =
+        -1.5 * Eigen::AngleAxisd(1.1, Eigen::Vector3d(1, -1, 0.5).normalized()).toRotationMatrix();
     m.topRightCorner<3, 1>() = Eigen::Vector3d(3, 0, -1);
     const Transform3D mirrorAndScale(m);
     const auto moved = s.transform(mirrorAndScale);

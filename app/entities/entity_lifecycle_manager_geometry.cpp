@@ -1,0 +1,128 @@
+#include "entities/entity_lifecycle_manager.h"
+
+#include "binding/kernel_handles.h"
+#include "binding/safe_tolvane.h"
+#include "core/debug_config.h"
+#include "core/entity_types.h"
+#include "entities/entity_kernel_reader.h"
+
+#include <array>
+
+using debug_config::debug_error;
+
+namespace {
+
+constexpr int curve_samples = 100;
+constexpr int surface_resolution = 20;
+
+Json rows_json(const auto& rows)
+{
+    Json list = Json::array();
+    for (Eigen::Index r = 0; r < rows.rows(); ++r) {
+        list.push_back(Json::array({rows(r, 0), rows(r, 1), rows(r, 2)}));
+    }
+    return list;
+}
+
+bool copy_keys(const Json& from, Json& to, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        const Json value = json_get(from, key);
+        if (value.is_null()) {
+            return false;
+        }
+        to[key] = value;
+    }
+    return true;
+}
+
+std::optional<Json> plane_frame(const KernelApi& api, int handle)
+{
+    if (api.get_plane_surface_parameters == nullptr) {
+        return std::nullopt;
+    }
+    std::array<double, 3> origin{};
+    std::array<double, 3> normal{};
+    std::array<double, 3> u_vector{};
+    std::array<double, 3> v_vector{};
+    if (api.get_plane_surface_parameters(handle, origin.data(), normal.data(), u_vector.data(), v_vector.data()) != 0) {
+        return std::nullopt;
+    }
+    using entity_kernel::point_json;
+    return Json{{"origin", point_json(origin.data())},
+                {"normal", point_json(normal.data())},
+                {"u_vector", point_json(u_vector.data())},
+                {"v_vector", point_json(v_vector.data())}};
+}
+
+} // namespace
+
+bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntity& entity, const Json& original_data)
+{
+    const KernelLibrary* library = kernel_interface != nullptr ? kernel_interface->library().get() : nullptr;
+    if (library == nullptr) {
+        return false;
+    }
+    const KernelApi& api = library->api();
+    const std::string& type = entity.type;
+    Json& geometry = entity.geometry_data;
+    if (!geometry.is_object()) {
+        geometry = Json::object();
+    }
+    const Json nested = json_get(entity.properties, "properties", Json::object());
+    bool read = true;
+    if (kernel_handles::is_curve(handle)) {
+        const auto polyline = entity_kernel::curve_polyline(api, handle, curve_samples);
+        read = polyline.has_value();
+        if (read) {
+            geometry["tessellation_points"] = *polyline;
+            geometry["tessellation_count"] = polyline->size();
+        }
+        if (type == entity_types::line) {
+            read = read && copy_keys(nested, geometry, {"start", "end"});
+        } else if (type == entity_types::circle || type == entity_types::arc) {
+            read = read && copy_keys(nested, geometry, {"center", "radius", "normal", "start_axis", "start_angle",
+                                                        "end_angle"});
+        } else if (type == entity_types::ellipse) {
+            read = read && copy_keys(nested, geometry, {"center", "semi_major_axis", "semi_minor_axis",
+                                                        "major_axis_direction", "minor_axis_direction", "normal",
+                                                        "start_angle", "end_angle"});
+        } else if (entity_types::is_parametric_curve(type)) {
+            read = read && copy_keys(entity.properties, geometry, {"control_points", "control_point_count", "degree"});
+            if (read && entity.properties.contains("knot_vector")) {
+                geometry["knot_vector"] = entity.properties["knot_vector"];
+            }
+        }
+    } else if (type == entity_types::point) {
+        read = copy_keys(nested, geometry, {"coordinates"});
+    } else if (kernel_handles::is_surface(handle)) {
+        const auto mesh = kernel_interface->get_surface_tessellation(handle, surface_resolution);
+        read = mesh.has_value() && mesh->triangles.rows() > 0;
+        if (read) {
+            geometry["vertices"] = rows_json(mesh->vertices);
+            geometry["triangles"] = rows_json(mesh->triangles);
+        }
+        if (read && type == entity_types::plane) {
+            const auto frame = plane_frame(api, handle);
+            read = frame.has_value();
+            if (read) {
+                geometry.update(*frame);
+            }
+        } else if (read && entity_types::is_parametric_surface(type)) {
+            read = copy_keys(entity.properties, geometry, {"control_points", "u_count", "v_count"});
+        }
+    }
+    if (const Json dialog_geometry = json_get(original_data, "geometry_data"); read && dialog_geometry.is_object()) {
+        // Settings a dialog stored for other readers; kernel values win.
+        for (const auto& [key, value] : dialog_geometry.items()) {
+            if (!geometry.contains(key)) {
+                geometry[key] = value;
+            }
+        }
+    }
+    if (!read) {
+        debug_error("kernel", "❌ Could not read display geometry of " + type + " " + std::to_string(handle) + ": " +
+                                  entity_kernel::last_error(api));
+    }
+    return read;
+}

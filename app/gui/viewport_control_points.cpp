@@ -1,0 +1,78 @@
+#include "gui/viewport_control_points.h"
+
+#include <vtkActor.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
+
+ViewportControlPoints::ViewportControlPoints(vtkRenderer* renderer)
+    : renderer_(renderer)
+{
+}
+
+void ViewportControlPoints::register_actor(const Id& id, vtkSmartPointer<vtkActor> actor)
+{
+    if (const auto found = actors_.find(id); found != actors_.end()) {
+        renderer_->RemoveActor(found->second);
+        actors_.erase(found);
+    }
+    if (actor == nullptr) {
+        selected_.erase(id);
+        return;
+    }
+    actors_.emplace(id, actor);
+    renderer_->AddActor(actor);
+    update_colours();
+}
+
+void ViewportControlPoints::unregister_entity(int entity_handle)
+{
+    for (auto it = actors_.begin(); it != actors_.end();) {
+        if (it->first.first == entity_handle) {
+            renderer_->RemoveActor(it->second);
+            selected_.erase(it->first);
+            it = actors_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::optional<ViewportControlPoints::Id> ViewportControlPoints::id_of_actor(const vtkActor* actor) const
+{
+    for (const auto& [id, registered] : actors_) {
+        if (actor != nullptr && registered.GetPointer() == actor) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+void ViewportControlPoints::click(const Id& id, bool ctrl_held, bool shift_held)
+{
+    if (ctrl_held) {
+        if (!selected_.erase(id)) {
+            selected_.insert(id);
+        }
+    } else if (shift_held) {
+        selected_.insert(id);
+    } else {
+        selected_ = {id};
+    }
+    update_colours();
+}
+
+void ViewportControlPoints::clear_selection()
+{
+    selected_.clear();
+    update_colours();
+}
+
+void ViewportControlPoints::update_colours()
+{
+    for (const auto& [id, actor] : actors_) {
+        vtkProperty* property = actor->GetProperty();
+        const bool selected = selected_.contains(id);
+        property->SetColor(1.0, selected ? 0.0 : 0.8, 0.0);
+        property->SetSpecular(selected ? 1.0 : 0.8);
+    }
+}

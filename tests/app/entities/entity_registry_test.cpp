@@ -1,0 +1,525 @@
+// The entity registry against the real kernel: records, properties and display follow what the
+// kernel holds, and failures leave nothing behind.
+#include "entities/entity_lifecycle_manager.h"
+
+#include "binding/safe_tolvane.h"
+#include "core/debug_config.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <vtkActor.h>
+#include <vtkActorCollection.h>
+#include <vtkMapper.h>
+#include <vtkPolyData.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+std::string logged_by(const std::function<void()>& body)
+{
+    debug_config::set_debug_mode(true);
+    testing::internal::CaptureStdout();
+    body();
+    std::string output = testing::internal::GetCapturedStdout();
+    debug_config::set_debug_mode(false);
+    return output;
+}
+
+std::vector<double> flat(const std::vector<Point>& points)
+{
+    std::vector<double> values;
+    for (const Point& p : points) {
+        values.insert(values.end(), p.begin(), p.end());
+    }
+    return values;
+}
+
+void expect_point(const Json& stored, const Point& expected, double tolerance = 1e-12)
+{
+    ASSERT_TRUE(stored.is_array());
+    ASSERT_EQ(stored.size(), 3U);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(stored[k].get<double>(), expected[k], tolerance) << stored.dump();
+    }
+}
+
+void expect_points(const Json& stored, const std::vector<Point>& expected)
+{
+    ASSERT_TRUE(stored.is_array());
+    ASSERT_EQ(stored.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        expect_point(stored[i], expected[i]);
+    }
+}
+
+Point polydata_point(vtkActor* actor, vtkIdType index)
+{
+    auto* data = vtkPolyData::SafeDownCast(actor->GetMapper()->GetInput());
+    Point p{};
+    data->GetPoint(index, p.data());
+    return p;
+}
+
+Point bounds_centre(vtkActor* actor)
+{
+    const double* b = actor->GetBounds();
+    return {(b[0] + b[1]) / 2, (b[2] + b[3]) / 2, (b[4] + b[5]) / 2};
+}
+
+bool renderer_holds(vtkRenderer* renderer, vtkActor* wanted)
+{
+    vtkActorCollection* actors = renderer->GetActors();
+    actors->InitTraversal();
+    while (vtkActor* actor = actors->GetNextActor()) {
+        if (actor == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A clamped knot vector with interior knots at uneven places.
+std::vector<double> uneven_knots(int count, int degree)
+{
+    std::vector<double> knots(static_cast<std::size_t>(degree + 1), 0.0);
+    const int interior = count - degree - 1;
+    for (int k = 1; k <= interior; ++k) {
+        const double s = static_cast<double>(k) / (interior + 1);
+        knots.push_back(s * s);
+    }
+    knots.insert(knots.end(), static_cast<std::size_t>(degree + 1), 1.0);
+    return knots;
+}
+
+std::vector<Point> wave_points(int count)
+{
+    std::vector<Point> points;
+    for (int i = 0; i < count; ++i) {
+        points.push_back({static_cast<double>(i), std::sin(0.3 * i), 0.1 * (i % 3)});
+    }
+    return points;
+}
+
+// A kernel function outside the binding's table, from the library the binding loaded.
+template <typename Function>
+Function* kernel_function(const SafeTolvane& kernel, const char* name)
+{
+    void* library = dlopen(kernel.library()->path().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    return library != nullptr ? reinterpret_cast<Function*>(dlsym(library, name)) : nullptr;
+}
+
+class EntityRegistryTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        kernel = new SafeTolvane();
+        ASSERT_TRUE(kernel->is_loaded());
+        ASSERT_TRUE(kernel->initialize_c_kernel());
+    }
+    static void TearDownTestSuite()
+    {
+        delete kernel;
+        kernel = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(kernel, nullptr);
+        registry = std::make_unique<EntityLifecycleManager>(kernel);
+        registry->setup_vtk_integration(renderer, nullptr);
+    }
+
+    const KernelApi& api() const { return kernel->library()->api(); }
+
+    const VellaroSafeEntity& registered(int handle, const std::optional<std::string>& type = std::nullopt)
+    {
+        EXPECT_GT(handle, 0);
+        EXPECT_TRUE(registry->on_entity_created(handle, type));
+        const VellaroSafeEntity* entity = registry->get_entity(handle);
+        EXPECT_NE(entity, nullptr);
+        static const VellaroSafeEntity none("unknown", 0);
+        return entity != nullptr ? *entity : none;
+    }
+
+    static inline SafeTolvane* kernel = nullptr;
+    vtkNew<vtkRenderer> renderer;
+    std::unique_ptr<EntityLifecycleManager> registry;
+};
+
+TEST_F(EntityRegistryTest, AnalyticCurvesCarryTheKernelsData)
+{
+    struct Case {
+        std::string type;
+        int handle;
+        bool arc_mark;
+        std::vector<std::string> geometry_keys;
+    };
+    const std::vector<Case> cases{
+        {"line", api().create_curve_line(1, 2, 3, 4, 6, 3), false, {"start", "end"}},
+        {"circle", api().create_curve_circle(1, 1, 0, 2, 0, 0, 1), false, {"center", "radius", "normal"}},
+        {"arc", api().create_arc(0, 0, 1, 3, 0, 0, 1, 0, std::numbers::pi / 2), true,
+         {"center", "radius", "start_angle", "end_angle", "normal"}},
+        {"ellipse", api().create_curve_ellipse(2, 0, 0, 3, 1, 1, 0, 0, 0, 2 * std::numbers::pi), false,
+         {"center", "semi_major_axis", "semi_minor_axis", "major_axis_direction", "normal"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        if (c.arc_mark) {
+            registry->mark_handle_as_arc(c.handle);
+        }
+        const VellaroSafeEntity& entity = registered(c.handle);
+        EXPECT_EQ(entity.type, c.type);
+        EXPECT_EQ(entity.color, VellaroSafeEntity::_get_color(c.type));
+        for (const std::string& key : c.geometry_keys) {
+            EXPECT_TRUE(entity.geometry_data.contains(key)) << key;
+        }
+        // The display polyline lies on the curve the kernel holds.
+        const Json& polyline = entity.geometry_data["tessellation_points"];
+        ASSERT_GE(polyline.size(), 2U);
+        ASSERT_NE(entity.vtk_actor, nullptr);
+        EXPECT_TRUE(renderer_holds(renderer, entity.vtk_actor));
+        const Json& g = entity.geometry_data;
+        for (const Json& p : polyline) {
+            const Eigen::Vector3d q(p[0].get<double>(), p[1].get<double>(), p[2].get<double>());
+            if (c.type == "circle" || c.type == "arc") {
+                const Eigen::Vector3d centre(g["center"][0].get<double>(), g["center"][1].get<double>(),
+                                             g["center"][2].get<double>());
+                EXPECT_NEAR((q - centre).norm(), g["radius"].get<double>(), 1e-9);
+            } else if (c.type == "ellipse") {
+                const double x = (q.x() - 2) / 3;
+                EXPECT_NEAR(x * x + q.y() * q.y(), 1.0, 1e-9);
+            }
+        }
+    }
+    const auto& line = *registry->get_entity(cases[0].handle);
+    EXPECT_EQ(line.name, "Line_" + std::to_string(cases[0].handle));
+    expect_point(line.properties["properties"]["start"], {1, 2, 3});
+    expect_point(line.properties["properties"]["end"], {4, 6, 3});
+    const auto& circle = *registry->get_entity(cases[1].handle);
+    expect_point(circle.geometry_data["center"], {1, 1, 0});
+    EXPECT_NEAR(circle.geometry_data["radius"].get<double>(), 2.0, 1e-12);
+    const auto& arc = *registry->get_entity(cases[2].handle);
+    EXPECT_NEAR(arc.geometry_data["end_angle"].get<double>() - arc.geometry_data["start_angle"].get<double>(),
+                std::numbers::pi / 2, 1e-12);
+    EXPECT_DOUBLE_EQ(registry->get_entity(cases[3].handle)->geometry_data["semi_major_axis"].get<double>(), 3.0);
+}
+
+TEST_F(EntityRegistryTest, FreeFormCurvesAreReadWhole)
+{
+    // 70 control points: more than any first buffer guess, so counts and knots must be read whole.
+    const std::vector<Point> points = wave_points(70);
+    const std::vector<double> xyz = flat(points);
+    const int degree = 3;
+    const std::vector<double> knots = uneven_knots(70, degree);
+    std::vector<double> weights(70, 1.0);
+    weights[10] = 2.5;
+    auto* create_curve_bspline = kernel_function<decltype(::create_curve_bspline)>(*kernel, "create_curve_bspline");
+    ASSERT_NE(create_curve_bspline, nullptr);
+    const int bspline = create_curve_bspline(xyz.data(), 70, knots.data(), static_cast<int>(knots.size()), degree);
+    const int nurbs = api().create_curve_nurbs(xyz.data(), 70, weights.data(), knots.data(),
+                                               static_cast<int>(knots.size()), degree);
+    for (const auto& [handle, type] : {std::pair{bspline, "bspline_curve"}, std::pair{nurbs, "nurbs_curve"}}) {
+        SCOPED_TRACE(type);
+        const VellaroSafeEntity& entity = registered(handle);
+        EXPECT_EQ(entity.type, type);
+        EXPECT_EQ(entity.properties["degree"], degree);
+        EXPECT_EQ(entity.properties["control_point_count"], 70);
+        expect_points(entity.properties["control_points"], points);
+        expect_points(entity.geometry_data["control_points"], points);
+        EXPECT_EQ(entity.properties["knot_vector"].get<std::vector<double>>(), knots);
+        EXPECT_EQ(entity.properties["is_rational"], std::string(type) == "nurbs_curve");
+        // One sphere per control point plus the polygon, all in the view.
+        const auto controls = registry->actors_for(std::to_string(handle) + "_control_points");
+        ASSERT_EQ(controls.size(), 71U);
+        for (int i : {0, 35, 69}) {
+            const Point centre = bounds_centre(controls[static_cast<std::size_t>(i)]);
+            expect_point(Json(centre), points[static_cast<std::size_t>(i)], 1e-6);
+        }
+        const auto polygon = registry->actors_for(std::to_string(handle) + "_control_polygon");
+        ASSERT_EQ(polygon.size(), 1U);
+        expect_point(Json(polydata_point(polygon[0], 42)), points[42]);
+    }
+}
+
+TEST_F(EntityRegistryTest, PointAndPlane)
+{
+    const int point = api().create_point(1.5, -2, 3);
+    const VellaroSafeEntity& p = registered(point);
+    EXPECT_EQ(p.type, "point");
+    expect_point(p.geometry_data["coordinates"], {1.5, -2, 3});
+    ASSERT_TRUE(p.coordinates.has_value());
+    EXPECT_EQ(*p.coordinates, Eigen::Vector3d(1.5, -2, 3));
+
+    const int plane = api().create_surface_plane(0, 0, 1, 2, 0, 0, 0, 3, 0);
+    const VellaroSafeEntity& s = registered(plane);
+    EXPECT_EQ(s.type, "plane");
+    EXPECT_EQ(s.properties["control_points"], "N/A (Primitive Surface)");
+    expect_point(s.geometry_data["origin"], {0, 0, 1});
+    ASSERT_NE(s.vtk_actor, nullptr);
+    // The mesh lies in the plane z = 1.
+    for (const Json& v : s.geometry_data["vertices"]) {
+        EXPECT_NEAR(v[2].get<double>(), 1.0, 1e-12);
+    }
+}
+
+TEST_F(EntityRegistryTest, SurfaceNetIsTheSamePointInKernelRecordAndView)
+{
+    constexpr int nu = 6;
+    constexpr int nv = 4;
+    const std::vector<double> u_knots = uneven_knots(nu, 3);
+    const std::vector<double> v_knots = uneven_knots(nv, 2);
+    auto net_point = [](int i, int j) { return Point{1.0 * i, 2.0 * j, 0.1 * i * j - 0.05 * j * j}; };
+    // This creator reads point (i, j) at j * nu + i.
+    std::vector<double> input(3 * nu * nv);
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            const Point p = net_point(i, j);
+            std::copy(p.begin(), p.end(), input.begin() + 3 * (j * nu + i));
+        }
+    }
+    const int handle = api().create_surface_bspline(input.data(), nu, nv, u_knots.data(), static_cast<int>(u_knots.size()),
+                                                    v_knots.data(), static_cast<int>(v_knots.size()), 3, 2);
+    const VellaroSafeEntity& entity = registered(handle);
+    EXPECT_EQ(entity.type, "bspline_surface");
+    const Json& props = entity.properties;
+    EXPECT_EQ(props["u_degree"], 3);
+    EXPECT_EQ(props["v_degree"], 2);
+    EXPECT_EQ(props["u_count"], nu);
+    EXPECT_EQ(props["v_count"], nv);
+    EXPECT_EQ(props["total_points"], nu * nv);
+    EXPECT_EQ(props["u_knot_vector"].get<std::vector<double>>(), u_knots);
+    EXPECT_EQ(props["v_knot_vector"].get<std::vector<double>>(), v_knots);
+
+    const auto net = registry->actors_for(std::to_string(handle) + "_control_net");
+    ASSERT_EQ(net.size(), 1U);
+    const auto spheres = registry->actors_for(std::to_string(handle) + "_control_points");
+    ASSERT_EQ(spheres.size(), static_cast<std::size_t>(nu * nv + 1));
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
+            const std::size_t at = static_cast<std::size_t>(i * nv + j);
+            expect_point(props["control_points"][at], net_point(i, j));
+            expect_point(entity.geometry_data["control_points"][at], net_point(i, j));
+            expect_point(Json(polydata_point(net[0], static_cast<vtkIdType>(at))), net_point(i, j));
+            expect_point(Json(bounds_centre(spheres[at])), net_point(i, j), 1e-6);
+        }
+    }
+    // The surface's corner is its corner control point (clamped knots).
+    const auto corner = kernel->evaluate_surface_at_parameter(handle, 1.0, 0.0);
+    ASSERT_TRUE(corner.has_value());
+    expect_point(Json(Point{corner->x(), corner->y(), corner->z()}), net_point(nu - 1, 0), 1e-9);
+
+    // Moving point (4, 1) in the kernel moves entry 4 * nv + 1 of the record and of the drawn net.
+    auto* modify = kernel_function<decltype(::modify_surface_control_point)>(*kernel, "modify_surface_control_point");
+    ASSERT_NE(modify, nullptr);
+    ASSERT_EQ(modify(handle, 4, 1, 9, 9, 9), 0);
+    ASSERT_TRUE(registry->notify_entity_modified(handle, "control_point"));
+    const VellaroSafeEntity& moved = *registry->get_entity(handle);
+    const std::size_t at = 4 * nv + 1;
+    expect_point(moved.properties["control_points"][at], {9, 9, 9});
+    const auto redrawn = registry->actors_for(std::to_string(handle) + "_control_net");
+    ASSERT_EQ(redrawn.size(), 1U);
+    expect_point(Json(polydata_point(redrawn[0], static_cast<vtkIdType>(at))), {9, 9, 9});
+    expect_point(moved.properties["control_points"][at - 1], net_point(4, 0));
+}
+
+TEST_F(EntityRegistryTest, SignalsFireInOrder)
+{
+    std::vector<std::string> order;
+    QObject::connect(registry.get(), &EntityLifecycleManager::properties_updated,
+                     [&](int, const Json&) { order.emplace_back("properties_updated"); });
+    QObject::connect(registry.get(), &EntityLifecycleManager::control_points_updated,
+                     [&](int, bool visible) { order.emplace_back(visible ? "control_points_updated" : "hidden"); });
+    QObject::connect(registry.get(), &EntityLifecycleManager::viewport_refresh_required,
+                     [&] { order.emplace_back("viewport_refresh_required"); });
+    QObject::connect(registry.get(), &EntityLifecycleManager::entity_browser_update_required,
+                     [&] { order.emplace_back("entity_browser_update_required"); });
+    QObject::connect(registry.get(), &EntityLifecycleManager::entity_registered,
+                     [&](int, const std::string& type) { order.emplace_back("entity_registered " + type); });
+    QObject::connect(registry.get(), &EntityLifecycleManager::entity_deleted,
+                     [&](int) { order.emplace_back("entity_deleted"); });
+    const int line = api().create_curve_line(0, 0, 0, 1, 0, 0);
+    registered(line);
+    EXPECT_EQ(order, (std::vector<std::string>{"properties_updated", "control_points_updated",
+                                               "viewport_refresh_required", "entity_browser_update_required",
+                                               "entity_registered line"}));
+    order.clear();
+    registry->update_entity_visibility(line, false);
+    registry->update_entity_visibility(line + 1000, true); // unknown: nothing happens
+    EXPECT_EQ(order, std::vector<std::string>{"viewport_refresh_required"});
+    EXPECT_FALSE(registry->get_entity(line)->visible);
+    EXPECT_EQ(registry->get_entities_by_type("line").size(), 1U);
+    EXPECT_TRUE(registry->get_bspline_entities().empty());
+    EXPECT_EQ(registry->get_entity_properties(line + 1000), Json::object());
+    order.clear();
+    EXPECT_FALSE(registry->on_entity_created(line)); // already registered: nothing emitted
+    EXPECT_TRUE(registry->delete_entity(line));
+    EXPECT_EQ(order, std::vector<std::string>{"entity_deleted"});
+}
+
+TEST_F(EntityRegistryTest, ModifiedControlPointReachesRecordAndView)
+{
+    const std::vector<Point> points{{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}, {5, 1, 0}};
+    const std::vector<double> xyz = flat(points);
+    const int handle = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
+    registered(handle);
+    const std::size_t actors_before = static_cast<std::size_t>(renderer->GetActors()->GetNumberOfItems());
+
+    ASSERT_EQ(api().modify_curve_control_point(handle, 2, 3, 7, 1), 0);
+    ASSERT_TRUE(registry->notify_entity_modified(handle, "control_point"));
+    const VellaroSafeEntity& entity = *registry->get_entity(handle);
+    std::vector<Point> moved = points;
+    moved[2] = {3, 7, 1};
+    expect_points(entity.properties["control_points"], moved);
+    expect_points(entity.geometry_data["control_points"], moved);
+    const auto spheres = registry->actors_for(std::to_string(handle) + "_control_points");
+    ASSERT_EQ(spheres.size(), 6U);
+    expect_point(Json(bounds_centre(spheres[2])), moved[2], 1e-6);
+    // The display polyline is the kernel's new curve: its middle point moved up.
+    const auto polyline = kernel->library()->api();
+    std::vector<double> mid(3 * 3);
+    ASSERT_EQ(polyline.get_curve_points(handle, mid.data(), 3), 3);
+    expect_point(entity.geometry_data["tessellation_points"][49], {mid[3], mid[4], mid[5]}, 0.2);
+    EXPECT_TRUE(renderer_holds(renderer, entity.vtk_actor));
+    // Redrawing replaced the old actors instead of adding to them.
+    EXPECT_EQ(static_cast<std::size_t>(renderer->GetActors()->GetNumberOfItems()), actors_before);
+    ASSERT_TRUE(registry->on_entity_modified(handle));
+    EXPECT_EQ(static_cast<std::size_t>(renderer->GetActors()->GetNumberOfItems()), actors_before);
+}
+
+TEST_F(EntityRegistryTest, DeletionClearsKernelRegistryAndView)
+{
+    const std::vector<Point> points = wave_points(6);
+    const std::vector<double> xyz = flat(points);
+    const int curve = api().create_curve_bspline_clamped(xyz.data(), 6, 3);
+    std::vector<double> grid(3 * 16);
+    for (int k = 0; k < 16; ++k) {
+        grid[3 * k] = k % 4;
+        grid[3 * k + 1] = k / 4;
+    }
+    const int surface = api().create_surface_bspline_clamped(grid.data(), 4, 4, 3, 3);
+    for (int handle : {curve, surface}) {
+        SCOPED_TRACE(handle);
+        registered(handle);
+        ASSERT_TRUE(registry->show_nurbs_representation(handle));
+        const auto actors = registry->all_actors_of(handle);
+        ASSERT_GT(actors.size(), 2U);
+        ASSERT_TRUE(registry->delete_entity(handle));
+        EXPECT_EQ(registry->get_entity(handle), nullptr);
+        EXPECT_TRUE(registry->all_actors_of(handle).empty());
+        for (const auto& actor : actors) {
+            EXPECT_FALSE(renderer_holds(renderer, actor));
+        }
+        EXPECT_FALSE(registry->delete_entity(handle));
+    }
+    EXPECT_EQ(api().get_curve_type(curve), -3);
+    EXPECT_FALSE(kernel->get_surface_type_from_handle(surface).has_value());
+}
+
+TEST_F(EntityRegistryTest, FailuresLeaveNoEntity)
+{
+    const int line = api().create_curve_line(0, 0, 0, 1, 1, 1);
+    struct Case {
+        int handle;
+        std::optional<std::string> type;
+        std::string logged;
+    };
+    const std::vector<Case> cases{
+        {29999, std::nullopt, "names no kernel object"},           // no such curve
+        {line, "bspline_curve", "Could not read kernel properties"}, // a line has no control points
+        {49999, "bspline_surface", "Could not read kernel properties"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        bool created = true;
+        const std::string log = logged_by([&] { created = registry->on_entity_created(c.handle, c.type); });
+        EXPECT_FALSE(created);
+        EXPECT_EQ(registry->get_entity(c.handle), nullptr);
+        EXPECT_TRUE(registry->all_actors_of(c.handle).empty());
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    EXPECT_EQ(renderer->GetActors()->GetNumberOfItems(), 0);
+    // A line has no NURBS form to show.
+    registered(line);
+    EXPECT_FALSE(registry->show_nurbs_representation(line));
+}
+
+TEST_F(EntityRegistryTest, DebugCopiesOnlyWhenSwitchedOn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path().toStdString());
+    const std::filesystem::path debug_folder = std::filesystem::path("part") / "debug";
+
+    registered(api().create_curve_line(0, 0, 0, 1, 0, 0));
+    EXPECT_FALSE(std::filesystem::exists(debug_folder));
+
+    debug_config::set_debug_mode(true);
+    debug_config::set_debug_category("geometry_save", true);
+    const int line = api().create_curve_line(0, 0, 0, 2, 0, 0);
+    registered(line);
+    const std::vector<Point> points = wave_points(5);
+    const std::vector<double> xyz = flat(points);
+    registered(api().create_curve_nurbs(xyz.data(), 5, std::vector<double>(5, 1.0).data(),
+                                        uneven_knots(5, 2).data(), 8, 2)); // not a saved kind
+    debug_config::set_debug_category("geometry_save", false);
+    debug_config::set_debug_mode(false);
+
+    std::vector<std::filesystem::path> copies;
+    for (const auto& file : std::filesystem::directory_iterator(debug_folder)) {
+        copies.push_back(std::filesystem::absolute(file.path()));
+    }
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(copies.size(), 1U);
+    const std::string name = copies[0].filename().string();
+    EXPECT_EQ(name.rfind("debug_line_" + std::to_string(line) + "_", 0), 0U) << name;
+    std::ifstream stream(copies[0]);
+    const Json document = Json::parse(stream);
+    EXPECT_EQ(document["version"], "1.0");
+    const Json& entity = document["entities"][std::to_string(line)];
+    EXPECT_EQ(entity["type"], "line");
+    EXPECT_EQ(entity["properties"]["properties"], registry->get_entity(line)->properties);
+}
+
+TEST_F(EntityRegistryTest, DialogSettingsApplyButKernelDataWins)
+{
+    const std::vector<Point> points = wave_points(5);
+    const std::vector<double> xyz = flat(points);
+    struct Case {
+        int handle;
+        Json original_data;
+        Color color;
+    };
+    const int curve = api().create_curve_bspline_clamped(xyz.data(), 5, 2);
+    const int pink_line = api().create_curve_line(0, 0, 0, 1, 0, 0);
+    const int listed_line = api().create_curve_line(0, 0, 0, 0, 1, 0);
+    const std::vector<Case> cases{
+        {curve, {{"color", "orange"}, {"degree", 7}, {"control_points", {{9, 9, 9}}}}, {1.0, 0.65, 0.0}},
+        {pink_line, {{"color", "pink"}}, {0.0, 0.0, 1.0}},
+        {listed_line, {{"color", {1, 0, 0}}}, VellaroSafeEntity::_get_color("line")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        ASSERT_TRUE(registry->on_entity_created(c.handle, std::nullopt, c.original_data));
+        const VellaroSafeEntity& entity = *registry->get_entity(c.handle);
+        EXPECT_EQ(entity.color, c.color);
+        EXPECT_EQ(entity.render_properties.color, c.color);
+    }
+    const Json& properties = registry->get_entity(curve)->properties;
+    EXPECT_EQ(properties["degree"], 2);
+    expect_points(properties["control_points"], points);
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+#include "viewport_test_support.h"
+
+#include "entities/display_curve_samples.h"
+#include "entities/vtk_geometry_factory.h"
+
+#include <Eigen/Geometry>
+
+#include <vtkActor.h>
+#include <vtkAlgorithm.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using Creator = std::function<int()>;
+
+struct CurveCase {
+    const char* type;
+    Creator create;
+    int samples;
+};
+
+struct SurfaceCase {
+    const char* type;
+    Creator create;
+};
+
+vtkPolyData* drawn_data(vtkActor* actor)
+{
+    auto* mapper = vtkPolyDataMapper::SafeDownCast(actor->GetMapper());
+    mapper->Update();
+    return mapper->GetInput();
+}
+
+// The tube's centre line: the points the factory drew through.
+vtkPolyData* centre_line(vtkActor* actor)
+{
+    auto* mapper = vtkPolyDataMapper::SafeDownCast(actor->GetMapper());
+    return vtkPolyData::SafeDownCast(mapper->GetInputAlgorithm()->GetInputDataObject(0, 0));
+}
+
+void expect_bounds_of(const PointRows& points, const std::array<double, 6>& bounds, double margin)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        const double low = points.col(axis).minCoeff();
+        const double high = points.col(axis).maxCoeff();
+        EXPECT_LE(bounds[2 * axis], low + 1e-9);
+        EXPECT_GE(bounds[2 * axis], low - margin - 1e-9);
+        EXPECT_GE(bounds[2 * axis + 1], high - 1e-9);
+        EXPECT_LE(bounds[2 * axis + 1], high + margin + 1e-9);
+    }
+}
+
+class DisplayFactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { REQUIRE_KERNEL(); }
+
+    VTKGeometryFactory factory_{&test_kernel()};
+};
+
+TEST_F(DisplayFactoryTest, EveryCurveKindIsATubeThroughTheKernelsSamples)
+{
+    const auto& api = kernel_api();
+    const double pi = std::numbers::pi;
+    const CurveCase cases[] = {
+        {"line", [&] { return make_test_line(); }, 120},
+        {"circle", [&] { return api.create_curve_circle(1, 2, 3, 1.5, 0, 1, 1); }, 120},
+        // A quarter arc about -Z from a start axis along +Y: not the +X, +Z default.
+        {"arc", [&] { return api.create_arc_enhanced(0, 0, 0, 2, 0, 0, -1, 0, 1, 0, 0, pi / 2); }, 120},
+        {"ellipse", [&] { return api.create_ellipse_enhanced(0, 0, 1, 3, 1, 1, 0, 1, -1, 0, 1, 1, 0, 1, 0, 2 * pi); },
+         120},
+        {"bspline_curve",
+         [&] {
+             const double points[] = {0, 0, 0, 1, 2, 0, 2, -1, 1, 3, 0, 0};
+             return api.create_curve_bspline_clamped(points, 4, 3);
+         },
+         50},
+    };
+    for (const auto& [type, create, samples] : cases) {
+        SCOPED_TRACE(type);
+        const int handle = create();
+        ASSERT_GT(handle, 0);
+        const VellaroSafeEntity entity(type, handle);
+        const auto actor = factory_.create_entity_actor(entity);
+        ASSERT_NE(actor, nullptr);
+        const auto expected = display_curve_samples(test_kernel(), handle, samples);
+        ASSERT_TRUE(expected);
+        vtkPolyData* line = centre_line(actor);
+        ASSERT_EQ(line->GetNumberOfPoints(), expected->rows());
+        for (vtkIdType i = 0; i < line->GetNumberOfPoints(); ++i) {
+            const Eigen::Vector3d drawn(line->GetPoint(i));
+            EXPECT_LT((drawn - expected->row(i).transpose()).norm(), 1e-12);
+        }
+        EXPECT_EQ(drawn_data(actor)->GetNumberOfPoints(), expected->rows() * 12);
+        expect_bounds_of(*expected, VTKGeometryFactory::get_actor_bounds(actor), 0.02);
+    }
+}
+
+TEST_F(DisplayFactoryTest, ArcAndTiltedEllipseAreDrawnInTheirOwnFrames)
+{
+    const auto& api = kernel_api();
+    const double pi = std::numbers::pi;
+    // Quarter arc of radius 2 about -Z starting on +Y: it runs from (0, 2) to (2, 0), in x >= 0.
+    const int arc = api.create_arc_enhanced(0, 0, 0, 2, 0, 0, -1, 0, 1, 0, 0, pi / 2);
+    const auto arc_actor = factory_.create_entity_actor(VellaroSafeEntity("arc", arc));
+    ASSERT_NE(arc_actor, nullptr);
+    vtkPolyData* arc_line = centre_line(arc_actor);
+    const Eigen::Vector3d first(arc_line->GetPoint(0));
+    const Eigen::Vector3d last(arc_line->GetPoint(arc_line->GetNumberOfPoints() - 1));
+    EXPECT_LT((first - Eigen::Vector3d(0, 2, 0)).norm(), 1e-9);
+    EXPECT_LT((last - Eigen::Vector3d(2, 0, 0)).norm(), 1e-9);
+    for (vtkIdType i = 0; i < arc_line->GetNumberOfPoints(); ++i) {
+        const Eigen::Vector3d p(arc_line->GetPoint(i));
+        EXPECT_NEAR(p.norm(), 2.0, 1e-9);
+        EXPECT_GE(p.x(), -1e-9);
+    }
+
+    // Ellipse with semi-axes 3 and 1 in the plane of the normal (-1, 0, 1), start axis (1, 0, 1).
+    const int ellipse = api.create_ellipse_enhanced(0, 0, 1, 3, 1, 1, 0, 1, -1, 0, 1, 1, 0, 1, 0, 2 * pi);
+    const auto ellipse_actor = factory_.create_entity_actor(VellaroSafeEntity("ellipse", ellipse));
+    ASSERT_NE(ellipse_actor, nullptr);
+    vtkPolyData* ellipse_line = centre_line(ellipse_actor);
+    const Eigen::Vector3d centre(0, 0, 1);
+    const Eigen::Vector3d major = Eigen::Vector3d(1, 0, 1).normalized();
+    const Eigen::Vector3d normal = Eigen::Vector3d(-1, 0, 1).normalized();
+    const Eigen::Vector3d minor = normal.cross(major);
+    for (vtkIdType i = 0; i < ellipse_line->GetNumberOfPoints(); ++i) {
+        const Eigen::Vector3d offset = Eigen::Vector3d(ellipse_line->GetPoint(i)) - centre;
+        EXPECT_NEAR(offset.dot(normal), 0.0, 1e-9);
+        EXPECT_NEAR(std::pow(offset.dot(major) / 3.0, 2) + std::pow(offset.dot(minor), 2), 1.0, 1e-9);
+    }
+}
+
+TEST_F(DisplayFactoryTest, EverySurfaceKindIsTheKernelsMesh)
+{
+    const auto& api = kernel_api();
+    const SurfaceCase cases[] = {
+        {"bspline_surface", [] { return make_flat_patch(); }},
+        {"plane", [&] { return api.create_surface_plane(0, 0, 1, 2, 0, 0, 0, 3, 0); }},
+        {"cylinder", [&] { return api.create_surface_cylinder(1, 0, 0, 0.5, 0, 0, 1, 2); }},
+        {"torus", [&] { return api.create_surface_torus(0, 0, 0, 0, 0, 1, 2, 0.5); }},
+    };
+    for (const auto& [type, create] : cases) {
+        SCOPED_TRACE(type);
+        const int handle = create();
+        ASSERT_GT(handle, 0);
+        const auto actor = factory_.create_entity_actor(VellaroSafeEntity(type, handle));
+        ASSERT_NE(actor, nullptr);
+        const auto mesh = test_kernel().get_surface_tessellation(handle, factory_.default_resolution);
+        ASSERT_TRUE(mesh);
+        vtkPolyData* drawn = drawn_data(actor);
+        EXPECT_EQ(drawn->GetNumberOfPoints(), mesh->vertices.rows());
+        EXPECT_EQ(drawn->GetNumberOfPolys(), mesh->triangles.rows());
+        expect_bounds_of(mesh->vertices, VTKGeometryFactory::get_actor_bounds(actor), 0.0);
+    }
+}
+
+TEST_F(DisplayFactoryTest, ActorsWearTheRecordsRenderProperties)
+{
+    VellaroSafeEntity entity("bspline_surface", make_flat_patch());
+    entity.render_properties.color = {0.1, 0.2, 0.3};
+    entity.render_properties.opacity = 0.5;
+    const auto actor = factory_.create_entity_actor(entity);
+    ASSERT_NE(actor, nullptr);
+    double colour[3];
+    actor->GetProperty()->GetColor(colour);
+    EXPECT_DOUBLE_EQ(colour[0], 0.1);
+    EXPECT_DOUBLE_EQ(colour[2], 0.3);
+    EXPECT_DOUBLE_EQ(actor->GetProperty()->GetOpacity(), 0.5);
+}
+
+TEST_F(DisplayFactoryTest, APointIsASphereAtItsCoordinates)
+{
+    VellaroSafeEntity entity("point", 1);
+    entity.coordinates = Eigen::Vector3d(1, 2, 3);
+    const auto actor = factory_.create_entity_actor(entity);
+    ASSERT_NE(actor, nullptr);
+    const auto bounds = VTKGeometryFactory::get_actor_bounds(actor);
+    EXPECT_NEAR((bounds[0] + bounds[1]) / 2, 1.0, 1e-9);
+    EXPECT_NEAR((bounds[2] + bounds[3]) / 2, 2.0, 1e-9);
+    EXPECT_NEAR((bounds[4] + bounds[5]) / 2, 3.0, 1e-9);
+}
+
+TEST_F(DisplayFactoryTest, WhatCannotBeDrawnGetsNoActor)
+{
+    const VellaroSafeEntity cases[] = {
+        VellaroSafeEntity("bspline_curve", 29999),   // no such curve in the kernel
+        VellaroSafeEntity("bspline_surface", 49999), // no such surface
+        VellaroSafeEntity("mystery", 7),             // a kind without a display
+    };
+    for (const auto& entity : cases) {
+        SCOPED_TRACE(entity.type);
+        EXPECT_EQ(factory_.create_entity_actor(entity), nullptr);
+    }
+    EXPECT_EQ(VTKGeometryFactory(nullptr).create_entity_actor(VellaroSafeEntity("line", make_test_line())), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+#include "viewport_test_support.h"
+
+#include "core/application.h"
+#include "core/settings_manager.h"
+#include "entities/vtk_geometry_factory.h"
+#include "gui/control_point_interactor_style.h"
+#include "gui/enhanced_vtk_widget.h"
+
+#include <vtkActor.h>
+#include <vtkActorCollection.h>
+#include <vtkCamera.h>
+#include <vtkProperty.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkRenderer.h>
+#include <vtkSphereSource.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+vtkSmartPointer<vtkActor> sphere_at(const Eigen::Vector3d& centre)
+{
+    auto sphere = vtkSmartPointer<vtkSphereSource>::New();
+    sphere->SetCenter(centre.data());
+    sphere->SetRadius(0.15);
+    auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+    mapper->SetInputConnection(sphere->GetOutputPort());
+    auto actor = vtkSmartPointer<vtkActor>::New();
+    actor->SetMapper(mapper);
+    return actor;
+}
+
+Eigen::Vector3d vector_of(const double* xyz)
+{
+    return {xyz[0], xyz[1], xyz[2]};
+}
+
+// The real main window with its view, holding a line (y = 2) and a flat patch over [-1, 1]^2.
+class ViewportWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == "offscreen") {
+            GTEST_SKIP() << "the 3-D view needs a real X server";
+        }
+        REQUIRE_KERNEL();
+        ASSERT_TRUE(home_.isValid());
+        settings_ = std::make_unique<SettingsManager>();
+        window_ = std::make_unique<VellaroApplication>(settings_.get());
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        view_ = window_->vtk_widget;
+
+        VTKGeometryFactory factory(&test_kernel());
+        line_ = make_test_line();
+        surface_ = make_flat_patch();
+        VellaroSafeEntity surface_entity("bspline_surface", surface_);
+        surface_entity.render_properties.color = {0.9, 0.1, 0.1};
+        view_->register_entity_actor(line_, factory.create_entity_actor(VellaroSafeEntity("line", line_)));
+        view_->register_entity_actor(surface_, factory.create_entity_actor(surface_entity));
+        ASSERT_EQ(view_->entity_actors.size(), 2U);
+        window_->handle_action("set_view", Json{{"view", "top"}});
+        frame();
+    }
+
+    void TearDown() override
+    {
+        if (window_) {
+            window_->unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
+            window_->close();
+        }
+    }
+
+    // Draws one frame now and returns it.
+    QImage frame() { return view_->grabFramebuffer(); }
+
+    vtkCamera* camera() const { return view_->renderer()->GetActiveCamera(); }
+
+    // Where a world point shows in the widget, in Qt's coordinates.
+    QPoint widget_position(const Eigen::Vector3d& world) const
+    {
+        vtkRenderer* renderer = view_->renderer();
+        renderer->SetWorldPoint(world.x(), world.y(), world.z(), 1.0);
+        renderer->WorldToDisplay();
+        const double* display = renderer->GetDisplayPoint();
+        const double ratio = view_->devicePixelRatioF();
+        const int height = view_->GetRenderWindow()->GetSize()[1];
+        return {static_cast<int>(std::lround(display[0] / ratio)),
+                static_cast<int>(std::lround((height - 1 - display[1]) / ratio))};
+    }
+
+    void click(const QPoint& position)
+    {
+        QTest::mouseMove(view_, position);
+        QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, position);
+        frame();
+    }
+
+    std::array<double, 3> colour_of(int handle) const
+    {
+        std::array<double, 3> colour{};
+        view_->entity_actors.at(handle)->GetProperty()->GetColor(colour.data());
+        return colour;
+    }
+
+    QTemporaryDir home_;
+    std::unique_ptr<SettingsManager> settings_;
+    std::unique_ptr<VellaroApplication> window_;
+    EnhancedVTKWidget* view_ = nullptr;
+    int line_ = 0;
+    int surface_ = 0;
+};
+
+TEST_F(ViewportWindowTest, ClickSelectsTheSurfaceAndTheBackgroundClearsIt)
+{
+    const auto own_colour = colour_of(surface_);
+    click(widget_position(Eigen::Vector3d::Zero()));
+    ASSERT_EQ(view_->selected_handles, std::vector<int>{surface_});
+    EXPECT_TRUE(view_->is_highlighted(surface_));
+    EXPECT_FALSE(view_->is_highlighted(line_));
+    EXPECT_EQ(colour_of(surface_), (std::array<double, 3>{1.0, 1.0, 0.0}));
+
+    click(QPoint(5, 5));
+    EXPECT_TRUE(view_->selected_handles.empty());
+    EXPECT_FALSE(view_->is_highlighted(surface_));
+    EXPECT_EQ(colour_of(surface_), own_colour);
+}
+
+TEST_F(ViewportWindowTest, ClickingLeavesTheCameraWhereItWas)
+{
+    const Eigen::Vector3d position = vector_of(camera()->GetPosition());
+    click(widget_position(Eigen::Vector3d::Zero()));
+    click(QPoint(5, 5));
+    EXPECT_LT((vector_of(camera()->GetPosition()) - position).norm(), 1e-12);
+}
+
+TEST_F(ViewportWindowTest, CurvePickingModeTakesTheClickBeforeSelection)
+{
+    vtkActor* picked = nullptr;
+    view_->curve_picking_mode = true;
+    view_->curve_picking_callback = [&picked](vtkActor* actor) { picked = actor; };
+    const Eigen::Vector3d position = vector_of(camera()->GetPosition());
+    click(widget_position(Eigen::Vector3d(0, 2, 0)));
+    EXPECT_EQ(picked, view_->entity_actors.at(line_).GetPointer());
+    // A surface is no curve: the dialog gets nothing and the selection stays untouched.
+    picked = nullptr;
+    click(widget_position(Eigen::Vector3d::Zero()));
+    EXPECT_EQ(picked, nullptr);
+    EXPECT_TRUE(view_->selected_handles.empty());
+    EXPECT_LT((vector_of(camera()->GetPosition()) - position).norm(), 1e-12);
+}
+
+TEST_F(ViewportWindowTest, SwitchingModeMidDragEndsTheCameraMotion)
+{
+    const QPoint start(200, 200);
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(view_, start + QPoint(40, 10));
+    ASSERT_TRUE(view_->interactor_style()->camera_in_motion());
+    QTest::mousePress(view_, Qt::RightButton, Qt::NoModifier, start + QPoint(40, 10));
+    EXPECT_EQ(view_->interaction_mode, "control_point_interactive");
+    EXPECT_FALSE(view_->interactor_style()->camera_in_motion());
+
+    const Eigen::Vector3d position = vector_of(camera()->GetPosition());
+    QTest::mouseMove(view_, start + QPoint(120, 80));
+    EXPECT_LT((vector_of(camera()->GetPosition()) - position).norm(), 1e-12);
+    QTest::mouseRelease(view_, Qt::RightButton, Qt::NoModifier, start + QPoint(120, 80));
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, start + QPoint(120, 80));
+
+    // In control-point mode a left drag leaves the camera alone.
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(view_, start + QPoint(60, 30));
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 30));
+    EXPECT_LT((vector_of(camera()->GetPosition()) - position).norm(), 1e-12);
+
+    QTest::mousePress(view_, Qt::RightButton, Qt::NoModifier, start);
+    QTest::mouseRelease(view_, Qt::RightButton, Qt::NoModifier, start);
+    EXPECT_EQ(view_->interaction_mode, "entity");
+}
+
+TEST_F(ViewportWindowTest, ControlPointSpheresArePickedBeforeTheirEntity)
+{
+    const Eigen::Vector3d first(-1, -1, 0.2);
+    const Eigen::Vector3d second(1, 1, 0.2);
+    view_->register_control_point_actor(surface_, 0, sphere_at(first));
+    view_->register_control_point_actor(surface_, 8, sphere_at(second));
+    // Re-registering an index replaces its sphere in the view.
+    const auto replacement = sphere_at(second);
+    view_->register_control_point_actor(surface_, 8, replacement);
+    EXPECT_EQ(view_->renderer()->GetActors()->GetNumberOfItems(), 4);
+    frame();
+
+    const Eigen::Vector3d position = vector_of(camera()->GetPosition());
+    click(widget_position(first));
+    using Id = ViewportControlPoints::Id;
+    EXPECT_EQ(view_->control_points.selected(), (std::set<Id>{{surface_, 0}}));
+    EXPECT_TRUE(view_->selected_handles.empty());
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::ControlModifier, widget_position(second));
+    EXPECT_EQ(view_->control_points.selected(), (std::set<Id>{{surface_, 0}, {surface_, 8}}));
+    double colour[3];
+    replacement->GetProperty()->GetColor(colour);
+    EXPECT_LT((vector_of(colour) - Eigen::Vector3d(1, 0, 0)).norm(), 1e-12);
+    EXPECT_LT((vector_of(camera()->GetPosition()) - position).norm(), 1e-12);
+
+    click(QPoint(5, 5));
+    EXPECT_TRUE(view_->control_points.selected().empty());
+    replacement->GetProperty()->GetColor(colour);
+    EXPECT_LT((vector_of(colour) - Eigen::Vector3d(1, 0.8, 0)).norm(), 1e-12);
+
+    view_->unregister_entity_actor(surface_);
+    EXPECT_TRUE(view_->control_points.actors().empty());
+    EXPECT_EQ(view_->renderer()->GetActors()->GetNumberOfItems(), 1);
+}
+
+TEST_F(ViewportWindowTest, ReRegisteringAHandleReplacesItsActor)
+{
+    VTKGeometryFactory factory(&test_kernel());
+    const auto old_actor = view_->entity_actors.at(line_);
+    view_->register_entity_actor(line_, factory.create_entity_actor(VellaroSafeEntity("line", line_)));
+    EXPECT_NE(view_->entity_actors.at(line_), old_actor);
+    EXPECT_FALSE(view_->renderer()->HasViewProp(old_actor));
+    EXPECT_EQ(view_->renderer()->GetActors()->GetNumberOfItems(), 2);
+
+    // An entity that cannot be drawn loses its old actor and gets none.
+    view_->register_entity_actor(line_, nullptr);
+    EXPECT_FALSE(view_->entity_actors.contains(line_));
+    EXPECT_EQ(view_->renderer()->GetActors()->GetNumberOfItems(), 1);
+}
+
+TEST_F(ViewportWindowTest, StandardViewsPlaceTheCameraAsDocumented)
+{
+    struct ViewCase {
+        const char* name;
+        Eigen::Vector3d position;
+        Eigen::Vector3d view_up;
+    };
+    const ViewCase cases[] = {
+        {"iso", {8, 6, 10}, {0, 0, 1}},    {"top", {0, 0, 10}, {0, 1, 0}},   {"front", {0, -10, 0}, {0, 0, 1}},
+        {"right", {10, 0, 0}, {0, 0, 1}},  {"left", {-10, 0, 0}, {0, 0, 1}}, {"back", {0, 10, 0}, {0, 0, 1}},
+        {"bottom", {0, 0, -10}, {0, 1, 0}},
+    };
+    for (const auto& [name, position, view_up] : cases) {
+        SCOPED_TRACE(name);
+        window_->handle_action("fit_all");
+        window_->handle_action("set_view", Json{{"view", name}});
+        EXPECT_LT((vector_of(camera()->GetPosition()) - position).norm(), 1e-12);
+        EXPECT_LT(vector_of(camera()->GetFocalPoint()).norm(), 1e-12);
+        EXPECT_LT((vector_of(camera()->GetViewUp()) - view_up).norm(), 1e-12);
+    }
+    const Eigen::Vector3d before = vector_of(camera()->GetPosition());
+    window_->handle_action("set_view", Json{{"view", "Top"}});
+    EXPECT_LT((vector_of(camera()->GetPosition()) - before).norm(), 1e-12);
+}
+
+TEST_F(ViewportWindowTest, FitAllAndZoomsMoveTheCameraAsDocumented)
+{
+    window_->handle_action("fit_all");
+    double bounds[6];
+    view_->renderer()->ComputeVisiblePropBounds(bounds);
+    const Eigen::Vector3d centre((bounds[0] + bounds[1]) / 2, (bounds[2] + bounds[3]) / 2, (bounds[4] + bounds[5]) / 2);
+    EXPECT_LT((vector_of(camera()->GetFocalPoint()) - centre).norm(), 1e-9);
+
+    const double angle = camera()->GetViewAngle();
+    window_->handle_action("view.Zoom In");
+    EXPECT_NEAR(camera()->GetViewAngle(), angle / 1.2, 1e-9);
+    window_->handle_action("view.Zoom Out");
+    EXPECT_NEAR(camera()->GetViewAngle(), angle / 1.2 / 0.8, 1e-9);
+}
+
+TEST_F(ViewportWindowTest, EveryDisplayModeRestylesEveryActor)
+{
+    struct ModeCase {
+        const char* action;
+        int representation;
+        bool edges;
+    };
+    const ModeCase cases[] = {
+        {"view.display_mode.Wireframe", VTK_WIREFRAME, false},
+        {"view.display_mode.Shaded with Edges", VTK_SURFACE, true},
+        {"view.display_mode.Shaded", VTK_SURFACE, false},
+        {"view.display_mode.Rendered", VTK_SURFACE, false},
+        {"view.display_mode.Hidden Line", VTK_WIREFRAME, false},
+    };
+    for (const auto& [action, representation, edges] : cases) {
+        SCOPED_TRACE(action);
+        window_->handle_action(action);
+        vtkActorCollection* actors = view_->renderer()->GetActors();
+        vtkCollectionSimpleIterator position;
+        actors->InitTraversal(position);
+        int count = 0;
+        while (vtkActor* actor = actors->GetNextActor(position)) {
+            ++count;
+            EXPECT_EQ(actor->GetProperty()->GetRepresentation(), representation);
+            if (representation == VTK_SURFACE) {
+                EXPECT_EQ(actor->GetProperty()->GetEdgeVisibility() != 0, edges);
+            }
+        }
+        EXPECT_EQ(count, 2);
+    }
+    for (const auto& [handle, actor] : view_->entity_actors) {
+        EXPECT_TRUE(actor->GetProperty()->GetBackfaceCulling());
+        EXPECT_DOUBLE_EQ(actor->GetProperty()->GetSpecular(), 0.3);
+    }
+}
+
+TEST_F(ViewportWindowTest, TheFrameShowsTheSurfaceWhereItProjects)
+{
+    const QImage image = frame().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    const double ratio = view_->devicePixelRatioF();
+    auto pixel = [&](const QPoint& position) {
+        return QColor(image.pixel(static_cast<int>(position.x() * ratio), static_cast<int>(position.y() * ratio)));
+    };
+    // The patch is red under its lights; the background is a dark blue gradient.
+    for (const Eigen::Vector3d& inside : {Eigen::Vector3d(0, 0, 0), Eigen::Vector3d(0.6, -0.6, 0)}) {
+        const QColor colour = pixel(widget_position(inside));
+        EXPECT_GT(colour.red(), 100);
+        EXPECT_GT(colour.red(), 2 * colour.blue());
+    }
+    const QColor outside = pixel(widget_position(Eigen::Vector3d(0, -1.6, 0)));
+    EXPECT_LT(outside.red(), 60);
+    EXPECT_GT(outside.blue(), outside.red());
+}
+
+} // namespace
