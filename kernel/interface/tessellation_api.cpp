@@ -42,9 +42,9 @@ constexpr double kMaxDisplayCoordinate = 1e6;
 
 std::int64_t gridIndexCount(int nu, int nv) { return 6LL * (nu - 1) * (nv - 1); }
 
-// Six indices per grid cell, k = i · nv + j; winding A (k1, k2, k3, k2, k4, k3) or winding B
-// (k1, k3, k2, k3, k4, k2).
-void writeGridTriangles(int nu, int nv, bool windingA, int* out)
+// Six indices per grid cell, k = i · nv + j, wound counter-clockwise around Su x Sv so that the
+// faces agree with the surface's normals: (k1, k3, k2), (k3, k4, k2).
+void writeGridTriangles(int nu, int nv, int* out)
 {
     for (int i = 0; i + 1 < nu; ++i) {
         for (int j = 0; j + 1 < nv; ++j) {
@@ -52,8 +52,7 @@ void writeGridTriangles(int nu, int nv, bool windingA, int* out)
             const int k2 = k1 + 1;
             const int k3 = (i + 1) * nv + j;
             const int k4 = k3 + 1;
-            const int cell[2][6] = {{k1, k2, k3, k2, k4, k3}, {k1, k3, k2, k3, k4, k2}};
-            for (int k : cell[windingA ? 0 : 1])
+            for (int k : {k1, k3, k2, k3, k4, k2})
                 *out++ = k;
         }
     }
@@ -79,7 +78,7 @@ bool isWireTrimmed(int handle)
            surface->getTypeIdentifier() == "WireTrimmedSurface";
 }
 
-// The plate module's mesh over its own bounds: vertices with normals, then winding B.
+// The plate module's mesh over its own bounds: vertices with normals, then the grid triangles.
 int tessellatePlate(int handle, const ParameterDomain& d, double* vertices, double* normals, int* indices,
                     int vertexCapacity, int indexCapacity, int nu, int nv)
 {
@@ -101,7 +100,7 @@ int tessellatePlate(int handle, const ParameterDomain& d, double* vertices, doub
     }
     std::copy(points.begin(), points.end(), vertices);
     std::copy(pointNormals.begin(), pointNormals.end(), normals);
-    writeGridTriangles(nu, nv, false, indices);
+    writeGridTriangles(nu, nv, indices);
     return static_cast<int>(gridIndexCount(nu, nv));
 }
 
@@ -137,7 +136,7 @@ TOLVANE_API int tessellate_surface(int handle, int resolution, double* vertices,
         }
         for (std::size_t k = 0; k < grid.size(); ++k)
             orn_internal::pointToArray(grid[k], vertices + 3 * k);
-        writeGridTriangles(n, n, true, indices);
+        writeGridTriangles(n, n, indices);
         *vertex_count = n * n;
         *triangle_count = 2 * (n - 1) * (n - 1);
         return 0;

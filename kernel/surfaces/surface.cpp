@@ -146,7 +146,8 @@ SurfaceMesh Surface::tessellateUniform(int uSamples, int vSamples) const
     }
     for (int i = 0; i + 1 < uSamples; ++i) {
         for (int j = 0; j + 1 < vSamples; ++j) {
-            mesh.addQuad(i * vSamples + j, i * vSamples + j + 1, (i + 1) * vSamples + j + 1, (i + 1) * vSamples + j);
+            // Counter-clockwise around Su x Sv, so the faces agree with the normals shipped with them.
+            mesh.addQuad(i * vSamples + j, (i + 1) * vSamples + j, (i + 1) * vSamples + j + 1, i * vSamples + j + 1);
         }
     }
     return mesh;

@@ -18,10 +18,21 @@ namespace {
 constexpr int kVertexCapacity = 4096;
 constexpr int kQuadCapacity = 4096;
 
+// One scratch file per process, removed when the process ends.
+class ScratchFile {
+public:
+    ScratchFile() : path("/tmp/tolvane_obj_fuzz_" + std::to_string(getpid()) + ".obj") {}
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    ~ScratchFile() { std::remove(path.c_str()); }
+
+    const std::string path;
+};
+
 const std::string& scratchPath()
 {
-    static const std::string path = "/tmp/tolvane_obj_fuzz_" + std::to_string(getpid()) + ".obj";
-    return path;
+    static const ScratchFile file;
+    return file.path;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "surface_test_support.h"
 
+#include <Eigen/Geometry>
+
 #include <cmath>
 #include <numbers>
 
@@ -28,7 +30,7 @@ TEST_F(SurfaceEditing, FixedGridTessellationFollowsTheSurface)
     ASSERT_EQ(tessellate_surface(handle, 3, vertices.data(), &vertexCount, indices.data(), &triangleCount), 0);
     EXPECT_EQ(vertexCount, 9);
     EXPECT_EQ(triangleCount, 8);
-    EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 6), (std::vector<int>{0, 1, 3, 1, 4, 3}));
+    EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 6), (std::vector<int>{0, 3, 1, 3, 4, 1}));
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const int k = 3 * (i * 3 + j);
@@ -67,6 +69,16 @@ TEST_F(SurfaceEditing, DisplayMeshRespectsCapacities)
     for (int index : indices) {
         EXPECT_GE(index, 0);
         EXPECT_LT(index, vertexCount);
+    }
+    // Every face is wound around the normals it ships with, so a renderer lights its front side.
+    auto corner = [&](const double* data, int index) {
+        return Eigen::Vector3d(data[3 * index], data[3 * index + 1], data[3 * index + 2]);
+    };
+    for (int t = 0; t < indexCount; t += 3) {
+        const Eigen::Vector3d a = corner(vertices.data(), indices[t]);
+        const Eigen::Vector3d face = (corner(vertices.data(), indices[t + 1]) - a)
+                                         .cross(corner(vertices.data(), indices[t + 2]) - a);
+        EXPECT_GT(face.dot(corner(normals.data(), indices[t])), 0.0) << "triangle " << t / 3;
     }
     EXPECT_EQ(regenerate_surface_tessellation(handle, 10, 10), 0);
 }

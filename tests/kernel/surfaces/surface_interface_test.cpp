@@ -39,7 +39,8 @@ TEST(Surface, UniformTessellationLayout)
         EXPECT_EQ(corners.uvCoordinates[k].y(), expected[k].second);
         EXPECT_EQ(corners.vertices[k].distanceTo(s.evaluate(expected[k].first, expected[k].second)), 0.0);
     }
-    EXPECT_EQ(corners.faces, (std::vector<std::vector<int>>{{0, 1, 3, 2}}));
+    // Counter-clockwise around Su x Sv, like the normals.
+    EXPECT_EQ(corners.faces, (std::vector<std::vector<int>>{{0, 2, 3, 1}}));
     for (double tolerance : {0.001, 10.0}) {
         const SurfaceMesh mesh = s.tessellate(tolerance);
         EXPECT_EQ(mesh.vertices.size(), 400u);
