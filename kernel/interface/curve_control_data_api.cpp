@@ -1,6 +1,8 @@
 // Control points, knot vectors and degrees of free-form curves copied into caller arrays.
 
 #include "curves/bspline_curve.h"
+#include "curves/bspline_curve_2d.h"
+#include "curves/curve_on_surface.h"
 #include "curves/nurbs_curve.h"
 #include "interface/curve_kind.h"
 #include "interface/registry.h"
@@ -125,11 +127,22 @@ TOLVANE_API int get_bspline_knot_vector_with_count(int curve_handle, double* out
             return fail(-3, "Invalid curve handle");
         if (out == nullptr || count == nullptr)
             return fail(-1, "Output buffers cannot be null");
-        // Curves on surfaces report through their class once it offers its domain curve's knots.
-        const auto* spline = dynamic_cast<const geometry::SplineCurve*>(curve);
-        if (spline == nullptr)
+        std::vector<double> knots;
+        if (const auto* onSurface = dynamic_cast<const geometry::CurveOnSurface*>(curve)) {
+            const auto domain = onSurface->getDomainCurve();
+            if (domain == nullptr)
+                return fail(-4, "COS curve has invalid domain curve");
+            const auto* domainSpline = dynamic_cast<const geometry::BSplineCurve2D*>(domain.get());
+            if (domainSpline == nullptr)
+                return fail(-7, "COS domain curve is not a B-spline (no knot vector)");
+            knots = domainSpline->getKnotVector();
+            std::cout << "✅ COS CURVE KNOT VECTOR: Extracted " << knots.size()
+                      << " knots from 2D parameter space curve" << std::endl;
+        } else if (const auto* spline = dynamic_cast<const geometry::SplineCurve*>(curve)) {
+            knots = spline->getKnotVector();
+        } else {
             return fail(-7, "Curve type does not have a knot vector");
-        const std::vector<double> knots = spline->getKnotVector();
+        }
         *count = static_cast<int>(knots.size());
         if (knots.empty())
             return 0;

@@ -3,7 +3,9 @@
 
 #include "curves/bezier_curve.h"
 #include "curves/bspline_curve.h"
+#include "curves/bspline_curve_2d.h"
 #include "curves/circle_curve.h"
+#include "curves/curve_on_surface.h"
 #include "curves/ellipse_curve.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
@@ -55,6 +57,48 @@ int lookUpAs(int handle, const T*& out)
     return out == nullptr ? -7 : 0;
 }
 
+// What every report states, gathered once per call.
+struct CurveFacts {
+    std::string type;
+    bool valid;
+    bool closed;
+    bool periodic;
+    orn::geometry::ParameterInterval interval;
+};
+
+// The domain curve (the uv curve) stands in for the degree, control points and knots.
+void writeCurveOnSurfaceReport(const geometry::CurveOnSurface& curve, const CurveFacts& facts, int handle,
+                               char* buffer, int size)
+{
+    const auto domain = curve.getDomainCurve();
+    if (domain == nullptr) {
+        writeReport(buffer, size,
+                    "DETAILED_CURVE_INFO:\nid: %d\ntype: %s\ndomain_curve_type: INVALID\nvalid: %s\n"
+                    "parameter_range: [%.6f, %.6f]",
+                    handle, facts.type.c_str(), boolText(facts.valid), facts.interval.start, facts.interval.end);
+        return;
+    }
+    const std::string domainType = domain->getTypeIdentifier();
+    if (const auto* bspline = dynamic_cast<const geometry::BSplineCurve2D*>(domain.get())) {
+        const auto box = curve.getBoundingBox();
+        writeReport(buffer, size,
+                    "DETAILED_CURVE_INFO:\nid: %d\ntype: %s\ndomain_curve_type: %s\nvalid: %s\nclosed: %s\n"
+                    "periodic: %s\ndomain_degree: %d\ndomain_control_points_2d: %zu\ndomain_knots: %zu\n"
+                    "parameter_range: [%.6f, %.6f]\nbbox_min: [%.6f, %.6f, %.6f]\nbbox_max: [%.6f, %.6f, %.6f]",
+                    handle, facts.type.c_str(), domainType.c_str(), boolText(facts.valid), boolText(facts.closed),
+                    boolText(facts.periodic), bspline->getDegree(), bspline->getControlPoints().size(),
+                    bspline->getKnotVector().size(), facts.interval.start, facts.interval.end, box.minPoint().x(),
+                    box.minPoint().y(), box.minPoint().z(), box.maxPoint().x(), box.maxPoint().y(),
+                    box.maxPoint().z());
+        return;
+    }
+    writeReport(buffer, size,
+                "DETAILED_CURVE_INFO:\nid: %d\ntype: %s\ndomain_curve_type: %s\nvalid: %s\nclosed: %s\n"
+                "periodic: %s\nparameter_range: [%.6f, %.6f]",
+                handle, facts.type.c_str(), domainType.c_str(), boolText(facts.valid), boolText(facts.closed),
+                boolText(facts.periodic), facts.interval.start, facts.interval.end);
+}
+
 } // namespace
 
 TOLVANE_API int get_curve_type(int curve_handle)
@@ -95,12 +139,17 @@ TOLVANE_API int get_curve_detailed_info(int curve_handle, char* buffer, int buff
             writeReport(buffer, buffer_size, "ERROR: Invalid curve ID %d", curve_handle);
             return -3;
         }
-        const std::string type = curve->getTypeIdentifier();
-        const bool valid = curve->isValid();
-        const bool closed = curve->isClosed(orn::foundation::ToleranceContext());
-        const bool periodic = curve->isPeriodic();
-        const auto interval = curve->getParameterInterval();
-        if (const auto* bspline = dynamic_cast<const geometry::BSplineCurve*>(curve)) {
+        const CurveFacts facts{curve->getTypeIdentifier(), curve->isValid(),
+                               curve->isClosed(orn::foundation::ToleranceContext()), curve->isPeriodic(),
+                               curve->getParameterInterval()};
+        const std::string& type = facts.type;
+        const bool valid = facts.valid;
+        const bool closed = facts.closed;
+        const bool periodic = facts.periodic;
+        const auto& interval = facts.interval;
+        if (const auto* onSurface = dynamic_cast<const geometry::CurveOnSurface*>(curve)) {
+            writeCurveOnSurfaceReport(*onSurface, facts, curve_handle, buffer, buffer_size);
+        } else if (const auto* bspline = dynamic_cast<const geometry::BSplineCurve*>(curve)) {
             const auto box = curve->getBoundingBox();
             writeReport(buffer, buffer_size,
                         "DETAILED_CURVE_INFO:\nid: %d\ntype: %s\nvalid: %s\nclosed: %s\nperiodic: %s\ndegree: %d\n"

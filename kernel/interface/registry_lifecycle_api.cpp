@@ -1,6 +1,7 @@
 // Registry entries as a whole: delete, clear, count, list, reserve, replace, views and copies.
 
 #include "curves/curve.h"
+#include "curves/curve_on_surface.h"
 #include "curves/nurbs_curve.h"
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
@@ -298,5 +299,12 @@ int create_surface_handle(const std::shared_ptr<geometry::ParametricSurface>& su
     return runGuarded("create_surface_handle", -1, [&] {
         std::shared_ptr<geometry::Surface> copy = surface ? surface->clone() : nullptr;
         return copy ? orn_internal::storeSurface(std::move(copy)) : -1;
+    });
+}
+
+int create_cos_handle(const std::shared_ptr<geometry::CurveOnSurface>& curve)
+{
+    return runGuarded("create_cos_handle", -1, [&] {
+        return curve ? orn_internal::storeCurve(std::make_shared<geometry::CurveOnSurface>(*curve)) : -1;
     });
 }

@@ -32,3 +32,6 @@ TOLVANE_VISIBILITY std::shared_ptr<orn::geometry::ParametricCurve> get_curve_fro
 // Independent copies stored under new curve/surface handles; -1 for an empty pointer or a failure.
 TOLVANE_VISIBILITY int create_curve_handle(const std::shared_ptr<orn::geometry::ParametricCurve>& curve);
 TOLVANE_VISIBILITY int create_surface_handle(const std::shared_ptr<orn::geometry::ParametricSurface>& surface);
+// Stored among the curves (not the curve-on-surface registry); the copy shares the source's surface
+// and domain curve. -1 for an empty pointer or a failure.
+TOLVANE_VISIBILITY int create_cos_handle(const std::shared_ptr<orn::geometry::CurveOnSurface>& curve);
