@@ -1,10 +1,11 @@
 #include "entities/entity_actor_builder.h"
 
+#include "entities/display_actor.h"
+
 #include <vtkActor.h>
 #include <vtkCellArray.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
-#include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkSphereSource.h>
 
@@ -39,21 +40,12 @@ vtkSmartPointer<vtkPoints> to_points(const Json& list)
     return points;
 }
 
-vtkSmartPointer<vtkActor> actor_of(vtkPolyData* data)
-{
-    auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
-    mapper->SetInputData(data);
-    auto actor = vtkSmartPointer<vtkActor>::New();
-    actor->SetMapper(mapper);
-    return actor;
-}
-
 vtkSmartPointer<vtkActor> lines_actor(vtkPoints* points, vtkCellArray* lines)
 {
     auto data = vtkSmartPointer<vtkPolyData>::New();
     data->SetPoints(points);
     data->SetLines(lines);
-    return actor_of(data);
+    return display_actor(data);
 }
 
 void add_line(vtkCellArray* lines, const std::vector<vtkIdType>& ids)
@@ -114,7 +106,7 @@ ActorList control_point_spheres(const Json& control_points, double radius)
         source->SetCenter(p[0].get<double>(), p[1].get<double>(), p[2].get<double>());
         source->SetRadius(radius);
         source->Update();
-        auto actor = actor_of(source->GetOutput());
+        auto actor = display_actor(source->GetOutput());
         actor->GetProperty()->SetColor(1.0, 0.65, 0.0);
         spheres.push_back(actor);
     }

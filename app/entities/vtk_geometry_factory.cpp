@@ -4,6 +4,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/cad_entities.h"
 #include "core/debug_config.h"
+#include "entities/display_actor.h"
 #include "entities/display_curve_samples.h"
 
 #include <vtkActor.h>
@@ -12,7 +13,6 @@
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
-#include <vtkPolyDataMapper.h>
 #include <vtkPolyDataNormals.h>
 #include <vtkPolyLine.h>
 #include <vtkProperty.h>
@@ -54,24 +54,6 @@ bool is_surface_type(const std::string& type)
                                                              EntityType::CYLINDER, "torus",
                                                              EntityType::PLATE_ENHANCED_COONS_PATCH};
     return type.ends_with("surface") || solids_and_patches.contains(type);
-}
-
-vtkSmartPointer<vtkActor> actor_for(vtkAlgorithmOutput* output)
-{
-    auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
-    mapper->SetInputConnection(output);
-    auto actor = vtkSmartPointer<vtkActor>::New();
-    actor->SetMapper(mapper);
-    return actor;
-}
-
-vtkSmartPointer<vtkActor> actor_for(vtkPolyData* data)
-{
-    auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
-    mapper->SetInputData(data);
-    auto actor = vtkSmartPointer<vtkActor>::New();
-    actor->SetMapper(mapper);
-    return actor;
 }
 
 vtkSmartPointer<vtkPoints> vtk_points(const PointRows& rows)
@@ -198,7 +180,7 @@ vtkSmartPointer<vtkActor> VTKGeometryFactory::create_curve_from_points(const Poi
     tube->SetRadius(render_props.line_width * 0.01);
     tube->SetNumberOfSides(12);
     tube->SetOutputPointsPrecision(vtkAlgorithm::DOUBLE_PRECISION);
-    auto actor = actor_for(tube->GetOutputPort());
+    auto actor = display_actor(tube->GetOutputPort());
     apply_material_properties(actor, render_props);
     return actor;
 }
@@ -215,7 +197,7 @@ vtkSmartPointer<vtkActor> VTKGeometryFactory::create_point_actor(const VellaroSa
     sphere->SetThetaResolution(16);
     sphere->SetPhiResolution(16);
     sphere->SetOutputPointsPrecision(vtkAlgorithm::DOUBLE_PRECISION);
-    auto actor = actor_for(sphere->GetOutputPort());
+    auto actor = display_actor(sphere->GetOutputPort());
     apply_material_properties(actor, entity.render_properties);
     return actor;
 }
@@ -261,13 +243,13 @@ vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_from_mesh(const Sur
             normals->SetTuple(row, unit.data());
         }
         data->GetPointData()->SetNormals(normals);
-        actor = actor_for(data);
+        actor = display_actor(data);
     } else {
         // The tessellator gave no normals: compute smooth ones from the triangles.
         auto normals = vtkSmartPointer<vtkPolyDataNormals>::New();
         normals->SetInputData(data);
         normals->SplittingOff();
-        actor = actor_for(normals->GetOutputPort());
+        actor = display_actor(normals->GetOutputPort());
     }
     apply_material_properties(actor, render_props);
     return actor;
