@@ -26,6 +26,8 @@ public:
 
     // Whether the library exports the function (only names of the table are looked up).
     bool has(std::string_view name) const;
+    // The names of the table that the library exports, in alphabetical order.
+    const std::set<std::string, std::less<>>& exported_names() const { return exported_; }
     const KernelApi& api() const { return api_; }
     const std::filesystem::path& path() const { return path_; }
 

@@ -10,6 +10,8 @@
 // kernel's flat x, y, z layout.
 using PointRows = Eigen::Matrix<double, Eigen::Dynamic, 3, Eigen::RowMajor>;
 using IndexRows = Eigen::Matrix<int, Eigen::Dynamic, 3, Eigen::RowMajor>;
+// Points given one by one, as dialogs collect them.
+using PointList = std::vector<Eigen::Vector3d>;
 
 struct KernelStatus {
     bool success = false;
@@ -94,4 +96,9 @@ struct BoundaryCurveOrder : KernelStatus {
     std::vector<int> sorted_curves;
     std::vector<bool> sorted_directions;
     bool reordering_needed = false;
+};
+
+// The surface handles the kernel holds, in its order; empty on failure.
+struct AvailableSurfaces : KernelStatus {
+    std::vector<int> surfaces;
 };

@@ -2,12 +2,18 @@
 
 #include "binding/kernel_library.h"
 #include "binding/kernel_probe.h"
+#include "binding/curve_operation_results.h"
+#include "binding/fitting_results.h"
 #include "binding/kernel_results.h"
+#include "binding/surface_construction_results.h"
+#include "binding/trimming_results.h"
 #include "core/json.h"
 
 #include <filesystem>
+#include <array>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +54,7 @@ public:
     // --- Display tessellation ------------------------------------------------------------------
     std::optional<SurfaceTessellation> get_surface_tessellation(int handle, int resolution = 20);
     std::optional<SurfaceTessellation> _get_trimmed_surface_tessellation(int handle, int resolution = 20);
+    std::optional<SurfaceTessellation> _generate_fallback_tessellation(int resolution = 20);
     // Mesh of a G2 multi-patch surface (its normals are zero).
     std::optional<SurfaceTessellation> tessellate_g2_multi_patch_surface(int surface_id, int resolution = 10);
 
@@ -61,6 +68,7 @@ public:
     int get_surfaces_count();
     std::vector<int> get_all_curves(int max_handles = 1000);
     std::vector<int> get_all_surfaces(int max_handles = 1000);
+    AvailableSurfaces get_available_surfaces();
 
     // --- Curve structure -----------------------------------------------------------------------
     std::optional<int> get_curve_degree(int handle);
@@ -88,12 +96,363 @@ public:
     bool delete_curve(int handle);
     bool delete_surface(int handle);
 
+    // === Curve operations ========================================================================
+    // Creators answer the new handle, or 0 when the kernel made nothing.
+    int create_line(const Eigen::Vector3d& start_point, const Eigen::Vector3d& end_point);
+    int create_point(double x, double y, double z);
+    int create_circle(const Eigen::Vector3d& center, double radius,
+                      const Eigen::Vector3d& normal = Eigen::Vector3d::UnitZ());
+    int create_curve_line(const Eigen::Vector3d& start_point, const Eigen::Vector3d& end_point);
+    int create_curve_circle(const Eigen::Vector3d& center, double radius, const Eigen::Vector3d& normal);
+    // Angles in degrees.
+    int create_arc(const Eigen::Vector3d& center, double radius,
+                   const Eigen::Vector3d& normal = Eigen::Vector3d::UnitZ(), double start_angle = 0.0,
+                   double end_angle = 90.0);
+    // Angles in radians, counted from the major axis.
+    int create_curve_ellipse(const Eigen::Vector3d& center, double semi_major_axis, double semi_minor_axis,
+                             const Eigen::Vector3d& major_axis_direction, double start_angle = 0.0,
+                             double end_angle = 2.0 * std::numbers::pi);
+    int create_curve_ellipse_enhanced(const Eigen::Vector3d& center, double semi_major_axis, double semi_minor_axis,
+                                      const Eigen::Vector3d& major_axis_direction, const Eigen::Vector3d& normal,
+                                      const Eigen::Vector3d& start_axis, double start_angle = 0.0,
+                                      double end_angle = 2.0 * std::numbers::pi);
+    std::optional<ArcProperties> get_arc_properties(int handle);
+    std::optional<EllipseProperties> get_ellipse_properties(int handle);
+    int create_bezier_simple();
+    int create_bspline_simple();
+    // The first `num_points` rows are the control points.
+    int create_curve_bezier(const PointRows& control_points_array, int num_points);
+    int create_curve_bspline_clamped(const PointRows& control_points_array, int num_points, int degree);
+    int create_curve_bspline_uniform(const PointRows& control_points_array, int num_points, int degree);
+    std::optional<int> fit_bspline_curve_simple(const PointList& points, int degree);
+    std::optional<int> interpolate_bspline_curve(const PointList& points, int degree);
+    // Either set may be empty.
+    std::optional<int> fit_constrained_bspline_curve(const PointList& interp_points = {},
+                                                     const PointList& approx_points = {}, int degree = 3);
+    // `parameter` is a fraction of the curve's interval; the new curves before and after it.
+    std::vector<int> split_curve(int curve_id, double parameter);
+    int reverse_curve(int curve_id);
+    int rebuild_curve(int curve_id, int degree, int num_control_points);
+    // The edits change the object under the same handle; a kernel code below 0 gives false.
+    bool modify_curve_control_point(int handle, int cp_index, double x, double y, double z);
+    // Reached when the kernel lacks modify_curve_control_point: nothing can be edited, so false.
+    bool _modify_curve_control_point_fallback(int handle, int cp_index, double x, double y, double z);
+    bool modify_surface_control_point(int handle, int u_index, int v_index, double x, double y, double z);
+    // No value without a library or without the kernel function.
+    std::optional<bool> regenerate_curve_tessellation(int handle, int resolution = 50);
+    bool regenerate_surface_tessellation(int handle, int u_resolution = 20, int v_resolution = 20);
+
+    // From the kernel first, then from the points kept while no kernel could make them.
+    std::optional<Eigen::Vector3d> get_point_coordinates(int handle);
+    bool delete_point(int handle);
+
+    // which_end "start", "end" or "both"; the new curve's handle or a negative code.
+    int modify_curve_with_hermite_constraints(int curve_handle, const std::string& which_end, int continuity_level,
+                                              const std::optional<Eigen::Vector3d>& T0 = std::nullopt,
+                                              const std::optional<Eigen::Vector3d>& C0 = std::nullopt,
+                                              const std::optional<Eigen::Vector3d>& T1 = std::nullopt,
+                                              const std::optional<Eigen::Vector3d>& C1 = std::nullopt,
+                                              double scale_factor = 0.3, bool smooth_interior = false);
+    void setup_trim_function_signatures();
+    // trim_mode "remove_outside" or "remove_inside".
+    std::optional<int> trim_curve_with_boundaries(int curve_handle, const std::vector<int>& boundary_handles,
+                                                  const std::string& trim_mode = "remove_outside",
+                                                  double tolerance = 1e-06);
+    // intersection_mode "real", "projected" or "extrapolated".
+    std::optional<std::vector<CurveIntersection>> get_curve_intersections(
+        int curve1_handle, int curve2_handle, const std::string& intersection_mode = "real");
+    TrimValidation validate_trim_operation(int curve_handle, const std::vector<int>& boundary_handles);
+    std::optional<CurveTrimInfo> get_curve_trim_info(int curve_handle);
+    TrimPreview preview_trim_intersections(int curve_handle, const std::vector<int>& boundary_handles,
+                                           const std::string& intersection_mode = "real");
+    IsoCurveResult create_cos_iso_curve_v(int surface_handle, double parameter);
+    // Transforms: transform_* make a new object; the matrix methods work on the pending matrix in place.
+    int transform_curve(int curve_handle, const TransformMatrix& transform_matrix);
+    bool set_curve_matrix(int curve_handle, const TransformMatrix& transform_matrix);
+    bool apply_curve_matrix(int curve_handle);
+    std::optional<TransformMatrix> get_curve_matrix(int curve_handle);
+    bool curve_has_pending_transform(int curve_handle);
+    bool reset_curve_matrix(int curve_handle);
+    int transform_surface(int surface_handle, const TransformMatrix& transform_matrix);
+    bool set_surface_matrix(int surface_handle, const TransformMatrix& transform_matrix);
+    bool apply_surface_matrix(int surface_handle);
+    std::optional<TransformMatrix> get_surface_matrix(int surface_handle);
+    bool surface_has_pending_transform(int surface_handle);
+    bool reset_surface_matrix(int surface_handle);
+    // boundary_type 0 all four sides, 1 u minimum, 2 u maximum, 3 v minimum, 4 v maximum.
+    std::vector<int> extract_boundary_curves(int surface_handle, int boundary_type = 4, int max_curves = 4);
+
+    // === Surface construction ====================================================================
+    void cleanup_all_surfaces();
+    int create_plane(const Eigen::Vector3d& point, const Eigen::Vector3d& normal, double width = 2.0,
+                     double height = 2.0);
+    int create_sphere(const Eigen::Vector3d& center, double radius);
+    int create_cylinder(const Eigen::Vector3d& center, const Eigen::Vector3d& axis, double radius, double height);
+    int create_cone(const Eigen::Vector3d& apex, const Eigen::Vector3d& axis, double base_radius, double height);
+    int create_torus(const Eigen::Vector3d& center, const Eigen::Vector3d& axis, double major_radius,
+                     double minor_radius);
+    // Faces front, back, left, right, bottom, top.
+    std::vector<int> create_cube(const Eigen::Vector3d& center, double side_length);
+    std::optional<PointRows> get_curve_tessellation(int handle, int num_points = 100);
+    // "curve", "surface" or "unknown", by the handle's range.
+    std::string get_entity_type_from_handle(int handle);
+    int create_bezier_surface(const PointRows& control_points, int u_degree, int v_degree);
+    int create_bspline_surface(const PointRows& control_points, int u_count, int v_count, int u_degree, int v_degree,
+                               bool clamped_u = true, bool clamped_v = true);
+    int create_bspline_surface_with_knots(const PointRows& control_points, int u_count, int v_count,
+                                          const std::vector<double>& u_knots, const std::vector<double>& v_knots,
+                                          int u_degree, int v_degree, bool clamped_u = true, bool clamped_v = true);
+    int create_extrude_surface(int curve_handle, const Eigen::Vector3d& direction_vector, double distance);
+    int create_revolve_surface(int curve_handle, const Eigen::Vector3d& axis_origin,
+                               const Eigen::Vector3d& axis_direction, double angle_degrees = 360.0);
+    int create_loft_surface(const std::vector<int>& curve_handles, const LoftOptions& loft_params = {});
+    // Boundary numbers 0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum.
+    std::optional<int> create_g2_blend_surface(int surface1_handle, int boundary1_type, int surface2_handle,
+                                               int boundary2_type, int sample_count = 10, double blend_length = 5.0,
+                                               int continuity_type = 2, double tolerance = 0.001);
+    std::optional<DerivativeRibbon> extract_surface_derivative_ribbon(int surface_handle, int boundary,
+                                                                      int num_samples = 20);
+    // One ribbon per boundary, in the order u minimum, u maximum, v minimum, v maximum.
+    std::optional<int> create_hermite_surface_4sided(const std::array<DerivativeRibbon, 4>& boundary_curves,
+                                                     int num_u_samples = 6, int num_v_samples = 6);
+    std::optional<int> transpose_bspline_surface(int surface_handle);
+    // operation_type 0 S1 + S2, 1 S1 - S2, 2 S1 + S2 - S3.
+    std::optional<int> surface_arithmetic_operation(int s1_handle, int s2_handle, int s3_handle,
+                                                    int operation_type = 2);
+    bool replace_surface_handle(int old_handle, int new_handle);
+    bool replace_curve_handle(int old_handle, int new_handle);
+    int create_basic_gordon_surface(const std::vector<int>& u_curve_handles, const std::vector<int>& v_curve_handles,
+                                    const std::optional<std::vector<double>>& u_parameters = std::nullopt,
+                                    const std::optional<std::vector<double>>& v_parameters = std::nullopt);
+    int create_advanced_gordon_surface(const std::vector<int>& u_curve_handles, const std::vector<int>& v_curve_handles,
+                                       const std::optional<std::vector<double>>& u_parameters = std::nullopt,
+                                       const std::optional<std::vector<double>>& v_parameters = std::nullopt);
+    std::optional<int> create_cos_enhanced_gordon_surface(
+        const std::vector<int>& u_curve_handles, const std::vector<int>& v_curve_handles,
+        const std::optional<std::vector<GordonBoundaryConstraint>>& boundary_constraints = std::nullopt,
+        const std::optional<std::vector<double>>& u_parameters = std::nullopt,
+        const std::optional<std::vector<double>>& v_parameters = std::nullopt, int continuity_level = 1,
+        double cos_blend_factor = 0.5);
+    // cos_boundaries: the dialog's boundary records; their "curve_handle" is read.
+    int create_rbf_nsided_patch_with_cos(const std::vector<int>& traditional_curves, const Json& cos_boundaries,
+                                         double tolerance, int continuity_type, double stiffness,
+                                         bool use_surface_derivatives = true);
+    std::optional<HoleAnalysis> analyze_nsided_hole_geometry(const std::vector<int>& boundary_curve_handles);
+    std::optional<HoleAnalysis> _fallback_analyze_hole(const std::vector<int>& boundary_curve_handles);
+    BoundaryLoopValidation validate_nsided_boundary_loop(const std::vector<int>& boundary_curve_handles,
+                                                         double tolerance = 0.001);
+    BoundaryLoopValidation _fallback_validate_boundary(const std::vector<int>& boundary_curve_handles,
+                                                       double tolerance);
+    int create_triangular_patch(const std::vector<int>& boundary_curve_handles, const Eigen::Vector3d& center_point);
+    std::optional<std::vector<int>> _fallback_create_triangular_patches(const std::vector<int>& boundary_curve_handles,
+                                                                        const Eigen::Vector3d& center_point);
+    std::vector<int> create_nsided_quad_dominant_patches(const std::vector<int>& boundary_curve_handles,
+                                                         const Eigen::Vector3d& center_point, int continuity_level = 1);
+    Eigen::Vector3d optimize_center_point_energy(const std::vector<int>& boundary_curve_handles,
+                                                 const Eigen::Vector3d& initial_center, int max_iterations);
+    // boundary_curves: bottom, top, left, right.
+    int create_enhanced_surface(const std::vector<int>& boundary_curves, int continuity_order = 2,
+                                double position_tolerance = 1e-06, double curvature_tolerance = 0.001,
+                                int max_iterations = 50, bool use_thin_plate_spline = true);
+    int create_g2_coons_patch(int u0_curve, int u1_curve, int v0_curve, int v1_curve);
+    SurfaceQuality analyze_surface_quality(int surface_handle);
+    bool check_surface_g2_continuity(int surface_handle, double tolerance = 0.001, int num_samples = 20);
+    G2Enforcement enforce_g2_continuity(const std::vector<int>& patch_handles, double tolerance = 1e-06);
+    SectionCurveResult create_section_curve_single(int surface_handle, const Eigen::Vector3d& origin,
+                                                   const Eigen::Vector3d& normal, double tolerance);
+    int create_surface_from_hrbf_constraints(const PointList& fit_points,
+                                             const std::vector<NormalConstraint>& g1_normal_constraints);
+
+    // === Fitting, fairing and reconstruction engines =============================================
+    void register_cos_curve_entity(int curve_handle, int surface_handle, const std::string& curve_type,
+                                   double parameter);
+    // `parameter` is a fraction of the surface's U (V) interval.
+    IsoCurveResult create_iso_curve_u(int surface_handle, double parameter);
+    IsoCurveResult create_iso_curve_v(int surface_handle, double parameter);
+    // connectivity: start and end node of each curve; none makes one closed loop in the given order.
+    int create_g2_multi_patch_surface(const std::vector<int>& curve_ids,
+                                      const std::optional<std::vector<int>>& connectivity = std::nullopt);
+    std::optional<Eigen::Vector3d> evaluate_g2_multi_patch_surface(int surface_id, int face_id, double u, double v);
+    std::optional<MultiPatchInfo> get_g2_multi_patch_info(int surface_id);
+    bool delete_g2_multi_patch_surface(int surface_id);
+    std::optional<int> create_zevovid_ozidur4_reconstructor(int quality_level = 1, int strategy = 0,
+                                                            int initial_grid_u = 4, int initial_grid_v = 4,
+                                                            double fitting_tolerance = 1e-06,
+                                                            double smoothness_weight = 0.1);
+    std::optional<Reconstruction> zevovid_ozidur4_reconstruct(
+        int reconstructor_handle, const PointList& data_points,
+        const std::optional<PointList>& constraint_points = std::nullopt,
+        const std::optional<std::vector<int>>& constraint_types = std::nullopt);
+    std::optional<ReconstructorMetrics> zevovid_ozidur4_get_metrics(int reconstructor_handle);
+    bool zevovid_ozidur4_update_config(int reconstructor_handle, int quality_level = 1, int strategy = 0,
+                                       double fitting_tolerance = 1e-06, double smoothness_weight = 0.1);
+    bool delete_zevovid_ozidur4_reconstructor(int reconstructor_handle);
+    int zevovid_ozidur4_create_constraint_set(double parameter_tolerance = 1e-10);
+    bool zevovid_ozidur4_add_position_constraint(int constraint_set_handle, const Eigen::Vector3d& position, double u,
+                                                 double v, double weight = 1.0);
+    bool zevovid_ozidur4_add_tangent_constraint(int constraint_set_handle, const Eigen::Vector3d& position, double u,
+                                                double v, const Eigen::Vector3d& tangent, bool u_direction = true,
+                                                double weight = 1.0);
+    std::optional<ConstrainedReconstruction> zevovid_ozidur4_reconstruct_constrained(int reconstructor_handle,
+                                                                                     const PointList& data_points,
+                                                                                     int constraint_set_handle = 0);
+    std::optional<ConstraintSetValidation> zevovid_ozidur4_validate_constraints(int constraint_set_handle);
+    bool zevovid_ozidur4_delete_constraint_set(int constraint_set_handle);
+    int create_surface_from_points_constrained_se4(const PointList& fit_points, const PointList& interp_points = {},
+                                                   const std::vector<SurfaceFitConstraint>& constraints = {},
+                                                   int quality_level = 1, int strategy = 3, double tolerance = 1e-06);
+    // The new surface's handle, or the kernel's code (0 or less), or -1.
+    int fair_surface_basic(int surface_handle, double smoothness_u = 1.0, double smoothness_v = 1.0,
+                           int max_iterations = 100, int boundary_condition_type = 0,
+                           double convergence_tolerance = 1e-06);
+    int fair_surface_advanced(int surface_handle, int algorithm_type = 0, double smoothness_u = 1.0,
+                              double smoothness_v = 1.0, double fairness_weight = 1.0, int max_iterations = 100,
+                              int boundary_condition_type = 0, double convergence_tolerance = 1e-06,
+                              double position_tolerance = 0.001, bool preserve_boundaries = true,
+                              bool maintain_tangency = false);
+    std::optional<FairnessAnalysis> analyze_surface_fairness(int surface_handle);
+    std::optional<Json> get_fairing_result_info(int surface_handle);
+    int fair_curve_basic(int curve_handle, double smoothness_weight = 1.0, int max_iterations = 100,
+                         int boundary_condition_type = 0, double convergence_tolerance = 1e-06);
+    int fair_curve_advanced(int curve_handle, int algorithm_type = 0, double smoothness_weight = 1.0,
+                            double fairness_weight = 1.0, double length_preservation = 0.8, int max_iterations = 100,
+                            int boundary_condition_type = 0, double convergence_tolerance = 1e-06,
+                            double position_tolerance = 0.001, bool preserve_endpoints = true,
+                            bool maintain_tangency = false, double laplacian_weight = 0.3,
+                            double max_curvature_change = 0.5, bool remove_inflections = true);
+    std::optional<FairnessAnalysis> analyze_curve_fairness(int curve_handle);
+    std::optional<CurveFairingRecord> get_curve_fairing_result_info(int curve_handle);
+    // method 0 automatic, 1 knot removal, 2 degree reduction, 3 rational to polynomial.
+    int simplify_curve(int curve_handle, double tolerance = 0.01, int method = 0, bool preserve_endpoints = true);
+    // method "tolerance", "control_points" or "degree".
+    int simplify_surface(int surface_handle, const std::string& method = "tolerance", double position_tolerance = 0.01,
+                         double angular_tolerance = 1.0, int u_reduction_percent = 50, int v_reduction_percent = 50,
+                         int target_u_degree = 3, int target_v_degree = 3, double max_deviation = 0.1,
+                         bool preserve_boundaries = true);
+    std::optional<Json> get_simplification_metrics();
+    std::optional<SimplificationPreview> preview_surface_simplification(int surface_handle,
+                                                                        const std::string& method = "tolerance",
+                                                                        double position_tolerance = 0.01,
+                                                                        int u_reduction_percent = 50,
+                                                                        int v_reduction_percent = 50);
+    std::optional<SimplificationValidation> validate_simplified_surface(int surface_handle, int continuity_level = 1,
+                                                                        double max_deviation = 0.1);
+    // fitting_mode "fast", "smart" or "expert"; the options are read in expert mode only.
+    int create_surface_engine1_pointfitting(const PointList& points, int degree_u = 3, int degree_v = 3,
+                                            int control_points_u = 4, int control_points_v = 4,
+                                            const std::string& fitting_mode = "smart",
+                                            const PointFittingExpertOptions& expert_options = {});
+    // Point (i, j) of the grid at i * v_count + j.
+    int create_surface_from_points_interpolate(const PointList& points, int u_count, int v_count, int u_degree,
+                                               int v_degree, double tolerance = 1e-06);
+    int create_surface_from_points_constrained(const PointList& fit_points, const PointList& interp_points,
+                                               int u_degree, int v_degree, int control_u, int control_v,
+                                               int param_method = 1);
+    // g0_constraints and options are accepted for callers that pass them; the kernel takes neither.
+    int create_surface_with_g1_constraints(const PointList& fit_points, const Json& g0_constraints = nullptr,
+                                           const std::vector<G1Constraint>& g1_constraints = {}, int u_degree = 3,
+                                           int v_degree = 3, int param_method = 1, int control_points_u = 0,
+                                           int control_points_v = 0, const Json& options = nullptr);
+    G1ContinuityAnalysis analyze_surface_g1_continuity(int surface_handle, const PointList& test_points,
+                                                       double tolerance = 1e-06);
+    bool add_g1_tangent_constraint_to_engine(int engine_id, const Eigen::Vector3d& position,
+                                             const Eigen::Vector3d& tangent_u, const Eigen::Vector3d& tangent_v,
+                                             double u_param, double v_param, double weight = 1.0);
+    G1ConstraintValidation validate_g1_constraints_for_engine(int engine_id);
+    // Levels "G1" or "G2"; surface types "coons", "gordon", "nsided", "bspline"; boundaries
+    // "u_min", "u_max", "v_min", "v_max" and "auto" (all).
+    SurfaceConstraintApplication apply_surface_constraints_complete(int edit_surface_handle,
+                                                                    int constraint_surface_handle,
+                                                                    const std::string& constraint_level = "G2",
+                                                                    const std::string& surface_type = "bspline",
+                                                                    const std::string& boundary_type = "auto",
+                                                                    int num_samples = 20);
+    SurfaceConstraintValidation validate_surface_constraints(int edit_surface_handle, int constraint_surface_handle,
+                                                             const std::string& constraint_level = "G2");
+    // boundary_type "u_min", "u_max", "v_min", "v_max" or "all"; empty on every failure.
+    std::vector<SurfaceBoundarySample> extract_surface_boundary_constraints(int surface_handle,
+                                                                            const std::string& boundary_type = "v_min",
+                                                                            int num_samples = 20,
+                                                                            const std::string& constraint_level = "G2");
+    bool rebuild_with_tolerance(int entity_handle, double tolerance);
+    bool set_rbf_constraint_visualization_mode(bool enable);
+    RbfConstraintCapture get_captured_rbf_constraints(int max_points = 500);
+    // continuity_type 0 G0, 1 G1, 2 G2.
+    RbfConstraintCapture extract_rbf_constraints_for_visualization(const std::vector<int>& curve_handles,
+                                                                   double tolerance = 1e-06, int continuity_type = 0);
+
+    // === Trimming, intersection, blends and meshes ===============================================
+    int create_rectangular_trimmed_surface(int base_surface_handle, double u_min, double u_max, double v_min,
+                                           double v_max, bool trim_u = true, bool trim_v = true,
+                                           const TrimmedSurfaceOptions& options = {});
+    int create_wire_trimmed_surface(int base_surface_handle, const std::vector<int>& outer_curves,
+                                    const std::vector<std::vector<int>>& inner_loops,
+                                    const TrimmedSurfaceOptions& options);
+    // The hole's centre and radius are in parameter space.
+    int create_trimmed_surface_with_circular_hole(int base_surface_handle, double hole_center_u, double hole_center_v,
+                                                  double hole_radius, const TrimmedSurfaceOptions& options = {});
+    TrimmedPointClassification classify_point_in_trimmed_surface(int trimmed_surface_handle, double u, double v,
+                                                                 double tolerance = 1e-06);
+    TrimmedPointVisibility is_point_visible_in_trimmed_surface(int trimmed_surface_handle, double u, double v);
+    TrimmedSurfaceInfo get_trimmed_surface_info(int trimmed_surface_handle);
+    std::optional<int> get_trimmed_surface_base_surface(int trimmed_surface_handle);
+    TrimmedSurfaceDomain get_trimmed_surface_parameter_domain(int trimmed_surface_handle);
+    TrimmedSurfaceMesh tessellate_trimmed_surface_visible_region(int trimmed_surface_handle, int u_resolution = 50,
+                                                                 int v_resolution = 50);
+    TrimmedSurfaceValidation validate_trimmed_surface(int trimmed_surface_handle);
+    std::optional<PlaneSurfaceParameters> get_plane_surface_parameters(int handle);
+    std::optional<SphereSurfaceParameters> get_sphere_surface_parameters(int handle);
+    std::optional<SurfaceCenterNormal> get_surface_normal_at_center(int handle);
+    std::optional<CylinderSurfaceParameters> get_cylinder_surface_parameters(int handle);
+    std::optional<RevolveSurfaceParameters> get_revolve_surface_parameters(int handle);
+    std::optional<LoftSurfaceParameters> get_loft_surface_parameters(int handle);
+    std::optional<SweepSurfaceParameters> get_sweep_surface_parameters(int handle);
+    std::optional<CircleParameters> get_circle_parameters(int handle);
+    std::optional<Eigen::Vector3d> get_circle_normal(int handle);
+    std::optional<SurfaceKnotVector> get_surface_u_knot_vector(int handle);
+    std::optional<SurfaceKnotVector> get_surface_v_knot_vector(int handle);
+    // method 0 trimmed surfaces, 1 iso-curve lofts.
+    std::optional<SurfaceHandlePair> snip_surface_with_plane(int surface_handle, const Eigen::Vector3d& plane_origin,
+                                                             const Eigen::Vector3d& plane_normal, int method = 0,
+                                                             int iso_density = 20);
+    // projection_method 0 closest point, 1 view direction, 2 surface normal, 3 custom vector.
+    std::optional<SurfaceHandlePair> snip_surface_with_wire(
+        int surface_handle, int wire_curve_handle, int projection_method = 0,
+        const Eigen::Vector3d& projection_dir = Eigen::Vector3d::UnitZ(), int iso_density = 20);
+    // The first intersection curve; quality_level 0 draft, 1 balanced, 2 high.
+    std::optional<int> compute_surface_intersection_curves(int surface1_handle, int surface2_handle,
+                                                           double tolerance = 0.05, int quality_level = 1,
+                                                           int max_curves = 10);
+    SectionCurvesResult create_section_curves_multiple(int surface_handle, const Eigen::Vector3d& origin,
+                                                       const Eigen::Vector3d& normal, double tolerance,
+                                                       const std::vector<double>& offsets);
+    // continuity 0 G0, 1 G1, 2 G2.
+    std::optional<int> create_constant_radius_blend_surface(int surface1_handle, int surface2_handle, double radius,
+                                                            int continuity, bool trim_surfaces = true,
+                                                            bool merge_result = false);
+    std::optional<int> create_placeholder_blend_surface(int surface1_handle, int surface2_handle, double radius);
+    int _create_hrbf_via_rbf_nsided(const PointList& fit_points,
+                                    const std::vector<NormalConstraint>& g1_normal_constraints);
+    SurfacePointDerivatives evaluate_surface_derivatives_at_uv(int surface_handle, double u_param, double v_param);
+    SurfaceCurvatureAtPoint evaluate_surface_curvature_at_uv(int surface_handle, double u_param, double v_param);
+    bool initialize_plate_module();
+    void cleanup_plate_module();
+    ObjMeshData read_obj_mesh_data(const std::string& file_path);
+    MeshConversion convert_mesh_to_surfaces(const std::vector<double>& vertices, const std::vector<int>& faces,
+                                            int subdivision_level = 1);
+    std::optional<int> create_surface_from_quad(const std::array<Eigen::Vector3d, 4>& corner_vertices,
+                                                int subdivision_level = 1);
+    ObjImport import_obj_file(const std::string& file_path, int subdivision_level = 1);
+    IsoCurveResult create_cos_iso_curve_u(int surface_handle, double parameter);
+
     // --- Boundary curve ordering ---------------------------------------------------------------
     // boundary_curves: a list of curve handles (numbers).
     BoundaryCurveOrder auto_sort_boundary_curves_rbf(const Json& boundary_curves);
 
     // Curves kept by the application while no library is loaded, by handle.
     std::map<int, Json> curves_storage;
+    // Points kept by the application when the kernel could not make them: {"x", "y", "z", "type"}.
+    std::map<int, Json> point_storage;
 
 private:
     void setup_function_signatures();

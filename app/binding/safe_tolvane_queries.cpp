@@ -4,6 +4,8 @@
 
 #include "core/debug_config.h"
 
+#include <stdexcept>
+
 using namespace debug_config;
 using binding_support::handle_text;
 using binding_support::query;
@@ -164,6 +166,41 @@ std::vector<int> SafeTolvane::get_all_surfaces(int max_handles)
         return {};
     }
     return handle_list(api->get_all_surfaces, max_handles, "surface", "surface");
+}
+
+AvailableSurfaces SafeTolvane::get_available_surfaces()
+{
+    AvailableSurfaces listing;
+    const KernelApi* api = api_with({"get_all_surfaces"});
+    if (api == nullptr) {
+        listing.error = "get_all_surfaces function not available";
+        return listing;
+    }
+    AvailableSurfaces failed;
+    auto answered = guarded::run_guarded<AvailableSurfaces>(
+        [&] {
+            if (api->get_surfaces_count == nullptr) {
+                throw std::runtime_error("get_surfaces_count function not available");
+            }
+            const int count = api->get_surfaces_count();
+            if (count > 0) {
+                std::vector<int> handles(static_cast<std::size_t>(count), 0);
+                const int written = api->get_all_surfaces(handles.data(), count);
+                if (written != count) {
+                    listing.error = "get_all_surfaces returned " + std::to_string(written) + ", expected " +
+                                    std::to_string(count);
+                    return listing;
+                }
+                listing.surfaces = std::move(handles);
+                debug_print("kernel", "📊 Retrieved " + std::to_string(count) + " surface handles: " +
+                                          binding_support::list_text(listing.surfaces));
+            }
+            listing.success = true;
+            return listing;
+        },
+        [&](const std::string& error) { failed.error = "Exception in get_available_surfaces: " + error; },
+        AvailableSurfaces{});
+    return failed.error.empty() ? answered : failed;
 }
 
 // --- Curve structure ---------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 // The console output of `body` with debug output switched on.
@@ -34,3 +36,62 @@ inline std::filesystem::path program_folder()
 {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
+
+// One binding to the real kernel for a whole suite. The kernel's storage is process-wide, so
+// every test starts from empty storage.
+class RealKernelTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { binding = new SafeTolvane(); }
+    static void TearDownTestSuite()
+    {
+        delete binding;
+        binding = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(binding->is_loaded());
+        binding->clear_all_curves();
+        binding->clear_all_surfaces();
+    }
+    const KernelApi& api() const { return binding->library()->api(); }
+
+    // A clamped cubic through seven points of a wave.
+    int wave_curve(std::vector<double>& points) const
+    {
+        for (int i = 0; i < 7; ++i) {
+            points.insert(points.end(), {double(i), std::sin(i), 0.5 * i});
+        }
+        return api().create_curve_bspline_clamped(points.data(), 7, 3);
+    }
+
+    // A clamped bicubic surface over a 4 x nv grid with heights z(x, y); point (i, j) at i * nv + j.
+    int grid_surface(int nv, double (*height)(double, double)) const
+    {
+        std::vector<double> points;
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < nv; ++j) {
+                const double x = i / 3.0;
+                const double y = j / double(nv - 1);
+                points.insert(points.end(), {x, y, height(x, y)});
+            }
+        }
+        return api().create_surface_bspline_clamped(points.data(), 4, nv, 3, 3);
+    }
+
+    static inline SafeTolvane* binding = nullptr;
+};
+
+// A binding to a library that exports only part of the kernel interface; `log` holds what loading it logged.
+class PartialKernel : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        log = logged_by([&] {
+            binding = std::make_unique<SafeTolvane>(std::vector<std::filesystem::path>{PARTIAL_KERNEL_PATH});
+        });
+        ASSERT_TRUE(binding->is_loaded());
+    }
+
+    std::unique_ptr<SafeTolvane> binding;
+    std::string log;
+};

@@ -147,18 +147,6 @@ TEST(KernelLoading, WithoutALibraryEveryMethodAnswersNeutrally)
     EXPECT_TRUE(binding.probe_report().groups.empty());
 }
 
-class PartialKernel : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        log = logged_by([&] { binding = std::make_unique<SafeTolvane>(std::vector<std::filesystem::path>{PARTIAL_KERNEL_PATH}); });
-        ASSERT_TRUE(binding->is_loaded());
-    }
-
-    std::unique_ptr<SafeTolvane> binding;
-    std::string log;
-};
-
 TEST_F(PartialKernel, MissingGroupsAreReportedOnce)
 {
     const KernelProbeReport& report = binding->probe_report();

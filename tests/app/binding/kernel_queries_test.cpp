@@ -1,52 +1,8 @@
 #include "binding_test_support.h"
 
-#include <cmath>
-
 namespace {
 
-// One binding for the whole program: the kernel's storage is process-wide, so every test starts
-// from empty storage.
-class KernelQueries : public testing::Test {
-protected:
-    static void SetUpTestSuite() { binding = new SafeTolvane(); }
-    static void TearDownTestSuite()
-    {
-        delete binding;
-        binding = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(binding->is_loaded());
-        binding->clear_all_curves();
-        binding->clear_all_surfaces();
-    }
-    const KernelApi& api() const { return binding->library()->api(); }
-
-    // A clamped cubic through seven points of a wave.
-    int wave_curve(std::vector<double>& points) const
-    {
-        for (int i = 0; i < 7; ++i) {
-            points.insert(points.end(), {double(i), std::sin(i), 0.5 * i});
-        }
-        return api().create_curve_bspline_clamped(points.data(), 7, 3);
-    }
-
-    // A clamped bicubic surface over a 4 x nv grid with heights z(x, y); point (i, j) at i * nv + j.
-    int grid_surface(int nv, double (*height)(double, double)) const
-    {
-        std::vector<double> points;
-        for (int i = 0; i < 4; ++i) {
-            for (int j = 0; j < nv; ++j) {
-                const double x = i / 3.0;
-                const double y = j / double(nv - 1);
-                points.insert(points.end(), {x, y, height(x, y)});
-            }
-        }
-        return api().create_surface_bspline_clamped(points.data(), 4, nv, 3, 3);
-    }
-
-    static inline SafeTolvane* binding = nullptr;
-};
+class KernelQueries : public RealKernelTest {};
 
 double affine_height(double x, double y) { return 2.0 * x + 3.0 * y; }
 double wavy_height(double x, double y) { return std::sin(3.0 * x) * std::cos(2.0 * y) + x * y; }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "binding/kernel_results.h"
+
+#include <Eigen/Core>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Results of the curve operations of the binding.
+
+// A 4 x 4 transform, element (row, column) at 4 * row + column as the kernel reads it; points
+// transform as the matrix times (x, y, z, 1).
+using TransformMatrix = Eigen::Matrix<double, 4, 4, Eigen::RowMajor>;
+
+struct ArcProperties {
+    Eigen::Vector3d center;
+    double radius = 0.0;
+    Eigen::Vector3d normal;
+    Eigen::Vector3d start_axis;
+    double start_angle = 0.0;
+    double end_angle = 0.0;
+};
+
+struct EllipseProperties {
+    Eigen::Vector3d center;
+    double semi_major_axis = 0.0;
+    double semi_minor_axis = 0.0;
+    Eigen::Vector3d major_axis_direction;
+    Eigen::Vector3d minor_axis_direction;
+    Eigen::Vector3d normal;
+    // The direction of angle 0: the major axis again.
+    Eigen::Vector3d start_axis;
+    double start_angle = 0.0;
+    double end_angle = 0.0;
+};
+
+// One point where two curves meet.
+struct CurveIntersection {
+    Eigen::Vector3d point;
+    double parameter_curve1 = 0.0;
+    double parameter_curve2 = 0.0;
+};
+
+struct TrimValidation {
+    bool valid = false;
+    std::string message;
+};
+
+struct CurveTrimInfo {
+    std::string curve_type;
+    Eigen::Vector3d start_point;
+    Eigen::Vector3d end_point;
+    double length = 0.0;
+};
+
+// What trimming a curve against boundary curves would meet; a failure carries only the message.
+struct TrimPreview : KernelStatus {
+    int curve_handle = 0;
+    std::optional<CurveTrimInfo> curve_info;
+    int boundary_count = 0;
+    int intersection_count = 0;
+    std::vector<CurveIntersection> intersections;
+    std::string message;
+};
+
+// A new iso or section curve on a surface.
+struct IsoCurveResult : KernelStatus {
+    int curve_handle = 0;
+    int surface_handle = 0;
+    std::string type;
+    double parameter = 0.0;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "binding/kernel_results.h"
+
+#include <Eigen/Core>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Options and results of the surface construction methods of the binding.
+
+struct LoftOptions {
+    int continuity_type = 1;
+    int method_type = 1;
+    bool closed = false;
+    double twist_angle = 0.0;
+    double scale_factor = 1.0;
+};
+
+// The position, tangent and curvature curves of one surface boundary.
+struct DerivativeRibbon {
+    int position_curve = 0;
+    int tangent_curve = 0;
+    int curvature_curve = 0;
+};
+
+// What a caller knows of a surface along one Gordon boundary; absent members are not constrained.
+struct GordonBoundaryConstraint {
+    std::optional<Eigen::Vector3d> position;
+    std::optional<Eigen::Vector3d> tangent_u;
+    std::optional<Eigen::Vector3d> tangent_v;
+    std::optional<Eigen::Vector3d> normal;
+    std::optional<Eigen::Vector3d> second_u;
+    std::optional<Eigen::Vector3d> second_v;
+    std::optional<Eigen::Vector3d> mixed_uv;
+    std::optional<int> adjacent_surface_handle;
+    std::optional<Eigen::Vector2d> uv_parameter;
+    std::optional<double> curve_parameter;
+};
+
+// A point the surface passes through with a prescribed normal.
+struct NormalConstraint {
+    Eigen::Vector3d position;
+    Eigen::Vector3d normal;
+    double weight = 1.0;
+};
+
+struct HoleAnalysis : KernelStatus {
+    std::string hole_type;
+    std::string recommended_strategy;
+    double quality_estimate = 0.0;
+    std::string validation_status;
+};
+
+// Whether consecutive boundary curves meet; a refusal carries only `error`.
+struct BoundaryLoopValidation {
+    bool valid = false;
+    double max_gap = 0.0;
+    double tolerance = 0.0;
+    int curve_count = 0;
+    std::string error;
+};
+
+struct SurfaceQuality : KernelStatus {
+    double max_position_error = 0.0;
+    double max_tangent_error = 0.0;
+    double max_curvature_error = 0.0;
+    double bending_energy = 0.0;
+    double construction_quality = 0.0;
+    bool g2_validation_passed = false;
+};
+
+struct G2Enforcement : KernelStatus {
+    bool continuity_achieved = false;
+    std::optional<std::string> continuity_level;
+    std::optional<double> tolerance;
+    std::optional<std::string> message;
+};
+
+// A section curve cut by one plane.
+struct SectionCurveResult : KernelStatus {
+    int curve_handle = 0;
+    int surface_handle = 0;
+    std::string type;
+    Eigen::Vector3d plane_origin;
+    Eigen::Vector3d plane_normal;
+    double tolerance = 0.0;
+};
