@@ -14,6 +14,7 @@
 #include "gui/menu_system.h"
 #include "gui/right_panel_integration.h"
 #include "gui/transformation_toolbar.h"
+#include "gui/viewport_control_point_commit.h"
 #include "interaction/control_point_interaction.h"
 #include "interaction/entity_transformation_manager.h"
 
@@ -135,6 +136,13 @@ void VellaroApplication::setup_vtk_widget()
     debug_success("geometry", "MAIN_APP: VTK integration setup completed");
     vtk_widget->selection_callback = [this](std::optional<int> handle, bool ctrl_held) {
         on_viewport_selection(handle, ctrl_held);
+    };
+    // Control points dragged in the view go to the kernel when the drag ends.
+    vtk_widget->control_point_drag.drag_ended = [this](const ViewportControlPointDrag::Moves& moves) {
+        commit_control_point_moves(*safe_kernel, *entity_lifecycle_manager, moves);
+        for (const auto& [id, position] : moves) {
+            on_control_point_moved(id.first, id.second, position);
+        }
     };
     setup_control_point_interaction();
     setup_entity_transformation();

@@ -4,20 +4,14 @@
 
 #include <vtkSmartPointer.h>
 
-#include <vector>
-
 class vtkActor;
 
-// Control structures drawn from an entity record's control points (never from placeholders: a
-// list that is not a list of points gives no actor).
+// Control structures for callers that hold a record's point list rather than the record: a thin
+// layer over the display factory's control-point overlays. A list that is not a list of points
+// gives no actor.
 namespace entity_actors {
 
-using ActorList = std::vector<vtkSmartPointer<vtkActor>>;
-
-// One sphere per control point, in the record's order.
-ActorList control_point_spheres(const Json& control_points, double radius);
-
-// Polyline through the points (a curve's control polygon).
+// The control polygon through the points.
 vtkSmartPointer<vtkActor> polyline_actor(const Json& points);
 
 // Lines of a control net stored U index outer (point (i, j) at i * v_count + j).

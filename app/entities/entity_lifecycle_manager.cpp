@@ -50,6 +50,7 @@ std::size_t EntityLifecycleManager::clear_all_entities()
     if (vtk_widget != nullptr) {
         for (const auto& [handle, entity] : entities) {
             vtk_widget->unregister_entity_actor(handle);
+            vtk_widget->unregister_control_point_actors(handle);
         }
     }
     for (const auto& [key, actors] : vtk_actors) {

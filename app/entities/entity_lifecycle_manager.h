@@ -8,6 +8,7 @@
 #include <vtkSmartPointer.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,9 +72,17 @@ public:
     // Re-reads an entity rebuilt under its own handle (an unknown handle is taken in as new).
     bool on_entity_modified(int handle);
     // After a control-point edit or constraint application: re-reads and redraws the entity.
-    bool notify_entity_modified(int handle, const std::string& modification_type);
+    bool notify_entity_modified(int handle, const std::string& modification_type = "control_point");
+    // Moves control point `cp_index` (entry i * v_count + j of a net) in the kernel, then re-reads
+    // and redraws the entity. False, with record and kernel as they were, when either step fails.
+    bool update_control_point(int handle, int cp_index, const Eigen::Vector3d& new_position);
+    // Shows or hides the control points, with their polygon or net, of one entity.
+    void set_control_points_visibility(int handle, bool visible);
     // Deletes the entity, its actors, its marks and its kernel object; false for an unknown handle.
     bool delete_entity(int handle);
+
+    // A new record named after its type and handle ("Bspline Curve 20001"); nothing is stored.
+    VellaroSafeEntity _create_enhanced_entity(int handle, const std::string& entity_type) const;
 
     // --- Properties and display geometry ---------------------------------------------------------
     // Reads the record's properties from the kernel; false when the kernel could not give them.
@@ -81,13 +90,19 @@ public:
     // Fills the record's display geometry from the kernel; false when it could not be read.
     bool _extract_geometry_data(int handle, VellaroSafeEntity& entity, const Json& original_data = nullptr);
     void _apply_dialog_properties(VellaroSafeEntity& entity, const Json& dialog_properties) const;
+    // No component keeps imported originals of kernel objects, so this only says so.
+    void _preserve_original_entity_data(int handle, const VellaroSafeEntity& entity) const;
     // Re-reads the properties and announces them; false for an unknown handle or a failed read.
     bool refresh_entity_properties(int handle);
-    void update_entity_properties(int handle, const Json& properties);
-    // A summary of the record for the model tree; empty for an unknown handle.
-    Json get_entity_info(int handle) const;
+    // Renames and tags an entity: `name` when not empty, then each named value onto the record's
+    // field of that name, or into its properties. Announces the properties; false for an unknown
+    // handle or a value that does not fit its field.
+    bool update_entity_properties(int handle, const std::optional<std::string>& name = std::nullopt,
+                                  const Json& named_values = Json::object());
+    // Flat information for the model tree's properties view; empty for an unknown handle.
+    Json get_entity_info_dict(int handle) const;
     // Control points kept in the record's display geometry; empty when none.
-    Json get_entity_control_points(int handle) const;
+    Json get_control_points(int handle) const;
 
     // --- Actors ------------------------------------------------------------------------------------
     void _create_vtk_actor(int handle, VellaroSafeEntity& entity);
@@ -105,9 +120,13 @@ public:
     // --- NURBS overlay -----------------------------------------------------------------------------
     // Whether the kernel holds a NURBS form of the entity (a B-spline, Bezier or NURBS object).
     bool has_nurbs_form(int handle) const;
+    // Records in the properties that the entity has a NURBS form ("nurbs_representation",
+    // "nurbs_cached", "nurbs_tolerance" of the first rebuild); false, recording nothing, for an
+    // unknown handle or an entity whose kernel object has no NURBS form.
+    bool rebuild_geometry_with_tolerance(int handle, double tolerance);
     // Shows the entity's control structure as the NURBS overlay; false (and a log line) when the
-    // entity has no NURBS form.
-    bool show_nurbs_representation(int handle);
+    // entity has no NURBS form. The tolerance is only reported: the form is the kernel's own.
+    bool show_nurbs_representation(int handle, double tolerance = 1e-6);
     void hide_nurbs_representation(int handle);
 
     SafeTolvane* kernel_interface;
@@ -130,14 +149,26 @@ signals:
     void viewport_refresh_required();
     void entity_browser_update_required();
     void control_points_updated(int handle, bool visible);
+    // Declared for listeners of other components; the registry announces entities through
+    // `entity_registered` and emits neither of these two.
+    void entity_added(const VellaroSafeEntity& entity);
+    void selection_changed(const std::vector<int>& handles);
 
 private:
     void _register_entity(int handle, VellaroSafeEntity entity);
     void add_actors(const std::string& key, const ActorList& actors);
+    // Keeps the control-point display under its keys and registers the spheres for picking.
+    void add_control_actors(int handle, const ActorList& controls);
     void render_view();
     // Logs a failure and shows it in the application's status line.
     void report_failure(const std::string& message);
+    // For a pipeline's error guard: the stack trace, then the error reported as a failure.
+    std::function<void(const std::string&)> shown_error_reporter(const std::string& prefix);
     // Re-reads geometry and redraws; shared by both modification entry points.
     bool reread_entity(int handle, VellaroSafeEntity& entity);
+    // Asks the view to render and the entity browser to refresh.
+    void _trigger_ui_updates(int handle, const VellaroSafeEntity& entity);
+    // Writes one control point of a curve or surface to the kernel; whether the kernel took it.
+    bool write_control_point(int handle, const VellaroSafeEntity& entity, int cp_index, const Eigen::Vector3d& position);
     EntityList entities_matching(const std::set<std::string, std::less<>>& types) const;
 };

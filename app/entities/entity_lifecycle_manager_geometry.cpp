@@ -6,6 +6,7 @@
 #include "core/entity_types.h"
 #include "entities/entity_kernel_reader.h"
 
+#include <algorithm>
 #include <array>
 
 using debug_config::debug_error;
@@ -24,16 +25,20 @@ Json rows_json(const auto& rows)
     return list;
 }
 
+// Copies `from_key` of `from` to `to_key` of `to`; false when it holds no value.
+bool copy_key(const Json& from, const char* from_key, Json& to, const char* to_key)
+{
+    const Json value = json_get(from, from_key);
+    if (value.is_null()) {
+        return false;
+    }
+    to[to_key] = value;
+    return true;
+}
+
 bool copy_keys(const Json& from, Json& to, std::initializer_list<const char*> keys)
 {
-    for (const char* key : keys) {
-        const Json value = json_get(from, key);
-        if (value.is_null()) {
-            return false;
-        }
-        to[key] = value;
-    }
-    return true;
+    return std::all_of(keys.begin(), keys.end(), [&](const char* key) { return copy_key(from, key, to, key); });
 }
 
 std::optional<Json> plane_frame(const KernelApi& api, int handle)
@@ -49,10 +54,10 @@ std::optional<Json> plane_frame(const KernelApi& api, int handle)
         return std::nullopt;
     }
     using entity_kernel::point_json;
-    return Json{{"origin", point_json(origin.data())},
-                {"normal", point_json(normal.data())},
-                {"u_vector", point_json(u_vector.data())},
-                {"v_vector", point_json(v_vector.data())}};
+    const auto length = [](const std::array<double, 3>& v) { return Eigen::Vector3d(v[0], v[1], v[2]).norm(); };
+    return Json{{"origin", point_json(origin.data())},   {"normal", point_json(normal.data())},
+                {"u_vector", point_json(u_vector.data())}, {"v_vector", point_json(v_vector.data())},
+                {"width", length(u_vector)},               {"height", length(v_vector)}};
 }
 
 } // namespace
@@ -79,7 +84,8 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
             geometry["tessellation_count"] = polyline->size();
         }
         if (type == entity_types::line) {
-            read = read && copy_keys(nested, geometry, {"start", "end"});
+            read = read && copy_key(nested, "start_point", geometry, "start") &&
+                   copy_key(nested, "end_point", geometry, "end");
         } else if (type == entity_types::circle || type == entity_types::arc) {
             read = read && copy_keys(nested, geometry, {"center", "radius", "normal", "start_axis", "start_angle",
                                                         "end_angle"});
@@ -109,7 +115,7 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
                 geometry.update(*frame);
             }
         } else if (read && entity_types::is_parametric_surface(type)) {
-            read = copy_keys(entity.properties, geometry, {"control_points", "u_count", "v_count"});
+            read = copy_keys(entity.properties, geometry, {"control_points", "u_count", "v_count", "total_points"});
         }
     }
     if (const Json dialog_geometry = json_get(original_data, "geometry_data"); read && dialog_geometry.is_object()) {

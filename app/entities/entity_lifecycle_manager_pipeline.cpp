@@ -6,6 +6,8 @@
 #include "core/debug_config.h"
 #include "core/entity_types.h"
 #include "core/guarded.h"
+#include "core/text_format.h"
+#include "entities/actor_tags.h"
 #include "entities/entity_actor_builder.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
@@ -14,13 +16,15 @@
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 
+#include <algorithm>
+
 using debug_config::debug_error;
+using debug_config::debug_print;
 using debug_config::debug_success;
 using debug_config::debug_warn;
 
 namespace {
 
-constexpr double control_sphere_radius = 0.05;
 const std::string main_key_suffix;
 const std::string control_points_suffix = "_control_points";
 const std::string polygon_suffix = "_control_polygon";
@@ -92,6 +96,14 @@ void EntityLifecycleManager::render_view()
     }
 }
 
+std::function<void(const std::string&)> EntityLifecycleManager::shown_error_reporter(const std::string& prefix)
+{
+    return [this, prefix](const std::string& error) {
+        guarded::write_stack_trace(error);
+        report_failure(prefix + error);
+    };
+}
+
 void EntityLifecycleManager::report_failure(const std::string& message)
 {
     debug_error("kernel", message);
@@ -116,10 +128,26 @@ void EntityLifecycleManager::remove_entity_actors(int handle)
     }
     if (vtk_widget != nullptr) {
         vtk_widget->unregister_entity_actor(handle);
+        vtk_widget->unregister_control_point_actors(handle);
     }
     if (const auto found = entities.find(handle); found != entities.end()) {
         found->second.vtk_actor = nullptr;
     }
+}
+
+void EntityLifecycleManager::add_control_actors(int handle, const ActorList& controls)
+{
+    for (const auto& actor : controls) {
+        if (actor_tags::flag(actor, actor_tags::IS_CONTROL_NET)) {
+            add_actors(key_of(handle, net_suffix), {actor});
+        } else if (actor_tags::flag(actor, actor_tags::IS_CONTROL_POLYGON)) {
+            add_actors(key_of(handle, polygon_suffix), {actor});
+        } else if (const auto id = actor_tags::control_point_id(actor); id && vtk_widget != nullptr) {
+            // Registered spheres can be picked and dragged in the viewport.
+            vtk_widget->register_control_point_actor(handle, id->second, actor);
+        }
+    }
+    add_actors(key_of(handle, control_points_suffix), controls);
 }
 
 void EntityLifecycleManager::_create_vtk_actor(int handle, VellaroSafeEntity& entity)
@@ -148,16 +176,7 @@ void EntityLifecycleManager::_create_vtk_actor(int handle, VellaroSafeEntity& en
             const bool shown = json_get(entity.properties, "control_points_visible", true) == true &&
                                entity.render_properties.show_control_points;
             if (shown && entity.has_control_points()) {
-                ActorList controls =
-                    entity_actors::control_point_spheres(json_get(entity.geometry_data, "control_points"),
-                                                         control_sphere_radius);
-                if (const auto structure = control_structure(entity); structure != nullptr) {
-                    const bool surface = entity_types::is_parametric_surface(entity.type);
-                    structure->GetProperty()->SetColor(0.5, 0.5, 0.5);
-                    add_actors(key_of(handle, surface ? net_suffix : polygon_suffix), {structure});
-                    controls.push_back(structure);
-                }
-                add_actors(key_of(handle, control_points_suffix), controls);
+                add_control_actors(handle, VTKGeometryFactory::create_control_point_actors(entity));
             }
             render_view();
             debug_success("kernel", "VTK actor created for " + entity.type + " (Handle: " + std::to_string(handle) + ")");
@@ -182,14 +201,16 @@ bool EntityLifecycleManager::on_entity_created(int handle, const std::optional<s
     }
     return guarded::run_guarded(
         [&] {
-            const std::string type = entity_type.value_or(_determine_entity_type(handle));
+            const bool given = entity_type.has_value() && !entity_type->empty();
+            const std::string type = given ? *entity_type : _determine_entity_type(handle);
             if (type == "unknown") {
                 report_failure("Handle " + std::to_string(handle) + " names no kernel object");
                 return false;
             }
-            VellaroSafeEntity entity(type, handle);
+            VellaroSafeEntity entity = _create_enhanced_entity(handle, type);
             // The dialog's settings first: what the kernel reports afterwards wins.
             _apply_dialog_properties(entity, original_data);
+            _preserve_original_entity_data(handle, entity);
             if (!_extract_and_populate_properties(handle, entity) ||
                 !_extract_geometry_data(handle, entity, original_data)) {
                 report_failure("Entity " + std::to_string(handle) + " (" + type +
@@ -201,13 +222,27 @@ bool EntityLifecycleManager::on_entity_created(int handle, const std::optional<s
             _create_vtk_actor(handle, stored);
             emit properties_updated(handle, stored.properties);
             emit control_points_updated(handle, true);
-            emit viewport_refresh_required();
-            emit entity_browser_update_required();
+            _trigger_ui_updates(handle, stored);
             _save_entity_for_debugging(handle, stored, stored.type);
             emit entity_registered(handle, stored.type);
             return true;
         },
-        error_reporter("❌ Error in entity creation for handle " + std::to_string(handle) + ": "), false);
+        shown_error_reporter("Error processing entity " + std::to_string(handle) + ": "), false);
+}
+
+VellaroSafeEntity EntityLifecycleManager::_create_enhanced_entity(int handle, const std::string& entity_type) const
+{
+    // "bspline_curve" and 20001 give "Bspline Curve 20001".
+    std::string words = entity_type;
+    std::replace(words.begin(), words.end(), '_', ' ');
+    return VellaroSafeEntity(entity_type, handle, text_format::title_case(words) + " " + std::to_string(handle));
+}
+
+void EntityLifecycleManager::_trigger_ui_updates(int handle, const VellaroSafeEntity& entity)
+{
+    emit viewport_refresh_required();
+    emit entity_browser_update_required();
+    debug_print("kernel", "🔄 UI updates triggered for " + entity.type + " (Handle: " + std::to_string(handle) + ")");
 }
 
 bool EntityLifecycleManager::reread_entity(int handle, VellaroSafeEntity& entity)
@@ -227,24 +262,30 @@ bool EntityLifecycleManager::on_entity_modified(int handle)
 {
     const auto found = entities.find(handle);
     if (found == entities.end()) {
+        debug_warn("kernel", "Modified entity " + std::to_string(handle) + " not found, treating as new entity");
         return on_entity_created(handle);
     }
     return guarded::run_guarded(
         [&] {
-            if (!reread_entity(handle, found->second)) {
+            VellaroSafeEntity& entity = found->second;
+            if (!reread_entity(handle, entity)) {
                 return false;
             }
-            emit entity_registered(handle, found->second.type);
-            emit properties_updated(handle, found->second.properties);
+            // The same announcements as for a new entity, so that every panel rebuilds.
+            emit properties_updated(handle, entity.properties);
+            _trigger_ui_updates(handle, entity);
+            emit entity_registered(handle, entity.type);
+            emit properties_updated(handle, entity.properties);
             return true;
         },
-        error_reporter("Error updating entity " + std::to_string(handle) + ": "), false);
+        shown_error_reporter("Error processing modified entity " + std::to_string(handle) + ": "), false);
 }
 
 bool EntityLifecycleManager::notify_entity_modified(int handle, const std::string& modification_type)
 {
     const auto found = entities.find(handle);
     if (found == entities.end()) {
+        debug_warn("kernel", "Cannot update unknown entity " + std::to_string(handle));
         return false;
     }
     return guarded::run_guarded(
@@ -264,13 +305,16 @@ bool EntityLifecycleManager::delete_entity(int handle)
 {
     const auto found = entities.find(handle);
     if (found == entities.end()) {
+        debug_error("kernel", "Entity " + std::to_string(handle) + " not found for deletion");
         return false;
     }
     return guarded::run_guarded(
         [&] {
             remove_entity_actors(handle);
             if (kernel_interface != nullptr) {
-                if (kernel_handles::is_curve(handle)) {
+                if (found->second.type == entity_types::point) {
+                    kernel_interface->delete_point(handle);
+                } else if (kernel_handles::is_curve(handle)) {
                     kernel_interface->delete_curve(handle);
                 } else if (kernel_handles::is_surface(handle)) {
                     kernel_interface->delete_surface(handle);
@@ -291,12 +335,39 @@ bool EntityLifecycleManager::has_nurbs_form(int handle) const
     return entity != nullptr && entity->has_control_points() && json_get(entity->geometry_data, "control_points").is_array();
 }
 
-bool EntityLifecycleManager::show_nurbs_representation(int handle)
+bool EntityLifecycleManager::rebuild_geometry_with_tolerance(int handle, double tolerance)
+{
+    const auto found = entities.find(handle);
+    if (found == entities.end()) {
+        debug_error("kernel", "Entity " + std::to_string(handle) + " not found");
+        return false;
+    }
+    VellaroSafeEntity& entity = found->second;
+    if (!has_nurbs_form(handle)) {
+        debug_warn("curve", "Entity " + std::to_string(handle) + " (" + entity.type + ") has no NURBS form in the kernel");
+        return false;
+    }
+    Json& properties = entity.properties;
+    if (!json_get(properties, "nurbs_representation").is_null()) {
+        debug_print("kernel", "   NURBS representation already cached for entity " + std::to_string(handle));
+        return true;
+    }
+    const bool surface = entity_types::is_parametric_surface(entity.type);
+    properties["nurbs_representation"] =
+        surface ? "nurbs_surface_" + std::to_string(handle) : "nurbs_" + entity.type + "_" + std::to_string(handle);
+    properties["nurbs_cached"] = true;
+    properties["nurbs_tolerance"] = tolerance;
+    debug_success("kernel", "NURBS representation cached for entity " + std::to_string(handle));
+    return true;
+}
+
+bool EntityLifecycleManager::show_nurbs_representation(int handle, double tolerance)
 {
     if (!has_nurbs_form(handle)) {
         debug_warn("kernel", "Entity " + std::to_string(handle) + " has no NURBS form in the kernel");
         return false;
     }
+    debug_print("geometry", "   Using tolerance: " + text_format::format_real(tolerance));
     const auto overlay = control_structure(entities.at(handle));
     if (overlay == nullptr) {
         return false;

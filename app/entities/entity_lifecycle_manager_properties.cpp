@@ -4,14 +4,18 @@
 #include "core/debug_config.h"
 #include "core/entity_types.h"
 #include "core/guarded.h"
+#include "core/text_format.h"
 #include "entities/entity_kernel_reader.h"
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <stdexcept>
 
 using debug_config::debug_error;
+using debug_config::debug_info;
 using debug_config::debug_success;
 
 namespace {
@@ -71,7 +75,16 @@ std::optional<Json> line_data(const KernelApi& api, int handle)
     if (!ends) {
         return std::nullopt;
     }
-    return Json{{"start", ends->front()}, {"end", ends->back()}};
+    const auto point = [](const Json& xyz) {
+        return Eigen::Vector3d(xyz[0].get<double>(), xyz[1].get<double>(), xyz[2].get<double>());
+    };
+    const Eigen::Vector3d span = point(ends->back()) - point(ends->front());
+    const double length = span.norm();
+    const Eigen::Vector3d direction = span / length;
+    return Json{{"start_point", ends->front()},
+                {"end_point", ends->back()},
+                {"length", length},
+                {"direction", length > 0.0 ? point_json(direction.data()) : Json(nullptr)}};
 }
 
 std::optional<Json> point_data(const KernelApi& api, int handle)
@@ -112,17 +125,33 @@ bool read_free_form_surface(const KernelApi& api, int handle, const std::string&
     if (!surface || (type != entity_types::bezier_surface && surface->u_knots.empty())) {
         return false;
     }
-    properties["control_points"] = surface->control_points;
-    properties["u_count"] = surface->u_count;
-    properties["v_count"] = surface->v_count;
-    properties["total_points"] = surface->u_count * surface->v_count;
+    const Json& net = surface->control_points;
+    const int nu = surface->u_count;
+    const int nv = surface->v_count;
+    properties["control_points"] = net;
+    properties["u_count"] = nu;
+    properties["v_count"] = nv;
+    // The record counts its net by these two keys; they always agree with "u_count" and "v_count".
+    properties["u_control_count"] = nu;
+    properties["v_control_count"] = nv;
+    properties["total_points"] = nu * nv;
     properties["u_degree"] = surface->u_degree;
     properties["v_degree"] = surface->v_degree;
     properties["u_knot_vector"] = surface->u_knots;
     properties["v_knot_vector"] = surface->v_knots;
     properties["is_rational"] = surface->rational;
-    properties["is_u_closed"] = false;
-    properties["is_v_closed"] = false;
+    // Closed in U when the first and last rows of the net coincide (and likewise columns for V).
+    const auto at = [&](int i, int j) -> const Json& { return net[static_cast<std::size_t>(i * nv + j)]; };
+    bool u_closed = nu > 1;
+    bool v_closed = nv > 1;
+    for (int j = 0; j < nv && u_closed; ++j) {
+        u_closed = at(0, j) == at(nu - 1, j);
+    }
+    for (int i = 0; i < nu && v_closed; ++i) {
+        v_closed = at(i, 0) == at(i, nv - 1);
+    }
+    properties["is_u_closed"] = u_closed;
+    properties["is_v_closed"] = v_closed;
     return true;
 }
 
@@ -135,6 +164,80 @@ Color color_by_name(const std::string& name)
         {"black", {0.0, 0.0, 0.0}}};
     const auto found = colors.find(name);
     return found == colors.end() ? Color{0.0, 0.0, 1.0} : found->second;
+}
+
+// Arcs and ellipses announce their kernel values on the console whatever the debug switch says.
+void print_kernel_curve_values(const std::string& type, const Json& values)
+{
+    using text_format::format_fixed;
+    using text_format::format_value;
+    const auto fixed = [&](const char* key) { return format_fixed(values.at(key).get<double>(), 3); };
+    if (type == entity_types::arc) {
+        std::cout << "🔍 Got REAL arc properties from backend: center=" << format_value(values.at("center"))
+                  << ", radius=" << fixed("radius") << ", angles=" << fixed("start_angle") << "→"
+                  << fixed("end_angle") << std::endl;
+    } else if (type == entity_types::ellipse) {
+        std::cout << "🔍 Got REAL ellipse properties from backend: center=" << format_value(values.at("center"))
+                  << ", semi_major=" << fixed("semi_major_axis") << ", semi_minor=" << fixed("semi_minor_axis")
+                  << ", major_axis=" << format_value(values.at("major_axis_direction"))
+                  << ", normal=" << format_value(values.at("normal")) << std::endl;
+    }
+}
+
+// A field of the record that a named value may set, by field name.
+using FieldSetter = std::function<void(VellaroSafeEntity&, const Json&)>;
+
+const std::map<std::string, FieldSetter, std::less<>>& record_fields()
+{
+    static const std::map<std::string, FieldSetter, std::less<>> fields{
+        {"type", [](VellaroSafeEntity& e, const Json& v) { e.type = v.get<std::string>(); }},
+        {"name", [](VellaroSafeEntity& e, const Json& v) { e.name = v.get<std::string>(); }},
+        {"visible", [](VellaroSafeEntity& e, const Json& v) { e.visible = v.get<bool>(); }},
+        {"selected", [](VellaroSafeEntity& e, const Json& v) { e.selected = v.get<bool>(); }},
+        {"color",
+         [](VellaroSafeEntity& e, const Json& v) {
+             e.color = v.get<Color>();
+             e.render_properties.color = e.color;
+         }},
+        {"line_width", [](VellaroSafeEntity& e, const Json& v) { e.line_width = v.get<double>(); }},
+        {"show_control_points", [](VellaroSafeEntity& e, const Json& v) { e.show_control_points = v.get<bool>(); }},
+        {"control_point_color", [](VellaroSafeEntity& e, const Json& v) { e.control_point_color = v.get<std::string>(); }},
+        {"control_point_size", [](VellaroSafeEntity& e, const Json& v) { e.control_point_size = v.get<int>(); }},
+        {"show_control_polygon", [](VellaroSafeEntity& e, const Json& v) { e.show_control_polygon = v.get<bool>(); }},
+        {"control_polygon_color",
+         [](VellaroSafeEntity& e, const Json& v) { e.control_polygon_color = v.get<std::string>(); }},
+        {"control_polygon_style",
+         [](VellaroSafeEntity& e, const Json& v) { e.control_polygon_style = v.get<std::string>(); }},
+        {"control_polygon_alpha", [](VellaroSafeEntity& e, const Json& v) { e.control_polygon_alpha = v.get<double>(); }},
+        {"show_direction", [](VellaroSafeEntity& e, const Json& v) { e.show_direction = v.get<bool>(); }},
+        {"show_uv_directions", [](VellaroSafeEntity& e, const Json& v) { e.show_uv_directions = v.get<bool>(); }},
+        {"show_normal", [](VellaroSafeEntity& e, const Json& v) { e.show_normal = v.get<bool>(); }},
+    };
+    return fields;
+}
+
+// Fields that tie the record to the kernel and the view: a named value cannot replace them.
+bool is_registry_owned_field(std::string_view key)
+{
+    return key == "handle" || key == "properties" || key == "geometry_data" || key == "render_properties" ||
+           key == "vtk_actor" || key == "creation_time" || key == "coordinates" || key == "point_size";
+}
+
+// A value of the wrong kind for its field throws, so that the caller reports it and stops.
+void set_field_or_property(VellaroSafeEntity& entity, const std::string& key, const Json& value)
+{
+    if (is_registry_owned_field(key)) {
+        throw std::invalid_argument("the field " + key + " is kept by the registry and cannot be set");
+    }
+    const auto& fields = record_fields();
+    if (const auto field = fields.find(key); field != fields.end()) {
+        field->second(entity, value);
+        return;
+    }
+    if (!entity.properties.is_object()) {
+        entity.properties = Json::object();
+    }
+    entity.properties[key] = value;
 }
 
 void mark_primitive_surface(Json& properties)
@@ -183,6 +286,7 @@ bool EntityLifecycleManager::_extract_and_populate_properties(int handle, Vellar
         return false;
     }
     if (nested) {
+        print_kernel_curve_values(type, *nested);
         Json& stored = entity.properties["properties"];
         if (!stored.is_object()) {
             stored = Json::object();
@@ -207,27 +311,77 @@ bool EntityLifecycleManager::refresh_entity_properties(int handle)
     return true;
 }
 
-void EntityLifecycleManager::update_entity_properties(int handle, const Json& properties)
+bool EntityLifecycleManager::update_entity_properties(int handle, const std::optional<std::string>& name,
+                                                     const Json& named_values)
 {
     const auto found = entities.find(handle);
-    if (found == entities.end() || !properties.is_object()) {
-        return;
+    if (found == entities.end()) {
+        debug_error("kernel", "Entity " + std::to_string(handle) + " not found for property update");
+        return false;
     }
-    found->second.properties.update(properties);
-    emit properties_updated(handle, found->second.properties);
+    return guarded::run_guarded(
+        [&] {
+            VellaroSafeEntity& entity = found->second;
+            if (name && !name->empty()) {
+                entity.name = *name;
+            }
+            if (!named_values.is_object()) {
+                throw std::invalid_argument("named values must be a dictionary, not " + named_values.dump());
+            }
+            for (const auto& [key, value] : named_values.items()) {
+                set_field_or_property(entity, key, value);
+            }
+            if (!entity.properties.is_object()) {
+                entity.properties = Json::object();
+            }
+            emit properties_updated(handle, entity.properties);
+            debug_success("kernel", "Updated properties for entity " + std::to_string(handle));
+            return true;
+        },
+        [](const std::string& error) { debug_error("geometry", "Error updating entity properties: " + error); },
+        false);
 }
 
-Json EntityLifecycleManager::get_entity_info(int handle) const
+Json EntityLifecycleManager::get_entity_info_dict(int handle) const
 {
     const VellaroSafeEntity* entity = get_entity(handle);
-    return entity != nullptr ? entity->get_summary_info() : Json::object();
+    if (entity == nullptr) {
+        return Json::object();
+    }
+    Json info{{"handle", handle},
+              {"type", entity->type},
+              {"name", entity->name},
+              {"visible", entity->visible},
+              {"show_control_points", entity->show_control_points},
+              {"selected", entity->selected}};
+    const Json& properties = entity->properties;
+    const auto copy_or_na = [&](std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            info[key] = json_get(properties, key, "N/A");
+        }
+        if (const Json points = json_get(properties, "control_points"); points.is_array() && !points.empty()) {
+            info["control_points"] = points;
+        }
+    };
+    const std::string& type = entity->type;
+    if (entity_types::is_parametric_curve(type)) {
+        copy_or_na({"degree", "control_point_count", "knot_vector", "is_closed", "parameter_range"});
+    } else if (entity_types::is_parametric_surface(type) || type == "net_surface") {
+        copy_or_na({"u_degree", "v_degree", "u_control_count", "v_control_count", "u_knot_vector", "v_knot_vector",
+                    "is_u_closed", "is_v_closed", "parameter_domain"});
+    } else if (type == entity_types::plane || type == entity_types::sphere || type == entity_types::cylinder) {
+        for (const char* key : {"degrees", "knot_vectors", "control_points"}) {
+            info[key] = "N/A (Primitive Surface)";
+        }
+        info["geometric_parameters"] = json_get(properties, "geometric_parameters", "Available via Native backend");
+    }
+    return info;
 }
 
-Json EntityLifecycleManager::get_entity_control_points(int handle) const
+void EntityLifecycleManager::_preserve_original_entity_data(int handle, const VellaroSafeEntity&) const
 {
-    const VellaroSafeEntity* entity = get_entity(handle);
-    const Json points = entity != nullptr ? json_get(entity->geometry_data, "control_points") : Json();
-    return points.is_array() ? points : Json::array();
+    debug_info("kernel", "No main app or original entity found for handle " + std::to_string(handle));
+    debug_info("kernel", "No original entity data found for handle " + std::to_string(handle));
 }
 
 void EntityLifecycleManager::_apply_dialog_properties(VellaroSafeEntity& entity, const Json& dialog_properties) const

@@ -10,11 +10,11 @@
 #include <vtkActor.h>
 #include <vtkCellArray.h>
 #include <vtkDoubleArray.h>
+#include <vtkOutlineSource.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataNormals.h>
-#include <vtkPolyLine.h>
 #include <vtkProperty.h>
 #include <vtkSphereSource.h>
 #include <vtkTubeFilter.h>
@@ -56,30 +56,9 @@ bool is_surface_type(const std::string& type)
     return type.ends_with("surface") || solids_and_patches.contains(type);
 }
 
-vtkSmartPointer<vtkPoints> vtk_points(const PointRows& rows)
-{
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetDataTypeToDouble();
-    points->SetNumberOfPoints(rows.rows());
-    for (Eigen::Index row = 0; row < rows.rows(); ++row) {
-        points->SetPoint(row, rows(row, 0), rows(row, 1), rows(row, 2));
-    }
-    return points;
-}
-
 bool has_normals(const SurfaceTessellation& mesh)
 {
     return mesh.normals.rows() == mesh.vertices.rows() && mesh.normals.rowwise().norm().minCoeff() > 0.0;
-}
-
-bool winding_follows_normals(const SurfaceTessellation& mesh, const vtkIdType ids[3])
-{
-    const Eigen::Vector3d a = mesh.vertices.row(ids[0]);
-    const Eigen::Vector3d b = mesh.vertices.row(ids[1]);
-    const Eigen::Vector3d c = mesh.vertices.row(ids[2]);
-    const Eigen::Vector3d vertex_normals =
-        mesh.normals.row(ids[0]) + mesh.normals.row(ids[1]) + mesh.normals.row(ids[2]);
-    return (b - a).cross(c - a).dot(vertex_normals) >= 0.0;
 }
 
 std::optional<Eigen::Vector3d> point_coordinates(const VellaroSafeEntity& entity)
@@ -104,6 +83,13 @@ std::optional<Eigen::Vector3d> point_coordinates(const VellaroSafeEntity& entity
 
 VTKGeometryFactory::VTKGeometryFactory(SafeTolvane* kernel)
     : kernel_interface(kernel)
+    , material_presets{
+          {"metal", {{0.7, 0.8, 0.9}, 0.8, 0.2, std::nullopt}},
+          {"plastic", {{0.8, 0.2, 0.2}, 0.0, 0.7, std::nullopt}},
+          {"glass", {{0.9, 0.9, 1.0}, 0.0, 0.0, 0.3}},
+          {"rubber", {{0.2, 0.2, 0.2}, 0.0, 0.9, std::nullopt}},
+          {"ceramic", {{0.95, 0.95, 0.9}, 0.1, 0.1, std::nullopt}},
+      }
 {
 }
 
@@ -148,14 +134,19 @@ vtkSmartPointer<vtkActor> VTKGeometryFactory::create_entity_actor(const VellaroS
     return nullptr;
 }
 
-vtkSmartPointer<vtkActor> VTKGeometryFactory::create_curve_actor(const VellaroSafeEntity& entity) const
+PointRows VTKGeometryFactory::curve_samples(const VellaroSafeEntity& entity) const
 {
     const int count = is_analytic_curve(lower_case(entity.type)) ? analytic_curve_resolution : default_resolution;
-    const auto samples = display_curve_samples(kernel(), entity.handle, count);
+    auto samples = display_curve_samples(kernel(), entity.handle, count);
     if (!samples) {
         throw std::runtime_error("the kernel gave no samples of curve " + std::to_string(entity.handle));
     }
-    return create_curve_from_points(*samples, entity.render_properties);
+    return std::move(*samples);
+}
+
+vtkSmartPointer<vtkActor> VTKGeometryFactory::create_curve_actor(const VellaroSafeEntity& entity) const
+{
+    return create_curve_from_points(curve_samples(entity), entity.render_properties);
 }
 
 vtkSmartPointer<vtkActor> VTKGeometryFactory::create_curve_from_points(const PointRows& points,
@@ -164,19 +155,8 @@ vtkSmartPointer<vtkActor> VTKGeometryFactory::create_curve_from_points(const Poi
     if (points.rows() < 2) {
         throw std::invalid_argument("a curve needs at least two points");
     }
-    auto line = vtkSmartPointer<vtkPolyLine>::New();
-    line->GetPointIds()->SetNumberOfIds(points.rows());
-    for (Eigen::Index row = 0; row < points.rows(); ++row) {
-        line->GetPointIds()->SetId(row, row);
-    }
-    auto cells = vtkSmartPointer<vtkCellArray>::New();
-    cells->InsertNextCell(line);
-    auto data = vtkSmartPointer<vtkPolyData>::New();
-    data->SetPoints(vtk_points(points));
-    data->SetLines(cells);
-
     auto tube = vtkSmartPointer<vtkTubeFilter>::New();
-    tube->SetInputData(data);
+    tube->SetInputData(display_polyline(points));
     tube->SetRadius(render_props.line_width * 0.01);
     tube->SetNumberOfSides(12);
     tube->SetOutputPointsPrecision(vtkAlgorithm::DOUBLE_PRECISION);
@@ -222,15 +202,12 @@ vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_from_mesh(const Sur
     const bool with_normals = has_normals(mesh);
     auto triangles = vtkSmartPointer<vtkCellArray>::New();
     for (Eigen::Index row = 0; row < mesh.triangles.rows(); ++row) {
-        vtkIdType ids[3] = {mesh.triangles(row, 0), mesh.triangles(row, 1), mesh.triangles(row, 2)};
-        // VTK lights the side a triangle's winding faces: wind it the way its vertex normals point.
-        if (with_normals && !winding_follows_normals(mesh, ids)) {
-            std::swap(ids[1], ids[2]);
-        }
+        // The kernel winds every triangle to face along its normals, as VTK's lighting expects.
+        const vtkIdType ids[3] = {mesh.triangles(row, 0), mesh.triangles(row, 1), mesh.triangles(row, 2)};
         triangles->InsertNextCell(3, ids);
     }
     auto data = vtkSmartPointer<vtkPolyData>::New();
-    data->SetPoints(vtk_points(mesh.vertices));
+    data->SetPoints(display_points(mesh.vertices));
     data->SetPolys(triangles);
 
     vtkSmartPointer<vtkActor> actor;
@@ -264,11 +241,48 @@ void VTKGeometryFactory::apply_material_properties(vtkActor* actor, const Entity
     property->SetRoughness(render_props.roughness);
     property->SetLineWidth(static_cast<float>(render_props.line_width));
     property->SetPointSize(static_cast<float>(render_props.point_size));
-    property->SetEdgeVisibility(render_props.show_edges);
     property->SetLighting(render_props.lighting_enabled);
+    if (render_props.lighting_enabled) {
+        property->SetInterpolationToPhong();
+    }
+    // Edges are only ever switched on here: a display mode may have switched them on for all actors.
+    if (render_props.show_edges) {
+        property->EdgeVisibilityOn();
+        property->SetEdgeColor(0.2, 0.2, 0.2);
+    }
     if (render_props.show_wireframe) {
         property->SetRepresentationToWireframe();
+    } else {
+        property->SetRepresentationToSurface();
     }
+}
+
+void VTKGeometryFactory::apply_material_preset(vtkActor* actor, const std::string& preset_name) const
+{
+    const auto found = material_presets.find(preset_name);
+    if (found == material_presets.end()) {
+        return;
+    }
+    const MaterialPreset& preset = found->second;
+    vtkProperty* property = actor->GetProperty();
+    property->SetColor(preset.color[0], preset.color[1], preset.color[2]);
+    property->SetMetallic(preset.metallic);
+    property->SetRoughness(preset.roughness);
+    if (preset.opacity) {
+        property->SetOpacity(*preset.opacity);
+    }
+}
+
+vtkSmartPointer<vtkActor> VTKGeometryFactory::create_bounding_box_actor(const std::array<double, 6>& bounds)
+{
+    auto outline = vtkSmartPointer<vtkOutlineSource>::New();
+    outline->SetBounds(bounds.data());
+    auto actor = display_actor(outline->GetOutputPort());
+    vtkProperty* property = actor->GetProperty();
+    property->SetColor(0.5, 0.5, 0.5);
+    property->SetLineWidth(1.0F);
+    property->SetLineStipplePattern(0xAAAA);
+    return actor;
 }
 
 std::array<double, 6> VTKGeometryFactory::get_actor_bounds(vtkActor* actor)

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "binding/kernel_results.h"
+#include "core/cad_entities.h"
+#include "core/json.h"
 
 #include <vtkSmartPointer.h>
 
 #include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 class SafeTolvane;
-class VellaroSafeEntity;
 class vtkActor;
-struct EntityRenderProperties;
 
 // Entity type names the factory dispatches on; kinds without a member go by their strings alone.
 struct EntityType {
@@ -56,8 +60,58 @@ public:
     static vtkSmartPointer<vtkActor> create_surface_from_mesh(const SurfaceTessellation& mesh,
                                                               const EntityRenderProperties& render_props);
 
+    // --- Control-point overlays ----------------------------------------------------------------
+    using ActorList = std::vector<vtkSmartPointer<vtkActor>>;
+    static constexpr Color control_point_colour{1.0, 0.8, 0.0};
+
+    // The entity's control polygon (curves) or control net (surfaces, when the record gives its
+    // grid), then one tagged sphere per control point in the record's order, so that a sphere's
+    // `control_point_index` is the point's index in the record. Empty when control points are
+    // switched off or the record holds none. Throws std::invalid_argument for a malformed point.
+    static ActorList create_control_point_actors(const VellaroSafeEntity& entity);
+    static vtkSmartPointer<vtkActor> _create_control_point_sphere(const Eigen::Vector3d& point, int index,
+                                                                  int entity_handle,
+                                                                  const Color& color = control_point_colour);
+    // All points as one untagged actor of glyphed spheres; null for no points.
+    static vtkSmartPointer<vtkActor> create_control_points_actor(const PointRows& points, double point_size = 8.0,
+                                                                 const Color& color = {1.0, 0.5, 0.0});
+    // Open polyline through the points, dashed; null for fewer than two points.
+    static vtkSmartPointer<vtkActor> create_control_polygon_actor(const PointRows& points,
+                                                                  const Color& color = {0.8, 0.4, 0.0},
+                                                                  double line_width = 3.0);
+    // Net of a grid stored U index outer (point (i, j) at row i * v_count + j); null unless the
+    // points fill the grid exactly.
+    static vtkSmartPointer<vtkActor> create_surface_control_net_actor(const PointRows& points, int u_count,
+                                                                      int v_count,
+                                                                      const Color& color = {0.0, 0.6, 0.8},
+                                                                      double line_width = 2.0);
+    // The record's control grid (u_count, v_count) from "u_count"/"v_count", else
+    // "u_control_count"/"v_control_count"; 0 for a count it does not give.
+    static std::array<int, 2> control_grid(const Json& geometry_data);
+    // x, y, z of each entry of a list of points (further numbers, such as a weight, are ignored);
+    // throws std::invalid_argument for anything else.
+    static PointRows control_point_rows(const Json& list);
+
+    // --- NURBS representation ------------------------------------------------------------------
+    // An orange overlay of the entity drawn from the kernel's tessellation; null (and a log line)
+    // for a type without one or when it cannot be drawn. Never throws. The tolerance is only logged.
+    vtkSmartPointer<vtkActor> create_nurbs_representation_actor(const VellaroSafeEntity& entity,
+                                                                double tolerance) const;
+
     static void apply_material_properties(vtkActor* actor, const EntityRenderProperties& render_props);
     static std::array<double, 6> get_actor_bounds(vtkActor* actor);
+
+    // Named looks an actor can be given; each factory has its own copy to change.
+    struct MaterialPreset {
+        Color color;
+        double metallic = 0.0;
+        double roughness = 0.5;
+        std::optional<double> opacity;
+    };
+    // Applies the named preset; an unknown name changes nothing. Opacity changes only with a preset that has one.
+    void apply_material_preset(vtkActor* actor, const std::string& preset_name) const;
+    // Grey dotted outline of the box (x min, x max, y min, y max, z min, z max).
+    static vtkSmartPointer<vtkActor> create_bounding_box_actor(const std::array<double, 6>& bounds);
 
     // Which builder an entity goes to.
     enum class DisplayKind { curve, surface, point, none };
@@ -67,7 +121,12 @@ public:
     int default_resolution = 50;
     // Analytic curves turn fully round: they get more samples than free-form ones.
     int analytic_curve_resolution = 120;
+    std::map<std::string, MaterialPreset> material_presets;
 
 private:
     SafeTolvane& kernel() const;
+    PointRows curve_samples(const VellaroSafeEntity& entity) const;
+    vtkSmartPointer<vtkActor> _create_nurbs_curve_actor(const VellaroSafeEntity& entity) const;
+    vtkSmartPointer<vtkActor> _create_enhanced_curve_actor(const VellaroSafeEntity& entity) const;
+    vtkSmartPointer<vtkActor> _create_nurbs_surface_actor(const VellaroSafeEntity& entity) const;
 };

@@ -20,7 +20,19 @@ void ControlPointInteractorStyle::OnLeftButtonDown()
 
 void ControlPointInteractorStyle::OnLeftButtonUp()
 {
+    if (left_release_handler) {
+        left_release_handler();
+    }
     end_camera_motion();
+}
+
+void ControlPointInteractorStyle::OnMouseMove()
+{
+    const int* position = GetInteractor()->GetEventPosition();
+    if (mouse_move_handler && mouse_move_handler(position[0], position[1])) {
+        return;
+    }
+    vtkInteractorStyleTrackballCamera::OnMouseMove();
 }
 
 void ControlPointInteractorStyle::OnRightButtonDown()

@@ -3,7 +3,9 @@
 #include "binding/kernel_handles.h"
 #include "core/application.h"
 #include "core/debug_config.h"
+#include "entities/actor_tags.h"
 #include "gui/control_point_interactor_style.h"
+#include "interaction/entity_transformation_manager.h"
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
@@ -45,6 +47,7 @@ vtkActor* pick_with(vtkRenderer* renderer, int x, int y)
 EnhancedVTKWidget::EnhancedVTKWidget(QWidget* parent)
     : VtkViewWidget(parent)
     , control_points(renderer())
+    , control_point_drag(renderer(), control_points)
 {
     vtkObject::GlobalWarningDisplayOff();
     renderer()->GradientBackgroundOn();
@@ -54,6 +57,8 @@ EnhancedVTKWidget::EnhancedVTKWidget(QWidget* parent)
     auto style = vtkSmartPointer<ControlPointInteractorStyle>::New();
     style->left_press_handler = [this](int x, int y, bool ctrl, bool shift) { return on_left_click(x, y, ctrl, shift); };
     style->right_press_handler = [this] { on_right_click(); };
+    style->mouse_move_handler = [this](int x, int y) { return on_mouse_move(x, y); };
+    style->left_release_handler = [this] { on_left_release(); };
     style_ = style;
     interactor()->SetInteractorStyle(style);
 }
@@ -202,15 +207,45 @@ bool EnhancedVTKWidget::serve_picking_modes(int x, int y)
     return true;
 }
 
+bool EnhancedVTKWidget::transformation_in_progress() const
+{
+    return _main_app != nullptr && _main_app->entity_transformation_manager != nullptr &&
+           _main_app->entity_transformation_manager->is_transforming;
+}
+
+bool EnhancedVTKWidget::serve_gizmos(vtkActor* picked, int x, int y)
+{
+    if (actor_tags::flag(picked, actor_tags::IS_TRANSFORM_GIZMO) && actor_tags::text(picked, actor_tags::GIZMO_AXIS)) {
+        return transform_gizmo_callback && transform_gizmo_callback(picked, x, y);
+    }
+    // Control-point arrows work only where control points are edited.
+    if (actor_tags::flag(picked, actor_tags::IS_GIZMO_AXIS) && interaction_mode == "control_point_interactive") {
+        return control_point_gizmo_callback && control_point_gizmo_callback(picked, x, y);
+    }
+    return false;
+}
+
 bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_held)
 {
     debug_print("ui", "VTK_WIDGET: left press at " + std::to_string(x) + ", " + std::to_string(y));
+    // A press while a drag still runs means its release was lost: the drag ends where it is.
+    on_left_release();
+    if (transformation_in_progress()) {
+        debug_print("ui", "🚫 QT: Blocking mouse press during active transformation");
+        return true;
+    }
     if (serve_picking_modes(x, y)) {
         return true;
     }
     vtkActor* picked = _pick_actor_at_position(x, y);
+    if (serve_gizmos(picked, x, y)) {
+        return true;
+    }
     if (const auto control_point = control_points.id_of_actor(picked)) {
         control_points.click(*control_point, ctrl_held, shift_held);
+        if (interaction_mode == "control_point_interactive" && control_points.selected().contains(*control_point)) {
+            control_point_drag.arm(*control_point, x, y);
+        }
         render();
         return true;
     }
@@ -231,9 +266,35 @@ bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_h
 
 void EnhancedVTKWidget::on_right_click()
 {
+    // The mode stays while a transformation drag runs: its drag belongs to the left button.
+    if (transformation_in_progress()) {
+        return;
+    }
+    on_left_release();
     interaction_mode = interaction_mode == "entity" ? "control_point_interactive" : "entity";
     debug_print("geometry", interaction_mode == "entity" ? "🔄 Switched to entity interaction mode"
                                                          : "🔄 Switched to control point interaction mode");
+}
+
+bool EnhancedVTKWidget::on_mouse_move(int x, int y)
+{
+    if (!control_point_drag.move_to(x, y)) {
+        return false;
+    }
+    if (control_point_drag.dragging_control_point()) {
+        render();
+    }
+    return true;
+}
+
+void EnhancedVTKWidget::on_left_release()
+{
+    const auto dragged = control_point_drag.dragging_control_point();
+    if (control_point_drag.finish()) {
+        debug_print("geometry", "🏁 Ending drag for control point (" + std::to_string(dragged->first) + ", " +
+                                    std::to_string(dragged->second) + ")");
+        render();
+    }
 }
 
 // --- Selection highlight -----------------------------------------------------------------------

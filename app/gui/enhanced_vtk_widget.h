@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/viewport_control_point_drag.h"
 #include "gui/viewport_control_points.h"
 #include "gui/viewport_display_modes.h"
 #include "gui/vtk_view_widget.h"
@@ -29,6 +30,8 @@ public:
     using SelectionCallback = std::function<void(std::optional<int> handle, bool ctrl_held)>;
     using ActorPickCallback = std::function<void(vtkActor* actor)>;
     using PointPickCallback = std::function<void(double x, double y, double z)>;
+    // Called with a picked gizmo part and the press position; true when it started a drag.
+    using GizmoPickCallback = std::function<bool(vtkActor* actor, int x, int y)>;
 
     explicit EnhancedVTKWidget(QWidget* parent = nullptr);
 
@@ -53,12 +56,18 @@ public:
 
     // --- Picking and selection -----------------------------------------------------------------
     // Serves a left press at a display position (VTK's, from the bottom left), in order: the
-    // point, curve and surface picking modes of dialogs, control-point spheres, then entity
-    // selection. True when the press was taken by a mode or a control point, so that the camera
-    // stays put.
+    // point, curve and surface picking modes of dialogs, the transformation gizmo, control-point
+    // gizmo arrows, control-point spheres (arming a drag in control-point mode), then entity
+    // selection. True when the press was taken, so that the camera stays put; presses during a
+    // transformation drag are all taken.
     bool on_left_click(int x, int y, bool ctrl_held, bool shift_held);
-    // Switches between "entity" and "control_point_interactive".
+    // Switches between "entity" and "control_point_interactive"; a control-point drag in progress
+    // ends first where it is.
     void on_right_click();
+    // Pointer moves and left releases: they drive and end control-point drags. A move is true when
+    // a drag took it.
+    bool on_mouse_move(int x, int y);
+    void on_left_release();
     vtkActor* _pick_actor_at_position(int x, int y);
     std::optional<Eigen::Vector3d> _screen_to_world(int x, int y);
     void apply_selection_visual_feedback(int handle, bool selected = true);
@@ -78,6 +87,10 @@ public:
     std::map<int, vtkSmartPointer<vtkActor>> entity_actors;
 
     ViewportControlPoints control_points;
+    ViewportControlPointDrag control_point_drag;
+    // Set by the transformation manager and the control-point editing for their gizmos' parts.
+    GizmoPickCallback transform_gizmo_callback;
+    GizmoPickCallback control_point_gizmo_callback;
 
     bool point_picking_mode = false;
     PointPickCallback point_picking_callback;
@@ -98,6 +111,8 @@ private:
     void highlight(int handle, vtkActor* actor);
     void restore_look(int handle);
     bool serve_picking_modes(int x, int y);
+    bool serve_gizmos(vtkActor* picked, int x, int y);
+    bool transformation_in_progress() const;
     void report(const std::string& message) const;
 
     ControlPointInteractorStyle* style_ = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/viewport_control_points.h"
 
+#include "entities/actor_tags.h"
+
 #include <vtkActor.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
@@ -19,6 +21,8 @@ void ViewportControlPoints::register_actor(const Id& id, vtkSmartPointer<vtkActo
         selected_.erase(id);
         return;
     }
+    // Tagged here too, so that whoever holds the sphere can tell which point it shows.
+    actor_tags::tag_control_point(actor, id.first, id.second);
     actors_.emplace(id, actor);
     renderer_->AddActor(actor);
     update_colours();
@@ -37,14 +41,14 @@ void ViewportControlPoints::unregister_entity(int entity_handle)
     }
 }
 
-std::optional<ViewportControlPoints::Id> ViewportControlPoints::id_of_actor(const vtkActor* actor) const
+std::optional<ViewportControlPoints::Id> ViewportControlPoints::id_of_actor(vtkActor* actor) const
 {
-    for (const auto& [id, registered] : actors_) {
-        if (actor != nullptr && registered.GetPointer() == actor) {
-            return id;
-        }
+    const auto id = actor_tags::control_point_id(actor);
+    if (!id) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const auto found = actors_.find(*id);
+    return found != actors_.end() && found->second.GetPointer() == actor ? id : std::nullopt;
 }
 
 void ViewportControlPoints::click(const Id& id, bool ctrl_held, bool shift_held)

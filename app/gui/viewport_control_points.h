@@ -22,7 +22,7 @@ public:
     void register_actor(const Id& id, vtkSmartPointer<vtkActor> actor);
     // Takes every sphere of the entity out of the view and out of the selection.
     void unregister_entity(int entity_handle);
-    std::optional<Id> id_of_actor(const vtkActor* actor) const;
+    std::optional<Id> id_of_actor(vtkActor* actor) const;
 
     // Ctrl toggles the point, Shift adds it, a plain click makes it the only selected one.
     void click(const Id& id, bool ctrl_held, bool shift_held);

@@ -4,9 +4,12 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
+#include "entities/actor_tags.h"
+#include "gui/enhanced_vtk_widget.h"
 
 #include <gtest/gtest.h>
 
+#include <QMetaMethod>
 #include <QTemporaryDir>
 
 #include <vtkActor.h>
@@ -20,6 +23,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -109,6 +113,19 @@ std::vector<Point> wave_points(int count)
         points.push_back({static_cast<double>(i), std::sin(0.3 * i), 0.1 * (i % 3)});
     }
     return points;
+}
+
+// The control-point spheres kept for the handle, by their tagged index; each is tagged with the handle.
+std::map<int, vtkActor*> spheres_of(const EntityLifecycleManager& registry, int handle)
+{
+    std::map<int, vtkActor*> spheres;
+    for (const auto& actor : registry.actors_for(std::to_string(handle) + "_control_points")) {
+        if (const auto id = actor_tags::control_point_id(actor)) {
+            EXPECT_EQ(id->first, handle);
+            spheres[id->second] = actor;
+        }
+    }
+    return spheres;
 }
 
 // A kernel function outside the binding's table, from the library the binding loaded.
@@ -203,9 +220,14 @@ TEST_F(EntityRegistryTest, AnalyticCurvesCarryTheKernelsData)
         }
     }
     const auto& line = *registry->get_entity(cases[0].handle);
-    EXPECT_EQ(line.name, "Line_" + std::to_string(cases[0].handle));
-    expect_point(line.properties["properties"]["start"], {1, 2, 3});
-    expect_point(line.properties["properties"]["end"], {4, 6, 3});
+    EXPECT_EQ(line.name, "Line " + std::to_string(cases[0].handle));
+    const Json& measured = line.properties["properties"];
+    expect_point(measured["start_point"], {1, 2, 3});
+    expect_point(measured["end_point"], {4, 6, 3});
+    expect_point(line.geometry_data["start"], {1, 2, 3});
+    expect_point(line.geometry_data["end"], {4, 6, 3});
+    EXPECT_NEAR(measured["length"].get<double>(), 5.0, 1e-12);
+    expect_point(measured["direction"], {0.6, 0.8, 0.0});
     const auto& circle = *registry->get_entity(cases[1].handle);
     expect_point(circle.geometry_data["center"], {1, 1, 0});
     EXPECT_NEAR(circle.geometry_data["radius"].get<double>(), 2.0, 1e-12);
@@ -213,6 +235,70 @@ TEST_F(EntityRegistryTest, AnalyticCurvesCarryTheKernelsData)
     EXPECT_NEAR(arc.geometry_data["end_angle"].get<double>() - arc.geometry_data["start_angle"].get<double>(),
                 std::numbers::pi / 2, 1e-12);
     EXPECT_DOUBLE_EQ(registry->get_entity(cases[3].handle)->geometry_data["semi_major_axis"].get<double>(), 3.0);
+}
+
+TEST_F(EntityRegistryTest, ArcsAndEllipsesPrintTheirKernelValues)
+{
+    const int arc = api().create_arc(0, 0, 1, 3, 0, 0, 1, 0, std::numbers::pi / 2);
+    const int ellipse = api().create_curve_ellipse(2, 0, 0, 3, 1, 1, 0, 0, 0, 2 * std::numbers::pi);
+    registry->mark_handle_as_arc(arc);
+    const std::vector<std::pair<int, std::string>> cases{
+        {arc, "🔍 Got REAL arc properties from backend: center=[0.0, 0.0, 1.0], radius=3.000, angles=0.000→1.571\n"},
+        {ellipse, "🔍 Got REAL ellipse properties from backend: center=[2.0, 0.0, 0.0], semi_major=3.000, "
+                  "semi_minor=1.000, major_axis=[1.0, 0.0, 0.0], normal=[0.0, 0.0, 1.0]\n"},
+    };
+    for (const auto& [handle, line] : cases) {
+        // Printed whatever the debug switch says.
+        testing::internal::CaptureStdout();
+        registered(handle);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
+    }
+}
+
+TEST_F(EntityRegistryTest, NurbsFormIsTheKernelsOrNone)
+{
+    const std::vector<Point> points = wave_points(5);
+    const std::vector<double> xyz = flat(points);
+    const int curve = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
+    std::vector<double> grid(3 * 9);
+    for (int k = 0; k < 9; ++k) {
+        grid[3 * k] = k % 3;
+        grid[3 * k + 1] = k / 3;
+    }
+    const int surface = api().create_surface_bspline_clamped(grid.data(), 3, 3, 2, 2);
+    const int line = api().create_curve_line(0, 0, 0, 1, 0, 0);
+    struct Case {
+        int handle;
+        std::optional<std::string> form;
+    };
+    const std::vector<Case> cases{{curve, "nurbs_bspline_curve_" + std::to_string(curve)},
+                                  {surface, "nurbs_surface_" + std::to_string(surface)},
+                                  {line, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        registered(c.handle);
+        const Json before = registry->get_entity(c.handle)->properties;
+        EXPECT_EQ(registry->rebuild_geometry_with_tolerance(c.handle, 1e-6), c.form.has_value());
+        EXPECT_EQ(registry->show_nurbs_representation(c.handle, 1e-6), c.form.has_value());
+        const Json& properties = registry->get_entity(c.handle)->properties;
+        if (!c.form) {
+            EXPECT_EQ(properties, before);
+            EXPECT_TRUE(registry->actors_for(std::to_string(c.handle) + "_nurbs_representation").empty());
+            continue;
+        }
+        EXPECT_EQ(properties["nurbs_representation"], *c.form);
+        EXPECT_EQ(properties["nurbs_cached"], true);
+        // A later rebuild keeps the form of the first.
+        EXPECT_TRUE(registry->rebuild_geometry_with_tolerance(c.handle, 0.5));
+        EXPECT_EQ(properties["nurbs_tolerance"], 1e-6);
+        // The overlay is drawn through the kernel's control points.
+        const auto overlay = registry->actors_for(std::to_string(c.handle) + "_nurbs_representation");
+        ASSERT_EQ(overlay.size(), 1U);
+        expect_point(Json(polydata_point(overlay[0], 1)), Point(properties["control_points"][1].get<Point>()));
+        registry->hide_nurbs_representation(c.handle);
+        EXPECT_TRUE(registry->actors_for(std::to_string(c.handle) + "_nurbs_representation").empty());
+    }
+    EXPECT_FALSE(registry->rebuild_geometry_with_tolerance(line + 1000, 1e-6));
 }
 
 TEST_F(EntityRegistryTest, FreeFormCurvesAreReadWhole)
@@ -240,11 +326,11 @@ TEST_F(EntityRegistryTest, FreeFormCurvesAreReadWhole)
         EXPECT_EQ(entity.properties["knot_vector"].get<std::vector<double>>(), knots);
         EXPECT_EQ(entity.properties["is_rational"], std::string(type) == "nurbs_curve");
         // One sphere per control point plus the polygon, all in the view.
-        const auto controls = registry->actors_for(std::to_string(handle) + "_control_points");
-        ASSERT_EQ(controls.size(), 71U);
+        EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(), 71U);
+        const auto spheres = spheres_of(*registry, handle);
+        ASSERT_EQ(spheres.size(), 70U);
         for (int i : {0, 35, 69}) {
-            const Point centre = bounds_centre(controls[static_cast<std::size_t>(i)]);
-            expect_point(Json(centre), points[static_cast<std::size_t>(i)], 1e-6);
+            expect_point(Json(bounds_centre(spheres.at(i))), points[static_cast<std::size_t>(i)], 1e-6);
         }
         const auto polygon = registry->actors_for(std::to_string(handle) + "_control_polygon");
         ASSERT_EQ(polygon.size(), 1U);
@@ -303,8 +389,10 @@ TEST_F(EntityRegistryTest, SurfaceNetIsTheSamePointInKernelRecordAndView)
 
     const auto net = registry->actors_for(std::to_string(handle) + "_control_net");
     ASSERT_EQ(net.size(), 1U);
-    const auto spheres = registry->actors_for(std::to_string(handle) + "_control_points");
-    ASSERT_EQ(spheres.size(), static_cast<std::size_t>(nu * nv + 1));
+    EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(),
+              static_cast<std::size_t>(nu * nv + 1));
+    const auto spheres = spheres_of(*registry, handle);
+    ASSERT_EQ(spheres.size(), static_cast<std::size_t>(nu * nv));
     for (int i = 0; i < nu; ++i) {
         for (int j = 0; j < nv; ++j) {
             SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
@@ -312,7 +400,7 @@ TEST_F(EntityRegistryTest, SurfaceNetIsTheSamePointInKernelRecordAndView)
             expect_point(props["control_points"][at], net_point(i, j));
             expect_point(entity.geometry_data["control_points"][at], net_point(i, j));
             expect_point(Json(polydata_point(net[0], static_cast<vtkIdType>(at))), net_point(i, j));
-            expect_point(Json(bounds_centre(spheres[at])), net_point(i, j), 1e-6);
+            expect_point(Json(bounds_centre(spheres.at(static_cast<int>(at)))), net_point(i, j), 1e-6);
         }
     }
     // The surface's corner is its corner control point (clamped knots).
@@ -320,18 +408,55 @@ TEST_F(EntityRegistryTest, SurfaceNetIsTheSamePointInKernelRecordAndView)
     ASSERT_TRUE(corner.has_value());
     expect_point(Json(Point{corner->x(), corner->y(), corner->z()}), net_point(nu - 1, 0), 1e-9);
 
-    // Moving point (4, 1) in the kernel moves entry 4 * nv + 1 of the record and of the drawn net.
-    auto* modify = kernel_function<decltype(::modify_surface_control_point)>(*kernel, "modify_surface_control_point");
-    ASSERT_NE(modify, nullptr);
-    ASSERT_EQ(modify(handle, 4, 1, 9, 9, 9), 0);
-    ASSERT_TRUE(registry->notify_entity_modified(handle, "control_point"));
-    const VellaroSafeEntity& moved = *registry->get_entity(handle);
+    // The record counts its net as the kernel does.
+    EXPECT_EQ(props["u_control_count"], nu);
+    EXPECT_EQ(props["v_control_count"], nv);
+    EXPECT_EQ(entity.get_control_point_count(), nu * nv);
+    const Json info = registry->get_entity_info_dict(handle);
+    EXPECT_EQ(info["u_control_count"], nu);
+    EXPECT_EQ(info["u_knot_vector"], props["u_knot_vector"]);
+    EXPECT_EQ(info["is_u_closed"], false);
+
+    // Moving entry 4 * nv + 1 through the registry moves point (4, 1) in the kernel, the record and the drawn net.
     const std::size_t at = 4 * nv + 1;
+    ASSERT_TRUE(registry->update_control_point(handle, static_cast<int>(at), {9, 9, 9}));
+    const auto kernel_net = kernel->get_surface_control_points(handle);
+    ASSERT_TRUE(kernel_net.has_value());
+    EXPECT_EQ(kernel_net->control_points.row(static_cast<Eigen::Index>(at)), Eigen::RowVector3d(9, 9, 9));
+    const VellaroSafeEntity& moved = *registry->get_entity(handle);
     expect_point(moved.properties["control_points"][at], {9, 9, 9});
+    expect_point(moved.geometry_data["control_points"][at], {9, 9, 9});
     const auto redrawn = registry->actors_for(std::to_string(handle) + "_control_net");
     ASSERT_EQ(redrawn.size(), 1U);
     expect_point(Json(polydata_point(redrawn[0], static_cast<vtkIdType>(at))), {9, 9, 9});
     expect_point(moved.properties["control_points"][at - 1], net_point(4, 0));
+}
+
+TEST_F(EntityRegistryTest, SurfaceClosureIsReadFromTheNet)
+{
+    // A 4 x 3 net, point (i, j) at entry i * 3 + j; a closed direction repeats its first row or column.
+    struct Case {
+        bool u_closed;
+        bool v_closed;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(std::to_string(c.u_closed) + std::to_string(c.v_closed));
+        std::vector<double> net;
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const int row = c.u_closed && i == 3 ? 0 : i;
+                const int column = c.v_closed && j == 2 ? 0 : j;
+                const double angle = row * 1.2;
+                net.insert(net.end(), {std::cos(angle) + 0.3 * column, std::sin(angle), 0.5 * column * column});
+            }
+        }
+        // This creator reads the net as the kernel reports it, U index outer.
+        const VellaroSafeEntity& entity = registered(api().create_surface_bspline_clamped(net.data(), 4, 3, 2, 2));
+        const auto point_3_1 = net.begin() + 3 * (3 * 3 + 1);
+        EXPECT_EQ(entity.properties["control_points"][3 * 3 + 1], Json(std::vector<double>(point_3_1, point_3_1 + 3)));
+        EXPECT_EQ(entity.properties["is_u_closed"], c.u_closed);
+        EXPECT_EQ(entity.properties["is_v_closed"], c.v_closed);
+    }
 }
 
 TEST_F(EntityRegistryTest, SignalsFireInOrder)
@@ -363,9 +488,87 @@ TEST_F(EntityRegistryTest, SignalsFireInOrder)
     EXPECT_TRUE(registry->get_bspline_entities().empty());
     EXPECT_EQ(registry->get_entity_properties(line + 1000), Json::object());
     order.clear();
+    ASSERT_TRUE(registry->on_entity_modified(line));
+    EXPECT_EQ(order, (std::vector<std::string>{"properties_updated", "viewport_refresh_required",
+                                               "entity_browser_update_required", "entity_registered line",
+                                               "properties_updated"}));
+    order.clear();
+    ASSERT_TRUE(registry->notify_entity_modified(line, "constraint_applied"));
+    EXPECT_EQ(order, (std::vector<std::string>{"properties_updated", "viewport_refresh_required"}));
+    order.clear();
     EXPECT_FALSE(registry->on_entity_created(line)); // already registered: nothing emitted
+    EXPECT_FALSE(registry->notify_entity_modified(line + 1000, "control_point"));
+    EXPECT_FALSE(registry->update_entity_properties(line + 1000));
     EXPECT_TRUE(registry->delete_entity(line));
     EXPECT_EQ(order, std::vector<std::string>{"entity_deleted"});
+}
+
+TEST(EntityRegistrySignals, DeclaredInTheirOrderWithTheirArguments)
+{
+    const QMetaObject& meta = EntityLifecycleManager::staticMetaObject;
+    std::vector<std::string> declared;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).methodType() == QMetaMethod::Signal) {
+            declared.push_back(meta.method(i).methodSignature().toStdString());
+        }
+    }
+    EXPECT_EQ(declared, (std::vector<std::string>{
+                           "entity_registered(int,std::string)", "entity_deleted(int)", "entities_cleared()",
+                           "properties_updated(int,Json)", "viewport_refresh_required()",
+                           "entity_browser_update_required()", "control_points_updated(int,bool)",
+                           "entity_added(VellaroSafeEntity)", "selection_changed(std::vector<int>)"}));
+}
+
+TEST_F(EntityRegistryTest, RenamingAndTagging)
+{
+    std::vector<double> grid(3 * 9);
+    for (int k = 0; k < 9; ++k) {
+        grid[3 * k] = k % 3;
+        grid[3 * k + 1] = k / 3;
+    }
+    const int surface = api().create_surface_bspline_clamped(grid.data(), 3, 3, 2, 2);
+    // An empty type counts as none given: the kernel names it.
+    ASSERT_TRUE(registry->on_entity_created(surface, std::string()));
+    EXPECT_EQ(registry->get_entity(surface)->name, "Bspline Surface " + std::to_string(surface));
+
+    std::vector<Json> announced;
+    QObject::connect(registry.get(), &EntityLifecycleManager::properties_updated,
+                     [&](int, const Json& properties) { announced.push_back(properties); });
+    const std::string faired = "Faired Surface " + std::to_string(surface) + " (MVS)";
+    const Json parameters{{"iterations", 10}, {"weight", 0.5}};
+    struct Case {
+        std::string label;
+        int handle;
+        std::optional<std::string> name;
+        Json values;
+        bool updated;
+    };
+    const std::vector<Case> cases{
+        {"fairing tags", surface, faired,
+         {{"type", "faired_surface"}, {"algorithm", "MVS"}, {"fairness_parameters", parameters}}, true},
+        {"empty name keeps the name", surface, std::string(), {{"color", {0.1, 0.2, 0.3}}}, true},
+        {"handle alone", surface, std::nullopt, Json::object(), true},
+        {"wrong kind for a field", surface, std::nullopt, {{"visible", "yes"}}, false},
+        {"the handle is the registry's", surface, std::nullopt, {{"handle", 1}}, false},
+        {"unknown handle", surface + 1000, "x", Json::object(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        announced.clear();
+        EXPECT_EQ(registry->update_entity_properties(c.handle, c.name, c.values), c.updated);
+        EXPECT_EQ(announced.size(), c.updated ? 1U : 0U);
+    }
+    const VellaroSafeEntity& entity = *registry->get_entity(surface);
+    EXPECT_EQ(entity.name, faired);
+    EXPECT_EQ(entity.type, "faired_surface");
+    EXPECT_EQ(entity.properties["algorithm"], "MVS");
+    EXPECT_EQ(entity.properties["fairness_parameters"], parameters);
+    EXPECT_FALSE(entity.properties.contains("type"));
+    EXPECT_EQ(entity.color, (Color{0.1, 0.2, 0.3}));
+    EXPECT_EQ(entity.render_properties.color, entity.color);
+    EXPECT_TRUE(entity.visible);
+    EXPECT_EQ(registry->get_entity_info_dict(surface)["name"], faired);
+    EXPECT_EQ(registry->get_entity_info_dict(surface + 1000), Json::object());
 }
 
 TEST_F(EntityRegistryTest, ModifiedControlPointReachesRecordAndView)
@@ -376,16 +579,19 @@ TEST_F(EntityRegistryTest, ModifiedControlPointReachesRecordAndView)
     registered(handle);
     const std::size_t actors_before = static_cast<std::size_t>(renderer->GetActors()->GetNumberOfItems());
 
-    ASSERT_EQ(api().modify_curve_control_point(handle, 2, 3, 7, 1), 0);
-    ASSERT_TRUE(registry->notify_entity_modified(handle, "control_point"));
+    ASSERT_TRUE(registry->update_control_point(handle, 2, {3, 7, 1}));
     const VellaroSafeEntity& entity = *registry->get_entity(handle);
     std::vector<Point> moved = points;
     moved[2] = {3, 7, 1};
+    const auto in_kernel = kernel->get_curve_control_points(handle);
+    ASSERT_TRUE(in_kernel.has_value());
+    EXPECT_EQ(in_kernel->control_points.row(2), Eigen::RowVector3d(3, 7, 1));
     expect_points(entity.properties["control_points"], moved);
     expect_points(entity.geometry_data["control_points"], moved);
-    const auto spheres = registry->actors_for(std::to_string(handle) + "_control_points");
-    ASSERT_EQ(spheres.size(), 6U);
-    expect_point(Json(bounds_centre(spheres[2])), moved[2], 1e-6);
+    EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(), 6U);
+    const auto spheres = spheres_of(*registry, handle);
+    ASSERT_EQ(spheres.size(), 5U);
+    expect_point(Json(bounds_centre(spheres.at(2))), moved[2], 1e-6);
     // The display polyline is the kernel's new curve: its middle point moved up.
     const auto polyline = kernel->library()->api();
     std::vector<double> mid(3 * 3);
@@ -396,6 +602,48 @@ TEST_F(EntityRegistryTest, ModifiedControlPointReachesRecordAndView)
     EXPECT_EQ(static_cast<std::size_t>(renderer->GetActors()->GetNumberOfItems()), actors_before);
     ASSERT_TRUE(registry->on_entity_modified(handle));
     EXPECT_EQ(static_cast<std::size_t>(renderer->GetActors()->GetNumberOfItems()), actors_before);
+
+    // Hiding the control points takes the spheres and the polygon out of the view, and showing brings them back.
+    registry->set_control_points_visibility(handle, false);
+    EXPECT_TRUE(registry->actors_for(std::to_string(handle) + "_control_points").empty());
+    EXPECT_EQ(static_cast<std::size_t>(renderer->GetActors()->GetNumberOfItems()), 1U);
+    registry->set_control_points_visibility(handle, true);
+    EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(), 6U);
+}
+
+TEST_F(EntityRegistryTest, RefusedControlPointEditChangesNothing)
+{
+    const std::vector<Point> points = wave_points(5);
+    const std::vector<double> xyz = flat(points);
+    const int curve = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
+    const int gone = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
+    const int line = api().create_curve_line(0, 0, 0, 1, 0, 0);
+    for (int handle : {curve, gone, line}) {
+        registered(handle);
+    }
+    ASSERT_EQ(api().delete_curve(gone), 0); // the kernel lost it behind the registry's back
+    struct Case {
+        int handle;
+        int index;
+    };
+    for (const Case& c : std::vector<Case>{{curve, -1}, {curve, 5}, {gone, 1}, {line, 0}, {line + 1000, 0}}) {
+        SCOPED_TRACE(std::to_string(c.handle) + " #" + std::to_string(c.index));
+        const VellaroSafeEntity* entity = registry->get_entity(c.handle);
+        const Json before = entity != nullptr ? entity->properties : Json();
+        const Json geometry_before = entity != nullptr ? entity->geometry_data : Json();
+        EXPECT_FALSE(registry->update_control_point(c.handle, c.index, {7, 7, 7}));
+        if (entity != nullptr) {
+            EXPECT_EQ(entity->properties, before);
+            EXPECT_EQ(entity->geometry_data, geometry_before);
+        }
+    }
+    const auto in_kernel = kernel->get_curve_control_points(curve);
+    ASSERT_TRUE(in_kernel.has_value());
+    for (int i = 0; i < 5; ++i) {
+        expect_point(Json(Point{in_kernel->control_points(i, 0), in_kernel->control_points(i, 1),
+                                in_kernel->control_points(i, 2)}),
+                     points[static_cast<std::size_t>(i)]);
+    }
 }
 
 TEST_F(EntityRegistryTest, DeletionClearsKernelRegistryAndView)
@@ -409,12 +657,14 @@ TEST_F(EntityRegistryTest, DeletionClearsKernelRegistryAndView)
         grid[3 * k + 1] = k / 4;
     }
     const int surface = api().create_surface_bspline_clamped(grid.data(), 4, 4, 3, 3);
-    for (int handle : {curve, surface}) {
+    const int point = api().create_point(1, 2, 3);
+    for (int handle : {curve, surface, point}) {
         SCOPED_TRACE(handle);
         registered(handle);
-        ASSERT_TRUE(registry->show_nurbs_representation(handle));
+        const bool has_net = handle != point;
+        EXPECT_EQ(registry->show_nurbs_representation(handle), has_net);
         const auto actors = registry->all_actors_of(handle);
-        ASSERT_GT(actors.size(), 2U);
+        ASSERT_GT(actors.size(), has_net ? 2U : 0U);
         ASSERT_TRUE(registry->delete_entity(handle));
         EXPECT_EQ(registry->get_entity(handle), nullptr);
         EXPECT_TRUE(registry->all_actors_of(handle).empty());
@@ -425,6 +675,31 @@ TEST_F(EntityRegistryTest, DeletionClearsKernelRegistryAndView)
     }
     EXPECT_EQ(api().get_curve_type(curve), -3);
     EXPECT_FALSE(kernel->get_surface_type_from_handle(surface).has_value());
+    std::array<double, 3> at{};
+    EXPECT_EQ(api().get_point_coordinates(point, &at[0], &at[1], &at[2]), -3);
+}
+
+TEST_F(EntityRegistryTest, ViewportKnowsTheEntityAndItsControlPointsUntilDeletion)
+{
+    // Never shown, so it needs no display.
+    EnhancedVTKWidget view;
+    EntityLifecycleManager viewed(kernel);
+    viewed.setup_vtk_integration(view.renderer(), &view);
+    const std::vector<Point> points = wave_points(5);
+    const std::vector<double> xyz = flat(points);
+    const int curve = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
+    ASSERT_TRUE(viewed.on_entity_created(curve));
+    ASSERT_TRUE(view.entity_actors.contains(curve));
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(view.control_points.actors().contains({curve, i})) << i;
+        expect_point(Json(bounds_centre(view.control_points.actors().at({curve, i}))),
+                     points[static_cast<std::size_t>(i)], 1e-6);
+    }
+    ASSERT_TRUE(viewed.update_control_point(curve, 1, {0, 5, 0}));
+    expect_point(Json(bounds_centre(view.control_points.actors().at({curve, 1}))), {0, 5, 0}, 1e-6);
+    ASSERT_TRUE(viewed.delete_entity(curve));
+    EXPECT_FALSE(view.entity_actors.contains(curve));
+    EXPECT_TRUE(view.control_points.actors().empty());
 }
 
 TEST_F(EntityRegistryTest, FailuresLeaveNoEntity)

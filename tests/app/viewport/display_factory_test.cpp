@@ -7,6 +7,7 @@
 
 #include <vtkActor.h>
 #include <vtkAlgorithm.h>
+#include <vtkIdList.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
@@ -53,6 +54,28 @@ void expect_bounds_of(const PointRows& points, const std::array<double, 6>& boun
         EXPECT_GE(bounds[2 * axis + 1], high - 1e-9);
         EXPECT_LE(bounds[2 * axis + 1], high + margin + 1e-9);
     }
+}
+
+// VTK lights the side a triangle's winding faces: every drawn triangle must face the way the
+// kernel's normals at its corners point.
+void expect_triangles_face_along_normals(vtkPolyData* drawn, const SurfaceTessellation& mesh)
+{
+    ASSERT_EQ(mesh.normals.rows(), mesh.vertices.rows());
+    auto ids = vtkSmartPointer<vtkIdList>::New();
+    int against = 0;
+    for (vtkIdType cell = 0; cell < drawn->GetNumberOfCells(); ++cell) {
+        drawn->GetCellPoints(cell, ids);
+        ASSERT_EQ(ids->GetNumberOfIds(), 3);
+        const Eigen::Vector3d a(drawn->GetPoint(ids->GetId(0)));
+        const Eigen::Vector3d b(drawn->GetPoint(ids->GetId(1)));
+        const Eigen::Vector3d c(drawn->GetPoint(ids->GetId(2)));
+        Eigen::Vector3d normals = Eigen::Vector3d::Zero();
+        for (int corner = 0; corner < 3; ++corner) {
+            normals += mesh.normals.row(ids->GetId(corner)).transpose();
+        }
+        against += (b - a).cross(c - a).dot(normals) < 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(against, 0);
 }
 
 class DisplayFactoryTest : public ::testing::Test {
@@ -156,6 +179,7 @@ TEST_F(DisplayFactoryTest, EverySurfaceKindIsTheKernelsMesh)
         EXPECT_EQ(drawn->GetNumberOfPoints(), mesh->vertices.rows());
         EXPECT_EQ(drawn->GetNumberOfPolys(), mesh->triangles.rows());
         expect_bounds_of(mesh->vertices, VTKGeometryFactory::get_actor_bounds(actor), 0.0);
+        expect_triangles_face_along_normals(drawn, *mesh);
     }
 }
 
@@ -171,6 +195,45 @@ TEST_F(DisplayFactoryTest, ActorsWearTheRecordsRenderProperties)
     EXPECT_DOUBLE_EQ(colour[0], 0.1);
     EXPECT_DOUBLE_EQ(colour[2], 0.3);
     EXPECT_DOUBLE_EQ(actor->GetProperty()->GetOpacity(), 0.5);
+}
+
+TEST(DisplayMaterialTest, RenderPropertiesOnlyEverSwitchEdgesOn)
+{
+    const auto actor = VTKGeometryFactory::create_bounding_box_actor({0, 1, 0, 1, 0, 1});
+    EntityRenderProperties props;
+    props.show_edges = true;
+    props.show_wireframe = true;
+    VTKGeometryFactory::apply_material_properties(actor, props);
+    EXPECT_TRUE(actor->GetProperty()->GetEdgeVisibility());
+    EXPECT_EQ(actor->GetProperty()->GetRepresentation(), VTK_WIREFRAME);
+    EXPECT_EQ(actor->GetProperty()->GetInterpolation(), VTK_PHONG);
+
+    props.show_edges = false;
+    props.show_wireframe = false;
+    props.lighting_enabled = false;
+    actor->GetProperty()->SetInterpolationToFlat();
+    VTKGeometryFactory::apply_material_properties(actor, props);
+    EXPECT_TRUE(actor->GetProperty()->GetEdgeVisibility());
+    EXPECT_EQ(actor->GetProperty()->GetRepresentation(), VTK_SURFACE);
+    EXPECT_FALSE(actor->GetProperty()->GetLighting());
+    EXPECT_EQ(actor->GetProperty()->GetInterpolation(), VTK_FLAT);
+}
+
+TEST(DisplayMaterialTest, PresetsKeepTheOpacityUnlessTheyHaveOne)
+{
+    VTKGeometryFactory factory;
+    const auto actor = VTKGeometryFactory::create_bounding_box_actor({0, 1, 0, 2, 0, 3});
+    EXPECT_EQ(VTKGeometryFactory::get_actor_bounds(actor), (std::array<double, 6>{0, 1, 0, 2, 0, 3}));
+    EXPECT_EQ(actor->GetProperty()->GetLineStipplePattern(), 0xAAAA);
+
+    factory.apply_material_preset(actor, "glass");
+    EXPECT_DOUBLE_EQ(actor->GetProperty()->GetOpacity(), 0.3);
+    factory.apply_material_preset(actor, "metal");
+    EXPECT_DOUBLE_EQ(actor->GetProperty()->GetOpacity(), 0.3);
+    EXPECT_DOUBLE_EQ(actor->GetProperty()->GetMetallic(), 0.8);
+    EXPECT_DOUBLE_EQ(actor->GetProperty()->GetRoughness(), 0.2);
+    factory.apply_material_preset(actor, "velvet");
+    EXPECT_DOUBLE_EQ(actor->GetProperty()->GetMetallic(), 0.8);
 }
 
 TEST_F(DisplayFactoryTest, APointIsASphereAtItsCoordinates)

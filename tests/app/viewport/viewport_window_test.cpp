@@ -2,6 +2,8 @@
 
 #include "core/application.h"
 #include "core/settings_manager.h"
+#include "entities/actor_tags.h"
+#include "entities/entity_lifecycle_manager.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/control_point_interactor_style.h"
 #include "gui/enhanced_vtk_widget.h"
@@ -21,6 +23,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +104,29 @@ protected:
         QTest::mouseMove(view_, position);
         QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, position);
         frame();
+    }
+
+    // The flat patch's control points as spheres from the factory, registered in the record's order.
+    PointRows show_patch_control_points()
+    {
+        PointRows points(9, 3);
+        for (int k = 0; k < 9; ++k) {
+            points.row(k) << -1.0 + k / 3, -1.0 + k % 3, 0.0;
+            view_->register_control_point_actor(
+                surface_, k, VTKGeometryFactory::_create_control_point_sphere(points.row(k).transpose(), k, surface_));
+        }
+        frame();
+        return points;
+    }
+
+    void switch_mode()
+    {
+        QTest::mouseClick(view_, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    }
+
+    Eigen::Vector3d sphere_centre(int index) const
+    {
+        return ViewportControlPointDrag::sphere_centre(view_->control_points.actors().at({surface_, index}));
     }
 
     std::array<double, 3> colour_of(int handle) const
@@ -215,6 +242,158 @@ TEST_F(ViewportWindowTest, ControlPointSpheresArePickedBeforeTheirEntity)
     view_->unregister_entity_actor(surface_);
     EXPECT_TRUE(view_->control_points.actors().empty());
     EXPECT_EQ(view_->renderer()->GetActors()->GetNumberOfItems(), 1);
+}
+
+TEST_F(ViewportWindowTest, DraggingControlPointsMovesTheirSpheresUnderThePointerAndTellsTheObservers)
+{
+    using Id = ViewportControlPoints::Id;
+    const PointRows points = show_patch_control_points();
+    std::vector<std::pair<Id, Eigen::Vector3d>> moves;
+    std::vector<ViewportControlPointDrag::Moves> ended;
+    view_->control_point_drag.control_point_moved = [&](const Id& id, const Eigen::Vector3d& p) { moves.emplace_back(id, p); };
+    view_->control_point_drag.drag_ended = [&](const ViewportControlPointDrag::Moves& m) { ended.push_back(m); };
+    const Eigen::Vector3d camera_position = vector_of(camera()->GetPosition());
+
+    switch_mode();
+    ASSERT_EQ(view_->interaction_mode, "control_point_interactive");
+    click(widget_position(points.row(4)));
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::ControlModifier, widget_position(points.row(5)));
+    ASSERT_EQ(view_->control_points.selected(), (std::set<Id>{{surface_, 4}, {surface_, 5}}));
+    EXPECT_TRUE(moves.empty());
+
+    // Shift keeps both selected; a move within the threshold moves nothing.
+    const QPoint press = widget_position(points.row(4));
+    QTest::mousePress(view_, Qt::LeftButton, Qt::ShiftModifier, press);
+    QTest::mouseMove(view_, press + QPoint(3, 0));
+    EXPECT_TRUE(moves.empty());
+    const QPoint release = press + QPoint(60, 40);
+    QTest::mouseMove(view_, press + QPoint(30, 20));
+    QTest::mouseMove(view_, release);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::ShiftModifier, release);
+
+    // The pressed point is under the pointer, in the plane through its start parallel to the view.
+    const Eigen::Vector3d lead = sphere_centre(4);
+    EXPECT_LE((widget_position(lead) - release).manhattanLength(), 2);
+    EXPECT_NEAR(lead.z(), 0.0, 1e-9);
+    const Eigen::Vector3d shift = lead - points.row(4).transpose();
+    EXPECT_GT(shift.norm(), 0.5);
+    EXPECT_LT((sphere_centre(5) - points.row(5).transpose() - shift).norm(), 1e-12);
+    EXPECT_LT((sphere_centre(3) - points.row(3).transpose()).norm(), 1e-12);
+
+    // Every move told the observers, the lead point first; the end was told once.
+    ASSERT_EQ(moves.size(), 4U);
+    EXPECT_EQ(moves[2].first, (Id{surface_, 4}));
+    EXPECT_EQ(moves[2].second, lead);
+    EXPECT_EQ(moves[3].first, (Id{surface_, 5}));
+    EXPECT_EQ(moves[3].second, sphere_centre(5));
+    const ViewportControlPointDrag::Moves expected_end{{{surface_, 4}, lead}, {{surface_, 5}, sphere_centre(5)}};
+    EXPECT_EQ(ended, std::vector<ViewportControlPointDrag::Moves>{expected_end});
+    EXPECT_LT((vector_of(camera()->GetPosition()) - camera_position).norm(), 1e-12);
+}
+
+TEST_F(ViewportWindowTest, AModeSwitchMidDragEndsTheDragWhereItIs)
+{
+    const PointRows points = show_patch_control_points();
+    int ended = 0;
+    view_->control_point_drag.drag_ended = [&](const auto&) { ++ended; };
+    const Eigen::Vector3d camera_position = vector_of(camera()->GetPosition());
+    switch_mode();
+
+    const QPoint press = widget_position(points.row(4));
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(view_, press + QPoint(40, 0));
+    const Eigen::Vector3d reached = sphere_centre(4);
+    EXPECT_GT((reached - points.row(4).transpose()).norm(), 0.1);
+    QTest::mousePress(view_, Qt::RightButton, Qt::NoModifier, press + QPoint(40, 0));
+    EXPECT_EQ(view_->interaction_mode, "entity");
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(view_->control_point_drag.armed());
+
+    // Neither the sphere nor the camera follows the pointer any more.
+    QTest::mouseMove(view_, press + QPoint(90, 50));
+    QTest::mouseRelease(view_, Qt::RightButton, Qt::NoModifier, press + QPoint(90, 50));
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, press + QPoint(90, 50));
+    EXPECT_EQ(sphere_centre(4), reached);
+    EXPECT_EQ(ended, 1);
+    EXPECT_LT((vector_of(camera()->GetPosition()) - camera_position).norm(), 1e-12);
+}
+
+TEST_F(ViewportWindowTest, TheEndOfADragWritesTheMovedPointToTheModel)
+{
+    EntityLifecycleManager& registry = *window_->entity_lifecycle_manager;
+    ASSERT_TRUE(registry.on_entity_created(surface_, "bspline_surface"));
+    // The registry's own spheres, in the record's order, registered as the registry is to do.
+    int index = 0;
+    for (const auto& actor : registry.actors_for(std::to_string(surface_) + "_control_points")) {
+        if (actor_tags::flag(actor, actor_tags::IS_CONTROL_POINT)) {
+            view_->register_control_point_actor(surface_, index++, actor);
+        }
+    }
+    ASSERT_EQ(index, 9);
+    const PointRows points = VTKGeometryFactory::control_point_rows(
+        json_get(registry.entities.at(surface_).geometry_data, "control_points"));
+    frame();
+    switch_mode();
+    // Point 7 of the record is grid point (2, 1).
+    const QPoint press = widget_position(points.row(7));
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(view_, press + QPoint(0, 20));
+    const Eigen::Vector3d dropped = sphere_centre(7);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, press + QPoint(0, 20));
+
+    const auto net = test_kernel().get_surface_control_points(surface_);
+    ASSERT_TRUE(net);
+    ASSERT_EQ(net->control_points.rows(), 9);
+    EXPECT_LT((net->control_points.row(2 * 3 + 1).transpose() - dropped).norm(), 1e-12);
+    EXPECT_GT((dropped - points.row(7).transpose()).norm(), 0.1);
+    EXPECT_LT((net->control_points.row(6).transpose() - points.row(6).transpose()).norm(), 1e-12);
+    const Json stored = json_get(registry.entities.at(surface_).geometry_data, "control_points").at(7);
+    EXPECT_LT((Eigen::Vector3d(stored[0].get<double>(), stored[1].get<double>(), stored[2].get<double>()) - dropped).norm(),
+              1e-12);
+}
+
+TEST_F(ViewportWindowTest, GizmoPartsArePickedBeforeControlPointsAndEntities)
+{
+    struct GizmoCase {
+        const char* name;
+        const char* tag;
+        EnhancedVTKWidget::GizmoPickCallback EnhancedVTKWidget::*callback;
+        const char* mode;
+        bool taken;
+    };
+    const GizmoCase cases[] = {
+        {"transformation gizmo", actor_tags::IS_TRANSFORM_GIZMO, &EnhancedVTKWidget::transform_gizmo_callback,
+         "entity", true},
+        {"control-point arrow", actor_tags::IS_GIZMO_AXIS, &EnhancedVTKWidget::control_point_gizmo_callback,
+         "control_point_interactive", true},
+        // Outside control-point mode an arrow is just another actor.
+        {"control-point arrow in entity mode", actor_tags::IS_GIZMO_AXIS,
+         &EnhancedVTKWidget::control_point_gizmo_callback, "entity", false},
+    };
+    const Eigen::Vector3d at(0.5, 0.5, 0.3);
+    for (const auto& [name, tag, callback, mode, taken] : cases) {
+        SCOPED_TRACE(name);
+        view_->interaction_mode = mode;
+        const auto gizmo = sphere_at(at);
+        actor_tags::set_flag(gizmo, tag, true);
+        actor_tags::set_text(gizmo, actor_tags::GIZMO_AXIS, "z");
+        view_->renderer()->AddActor(gizmo);
+        vtkActor* picked = nullptr;
+        QPoint picked_at;
+        view_->*callback = [&](vtkActor* actor, int x, int y) {
+            picked = actor;
+            picked_at = QPoint(x, y);
+            return true;
+        };
+        const Eigen::Vector3d camera_position = vector_of(camera()->GetPosition());
+        click(widget_position(at));
+        EXPECT_EQ(picked, taken ? gizmo.GetPointer() : nullptr);
+        EXPECT_EQ(picked_at.x() > 0, taken);
+        EXPECT_TRUE(view_->selected_handles.empty());
+        EXPECT_LT((vector_of(camera()->GetPosition()) - camera_position).norm(), 1e-12);
+        view_->*callback = nullptr;
+        view_->renderer()->RemoveActor(gizmo);
+    }
 }
 
 TEST_F(ViewportWindowTest, ReRegisteringAHandleReplacesItsActor)

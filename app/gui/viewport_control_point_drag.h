@@ -1,0 +1,67 @@
+#pragma once
+
+#include "gui/viewport_control_points.h"
+
+#include <Eigen/Core>
+
+#include <vtkSmartPointer.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class vtkActor;
+class vtkRenderer;
+
+// Dragging control-point spheres in the view. A press on a selected control point arms a drag; once
+// the pointer has moved past the threshold every selected sphere follows the pointer in the plane
+// through its start position parallel to the view, and the observers hear of every move, so the
+// model can follow the spheres step by step.
+class ViewportControlPointDrag {
+public:
+    using Id = ViewportControlPoints::Id;
+    using MovedObserver = std::function<void(const Id& id, const Eigen::Vector3d& position)>;
+    using Moves = std::vector<std::pair<Id, Eigen::Vector3d>>;
+    using EndedObserver = std::function<void(const Moves& moved)>;
+
+    ViewportControlPointDrag(vtkRenderer* renderer, const ViewportControlPoints& control_points);
+
+    // A press at display position (x, y) on control point `id`: arms a drag of the selected points.
+    void arm(const Id& id, int x, int y);
+    // A pointer move while the left button is down; true when it belongs to an armed or running drag
+    // (the camera must then stay put).
+    bool move_to(int x, int y);
+    // Ends the press; a running drag keeps the positions it reached. True when a drag ran.
+    bool finish();
+
+    bool armed() const { return !starts_.empty(); }
+    std::optional<Id> dragging_control_point() const;
+
+    // Pixels the pointer must move from the press before a drag starts.
+    double drag_threshold = 5.0;
+    // Called for every moved point on every move of a running drag, dragged point first.
+    MovedObserver control_point_moved;
+    // Called once when a running drag ends, with the points it moved and where they ended.
+    EndedObserver drag_ended;
+
+    // Centre of a control-point sphere, and moving it (its source's centre, else a translation).
+    static Eigen::Vector3d sphere_centre(vtkActor* actor);
+    static void move_sphere(vtkActor* actor, const Eigen::Vector3d& position);
+
+private:
+    struct Start {
+        Id id;
+        vtkSmartPointer<vtkActor> actor;
+        Eigen::Vector3d position;
+    };
+
+    Eigen::Vector3d display_of(const Eigen::Vector3d& world) const;
+    Eigen::Vector3d world_of(const Eigen::Vector3d& display) const;
+
+    vtkRenderer* renderer_;
+    const ViewportControlPoints& control_points_;
+    std::vector<Start> starts_;
+    Eigen::Vector2d press_position_ = Eigen::Vector2d::Zero();
+    bool running_ = false;
+};
