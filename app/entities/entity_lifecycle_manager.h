@@ -157,13 +157,22 @@ signals:
 private:
     void _register_entity(int handle, VellaroSafeEntity entity);
     void add_actors(const std::string& key, const ActorList& actors);
+    // Takes the actors kept under one key out of the view and out of `vtk_actors`.
+    void remove_actors(const std::string& key);
     // Keeps the control-point display under its keys and registers the spheres for picking.
     void add_control_actors(int handle, const ActorList& controls);
     void render_view();
+    // Shows a failure in the application's status line.
+    void show_failure(const std::string& message);
     // Logs a failure and shows it in the application's status line.
     void report_failure(const std::string& message);
-    // For a pipeline's error guard: the stack trace, then the error reported as a failure.
-    std::function<void(const std::string&)> shown_error_reporter(const std::string& prefix);
+    // For a pipeline's error guard: the log line, the stack trace, then the error shown.
+    std::function<void(const std::string&)> shown_error_reporter(const std::string& log_prefix,
+                                                                 const std::string& shown_prefix);
+    // Deletes the kernel object behind an entity and logs the outcome.
+    void delete_kernel_object(int handle, const std::string& entity_type);
+    // Control points of a new entity start shown.
+    void _setup_default_control_points_visibility(int handle, VellaroSafeEntity& entity);
     // Re-reads geometry and redraws; shared by both modification entry points.
     bool reread_entity(int handle, VellaroSafeEntity& entity);
     // Asks the view to render and the entity browser to refresh.

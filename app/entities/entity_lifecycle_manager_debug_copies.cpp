@@ -12,6 +12,7 @@
 #include <filesystem>
 
 using debug_config::debug_error;
+using debug_config::debug_print;
 using debug_config::debug_success;
 
 namespace {
@@ -47,33 +48,8 @@ std::string iso_time(std::chrono::system_clock::time_point when)
     return text;
 }
 
-} // namespace
-
-void EntityLifecycleManager::_save_entity_for_debugging(int handle, const VellaroSafeEntity& entity,
-                                                        const std::string& entity_type)
-{
-    if (!debug_config::is_debug_enabled("geometry_save") || !saved_types.contains(entity_type) ||
-        kernel_interface == nullptr || !kernel_interface->is_loaded()) {
-        return;
-    }
-    guarded::run_guarded_void(
-        [&] {
-            const std::filesystem::path folder = std::filesystem::path("part") / "debug";
-            std::filesystem::create_directories(folder);
-            const std::string stamp = formatted(local_time(std::chrono::system_clock::now()), "%H%M%S");
-            const auto filename =
-                folder / ("debug_" + entity_type + "_" + std::to_string(handle) + "_" + stamp + ".torvex");
-            _fallback_local_save(handle, entity, entity_type, filename);
-        },
-        [handle](const std::string& error) {
-            debug_error("geometry_save", "Debug copy of entity " + std::to_string(handle) + " failed: " + error);
-            guarded::write_stack_trace(error);
-        });
-}
-
-void EntityLifecycleManager::_fallback_local_save(int handle, const VellaroSafeEntity& entity,
-                                                  const std::string& entity_type,
-                                                  const std::filesystem::path& filename) const
+void write_debug_copy(int handle, const VellaroSafeEntity& entity, const std::string& entity_type,
+                      const std::filesystem::path& filename)
 {
     const std::string created = iso_time(std::chrono::system_clock::now());
     Json record = Json::object();
@@ -94,5 +70,57 @@ void EntityLifecycleManager::_fallback_local_save(int handle, const VellaroSafeE
     document["entities"] = Json{{std::to_string(handle), record}};
     document["metadata"] = Json{{"entity_count", 1}, {"debug_save", true}, {"fallback_mode", "Host export"}};
     file_io::write_text_atomically(filename, document.dump(2));
-    debug_success("geometry_save", "Debug copy written: " + filename.string());
+    debug_success("kernel", "DEBUG FALLBACK SUCCESS: Saved " + entity_type + " (Handle: " + std::to_string(handle) +
+                                ") to " + filename.string());
 }
+
+} // namespace
+
+void EntityLifecycleManager::_save_entity_for_debugging(int handle, const VellaroSafeEntity& entity,
+                                                        const std::string& entity_type)
+{
+    if (!debug_config::is_debug_enabled("geometry_save")) {
+        return;
+    }
+    const std::string h = std::to_string(handle);
+    guarded::run_guarded_void(
+        [&] {
+            debug_print("kernel", "🔍 DEBUG SAVE CHECK: Entity type '" + entity_type + "' for handle " + h);
+            if (!saved_types.contains(entity_type)) {
+                debug_print("file_io", "💾 DEBUG SAVE: Skipping " + entity_type + " (not in save list)");
+                return;
+            }
+            if (kernel_interface == nullptr || !kernel_interface->is_loaded()) {
+                debug_error("kernel", "DEBUG SAVE: No Native library available for handle " + h);
+                return;
+            }
+            const std::filesystem::path folder = std::filesystem::path("part") / "debug";
+            if (std::filesystem::create_directories(folder)) {
+                debug_print("geometry", "📁 Created debug folder: " + folder.string());
+            }
+            const std::string stamp = formatted(local_time(std::chrono::system_clock::now()), "%H%M%S");
+            const auto filename = folder / ("debug_" + entity_type + "_" + h + "_" + stamp + ".torvex");
+            debug_print("kernel", "💾 DEBUG SAVE: Attempting to save " + entity_type + " (Handle: " + h + ") to " +
+                                      filename.string());
+            debug_print("kernel", "💾 DEBUG SAVE FALLBACK: Using Host export for " + entity_type + " (Handle: " + h + ")");
+            _fallback_local_save(handle, entity, entity_type, filename);
+        },
+        [&h](const std::string& error) {
+            debug_error("kernel", "DEBUG SAVE ERROR: Failed to save entity " + h + ": " + error);
+            guarded::write_stack_trace(error);
+        });
+}
+
+void EntityLifecycleManager::_fallback_local_save(int handle, const VellaroSafeEntity& entity,
+                                                  const std::string& entity_type,
+                                                  const std::filesystem::path& filename) const
+{
+    const std::string h = std::to_string(handle);
+    guarded::run_guarded_void([&] { write_debug_copy(handle, entity, entity_type, filename); },
+                              [&](const std::string& error) {
+                                  debug_error("kernel", "DEBUG FALLBACK ERROR: Failed to save " + entity_type +
+                                                            " (Handle: " + h + "): " + error);
+                              });
+}
+
+

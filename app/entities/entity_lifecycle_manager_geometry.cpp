@@ -4,12 +4,17 @@
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
 #include "core/entity_types.h"
+#include "core/text_format.h"
 #include "entities/entity_kernel_reader.h"
 
 #include <algorithm>
 #include <array>
 
 using debug_config::debug_error;
+using debug_config::debug_print;
+using debug_config::debug_success;
+using debug_config::debug_warn;
+using text_format::format_value;
 
 namespace {
 
@@ -60,6 +65,27 @@ std::optional<Json> plane_frame(const KernelApi& api, int handle)
                 {"width", length(u_vector)},               {"height", length(v_vector)}};
 }
 
+// Merges the plane's frame into `geometry` and logs it; false when the kernel could not give it.
+bool read_plane_frame(const KernelApi& api, int handle, Json& geometry)
+{
+    const std::string h = std::to_string(handle);
+    const auto frame = plane_frame(api, handle);
+    if (!frame) {
+        debug_warn("kernel", "PLANE_GEOM: Could not get plane parameters from Native backend for handle " + h);
+        return false;
+    }
+    const Json& f = *frame;
+    debug_print("kernel", "🔍 PLANE_GEOM: Extracted real parameters for plane " + h + ":");
+    debug_print("geometry", "   Origin: " + format_value(f["origin"]));
+    debug_print("geometry", "   Normal: " + format_value(f["normal"]));
+    debug_print("geometry", "   U-vector: " + format_value(f["u_vector"]) +
+                                " (width: " + text_format::format_fixed(f["width"].get<double>(), 2) + ")");
+    debug_print("geometry", "   V-vector: " + format_value(f["v_vector"]) +
+                                " (height: " + text_format::format_fixed(f["height"].get<double>(), 2) + ")");
+    geometry.update(f);
+    return true;
+}
+
 } // namespace
 
 bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntity& entity, const Json& original_data)
@@ -75,28 +101,59 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
         geometry = Json::object();
     }
     const Json nested = json_get(entity.properties, "properties", Json::object());
+    const std::string h = std::to_string(handle);
+    const bool free_form_curve = entity_types::is_parametric_curve(type);
     bool read = true;
     if (kernel_handles::is_curve(handle)) {
+        if (free_form_curve) {
+            debug_print("kernel", "🔍 Extracting curve geometry for " + type + " (Handle: " + h + ")");
+        }
         const auto polyline = entity_kernel::curve_polyline(api, handle, curve_samples);
         read = polyline.has_value();
         if (read) {
             geometry["tessellation_points"] = *polyline;
             geometry["tessellation_count"] = polyline->size();
+            if (free_form_curve) {
+                debug_success("kernel", "Got tessellation with " + std::to_string(polyline->size()) +
+                                            " points for curve " + h);
+            }
+        } else {
+            debug_warn("kernel", "No tessellation points available for curve " + h);
         }
         if (type == entity_types::line) {
             read = read && copy_key(nested, "start_point", geometry, "start") &&
                    copy_key(nested, "end_point", geometry, "end");
+            if (read) {
+                debug_print("curve", "🔍 Line tessellation: " + format_value(geometry["start"]) + " → " +
+                                         format_value(geometry["end"]));
+            }
         } else if (type == entity_types::circle || type == entity_types::arc) {
             read = read && copy_keys(nested, geometry, {"center", "radius", "normal", "start_axis", "start_angle",
                                                         "end_angle"});
+            if (read && type == entity_types::circle) {
+                debug_print("curve", "🔍 Used loaded circle properties: center=" + format_value(geometry["center"]) +
+                                         ", radius=" + format_value(geometry["radius"]));
+            }
         } else if (type == entity_types::ellipse) {
             read = read && copy_keys(nested, geometry, {"center", "semi_major_axis", "semi_minor_axis",
                                                         "major_axis_direction", "minor_axis_direction", "normal",
                                                         "start_angle", "end_angle"});
-        } else if (entity_types::is_parametric_curve(type)) {
+        } else if (free_form_curve) {
             read = read && copy_keys(entity.properties, geometry, {"control_points", "control_point_count", "degree"});
+            if (read) {
+                debug_success("kernel", "Got " + std::to_string(geometry["control_points"].size()) +
+                                            " control points from backend for curve " + h);
+                debug_success("kernel", "Got degree " + format_value(geometry["degree"]) + " for curve " + h);
+            }
             if (read && entity.properties.contains("knot_vector")) {
                 geometry["knot_vector"] = entity.properties["knot_vector"];
+                if (geometry["knot_vector"].is_array()) {
+                    debug_success("kernel", "Got knot vector with " + std::to_string(geometry["knot_vector"].size()) +
+                                                " knots for curve " + h);
+                }
+            }
+            if (read) {
+                debug_success("kernel", "Curve geometry extraction completed for " + type + " (Handle: " + h + ")");
             }
         }
     } else if (type == entity_types::point) {
@@ -109,13 +166,16 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
             geometry["triangles"] = rows_json(mesh->triangles);
         }
         if (read && type == entity_types::plane) {
-            const auto frame = plane_frame(api, handle);
-            read = frame.has_value();
-            if (read) {
-                geometry.update(*frame);
-            }
+            read = read_plane_frame(api, handle, geometry);
         } else if (read && entity_types::is_parametric_surface(type)) {
             read = copy_keys(entity.properties, geometry, {"control_points", "u_count", "v_count", "total_points"});
+            if (read) {
+                debug_print("kernel", "🔍 SURFACE_GEOM: Extracted " + std::to_string(geometry["control_points"].size()) +
+                                          " control points (" + format_value(geometry["u_count"]) + "×" +
+                                          format_value(geometry["v_count"]) + ") for surface " + h);
+            } else {
+                debug_warn("kernel", "SURFACE_GEOM: Could not extract control points for surface " + h);
+            }
         }
     }
     if (const Json dialog_geometry = json_get(original_data, "geometry_data"); read && dialog_geometry.is_object()) {
@@ -126,7 +186,9 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
             }
         }
     }
-    if (!read) {
+    if (read) {
+        debug_print("kernel", "🔍 Geometry data extracted for " + type + " (Handle: " + h + ")");
+    } else {
         debug_error("kernel", "❌ Could not read display geometry of " + type + " " + std::to_string(handle) + ": " +
                                   entity_kernel::last_error(api));
     }

@@ -8,12 +8,10 @@
 #include "core/guarded.h"
 #include "core/text_format.h"
 #include "entities/actor_tags.h"
-#include "entities/entity_actor_builder.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
 
 #include <vtkActor.h>
-#include <vtkProperty.h>
 #include <vtkRenderer.h>
 
 #include <algorithm>
@@ -48,17 +46,6 @@ bool key_belongs_to(const std::string& key, int handle)
     return key == text || key.starts_with(text + "_");
 }
 
-// Polygon of a curve or net of a surface, from the control points the display geometry holds.
-vtkSmartPointer<vtkActor> control_structure(const VellaroSafeEntity& entity)
-{
-    const Json points = json_get(entity.geometry_data, "control_points");
-    if (entity_types::is_parametric_surface(entity.type)) {
-        return entity_actors::net_actor(points, json_get(entity.geometry_data, "u_count", 0).get<int>(),
-                                        json_get(entity.geometry_data, "v_count", 0).get<int>());
-    }
-    return entity_actors::polyline_actor(points);
-}
-
 } // namespace
 
 EntityLifecycleManager::ActorList EntityLifecycleManager::actors_for(const std::string& key) const
@@ -89,6 +76,16 @@ void EntityLifecycleManager::add_actors(const std::string& key, const ActorList&
     }
 }
 
+void EntityLifecycleManager::remove_actors(const std::string& key)
+{
+    for (const auto& actor : actors_for(key)) {
+        if (vtk_renderer != nullptr) {
+            vtk_renderer->RemoveActor(actor);
+        }
+    }
+    vtk_actors.erase(key);
+}
+
 void EntityLifecycleManager::render_view()
 {
     if (vtk_widget != nullptr) {
@@ -96,20 +93,27 @@ void EntityLifecycleManager::render_view()
     }
 }
 
-std::function<void(const std::string&)> EntityLifecycleManager::shown_error_reporter(const std::string& prefix)
+std::function<void(const std::string&)> EntityLifecycleManager::shown_error_reporter(const std::string& log_prefix,
+                                                                                     const std::string& shown_prefix)
 {
-    return [this, prefix](const std::string& error) {
+    return [this, log_prefix, shown_prefix](const std::string& error) {
+        debug_error("kernel", log_prefix + error);
         guarded::write_stack_trace(error);
-        report_failure(prefix + error);
+        show_failure(shown_prefix + error);
     };
+}
+
+void EntityLifecycleManager::show_failure(const std::string& message)
+{
+    if (main_app != nullptr) {
+        main_app->log_message("❌ " + message);
+    }
 }
 
 void EntityLifecycleManager::report_failure(const std::string& message)
 {
     debug_error("kernel", message);
-    if (main_app != nullptr) {
-        main_app->log_message("❌ " + message);
-    }
+    show_failure(message);
 }
 
 void EntityLifecycleManager::remove_entity_actors(int handle)
@@ -195,39 +199,89 @@ void EntityLifecycleManager::update_vtk_actor(int handle)
 bool EntityLifecycleManager::on_entity_created(int handle, const std::optional<std::string>& entity_type,
                                                const Json& original_data)
 {
-    if (entities.contains(handle)) {
-        debug_warn("kernel", "Entity " + std::to_string(handle) + " already registered - skipping");
-        return false;
-    }
+    const std::string h = std::to_string(handle);
+    const bool has_original_data = original_data.is_object() && !original_data.empty();
     return guarded::run_guarded(
         [&] {
-            const bool given = entity_type.has_value() && !entity_type->empty();
-            const std::string type = given ? *entity_type : _determine_entity_type(handle);
-            if (type == "unknown") {
-                report_failure("Handle " + std::to_string(handle) + " names no kernel object");
+            debug_print("kernel", "🎯 LIFECYCLE: Starting entity creation processing for handle " + h);
+            debug_print("geometry", "   Provided entity_type: " + entity_type.value_or("None"));
+            if (has_original_data) {
+                Json keys = Json::array();
+                for (const auto& [key, value] : original_data.items()) {
+                    keys.push_back(key);
+                }
+                debug_print("geometry", "   Original data provided: keys=" + text_format::format_value(keys));
+            }
+            if (entities.contains(handle)) {
+                debug_warn("kernel", "Entity " + h + " already exists in lifecycle manager, skipping duplicate processing");
                 return false;
             }
+            std::string type;
+            if (entity_type.has_value() && !entity_type->empty()) {
+                type = *entity_type;
+                debug_success("kernel", "Using explicitly provided entity type: " + type + " for handle " + h);
+            } else {
+                debug_print("kernel", "🔍 LIFECYCLE: Determining entity type from backend for handle " + h);
+                type = _determine_entity_type(handle);
+                // "unknown" is what detection answers when the kernel cannot place the handle.
+                if (type.empty() || type == "unknown") {
+                    report_failure("LIFECYCLE: Could not determine entity type for handle " + h);
+                    return false;
+                }
+                debug_success("geometry", "LIFECYCLE: Determined entity type: " + type);
+            }
+            debug_print("kernel", "🔍 LIFECYCLE: Creating enhanced entity for " + type + " " + h);
             VellaroSafeEntity entity = _create_enhanced_entity(handle, type);
             // The dialog's settings first: what the kernel reports afterwards wins.
             _apply_dialog_properties(entity, original_data);
+            debug_success("geometry", "LIFECYCLE: Enhanced entity created successfully");
             _preserve_original_entity_data(handle, entity);
-            if (!_extract_and_populate_properties(handle, entity) ||
-                !_extract_geometry_data(handle, entity, original_data)) {
-                report_failure("Entity " + std::to_string(handle) + " (" + type +
+            // Kernel data is read before the record is stored, so that a failed read leaves nothing behind.
+            debug_print("kernel", "🔍 LIFECYCLE: Extracting properties for " + type + " " + h);
+            const bool read = _extract_and_populate_properties(handle, entity);
+            if (read) {
+                debug_success("geometry", "LIFECYCLE: Properties extracted successfully");
+                debug_print("geometry", "🔍 LIFECYCLE: Extracting geometry data for VTK");
+            }
+            if (!read || !_extract_geometry_data(handle, entity, original_data)) {
+                report_failure("LIFECYCLE: Entity " + h + " (" + type +
                                ") not registered: its kernel data could not be read");
                 return false;
             }
+            debug_success("geometry", "LIFECYCLE: Geometry data extracted");
+            debug_print("kernel", "🔍 LIFECYCLE: Registering entity " + h + " in main storage");
             _register_entity(handle, std::move(entity));
+            debug_success("geometry", "LIFECYCLE: Entity registered in main storage");
             VellaroSafeEntity& stored = entities.at(handle);
+            debug_print("geometry", "🔍 LIFECYCLE: Creating VTK actor for 3D visualization");
             _create_vtk_actor(handle, stored);
+            if (stored.vtk_actor != nullptr) {
+                debug_success("geometry", "LIFECYCLE: VTK actor created");
+            }
             emit properties_updated(handle, stored.properties);
-            emit control_points_updated(handle, true);
+            debug_print("geometry", "🔍 LIFECYCLE: Setting up default control points visibility");
+            _setup_default_control_points_visibility(handle, stored);
+            debug_success("geometry", "LIFECYCLE: Control points visibility setup complete");
+            debug_print("ui", "🔍 LIFECYCLE: Triggering UI updates");
             _trigger_ui_updates(handle, stored);
+            debug_success("ui", "LIFECYCLE: UI updates triggered");
             _save_entity_for_debugging(handle, stored, stored.type);
+            debug_print("geometry", "🔍 LIFECYCLE: Emitting entity_registered signal");
             emit entity_registered(handle, stored.type);
+            debug_success("geometry", "LIFECYCLE: Signals emitted");
+            debug_print("kernel", "🎉 LIFECYCLE: Entity lifecycle complete: " + type + " (Handle: " + h + ")");
             return true;
         },
-        shown_error_reporter("Error processing entity " + std::to_string(handle) + ": "), false);
+        shown_error_reporter("LIFECYCLE: Entity lifecycle error for handle " + h + ": ",
+                             "Error processing entity " + h + ": "),
+        false);
+}
+
+void EntityLifecycleManager::_setup_default_control_points_visibility(int handle, VellaroSafeEntity& entity)
+{
+    entity.show_control_points = true;
+    emit control_points_updated(handle, true);
+    debug_print("kernel", "👁️ Control points set visible for " + entity.type + " (Handle: " + std::to_string(handle) + ")");
 }
 
 VellaroSafeEntity EntityLifecycleManager::_create_enhanced_entity(int handle, const std::string& entity_type) const
@@ -255,14 +309,23 @@ bool EntityLifecycleManager::reread_entity(int handle, VellaroSafeEntity& entity
     }
     entity = std::move(fresh);
     _create_vtk_actor(handle, entity);
+    const std::string h = std::to_string(handle);
+    if (entity.vtk_actor != nullptr) {
+        debug_success("kernel", "Main VTK actor updated for entity " + h);
+    }
+    if (vtk_actors.contains(key_of(handle, control_points_suffix))) {
+        debug_success("kernel", "Control nets/polygons updated for entity " + h);
+    }
     return true;
 }
 
 bool EntityLifecycleManager::on_entity_modified(int handle)
 {
+    const std::string h = std::to_string(handle);
+    debug_print("kernel", "🔄 Entity modified: Handle " + h);
     const auto found = entities.find(handle);
     if (found == entities.end()) {
-        debug_warn("kernel", "Modified entity " + std::to_string(handle) + " not found, treating as new entity");
+        debug_warn("kernel", "Modified entity " + h + " not found, treating as new entity");
         return on_entity_created(handle);
     }
     return guarded::run_guarded(
@@ -276,57 +339,99 @@ bool EntityLifecycleManager::on_entity_modified(int handle)
             _trigger_ui_updates(handle, entity);
             emit entity_registered(handle, entity.type);
             emit properties_updated(handle, entity.properties);
+            debug_success("kernel", "Entity modification complete: " + entity.type + " (Handle: " + h + ")");
             return true;
         },
-        shown_error_reporter("Error processing modified entity " + std::to_string(handle) + ": "), false);
+        shown_error_reporter("Entity modification error for handle " + h + ": ",
+                             "Error processing modified entity " + h + ": "),
+        false);
 }
 
 bool EntityLifecycleManager::notify_entity_modified(int handle, const std::string& modification_type)
 {
+    const std::string h = std::to_string(handle);
     const auto found = entities.find(handle);
     if (found == entities.end()) {
-        debug_warn("kernel", "Cannot update unknown entity " + std::to_string(handle));
+        debug_warn("kernel", "Cannot update unknown entity " + h);
         return false;
     }
     return guarded::run_guarded(
         [&] {
+            debug_print("kernel", "🔧 Entity " + h + " modified (" + modification_type + ") - updating tessellation");
+            // The kernel tessellates on demand, so re-reading the entity is what updates its tessellation.
             if (!reread_entity(handle, found->second)) {
+                debug_error("kernel", "Failed to update tessellation for entity " + h);
                 return false;
             }
-            debug_success("kernel", "Entity " + std::to_string(handle) + " redrawn after " + modification_type);
             emit properties_updated(handle, found->second.properties);
             emit viewport_refresh_required();
+            debug_success("kernel", "Entity " + h + " tessellation updated successfully");
             return true;
         },
-        error_reporter("Error handling modification of entity " + std::to_string(handle) + ": "), false);
+        error_reporter("Error updating entity " + h + ": "), false);
 }
 
 bool EntityLifecycleManager::delete_entity(int handle)
 {
+    const std::string h = std::to_string(handle);
     const auto found = entities.find(handle);
     if (found == entities.end()) {
-        debug_error("kernel", "Entity " + std::to_string(handle) + " not found for deletion");
+        debug_error("kernel", "Entity " + h + " not found for deletion");
         return false;
     }
     return guarded::run_guarded(
         [&] {
-            remove_entity_actors(handle);
-            if (kernel_interface != nullptr) {
-                if (found->second.type == entity_types::point) {
-                    kernel_interface->delete_point(handle);
-                } else if (kernel_handles::is_curve(handle)) {
-                    kernel_interface->delete_curve(handle);
-                } else if (kernel_handles::is_surface(handle)) {
-                    kernel_interface->delete_surface(handle);
+            debug_print("kernel", "🗑️ Deleting entity " + h + " (" + found->second.type + ")");
+            const std::pair<std::string, const char*> removed_kinds[] = {
+                {main_key_suffix, "Removed VTK actors for entity "},
+                {control_points_suffix, "Removed control point actors for entity "},
+                {polygon_suffix, "Removed control polygon actors for entity "},
+                {net_suffix, "Removed control net actors for entity "}};
+            std::vector<const char*> removed;
+            for (const auto& [suffix, line] : removed_kinds) {
+                if (vtk_actors.contains(key_of(handle, suffix))) {
+                    removed.push_back(line);
                 }
+            }
+            remove_entity_actors(handle);
+            for (const char* line : removed) {
+                debug_success("kernel", line + h);
+            }
+            if (kernel_interface != nullptr) {
+                delete_kernel_object(handle, found->second.type);
             }
             entities.erase(handle);
             _arc_handles.erase(handle);
             render_view();
             emit entity_deleted(handle);
+            debug_success("kernel", "Entity " + h + " deleted successfully");
             return true;
         },
-        error_reporter("Error deleting entity " + std::to_string(handle) + ": "), false);
+        error_reporter("Error deleting entity " + h + ": "), false);
+}
+
+void EntityLifecycleManager::delete_kernel_object(int handle, const std::string& entity_type)
+{
+    const char* kind = nullptr;
+    bool deleted = false;
+    if (entity_type == entity_types::point) {
+        kind = "point";
+        deleted = kernel_interface->delete_point(handle);
+    } else if (kernel_handles::is_curve(handle)) {
+        kind = "curve";
+        deleted = kernel_interface->delete_curve(handle);
+    } else if (kernel_handles::is_surface(handle)) {
+        kind = "surface";
+        deleted = kernel_interface->delete_surface(handle);
+    } else {
+        return;
+    }
+    const std::string object = std::string(kind) + " " + std::to_string(handle);
+    if (deleted) {
+        debug_success("kernel", "Deleted " + object + " from Native backend");
+    } else {
+        debug_warn("kernel", "Could not delete " + object + " from Native backend");
+    }
 }
 
 bool EntityLifecycleManager::has_nurbs_form(int handle) const
@@ -337,55 +442,76 @@ bool EntityLifecycleManager::has_nurbs_form(int handle) const
 
 bool EntityLifecycleManager::rebuild_geometry_with_tolerance(int handle, double tolerance)
 {
+    const std::string h = std::to_string(handle);
     const auto found = entities.find(handle);
     if (found == entities.end()) {
-        debug_error("kernel", "Entity " + std::to_string(handle) + " not found");
+        debug_error("kernel", "Entity " + h + " not found");
         return false;
     }
     VellaroSafeEntity& entity = found->second;
+    const std::string tolerance_text = text_format::format_real(tolerance);
+    debug_print("kernel", "🔄 NURBS: Rebuilding " + entity.type + " " + h + " with tolerance " + tolerance_text);
     if (!has_nurbs_form(handle)) {
-        debug_warn("curve", "Entity " + std::to_string(handle) + " (" + entity.type + ") has no NURBS form in the kernel");
+        // Only B-spline, Bezier and NURBS objects have a NURBS form; nothing is converted here.
+        const bool convertible_kind = entity.type == entity_types::line || entity.type == entity_types::circle ||
+                                      entity.type == entity_types::arc || entity.type == entity_types::ellipse ||
+                                      entity_types::is_parametric_curve(entity.type) ||
+                                      entity_types::is_parametric_surface(entity.type) ||
+                                      entity.type == entity_types::plane || entity.type == entity_types::sphere ||
+                                      entity.type == entity_types::cylinder;
+        debug_warn("curve", std::string(convertible_kind ? "NURBS conversion not available in the kernel for entity type: "
+                                                         : "NURBS conversion not implemented for entity type: ") +
+                                entity.type);
+        debug_error("kernel", "Failed to create NURBS representation for entity " + h);
         return false;
     }
     Json& properties = entity.properties;
     if (!json_get(properties, "nurbs_representation").is_null()) {
-        debug_print("kernel", "   NURBS representation already cached for entity " + std::to_string(handle));
+        debug_print("kernel", "   NURBS representation already cached for entity " + h);
         return true;
     }
     const bool surface = entity_types::is_parametric_surface(entity.type);
-    properties["nurbs_representation"] =
-        surface ? "nurbs_surface_" + std::to_string(handle) : "nurbs_" + entity.type + "_" + std::to_string(handle);
+    if (surface) {
+        debug_print("surface", "   Converting surface " + entity.type + " to NURBS with tolerance " + tolerance_text);
+    } else {
+        debug_print("curve", "   Ensuring NURBS format for " + entity.type);
+    }
+    properties["nurbs_representation"] = surface ? "nurbs_surface_" + h : "nurbs_" + entity.type + "_" + h;
     properties["nurbs_cached"] = true;
     properties["nurbs_tolerance"] = tolerance;
-    debug_success("kernel", "NURBS representation cached for entity " + std::to_string(handle));
+    debug_success("kernel", "NURBS representation cached for entity " + h);
     return true;
 }
 
 bool EntityLifecycleManager::show_nurbs_representation(int handle, double tolerance)
 {
-    if (!has_nurbs_form(handle)) {
-        debug_warn("kernel", "Entity " + std::to_string(handle) + " has no NURBS form in the kernel");
+    const std::string h = std::to_string(handle);
+    if (!entities.contains(handle)) {
+        debug_error("kernel", "Entity " + h + " not found");
         return false;
     }
-    debug_print("geometry", "   Using tolerance: " + text_format::format_real(tolerance));
-    const auto overlay = control_structure(entities.at(handle));
+    debug_print("kernel", "🔄 NURBS: Creating VTK actor for entity " + h);
+    const auto overlay = has_nurbs_form(handle) && vtk_geometry_factory != nullptr
+                             ? vtk_geometry_factory->create_nurbs_representation_actor(entities.at(handle), tolerance)
+                             : nullptr;
     if (overlay == nullptr) {
+        debug_error("kernel", "Failed to create NURBS VTK actor for entity " + h);
         return false;
     }
-    overlay->GetProperty()->SetColor(1.0, 0.5, 0.0);
-    overlay->GetProperty()->SetLineWidth(3.0F);
-    hide_nurbs_representation(handle);
+    remove_actors(key_of(handle, nurbs_suffix));
     add_actors(key_of(handle, nurbs_suffix), {overlay});
+    debug_success("kernel", "NURBS representation created and shown for entity " + h);
     render_view();
     return true;
 }
 
 void EntityLifecycleManager::hide_nurbs_representation(int handle)
 {
-    for (const auto& actor : actors_for(key_of(handle, nurbs_suffix))) {
-        if (vtk_renderer != nullptr) {
-            vtk_renderer->RemoveActor(actor);
-        }
+    const std::string key = key_of(handle, nurbs_suffix);
+    if (!vtk_actors.contains(key)) {
+        debug_warn("kernel", "No NURBS representation found for entity " + std::to_string(handle));
+        return;
     }
-    vtk_actors.erase(key_of(handle, nurbs_suffix));
+    remove_actors(key);
+    debug_success("kernel", "NURBS representation hidden for entity " + std::to_string(handle));
 }

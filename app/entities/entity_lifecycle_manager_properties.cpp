@@ -16,7 +16,9 @@
 
 using debug_config::debug_error;
 using debug_config::debug_info;
+using debug_config::debug_print;
 using debug_config::debug_success;
+using debug_config::debug_warn;
 
 namespace {
 
@@ -99,20 +101,28 @@ std::optional<Json> point_data(const KernelApi& api, int handle)
 // Degree, control points and knots of a free-form curve at the top level of `properties`.
 bool read_free_form_curve(const KernelApi& api, int handle, const std::string& type, Json& properties)
 {
+    const std::string h = std::to_string(handle);
+    debug_print("kernel", "🔍 Extracting curve properties for " + type + " (Handle: " + h + ")");
     const auto control = entity_kernel::curve_control(api, handle);
     if (!control) {
+        debug_warn("kernel", "SafeTolvane could not get control points for curve " + h);
         return false;
     }
     properties["degree"] = control->degree;
     properties["control_points"] = control->control_points;
     properties["control_point_count"] = control->control_points.size();
+    debug_success("kernel", "Got " + std::to_string(control->control_points.size()) +
+                                " control points for curve using SafeTolvane wrapper");
+    debug_success("curve", "Curve degree: " + std::to_string(control->degree));
     if (type != entity_types::bezier_curve) {
         const int expected = static_cast<int>(control->control_points.size()) + control->degree + 1;
         const auto knots = entity_kernel::curve_knots(api, handle, expected);
         if (!knots) {
+            debug_warn("kernel", "SafeTolvane could not get the knot vector of curve " + h);
             return false;
         }
         properties["knot_vector"] = *knots;
+        debug_success("kernel", "Got knot vector with " + std::to_string(knots->size()) + " knots for curve " + h);
     }
     properties["is_closed"] = control->control_points.front() == control->control_points.back();
     properties["is_rational"] = type == entity_types::nurbs_curve;
@@ -121,13 +131,30 @@ bool read_free_form_curve(const KernelApi& api, int handle, const std::string& t
 
 bool read_free_form_surface(const KernelApi& api, int handle, const std::string& type, Json& properties)
 {
+    const std::string h = std::to_string(handle);
+    debug_print("kernel", "🔍 Extracting surface properties for " + type + " (Handle: " + h + ")");
+    debug_print("kernel", "📊 Getting surface control points from SafeTolvane...");
     const auto surface = entity_kernel::surface_control(api, handle);
-    if (!surface || (type != entity_types::bezier_surface && surface->u_knots.empty())) {
+    if (!surface) {
+        debug_error("kernel",
+                    "⚠️ Failed to get control points from SafeTolvane - this means u_count/v_count will be missing!");
         return false;
     }
     const Json& net = surface->control_points;
     const int nu = surface->u_count;
     const int nv = surface->v_count;
+    if (type != entity_types::bezier_surface && surface->u_knots.empty()) {
+        debug_error("kernel", "⚠️ Failed to get knot vectors of surface " + h + " from SafeTolvane");
+        return false;
+    }
+    debug_success("geometry", "Updated entity properties with " + std::to_string(net.size()) + " control points (" +
+                                  std::to_string(nu) + "×" + std::to_string(nv) + ")");
+    debug_success("curve", "Got surface degrees: " + std::to_string(surface->u_degree) + "×" +
+                               std::to_string(surface->v_degree));
+    if (!surface->u_knots.empty()) {
+        debug_success("geometry", "Got U knot vector with " + std::to_string(surface->u_knots.size()) + " knots");
+        debug_success("geometry", "Got V knot vector with " + std::to_string(surface->v_knots.size()) + " knots");
+    }
     properties["control_points"] = net;
     properties["u_count"] = nu;
     properties["v_count"] = nv;
@@ -164,6 +191,34 @@ Color color_by_name(const std::string& name)
         {"black", {0.0, 0.0, 0.0}}};
     const auto found = colors.find(name);
     return found == colors.end() ? Color{0.0, 0.0, 1.0} : found->second;
+}
+
+// What was read of a circle, arc, ellipse, line or point, or that nothing was.
+void log_nested_read(int handle, const std::string& type, const std::optional<Json>& values)
+{
+    using text_format::format_real;
+    using text_format::format_value;
+    if (!values) {
+        if (type == entity_types::point) {
+            debug_error("kernel", "Could not extract coordinates from backend for handle " + std::to_string(handle));
+        } else if (type == entity_types::circle || type == entity_types::arc || type == entity_types::ellipse ||
+                   type == entity_types::line) {
+            debug_warn("kernel", "No " + type + " parameters returned from kernel");
+        }
+        return;
+    }
+    const Json& v = *values;
+    if (type == entity_types::circle) {
+        debug_success("curve", "Got circle parameters: center=" + format_value(v["center"]) +
+                                   ", radius=" + format_real(v["radius"].get<double>()));
+    } else if (type == entity_types::line) {
+        debug_success("curve", "Got line parameters: start_point=" + format_value(v["start_point"]) +
+                                   ", end_point=" + format_value(v["end_point"]) +
+                                   ", length=" + format_real(v["length"].get<double>()));
+    } else if (type == entity_types::point) {
+        debug_success("kernel", "Got coordinates from direct Native call: " + format_value(v["coordinates"]));
+        debug_success("geometry", "COORDINATES EXTRACTED FROM BACKEND: " + format_value(v["coordinates"]));
+    }
 }
 
 // Arcs and ellipses announce their kernel values on the console whatever the debug switch says.
@@ -268,18 +323,24 @@ bool EntityLifecycleManager::_extract_and_populate_properties(int handle, Vellar
     } else if (entity_types::is_primitive_surface(type)) {
         mark_primitive_surface(entity.properties);
     } else if (type == entity_types::circle || type == entity_types::arc) {
+        if (type == entity_types::circle) {
+            debug_print("kernel", "🔍 Extracting circle properties for handle " + std::to_string(handle));
+        }
         nested = circle_data(api, handle);
         read = nested.has_value();
     } else if (type == entity_types::ellipse) {
         nested = ellipse_data(api, handle);
         read = nested.has_value();
     } else if (type == entity_types::line) {
+        debug_print("kernel", "🔍 Extracting line properties for handle " + std::to_string(handle));
         nested = line_data(api, handle);
         read = nested.has_value();
     } else if (type == entity_types::point) {
+        debug_print("kernel", "🔍 Extracting point coordinates for handle " + std::to_string(handle));
         nested = point_data(api, handle);
         read = nested.has_value();
     }
+    log_nested_read(handle, type, nested);
     if (!read) {
         debug_error("kernel", "❌ Could not read kernel properties of " + type + " " + std::to_string(handle) + ": " +
                                   entity_kernel::last_error(api));
@@ -308,6 +369,8 @@ bool EntityLifecycleManager::refresh_entity_properties(int handle)
         return false;
     }
     emit properties_updated(handle, found->second.properties);
+    debug_print("kernel", "🔄 Properties refreshed for " + found->second.type + " (Handle: " + std::to_string(handle) +
+                              ")");
     return true;
 }
 
@@ -389,8 +452,14 @@ void EntityLifecycleManager::_apply_dialog_properties(VellaroSafeEntity& entity,
     if (!dialog_properties.is_object() || dialog_properties.empty()) {
         return;
     }
+    using text_format::format_value;
     guarded::run_guarded_void(
         [&] {
+            Json keys = Json::array();
+            for (const auto& [key, value] : dialog_properties.items()) {
+                keys.push_back(key);
+            }
+            debug_print("ui", "🎨 Applying dialog properties: " + format_value(keys));
             if (dialog_properties.contains("color")) {
                 const Json& name = dialog_properties["color"];
                 if (name.is_structured()) {
@@ -398,28 +467,47 @@ void EntityLifecycleManager::_apply_dialog_properties(VellaroSafeEntity& entity,
                 }
                 entity.color = color_by_name(name.is_string() ? name.get<std::string>() : std::string());
                 entity.render_properties.color = entity.color;
+                const Color& rgb = entity.color;
+                debug_print("geometry", "🎨 Set entity color and render_properties to " + format_value(name) + ": (" +
+                                            text_format::format_real(rgb[0]) + ", " + text_format::format_real(rgb[1]) +
+                                            ", " + text_format::format_real(rgb[2]) + ")");
             }
             if (!entity_types::is_parametric_curve(entity.type)) {
                 return;
             }
             Json& properties = entity.properties;
-            for (const auto& [from, to] : {std::pair{"closed", "is_closed"}, std::pair{"degree", "degree"}}) {
-                if (dialog_properties.contains(from)) {
-                    properties[to] = dialog_properties[from];
+            // Each dialog key, the property it sets, and how its log line reports the value.
+            struct Setting {
+                const char* from;
+                const char* to;
+                const char* category;
+                const char* line;
+                bool counted;
+                const char* suffix;
+            };
+            static const Setting curve_settings[] = {
+                {"closed", "is_closed", "curve", "🔄 Set curve closed property to: ", false, ""},
+                {"degree", "degree", "ui", "📐 Set curve degree to: ", false, ""},
+                {"control_points", "control_points", "ui", "📍 Set control points count: ", true, ""}};
+            static const Setting nurbs_settings[] = {
+                {"weights", "weights", "ui", "⚖️ Set NURBS weights: ", true, " values"},
+                {"knots", "knot_vector", "ui", "🔗 Set NURBS knots: ", true, " values"},
+                {"rational", "is_rational", "ui", "📊 Set NURBS rational flag: ", false, ""}};
+            const auto apply = [&](const Setting& setting) {
+                if (!dialog_properties.contains(setting.from)) {
+                    return;
                 }
-            }
-            if (dialog_properties.contains("control_points")) {
-                properties["control_points"] = dialog_properties["control_points"];
-                properties["control_point_count"] = dialog_properties["control_points"].size();
-            }
-            if (entity.type != entity_types::nurbs_curve) {
-                return;
-            }
-            for (const auto& [from, to] : {std::pair{"weights", "weights"}, std::pair{"knots", "knot_vector"},
-                                           std::pair{"rational", "is_rational"}}) {
-                if (dialog_properties.contains(from)) {
-                    properties[to] = dialog_properties[from];
+                const Json& value = dialog_properties[setting.from];
+                properties[setting.to] = value;
+                if (std::string_view(setting.from) == "control_points") {
+                    properties["control_point_count"] = value.size();
                 }
+                const std::string shown = setting.counted ? std::to_string(value.size()) : format_value(value);
+                debug_print(setting.category, setting.line + shown + setting.suffix);
+            };
+            std::for_each(std::begin(curve_settings), std::end(curve_settings), apply);
+            if (entity.type == entity_types::nurbs_curve) {
+                std::for_each(std::begin(nurbs_settings), std::end(nurbs_settings), apply);
             }
         },
         [](const std::string& error) { debug_error("ui", "⚠️ Error applying dialog properties: " + error); });

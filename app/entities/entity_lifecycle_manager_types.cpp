@@ -13,10 +13,10 @@ using debug_config::debug_warn;
 
 namespace {
 
-// Kernel curve kind codes (see get_curve_type) by code.
+// Kernel curve kind codes (see get_curve_type) by code; 0 is a class the kernel does not name.
 std::string curve_type_from_kind(int kind)
 {
-    static const std::array<const char*, 9> names = {"bspline_curve", "line",        "circle",
+    static const std::array<const char*, 9> names = {"unknown",       "line",        "circle",
                                                      "bezier_curve",  "bspline_curve", "nurbs_curve",
                                                      "ellipse",       "curve_on_surface", "offset_curve"};
     return kind >= 0 && kind < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(kind)] : "bspline_curve";
@@ -32,31 +32,37 @@ std::string EntityLifecycleManager::_determine_entity_type(int handle)
     if (library == nullptr) {
         return _get_entity_type_from_handle_range(handle);
     }
+    const std::string h = std::to_string(handle);
     if (kernel_handles::is_curve(handle)) {
+        if (library->api().get_curve_type == nullptr) {
+            debug_warn("kernel", "No Native type identification available for curve " + h);
+            return "unknown";
+        }
         if (const auto kind = entity_kernel::curve_kind(library->api(), handle)) {
             std::string type = curve_type_from_kind(*kind);
             if (type == "circle" && _arc_handles.contains(handle)) {
-                debug_print("kernel", "🌙 Detected arc from creation history: Handle " + std::to_string(handle));
+                debug_print("kernel", "🌙 Detected arc from creation history: Handle " + h);
                 type = "arc";
             }
-            debug_success("kernel", "Entity type determined from Native backend (integer): " + type + " for handle " +
-                                        std::to_string(handle));
+            debug_print("kernel", "🔧 CURVE_TYPE_MAPPING: Native type " + std::to_string(*kind) + " → Host type '" +
+                                      type + "'");
+            debug_success("kernel", "Entity type determined from Native backend (integer): " + type + " for handle " + h);
             return type;
         }
         // A curve number the kernel does not hold is no curve.
-        debug_warn("kernel", "Curve " + std::to_string(handle) + " not known to the kernel");
+        debug_warn("kernel", "Curve " + h + " not known to the Native backend");
         return "unknown";
     }
     if (kernel_handles::is_surface(handle)) {
         if (const auto type = kernel_interface->get_surface_type_from_handle(handle); type && !type->empty()) {
             debug_success("kernel", "Surface type determined from Native backend: " + *type + " for handle " +
-                                        std::to_string(handle));
+                                        h);
             return *type;
         }
-        debug_warn("kernel", "Using handle range fallback for surface " + std::to_string(handle));
+        debug_warn("kernel", "Using handle range fallback for surface " + h);
         return _get_entity_type_from_handle_range(handle);
     }
-    debug_warn("kernel", "Unknown handle range for handle " + std::to_string(handle));
+    debug_warn("kernel", "Unknown handle range for handle " + h);
     return _get_entity_type_from_handle_range(handle);
 }
 
@@ -69,13 +75,24 @@ std::string EntityLifecycleManager::_get_entity_type_from_handle_range(int handl
             debug_print("kernel", "🎯 Using entity type hint: " + hint + " for handle " + std::to_string(handle));
             return hint;
         }
+        debug_print("kernel", "🔧 FALLBACK: No surface type known for handle " + std::to_string(handle) +
+                                  ", keeping unknown_surface");
         return "unknown_surface";
     }
-    if (in_range(handle, 50000, 60000) || in_range(handle, 30000, 40000)) {
+    if (in_range(handle, 50000, 60000)) {
+        debug_warn("kernel", "LEGACY HANDLE: Handle " + std::to_string(handle) +
+                                 " from old fairing system - treating as bspline_surface");
+        return "bspline_surface";
+    }
+    if (in_range(handle, 30000, 40000)) {
         return "bspline_surface";
     }
     if (kernel_handles::is_curve(handle)) {
-        return _arc_handles.contains(handle) ? "arc" : "unknown";
+        if (_arc_handles.contains(handle)) {
+            debug_print("kernel", "🌙 Detected arc from creation history: Handle " + std::to_string(handle));
+            return "arc";
+        }
+        return "unknown";
     }
     if (in_range(handle, 10000, 20000)) {
         return "bspline_curve";

@@ -291,10 +291,15 @@ TEST_F(EntityRegistryTest, NurbsFormIsTheKernelsOrNone)
         // A later rebuild keeps the form of the first.
         EXPECT_TRUE(registry->rebuild_geometry_with_tolerance(c.handle, 0.5));
         EXPECT_EQ(properties["nurbs_tolerance"], 1e-6);
-        // The overlay is drawn through the kernel's control points.
+        // The overlay is the kernel's own geometry, in orange over the entity.
         const auto overlay = registry->actors_for(std::to_string(c.handle) + "_nurbs_representation");
+        const auto drawn = registry->actors_for(std::to_string(c.handle));
         ASSERT_EQ(overlay.size(), 1U);
-        expect_point(Json(polydata_point(overlay[0], 1)), Point(properties["control_points"][1].get<Point>()));
+        ASSERT_FALSE(drawn.empty());
+        expect_point(Json(bounds_centre(overlay[0])), bounds_centre(drawn[0]), 1e-9);
+        Point colour{};
+        overlay[0]->GetProperty()->GetColor(colour.data());
+        expect_point(Json(colour), Point{1.0, 0.5, 0.0});
         registry->hide_nurbs_representation(c.handle);
         EXPECT_TRUE(registry->actors_for(std::to_string(c.handle) + "_nurbs_representation").empty());
     }
@@ -711,7 +716,7 @@ TEST_F(EntityRegistryTest, FailuresLeaveNoEntity)
         std::string logged;
     };
     const std::vector<Case> cases{
-        {29999, std::nullopt, "names no kernel object"},           // no such curve
+        {29999, std::nullopt, "LIFECYCLE: Could not determine entity type for handle 29999"}, // no such curve
         {line, "bspline_curve", "Could not read kernel properties"}, // a line has no control points
         {49999, "bspline_surface", "Could not read kernel properties"},
     };
@@ -728,6 +733,83 @@ TEST_F(EntityRegistryTest, FailuresLeaveNoEntity)
     // A line has no NURBS form to show.
     registered(line);
     EXPECT_FALSE(registry->show_nurbs_representation(line));
+}
+
+// The lines a log reader follows an entity by, each whole and in its order.
+TEST_F(EntityRegistryTest, LogLinesReadAsDocumented)
+{
+    const std::vector<Point> polygon = wave_points(5);
+    const std::vector<double> xyz = flat(polygon);
+    const int line = api().create_curve_line(0, 0, 0, 1, 0, 0);
+    const int arc = api().create_arc(0, 0, 1, 3, 0, 0, 1, 0, std::numbers::pi / 2);
+    const int curve = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
+    struct Case {
+        std::string name;
+        std::function<void()> action;
+        std::vector<std::string> lines;
+    };
+    const std::string l = std::to_string(line);
+    const std::string a = std::to_string(arc);
+    const std::string c = std::to_string(curve);
+    const std::vector<Case> cases{
+        {"line created without a type",
+         [&] { registry->on_entity_created(line); },
+         {"🎯 LIFECYCLE: Starting entity creation processing for handle " + l, "   Provided entity_type: None",
+          "🔍 LIFECYCLE: Determining entity type from backend for handle " + l,
+          "🔧 CURVE_TYPE_MAPPING: Native type 1 → Host type 'line'",
+          "✅ Entity type determined from Native backend (integer): line for handle " + l,
+          "✅ LIFECYCLE: Determined entity type: line", "📝 Registered entity: Handle " + l + " as line",
+          "👁️ Control points set visible for line (Handle: " + l + ")",
+          "🔄 UI updates triggered for line (Handle: " + l + ")",
+          "🎉 LIFECYCLE: Entity lifecycle complete: line (Handle: " + l + ")"}},
+        {"same handle again",
+         [&] { registry->on_entity_created(line, "circle"); },
+         {"⚠️ Entity " + l + " already exists in lifecycle manager, skipping duplicate processing"}},
+        {"arc marked by its command",
+         [&] {
+             registry->mark_handle_as_arc(arc);
+             registry->on_entity_created(arc);
+         },
+         {"🌙 Marked handle " + a + " as arc", "🌙 Detected arc from creation history: Handle " + a,
+          "🔧 CURVE_TYPE_MAPPING: Native type 2 → Host type 'arc'",
+          "✅ Entity type determined from Native backend (integer): arc for handle " + a}},
+        {"curve with dialog settings",
+         [&] { registry->on_entity_created(curve, "bspline_curve", Json{{"color", "red"}, {"degree", 3}}); },
+         {"   Provided entity_type: bspline_curve", "   Original data provided: keys=['color', 'degree']",
+          "✅ Using explicitly provided entity type: bspline_curve for handle " + c,
+          "🎨 Applying dialog properties: ['color', 'degree']",
+          "🎨 Set entity color and render_properties to red: (1.0, 0.0, 0.0)", "📐 Set curve degree to: 3",
+          "✅ Got 5 control points for curve using SafeTolvane wrapper"}},
+        {"control point edit",
+         [&] { registry->notify_entity_modified(curve); },
+         {"🔧 Entity " + c + " modified (control_point) - updating tessellation",
+          "✅ Main VTK actor updated for entity " + c, "✅ Control nets/polygons updated for entity " + c,
+          "✅ Entity " + c + " tessellation updated successfully"}},
+        {"deletion",
+         [&] {
+             registry->delete_entity(line);
+             registry->delete_entity(line);
+         },
+         {"🗑️ Deleting entity " + l + " (line)", "✅ Removed VTK actors for entity " + l,
+          "✅ Deleted curve " + l + " from Native backend", "✅ Entity " + l + " deleted successfully",
+          "❌ Entity " + l + " not found for deletion"}},
+    };
+    // No debug copies from this test: they are written into the working directory.
+    debug_config::set_debug_category("geometry_save", false);
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        const std::string log = "\n" + logged_by(example.action);
+        std::size_t from = 0;
+        for (const std::string& expected : example.lines) {
+            const std::size_t at = log.find("\n" + expected + "\n", from);
+            EXPECT_NE(at, std::string::npos) << "missing or out of order: " << expected << "\n" << log;
+            if (at == std::string::npos) {
+                break;
+            }
+            from = at + 1;
+        }
+    }
+    debug_config::set_debug_category("geometry_save", true);
 }
 
 TEST_F(EntityRegistryTest, DebugCopiesOnlyWhenSwitchedOn)
