@@ -76,6 +76,9 @@ public:
     // Moves control point `cp_index` (entry i * v_count + j of a net) in the kernel, then re-reads
     // and redraws the entity. False, with record and kernel as they were, when either step fails.
     bool update_control_point(int handle, int cp_index, const Eigen::Vector3d& new_position);
+    // Writes one control point of a curve or surface to the kernel without re-reading the entity
+    // (a drag writes several before one redraw); whether the kernel took it.
+    bool write_control_point(int handle, const VellaroSafeEntity& entity, int cp_index, const Eigen::Vector3d& position);
     // Shows or hides the control points, with their polygon or net, of one entity.
     void set_control_points_visibility(int handle, bool visible);
     // Deletes the entity, its actors, its marks and its kernel object; false for an unknown handle.
@@ -177,7 +180,5 @@ private:
     bool reread_entity(int handle, VellaroSafeEntity& entity);
     // Asks the view to render and the entity browser to refresh.
     void _trigger_ui_updates(int handle, const VellaroSafeEntity& entity);
-    // Writes one control point of a curve or surface to the kernel; whether the kernel took it.
-    bool write_control_point(int handle, const VellaroSafeEntity& entity, int cp_index, const Eigen::Vector3d& position);
     EntityList entities_matching(const std::set<std::string, std::less<>>& types) const;
 };

@@ -4,7 +4,6 @@
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
 #include "entities/entity_lifecycle_manager.h"
-#include "entities/vtk_geometry_factory.h"
 
 #include <map>
 #include <string>
@@ -12,16 +11,6 @@
 using debug_config::debug_warn;
 
 namespace {
-
-bool write_point(SafeTolvane& kernel, const VellaroSafeEntity& entity, int index, const Eigen::Vector3d& p)
-{
-    if (kernel_handles::is_curve(entity.handle)) {
-        return kernel.modify_curve_control_point(entity.handle, index, p.x(), p.y(), p.z());
-    }
-    const int v_count = VTKGeometryFactory::control_grid(entity.geometry_data)[1];
-    return kernel_handles::is_surface(entity.handle) && v_count > 0 &&
-           kernel.modify_surface_control_point(entity.handle, index / v_count, index % v_count, p.x(), p.y(), p.z());
-}
 
 // The drawn mesh must follow the new control points; a stale one is only reported.
 void regenerate(SafeTolvane& kernel, int handle)
@@ -53,7 +42,7 @@ bool commit_control_point_moves(SafeTolvane& kernel, EntityLifecycleManager& reg
             continue;
         }
         for (const auto& [id, position] : entity_moves) {
-            if (!write_point(kernel, entity->second, id.second, position)) {
+            if (!registry.write_control_point(handle, entity->second, id.second, position)) {
                 debug_warn("control_point", "⚠️ Control point " + std::to_string(id.second) + " of entity " +
                                                 std::to_string(handle) + " could not be written");
                 all_written = false;
