@@ -244,6 +244,16 @@ TOLVANE_API int get_total_length(int curve_handle, double* length);
 TOLVANE_API void evaluate_curve_at_parameter_to_array(int curve_handle, double t, double* out);
 TOLVANE_API int evaluate_curve_position(int curve_handle, double t, double* x, double* y, double* z);
 TOLVANE_API int get_curve_tangent(int curve_handle, double t, double* x, double* y, double* z);
+/* The curve's own parameter interval; 1, or 0 with the last error for an unknown handle. */
+TOLVANE_API int get_curve_parameter_range(int curve_handle, double* t_start, double* t_end);
+/* Exact curvature from the curve's derivatives at t in its domain: position, unit tangent, unit
+ * normal pointing away from the centre of curvature, and |C' x C''| / |C'|^3 (0 where the curve is
+ * straight). A planar curve is signed against one plane normal for the whole curve (turned toward
+ * +z, then +y, then +x): a counter-clockwise turn about it is negative. A non-planar curve is
+ * unsigned. Returns 1, or 0 with the last error for an unknown handle, a parameter outside the
+ * domain or a point where C' vanishes; nothing is written then. */
+TOLVANE_API int evaluate_curve_curvature(int curve_handle, double t, double* position, double* tangent,
+                                         double* normal, double* curvature);
 TOLVANE_API int get_curve_mesh_data(int curve_handle, double* out, int capacity);
 TOLVANE_API int get_curve_points(int curve_handle, double* out, int capacity);
 /* mode 0: max(3, density) points; mode 1: 4 * max(2, density) points; at most capacity. */
