@@ -1,6 +1,8 @@
 // Action dispatch: which commands this build offers, and the dispatcher entry point.
 #include "core/application.h"
 
+#include "analysis/analysis_commands.h"
+
 #include "gui/enhanced_vtk_widget.h"
 
 #include <utility>
@@ -60,4 +62,5 @@ void VellaroApplication::register_commands()
         return true;
     });
     dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
+    analysis_commands::register_analysis_commands(dispatcher_, *this);
 }

@@ -4,10 +4,8 @@
 #include "binding/safe_tolvane.h"
 #include "core/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
-#include "gui/enhanced_vtk_widget.h"
 
 #include <unistd.h>
-#include <vtkRenderer.h>
 
 #include <fstream>
 #include <optional>
@@ -39,9 +37,8 @@ bool VellaroApplication::show_memory_usage()
 
 bool VellaroApplication::show_kernel_statistics()
 {
-    const int actors = vtk_widget->renderer()->GetViewProps()->GetNumberOfItems();
-    log_message("🔢 Kernel Statistics:\n   Entities: " + std::to_string(entity_lifecycle_manager->entities.size()) +
-                "\n   Actors: " + std::to_string(actors) +
-                "\n   Kernel library: " + (safe_kernel->is_loaded() ? "loaded" : "not loaded"));
+    log_message("🔢 Kernel Statistics:\n   • Entities: " + std::to_string(entity_lifecycle_manager->entities.size()) +
+                "\n   • VTK Actors: " + std::to_string(entity_lifecycle_manager->vtk_actors.size()) +
+                "\n   • Kernel Available: " + text_format::format_bool(safe_kernel->is_loaded()));
     return true;
 }

@@ -1,0 +1,133 @@
+#include "analysis/curvature_backend_fallback.h"
+
+#include "binding/safe_tolvane.h"
+#include "core/text_format.h"
+
+#include <Eigen/Geometry>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr const char* no_library = "no kernel library is loaded";
+constexpr const char* no_curve_evaluator = "the kernel library offers no curve curvature evaluation";
+
+std::string at_text(double u, double v)
+{
+    return "(" + text_format::format_real(u) + ", " + text_format::format_real(v) + ")";
+}
+
+} // namespace
+
+std::optional<SurfaceCurvatureEvaluation> surface_curvature_from_derivatives(const SurfaceDerivatives& d)
+{
+    const Eigen::Vector3d cross = d.su.cross(d.sv);
+    const double area = cross.norm();
+    // Parallel or vanishing tangents leave the normal undefined.
+    if (!(area > 1e-12 * d.su.norm() * d.sv.norm())) {
+        return std::nullopt;
+    }
+    const Eigen::Vector3d normal = cross / area;
+    const double E = d.su.dot(d.su);
+    const double F = d.su.dot(d.sv);
+    const double G = d.sv.dot(d.sv);
+    const double L = d.suu.dot(normal);
+    const double M = d.suv.dot(normal);
+    const double N = d.svv.dot(normal);
+    const double metric = E * G - F * F;
+    const double gaussian = (L * N - M * M) / metric;
+    const double mean = (E * N - 2.0 * F * M + G * L) / (2.0 * metric);
+    const double spread = std::sqrt(std::max(0.0, mean * mean - gaussian));
+    return SurfaceCurvatureEvaluation{d.point, normal, mean - spread, mean + spread, gaussian, mean, L / E, N / G};
+}
+
+std::string CurvatureBackendFallback::kernel_error(const std::string& fallback) const
+{
+    const auto& lib = kernel->library();
+    if (!lib->has("get_last_error")) {
+        return fallback;
+    }
+    std::vector<char> buffer(512, '\0');
+    lib->api().get_last_error(buffer.data(), static_cast<int>(buffer.size()));
+    const std::string text(buffer.data());
+    return text.empty() ? fallback : text;
+}
+
+CurvatureAnswer<CurveParameterRange> CurvatureBackendFallback::get_curve_parameter_range(int curve_handle) const
+{
+    using Answer = CurvatureAnswer<CurveParameterRange>;
+    if (kernel == nullptr || !kernel->library()) {
+        return Answer::failed(no_library);
+    }
+    const auto& lib = kernel->library();
+    if (!lib->has("get_curve_parameter_range")) {
+        return Answer::failed(no_curve_evaluator);
+    }
+    CurveParameterRange range;
+    if (lib->api().get_curve_parameter_range(curve_handle, &range.start, &range.end) > 0) {
+        return {range, {}};
+    }
+    return Answer::failed(kernel_error("curve " + std::to_string(curve_handle) + " is not in the kernel"));
+}
+
+CurvatureAnswer<CurveCurvatureEvaluation> CurvatureBackendFallback::evaluate_curve_curvature(int curve_handle,
+                                                                                           double parameter) const
+{
+    using Answer = CurvatureAnswer<CurveCurvatureEvaluation>;
+    if (kernel == nullptr || !kernel->library()) {
+        return Answer::failed(no_library);
+    }
+    const auto& lib = kernel->library();
+    if (!lib->has("evaluate_curve_curvature")) {
+        return Answer::failed(no_curve_evaluator);
+    }
+    CurveCurvatureEvaluation e;
+    if (lib->api().evaluate_curve_curvature(curve_handle, parameter, e.position.data(), e.tangent.data(),
+                                            e.normal.data(), &e.curvature) > 0) {
+        return {e, {}};
+    }
+    return Answer::failed(kernel_error("curve " + std::to_string(curve_handle) + " cannot be evaluated"));
+}
+
+CurvatureAnswer<SurfaceParameterRanges> CurvatureBackendFallback::get_surface_parameter_ranges(int surface_handle) const
+{
+    using Answer = CurvatureAnswer<SurfaceParameterRanges>;
+    if (kernel == nullptr || !kernel->library()) {
+        return Answer::failed(no_library);
+    }
+    const auto ranges = kernel->get_surface_parameter_ranges(surface_handle);
+    if (!ranges) {
+        return Answer::failed("surface " + std::to_string(surface_handle) + " is not in the kernel");
+    }
+    return {SurfaceParameterRanges{ranges->u_min, ranges->u_max, ranges->v_min, ranges->v_max}, {}};
+}
+
+CurvatureAnswer<SurfaceCurvatureEvaluation> CurvatureBackendFallback::evaluate_surface_curvature(int surface_handle,
+                                                                                               double u,
+                                                                                               double v) const
+{
+    using Answer = CurvatureAnswer<SurfaceCurvatureEvaluation>;
+    if (kernel == nullptr || !kernel->library()) {
+        return Answer::failed(no_library);
+    }
+    const auto point = kernel->evaluate_surface_at_parameter(surface_handle, u, v);
+    const auto first = point ? kernel->get_surface_first_derivatives(surface_handle, u, v) : std::nullopt;
+    const auto second = first ? kernel->get_surface_second_derivatives(surface_handle, u, v) : std::nullopt;
+    if (!second) {
+        return Answer::failed("surface " + std::to_string(surface_handle) + " cannot be evaluated at " +
+                              at_text(u, v));
+    }
+    const auto curvature = surface_curvature_from_derivatives(
+        {*point, first->su, first->sv, second->suu, second->suv, second->svv});
+    if (!curvature) {
+        return Answer::failed("the surface tangents are parallel at " + at_text(u, v));
+    }
+    return {curvature, {}};
+}
+
+std::unique_ptr<CurvatureBackendFallback> create_curvature_backend_fallback(SafeTolvane* kernel)
+{
+    return std::make_unique<CurvatureBackendFallback>(kernel);
+}
