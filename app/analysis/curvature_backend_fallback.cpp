@@ -25,22 +25,33 @@ std::optional<SurfaceCurvatureEvaluation> surface_curvature_from_derivatives(con
 {
     const Eigen::Vector3d cross = d.su.cross(d.sv);
     const double area = cross.norm();
-    // Parallel or vanishing tangents leave the normal undefined.
-    if (!(area > 1e-12 * d.su.norm() * d.sv.norm())) {
+    // Parallel tangents, or one that vanishes against the other (a pole), leave the normal and
+    // the metric undefined.
+    const double longest = std::max(d.su.norm(), d.sv.norm());
+    if (!(area > 1e-10 * longest * longest)) {
         return std::nullopt;
     }
     const Eigen::Vector3d normal = cross / area;
     const double E = d.su.dot(d.su);
     const double F = d.su.dot(d.sv);
     const double G = d.sv.dot(d.sv);
-    const double L = d.suu.dot(normal);
-    const double M = d.suv.dot(normal);
-    const double N = d.svv.dot(normal);
-    const double metric = E * G - F * F;
-    const double gaussian = (L * N - M * M) / metric;
-    const double mean = (E * N - 2.0 * F * M + G * L) / (2.0 * metric);
-    const double spread = std::sqrt(std::max(0.0, mean * mean - gaussian));
-    return SurfaceCurvatureEvaluation{d.point, normal, mean - spread, mean + spread, gaussian, mean, L / E, N / G};
+    Eigen::Matrix2d second_form;
+    second_form << d.suu.dot(normal), d.suv.dot(normal), d.suv.dot(normal), d.svv.dot(normal);
+    // The shape operator in the orthonormal frame e1 = Su / |Su|, e2 = normal x e1, where the
+    // parameter directions read Su = J(:, 0) and Sv = J(:, 1). Its eigenvalues come without the
+    // cancellation of H -+ sqrt(H^2 - K), which loses half the digits at umbilic points.
+    const double su_length = std::sqrt(E);
+    Eigen::Matrix2d frame;
+    frame << su_length, F / su_length, 0.0, area / su_length;
+    const Eigen::Matrix2d inverse = frame.inverse();
+    const Eigen::Matrix2d shape = inverse.transpose() * second_form * inverse;
+    const double a = shape(0, 0);
+    const double b = 0.5 * (shape(0, 1) + shape(1, 0));
+    const double c = shape(1, 1);
+    const double mean = 0.5 * (a + c);
+    const double spread = std::hypot(0.5 * (a - c), b);
+    return SurfaceCurvatureEvaluation{d.point,           normal,   mean - spread,         mean + spread,
+                                      a * c - b * b,     mean,     second_form(0, 0) / E, second_form(1, 1) / G};
 }
 
 std::string CurvatureBackendFallback::kernel_error(const std::string& fallback) const
