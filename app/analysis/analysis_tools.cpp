@@ -16,7 +16,11 @@ std::map<std::string, DialogOpener>& openers()
 
 void register_tool(const std::string& name, DialogOpener opener)
 {
-    openers()[name] = std::move(opener);
+    if (opener) {
+        openers()[name] = std::move(opener);
+    } else {
+        openers().erase(name);
+    }
 }
 
 const DialogOpener* find_tool(const std::string& name)

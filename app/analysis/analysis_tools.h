@@ -15,6 +15,7 @@ namespace analysis_tools {
 // Makes the window to show; the command shows it (modal forms with exec, tools non-modal).
 using DialogOpener = std::function<QDialog*(VellaroApplication& app)>;
 
+// An empty opener withdraws the tool.
 void register_tool(const std::string& name, DialogOpener opener);
 // Null when no component has registered `name`.
 const DialogOpener* find_tool(const std::string& name);

@@ -1,0 +1,270 @@
+// The curvature comb dialog and the Analyze commands in the real window, against the real kernel.
+#include "viewport/viewport_test_support.h"
+
+#include "analysis/analysis_tools.h"
+#include "analysis/curvature_comb_dialog.h"
+#include "core/action_table.h"
+#include "core/application.h"
+#include "core/settings_manager.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "gui/enhanced_vtk_widget.h"
+#include "gui/status_system.h"
+
+#include <vtkActor.h>
+#include <vtkActorCollection.h>
+#include <vtkRenderer.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QTextEdit>
+#include <QDoubleSpinBox>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CurvatureDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == "offscreen") {
+            GTEST_SKIP() << "the 3-D view needs a real X server";
+        }
+        REQUIRE_KERNEL();
+        settings_ = std::make_unique<SettingsManager>();
+        window_ = std::make_unique<VellaroApplication>(settings_.get());
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void TearDown() override
+    {
+        if (window_) {
+            for (const auto& dialog : window_->_curvature_dialogs) {
+                delete dialog.data();
+            }
+            window_->unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
+            window_->close();
+        }
+    }
+
+    std::string status_text() const { return window_->status_system->current_message().toStdString(); }
+
+    // Registers a kernel object with the application's registry under the given type.
+    int add_entity(int handle, const std::string& type)
+    {
+        EXPECT_TRUE(window_->entity_lifecycle_manager->on_entity_created(handle, type));
+        return handle;
+    }
+
+    CurvatureCombDialog* open_dialog()
+    {
+        window_->handle_action("analyze.curvature_analysis.Curvature Comb");
+        EXPECT_EQ(status_text(), "analyze.curvature_analysis.Curvature Comb completed");
+        EXPECT_FALSE(window_->_curvature_dialogs.empty());
+        return qobject_cast<CurvatureCombDialog*>(window_->_curvature_dialogs.back().data());
+    }
+
+    static void select(QListWidget* list, int handle)
+    {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->data(Qt::UserRole).toInt() == handle) {
+                list->item(i)->setSelected(true);
+            }
+        }
+    }
+
+    bool shown(vtkActor* actor) const { return window_->vtk_widget->renderer()->GetActors()->IsItemPresent(actor) != 0; }
+
+    std::unique_ptr<SettingsManager> settings_;
+    std::unique_ptr<VellaroApplication> window_;
+};
+
+TEST_F(CurvatureDialogTest, AnalysesRescalesLiveRemovesAndClears)
+{
+    const double s_curve[] = {0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0};
+    const int curve = add_entity(kernel_api().create_curve_bezier(s_curve, 4), "bezier_curve");
+    const double saddle[] = {-1, -1, 1, -1, 1, -1, 1, -1, -1, 1, 1, 1};
+    const int surface = add_entity(kernel_api().create_surface_bspline_clamped(saddle, 2, 2, 1, 1), "bspline_surface");
+    CurvatureCombDialog* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->entity_list->count(), 2);
+    EXPECT_TRUE(dialog->isVisible());
+
+    select(dialog->entity_list, curve);
+    select(dialog->entity_list, surface);
+    dialog->display_mode->setCurrentText("Combined");
+    dialog->color_scheme->setCurrentText("Rainbow");
+    QTest::mouseClick(dialog->analyze_button, Qt::LeftButton);
+
+    ASSERT_EQ(dialog->active_analyses.size(), 2U);
+    EXPECT_EQ(dialog->analyses_list->count(), 2);
+    EXPECT_EQ(dialog->analyses_list->item(0)->text().toStdString(),
+              "Entity " + std::to_string(curve) + " (curve) - curve_curvature (100 samples)");
+    const std::string statistics = dialog->statistics_display->toPlainText().toStdString();
+    EXPECT_NE(statistics.find("Entity Type: Curve\nCurvature Type: curve_curvature\nSample Count: 100\n"
+                              "Scale Factor: 1.000"),
+              std::string::npos)
+        << statistics;
+    EXPECT_NE(statistics.find("Inflection Points: 1"), std::string::npos) << statistics;
+    dialog->analyses_list->item(1)->setSelected(true);
+    EXPECT_NE(dialog->statistics_display->toPlainText().toStdString().find("Curvature Type: surface_mean"),
+              std::string::npos);
+
+    auto& visualizer = *dialog->analysis_manager->visualizer;
+    // Combined: needles, the coloured curve and the one inflection marker.
+    ASSERT_EQ(visualizer.comb_actors.at(curve).size(), 3U);
+    for (const auto& actor : visualizer.comb_actors.at(curve)) {
+        EXPECT_TRUE(shown(actor));
+    }
+
+    QSignalSpy rescaled(dialog, &CurvatureCombDialog::scale_changed);
+    QSignalSpy redrawn(dialog, &CurvatureCombDialog::visualization_updated);
+    for (const int position : {110, 120, 130, 140, 150}) {
+        dialog->scale_slider->setValue(position);
+    }
+    EXPECT_EQ(rescaled.count(), 0);
+    QTest::qWait(300);
+    EXPECT_EQ(rescaled.count(), 2); // one rescale of each of the two analyses
+    EXPECT_EQ(redrawn.count(), 1);
+    EXPECT_DOUBLE_EQ(dialog->scale_factor->value(), 1.5);
+    const auto curve_result = dialog->active_analyses.front().second;
+    EXPECT_DOUBLE_EQ(curve_result->scale_factor, 1.5);
+    EXPECT_EQ(visualizer.comb_actors.at(curve).size(), 3U);
+    EXPECT_EQ(visualizer.draw_styles.at(curve).display_mode, CombDisplayMode::COMBINED);
+    EXPECT_EQ(visualizer.draw_styles.at(curve).color_scheme, CombColorScheme::RAINBOW);
+    EXPECT_EQ(visualizer.draw_styles.at(surface).display_mode, CombDisplayMode::COMBINED);
+
+    std::vector<vtkSmartPointer<vtkActor>> drawn;
+    for (const auto& [handle, actors] : visualizer.comb_actors) {
+        drawn.insert(drawn.end(), actors.begin(), actors.end());
+    }
+    dialog->analyses_list->item(0)->setSelected(true);
+    QTest::mouseClick(dialog->remove_analysis_button, Qt::LeftButton);
+    EXPECT_EQ(dialog->active_analyses.size(), 1U);
+    EXPECT_FALSE(visualizer.comb_actors.contains(curve));
+    QTest::mouseClick(dialog->clear_button, Qt::LeftButton);
+    EXPECT_TRUE(dialog->active_analyses.empty());
+    EXPECT_EQ(dialog->analyses_list->count(), 0);
+    EXPECT_TRUE(dialog->statistics_display->toPlainText().isEmpty());
+    for (const auto& actor : drawn) {
+        EXPECT_FALSE(shown(actor));
+    }
+
+    QTest::mouseClick(dialog->close_button, Qt::LeftButton);
+    EXPECT_TRUE(window_->_curvature_dialogs.empty());
+}
+
+TEST_F(CurvatureDialogTest, AnEntityWithoutCurvatureIsReportedAndNotDrawn)
+{
+    const int gone = add_entity(kernel_api().create_curve_line(0, 0, 0, 1, 0, 0), "line");
+    const int line = add_entity(kernel_api().create_curve_line(0, 1, 0, 1, 1, 0), "line");
+    kernel_api().delete_curve(gone);
+    CurvatureCombDialog* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    select(dialog->entity_list, gone);
+    select(dialog->entity_list, line);
+    QTest::mouseClick(dialog->analyze_button, Qt::LeftButton);
+
+    const std::string status = dialog->analysis_status->text().toStdString();
+    EXPECT_NE(status.find("Entity " + std::to_string(gone) + ": no curvature data: "), std::string::npos) << status;
+    ASSERT_EQ(dialog->active_analyses.size(), 1U);
+    EXPECT_EQ(dialog->active_analyses.front().first, line);
+    EXPECT_FALSE(dialog->analysis_manager->visualizer->comb_actors.contains(gone));
+}
+
+TEST_F(CurvatureDialogTest, EveryAnalysisActionReachesItsHandler)
+{
+    const struct {
+        const char* id;
+        const char* handler;
+    } actions[] = {
+        {"analysis.measure_distance", "measure_distance"},
+        {"analysis.measure_angle", "measure_angle"},
+        {"analysis.measure_area", "measure_area"},
+        {"analysis.curvature", "analyze_curvature"},
+        {"analysis.zebra_stripes", "analyze_zebra_stripes"},
+        {"analysis.draft_angle", "analyze_draft_angle"},
+        {"analysis.mass_properties", "analyze_mass_properties"},
+        {"analyze.geometric_analysis.Measure Distance", "measure_distance"},
+        {"analyze.geometric_analysis.Measure Angle", "measure_angle"},
+        {"analyze.geometric_analysis.Measure Area", "measure_area"},
+        {"analyze.geometric_analysis.Measure Volume", "measure_volume"},
+        {"analyze.geometric_analysis.Curve Information", "show_curve_information"},
+        {"analyze.geometric_analysis.Surface Information", "show_surface_information"},
+        {"analyze.geometric_analysis.Mass Properties", "analyze_mass_properties"},
+        {"analyze.continuity_analysis.G0 Gap Analysis", "analyze_g0_gaps"},
+        {"analyze.continuity_analysis.G1 Tangent Analysis", "analyze_g1_tangent"},
+        {"analyze.continuity_analysis.G2 Curvature Analysis", "analyze_g2_curvature"},
+        {"analyze.continuity_analysis.G3 Torsion Analysis", "analyze_g3_torsion"},
+        {"analyze.curvature_analysis.Gaussian Curvature", "analyze_gaussian_curvature"},
+        {"analyze.curvature_analysis.Mean Curvature", "analyze_mean_curvature"},
+        {"analyze.curvature_analysis.Principal Curvatures", "analyze_principal_curvatures"},
+        {"analyze.curvature_analysis.Curvature Comb", "analyze_curvature_comb"},
+        {"analyze.surface_quality.Zebra Stripe Analysis", "analyze_zebra_stripes"},
+        {"analyze.surface_quality.Environment Reflection", "analyze_environment_reflection"},
+        {"analyze.surface_quality.Draft Angle Analysis", "analyze_draft_angle"},
+        {"analyze.surface_quality.Fairness Analysis", "analyze_fairness"},
+        {"tools.Boundary Visualization Tool...", "show_boundary_visualization"},
+        {"tools.Performance Monitor", "show_performance_monitor"},
+        {"tools.Memory Usage", "show_memory_usage"},
+        {"tools.Kernel Statistics", "show_kernel_statistics"},
+        {"edit.surface_operations.Apply G1/G2 Constraints...", "apply_g1g2_constraints"},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.id);
+        const ActionEntry* entry = find_action(action.id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->handler, action.handler);
+        // The constraint dialog belongs to the constraint component, which registers it.
+        if (entry->handler == "apply_g1g2_constraints") {
+            continue;
+        }
+        window_->handle_action(action.id);
+        const std::string status = status_text();
+        EXPECT_TRUE(status == std::string(action.id) + " completed" || status == std::string(action.id) + " failed")
+            << status;
+    }
+}
+
+TEST_F(CurvatureDialogTest, ToolsOfOtherComponentsOpenOnceRegisteredAndSayNotAvailableBefore)
+{
+    window_->handle_action("tools.Performance Monitor");
+    EXPECT_EQ(status_text(), "tools.Performance Monitor failed");
+    window_->handle_action("analyze.surface_quality.Zebra Stripe Analysis");
+    EXPECT_EQ(status_text(), "analyze.surface_quality.Zebra Stripe Analysis failed");
+
+    QPointer<QDialog> opened;
+    analysis_tools::register_tool("BoundaryVisualizationDialog", [&](VellaroApplication&) {
+        opened = new QDialog;
+        return opened.data();
+    });
+    window_->handle_action("tools.Boundary Visualization Tool...");
+    EXPECT_EQ(status_text(), "tools.Boundary Visualization Tool... completed");
+    ASSERT_FALSE(opened.isNull());
+    EXPECT_TRUE(opened->isVisible());
+    opened->close();
+    analysis_tools::register_tool("BoundaryVisualizationDialog", {});
+}
+
+TEST_F(CurvatureDialogTest, KernelStatisticsCountEntitiesAndRegistryActors)
+{
+    add_entity(kernel_api().create_curve_line(0, 0, 0, 1, 0, 0), "line");
+    ASSERT_TRUE(window_->show_kernel_statistics());
+    const std::string expected = "🔢 Kernel Statistics:\n   • Entities: 1\n   • VTK Actors: " +
+                                 std::to_string(window_->entity_lifecycle_manager->vtk_actors.size()) +
+                                 "\n   • Kernel Available: True";
+    EXPECT_EQ(status_text(), expected);
+}
+
+} // namespace
