@@ -110,6 +110,8 @@ private:
     // Analyses each (handle, "curve" or "surface") in order; an entity that fails is reported in
     // `analysis_status` and on the console, and the others go on.
     void analyze_entities(const std::vector<std::pair<int, std::string>>& entities);
+    // "Show Inflection Points" and "Line Width" go to the visualizer before each drawing.
+    void apply_display_options();
     void redraw_view();
     void leave_application_list();
     void store_analysis(int handle, CurvatureAnalysisPtr result);

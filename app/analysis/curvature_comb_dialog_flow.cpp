@@ -98,6 +98,7 @@ void CurvatureCombDialog::analyze_curve(int handle)
                                                {"Curve Colored", CombDisplayMode::CURVE_COLORED},
                                                {"Combined", CombDisplayMode::COMBINED}},
                                               CombDisplayMode::NEEDLES_ONLY);
+    apply_display_options();
     auto result = analysis_manager->analyze_and_visualize_curve(handle, curve_sample_count->value(),
                                                                 scale_factor->value(), mode,
                                                                 scheme_of(color_scheme, CombColorScheme::RED_BLUE));
@@ -121,12 +122,20 @@ void CurvatureCombDialog::analyze_surface(int handle)
                                                {"Combined", CombDisplayMode::COMBINED},
                                                {"Heatmap Surface", CombDisplayMode::HEATMAP_SURFACE}},
                                               CombDisplayMode::HEATMAP_SURFACE);
+    apply_display_options();
     auto result = analysis_manager->analyze_and_visualize_surface(
         handle, type, surface_u_samples->value(), surface_v_samples->value(), scale_factor->value(), mode,
         scheme_of(color_scheme, CombColorScheme::HEAT));
     require_points(*result);
     store_analysis(handle, std::move(result));
     redraw_view();
+}
+
+void CurvatureCombDialog::apply_display_options()
+{
+    auto& visualizer = *analysis_manager->visualizer;
+    visualizer.show_inflection_points = show_inflections->isChecked();
+    visualizer.default_comb_width = line_width->value();
 }
 
 void CurvatureCombDialog::store_analysis(int handle, CurvatureAnalysisPtr result)

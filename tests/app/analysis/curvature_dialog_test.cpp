@@ -12,9 +12,11 @@
 
 #include <vtkActor.h>
 #include <vtkActorCollection.h>
+#include <vtkProperty.h>
 #include <vtkRenderer.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
@@ -181,6 +183,23 @@ TEST_F(CurvatureDialogTest, AnEntityWithoutCurvatureIsReportedAndNotDrawn)
     ASSERT_EQ(dialog->active_analyses.size(), 1U);
     EXPECT_EQ(dialog->active_analyses.front().first, line);
     EXPECT_FALSE(dialog->analysis_manager->visualizer->comb_actors.contains(gone));
+}
+
+TEST_F(CurvatureDialogTest, InflectionMarkersAndLineWidthFollowTheirControls)
+{
+    const double s_curve[] = {0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0};
+    const int curve = add_entity(kernel_api().create_curve_bezier(s_curve, 4), "bezier_curve");
+    CurvatureCombDialog* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    select(dialog->entity_list, curve);
+    dialog->show_inflections->setChecked(false);
+    dialog->line_width->setValue(3.5);
+    QTest::mouseClick(dialog->analyze_button, Qt::LeftButton);
+
+    const auto& actors = dialog->analysis_manager->visualizer->comb_actors.at(curve);
+    ASSERT_EQ(actors.size(), 1U); // the needles alone, no inflection marker
+    EXPECT_EQ(actors[0]->GetProperty()->GetLineWidth(), 3.5f);
+    EXPECT_EQ(dialog->active_analyses.front().second->inflection_points.size(), 1U);
 }
 
 TEST_F(CurvatureDialogTest, EveryAnalysisActionReachesItsHandler)
