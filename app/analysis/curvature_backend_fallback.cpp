@@ -1,5 +1,6 @@
 #include "analysis/curvature_backend_fallback.h"
 
+#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/text_format.h"
 
@@ -66,15 +67,26 @@ std::string CurvatureBackendFallback::kernel_error(const std::string& fallback) 
     return text.empty() ? fallback : text;
 }
 
+const KernelLibrary* CurvatureBackendFallback::library_with(const char* function, std::string& reason) const
+{
+    if (kernel == nullptr || !kernel->library()) {
+        reason = no_library;
+        return nullptr;
+    }
+    if (!kernel->library()->has(function)) {
+        reason = no_curve_evaluator;
+        return nullptr;
+    }
+    return kernel->library().get();
+}
+
 CurvatureAnswer<CurveParameterRange> CurvatureBackendFallback::get_curve_parameter_range(int curve_handle) const
 {
     using Answer = CurvatureAnswer<CurveParameterRange>;
-    if (kernel == nullptr || !kernel->library()) {
-        return Answer::failed(no_library);
-    }
-    const auto& lib = kernel->library();
-    if (!lib->has("get_curve_parameter_range")) {
-        return Answer::failed(no_curve_evaluator);
+    std::string reason;
+    const KernelLibrary* lib = library_with("get_curve_parameter_range", reason);
+    if (lib == nullptr) {
+        return Answer::failed(reason);
     }
     CurveParameterRange range;
     if (lib->api().get_curve_parameter_range(curve_handle, &range.start, &range.end) > 0) {
@@ -87,12 +99,10 @@ CurvatureAnswer<CurveCurvatureEvaluation> CurvatureBackendFallback::evaluate_cur
                                                                                            double parameter) const
 {
     using Answer = CurvatureAnswer<CurveCurvatureEvaluation>;
-    if (kernel == nullptr || !kernel->library()) {
-        return Answer::failed(no_library);
-    }
-    const auto& lib = kernel->library();
-    if (!lib->has("evaluate_curve_curvature")) {
-        return Answer::failed(no_curve_evaluator);
+    std::string reason;
+    const KernelLibrary* lib = library_with("evaluate_curve_curvature", reason);
+    if (lib == nullptr) {
+        return Answer::failed(reason);
     }
     CurveCurvatureEvaluation e;
     if (lib->api().evaluate_curve_curvature(curve_handle, parameter, e.position.data(), e.tangent.data(),
@@ -102,9 +112,9 @@ CurvatureAnswer<CurveCurvatureEvaluation> CurvatureBackendFallback::evaluate_cur
     return Answer::failed(kernel_error("curve " + std::to_string(curve_handle) + " cannot be evaluated"));
 }
 
-CurvatureAnswer<SurfaceParameterRanges> CurvatureBackendFallback::get_surface_parameter_ranges(int surface_handle) const
+CurvatureAnswer<ParameterRanges> CurvatureBackendFallback::get_surface_parameter_ranges(int surface_handle) const
 {
-    using Answer = CurvatureAnswer<SurfaceParameterRanges>;
+    using Answer = CurvatureAnswer<ParameterRanges>;
     if (kernel == nullptr || !kernel->library()) {
         return Answer::failed(no_library);
     }
@@ -112,7 +122,7 @@ CurvatureAnswer<SurfaceParameterRanges> CurvatureBackendFallback::get_surface_pa
     if (!ranges) {
         return Answer::failed("surface " + std::to_string(surface_handle) + " is not in the kernel");
     }
-    return {SurfaceParameterRanges{ranges->u_min, ranges->u_max, ranges->v_min, ranges->v_max}, {}};
+    return {ranges, {}};
 }
 
 CurvatureAnswer<SurfaceCurvatureEvaluation> CurvatureBackendFallback::evaluate_surface_curvature(int surface_handle,

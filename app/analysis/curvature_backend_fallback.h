@@ -1,11 +1,14 @@
 #pragma once
 
+#include "binding/kernel_results.h"
+
 #include <Eigen/Core>
 
 #include <memory>
 #include <optional>
 #include <string>
 
+class KernelLibrary;
 class SafeTolvane;
 
 // The layer between the curvature analysis and the kernel. Every answer is computed from the real
@@ -37,13 +40,6 @@ struct CurveCurvatureEvaluation {
     Eigen::Vector3d tangent;
     Eigen::Vector3d normal;
     double curvature = 0.0;
-};
-
-struct SurfaceParameterRanges {
-    double u_min = 0.0;
-    double u_max = 0.0;
-    double v_min = 0.0;
-    double v_max = 0.0;
 };
 
 // The point and partial derivatives of a surface at one (u, v).
@@ -78,7 +74,7 @@ public:
 
     CurvatureAnswer<CurveParameterRange> get_curve_parameter_range(int curve_handle) const;
     CurvatureAnswer<CurveCurvatureEvaluation> evaluate_curve_curvature(int curve_handle, double parameter) const;
-    CurvatureAnswer<SurfaceParameterRanges> get_surface_parameter_ranges(int surface_handle) const;
+    CurvatureAnswer<ParameterRanges> get_surface_parameter_ranges(int surface_handle) const;
     CurvatureAnswer<SurfaceCurvatureEvaluation> evaluate_surface_curvature(int surface_handle, double u,
                                                                            double v) const;
 
@@ -86,6 +82,8 @@ public:
     SafeTolvane* const kernel;
 
 private:
+    // The loaded library when it exports `function`; otherwise null, with why in `reason`.
+    const KernelLibrary* library_with(const char* function, std::string& reason) const;
     // The kernel's last error text, or `fallback` when the kernel keeps none.
     std::string kernel_error(const std::string& fallback) const;
 };

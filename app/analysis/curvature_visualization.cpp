@@ -1,12 +1,13 @@
 #include "analysis/curvature_visualization.h"
 
+#include "entities/display_actor.h"
+
 #include <vtkActor.h>
 #include <vtkCellArray.h>
 #include <vtkLine.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
-#include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
@@ -59,11 +60,7 @@ vtkSmartPointer<vtkActor> poly_data_actor(vtkPoints* points, vtkCellArray* lines
         poly_data->SetVerts(verts);
     }
     poly_data->GetPointData()->SetScalars(colors);
-    auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
-    mapper->SetInputData(poly_data);
-    auto actor = vtkSmartPointer<vtkActor>::New();
-    actor->SetMapper(mapper);
-    return actor;
+    return display_actor(poly_data);
 }
 
 void add_line(vtkCellArray* cells, vtkIdType from, vtkIdType to)
@@ -262,10 +259,7 @@ ActorList CurvatureCombVisualizer::_create_inflection_markers(const CurvatureAna
         sphere->SetRadius(marker_radius);
         sphere->SetPhiResolution(8);
         sphere->SetThetaResolution(8);
-        auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
-        mapper->SetInputConnection(sphere->GetOutputPort());
-        auto actor = vtkSmartPointer<vtkActor>::New();
-        actor->SetMapper(mapper);
+        auto actor = display_actor(sphere->GetOutputPort());
         actor->GetProperty()->SetColor(1.0, 1.0, 0.0);
         markers.push_back(actor);
     }
