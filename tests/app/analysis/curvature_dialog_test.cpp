@@ -1,6 +1,7 @@
 // The curvature comb dialog and the Analyze commands in the real window, against the real kernel.
 #include "viewport/viewport_test_support.h"
 
+#include "analysis/analysis_commands.h"
 #include "analysis/analysis_tools.h"
 #include "analysis/curvature_comb_dialog.h"
 #include "core/action_table.h"
@@ -27,6 +28,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QDoubleSpinBox>
 
 #include <memory>
@@ -274,6 +276,44 @@ TEST_F(CurvatureDialogTest, ToolsOfOtherComponentsOpenOnceRegisteredAndSayNotAva
     EXPECT_TRUE(opened->isVisible());
     opened->close();
     analysis_tools::register_tool("BoundaryVisualizationDialog", {});
+}
+
+TEST_F(CurvatureDialogTest, MeasurementFormsRunModallyOnceRegistered)
+{
+    window_->handle_action("analyze.geometric_analysis.Measure Distance");
+    EXPECT_EQ(status_text(), "analyze.geometric_analysis.Measure Distance failed");
+
+    int runs = 0;
+    analysis_tools::register_tool("DistanceMeasureDialog", [&](VellaroApplication&) {
+        ++runs;
+        auto* form = new QDialog;
+        QTimer::singleShot(0, form, &QDialog::accept);
+        return form;
+    });
+    window_->handle_action("analyze.geometric_analysis.Measure Distance");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(status_text(), "analyze.geometric_analysis.Measure Distance completed");
+    analysis_tools::register_tool("DistanceMeasureDialog", {});
+}
+
+TEST_F(CurvatureDialogTest, ConstraintResultsAreReported)
+{
+    const struct {
+        Json result;
+        const char* last_line;
+    } cases[] = {
+        {nullptr, "G1/G2 constraint application failed: No result returned"},
+        {Json::object(), "G1/G2 constraint application failed: No result returned"},
+        {{{"success", false}}, "G1/G2 constraint application failed: Unknown error"},
+        {{{"success", false}, {"error", "no shared boundary"}}, "G1/G2 constraint application failed: no shared boundary"},
+        {{{"success", true}, {"surface_handle", 40001}}, "Boundary matches: 0"},
+        {{{"success", true}, {"surface_handle", 40001}, {"constraint_info", {{"level", "G2"}, {"boundary_matches", 3}}}},
+         "Boundary matches: 3"},
+    };
+    for (const auto& c : cases) {
+        analysis_commands::handle_constraint_application(*window_, c.result);
+        EXPECT_EQ(status_text(), c.last_line) << c.result.dump();
+    }
 }
 
 TEST_F(CurvatureDialogTest, KernelStatisticsCountEntitiesAndRegistryActors)
