@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,6 +77,9 @@ CurvatureCombDialog::CurvatureCombDialog(VellaroApplication* cad_app, QWidget* p
     , renderer(renderer_of(cad_app))
     , analysis_manager(create_curvature_comb_manager(kernel, renderer))
 {
+    choose_export_path = [this](const QString& suggested_name) {
+        return QFileDialog::getSaveFileName(this, "Export Curvature Data", suggested_name, "CSV files (*.csv)");
+    };
     setWindowTitle("Curvature Comb Analysis");
     setMinimumSize(800, 700);
     resize(1000, 800);
@@ -289,6 +293,7 @@ void CurvatureCombDialog::setup_connections()
     connect(analyses_list, &QListWidget::itemSelectionChanged, this, &CurvatureCombDialog::on_analysis_selected);
     connect(remove_analysis_button, &QPushButton::clicked, this, &CurvatureCombDialog::remove_selected_analysis);
     connect(entity_list, &QListWidget::itemSelectionChanged, this, &CurvatureCombDialog::on_entity_selection_changed);
+    connect(export_data_button, &QPushButton::clicked, this, &CurvatureCombDialog::export_selected_analysis);
 }
 
 void CurvatureCombDialog::populate_entities()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -59,6 +60,9 @@ public:
     void remove_selected_analysis();
     void clear_all_analyses();
     void update_visualization();
+    // Writes the selected analysis (the first without a selection) as comma-separated text to a
+    // file the user chooses; the outcome shows in `analysis_status`.
+    void export_selected_analysis();
 
     void accept() override;
     void reject() override;
@@ -67,6 +71,8 @@ public:
     SafeTolvane* const kernel;
     vtkRenderer* const renderer;
     const std::unique_ptr<CurvatureCombAnalysisManager> analysis_manager;
+    // Asks where to export; an empty answer cancels. A file dialog unless replaced.
+    std::function<QString(const QString& suggested_name)> choose_export_path;
     // In the order of first insertion; re-analysing an entity keeps its place.
     std::vector<std::pair<int, CurvatureAnalysisPtr>> active_analyses;
     QTimer update_timer;
@@ -89,7 +95,8 @@ public:
     QPushButton* remove_analysis_button = nullptr;
     QPushButton* export_data_button = nullptr;
     QTextEdit* statistics_display = nullptr;
-    // Why the last "Analyze Selected" could not analyse an entity; empty after a clean run.
+    // Why the last "Analyze Selected" could not analyse an entity (empty after a clean run), or
+    // the outcome of the last export.
     QLabel* analysis_status = nullptr;
     QPushButton* analyze_button = nullptr;
     QPushButton* update_button = nullptr;

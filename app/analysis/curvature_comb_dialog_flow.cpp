@@ -1,7 +1,9 @@
 // What the curvature comb dialog does once shown: analyses, the live scale, lists and closing.
 #include "analysis/curvature_comb_dialog.h"
 
+#include "analysis/curvature_export.h"
 #include "core/application.h"
+#include "core/file_io.h"
 #include "core/text_format.h"
 #include "gui/enhanced_vtk_widget.h"
 
@@ -277,6 +279,33 @@ void CurvatureCombDialog::update_visualization()
         entities.emplace_back(handle, result->entity_type);
     }
     analyze_entities(entities);
+}
+
+void CurvatureCombDialog::export_selected_analysis()
+{
+    if (active_analyses.empty()) {
+        analysis_status->setText("No analysis to export");
+        return;
+    }
+    const auto selected = analyses_list->selectedItems();
+    const int handle = selected.isEmpty() ? active_analyses.front().first : selected.front()->data(Qt::UserRole).toInt();
+    const CurvatureAnalysisPtr result = find_analysis(handle);
+    if (!result) {
+        return;
+    }
+    const QString path = choose_export_path(QString("curvature_%1.csv").arg(handle));
+    if (path.isEmpty()) {
+        return;
+    }
+    try {
+        file_io::write_text_atomically(path.toStdString(), curvature_analysis_csv(*result));
+        analysis_status->setText(QString("Exported %1 points of entity %2 to %3")
+                                     .arg(result->points.size())
+                                     .arg(handle)
+                                     .arg(path));
+    } catch (const std::exception& error) {
+        analysis_status->setText(QString("Export failed: %1").arg(QString::fromStdString(error.what())));
+    }
 }
 
 void CurvatureCombDialog::redraw_view()

@@ -28,7 +28,10 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QDoubleSpinBox>
 
 #include <memory>
@@ -202,6 +205,35 @@ TEST_F(CurvatureDialogTest, InflectionMarkersAndLineWidthFollowTheirControls)
     ASSERT_EQ(actors.size(), 1U); // the needles alone, no inflection marker
     EXPECT_EQ(actors[0]->GetProperty()->GetLineWidth(), 3.5f);
     EXPECT_EQ(dialog->active_analyses.front().second->inflection_points.size(), 1U);
+}
+
+TEST_F(CurvatureDialogTest, ExportWritesTheSelectedAnalysisOrNothing)
+{
+    const double s_curve[] = {0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0};
+    const int curve = add_entity(kernel_api().create_curve_bezier(s_curve, 4), "bezier_curve");
+    CurvatureCombDialog* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    QTemporaryDir folder;
+    const QString target = folder.filePath("comb.csv");
+    dialog->choose_export_path = [&](const QString&) { return target; };
+    QTest::mouseClick(dialog->export_data_button, Qt::LeftButton);
+    EXPECT_EQ(dialog->analysis_status->text(), "No analysis to export");
+
+    select(dialog->entity_list, curve);
+    QTest::mouseClick(dialog->analyze_button, Qt::LeftButton);
+    QTest::mouseClick(dialog->export_data_button, Qt::LeftButton);
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList lines = QString(written.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines[0], "index,u,v,x,y,z,curvature,radius,normal_x,normal_y,normal_z,inflection");
+    EXPECT_TRUE(lines[1].startsWith("0,0.0,,0.0,0.0,0.0,")) << lines[1].toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(",1$")).size(), 1); // the one inflection
+
+    dialog->choose_export_path = [&](const QString&) { return folder.filePath("missing/comb.csv"); };
+    QTest::mouseClick(dialog->export_data_button, Qt::LeftButton);
+    EXPECT_TRUE(dialog->analysis_status->text().startsWith("Export failed: "));
+    EXPECT_FALSE(QFile::exists(folder.filePath("missing/comb.csv")));
 }
 
 TEST_F(CurvatureDialogTest, EveryAnalysisActionReachesItsHandler)
