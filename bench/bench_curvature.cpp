@@ -55,7 +55,13 @@ void BM_CurveCurvatureAnalysis(benchmark::State& state)
     }
     state.SetComplexityN(samples);
 }
-BENCHMARK(BM_CurveCurvatureAnalysis)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_CurveCurvatureAnalysis)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_SurfaceCurvatureAnalysis(benchmark::State& state)
 {

@@ -195,8 +195,11 @@ void handle_constraint_application(VellaroApplication& app, const Json& constrai
             const Json info = json_get(constraint_result, "constraint_info", Json::object());
             app.log_message("✅ G1/G2 constraints applied to surface " +
                             text_format::format_value(json_get(constraint_result, "surface_handle", Json("unknown"))));
-            app.log_message("   Constraint level: " + text_format::format_value(json_get(info, "level", Json("unknown"))));
-            app.log_message("   Boundary matches: " + text_format::format_value(json_get(info, "boundary_matches", Json(0))));
+            const auto info_text = [&](const char* key, const Json& fallback) {
+                return text_format::format_value(json_get(info, key, fallback));
+            };
+            app.log_message("   Constraint level: " + info_text("level", "unknown"));
+            app.log_message("   Boundary matches: " + info_text("boundary_matches", 0));
             if (app.vtk_widget != nullptr) {
                 app.vtk_widget->render();
             }
@@ -225,7 +228,8 @@ void register_analysis_commands(ActionDispatcher& dispatcher, VellaroApplication
         {"show_performance_monitor", &show_performance_monitor},
     };
     for (const auto& [name, command] : openers) {
-        dispatcher.register_handler(name, [application, command = command](const Json&) { return command(*application); });
+        dispatcher.register_handler(name,
+                                    [application, command = command](const Json&) { return command(*application); });
     }
 }
 

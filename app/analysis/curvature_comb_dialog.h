@@ -123,6 +123,9 @@ private:
     void leave_application_list();
     void store_analysis(int handle, CurvatureAnalysisPtr result);
     CurvatureAnalysisPtr find_analysis(int handle) const;
+    // The handle of the selected analysis, or of the first one when none is selected; the table
+    // must not be empty.
+    int chosen_analysis() const;
 };
 
 CurvatureCombDialog* create_curvature_comb_dialog(VellaroApplication* cad_app = nullptr, QWidget* parent = nullptr);

@@ -151,6 +151,12 @@ void CurvatureCombDialog::store_analysis(int handle, CurvatureAnalysisPtr result
     }
 }
 
+int CurvatureCombDialog::chosen_analysis() const
+{
+    const auto selected = analyses_list->selectedItems();
+    return selected.isEmpty() ? active_analyses.front().first : selected.front()->data(Qt::UserRole).toInt();
+}
+
 CurvatureAnalysisPtr CurvatureCombDialog::find_analysis(int handle) const
 {
     const auto found = std::find_if(active_analyses.begin(), active_analyses.end(),
@@ -214,8 +220,7 @@ void CurvatureCombDialog::update_statistics_display()
         statistics_display->clear();
         return;
     }
-    const auto selected = analyses_list->selectedItems();
-    const int handle = selected.isEmpty() ? active_analyses.front().first : selected.front()->data(Qt::UserRole).toInt();
+    const int handle = chosen_analysis();
     const CurvatureAnalysisPtr result = find_analysis(handle);
     if (!result) {
         return;
@@ -229,7 +234,8 @@ void CurvatureCombDialog::update_statistics_display()
                        "\nSample Count: " + std::to_string(result->sample_count) +
                        "\nScale Factor: " + fixed(result->scale_factor, 3) +
                        "\n\nCurvature Statistics:" + "\n  Minimum: " + stat(&CurvatureStatistics::min) +
-                       "\n  Maximum: " + stat(&CurvatureStatistics::max) + "\n  Mean: " + stat(&CurvatureStatistics::mean) +
+                       "\n  Maximum: " + stat(&CurvatureStatistics::max) +
+                       "\n  Mean: " + stat(&CurvatureStatistics::mean) +
                        "\n  Std Dev: " + stat(&CurvatureStatistics::std_dev) +
                        "\n  Range: " + stat(&CurvatureStatistics::range) +
                        "\n\nInflection Points: " + std::to_string(result->inflection_points.size());
@@ -287,8 +293,7 @@ void CurvatureCombDialog::export_selected_analysis()
         analysis_status->setText("No analysis to export");
         return;
     }
-    const auto selected = analyses_list->selectedItems();
-    const int handle = selected.isEmpty() ? active_analyses.front().first : selected.front()->data(Qt::UserRole).toInt();
+    const int handle = chosen_analysis();
     const CurvatureAnalysisPtr result = find_analysis(handle);
     if (!result) {
         return;

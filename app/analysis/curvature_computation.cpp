@@ -113,7 +113,8 @@ std::vector<double> CurvatureComputationEngine::_generate_curve_parameters(doubl
     return values;
 }
 
-std::optional<CurvatureStatistics> CurvatureComputationEngine::_compute_statistics(const std::vector<double>& curvatures)
+std::optional<CurvatureStatistics>
+CurvatureComputationEngine::_compute_statistics(const std::vector<double>& curvatures)
 {
     if (curvatures.empty()) {
         return std::nullopt;
@@ -160,7 +161,9 @@ std::vector<int> CurvatureComputationEngine::_filter_inflection_points(const std
                 if (idx <= 0 || idx >= point_count - 1) {
                     continue;
                 }
-                const double change = std::abs(std::abs(points[idx - 1].curvature) - std::abs(points[idx + 1].curvature));
+                const double before = std::abs(points[idx - 1].curvature);
+                const double after = std::abs(points[idx + 1].curvature);
+                const double change = std::abs(before - after);
                 if (change > best_change) {
                     best = idx;
                     best_change = change;

@@ -37,7 +37,8 @@ bool VellaroApplication::show_memory_usage()
 
 bool VellaroApplication::show_kernel_statistics()
 {
-    log_message("🔢 Kernel Statistics:\n   • Entities: " + std::to_string(entity_lifecycle_manager->entities.size()) +
+    log_message("🔢 Kernel Statistics:"
+                "\n   • Entities: " + std::to_string(entity_lifecycle_manager->entities.size()) +
                 "\n   • VTK Actors: " + std::to_string(entity_lifecycle_manager->vtk_actors.size()) +
                 "\n   • Kernel Available: " + text_format::format_bool(safe_kernel->is_loaded()));
     return true;
