@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -60,7 +59,7 @@ TEST(LibraryLoading, ResolvesTheFlatInterfaceByName)
 
 TEST(LibraryLoading, EveryDeclaredRegistryPointAndCurveFunctionIsExported)
 {
-    std::ifstream header(std::filesystem::path(__FILE__).parent_path() / "../../../kernel/interface/tolvane.h");
+    std::ifstream header(TOLVANE_PUBLIC_HEADER);
     ASSERT_TRUE(header.good());
     std::stringstream text;
     text << header.rdbuf();
