@@ -55,7 +55,7 @@ std::vector<BoundaryMatch> BoundaryDetector::detect_matches(const Json& target_s
                                   " boundaries");
                 neighbors.emplace_back(surface_handle_of(neighbor_surfaces[i]), std::move(boundaries));
             }
-            return match_surfaces(target_boundaries, neighbors, params);
+            return match_boundaries(target_boundaries, neighbors, params);
         },
         [](const std::string& error) { detector_log.error("Error detecting boundary matches: " + error); },
         {});
@@ -92,7 +92,7 @@ std::vector<BoundaryMatch> BoundaryDetector::detect_matches_by_handles(int targe
                                    std::to_string(boundaries.size()) + " boundaries");
                 neighbors.emplace_back(handle, std::move(boundaries));
             }
-            return match_surfaces(target_boundaries, neighbors, params);
+            return match_boundaries(target_boundaries, neighbors, params);
         },
         [](const std::string& error) {
             detector_log.error("Error detecting boundary matches by handles: " + error);
@@ -101,7 +101,7 @@ std::vector<BoundaryMatch> BoundaryDetector::detect_matches_by_handles(int targe
         {});
 }
 
-std::vector<BoundaryMatch> BoundaryDetector::match_surfaces(const std::vector<BoundaryRecord>& target_boundaries,
+std::vector<BoundaryMatch> BoundaryDetector::match_boundaries(const std::vector<BoundaryRecord>& target_boundaries,
                                                             const std::vector<SurfaceBoundaries>& neighbors,
                                                             const DetectionParameters& params) const
 {

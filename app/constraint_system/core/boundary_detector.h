@@ -100,12 +100,13 @@ public:
     void set_debug_mode(bool debug) { debug_mode = debug; }
     void set_simple_matching(bool simple);
 
-private:
+    // A neighbour's handle with its acquired boundaries.
     using SurfaceBoundaries = std::pair<int, std::vector<BoundaryRecord>>;
-    // Scores every pair, accepts scores above 0.1, ranks, lists and filters.
-    std::vector<BoundaryMatch> match_surfaces(const std::vector<BoundaryRecord>& target_boundaries,
-                                              const std::vector<SurfaceBoundaries>& neighbors,
-                                              const DetectionParameters& params) const;
+    // Detection on boundaries already acquired: scores every pair, accepts scores above 0.1,
+    // ranks, lists and filters.
+    std::vector<BoundaryMatch> match_boundaries(const std::vector<BoundaryRecord>& target_boundaries,
+                                                const std::vector<SurfaceBoundaries>& neighbors,
+                                                const DetectionParameters& params) const;
 };
 
 // The handle of a surface record.
