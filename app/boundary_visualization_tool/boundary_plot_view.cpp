@@ -113,8 +113,7 @@ void BoundaryPlotView::add_label(const std::string& text, const constraint_syste
     label->SetInput(text.c_str());
     label->SetPosition(position.x, position.y, position.z);
     vtkTextProperty* property = label->GetTextProperty();
-    // Points of a printed figure read small on screen: the sizes are doubled for the view.
-    property->SetFontSize(2 * font_size);
+    property->SetFontSize(font_size + 2);
     property->SetBold(bold);
     property->SetColor(0.0, 0.0, 0.0);
     property->SetBackgroundColor(box_color[0], box_color[1], box_color[2]);
@@ -130,7 +129,7 @@ void BoundaryPlotView::set_title(const std::string& title, int font_size)
     title_ = vtkSmartPointer<vtkTextActor>::New();
     title_->SetInput(title.c_str());
     vtkTextProperty* property = title_->GetTextProperty();
-    property->SetFontSize(2 * font_size);
+    property->SetFontSize(font_size + 4);
     property->SetColor(0.0, 0.0, 0.0);
     property->SetJustificationToCentered();
     property->SetVerticalJustificationToTop();
@@ -158,9 +157,9 @@ void BoundaryPlotView::set_legend(const std::vector<std::pair<std::string, Color
         legend_->SetEntry(static_cast<int>(i), symbol, text.c_str(), rgb);
     }
     legend_->GetPositionCoordinate()->SetCoordinateSystemToNormalizedViewport();
-    legend_->GetPositionCoordinate()->SetValue(0.80, 0.72);
+    legend_->GetPositionCoordinate()->SetValue(0.82, 0.62);
     legend_->GetPosition2Coordinate()->SetCoordinateSystemToNormalizedViewport();
-    legend_->GetPosition2Coordinate()->SetValue(0.18, 0.18);
+    legend_->GetPosition2Coordinate()->SetValue(0.16, 0.24);
     legend_->GetEntryTextProperty()->SetColor(0.0, 0.0, 0.0);
     legend_->BorderOn();
     renderer()->AddActor2D(legend_);

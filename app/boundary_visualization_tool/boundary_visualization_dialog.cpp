@@ -156,7 +156,7 @@ void BoundaryVisualizationDialog::create_surface_boundary_tab()
     auto* content_row = new QHBoxLayout;
     content_row->addWidget(results_column, 1);
     content_row->addWidget(canvas, 2);
-    layout->addLayout(content_row);
+    layout->addLayout(content_row, 1);
 
     connect(pick_target_btn, &QPushButton::clicked, this, &BoundaryVisualizationDialog::pick_target_surface);
     connect(clear_target_btn, &QPushButton::clicked, this, &BoundaryVisualizationDialog::clear_target_surface);
@@ -166,7 +166,8 @@ void BoundaryVisualizationDialog::create_surface_boundary_tab()
     connect(visualize_button, &QPushButton::clicked, this, &BoundaryVisualizationDialog::create_visualization);
     connect(analyze_button, &QPushButton::clicked, this, &BoundaryVisualizationDialog::analyze_boundary_matching);
     connect(enable_tabs_button, &QPushButton::clicked, this, &BoundaryVisualizationDialog::manually_enable_all_tabs);
-    tab_widget->addTab(page, "1. Select & Extract");
+    // "&&" shows one ampersand (a single one would mark a shortcut key).
+    tab_widget->addTab(page, "1. Select && Extract");
 }
 
 void BoundaryVisualizationDialog::log_result(const std::string& text)
