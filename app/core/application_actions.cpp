@@ -1,6 +1,7 @@
 // Action dispatch: which commands this build offers, and the dispatcher entry point.
 #include "core/application.h"
 
+#include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "gui/enhanced_vtk_widget.h"
 
 #include <utility>
@@ -33,6 +34,8 @@ void VellaroApplication::register_commands()
     for (const auto& [name, command] : commands) {
         dispatcher_.register_handler(name, [this, command = command](const Json&) { return (this->*command)(); });
     }
+    dispatcher_.register_handler("show_boundary_visualization",
+                                 [this](const Json&) { return show_boundary_visualization_tool(*this); });
     const std::pair<const char*, const char*> named_views[] = {
         {"set_iso_view", "iso"},   {"set_top_view", "top"},   {"set_front_view", "front"}, {"set_right_view", "right"},
         {"set_left_view", "left"}, {"set_back_view", "back"}, {"set_bottom_view", "bottom"},
