@@ -5,7 +5,39 @@
 #include "core/guarded.h"
 #include "core/text_format.h"
 
+#include <QProgressDialog>
+
 #include <algorithm>
+
+// The progress of one matching analysis, one step per surface pair in each of its two passes. The
+// box blocks the tool while it shows, so nothing can change the boundaries being measured.
+class AnalysisProgress {
+public:
+    AnalysisProgress(QWidget* parent, int steps, int delay_ms)
+        : dialog_("Analyzing boundary matching...", "Cancel", 0, steps, parent)
+    {
+        dialog_.setWindowTitle("Analyze Matching");
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(delay_ms);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+
+    // Advances by one step; false once the user cancelled.
+    bool step()
+    {
+        if (!dialog_.wasCanceled()) {
+            dialog_.setValue(++done_);
+        }
+        return !dialog_.wasCanceled();
+    }
+
+    bool cancelled() const { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+    int done_ = 0;
+};
 
 namespace {
 
@@ -95,8 +127,11 @@ void BoundaryVisualizationDialog::analyze_boundary_matching()
     }
     _analyze_vmin_vmin_specifically(surface_handles);
     boundary_detector.set_debug_mode(true);
-    for (std::size_t i = 0; i < surface_boundaries.size(); ++i) {
-        for (std::size_t j = i + 1; j < surface_boundaries.size(); ++j) {
+    const std::size_t count = surface_boundaries.size();
+    AnalysisProgress progress(this, static_cast<int>(count * (count - 1)), progress_delay_ms);
+    active_progress_ = &progress;
+    for (std::size_t i = 0; i < count && !progress.cancelled(); ++i) {
+        for (std::size_t j = i + 1; j < count && progress.step(); ++j) {
             const SurfaceBoundaryEntry& target = surface_boundaries[i];
             const SurfaceBoundaryEntry& neighbor = surface_boundaries[j];
             log_result("\n🔗 Matching Analysis: Surface " + std::to_string(target.handle) + " ↔ Surface " +
@@ -159,8 +194,12 @@ void BoundaryVisualizationDialog::analyze_boundary_matching()
         }
     }
     log_result("\n" + equals_rule);
-    _display_best_match_summary();
-    log_result("🎯 Matching analysis complete");
+    if (!progress.cancelled()) {
+        _display_best_match_summary();
+    }
+    active_progress_ = nullptr;
+    log_result(progress.cancelled() ? "⚠️ Matching analysis cancelled - the earlier results are kept"
+                                    : "🎯 Matching analysis complete");
 }
 
 void BoundaryVisualizationDialog::_analyze_vmin_vmin_specifically(const std::vector<int>& surface_handles)
@@ -227,6 +266,9 @@ void BoundaryVisualizationDialog::_display_best_match_summary()
     std::vector<DetectedBoundaryMatch> candidates;
     for (std::size_t i = 0; i < surface_boundaries.size(); ++i) {
         for (std::size_t j = i + 1; j < surface_boundaries.size(); ++j) {
+            if (active_progress_ != nullptr && !active_progress_->step()) {
+                return;
+            }
             const SurfaceBoundaryEntry& target = surface_boundaries[i];
             const SurfaceBoundaryEntry& neighbor = surface_boundaries[j];
             for (std::size_t t = 0; t < target.boundaries.size(); ++t) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class AnalysisProgress;
 class BoundaryPlotView;
 class QCheckBox;
 class QListWidget;
@@ -101,6 +102,8 @@ public:
     // Set by the best-match summary once it found a pair; never cleared.
     std::optional<std::vector<DetectedBoundaryMatch>> detected_boundary_matches;
     std::optional<DetectedBoundaryMatch> best_boundary_match;
+    // A matching analysis that runs longer than this shows its progress and can be cancelled.
+    int progress_delay_ms = 1000;
 
     void setup_ui();
     void create_surface_boundary_tab();
@@ -141,4 +144,6 @@ private:
     void store_boundaries(SurfaceBoundaryEntry entry);
 
     std::unique_ptr<SafeTolvane> own_kernel_;
+    // The progress of the running matching analysis, while one runs.
+    AnalysisProgress* active_progress_ = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "core/text_format.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 #include <iostream>
 #include <set>
 
@@ -105,6 +107,10 @@ std::vector<BoundaryMatch> BoundaryDetector::match_boundaries(const std::vector<
                                                             const std::vector<SurfaceBoundaries>& neighbors,
                                                             const DetectionParameters& params) const
 {
+    if (!(params.distance_threshold > 0.0) || !std::isfinite(params.distance_threshold) ||
+        !(params.curvature_similarity_threshold > 0.0) || !std::isfinite(params.curvature_similarity_threshold)) {
+        throw std::invalid_argument("the distance and curvature similarity thresholds must be positive numbers");
+    }
     std::vector<BoundaryMatch> all_matches;
     for (const auto& [handle, neighbor_boundaries] : neighbors) {
         const Json neighbor_surface = {{"handle", handle}};

@@ -103,7 +103,7 @@ public:
     // A neighbour's handle with its acquired boundaries.
     using SurfaceBoundaries = std::pair<int, std::vector<BoundaryRecord>>;
     // Detection on boundaries already acquired: scores every pair, accepts scores above 0.1,
-    // ranks, lists and filters.
+    // ranks, lists and filters. std::invalid_argument for thresholds that are not positive numbers.
     std::vector<BoundaryMatch> match_boundaries(const std::vector<BoundaryRecord>& target_boundaries,
                                                 const std::vector<SurfaceBoundaries>& neighbors,
                                                 const DetectionParameters& params) const;

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -139,6 +140,43 @@ TEST_F(BoundaryToolTab, DeletedSurfaceIsReportedAndTakesNoPart)
     QTest::mouseClick(dialog->analyze_button, Qt::LeftButton);
     EXPECT_TRUE(logged(*dialog, "⚠️ Need at least 2 surfaces to analyze boundary matching"));
     EXPECT_FALSE(dialog->best_boundary_match);
+}
+
+TEST_F(BoundaryToolTab, CancelledAnalysisKeepsTheEarlierResults)
+{
+    extract_pair();
+    QTest::mouseClick(dialog->analyze_button, Qt::LeftButton);
+    ASSERT_TRUE(dialog->best_boundary_match);
+    const DetectedBoundaryMatch earlier = *dialog->best_boundary_match;
+
+    // Four other surfaces, analysed with the progress box shown at once and cancelled from it.
+    const Net net = curved_net();
+    std::vector<int> others;
+    for (int k = 1; k <= 4; ++k) {
+        others.push_back(make_surface(translated(net, {0.0, 3.0 * k, 0.0})));
+    }
+    dialog->neighbor_surface_list->clearSelection();
+    dialog->load_available_surfaces();
+    select(dialog->target_surface_list, others[0]);
+    for (std::size_t k = 1; k < others.size(); ++k) {
+        select(dialog->neighbor_surface_list, others[k]);
+    }
+    QTest::mouseClick(dialog->extract_button, Qt::LeftButton);
+    ASSERT_EQ(dialog->surface_boundaries.size(), 4u);
+    dialog->progress_delay_ms = 0;
+    bool cancelled = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        for (auto* progress : dialog->findChildren<QProgressDialog*>()) {
+            progress->cancel();
+            cancelled = true;
+        }
+    });
+    QTest::mouseClick(dialog->analyze_button, Qt::LeftButton);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(logged(*dialog, "⚠️ Matching analysis cancelled - the earlier results are kept"));
+    ASSERT_TRUE(dialog->best_boundary_match);
+    EXPECT_EQ(dialog->best_boundary_match->target_surface, earlier.target_surface);
+    EXPECT_EQ(dialog->best_boundary_match->neighbor_surface, earlier.neighbor_surface);
 }
 
 TEST_F(BoundaryToolTab, PlotHoldsOneLinePerSideInItsColour)

@@ -256,3 +256,24 @@ TEST(SimpleMatching, MiddleSamplesMeasured)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoundaryDetectionInput, ThresholdsMustBePositiveNumbers)
+{
+    REQUIRE_KERNEL();
+    const auto [left, right] = boundary_fixtures::split_in_u(boundary_fixtures::curved_net(), 0.5);
+    const int a = boundary_fixtures::make_surface(left);
+    const int b = boundary_fixtures::make_surface(right);
+    constraint_system::BoundaryDetector detector;
+    detector.tolvane = &boundary_fixtures::kernel();
+    boundary_fixtures::LogCapture log;
+    for (double threshold : {0.0, -0.01, std::nan("")}) {
+        constraint_system::DetectionParameters params;
+        params.distance_threshold = threshold;
+        EXPECT_TRUE(detector.detect_matches_by_handles(a, {b}, params).empty()) << threshold;
+    }
+    EXPECT_TRUE(log.has(LogLevel::error, "thresholds must be positive numbers"));
+}
+
+} // namespace
