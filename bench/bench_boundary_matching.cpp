@@ -38,6 +38,16 @@ int patch(double x0, double y0)
     return kernel().library()->api().create_surface_bspline_clamped(points.data(), 4, 4, 3, 3);
 }
 
+// Skips the benchmark when the kernel library is not there.
+bool kernel_ready(benchmark::State& state)
+{
+    if (!kernel().is_kernel_ready()) {
+        state.SkipWithError("the kernel library did not load");
+        return false;
+    }
+    return true;
+}
+
 std::vector<int> twenty_patches()
 {
     static const std::vector<int> handles = [] {
@@ -54,8 +64,7 @@ std::vector<int> twenty_patches()
 
 void BM_AnalyzeMatching190Pairs(benchmark::State& state)
 {
-    if (!kernel().is_kernel_ready()) {
-        state.SkipWithError("the kernel library did not load");
+    if (!kernel_ready(state)) {
         return;
     }
     const auto handles = twenty_patches();
@@ -86,8 +95,7 @@ BENCHMARK(BM_AnalyzeMatching190Pairs)->Unit(benchmark::kMillisecond);
 
 void BM_ExtractConstraintsAlongEdge(benchmark::State& state)
 {
-    if (!kernel().is_kernel_ready()) {
-        state.SkipWithError("the kernel library did not load");
+    if (!kernel_ready(state)) {
         return;
     }
     const auto handles = twenty_patches();

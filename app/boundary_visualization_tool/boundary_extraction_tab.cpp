@@ -12,7 +12,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -22,40 +21,18 @@ using text_format::format_fixed;
 
 const std::string equals_rule(60, '=');
 
+using ColorTable = std::vector<std::pair<std::string, std::string>>;
+
 // The extraction colour scheme, in the order it is printed.
-const std::vector<std::pair<std::string, std::string>>& extraction_colors()
-{
-    static const std::vector<std::pair<std::string, std::string>> colors{
-        {"U_MIN", "#FF4444"}, {"U_MAX", "#4444FF"}, {"V_MIN", "#44FF44"}, {"V_MAX", "#FF8844"}};
-    return colors;
-}
+const ColorTable extraction_colors{
+    {"U_MIN", "#FF4444"}, {"U_MAX", "#4444FF"}, {"V_MIN", "#44FF44"}, {"V_MAX", "#FF8844"}};
+// The plot's colours, in legend order.
+const ColorTable plot_colors{{"U_MIN", "red"}, {"U_MAX", "blue"}, {"V_MIN", "green"}, {"V_MAX", "orange"}};
 
-std::string extraction_color(const std::string& type)
+std::string color_of(const ColorTable& table, const std::string& type, const std::string& other)
 {
-    for (const auto& [name, color] : extraction_colors()) {
-        if (name == type) {
-            return color;
-        }
-    }
-    return "#888888";
-}
-
-// The plot's colour of a boundary type, in legend order.
-const std::vector<std::pair<std::string, std::string>>& plot_colors()
-{
-    static const std::vector<std::pair<std::string, std::string>> colors{
-        {"U_MIN", "red"}, {"U_MAX", "blue"}, {"V_MIN", "green"}, {"V_MAX", "orange"}};
-    return colors;
-}
-
-std::string plot_color(const std::string& type)
-{
-    for (const auto& [name, color] : plot_colors()) {
-        if (name == type) {
-            return color;
-        }
-    }
-    return "gray";
+    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& row) { return row.first == type; });
+    return found != table.end() ? found->second : other;
 }
 
 std::string point_text(const Point3D& p)
@@ -168,7 +145,7 @@ void BoundaryVisualizationDialog::extract_boundaries()
                 for (const BoundaryRecord& record : acquired.boundaries) {
                     const auto& points = record.sample_points;
                     log_result("    🔹 " + record.type + ": " + std::to_string(points.size()) + " sampled points");
-                    boundary_curves.push_back({record.type, handle, points, extraction_color(record.type)});
+                    boundary_curves.push_back({record.type, handle, points, color_of(extraction_colors, record.type, "#888888")});
                     if (points.size() > 1) {
                         log_result("      📍 Start: " + point_text(points.front()));
                         log_result("      📍 End:   " + point_text(points.back()));
@@ -188,7 +165,7 @@ void BoundaryVisualizationDialog::extract_boundaries()
     if (!boundary_curves.empty()) {
         log_result("");
         log_result("🎨 Boundary Color Scheme:");
-        for (const auto& [type, color] : extraction_colors()) {
+        for (const auto& [type, color] : extraction_colors) {
             log_result("  " + type + ": " + color);
         }
     }
@@ -228,7 +205,7 @@ void BoundaryVisualizationDialog::create_visualization()
                 continue;
             }
             const std::string type = record.type.empty() ? "unknown" : record.type;
-            const auto color = BoundaryPlotView::named_color(coloured ? plot_color(type) : "black");
+            const auto color = BoundaryPlotView::named_color(coloured ? color_of(plot_colors, type, "gray") : "black");
             if (curves) {
                 canvas->add_polyline(type, points, color, 2.5);
             }
@@ -243,7 +220,7 @@ void BoundaryVisualizationDialog::create_visualization()
     canvas->set_title("Surface Boundary Curves Visualization\nRed=U_MIN, Blue=U_MAX, Green=V_MIN, Orange=V_MAX", 12);
     std::vector<std::pair<std::string, BoundaryPlotView::Color>> legend;
     if (coloured) {
-        for (const auto& [type, color] : plot_colors()) {
+        for (const auto& [type, color] : plot_colors) {
             legend.emplace_back(type, BoundaryPlotView::named_color(color));
         }
     }

@@ -129,6 +129,31 @@ double distance_score(double d, double threshold)
     return std::max(0.0, 1.0 - d / (3.0 * threshold));
 }
 
+// Runs one pair evaluation: no value without samples on both sides, or (logged) on failure.
+template <typename Body>
+std::optional<BoundaryMatch> evaluated_pair(const BoundaryRecord& target, const BoundaryRecord& neighbor,
+                                            const std::string& failure, Body&& body)
+{
+    if (target.sample_points.empty() || neighbor.sample_points.empty()) {
+        return std::nullopt;
+    }
+    return guarded::run_guarded<std::optional<BoundaryMatch>>(
+        std::forward<Body>(body), [&](const std::string& error) { detector_log.error(failure + error); },
+        std::nullopt);
+}
+
+// A match of the two sides with its identities filled in and no scores yet.
+BoundaryMatch match_between(int target_boundary_id, const BoundaryRecord& target_boundary,
+                            const Json& neighbor_surface, int neighbor_boundary_id)
+{
+    BoundaryMatch match;
+    match.target_boundary_id = target_boundary_id;
+    match.neighbor_surface_handle = surface_handle_of(neighbor_surface);
+    match.neighbor_boundary_id = neighbor_boundary_id;
+    match.target_surface_handle = target_boundary.surface_handle;
+    return match;
+}
+
 } // namespace
 
 std::optional<BoundaryMatch> BoundaryDetector::_evaluate_boundary_pair(int target_boundary_id,
@@ -140,11 +165,8 @@ std::optional<BoundaryMatch> BoundaryDetector::_evaluate_boundary_pair(int targe
 {
     const auto& target_points = target_boundary.sample_points;
     const auto& neighbor_points = neighbor_boundary.sample_points;
-    if (target_points.empty() || neighbor_points.empty()) {
-        return std::nullopt;
-    }
-    return guarded::run_guarded<std::optional<BoundaryMatch>>(
-        [&]() -> std::optional<BoundaryMatch> {
+    return evaluated_pair(
+        target_boundary, neighbor_boundary, "Error evaluating boundary pair: ", [&]() -> std::optional<BoundaryMatch> {
             const DistanceScore distance =
                 _compute_distance_score_with_distance(target_points, neighbor_points, params.distance_threshold);
             const double normal_alignment =
@@ -155,17 +177,14 @@ std::optional<BoundaryMatch> BoundaryDetector::_evaluate_boundary_pair(int targe
             const double match_score =
                 _compute_overall_match_score(distance.score, normal_alignment, curvature_similarity, length_ratio);
 
-            BoundaryMatch match;
-            match.target_boundary_id = target_boundary_id;
-            match.neighbor_surface_handle = surface_handle_of(neighbor_surface);
-            match.neighbor_boundary_id = neighbor_boundary_id;
+            BoundaryMatch match =
+                match_between(target_boundary_id, target_boundary, neighbor_surface, neighbor_boundary_id);
             match.match_score = match_score;
             match.average_distance = distance.average_distance;
             match.normal_alignment = normal_alignment;
             match.curvature_similarity = curvature_similarity;
             match.sample_points = target_points;
             match.max_distance = distance.max_distance;
-            match.target_surface_handle = target_boundary.surface_handle;
             match.sample_parameters = target_boundary.sample_parameters;
             for (const CorrespondingPoint& point : corresponding_points(target_boundary, neighbor_boundary)) {
                 match.neighbor_sample_parameters.push_back(point.uv);
@@ -182,9 +201,7 @@ std::optional<BoundaryMatch> BoundaryDetector::_evaluate_boundary_pair(int targe
                 detector_log.debug("  Overall match score: " + format_fixed(match_score, 3));
             }
             return match;
-        },
-        [](const std::string& error) { detector_log.error("Error evaluating boundary pair: " + error); },
-        std::nullopt);
+        });
 }
 
 DistanceScore BoundaryDetector::_compute_distance_score_with_distance(const std::vector<Point3D>& points1,
@@ -299,10 +316,8 @@ std::optional<BoundaryMatch> BoundaryDetector::_evaluate_boundary_pair_simple(in
 {
     const auto& target_points = target_boundary.sample_points;
     const auto& neighbor_points = neighbor_boundary.sample_points;
-    if (target_points.empty() || neighbor_points.empty()) {
-        return std::nullopt;
-    }
-    return guarded::run_guarded<std::optional<BoundaryMatch>>(
+    return evaluated_pair(
+        target_boundary, neighbor_boundary, "Error in simple boundary pair evaluation: ",
         [&]() -> std::optional<BoundaryMatch> {
             const std::size_t target_middle = target_points.size() / 2;
             const std::size_t neighbor_middle = neighbor_points.size() / 2;
@@ -315,10 +330,8 @@ std::optional<BoundaryMatch> BoundaryDetector::_evaluate_boundary_pair_simple(in
             }
             const double score = distance > max_distance ? 0.0 : std::max(0.0, 1.0 - distance / max_distance);
 
-            BoundaryMatch match;
-            match.target_boundary_id = target_boundary_id;
-            match.neighbor_surface_handle = surface_handle_of(neighbor_surface);
-            match.neighbor_boundary_id = neighbor_boundary_id;
+            BoundaryMatch match =
+                match_between(target_boundary_id, target_boundary, neighbor_surface, neighbor_boundary_id);
             match.match_score = score;
             match.average_distance = distance;
             match.max_distance = distance;
@@ -330,7 +343,6 @@ std::optional<BoundaryMatch> BoundaryDetector::_evaluate_boundary_pair_simple(in
                                     curvature_at(neighbor_boundary, neighbor_middle),
                                     params.curvature_similarity_threshold);
             match.sample_points = {target_point};
-            match.target_surface_handle = target_boundary.surface_handle;
             if (target_middle < target_boundary.sample_parameters.size() &&
                 neighbor_middle < neighbor_boundary.sample_parameters.size()) {
                 match.sample_parameters = {target_boundary.sample_parameters[target_middle]};
@@ -349,9 +361,7 @@ std::optional<BoundaryMatch> BoundaryDetector::_evaluate_boundary_pair_simple(in
                 detector_log.debug("  Match score: " + format_fixed(score, 3));
             }
             return match;
-        },
-        [](const std::string& error) { detector_log.error("Error in simple boundary pair evaluation: " + error); },
-        std::nullopt);
+        });
 }
 
 } // namespace constraint_system

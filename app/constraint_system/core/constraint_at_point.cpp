@@ -101,21 +101,7 @@ std::optional<G1G2Constraint> ConstraintExtractor::_extract_g1_constraint_at_poi
                                                                                    const ExtractionParameters& params,
                                                                                    const NeighborFrame& frame) const
 {
-    return guarded::run_guarded<std::optional<G1G2Constraint>>(
-        [&]() -> std::optional<G1G2Constraint> {
-            const double weight = _compute_constraint_weight(boundary_parameter, params.constraint_weight_falloff);
-            G1G2Constraint constraint = create_g1_constraint(sample_point, frame.tangent_u, frame.tangent_v, weight);
-            constraint.target_normal = frame.normal;
-            constraint.boundary_parameter = boundary_parameter;
-            if (debug_mode) {
-                extractor_log.debug("G1 constraint at parameter " + format_fixed(boundary_parameter, 3) +
-                                    ": tangent_u=" + format_fixed(frame.tangent_u.x, 3) + "," +
-                                    format_fixed(frame.tangent_u.y, 3) + "," + format_fixed(frame.tangent_u.z, 3));
-            }
-            return constraint;
-        },
-        [](const std::string& error) { extractor_log.error("Error extracting G1 constraint: " + error); },
-        std::nullopt);
+    return constraint_at_point(ConstraintLevel::G1, sample_point, boundary_parameter, params, frame);
 }
 
 std::optional<G1G2Constraint> ConstraintExtractor::_extract_g2_constraint_at_point(const Point3D& sample_point,
@@ -123,22 +109,39 @@ std::optional<G1G2Constraint> ConstraintExtractor::_extract_g2_constraint_at_poi
                                                                                    const ExtractionParameters& params,
                                                                                    const NeighborFrame& frame) const
 {
+    return constraint_at_point(ConstraintLevel::G2, sample_point, boundary_parameter, params, frame);
+}
+
+std::optional<G1G2Constraint> ConstraintExtractor::constraint_at_point(ConstraintLevel level,
+                                                                       const Point3D& sample_point,
+                                                                       double boundary_parameter,
+                                                                       const ExtractionParameters& params,
+                                                                       const NeighborFrame& frame) const
+{
+    const bool g2 = level == ConstraintLevel::G2;
     return guarded::run_guarded<std::optional<G1G2Constraint>>(
         [&]() -> std::optional<G1G2Constraint> {
             const double weight = _compute_constraint_weight(boundary_parameter, params.constraint_weight_falloff);
             G1G2Constraint constraint =
-                create_g2_constraint(sample_point, frame.tangent_u, frame.tangent_v, frame.curvature_u,
-                                     frame.curvature_v, frame.twist, weight);
+                g2 ? create_g2_constraint(sample_point, frame.tangent_u, frame.tangent_v, frame.curvature_u,
+                                          frame.curvature_v, frame.twist, weight)
+                   : create_g1_constraint(sample_point, frame.tangent_u, frame.tangent_v, weight);
             constraint.target_normal = frame.normal;
             constraint.boundary_parameter = boundary_parameter;
             if (debug_mode) {
-                extractor_log.debug("G2 constraint at parameter " + format_fixed(boundary_parameter, 3) +
-                                    ": curvature_u=" + format_fixed(frame.curvature_u, 3) +
-                                    ", curvature_v=" + format_fixed(frame.curvature_v, 3));
+                const std::string at = " constraint at parameter " + format_fixed(boundary_parameter, 3) + ": ";
+                extractor_log.debug(g2 ? "G2" + at + "curvature_u=" + format_fixed(frame.curvature_u, 3) +
+                                             ", curvature_v=" + format_fixed(frame.curvature_v, 3)
+                                       : "G1" + at + "tangent_u=" + format_fixed(frame.tangent_u.x, 3) + "," +
+                                             format_fixed(frame.tangent_u.y, 3) + "," +
+                                             format_fixed(frame.tangent_u.z, 3));
             }
             return constraint;
         },
-        [](const std::string& error) { extractor_log.error("Error extracting G2 constraint: " + error); },
+        [&](const std::string& error) {
+            extractor_log.error(std::string(g2 ? "Error extracting G2 constraint: " : "Error extracting G1 constraint: ") +
+                                error);
+        },
         std::nullopt);
 }
 

@@ -71,6 +71,12 @@ public:
     std::vector<G1G2Constraint> _remove_duplicate_constraints(const std::vector<G1G2Constraint>& constraints) const;
 
     void set_debug_mode(bool debug) { debug_mode = debug; }
+
+private:
+    // The two builders above: the point's targets at the given level.
+    std::optional<G1G2Constraint> constraint_at_point(ConstraintLevel level, const Point3D& sample_point,
+                                                      double boundary_parameter, const ExtractionParameters& params,
+                                                      const NeighborFrame& frame) const;
 };
 
 } // namespace constraint_system

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/safe_tolvane.h"
+#include "viewport/viewport_test_support.h"
 #include "constraint_system/data/constraint_types.h"
 #include "core/named_logger.h"
 
@@ -16,24 +17,9 @@
 // extraction against closed-form answers.
 namespace boundary_fixtures {
 
-inline SafeTolvane& kernel()
-{
-    static SafeTolvane loaded = [] {
-        SafeTolvane binding;
-        if (binding.load_library()) {
-            binding.initialize_c_kernel();
-        }
-        return binding;
-    }();
-    return loaded;
-}
+inline SafeTolvane& kernel() { return test_kernel(); }
 
-inline const KernelApi& api() { return kernel().library()->api(); }
-
-#define REQUIRE_KERNEL()                                                                                     \
-    if (!boundary_fixtures::kernel().is_kernel_ready()) {                                                    \
-        GTEST_SKIP() << "the kernel library did not load";                                                   \
-    }
+inline const KernelApi& api() { return kernel_api(); }
 
 // A bicubic net: net[i][j], i along u.
 using Net = std::array<std::array<Eigen::Vector3d, 4>, 4>;
