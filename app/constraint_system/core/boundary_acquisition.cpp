@@ -63,8 +63,11 @@ BoundaryAcquisition BoundaryDetector::_extract_real_boundaries(int surface_handl
     if (tolvane == nullptr) {
         return {{}, "no kernel binding to sample surface " + handle_text};
     }
-    if (num_samples < 2) {
-        return {{}, "a side needs at least 2 samples, " + std::to_string(num_samples) + " asked"};
+    // Beyond this a side's samples only cost time: the scoring compares every pair of them.
+    constexpr int most_samples = 10000;
+    if (num_samples < 2 || num_samples > most_samples) {
+        return {{}, "a side takes 2 to " + std::to_string(most_samples) + " samples, " + std::to_string(num_samples) +
+                        " asked"};
     }
     const auto domain = surface_domain(*tolvane, surface_handle);
     if (!domain) {

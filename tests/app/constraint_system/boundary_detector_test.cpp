@@ -274,6 +274,11 @@ TEST(BoundaryDetectionInput, ThresholdsMustBePositiveNumbers)
         EXPECT_TRUE(detector.detect_matches_by_handles(a, {b}, params).empty()) << threshold;
     }
     EXPECT_TRUE(log.has(LogLevel::error, "thresholds must be positive numbers"));
+    for (int samples : {1, 1000000}) {
+        const auto acquired = detector._extract_real_boundaries(a, samples);
+        EXPECT_TRUE(acquired.boundaries.empty()) << samples;
+        EXPECT_NE(acquired.error.find("a side takes 2 to 10000 samples"), std::string::npos) << acquired.error;
+    }
 }
 
 } // namespace
