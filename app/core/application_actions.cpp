@@ -1,8 +1,9 @@
 // Action dispatch: which commands this build offers, and the dispatcher entry point.
 #include "core/application.h"
 
-#include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "gui/enhanced_vtk_widget.h"
+
+#include "boundary_visualization_tool/boundary_visualization_tool.h"
 
 #include <utility>
 
