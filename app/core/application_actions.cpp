@@ -2,8 +2,11 @@
 #include "core/application.h"
 
 #include "analysis/analysis_commands.h"
+#include "analysis/analysis_tools.h"
 
 #include "gui/enhanced_vtk_widget.h"
+
+#include "boundary_visualization_tool/boundary_visualization_tool.h"
 
 #include <utility>
 
@@ -62,5 +65,6 @@ void VellaroApplication::register_commands()
         return true;
     });
     dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
+    analysis_tools::register_tool("BoundaryVisualizationDialog", &open_boundary_visualization_tool);
     analysis_commands::register_analysis_commands(dispatcher_, *this);
 }

@@ -274,6 +274,10 @@ TEST_F(CurvatureDialogTest, EveryAnalysisActionReachesItsHandler)
         {"tools.Kernel Statistics", "show_kernel_statistics"},
         {"edit.surface_operations.Apply G1/G2 Constraints...", "apply_g1g2_constraints"},
     };
+    // With an empty model the boundary tool asks, in a modal box, how to make surfaces; only the
+    // routing is checked here, so a plain window stands in for it.
+    analysis_tools::register_tool("BoundaryVisualizationDialog",
+                                  [this](VellaroApplication&) { return new QDialog(window_.get()); });
     for (const auto& action : actions) {
         SCOPED_TRACE(action.id);
         const ActionEntry* entry = find_action(action.id);
