@@ -38,4 +38,68 @@ TOLVANE_API int interpolate_bspline_curve(const double* points, int num_points, 
 TOLVANE_API int fit_constrained_bspline_curve(const double* interp_points, int num_interp, const double* approx_points,
                                               int num_approx, int degree);
 
+/* --- Surface engine 3: constrained surface fitting ------------------------------------------ */
+/* Engines live under ids from the surface handle counter until cleanup_surface_engine3. Fit     */
+/* points are fitted in the order given, as a grid of rows: with N points and s = sqrt(N), point */
+/* i sits at ((i mod floor(s)) / (s - 1), floor(i / floor(s)) / (s - 1)); interpolation points   */
+/* on a ceil(sqrt(M)) grid (one point at (0.5, 0.5)). Degrees 1 .. 5. Creation returns the id,  */
+/* -1 for invalid arguments, -4 on failure; the getters 0 or -1 ("Invalid Surface Engine3 ID").  */
+/* The fit runs in create_surface_from_engine3 (a new surface handle per call).                  */
+
+TOLVANE_API int create_surface_engine3(const double* points, int count, int method);
+TOLVANE_API int create_surface_engine3_with_degrees(const double* points, int count, int u_degree, int v_degree,
+                                                    int method);
+TOLVANE_API int create_surface_engine3_with_constraints(const double* fit_points, int fit_count,
+                                                        const double* interp_points, int interp_count, int u_degree,
+                                                        int v_degree, int method);
+TOLVANE_API int create_surface_engine3_with_control_counts(const double* fit_points, int fit_count,
+                                                           const double* interp_points, int interp_count, int u_degree,
+                                                           int v_degree, int u_control_points, int v_control_points,
+                                                           int method);
+TOLVANE_API int create_surface_engine3_with_knots(const double* points, int count, const double* u_knots,
+                                                  int u_knot_count, const double* v_knots, int v_knot_count,
+                                                  int u_degree, int v_degree, int method);
+TOLVANE_API int get_surface_engine3_point_count(int id);
+TOLVANE_API int is_surface_engine3_valid(int id);
+/* Characters copied; with a null buffer or size <= 0 the message length. */
+TOLVANE_API int get_surface_engine3_validation_message(int id, char* buffer, int size);
+TOLVANE_API int get_surface_engine3_degrees(int id, int* u_degree, int* v_degree);
+TOLVANE_API int get_surface_engine3_control_point_counts(int id, int* u_count, int* v_count);
+TOLVANE_API int get_surface_engine3_u_knots(int id, double* buffer, int capacity);
+TOLVANE_API int get_surface_engine3_v_knots(int id, double* buffer, int capacity);
+TOLVANE_API int get_surface_engine3_max_deviation(int id, double* value);
+TOLVANE_API int get_surface_engine3_rms_deviation(int id, double* value);
+TOLVANE_API int get_surface_engine3_condition_number(int id, double* value);
+TOLVANE_API int evaluate_surface_engine3(int id, double u, double v, double* point);
+TOLVANE_API int evaluate_surface_engine3_normal(int id, double u, double v, double* normal);
+TOLVANE_API int create_surface_from_engine3(int id);
+TOLVANE_API int cleanup_surface_engine3(int id);
+
+/* G1 records: 12 doubles each: position x, y, z; u; v; tangent along u x, y, z; tangent along v */
+/* x, y, z; weight. A G1 constraint prescribes the surface's partial derivatives (not only their */
+/* directions). create_surface_engine3_with_g1_constraints fits at once: -1 fit points, -2 G1     */
+/* records (an invalid record is refused, not dropped), -3 degrees or counts, -4 failed fit. The  */
+/* other G1 functions return 1 or 0 (count: the count or -1).                                    */
+/* surface_engine3_validate_g1_constraints measures the fitted surface: the largest angle        */
+/* (degrees) between a measured and a prescribed tangent, and the percentage of constraints      */
+/* within 0.01 degrees; 1 only when all are met.                                                  */
+/* surface_engine3_extract_boundary_g1_constraints writes sample_count G1 records of the fitted  */
+/* surface along boundary 0 (u = 0), 1 (u = 1), 2 (v = 0) or 3 (v = 1) into output (capacity in  */
+/* records) and returns their number, or -1.                                                     */
+
+TOLVANE_API int create_surface_engine3_with_g1_constraints(const double* fit_points, int fit_count,
+                                                           const double* g1_records, int g1_count, int u_degree,
+                                                           int v_degree, int method, int u_control_points,
+                                                           int v_control_points);
+TOLVANE_API int surface_engine3_add_g1_tangent_constraint(int id, const double* position, const double* tangent_u,
+                                                          const double* tangent_v, double u, double v, double weight);
+TOLVANE_API int surface_engine3_add_g1_normal_constraint(int id, const double* position, const double* normal,
+                                                         double u, double v, double weight);
+TOLVANE_API int surface_engine3_validate_g1_constraints(int id, double* max_tangent_angle_error,
+                                                        double* constraint_satisfaction_rate);
+TOLVANE_API int surface_engine3_get_g1_constraint_count(int id);
+TOLVANE_API int surface_engine3_apply_g1_constraints(int id);
+TOLVANE_API int surface_engine3_extract_boundary_g1_constraints(int id, int boundary, int sample_count, double* output,
+                                                                int capacity);
+
 #endif /* TOLVANE_FITTING_H */
