@@ -102,4 +102,26 @@ TOLVANE_API int surface_engine3_apply_g1_constraints(int id);
 TOLVANE_API int surface_engine3_extract_boundary_g1_constraints(int id, int boundary, int sample_count, double* output,
                                                                 int capacity);
 
+/* --- Surface engine 2: interpolation of a point grid ---------------------------------------- */
+/* Engines under ids from 50000, never reused. Creation: -1 null or non-finite points, -2 grid  */
+/* dimensions, -3 degrees, -4 point count not rows x cols, -100 caught exception. Queries: 0 or  */
+/* 1, -1 unknown id, -2 null output. test_surface_engine2_fitting initializes and interpolates as */
+/* needed and stores the surface: its handle, or -1 unknown id, -2 grid refused, -3              */
+/* interpolation failed, -4 no surface.                                                          */
+
+TOLVANE_API int create_surface_engine2_with_grid(const double* points, int rows, int cols, int degree_u, int degree_v);
+TOLVANE_API int create_surface_engine2(const double* points, int point_count, int rows, int cols, int degree_u,
+                                       int degree_v);
+TOLVANE_API int is_surface_engine2_valid(int id);
+/* Valid until the next call. */
+TOLVANE_API const char* get_surface_engine2_validation_message_simple(int id);
+TOLVANE_API int surface_engine2_has_surface(int id);
+TOLVANE_API int get_surface_engine2_grid_dimensions(int id, int* rows, int* cols);
+TOLVANE_API int get_surface_engine2_degrees(int id, int* degree_u, int* degree_v);
+TOLVANE_API int initialize_surface_engine2(int id);
+TOLVANE_API int create_surface_engine2_interpolated_surface(int id);
+TOLVANE_API int test_surface_engine2_fitting(int id);
+TOLVANE_API int cleanup_surface_engine2(int id);
+TOLVANE_API void destroy_surface_engine2(int id);
+
 #endif /* TOLVANE_FITTING_H */
