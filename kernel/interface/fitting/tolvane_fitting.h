@@ -124,4 +124,52 @@ TOLVANE_API int test_surface_engine2_fitting(int id);
 TOLVANE_API int cleanup_surface_engine2(int id);
 TOLVANE_API void destroy_surface_engine2(int id);
 
+/* --- Surface engine 1: scattered points through a planar projection ------------------------ */
+/* Engines under ids from the surface handle counter (registered even when their set-up failed: */
+/* check is_surface_engine1_valid). Creation: -1 for fewer than 4 points, non-finite values or   */
+/* degrees outside 1 .. 22, -3 on a caught exception. Single-value queries: -1 unknown id, -2    */
+/* exception; pair queries and actions: 1 or 0. Fits use the least-squares plane projection;     */
+/* test_surface_engine1_fitting stores the fitted surface and returns its handle (-1 failure).   */
+
+TOLVANE_API int create_surface_engine1(const double* points, int count);
+TOLVANE_API int create_surface_engine1_with_degrees(const double* points, int count, int degree_u, int degree_v);
+TOLVANE_API int create_surface_engine1_with_advanced_options(const double* points, int count, int degree_u,
+                                                             int degree_v, int condition_analysis,
+                                                             int force_regularization);
+TOLVANE_API int create_surface_engine1_with_control_points(const double* points, int count, int degree_u,
+                                                           int degree_v, int control_u, int control_v);
+/* fitting_mode 0 FAST, 1 SMART, 2 EXPERT; any other value SMART. */
+TOLVANE_API int create_surface_engine1_with_fitting_mode(const double* points, int count, int degree_u, int degree_v,
+                                                         int control_u, int control_v, int fitting_mode);
+/* parameterization 0 least-squares plane, 1 uniform, other values automatic. */
+TOLVANE_API int create_surface_engine1_with_expert_options(const double* points, int count, int degree_u, int degree_v,
+                                                           int control_u, int control_v, int parameterization,
+                                                           int condition_analysis, int force_regularization,
+                                                           double regularization_lambda, int adaptive_parameterization,
+                                                           int shape_analysis, int boundary_analysis,
+                                                           double fitting_tolerance, double condition_threshold);
+TOLVANE_API int get_surface_engine1_point_count(int id);
+TOLVANE_API int is_surface_engine1_valid(int id);
+TOLVANE_API int get_surface_engine1_validation_message(int id, char* buffer, int size);
+/* Valid until the next call; null for an unknown id. */
+TOLVANE_API const char* get_surface_engine1_validation_message_simple(int id);
+TOLVANE_API int get_surface_engine1_grid_dimensions(int id, int* u, int* v);
+TOLVANE_API int get_surface_engine1_degrees(int id, int* u, int* v);
+TOLVANE_API int get_surface_engine1_control_point_counts(int id, int* u, int* v);
+TOLVANE_API int get_surface_engine1_degree_u(int id);
+TOLVANE_API int get_surface_engine1_degree_v(int id);
+TOLVANE_API int get_surface_engine1_control_count_u(int id);
+TOLVANE_API int get_surface_engine1_control_count_v(int id);
+/* The (u, v) of each input point, in input order; the number copied. */
+TOLVANE_API int get_surface_engine1_u_parameters(int id, double* buffer, int capacity);
+TOLVANE_API int get_surface_engine1_v_parameters(int id, double* buffer, int capacity);
+TOLVANE_API int surface_engine1_has_surface(int id);
+TOLVANE_API int evaluate_surface_engine1(int id, double u, double v, double* out);
+TOLVANE_API int initialize_surface_engine1(int id);
+/* Quality (0 .. 1) of the least-squares plane projection; -2.0 invalid, -1.0 unknown id. */
+TOLVANE_API double test_surface_engine1_parameterization(int id);
+TOLVANE_API int test_surface_engine1_fitting(int id);
+TOLVANE_API int cleanup_surface_engine1(int id);
+TOLVANE_API void destroy_surface_engine1(int id);
+
 #endif /* TOLVANE_FITTING_H */
