@@ -172,4 +172,18 @@ TOLVANE_API int test_surface_engine1_fitting(int id);
 TOLVANE_API int cleanup_surface_engine1(int id);
 TOLVANE_API void destroy_surface_engine1(int id);
 
+/* --- Hermite end conditions ------------------------------------------------------------------ */
+/* A new curve from a stored B-spline curve whose start (which_end 0), end (1) or both ends (2)  */
+/* take the given tangent (continuity 1) and also second derivative (continuity 2); null vectors */
+/* are zero. scale >= 0 resizes non-zero tangents to scale × the end-to-end chord of the control */
+/* points (second derivatives to a tenth of that); scale < 0 uses them as given. The curve gets  */
+/* more control points or a higher degree first when it needs them. New curve handle, or -1      */
+/* unknown handle, -2 not a B-spline curve, -3 continuity, -4 which_end, -5 non-finite values,   */
+/* -100 failure; the source curve is never changed.                                              */
+
+TOLVANE_API int modify_curve_with_hermite_constraints(int curve_handle, int which_end, int continuity,
+                                                      const double* start_tangent, const double* start_curvature,
+                                                      const double* end_tangent, const double* end_curvature,
+                                                      double scale);
+
 #endif /* TOLVANE_FITTING_H */
