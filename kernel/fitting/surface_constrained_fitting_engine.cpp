@@ -547,8 +547,14 @@ std::pair<double, double> SurfaceConstrainedFittingEngine::project_point_to_para
         const double b2 = sv.dot(r);
         const double det = a11 * a22 - a12 * a12;
         if (std::abs(det) > 1e-12) {
-            u += std::clamp((a22 * b1 - a12 * b2) / det, -0.1, 0.1);
-            v += std::clamp((a11 * b2 - a12 * b1) / det, -0.1, 0.1);
+            const double du = std::clamp((a22 * b1 - a12 * b2) / det, -0.1, 0.1);
+            const double dv = std::clamp((a11 * b2 - a12 * b1) / det, -0.1, 0.1);
+            u += du;
+            v += dv;
+            // A step this small no longer moves the foot point: the search has converged.
+            if (std::abs(du) < 1e-12 && std::abs(dv) < 1e-12) {
+                break;
+            }
         } else {
             const double g = std::hypot(b1, b2);
             if (g <= 1e-12) {
