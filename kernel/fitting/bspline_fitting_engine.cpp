@@ -21,11 +21,7 @@ BSplineFittingEngine::BSplineFittingEngine(const std::vector<Point3D>& points_, 
 
 std::unique_ptr<BSplineCurve> BSplineFittingEngine::create_geometry()
 {
-    FittingResult result = fit_with_detailed_info();
-    if (!result.success) {
-        return nullptr;
-    }
-    return std::move(result.curve);
+    return geometryOf(fit_with_detailed_info());
 }
 
 bool BSplineFittingEngine::validate_inputs() const
@@ -35,18 +31,9 @@ bool BSplineFittingEngine::validate_inputs() const
         set_error("At least 2 points required for curve fitting");
         return false;
     }
-    for (int i = 0; i < n; ++i) {
-        if (!points[static_cast<std::size_t>(i)].asVector().allFinite()) {
-            set_error("Point " + std::to_string(i) + " has a non-finite coordinate");
-            return false;
-        }
-    }
-    for (int i = 1; i < n; ++i) {
-        if (points[static_cast<std::size_t>(i)].distanceTo(points[static_cast<std::size_t>(i - 1)]) < 1e-12) {
-            set_error("Duplicate consecutive points detected at indices " + std::to_string(i - 1) + " and " +
-                      std::to_string(i));
-            return false;
-        }
+    if (const std::string fault = GeometricCore::check_point_sequence(points); !fault.empty()) {
+        set_error(fault);
+        return false;
     }
     if (options.degree >= 1 && options.degree >= n) {
         set_error("Degree " + std::to_string(options.degree) + " too high for " + std::to_string(n) + " points");

@@ -20,11 +20,7 @@ BSplineInterpolationEngine::BSplineInterpolationEngine(const std::vector<Point3D
 
 std::unique_ptr<BSplineCurve> BSplineInterpolationEngine::create_geometry()
 {
-    InterpolationResult result = interpolate_with_detailed_info();
-    if (!result.success) {
-        return nullptr;
-    }
-    return std::move(result.curve);
+    return geometryOf(interpolate_with_detailed_info());
 }
 
 bool BSplineInterpolationEngine::validate_inputs() const
@@ -39,18 +35,9 @@ bool BSplineInterpolationEngine::validate_inputs() const
                   std::to_string(options.degree) + " interpolation");
         return false;
     }
-    for (int i = 0; i < n; ++i) {
-        if (!points[static_cast<std::size_t>(i)].asVector().allFinite()) {
-            set_error("Point " + std::to_string(i) + " has a non-finite coordinate");
-            return false;
-        }
-    }
-    for (int i = 1; i < n; ++i) {
-        if (points[static_cast<std::size_t>(i)].distanceTo(points[static_cast<std::size_t>(i - 1)]) < 1e-12) {
-            set_error("Duplicate consecutive points detected at indices " + std::to_string(i - 1) + " and " +
-                      std::to_string(i) + " - interpolation matrix would be singular");
-            return false;
-        }
+    if (const std::string fault = GeometricCore::check_point_sequence(points); !fault.empty()) {
+        set_error(fault.starts_with("Duplicate") ? fault + " - interpolation matrix would be singular" : fault);
+        return false;
     }
     if (!options.knot_vector.empty()) {
         const auto info =

@@ -25,11 +25,7 @@ ConstrainedBSplineEngine::ConstrainedBSplineEngine(const std::vector<PointConstr
 
 std::unique_ptr<BSplineCurve> ConstrainedBSplineEngine::create_geometry()
 {
-    ConstrainedFittingResult result = fit_with_detailed_info();
-    if (!result.success) {
-        return nullptr;
-    }
-    return std::move(result.curve);
+    return geometryOf(fit_with_detailed_info());
 }
 
 bool ConstrainedBSplineEngine::validate_inputs() const

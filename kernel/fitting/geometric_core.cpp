@@ -214,6 +214,22 @@ DegreeRecommendation recommend_degree(int n, double complexity_hint)
     return r;
 }
 
+std::string check_point_sequence(const std::vector<foundation::Point3D>& points)
+{
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!points[i].asVector().allFinite()) {
+            return "Point " + std::to_string(i) + " has a non-finite coordinate";
+        }
+    }
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i].distanceTo(points[i - 1]) < 1e-12) {
+            return "Duplicate consecutive points detected at indices " + std::to_string(i - 1) + " and " +
+                   std::to_string(i);
+        }
+    }
+    return {};
+}
+
 namespace {
 
 using Points = std::vector<foundation::Point3D>;

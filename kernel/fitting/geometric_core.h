@@ -65,6 +65,11 @@ bool solve_normal_equations(const Eigen::MatrixXd& M, const Eigen::MatrixXd& R, 
 
 DegreeRecommendation recommend_degree(int n, double complexity_hint);
 
+// The first fault of an ordered point list for a curve through it: "Point i has a non-finite
+// coordinate", or "Duplicate consecutive points detected at indices i and j" (closer than 1e-12);
+// empty when there is none.
+std::string check_point_sequence(const std::vector<foundation::Point3D>& points);
+
 // One parameter per point, normally from 0 to 1 (the first point gets 0 for every method that
 // runs along the points); empty for fewer than 2 points; n zeros for an unknown method.
 std::vector<double> parameterize_points(const std::vector<foundation::Point3D>& points, ParameterizationMethod method);

@@ -20,6 +20,13 @@ public:
     virtual std::string get_error_message() const = 0;
 
 protected:
+    // The curve of a run's result record, or nothing when the run failed.
+    template <typename Record>
+    static Result geometryOf(Record&& record)
+    {
+        return record.success ? std::move(record.curve) : Result();
+    }
+
     // Const so that the const input check can record why it failed.
     void set_error(const std::string& text) const { error_message = text; }
 

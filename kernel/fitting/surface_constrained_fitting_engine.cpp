@@ -464,7 +464,7 @@ bool SurfaceConstrainedFittingEngine::solve_constrained_system(const Eigen::Matr
 
 // ---- Evaluation ------------------------------------------------------------------------------
 
-Eigen::Vector3d SurfaceConstrainedFittingEngine::net_point(double u, double v) const
+foundation::spline::SurfaceView SurfaceConstrainedFittingEngine::net_view() const
 {
     spline::SurfaceView view;
     view.uDegree = options.u_degree;
@@ -474,21 +474,18 @@ Eigen::Vector3d SurfaceConstrainedFittingEngine::net_point(double u, double v) c
     view.uCount = static_cast<int>(control_points.size());
     view.vCount = control_points.empty() ? 0 : static_cast<int>(control_points.front().size());
     view.points = flat_points;
-    return spline::surfacePoint(view, u, v);
+    return view;
+}
+
+Eigen::Vector3d SurfaceConstrainedFittingEngine::net_point(double u, double v) const
+{
+    return spline::surfacePoint(net_view(), u, v);
 }
 
 std::pair<Eigen::Vector3d, Eigen::Vector3d> SurfaceConstrainedFittingEngine::net_derivatives(double u, double v) const
 {
-    spline::SurfaceView view;
-    view.uDegree = options.u_degree;
-    view.vDegree = options.v_degree;
-    view.uKnots = u_knots;
-    view.vKnots = v_knots;
-    view.uCount = static_cast<int>(control_points.size());
-    view.vCount = control_points.empty() ? 0 : static_cast<int>(control_points.front().size());
-    view.points = flat_points;
     spline::SurfaceDerivatives d;
-    spline::surfaceDerivatives(view, u, v, 1, d);
+    spline::surfaceDerivatives(net_view(), u, v, 1, d);
     return {d.d[1][0], d.d[0][1]};
 }
 
@@ -591,14 +588,7 @@ void SurfaceConstrainedFittingEngine::assess_solution_quality()
             violations.push_back((net_point(c.parameter[0], c.parameter[1]) - c.position.asVector()).norm());
         }
     }
-    spline::SurfaceView view;
-    view.uDegree = options.u_degree;
-    view.vDegree = options.v_degree;
-    view.uKnots = u_knots;
-    view.vKnots = v_knots;
-    view.uCount = static_cast<int>(control_points.size());
-    view.vCount = static_cast<int>(control_points.front().size());
-    view.points = flat_points;
+    const spline::SurfaceView view = net_view();
     for (const auto& c : constraints.get_derivative_constraints()) {
         if (!c.active) {
             continue;

@@ -10,6 +10,7 @@
 #include "fitting/surface_engine3_records.h"
 #include "foundation/basis_derivative_evaluator.h"
 #include "foundation/point.h"
+#include "foundation/spline_core.h"
 #include "foundation/vector3d.h"
 
 #include <Eigen/Dense>
@@ -86,7 +87,9 @@ private:
     bool finish_parameterization(const std::string& label, int columns, int rows);
     void output_parameterization_to_file(const std::string& label, int total, int columns, int rows) const;
 
-    // The solved net at (u, v) and its first partial derivatives.
+    // The solved net as the spline core sees it (valid while the net is unchanged), its point at
+    // (u, v) and its first partial derivatives.
+    foundation::spline::SurfaceView net_view() const;
     Eigen::Vector3d net_point(double u, double v) const;
     std::pair<Eigen::Vector3d, Eigen::Vector3d> net_derivatives(double u, double v) const;
     void require_surface() const;

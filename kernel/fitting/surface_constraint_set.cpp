@@ -90,24 +90,24 @@ double largestEigenvalue(const Eigen::MatrixXd& H)
 
 } // namespace
 
-bool SurfaceConstraintSet::add_interpolation_point(const Point3D& p, double u, double v, double weight)
+bool SurfaceConstraintSet::add_point(const Point3D& p, double u, double v, double weight, ConstraintType type)
 {
     if (!p.asVector().allFinite() || !finiteValues({u, v, weight}) || !(weight > 0.0)) {
         return false;
     }
-    point_constraints.emplace_back(p, clampUnit(u), clampUnit(v), INTERPOLATION);
+    point_constraints.emplace_back(p, clampUnit(u), clampUnit(v), type);
     point_constraints.back().weight = weight;
     return true;
 }
 
+bool SurfaceConstraintSet::add_interpolation_point(const Point3D& p, double u, double v, double weight)
+{
+    return add_point(p, u, v, weight, INTERPOLATION);
+}
+
 bool SurfaceConstraintSet::add_approximation_point(const Point3D& p, double u, double v, double weight)
 {
-    if (!p.asVector().allFinite() || !finiteValues({u, v, weight}) || !(weight > 0.0)) {
-        return false;
-    }
-    point_constraints.emplace_back(p, clampUnit(u), clampUnit(v), APPROXIMATION);
-    point_constraints.back().weight = weight;
-    return true;
+    return add_point(p, u, v, weight, APPROXIMATION);
 }
 
 bool SurfaceConstraintSet::add_tangent_constraint(const Vector3D& d, double u, double v, int order_u, int order_v,

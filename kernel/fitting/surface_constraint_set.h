@@ -93,6 +93,8 @@ public:
                                          std::string* error = nullptr) const;
 
 private:
+    bool add_point(const foundation::Point3D& p, double u, double v, double weight, ConstraintType type);
+
     std::vector<PointConstraint> point_constraints;
     std::vector<DerivativeConstraint> derivative_constraints;
     std::vector<ContinuityConstraint> continuity_requirements;

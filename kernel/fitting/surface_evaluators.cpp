@@ -81,34 +81,37 @@ bool evaluateThrough(const Surface& surface, double u, double v, Point3D& positi
 
 } // namespace
 
-// ---- Discontinuities -------------------------------------------------------------------------
+// ---- Shared -------------------------------------------------------------------------------------
 
-void SurfaceDiscontinuities::extract(const Surface& surface, const ParameterBox& box) const
+ParameterBox SurfaceSourceEvaluator::getParameterRange() const { return boxOf(source()); }
+
+void SurfaceSourceEvaluator::extract() const
 {
     discontinuityInfoU.clear();
     discontinuityInfoV.clear();
-    if (const auto* spline = dynamic_cast<const SplineSurface*>(&surface)) {
+    if (const auto* spline = dynamic_cast<const SplineSurface*>(&source())) {
         extractKnotMultiplicities(spline->getUKnotVector(), spline->getUDegree(), discontinuityInfoU);
         extractKnotMultiplicities(spline->getVKnotVector(), spline->getVDegree(), discontinuityInfoV);
-    } else if (dynamic_cast<const SphereSurface*>(&surface) != nullptr) {
+    } else if (dynamic_cast<const SphereSurface*>(&source()) != nullptr) {
+        const ParameterBox box = getParameterRange();
         discontinuityInfoV.addDiscontinuity(box.v_min(), 0);
         discontinuityInfoV.addDiscontinuity(box.v_max(), 0);
     }
     discontinuitiesExtracted = true;
 }
 
-const DiscontinuityInfo& SurfaceDiscontinuities::u(const Surface& surface, const ParameterBox& box) const
+const DiscontinuityInfo& SurfaceSourceEvaluator::getDiscontinuityInfoU() const
 {
     if (!discontinuitiesExtracted) {
-        extract(surface, box);
+        extract();
     }
     return discontinuityInfoU;
 }
 
-const DiscontinuityInfo& SurfaceDiscontinuities::v(const Surface& surface, const ParameterBox& box) const
+const DiscontinuityInfo& SurfaceSourceEvaluator::getDiscontinuityInfoV() const
 {
     if (!discontinuitiesExtracted) {
-        extract(surface, box);
+        extract();
     }
     return discontinuityInfoV;
 }
@@ -138,8 +141,6 @@ std::shared_ptr<const Surface> ExistingSurfaceEvaluator::getSurfaceFromHandle(in
     return found;
 }
 
-ParameterBox ExistingSurfaceEvaluator::getParameterRange() const { return boxOf(*surface); }
-
 bool ExistingSurfaceEvaluator::isSingularU(double parameter) const { return sphereSingularAt(*surface, parameter, 1e-4); }
 
 bool ExistingSurfaceEvaluator::isPeriodicU() const
@@ -154,16 +155,6 @@ bool ExistingSurfaceEvaluator::isPeriodicV() const
 {
     const auto* spline = dynamic_cast<const SplineSurface*>(surface.get());
     return spline != nullptr && spline->isPeriodicV();
-}
-
-const DiscontinuityInfo& ExistingSurfaceEvaluator::getDiscontinuityInfoU() const
-{
-    return breaks.u(*surface, getParameterRange());
-}
-
-const DiscontinuityInfo& ExistingSurfaceEvaluator::getDiscontinuityInfoV() const
-{
-    return breaks.v(*surface, getParameterRange());
 }
 
 bool ExistingSurfaceEvaluator::evaluate(double u, double v, Point3D& position, Vector3D* derivatives, int order,
@@ -182,21 +173,9 @@ AnalyticSurfaceEvaluator::AnalyticSurfaceEvaluator(std::shared_ptr<const Analyti
     }
 }
 
-ParameterBox AnalyticSurfaceEvaluator::getParameterRange() const { return boxOf(*surface); }
-
 bool AnalyticSurfaceEvaluator::isSingularU(double parameter) const { return sphereSingularAt(*surface, parameter, 1e-10); }
 
 bool AnalyticSurfaceEvaluator::isPeriodicU() const { return periodicAnalytic(*surface); }
-
-const DiscontinuityInfo& AnalyticSurfaceEvaluator::getDiscontinuityInfoU() const
-{
-    return breaks.u(*surface, getParameterRange());
-}
-
-const DiscontinuityInfo& AnalyticSurfaceEvaluator::getDiscontinuityInfoV() const
-{
-    return breaks.v(*surface, getParameterRange());
-}
 
 bool AnalyticSurfaceEvaluator::evaluate(double u, double v, Point3D& position, Vector3D* derivatives, int order,
                                         EvaluateSurfaceQuadrant /*quadrant*/) const
@@ -212,18 +191,6 @@ BSplineSurfaceEvaluator::BSplineSurfaceEvaluator(std::shared_ptr<const BSplineSu
     if (!surface) {
         throw std::invalid_argument("B-spline surface cannot be null");
     }
-}
-
-ParameterBox BSplineSurfaceEvaluator::getParameterRange() const { return boxOf(*surface); }
-
-const DiscontinuityInfo& BSplineSurfaceEvaluator::getDiscontinuityInfoU() const
-{
-    return breaks.u(*surface, getParameterRange());
-}
-
-const DiscontinuityInfo& BSplineSurfaceEvaluator::getDiscontinuityInfoV() const
-{
-    return breaks.v(*surface, getParameterRange());
 }
 
 bool BSplineSurfaceEvaluator::evaluate(double u, double v, Point3D& position, Vector3D* derivatives, int order,

@@ -33,15 +33,20 @@ public:
                           int order, EvaluateSurfaceQuadrant quadrant) const = 0;
 };
 
-// The knot breaks of both directions of a spline surface (none for other surfaces, except the
-// poles of a sphere, which are kind-0 breaks of v), extracted once and kept.
-class SurfaceDiscontinuities {
+// What the three evaluators share: the parameter box of their surface and its breaks — the knots
+// of a spline surface by multiplicity, the poles of a sphere as kind-0 breaks of v — extracted on
+// the first request and kept.
+class SurfaceSourceEvaluator : public FitSurfaceInterface {
 public:
-    const DiscontinuityInfo& u(const Surface& surface, const ParameterBox& box) const;
-    const DiscontinuityInfo& v(const Surface& surface, const ParameterBox& box) const;
+    ParameterBox getParameterRange() const override;
+    const DiscontinuityInfo& getDiscontinuityInfoU() const override;
+    const DiscontinuityInfo& getDiscontinuityInfoV() const override;
+
+protected:
+    virtual const Surface& source() const = 0;
 
 private:
-    void extract(const Surface& surface, const ParameterBox& box) const;
+    void extract() const;
 
     mutable DiscontinuityInfo discontinuityInfoU;
     mutable DiscontinuityInfo discontinuityInfoV;
@@ -50,75 +55,72 @@ private:
 
 // Any kernel surface. Its evaluate fails when the surface cannot give valid derivatives, and sets
 // the derivatives beyond the five to zero.
-class ExistingSurfaceEvaluator : public FitSurfaceInterface {
+class ExistingSurfaceEvaluator : public SurfaceSourceEvaluator {
 public:
     // Throws std::invalid_argument("Surface cannot be null").
     explicit ExistingSurfaceEvaluator(std::shared_ptr<const Surface> surface);
     // Shares the registry's surface; throws std::invalid_argument("Invalid surface handle").
     explicit ExistingSurfaceEvaluator(int handle);
 
-    ParameterBox getParameterRange() const override;
     bool isSingularU(double parameter) const override;
     bool isSingularV(double) const override { return false; }
     bool isClosedU() const override { return surface->isClosed(); }
     bool isClosedV() const override { return surface->isClosed(); }
     bool isPeriodicU() const override;
     bool isPeriodicV() const override;
-    const DiscontinuityInfo& getDiscontinuityInfoU() const override;
-    const DiscontinuityInfo& getDiscontinuityInfoV() const override;
     bool evaluate(double u, double v, foundation::Point3D& position, foundation::Vector3D* derivatives, int order,
                   EvaluateSurfaceQuadrant quadrant) const override;
 
     // The registry's surface under the handle (shared), or null.
     static std::shared_ptr<const Surface> getSurfaceFromHandle(int handle);
 
+protected:
+    const Surface& source() const override { return *surface; }
+
 private:
     std::shared_ptr<const Surface> surface;
-    SurfaceDiscontinuities breaks;
 };
 
 // An analytic surface (plane, sphere, cylinder, cone, torus).
-class AnalyticSurfaceEvaluator : public FitSurfaceInterface {
+class AnalyticSurfaceEvaluator : public SurfaceSourceEvaluator {
 public:
     // Throws std::invalid_argument("Analytic surface cannot be null").
     explicit AnalyticSurfaceEvaluator(std::shared_ptr<const AnalyticSurface> surface);
 
-    ParameterBox getParameterRange() const override;
     bool isSingularU(double parameter) const override;
     bool isSingularV(double) const override { return false; }
     bool isClosedU() const override { return surface->isClosed(); }
     bool isClosedV() const override { return surface->isClosed(); }
     bool isPeriodicU() const override;
     bool isPeriodicV() const override { return false; }
-    const DiscontinuityInfo& getDiscontinuityInfoU() const override;
-    const DiscontinuityInfo& getDiscontinuityInfoV() const override;
     bool evaluate(double u, double v, foundation::Point3D& position, foundation::Vector3D* derivatives, int order,
                   EvaluateSurfaceQuadrant quadrant) const override;
 
+protected:
+    const Surface& source() const override { return *surface; }
+
 private:
     std::shared_ptr<const AnalyticSurface> surface;
-    SurfaceDiscontinuities breaks;
 };
 
 // A B-spline surface: never closed, periodic or singular.
-class BSplineSurfaceEvaluator : public FitSurfaceInterface {
+class BSplineSurfaceEvaluator : public SurfaceSourceEvaluator {
 public:
     // Throws std::invalid_argument("B-spline surface cannot be null").
     explicit BSplineSurfaceEvaluator(std::shared_ptr<const BSplineSurface> surface);
 
-    ParameterBox getParameterRange() const override;
     bool isSingularU(double) const override { return false; }
     bool isSingularV(double) const override { return false; }
     bool isPeriodicU() const override { return false; }
     bool isPeriodicV() const override { return false; }
-    const DiscontinuityInfo& getDiscontinuityInfoU() const override;
-    const DiscontinuityInfo& getDiscontinuityInfoV() const override;
     bool evaluate(double u, double v, foundation::Point3D& position, foundation::Vector3D* derivatives, int order,
                   EvaluateSurfaceQuadrant quadrant) const override;
 
+protected:
+    const Surface& source() const override { return *surface; }
+
 private:
     std::shared_ptr<const BSplineSurface> surface;
-    SurfaceDiscontinuities breaks;
 };
 
 } // namespace orn::geometry

@@ -34,6 +34,17 @@ std::vector<Point3D> gridSamples(int side, double noise, unsigned seed = 7)
     return points;
 }
 
+// The samples as approximation records at their grid parameters.
+SurfaceConstraintSet gridRecords(const std::vector<Point3D>& samples)
+{
+    SurfaceConstraintSet set;
+    for (int i = 0; i < static_cast<int>(samples.size()); ++i) {
+        const auto [u, v] = surfaceEngine3GridParameter(i, static_cast<int>(samples.size()));
+        set.add_approximation_point(samples[static_cast<std::size_t>(i)], u, v, 1.0);
+    }
+    return set;
+}
+
 TEST(SurfaceConstraintRecordsTest, G1ValidityAndCounts)
 {
     G1Constraint c;
@@ -153,12 +164,8 @@ TEST(SurfaceEngine3Test, NoisySamplesAreFittedToTheNoiseLevel)
 TEST(SurfaceEngine3Test, InterpolationPointsAreMet)
 {
     SurfaceConstrainedFittingEngine engine;
-    SurfaceConstraintSet set;
     const auto samples = gridSamples(12, 0.0);
-    for (int i = 0; i < static_cast<int>(samples.size()); ++i) {
-        const auto [u, v] = surfaceEngine3GridParameter(i, static_cast<int>(samples.size()));
-        set.add_approximation_point(samples[static_cast<std::size_t>(i)], u, v, 1.0);
-    }
+    SurfaceConstraintSet set = gridRecords(samples);
     const std::vector<std::array<double, 4>> targets{{0.2, 0.3, 0.5, 0.31}, {0.75, 0.6, 0.1, -0.2}};
     for (const auto& t : targets) {
         ASSERT_TRUE(set.add_interpolation_point(Point3D(t[0], t[1], t[3]), t[0], t[1], 1.0));
@@ -176,12 +183,8 @@ TEST(SurfaceEngine3Test, InterpolationPointsAreMet)
 TEST(SurfaceEngine3Test, G1TangentsAreMet)
 {
     SurfaceConstrainedFittingEngine engine;
-    SurfaceConstraintSet set;
     const auto samples = gridSamples(12, 0.0);
-    for (int i = 0; i < static_cast<int>(samples.size()); ++i) {
-        const auto [u, v] = surfaceEngine3GridParameter(i, static_cast<int>(samples.size()));
-        set.add_approximation_point(samples[static_cast<std::size_t>(i)], u, v, 1.0);
-    }
+    SurfaceConstraintSet set = gridRecords(samples);
     const Vector3D tu(1.0, 0.0, 0.4);
     const Vector3D tv(0.0, 1.0, -0.3);
     ASSERT_TRUE(set.add_g1_tangent_constraint(Point3D(0.5, 0.5, 0.0), tu, tv, 0.5, 0.5, 1.0));
@@ -206,12 +209,8 @@ TEST(SurfaceEngine3Test, G1TangentsAreMet)
 TEST(SurfaceEngine3Test, ConflictingConstraintsAreReportedAsRankDeficient)
 {
     SurfaceConstrainedFittingEngine engine;
-    SurfaceConstraintSet set;
     const auto samples = gridSamples(10, 0.0);
-    for (int i = 0; i < static_cast<int>(samples.size()); ++i) {
-        const auto [u, v] = surfaceEngine3GridParameter(i, static_cast<int>(samples.size()));
-        set.add_approximation_point(samples[static_cast<std::size_t>(i)], u, v, 1.0);
-    }
+    SurfaceConstraintSet set = gridRecords(samples);
     set.add_interpolation_point(Point3D(0, 0, 1), 0.4, 0.4, 1.0);
     set.add_interpolation_point(Point3D(0, 0, 2), 0.4, 0.4, 1.0);
     engine.set_fit_points(samples);
