@@ -108,8 +108,11 @@ bool SurfaceConstrainedFittingEngine::setup_knot_vectors()
         }
         return std::clamp(requested, order, std::max(order, 20));
     };
-    const int cu = count(options.control_points_u, ou);
-    const int cv = count(options.control_points_v, ov);
+    // A knot vector of the caller's fixes its direction's count.
+    const int cu = options.u_knots.empty() ? count(options.control_points_u, ou)
+                                           : static_cast<int>(options.u_knots.size()) - ou;
+    const int cv = options.v_knots.empty() ? count(options.control_points_v, ov)
+                                           : static_cast<int>(options.v_knots.size()) - ov;
     options.control_points_u = cu;
     options.control_points_v = cv;
     trace("   Control points: ", cu, " x ", cv, " = ", cu * cv, " total");

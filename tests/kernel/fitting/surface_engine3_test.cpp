@@ -235,6 +235,13 @@ TEST(SurfaceEngine3Test, SetUpRulesAndOptionChecks)
     SurfaceConstrainedFittingEngine empty;
     EXPECT_EQ(empty.create_constrained_surface().error_message, "No input data provided");
 
+    // A caller's knot vector fixes the count, also above the limit of requested counts.
+    const auto knots = create_clamped_knot_vector(24, 3);
+    const auto own = SurfaceConstrainedFittingEngine::fit_surface_points(gridSamples(40, 0.0), 3, 3, knots, knots);
+    ASSERT_TRUE(own.success) << own.error_message;
+    EXPECT_EQ(own.control_grid, (std::array<int, 2>{24, 24}));
+    EXPECT_EQ(own.u_knots, knots);
+
     // A higher v degree still gets a valid automatic v count.
     SurfaceConstrainedFittingEngine engine;
     SurfaceEngine3Options skewed;
