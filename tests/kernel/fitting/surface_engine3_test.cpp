@@ -242,6 +242,19 @@ TEST(SurfaceEngine3Test, SetUpRulesAndOptionChecks)
     EXPECT_EQ(own.control_grid, (std::array<int, 2>{24, 24}));
     EXPECT_EQ(own.u_knots, knots);
 
+    // Sixteen interpolation points on a 4 × 4 bicubic net: the constraints alone fix the net.
+    const auto sixteen = gridSamples(4, 0.0);
+    SurfaceConstrainedFittingEngine interpolating;
+    const auto exact = interpolating.interpolate_points_only(sixteen);
+    ASSERT_TRUE(exact.success) << exact.error_message;
+    for (int i = 0; i < 16; ++i) {
+        const auto [u, v] = surfaceEngine3GridParameter(i, 16);
+        EXPECT_LT(interpolating.evaluate_surface(u, v).distanceTo(sixteen[static_cast<std::size_t>(i)]), 1e-9);
+    }
+    // More interpolation points than control points cannot all be met: said, not approximated.
+    EXPECT_NE(interpolating.interpolate_points_only(gridSamples(9, 0.0)).error_message.find("rank deficient"),
+              std::string::npos);
+
     // A higher v degree still gets a valid automatic v count.
     SurfaceConstrainedFittingEngine engine;
     SurfaceEngine3Options skewed;
