@@ -5,12 +5,17 @@
 #include "fitting/surface_basis_utilities.h"
 #include "fitting/surface_constrained_fitting_engine.h"
 #include "fitting/surface_constraint_set.h"
+#include "foundation/debug_output.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <random>
+
+#include <unistd.h>
 
 namespace {
 
@@ -264,6 +269,36 @@ TEST(SurfaceEngine3Test, SetUpRulesAndOptionChecks)
     const auto result = engine.fit_points_only(gridSamples(6, 0.0));
     ASSERT_TRUE(result.success) << result.error_message;
     EXPECT_GE(result.control_grid[1], 6);
+}
+
+TEST(SurfaceEngine3Test, ParameterReportIsWrittenOnlyWithDebugOutput)
+{
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    const fs::path scratch = fs::temp_directory_path() / ("engine3_report_" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    fs::current_path(scratch);
+    SurfaceConstrainedFittingEngine quiet;
+    ASSERT_TRUE(quiet.fit_points_only(gridSamples(6, 0.0)).success);
+    EXPECT_FALSE(fs::exists("docs/surface_engine3"));
+    orn::foundation::setDebugOutputEnabled(true);
+    SurfaceConstrainedFittingEngine traced;
+    const bool fitted = traced.fit_points_only(gridSamples(6, 0.0)).success;
+    orn::foundation::setDebugOutputEnabled(false);
+    EXPECT_TRUE(fitted);
+    std::vector<fs::path> reports;
+    if (fs::exists("docs/surface_engine3")) {
+        for (const auto& entry : fs::directory_iterator("docs/surface_engine3")) {
+            reports.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    std::ifstream report(reports.front());
+    std::string first;
+    std::getline(report, first);
+    EXPECT_EQ(first, "Surface Engine3 Parameterization Data");
+    fs::current_path(previous);
+    fs::remove_all(scratch);
 }
 
 } // namespace
