@@ -2,6 +2,7 @@
 
 #include "fitting/fitting_trace.h"
 #include "fitting/surface_basis_utilities.h"
+#include "fitting/surface_engine1.h"
 #include "foundation/spline_core.h"
 
 #include <algorithm>
@@ -243,47 +244,12 @@ bool SurfaceConstrainedFittingEngine::compute_least_squares_plane_parameterizati
     if (n < 4) {
         return compute_uniform_parameterization();
     }
-    Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
-    for (const auto& p : points) {
-        centroid += p.asVector();
-    }
-    centroid /= n;
-    Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
-    for (const auto& p : points) {
-        const Eigen::Vector3d d = p.asVector() - centroid;
-        covariance += d * d.transpose();
-    }
-    covariance /= (n - 1);
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance);
-    if (solver.info() != Eigen::Success) {
-        trace("⚠️ Eigendecomposition failed, falling back to uniform");
-        return compute_uniform_parameterization();
-    }
-    const Eigen::Vector3d normal = solver.eigenvectors().col(0);
-    const Eigen::Vector3d e1 = solver.eigenvectors().col(2);
-    Eigen::Vector3d e2 = solver.eigenvectors().col(1);
-    if (e1.cross(e2).dot(normal) < 0.0) {
-        e2 = -e2;
-    }
-    std::vector<double> a;
-    std::vector<double> b;
-    for (const auto& p : points) {
-        a.push_back((p.asVector() - centroid).dot(e1));
-        b.push_back((p.asVector() - centroid).dot(e2));
-    }
-    const auto [aLow, aHigh] = std::minmax_element(a.begin(), a.end());
-    const auto [bLow, bHigh] = std::minmax_element(b.begin(), b.end());
-    const double ra = *aHigh - *aLow;
-    const double rb = *bHigh - *bLow;
-    if (ra < 1e-12 || rb < 1e-12) {
+    ParameterizationResult projection = project_onto_least_squares_plane(points);
+    if (projection.parameters.empty()) {
         add_warning("Degenerate point distribution, falling back to uniform parameterization");
         return compute_uniform_parameterization();
     }
-    parameters.clear();
-    for (int i = 0; i < n; ++i) {
-        parameters.emplace_back(std::clamp((a[static_cast<std::size_t>(i)] - *aLow) / ra, 0.0, 1.0),
-                                std::clamp((b[static_cast<std::size_t>(i)] - *bLow) / rb, 0.0, 1.0));
-    }
+    parameters = std::move(projection.parameters);
     const int side = static_cast<int>(std::sqrt(static_cast<double>(n)));
     return finish_parameterization("least-squares-plane", side, side);
 }

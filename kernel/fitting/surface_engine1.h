@@ -103,4 +103,9 @@ private:
     double condition_number = 0.0;
 };
 
+// The points' (u, v) in the plane fitted to them by least squares: u along the direction of
+// largest spread, v along the next, each running from 0 to 1 over the points. Not valid (no
+// parameters, with a warning) for a degenerate point set.
+ParameterizationResult project_onto_least_squares_plane(const std::vector<foundation::Point3D>& points);
+
 } // namespace orn::geometry

@@ -110,6 +110,11 @@ bool projectInto(ParameterizationResult& r, const std::vector<Point3D>& points, 
 
 ParameterizationResult SurfaceEngine1::compute_least_squares_plane_projection() const
 {
+    return project_onto_least_squares_plane(points);
+}
+
+ParameterizationResult project_onto_least_squares_plane(const std::vector<Point3D>& points)
+{
     ParameterizationResult r;
     r.method_name = "Least Squares Plane Projection";
     const Eigen::Vector3d centre = centroidOf(points);
