@@ -11,8 +11,10 @@
  * Grids of points:
  *  - surface engine 2 takes its grid row after row: point (i, j), i = 0 .. rows - 1 along u and
  *    j = 0 .. cols - 1 along v, at index i * cols + j; the fitted surface passes through point
- *    (i, j) at (u_i, v_j).
- *  - surface engine 1 and 3 take scattered points in any order.
+ *    (i, j) at (u_i, v_j), the chord-length parameters averaged over the columns and the rows.
+ *  - surface engine 1 takes scattered points in any order (their (u, v) come from a projection).
+ *  - surface engine 3 places its points by their order, as rows of a square grid, u fastest
+ *    (see its section).
  *  - fitted control nets stored as surfaces are u-outer: control point (i, j), i along u, sits in
  *    row i, column j (get_surface_control_points reads them row after row). Inside surface engine 1
  *    and 3 the unknowns of the linear system run u-fastest (j * nu + i); that order never crosses
