@@ -526,4 +526,13 @@ std::string GeometrySaver::generateTimestampedFilename(const std::string& prefix
     return prefix + "_" + localTime("%Y%m%d_%H%M%S") + "." + extension;
 }
 
+bool GeometrySaver::saveText(const std::string& path, const std::string& text)
+{
+    try {
+        return writeAtomically(path, text);
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace orn::utils

@@ -65,6 +65,10 @@ public:
                                     const std::string& context,
                                     const std::unordered_map<int, std::unique_ptr<geometry::Curve>>& registry);
 
+    // Plain text written through a temporary file in the target's folder, renamed over the target
+    // only when complete; false when it cannot be written.
+    static bool saveText(const std::string& path, const std::string& text);
+
     // prefix + "_" + local time as YYYYMMDD_HHMMSS + "." + extension (given without its dot).
     static std::string generateTimestampedFilename(const std::string& prefix, const std::string& extension);
 };

@@ -1,7 +1,7 @@
 #include "surfaces/bspline_conversion.h"
 
 #include "surfaces/bspline_surface.h"
-#include "surfaces/existing_surface_evaluator.h"
+#include "fitting/surface_evaluators.h"
 #include "surfaces/surface_refit.h"
 
 #include <string>

@@ -65,12 +65,14 @@ Grid sampleGrid(const FitSurfaceInterface& evaluator, const SampleLine& us, cons
     }
     for (Eigen::Index a = 0; a < rows; ++a) {
         for (Eigen::Index b = 0; b < cols; ++b) {
-            const SurfaceEvaluation e = evaluator.evaluate(us.parameters[a], vs.parameters[b], 0);
-            if (!e.valid) {
+            foundation::Point3D point;
+            if (!evaluator.evaluate(us.parameters[a], vs.parameters[b], point, nullptr, 0,
+                                    EvaluateSurfaceQuadrant::ANY) ||
+                !point.asVector().allFinite()) {
                 throw std::runtime_error("Surface evaluation failed");
             }
             for (int c = 0; c < 3; ++c) {
-                grid[c](a, b) = e.point[c];
+                grid[c](a, b) = point[c];
             }
         }
     }
@@ -128,8 +130,9 @@ void SurfaceRefit::initialize()
         breaks.multiplicities.push_back(degree + 1);
         return breaks;
     };
-    uBreaks = startBreaks(box.u_min(), box.u_max(), evaluator->getUDiscontinuities(), degrees[0]);
-    vBreaks = startBreaks(box.v_min(), box.v_max(), evaluator->getVDiscontinuities(), degrees[1]);
+    // Kind-0 breaks are the input's kinks: they stay knots of multiplicity degree.
+    uBreaks = startBreaks(box.u_min(), box.u_max(), evaluator->getDiscontinuityInfoU().getDiscontinuities(0), degrees[0]);
+    vBreaks = startBreaks(box.v_min(), box.v_max(), evaluator->getDiscontinuityInfoV().getDiscontinuities(0), degrees[1]);
     current.reset();
     maxDeviation = 0.0;
 }

@@ -4,7 +4,7 @@
 // least-squares fit on the current knots, refined where the deviation is too large.
 // Minimal version for the general B-spline conversion; the rebuild subsystem will replace it.
 
-#include "surfaces/existing_surface_evaluator.h"
+#include "fitting/surface_evaluators.h"
 
 #include <array>
 #include <memory>

@@ -1,0 +1,145 @@
+// Speed of the fitting engines: a least-squares curve fit, curve interpolation, surface engine 1 on
+// a grid and on growing scattered point sets (its growth is linear in the point count), and surface
+// engine 3 with G1 constraints.
+
+#include "fitting/bspline_fitting_engine.h"
+#include "fitting/bspline_interpolation_engine.h"
+#include "fitting/surface_constrained_fitting_engine.h"
+#include "fitting/surface_engine1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
+using namespace orn::geometry;
+
+std::vector<Point3D> spiral(int n)
+{
+    std::vector<Point3D> points;
+    for (int i = 0; i < n; ++i) {
+        const double t = 12.0 * i / (n - 1);
+        points.emplace_back(std::cos(t) * (1 + 0.1 * t), std::sin(t) * (1 + 0.1 * t), 0.2 * t);
+    }
+    return points;
+}
+
+// Even in x and y, so that over a symmetric domain the best-fit plane is the xy plane and the
+// projection covers the whole parameter square.
+double height(double x, double y) { return 0.3 * std::cos(2.0 * x) * std::cos(1.5 * y); }
+
+void BM_CurveFit10000To100(benchmark::State& state)
+{
+    const auto points = spiral(10000);
+    BSplineFittingEngine::FittingOptions options;
+    options.degree = 3;
+    options.control_point_count = 100;
+    for (auto _ : state) {
+        auto result = BSplineFittingEngine::fit_points_detailed(points, options);
+        if (!result.success) {
+            state.SkipWithError(result.error_message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(result.curve);
+    }
+}
+BENCHMARK(BM_CurveFit10000To100)->Unit(benchmark::kMillisecond);
+
+void BM_Interpolation1000(benchmark::State& state)
+{
+    const auto points = spiral(1000);
+    for (auto _ : state) {
+        auto result = BSplineInterpolationEngine::interpolate_points_detailed(points);
+        if (!result.success) {
+            state.SkipWithError(result.error_message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(result.curve);
+    }
+}
+BENCHMARK(BM_Interpolation1000)->Unit(benchmark::kMillisecond);
+
+void BM_Engine1Grid100x100(benchmark::State& state)
+{
+    std::vector<Point3D> points;
+    for (int i = 0; i < 100; ++i) {
+        for (int j = 0; j < 100; ++j) {
+            const double x = -1.0 + 2.0 * i / 99.0;
+            const double y = 0.8 * (-1.0 + 2.0 * j / 99.0);
+            points.emplace_back(x, y, height(x, y));
+        }
+    }
+    for (auto _ : state) {
+        SurfaceEngine1 engine(points);
+        const auto result = engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+        if (!result.valid) {
+            state.SkipWithError("fit failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result.max_deviation);
+    }
+}
+BENCHMARK(BM_Engine1Grid100x100)->Unit(benchmark::kMillisecond);
+
+// Scattered points to a 20 × 20 net: construction (point check, sizing, projection) and fit.
+void BM_Engine1Scattered(benchmark::State& state)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<Point3D> points;
+    for (int i = 0; i < state.range(0); ++i) {
+        const double x = unit(random);
+        const double y = 0.8 * unit(random);
+        points.emplace_back(x, y, height(x, y));
+    }
+    SurfaceEngine1Options options;
+    options.fitting_mode = static_cast<int>(SurfaceFittingMode::FAST);
+    options.control_points_u = 20;
+    options.control_points_v = 20;
+    for (auto _ : state) {
+        SurfaceEngine1 engine(points, options);
+        const auto result = engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+        if (!result.valid) {
+            state.SkipWithError("fit failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result.rms_deviation);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Engine1Scattered)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_Engine3With50G1(benchmark::State& state)
+{
+    const int side = 100;
+    std::vector<Point3D> points;
+    SurfaceConstraintSet set;
+    for (int i = 0; i < side * side; ++i) {
+        const auto [u, v] = surfaceEngine3GridParameter(i, side * side);
+        const Point3D p(u, v, height(u, 0.8 * v));
+        points.push_back(p);
+        set.add_approximation_point(p, u, v, 1.0);
+    }
+    for (int k = 0; k < 50; ++k) {
+        const double u = 0.05 + 0.9 * (k % 10) / 9.0;
+        const double v = 0.1 + 0.8 * (k / 10) / 4.0;
+        set.add_g1_tangent_constraint(Point3D(u, v, 0.0), Vector3D(1.0, 0.0, 0.1), Vector3D(0.0, 1.0, -0.1), u, v, 1.0);
+    }
+    for (auto _ : state) {
+        SurfaceConstrainedFittingEngine engine(points, {}, set);
+        const auto result = engine.create_constrained_surface();
+        if (!result.success) {
+            state.SkipWithError(result.error_message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(result.max_deviation);
+    }
+}
+BENCHMARK(BM_Engine3With50G1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,230 @@
+#include "fitting/bspline_fitting_engine.h"
+
+#include "fitting/fitting_trace.h"
+#include "foundation/spline_core.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace orn::geometry {
+
+namespace spline = foundation::spline;
+using foundation::Point3D;
+
+BSplineFittingEngine::BSplineFittingEngine(const std::vector<Point3D>& points_) : points(points_) {}
+
+BSplineFittingEngine::BSplineFittingEngine(const std::vector<Point3D>& points_, const FittingOptions& options_)
+    : points(points_), options(options_)
+{
+}
+
+std::unique_ptr<BSplineCurve> BSplineFittingEngine::create_geometry()
+{
+    return geometryOf(fit_with_detailed_info());
+}
+
+bool BSplineFittingEngine::validate_inputs() const
+{
+    const int n = static_cast<int>(points.size());
+    if (n < 2) {
+        set_error("At least 2 points required for curve fitting");
+        return false;
+    }
+    if (const std::string fault = GeometricCore::check_point_sequence(points); !fault.empty()) {
+        set_error(fault);
+        return false;
+    }
+    if (options.degree >= 1 && options.degree >= n) {
+        set_error("Degree " + std::to_string(options.degree) + " too high for " + std::to_string(n) + " points");
+        return false;
+    }
+    if (!options.knot_vector.empty()) {
+        const int count = options.control_point_count > 0 ? options.control_point_count : n;
+        const auto info =
+            GeometricCore::validate_knot_vector(options.knot_vector, count, options.degree > 0 ? options.degree : 3);
+        if (!info.is_valid) {
+            set_error("Invalid knot vector: " + info.error_message);
+            return false;
+        }
+    }
+    return true;
+}
+
+int BSplineFittingEngine::control_point_count_for(int n, int p)
+{
+    if (n <= p + 1) {
+        return std::max(p + 1, 2);
+    }
+    int m = std::min(n, n / 2 + p);
+    if (n > 100) {
+        m = std::min(m, n / 4 + p);
+    }
+    m = std::max(m, p + 1);
+    return std::min(m, 50);
+}
+
+bool BSplineFittingEngine::fail(FittingResult& result, const std::string& text)
+{
+    set_error(text);
+    result.error_message = text;
+    return false;
+}
+
+BSplineFittingEngine::FittingResult BSplineFittingEngine::fit_with_detailed_info()
+{
+    const auto start = std::chrono::steady_clock::now();
+    FittingResult result;
+    if (!validate_inputs()) {
+        result.error_message = error_message;
+        return result;
+    }
+    const int n = static_cast<int>(points.size());
+
+    parameters = GeometricCore::parameterize_points(points, options.parameterization);
+    if (parameters.size() != points.size()) {
+        fail(result, "Failed to generate parameter values");
+        return result;
+    }
+    degree = options.degree < 1 ? GeometricCore::recommend_degree(n, 1.0).degree : options.degree;
+    if (degree >= n || degree > spline::kMaxDegree) {
+        fail(result, "Final degree " + std::to_string(degree) + " too high for " + std::to_string(n) + " points");
+        return result;
+    }
+    int m = control_point_count_for(n, degree);
+    if (options.control_point_count > 0) {
+        if (options.control_point_count < degree + 1 || options.control_point_count > n) {
+            fail(result, "Control point count " + std::to_string(options.control_point_count) +
+                             " must lie between degree + 1 and the number of points");
+            return result;
+        }
+        m = options.control_point_count;
+    }
+    if (options.knot_vector.empty()) {
+        const auto info = GeometricCore::create_clamped_knots(m, degree);
+        if (!info.is_valid) {
+            fail(result, "Failed to generate knot vector: " + info.error_message);
+            return result;
+        }
+        knots = info.knots;
+    } else {
+        const auto info = GeometricCore::validate_knot_vector(options.knot_vector, m, degree);
+        if (!info.is_valid) {
+            fail(result, "Provided knot vector invalid: " + info.error_message);
+            return result;
+        }
+        knots = options.knot_vector;
+    }
+    trace("   📊 Control Point Optimization: ", n, " input points → ", m, " control points (degree=", degree, ")");
+
+    // Normal equations accumulated point by point: each row of the design matrix has only
+    // degree + 1 non-zero entries, so the m × m system costs O(n p²) to form.
+    Eigen::MatrixXd M = Eigen::MatrixXd::Zero(m, m);
+    Eigen::MatrixXd R = Eigen::MatrixXd::Zero(m, 3);
+    double N[spline::kMaxDegree + 1];
+    for (int i = 0; i < n; ++i) {
+        const double t = parameters[static_cast<std::size_t>(i)];
+        const int span = spline::findSpan(degree, t, knots);
+        spline::basisFunctions(span, t, degree, knots, N);
+        const int first = span - degree;
+        for (int a = 0; a <= degree; ++a) {
+            for (int b = 0; b <= degree; ++b) {
+                M(first + a, first + b) += N[a] * N[b];
+            }
+            R.row(first + a) += N[a] * points[static_cast<std::size_t>(i)].asVector().transpose();
+        }
+    }
+
+    Eigen::MatrixXd X(m, 3);
+    std::string why;
+    bool solved = false;
+    if (options.constrain_endpoints && m >= 2) {
+        // The clamped ends are the first and last control points: fix them at the end points and
+        // solve for the interior ones.
+        X.row(0) = points.front().asVector().transpose();
+        X.row(m - 1) = points.back().asVector().transpose();
+        if (m == 2) {
+            solved = true;
+        } else {
+            const int k = m - 2;
+            const Eigen::MatrixXd inner = M.block(1, 1, k, k);
+            const Eigen::MatrixXd rhs =
+                R.middleRows(1, k) - M.block(1, 0, k, 1) * X.row(0) - M.block(1, m - 1, k, 1) * X.row(m - 1);
+            Eigen::MatrixXd interior;
+            solved = GeometricCore::solve_normal_equations(inner, rhs, interior, &why);
+            if (solved) {
+                X.middleRows(1, k) = interior;
+            }
+        }
+    } else {
+        solved = GeometricCore::solve_normal_equations(M, R, X, &why);
+    }
+    if (!solved) {
+        fail(result, "Failed to solve linear system for control points: " + why);
+        return result;
+    }
+
+    std::vector<Point3D> controlPoints;
+    controlPoints.reserve(static_cast<std::size_t>(m));
+    for (int j = 0; j < m; ++j) {
+        controlPoints.emplace_back(Eigen::Vector3d(X.row(j).transpose()));
+    }
+    auto curve = std::make_unique<BSplineCurve>(controlPoints, knots, degree);
+    if (!curve->isValid()) {
+        result.error_message = "Generated curve failed validation";
+        return result;
+    }
+    const CurveFitErrors errors = measure_fit_errors(*curve, points, parameters);
+    result.curve = std::move(curve);
+    result.max_error = errors.max_error;
+    result.rms_error = errors.rms_error;
+    result.degree = degree;
+    result.control_point_count = m;
+    result.knot_vector = knots;
+    result.parameters = parameters;
+    result.success = true;
+    result.computation_time_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+std::unique_ptr<BSplineCurve> BSplineFittingEngine::fit_points(const std::vector<Point3D>& points, int degree,
+                                                               const std::vector<double>& knot_vector)
+{
+    FittingOptions options;
+    options.degree = degree;
+    options.knot_vector = knot_vector;
+    BSplineFittingEngine engine(points, options);
+    return engine.create_geometry();
+}
+
+BSplineFittingEngine::FittingResult BSplineFittingEngine::fit_points_detailed(const std::vector<Point3D>& points,
+                                                                              const FittingOptions& options)
+{
+    BSplineFittingEngine engine(points, options);
+    return engine.fit_with_detailed_info();
+}
+
+BSplineFittingEngine::FittingResult BSplineFittingEngine::fit_points_detailed(const std::vector<Point3D>& points)
+{
+    return fit_points_detailed(points, FittingOptions());
+}
+
+CurveFitErrors measure_fit_errors(const BSplineCurve& curve, const std::vector<Point3D>& points,
+                                  const std::vector<double>& parameters)
+{
+    CurveFitErrors errors;
+    double sum = 0.0;
+    const spline::CurveView view = curve.splineView();
+    for (std::size_t i = 0; i < points.size() && i < parameters.size(); ++i) {
+        const double d = (spline::curvePoint(view, parameters[i]) - points[i].asVector()).norm();
+        errors.max_error = std::max(errors.max_error, d);
+        sum += d * d;
+    }
+    if (!points.empty()) {
+        errors.rms_error = std::sqrt(sum / static_cast<double>(points.size()));
+    }
+    return errors;
+}
+
+} // namespace orn::geometry

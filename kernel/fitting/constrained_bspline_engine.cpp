@@ -1,0 +1,337 @@
+#include "fitting/constrained_bspline_engine.h"
+
+#include "fitting/fitting_trace.h"
+#include "foundation/spline_core.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace orn::geometry {
+
+namespace spline = foundation::spline;
+using foundation::Point3D;
+
+ConstrainedBSplineEngine::ConstrainedBSplineEngine(const std::vector<PointConstraint>& constraints_)
+    : constraints(constraints_)
+{
+}
+
+ConstrainedBSplineEngine::ConstrainedBSplineEngine(const std::vector<PointConstraint>& constraints_,
+                                                   const ConstrainedFittingOptions& options_)
+    : constraints(constraints_), options(options_)
+{
+}
+
+std::unique_ptr<BSplineCurve> ConstrainedBSplineEngine::create_geometry()
+{
+    return geometryOf(fit_with_detailed_info());
+}
+
+bool ConstrainedBSplineEngine::validate_inputs() const
+{
+    const int n = static_cast<int>(constraints.size());
+    if (n == 0) {
+        set_error("No constraints provided");
+        return false;
+    }
+    if (n < 2) {
+        set_error("At least 2 constraint points required");
+        return false;
+    }
+    const auto count = [&](ConstraintType type) {
+        return std::count_if(constraints.begin(), constraints.end(), [&](const auto& c) { return c.type == type; });
+    };
+    const auto interpolations = count(INTERPOLATION);
+    if (interpolations == 0 && count(APPROXIMATION) == 0) {
+        set_error("No interpolation or approximation constraints found");
+        return false;
+    }
+    if (options.degree < 1) {
+        set_error("Degree must be at least 1");
+        return false;
+    }
+    if (options.degree > spline::kMaxDegree || (interpolations > 0 && options.degree >= n)) {
+        set_error("Degree " + std::to_string(options.degree) + " too high for " + std::to_string(n) + " constraints");
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const auto& c = constraints[static_cast<std::size_t>(i)];
+        if (!c.position.asVector().allFinite() || !std::isfinite(c.weight) || !std::isfinite(c.parameter)) {
+            set_error("Constraint " + std::to_string(i) + " has a non-finite position, weight or parameter");
+            return false;
+        }
+    }
+    for (int i = 1; i < n; ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (constraints[static_cast<std::size_t>(i)].position.distanceTo(
+                    constraints[static_cast<std::size_t>(j)].position) < 1e-12) {
+                set_error("Duplicate constraint points detected at indices " + std::to_string(j) + " and " +
+                          std::to_string(i));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ConstrainedBSplineEngine::setup_curve_parameters()
+{
+    const int n = static_cast<int>(constraints.size());
+    degree = options.degree;
+    if (options.control_point_count < 1) {
+        int m = std::max(degree + 1, (2 * n) / 3 + degree);
+        control_point_count = std::max(m, static_cast<int>(interpolation_indices.size()) + degree);
+    } else {
+        control_point_count = options.control_point_count;
+    }
+    if (options.knot_vector.empty()) {
+        const auto info = GeometricCore::create_clamped_knots(control_point_count, degree);
+        if (!info.is_valid) {
+            set_error("Failed to generate knot vector: " + info.error_message);
+            return false;
+        }
+        knots = info.knots;
+    } else {
+        const auto info = GeometricCore::validate_knot_vector(options.knot_vector, control_point_count, degree);
+        if (!info.is_valid) {
+            set_error("Invalid provided knot vector: " + info.error_message);
+            return false;
+        }
+        knots = options.knot_vector;
+    }
+    trace("   🎲 ENGINE3: Degree ", degree, ", ", control_point_count, " control points, ", knots.size(), " knots");
+    return true;
+}
+
+bool ConstrainedBSplineEngine::setup_constraint_parameters()
+{
+    if (options.auto_parameterize) {
+        std::vector<Point3D> positions;
+        positions.reserve(constraints.size());
+        for (const auto& c : constraints) {
+            positions.push_back(c.position);
+        }
+        const std::vector<double> t = compute_smart_parameters(positions);
+        for (std::size_t i = 0; i < constraints.size() && i < t.size(); ++i) {
+            constraints[i].parameter = t[i];
+        }
+    } else if (std::any_of(constraints.begin(), constraints.end(), [](const auto& c) { return c.parameter < 0.0; })) {
+        set_error("Parameter assignment required but constraint has invalid parameter");
+        return false;
+    }
+    parameters.clear();
+    for (const auto& c : constraints) {
+        parameters.push_back(c.parameter);
+    }
+    return true;
+}
+
+std::vector<double> ConstrainedBSplineEngine::compute_smart_parameters(const std::vector<Point3D>& points)
+{
+    const std::size_t n = points.size();
+    if (n < 2) {
+        return {};
+    }
+    bool monotonic = true;
+    Eigen::Vector3d low = points[0].asVector();
+    Eigen::Vector3d high = low;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && points[i].x() < points[i - 1].x()) {
+            monotonic = false;
+        }
+        low = low.cwiseMin(points[i].asVector());
+        high = high.cwiseMax(points[i].asVector());
+    }
+    const Eigen::Vector3d range = high - low;
+    trace("🔍 SMART PARAMETERIZATION: X-monotonic=", monotonic ? "YES" : "NO", ", X-range=", range.x(),
+          ", Y-range=", range.y(), ", Z-range=", range.z());
+    if (monotonic && range.x() > 1e-6 && (range.y() > 0.1 * range.x() || range.z() > 0.1 * range.x())) {
+        std::vector<double> t;
+        t.reserve(n);
+        for (const auto& p : points) {
+            t.push_back((p.x() - low.x()) / range.x());
+        }
+        return t;
+    }
+    return GeometricCore::parameterize_points(points, CHORD_LENGTH);
+}
+
+bool ConstrainedBSplineEngine::solve_constrained_system(std::vector<Point3D>& controlPoints)
+{
+    const int m = control_point_count;
+    const int ni = static_cast<int>(interpolation_indices.size());
+    const auto basisRow = [&](double t) {
+        const std::vector<double> all = GeometricCore::basis_functions_all(degree, t, knots);
+        Eigen::RowVectorXd row = Eigen::RowVectorXd::Zero(m);
+        for (int j = 0; j < m && j < static_cast<int>(all.size()); ++j) {
+            row(j) = all[static_cast<std::size_t>(j)];
+        }
+        return row;
+    };
+
+    Eigen::MatrixXd H = options.regularization_weight * Eigen::MatrixXd::Identity(m, m);
+    Eigen::MatrixXd topRight = Eigen::MatrixXd::Zero(m, 3);
+    for (const int index : approximation_indices) {
+        const auto& c = constraints[static_cast<std::size_t>(index)];
+        const Eigen::RowVectorXd row = c.weight * basisRow(c.parameter);
+        H += row.transpose() * row;
+        topRight += row.transpose() * (c.weight * c.position.asVector().transpose());
+    }
+    std::vector<std::pair<double, int>> sorted;
+    for (const int index : interpolation_indices) {
+        sorted.emplace_back(constraints[static_cast<std::size_t>(index)].parameter, index);
+    }
+    std::sort(sorted.begin(), sorted.end());
+
+    Eigen::MatrixXd K = Eigen::MatrixXd::Zero(m + ni, m + ni);
+    K.topLeftCorner(m, m) = H;
+    Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(m + ni, 3);
+    rhs.topRows(m) = topRight;
+    for (int k = 0; k < ni; ++k) {
+        const Eigen::RowVectorXd row = basisRow(sorted[static_cast<std::size_t>(k)].first);
+        K.block(m + k, 0, 1, m) = row;
+        K.block(0, m + k, m, 1) = row.transpose();
+        rhs.row(m + k) = constraints[static_cast<std::size_t>(sorted[static_cast<std::size_t>(k)].second)]
+                             .position.asVector()
+                             .transpose();
+    }
+    Eigen::MatrixXd solution(m + ni, 3);
+    for (int coordinate = 0; coordinate < 3; ++coordinate) {
+        Eigen::VectorXd z;
+        std::string why;
+        if (!GeometricCore::solve_linear_system(K, rhs.col(coordinate), z, &why)) {
+            set_error("Failed to solve constrained system for coordinate " + std::to_string(coordinate) + ": " + why);
+            return false;
+        }
+        solution.col(coordinate) = z;
+    }
+    controlPoints.clear();
+    for (int j = 0; j < m; ++j) {
+        controlPoints.emplace_back(Eigen::Vector3d(solution.row(j).transpose()));
+    }
+    return true;
+}
+
+double ConstrainedBSplineEngine::compute_smoothness_energy(const BSplineCurve& curve)
+{
+    const spline::CurveView view = curve.splineView();
+    if (view.degree < 1) {
+        return 0.0;
+    }
+    const auto interval = curve.getParameterInterval();
+    double sum = 0.0;
+    for (int i = 0; i <= 50; ++i) {
+        const double t = interval.start + (interval.end - interval.start) * i / 50.0;
+        Eigen::Vector3d d[spline::kMaxDerivative + 1];
+        spline::curveDerivatives(view, t, 2, d);
+        sum += d[2].norm();
+    }
+    return sum / 51.0;
+}
+
+void ConstrainedBSplineEngine::compute_quality_metrics(const BSplineCurve& curve, ConstrainedFittingResult& result) const
+{
+    const spline::CurveView view = curve.splineView();
+    double sumI = 0.0;
+    double sumA = 0.0;
+    for (std::size_t i = 0; i < constraints.size(); ++i) {
+        const auto& c = constraints[i];
+        const double error = (spline::curvePoint(view, c.parameter) - c.position.asVector()).norm();
+        result.constraint_errors.push_back(error);
+        bool satisfied = false;
+        if (c.type == INTERPOLATION) {
+            satisfied = error <= options.interpolation_tolerance;
+            result.max_interpolation_error = std::max(result.max_interpolation_error, error);
+            sumI += error * error;
+        } else if (c.type == APPROXIMATION) {
+            satisfied = error <= options.approximation_tolerance;
+            result.max_approximation_error = std::max(result.max_approximation_error, error);
+            sumA += error * error;
+        }
+        result.constraints_satisfied.push_back(satisfied);
+    }
+    if (!interpolation_indices.empty()) {
+        result.rms_interpolation_error = std::sqrt(sumI / static_cast<double>(interpolation_indices.size()));
+    }
+    if (!approximation_indices.empty()) {
+        result.rms_approximation_error = std::sqrt(sumA / static_cast<double>(approximation_indices.size()));
+    }
+    result.smoothness_energy = compute_smoothness_energy(curve);
+}
+
+ConstrainedBSplineEngine::ConstrainedFittingResult ConstrainedBSplineEngine::fit_with_detailed_info()
+{
+    const auto start = std::chrono::steady_clock::now();
+    ConstrainedFittingResult result;
+    trace("🎯 ENGINE3: Starting constrained B-spline fitting with ", constraints.size(), " constraints");
+    if (!validate_inputs()) {
+        result.error_message = error_message;
+        return result;
+    }
+    interpolation_indices.clear();
+    approximation_indices.clear();
+    for (std::size_t i = 0; i < constraints.size(); ++i) {
+        if (constraints[i].type == INTERPOLATION) {
+            interpolation_indices.push_back(static_cast<int>(i));
+        } else if (constraints[i].type == APPROXIMATION) {
+            approximation_indices.push_back(static_cast<int>(i));
+        }
+    }
+    std::vector<Point3D> controlPoints;
+    if (!setup_curve_parameters() || !setup_constraint_parameters() || !solve_constrained_system(controlPoints)) {
+        result.error_message = error_message;
+        return result;
+    }
+    try {
+        auto curve = std::make_unique<BSplineCurve>(controlPoints, knots, degree);
+        compute_quality_metrics(*curve, result);
+        result.curve = std::move(curve);
+    } catch (const std::exception& error) {
+        result.error_message = std::string("Exception during constrained fitting: ") + error.what();
+        return result;
+    }
+    result.degree = degree;
+    result.control_point_count = control_point_count;
+    result.knot_vector = knots;
+    result.parameters = parameters;
+    result.success = true;
+    result.computation_time_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+std::vector<ConstrainedBSplineEngine::PointConstraint>
+ConstrainedBSplineEngine::create_mixed_constraints(const std::vector<Point3D>& interpolation,
+                                                   const std::vector<Point3D>& approximation)
+{
+    std::vector<PointConstraint> list;
+    for (const auto& p : interpolation) {
+        list.emplace_back(p, INTERPOLATION, 1e6);
+    }
+    for (const auto& p : approximation) {
+        list.emplace_back(p, APPROXIMATION, 1.0);
+    }
+    return list;
+}
+
+std::unique_ptr<BSplineCurve> ConstrainedBSplineEngine::fit_constrained(const std::vector<Point3D>& interpolation,
+                                                                        const std::vector<Point3D>& approximation,
+                                                                        int degree)
+{
+    ConstrainedFittingOptions options;
+    options.degree = degree;
+    ConstrainedBSplineEngine engine(create_mixed_constraints(interpolation, approximation), options);
+    return engine.create_geometry();
+}
+
+ConstrainedBSplineEngine::ConstrainedFittingResult
+ConstrainedBSplineEngine::fit_constrained_detailed(const std::vector<Point3D>& interpolation,
+                                                   const std::vector<Point3D>& approximation,
+                                                   const ConstrainedFittingOptions& options)
+{
+    ConstrainedBSplineEngine engine(create_mixed_constraints(interpolation, approximation), options);
+    return engine.fit_with_detailed_info();
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,101 @@
+#include "fitting/hermite_end_modification.h"
+
+#include "fitting/fitting_trace.h"
+#include "foundation/spline_core.h"
+
+#include <stdexcept>
+
+namespace orn::geometry {
+
+namespace spline = foundation::spline;
+using foundation::Point3D;
+using foundation::Vector3D;
+
+namespace {
+
+// More control points by inserting knots evenly over the domain (the shape is unchanged).
+BSplineCurve withControlPoints(const BSplineCurve& curve, int needed)
+{
+    const int count = curve.getControlPointCount();
+    if (count >= needed) {
+        return curve;
+    }
+    spline::HCurve h = curve.toHomogeneous();
+    const double a = h.knots.front();
+    const double b = h.knots.back();
+    const int k = needed - count;
+    for (int i = 0; i < k; ++i) {
+        h = spline::insertKnot(h, a + (b - a) * (i + 1) / (k + 1), 1);
+    }
+    std::vector<Point3D> points;
+    std::vector<double> weights;
+    spline::fromHomogeneous(h.points, points, weights);
+    if (static_cast<int>(points.size()) < needed) {
+        throw std::runtime_error("Knot insertion could not add the control points the end conditions need");
+    }
+    return BSplineCurve(points, h.knots, h.degree);
+}
+
+Vector3D sized(const Vector3D& v, double length)
+{
+    const double norm = v.asVector().norm();
+    return norm < 1e-10 ? v : Vector3D(v.asVector() / norm * length);
+}
+
+} // namespace
+
+std::unique_ptr<BSplineCurve> modifyCurveEnds(const BSplineCurve& curve, const HermiteEndConditions& c)
+{
+    if (c.continuity != 1 && c.continuity != 2) {
+        throw std::invalid_argument("Invalid continuity level: " + std::to_string(c.continuity));
+    }
+    const bool start = c.end == HermiteEnd::START_ONLY || c.end == HermiteEnd::BOTH_ENDS;
+    const bool finish = c.end == HermiteEnd::END_ONLY || c.end == HermiteEnd::BOTH_ENDS;
+    const int minimumDegree = c.continuity == 1 ? 2 : 3;
+    const int minimumPoints = (c.continuity == 1 ? 2 : 3) * (start && finish ? 2 : 1);
+
+    BSplineCurve work = withControlPoints(curve, minimumPoints);
+    if (work.getDegree() < minimumDegree) {
+        std::unique_ptr<SplineCurve> raised = work.elevateDegree(minimumDegree - work.getDegree());
+        auto* bspline = dynamic_cast<BSplineCurve*>(raised.get());
+        if (bspline == nullptr) {
+            throw std::runtime_error("Degree elevation failed");
+        }
+        work = *bspline;
+    }
+
+    std::vector<Point3D> P = work.getControlPoints();
+    const int n = static_cast<int>(P.size());
+    const int p = work.getDegree();
+    const double chord = n < 2 ? 1.0 : P.front().distanceTo(P.back());
+    Vector3D t0 = c.start_tangent;
+    Vector3D k0 = c.start_curvature;
+    Vector3D t1 = c.end_tangent;
+    Vector3D k1 = c.end_curvature;
+    if (c.scale >= 0.0) {
+        const double tangentLength = chord * c.scale;
+        t0 = sized(t0, tangentLength);
+        t1 = sized(t1, tangentLength);
+        k0 = sized(k0, 0.1 * tangentLength);
+        k1 = sized(k1, 0.1 * tangentLength);
+    }
+    trace("   🎯 Applying Hermite constraints (degree=", p, ", CPs=", n, ")");
+    // Clamped ends: C'(start) = p (P1 - P0) / Δ and C'' from P0, P1, P2, with the knot spans of a
+    // curve on [0, 1] taken as the unit the targets are expressed in.
+    if (start) {
+        P[1] = P[0] + t0.asVector() / p;
+        if (c.continuity == 2 && n >= 3) {
+            P[2] = P[0] + 2.0 * t0.asVector() / p + k0.asVector() / (p * (p - 1));
+        }
+    }
+    if (finish) {
+        P[static_cast<std::size_t>(n - 2)] = P[static_cast<std::size_t>(n - 1)] - t1.asVector() / p;
+        if (c.continuity == 2 && n >= 3) {
+            P[static_cast<std::size_t>(n - 3)] =
+                P[static_cast<std::size_t>(n - 1)] - 2.0 * t1.asVector() / p + k1.asVector() / (p * (p - 1));
+        }
+    }
+    return std::make_unique<BSplineCurve>(P, work.getKnotVector(), p);
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,36 @@
+#pragma once
+
+// A B-spline curve whose start, end or both ends meet a prescribed tangent (G1) and, for G2, a
+// prescribed second derivative: the curve first gets enough control points (knot insertion) and a
+// high enough degree (elevation), both shape-preserving, then the control points next to the end
+// are placed from the end derivative formulas of a single segment (P1 = P0 + T / p, P2 = P0 + 2T / p
+// + K / (p (p - 1))). They are exact for a curve of one segment; with interior knots the targets
+// hold per unit of the end knot span (the tangent exactly, the second derivative when the spans
+// next to the end are equal).
+
+#include "curves/bspline_curve.h"
+#include "foundation/vector3d.h"
+
+#include <memory>
+
+namespace orn::geometry {
+
+enum class HermiteEnd : int { START_ONLY = 0, END_ONLY = 1, BOTH_ENDS = 2 };
+
+struct HermiteEndConditions {
+    HermiteEnd end = HermiteEnd::BOTH_ENDS;
+    int continuity = 1; // 1 tangents, 2 tangents and second derivatives
+    foundation::Vector3D start_tangent;
+    foundation::Vector3D start_curvature;
+    foundation::Vector3D end_tangent;
+    foundation::Vector3D end_curvature;
+    // >= 0: every non-zero vector is resized, tangents to chord × scale and second derivatives to a
+    // tenth of that (chord: distance of the end control points); < 0: the vectors as given.
+    double scale = -1.0;
+};
+
+// Throws std::invalid_argument for a continuity other than 1 or 2; std::runtime_error when the
+// curve cannot be refined or elevated.
+std::unique_ptr<BSplineCurve> modifyCurveEnds(const BSplineCurve& curve, const HermiteEndConditions& conditions);
+
+} // namespace orn::geometry

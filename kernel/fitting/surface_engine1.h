@@ -1,0 +1,111 @@
+#pragma once
+
+// Surface engine 1: a clamped B-spline surface fitted by least squares to scattered points, which
+// get their (u, v) from a projection onto a plane fitted to them. Control grid sized from the
+// point count and the degrees; the fitted net has rows along u.
+
+#include "fitting/surface_engine1_records.h"
+#include "surfaces/bspline_surface.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orn::geometry {
+
+class SurfaceEngine1 {
+public:
+    using Point2 = std::pair<double, double>;
+
+    // Degrees 3 and 3, counts estimated by the validation, default options without a preset.
+    explicit SurfaceEngine1(const std::vector<foundation::Point3D>& points);
+    // Counts by rule A, default options without a preset.
+    SurfaceEngine1(const std::vector<foundation::Point3D>& points, int degree_u, int degree_v);
+    // Degrees and counts of the options (rule A when a count is not positive), then the preset.
+    SurfaceEngine1(const std::vector<foundation::Point3D>& points, const SurfaceEngine1Options& options);
+
+    bool initialize();
+    bool check_points(const std::vector<foundation::Point3D>& points) const;
+    bool validate_and_correct_degrees();
+    void estimate_control_point_counts_freedom_over_degree();
+    void estimate_control_point_counts();
+    void auto_select_optimal_degrees();
+    int get_min_points_for_degrees() const;
+    bool compute_surface_parameterization();
+
+    int get_point_count() const { return static_cast<int>(points.size()); }
+    bool is_valid() const { return valid; }
+    std::string get_validation_message() const { return validation_message; }
+    int get_degree_u() const { return degree_u; }
+    int get_degree_v() const { return degree_v; }
+    int get_control_point_count_u() const { return control_count_u; }
+    int get_control_point_count_v() const { return control_count_v; }
+    std::array<int, 2> get_grid_size() const { return grid_size; }
+    const std::vector<double>& get_u_parameters() const { return u_parameters; }
+    const std::vector<double>& get_v_parameters() const { return v_parameters; }
+    const SurfaceEngine1Options& get_options() const { return options; }
+    bool has_surface() const { return !control_points.empty() && control_count_u >= 1 && control_count_v >= 1; }
+
+    // Projections of the engine's points (Part of the engine's set-up and of its fits).
+    ParameterizationResult compute_least_squares_plane_projection() const;
+    ParameterizationResult compute_pca_based_projection() const;
+    ParameterizationResult compute_convex_hull_projection() const;
+    std::vector<int> compute_2d_convex_hull(const std::vector<Point2>& points) const;
+    static double distance_2d(const Point2& a, const Point2& b);
+
+    // Method choice for UNIVERSAL and the measures it uses.
+    SurfaceParameterizationMethod select_optimal_method(const std::vector<foundation::Point3D>& points) const;
+    bool check_point_distribution_advanced(const std::vector<foundation::Point3D>& points) const;
+    bool check_non_coplanarity(const std::vector<foundation::Point3D>& points, double tolerance) const;
+    double compute_bounding_box_aspect_ratio(const std::vector<foundation::Point3D>& points) const;
+    double compute_point_density_variation(const std::vector<foundation::Point3D>& points) const;
+    bool estimate_boundary_structure(const std::vector<foundation::Point3D>& points) const;
+    double assess_parameterization_quality(const ParameterizationResult& result) const;
+
+    static std::vector<double> generate_clamped_knot_vector(int n, int p, int point_count);
+    double compute_cox_deboor_basis(int i, int p, double t, const std::vector<double>& knots) const;
+    bool solve_control_points(const ParameterizationResult& projection);
+    bool create_bspline_surface();
+    SurfaceFittingResult fit_bspline_surface(SurfaceParameterizationMethod method);
+    // The fitted B-spline at (u, v) (clamped into its domain); throws std::logic_error without a net.
+    foundation::Point3D evaluate_surface(double u, double v) const;
+    double compute_max_deviation() const;
+    double compute_rms_deviation() const;
+    bool validate_surface_quality() const;
+    std::unique_ptr<BSplineSurface> getBsplineSurface() const;
+    double get_condition_number() const { return condition_number; }
+
+private:
+    void settle_counts_from_grid();
+    // Distances of the points from the fitted surface at their parameters.
+    std::vector<double> deviations() const;
+
+    std::vector<foundation::Point3D> points;
+    bool valid = false;
+    std::string validation_message;
+    std::array<int, 2> grid_size{6, 6};
+    SurfaceEngine1Options options;
+    std::vector<double> u_parameters;
+    std::vector<double> v_parameters;
+    bool parameterization_ready = false;
+    ParameterizationResult parameterization;
+    bool parameterization_computed = false;
+    std::vector<std::vector<foundation::Point3D>> control_points;
+    std::vector<foundation::Point3D> flat_points; // control point (i, j) at i · nv + j
+    std::vector<double> u_knots;
+    std::vector<double> v_knots;
+    int degree_u = 3;
+    int degree_v = 3;
+    int control_count_u = 0;
+    int control_count_v = 0;
+    double condition_number = 0.0;
+};
+
+// The points' (u, v) in the plane fitted to them by least squares: u along the direction of
+// largest spread, v along the next, each running from 0 to 1 over the points. Not valid (no
+// parameters, with a warning) for a degenerate point set.
+ParameterizationResult project_onto_least_squares_plane(const std::vector<foundation::Point3D>& points);
+
+} // namespace orn::geometry

@@ -1,0 +1,200 @@
+// The automatic projection choice of surface engine 1 and the measures of a point set it uses.
+
+#include "fitting/surface_engine1.h"
+
+#include "fitting/fitting_trace.h"
+
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orn::geometry {
+
+using foundation::Point3D;
+
+namespace {
+
+// Mean and population standard deviation of the distances of all pairs farther apart than
+// `minimum`; count 0 when there are none.
+struct PairStatistics {
+    double mean = 0.0;
+    double deviation = 0.0;
+    std::size_t count = 0;
+};
+
+PairStatistics pairDistances(const std::vector<Point3D>& points, double minimum)
+{
+    PairStatistics s;
+    double sum = 0.0;
+    double squares = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            const double d = points[i].distanceTo(points[j]);
+            if (d > minimum) {
+                sum += d;
+                squares += d * d;
+                ++s.count;
+            }
+        }
+    }
+    if (s.count > 0) {
+        s.mean = sum / static_cast<double>(s.count);
+        s.deviation = std::sqrt(std::max(0.0, squares / static_cast<double>(s.count) - s.mean * s.mean));
+    }
+    return s;
+}
+
+} // namespace
+
+SurfaceParameterizationMethod SurfaceEngine1::select_optimal_method(const std::vector<Point3D>& list) const
+{
+    using Method = SurfaceParameterizationMethod;
+    const int n = static_cast<int>(list.size());
+    if (n < 4) {
+        return Method::LEAST_SQUARES_PLANE;
+    }
+    const bool good = check_point_distribution_advanced(list);
+    const bool nonCoplanar = check_non_coplanarity(list, 1e-6);
+    const double aspect = compute_bounding_box_aspect_ratio(list);
+    const double density = compute_point_density_variation(list);
+    const bool boundary = estimate_boundary_structure(list);
+    trace("🎯 DEBUG Universal Selection Analysis: points ", n, ", good distribution ", good, ", non-coplanar ",
+          nonCoplanar, ", aspect ", aspect, ", density variation ", density, ", clear boundary ", boundary);
+    if (n < 9 || !nonCoplanar) {
+        return Method::LEAST_SQUARES_PLANE;
+    }
+    if (aspect > 5.0 || density > 0.8) {
+        return Method::PCA_PROJECTION;
+    }
+    if (boundary && n >= 12 && n <= 100) {
+        return Method::CONVEX_HULL_PROJECTION;
+    }
+    if (!good) {
+        return Method::PCA_PROJECTION;
+    }
+    if (n > 100) {
+        return Method::LEAST_SQUARES_PLANE;
+    }
+    if (n >= 16 && n <= 64) {
+        return Method::CONVEX_HULL_PROJECTION;
+    }
+    return Method::LEAST_SQUARES_PLANE;
+}
+
+bool SurfaceEngine1::check_point_distribution_advanced(const std::vector<Point3D>& list) const
+{
+    if (list.size() < 4) {
+        return false;
+    }
+    const PairStatistics s = pairDistances(list, -1.0);
+    if (s.count == 0) {
+        return false;
+    }
+    const double cv = s.mean > 1e-12 ? s.deviation / s.mean : 10.0;
+    return cv < 2.0;
+}
+
+bool SurfaceEngine1::check_non_coplanarity(const std::vector<Point3D>& list, double tolerance) const
+{
+    if (list.size() < 4) {
+        return true;
+    }
+    const Eigen::Vector3d p0 = list[0].asVector();
+    Eigen::Vector3d n = (list[1].asVector() - p0).cross(list[2].asVector() - p0);
+    if (n.norm() < 1e-12) {
+        n = (list[2].asVector() - p0).cross(list[3].asVector() - p0);
+        if (n.norm() < 1e-12) {
+            return false;
+        }
+    }
+    n.normalize();
+    double largest = 0.0;
+    for (std::size_t i = 3; i < list.size(); ++i) {
+        largest = std::max(largest, std::abs((list[i].asVector() - p0).dot(n)));
+    }
+    return largest > tolerance;
+}
+
+double SurfaceEngine1::compute_bounding_box_aspect_ratio(const std::vector<Point3D>& list) const
+{
+    if (list.empty()) {
+        return 1.0;
+    }
+    Eigen::Vector3d low = list.front().asVector();
+    Eigen::Vector3d high = low;
+    for (const auto& p : list) {
+        low = low.cwiseMin(p.asVector());
+        high = high.cwiseMax(p.asVector());
+    }
+    const Eigen::Vector3d extent = high - low;
+    const double smallest = extent.minCoeff();
+    return smallest > 1e-12 ? extent.maxCoeff() / smallest : 100.0;
+}
+
+double SurfaceEngine1::compute_point_density_variation(const std::vector<Point3D>& list) const
+{
+    if (list.size() < 3) {
+        return 0.0;
+    }
+    const PairStatistics s = pairDistances(list, 1e-12);
+    return s.count > 0 && s.mean > 1e-12 ? s.deviation / s.mean : 0.0;
+}
+
+bool SurfaceEngine1::estimate_boundary_structure(const std::vector<Point3D>& list) const
+{
+    if (list.size() < 6) {
+        return false;
+    }
+    Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+    for (const auto& p : list) {
+        centre += p.asVector();
+    }
+    centre /= static_cast<double>(list.size());
+    Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
+    for (const auto& p : list) {
+        const Eigen::Vector3d d = p.asVector() - centre;
+        covariance += d * d.transpose();
+    }
+    covariance /= static_cast<double>(list.size()) - 1.0;
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance);
+    if (solver.info() != Eigen::Success) {
+        return false;
+    }
+    std::vector<Point2> projected;
+    for (const auto& p : list) {
+        const Eigen::Vector3d d = p.asVector() - centre;
+        projected.emplace_back(d.dot(solver.eigenvectors().col(2)), d.dot(solver.eigenvectors().col(1)));
+    }
+    const auto hull = compute_2d_convex_hull(projected);
+    const double share = static_cast<double>(hull.size()) / static_cast<double>(list.size());
+    return hull.size() >= 4 && share >= 0.2 && share <= 0.7;
+}
+
+double SurfaceEngine1::assess_parameterization_quality(const ParameterizationResult& r) const
+{
+    if (!r.is_valid()) {
+        return 0.0;
+    }
+    double score = 0.4 * r.quality;
+    const auto variation = [&](bool first) {
+        double mean = 0.0;
+        for (const auto& uv : r.parameters) {
+            mean += first ? uv.first : uv.second;
+        }
+        mean /= static_cast<double>(r.parameters.size());
+        double variance = 0.0;
+        for (const auto& uv : r.parameters) {
+            const double d = (first ? uv.first : uv.second) - mean;
+            variance += d * d;
+        }
+        variance /= static_cast<double>(r.parameters.size());
+        return mean > 1e-12 ? std::sqrt(variance) / mean : 0.0;
+    };
+    score += 0.3 * (1.0 - std::min(1.0, (variation(true) + variation(false)) / 2.0));
+    score += 0.2 * (check_point_distribution_advanced(points) ? 1.0 : 0.5);
+    score += 0.1 * (check_non_coplanarity(points, 1e-6) ? 1.0 : 0.3);
+    return std::clamp(score, 0.0, 1.0);
+}
+
+} // namespace orn::geometry

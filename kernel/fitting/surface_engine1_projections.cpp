@@ -1,0 +1,281 @@
+// The planar projections of surface engine 1 that give every point its (u, v).
+
+#include "fitting/surface_engine1.h"
+
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace orn::geometry {
+
+using foundation::Point3D;
+
+namespace {
+
+struct Eigen3 {
+    Eigen::Vector3d values;  // descending
+    Eigen::Matrix3d vectors; // column k belongs to values[k]
+    bool ok = false;
+};
+
+// Eigen-decomposition of a symmetric 3 × 3 matrix, pairs sorted greatest first (value, then index).
+Eigen3 descending(const Eigen::Matrix3d& matrix)
+{
+    Eigen3 result;
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(matrix);
+    if (solver.info() != Eigen::Success || !matrix.allFinite()) {
+        return result;
+    }
+    std::array<int, 3> order{0, 1, 2};
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const double va = solver.eigenvalues()[a];
+        const double vb = solver.eigenvalues()[b];
+        return va != vb ? va > vb : a > b;
+    });
+    for (int k = 0; k < 3; ++k) {
+        result.values[k] = solver.eigenvalues()[order[static_cast<std::size_t>(k)]];
+        result.vectors.col(k) = solver.eigenvectors().col(order[static_cast<std::size_t>(k)]);
+    }
+    result.ok = true;
+    return result;
+}
+
+Eigen::Vector3d centroidOf(const std::vector<Point3D>& points)
+{
+    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    for (const auto& p : points) {
+        sum += p.asVector();
+    }
+    return sum / static_cast<double>(points.size());
+}
+
+Eigen::Matrix3d covarianceOf(const std::vector<Point3D>& points, const Eigen::Vector3d& centre)
+{
+    Eigen::Matrix3d c = Eigen::Matrix3d::Zero();
+    for (const auto& p : points) {
+        const Eigen::Vector3d d = p.asVector() - centre;
+        c += d * d.transpose();
+    }
+    return c / (static_cast<double>(points.size()) - 1.0);
+}
+
+// Stores the frame (v axis turned so that u × v points along the normal).
+void storeFrame(ParameterizationResult& r, const Eigen::Vector3d& origin, const Eigen::Vector3d& uAxis, Eigen::Vector3d vAxis,
+                const Eigen::Vector3d& normal)
+{
+    if (uAxis.cross(vAxis).dot(normal) < 0.0) {
+        vAxis = -vAxis;
+    }
+    r.origin = Point3D(origin);
+    r.normal = Point3D(normal);
+    r.axes = {Point3D(uAxis), Point3D(vAxis)};
+}
+
+// Projected coordinates along the frame; false when either range is degenerate. `margin` is the
+// share of the range left free on each side.
+bool projectInto(ParameterizationResult& r, const std::vector<Point3D>& points, double margin)
+{
+    const Eigen::Vector3d o = r.origin.asVector();
+    const Eigen::Vector3d a = r.axes[0].asVector();
+    const Eigen::Vector3d b = r.axes[1].asVector();
+    std::vector<double> s;
+    std::vector<double> t;
+    s.reserve(points.size());
+    t.reserve(points.size());
+    for (const auto& p : points) {
+        s.push_back((p.asVector() - o).dot(a));
+        t.push_back((p.asVector() - o).dot(b));
+    }
+    const auto [sLow, sHigh] = std::minmax_element(s.begin(), s.end());
+    const auto [tLow, tHigh] = std::minmax_element(t.begin(), t.end());
+    const double ru = *sHigh - *sLow;
+    const double rv = *tHigh - *tLow;
+    if (ru < 1e-12 || rv < 1e-12) {
+        return false;
+    }
+    const double mu = margin * ru;
+    const double mv = margin * rv;
+    r.parameters.clear();
+    r.parameters.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        r.parameters.emplace_back(std::clamp((s[i] - *sLow + mu) / (ru + 2 * mu), 0.0, 1.0),
+                                  std::clamp((t[i] - *tLow + mv) / (rv + 2 * mv), 0.0, 1.0));
+    }
+    return true;
+}
+
+} // namespace
+
+ParameterizationResult SurfaceEngine1::compute_least_squares_plane_projection() const
+{
+    return project_onto_least_squares_plane(points);
+}
+
+ParameterizationResult project_onto_least_squares_plane(const std::vector<Point3D>& points)
+{
+    ParameterizationResult r;
+    r.method_name = "Least Squares Plane Projection";
+    const Eigen::Vector3d centre = centroidOf(points);
+    const Eigen3 e = descending(covarianceOf(points, centre));
+    if (!e.ok) {
+        r.warnings.emplace_back("Failed to compute plane normal via eigendecomposition");
+        return r;
+    }
+    storeFrame(r, centre, e.vectors.col(0), e.vectors.col(1), e.vectors.col(2));
+    if (!projectInto(r, points, 0.0)) {
+        r.warnings.emplace_back("Degenerate point distribution - insufficient variation in U or V direction");
+        return r;
+    }
+    const double sum = e.values.sum();
+    r.quality = sum > 1e-12 ? (e.values[0] + e.values[1]) / sum : 0.0;
+    if (r.quality < 0.8) {
+        r.warnings.emplace_back("Low projection quality - points may not be well-suited for planar projection");
+    }
+    return r;
+}
+
+ParameterizationResult SurfaceEngine1::compute_pca_based_projection() const
+{
+    ParameterizationResult r;
+    r.method_name = "PCA-Based Projection";
+    if (points.size() < 4) {
+        r.warnings.emplace_back("Insufficient points for PCA analysis (need at least 4)");
+        return r;
+    }
+    const Eigen::Vector3d centre = centroidOf(points);
+    const Eigen3 e = descending(covarianceOf(points, centre));
+    if (!e.ok) {
+        r.warnings.emplace_back("PCA eigendecomposition failed - numerical instability");
+        return r;
+    }
+    if (e.values.sum() < 1e-12) {
+        r.warnings.emplace_back("Points are essentially coincident - no meaningful parameterization");
+        return r;
+    }
+    const double linearity = (e.values[0] - e.values[1]) / e.values[0];
+    const double planarity = (e.values[1] - e.values[2]) / e.values[0];
+    if (linearity > 0.8) {
+        r.warnings.emplace_back("Data is highly linear - consider using curve fitting instead");
+    } else if (planarity <= 0.7) {
+        r.warnings.emplace_back("Data is volumetric - projection quality may be reduced");
+    }
+    storeFrame(r, centre, e.vectors.col(0), e.vectors.col(1), e.vectors.col(2));
+    if (!projectInto(r, points, 0.01)) {
+        r.warnings.emplace_back("Degenerate point distribution in parameter space");
+        return r;
+    }
+    r.quality = (e.values[0] + e.values[1]) / e.values.sum();
+    const double aspect = e.values[1] > 0.0 ? std::sqrt(e.values[0] / e.values[1]) : HUGE_VAL;
+    if (aspect > 10.0 || aspect < 0.1) {
+        r.warnings.emplace_back("High aspect ratio detected - may affect surface quality");
+    }
+    if (r.quality < 0.85) {
+        r.warnings.emplace_back("Low projection quality - consider alternative parameterization");
+    }
+    return r;
+}
+
+ParameterizationResult SurfaceEngine1::compute_convex_hull_projection() const
+{
+    ParameterizationResult r;
+    r.method_name = "Convex Hull Projection";
+    if (points.size() < 4) {
+        r.warnings.emplace_back("Insufficient points for convex hull analysis (need at least 4)");
+        return r;
+    }
+    ParameterizationResult pca = compute_pca_based_projection();
+    if (!pca.is_valid()) {
+        r.warnings.emplace_back("PCA analysis failed - cannot proceed with convex hull");
+        return r;
+    }
+    std::vector<Point2> projected;
+    projected.reserve(points.size());
+    for (const auto& p : points) {
+        const Eigen::Vector3d d = p.asVector() - pca.origin.asVector();
+        projected.emplace_back(d.dot(pca.axes[0].asVector()), d.dot(pca.axes[1].asVector()));
+    }
+    const std::vector<int> hull = compute_2d_convex_hull(projected);
+    if (hull.size() < 3) {
+        pca.warnings.emplace_back("Degenerate convex hull - falling back to PCA projection");
+        return pca;
+    }
+    std::vector<bool> onHull(points.size(), false);
+    Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+    for (const int index : hull) {
+        onHull[static_cast<std::size_t>(index)] = true;
+        centre += points[static_cast<std::size_t>(index)].asVector();
+    }
+    centre /= static_cast<double>(hull.size());
+    Eigen::Matrix3d weighted = Eigen::Matrix3d::Zero();
+    double total = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double w = onHull[i] ? 3.0 : 1.0;
+        const Eigen::Vector3d d = points[i].asVector() - centre;
+        weighted += w * d * d.transpose();
+        total += w;
+    }
+    const Eigen3 e = descending(weighted / total);
+    if (!e.ok) {
+        pca.warnings.emplace_back("Hull-weighted eigendecomposition failed - using PCA result");
+        return pca;
+    }
+    storeFrame(r, centre, e.vectors.col(0), e.vectors.col(1), e.vectors.col(2));
+    if (!projectInto(r, points, 0.05)) {
+        pca.warnings.emplace_back("Degenerate hull projection - insufficient variation");
+        return pca;
+    }
+    const double ratio = static_cast<double>(hull.size()) / static_cast<double>(points.size());
+    r.quality = std::min(1.0, (e.values[0] + e.values[1]) / e.values.sum() * (1.0 + 0.2 * ratio));
+    if (ratio < 0.2) {
+        r.warnings.emplace_back("Low hull ratio - most points are interior");
+    } else if (ratio > 0.8) {
+        r.warnings.emplace_back("High hull ratio - data may be too sparse");
+    }
+    return r;
+}
+
+double SurfaceEngine1::distance_2d(const Point2& a, const Point2& b)
+{
+    return std::hypot(a.first - b.first, a.second - b.second);
+}
+
+std::vector<int> SurfaceEngine1::compute_2d_convex_hull(const std::vector<Point2>& q) const
+{
+    const int n = static_cast<int>(q.size());
+    if (n < 3) {
+        return {};
+    }
+    int start = 0;
+    for (int i = 1; i < n; ++i) {
+        const auto& a = q[static_cast<std::size_t>(i)];
+        const auto& b = q[static_cast<std::size_t>(start)];
+        if (a.second < b.second || (a.second == b.second && a.first < b.first)) {
+            start = i;
+        }
+    }
+    std::vector<int> hull;
+    int current = start;
+    do {
+        hull.push_back(current);
+        int candidate = 0;
+        const auto& c = q[static_cast<std::size_t>(current)];
+        for (int i = 1; i < n; ++i) {
+            if (candidate == current) {
+                candidate = i;
+                continue;
+            }
+            const auto& k = q[static_cast<std::size_t>(candidate)];
+            const auto& p = q[static_cast<std::size_t>(i)];
+            const double cross = (k.first - c.first) * (p.second - c.second) - (k.second - c.second) * (p.first - c.first);
+            if (cross < 0.0 || (cross == 0.0 && distance_2d(c, p) > distance_2d(c, k))) {
+                candidate = i;
+            }
+        }
+        current = candidate;
+    } while (current != start && static_cast<int>(hull.size()) < n);
+    return hull;
+}
+
+} // namespace orn::geometry
