@@ -1,0 +1,44 @@
+#ifndef TOLVANE_CONSTRUCTION_H
+#define TOLVANE_CONSTRUCTION_H
+
+/*
+ * Surface construction: lofts through section curves, surfaces through curve networks and the
+ * boundary-constraint records sampled from existing surfaces. Included from tolvane.h.
+ */
+
+/* --- Lofts -------------------------------------------------------------------------------- */
+/* A loft orders its sections itself, by the position of their centroids along the principal    */
+/* axis of the centroid cloud; u runs along the sections, v across them from 0 to 1.             */
+/* continuity and method are 0 to 2 (method 0 linear across, 1 and 2 smooth); closed non-zero     */
+/* joins the last section back to the first (no twist or scale then). Codes: -2 a missing array   */
+/* or fewer than 2 curves; -1 a setting out of range, a scale factor <= 0, a NaN, an unknown       */
+/* handle or a surface that is not a loft; -4 the sections give no loft.                          */
+
+TOLVANE_API int create_loft_surface(int* curve_handles, int curve_count, int continuity, int method, int closed,
+                                    double twist_angle, double scale_factor);
+TOLVANE_API int create_loft_surface_c(int* curve_handles, int curve_count, int continuity, int method, int closed,
+                                      double twist_angle, double scale_factor);
+TOLVANE_API int get_loft_curve_count(int surface_handle);
+/* Reads the loft itself; each output only when its pointer is given. */
+TOLVANE_API int get_loft_parameters(int surface_handle, int* continuity, int* method, int* closed,
+                                    double* twist_angle, double* scale_factor);
+TOLVANE_API int set_loft_continuity(int surface_handle, int continuity);
+/* Twist and scale change the loft's shape; -4 for a closed loft, whose seam could not close. */
+TOLVANE_API int set_loft_twist_angle(int surface_handle, double angle);
+TOLVANE_API int set_loft_scale_factor(int surface_handle, double scale);
+/* The settings the loft was created with, and its section handles as passed. curve_count is in   */
+/* and out: on entry the room of curve_handles (entries), on return the number of handles         */
+/* recorded (of which at most the room was written). A loft not made by create_loft_surface      */
+/* reports a count of 0 and its own settings.                                                   */
+TOLVANE_API int get_loft_surface_parameters(int surface_handle, int* curve_handles, int* curve_count,
+                                            int* continuity, int* method, int* closed, double* twist_angle,
+                                            double* scale_factor);
+/* A new loft of the ruled surface's shape; the ruled surface stays. */
+TOLVANE_API int convert_ruled_to_loft(int surface_handle);
+/* A path-guided sweep, checked through its loft of section_count placed profiles (10 when below  */
+/* 3); stored with its sweep record.                                                              */
+TOLVANE_API int create_sweep_surface_loft(int profile_curve, int path_curve, double twist_angle, double scale_factor,
+                                          double banking_angle, int maintain_orientation, int align_to_path,
+                                          int section_count);
+
+#endif /* TOLVANE_CONSTRUCTION_H */
