@@ -41,4 +41,28 @@ TOLVANE_API int create_sweep_surface_loft(int profile_curve, int path_curve, dou
                                           double banking_angle, int maintain_orientation, int align_to_path,
                                           int section_count);
 
+/* --- Surfaces through curve networks -------------------------------------------------------- */
+/* u curve i lies at u = i / (u_count - 1) and v curve j at v = j / (v_count - 1); the surface     */
+/* passes through every curve and every meeting point. Codes: -1 a missing array, fewer than 2     */
+/* curves in a family, a tolerance <= 0 or NaN, a capacity <= 0, a handle that is no network;     */
+/* -3 an unknown or invalid curve; -4 curves that do not meet within the tolerance (nothing is    */
+/* stored) or a failure while building.                                                        */
+
+TOLVANE_API int create_through_curve_network_surface(int* u_curves, int u_count, int* v_curves, int v_count,
+                                                     double tolerance);
+/* Each output only when its pointer is given; errors are the distances between the curves at     */
+/* their meeting points. */
+TOLVANE_API int get_through_curve_network_properties(int surface_handle, int* u_count, int* v_count,
+                                                     double* tolerance, double* max_error, double* average_error);
+/* The network keeps copies, not handles: up to each capacity, -1 is written for every curve of the */
+/* family. Returns u count + v count. */
+TOLVANE_API int get_through_curve_network_curves(int surface_handle, int* u_handles, int* v_handles, int u_capacity,
+                                                 int v_capacity);
+/* The problems found, joined by "; " into the buffer (when given); returns their number. */
+TOLVANE_API int validate_through_curve_network(int surface_handle, char* buffer, int buffer_size);
+/* Meeting points row by row (u curve by u curve), x, y, z each, at most capacity points (counted   */
+/* without writing when points is null); returns the count. */
+TOLVANE_API int get_through_curve_network_intersections(int surface_handle, double* points, int capacity);
+TOLVANE_API int update_through_curve_network_tolerance(int surface_handle, double tolerance);
+
 #endif /* TOLVANE_CONSTRUCTION_H */
