@@ -1,6 +1,10 @@
 #ifndef TOLVANE_CONSTRUCTION_H
 #define TOLVANE_CONSTRUCTION_H
 
+#ifdef __cplusplus
+#include <cstddef>
+#endif
+
 /*
  * Surface construction: lofts through section curves, surfaces through curve networks and the
  * boundary-constraint records sampled from existing surfaces. Included from tolvane.h.
@@ -64,5 +68,68 @@ TOLVANE_API int validate_through_curve_network(int surface_handle, char* buffer,
 /* without writing when points is null); returns the count. */
 TOLVANE_API int get_through_curve_network_intersections(int surface_handle, double* points, int capacity);
 TOLVANE_API int update_through_curve_network_tolerance(int surface_handle, double tolerance);
+
+/* --- Boundary constraint records ---------------------------------------------------------- */
+/* One sampled boundary point; its flags say which fields hold data, the others keep what the    */
+/* caller's memory held. Boundaries: 0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum (of the   */
+/* surface's own domain), 4 all four one after another. continuity_level 0 position, 1 adds first */
+/* derivatives and the normal, 2 adds second derivatives and curvatures. Returns the number of    */
+/* records written (at most capacity); -1 a rejected argument, -4 a failure.                       */
+
+#ifdef __cplusplus
+namespace torvex {
+
+struct Point3D {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    Point3D() = default;
+    Point3D(double px, double py, double pz) : x(px), y(py), z(pz) {}
+};
+
+struct BoundaryConstraint {
+    double position[3];
+    double tangent_u[3];
+    double tangent_v[3];
+    double normal[3];
+    double second_u[3];
+    double second_v[3];
+    double mixed_uv[3];
+    double gaussian_curvature;
+    double mean_curvature;
+    double principal_curvature_1;
+    double principal_curvature_2;
+    double principal_dir_1[3];
+    double principal_dir_2[3];
+    int adjacent_surface_handle;
+    double uv_parameter[2];
+    double curve_parameter;
+    int g0_valid;
+    int g1_valid;
+    int g2_valid;
+    int surface_derivatives_available;
+};
+
+static_assert(sizeof(BoundaryConstraint) == 296, "BoundaryConstraint crosses the interface as 296 bytes");
+static_assert(offsetof(BoundaryConstraint, tangent_u) == 24);
+static_assert(offsetof(BoundaryConstraint, normal) == 72);
+static_assert(offsetof(BoundaryConstraint, mixed_uv) == 144);
+static_assert(offsetof(BoundaryConstraint, gaussian_curvature) == 168);
+static_assert(offsetof(BoundaryConstraint, principal_curvature_2) == 192);
+static_assert(offsetof(BoundaryConstraint, principal_dir_1) == 200);
+static_assert(offsetof(BoundaryConstraint, principal_dir_2) == 224);
+static_assert(offsetof(BoundaryConstraint, adjacent_surface_handle) == 248);
+static_assert(offsetof(BoundaryConstraint, uv_parameter) == 256);
+static_assert(offsetof(BoundaryConstraint, curve_parameter) == 272);
+static_assert(offsetof(BoundaryConstraint, g0_valid) == 280);
+static_assert(offsetof(BoundaryConstraint, g2_valid) == 288);
+static_assert(offsetof(BoundaryConstraint, surface_derivatives_available) == 292);
+
+} // namespace torvex
+
+TOLVANE_API int extract_surface_boundary_constraints(int surface_handle, int boundary, int num_samples,
+                                                     torvex::BoundaryConstraint* constraints, int capacity,
+                                                     int continuity_level);
+#endif
 
 #endif /* TOLVANE_CONSTRUCTION_H */
