@@ -69,6 +69,20 @@ TOLVANE_API int validate_through_curve_network(int surface_handle, char* buffer,
 TOLVANE_API int get_through_curve_network_intersections(int surface_handle, double* points, int capacity);
 TOLVANE_API int update_through_curve_network_tolerance(int surface_handle, double tolerance);
 
+/* --- G2 blend surfaces ------------------------------------------------------------------- */
+/* A loft through sample_count (>= 2) quintic bridge curves between boundary1 of surface1 and     */
+/* boundary2 of surface2 (0 v = v-min, 1 v = v-max, 2 u = u-min, 3 u = u-max), each matching the  */
+/* position, first and second cross derivatives of both surfaces, scaled by s = blend length x 0.2 */
+/* (x tangent_scale in the second function, whose eighth argument is not read). The bridge curves */
+/* stay registered; marker lines and a debug file are made only with debug output on. Every       */
+/* failure returns -4 and leaves nothing behind.                                                  */
+
+TOLVANE_API int create_g2_blend_surface(int surface1, int boundary1, int surface2, int boundary2, int sample_count,
+                                        double blend_length, int continuity);
+TOLVANE_API int create_g2_blend_surface_with_tangent_scale(int surface1, int boundary1, int surface2, int boundary2,
+                                                           int sample_count, double blend_length, int continuity,
+                                                           double reserved, double tangent_scale);
+
 /* --- Boundary constraint records ---------------------------------------------------------- */
 /* One sampled boundary point; its flags say which fields hold data, the others keep what the    */
 /* caller's memory held. Boundaries: 0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum (of the   */
