@@ -1,8 +1,7 @@
 #include "construction/loft_surface.h"
 
 #include "construction/bending_energy.h"
-#include "curves/bezier_curve.h"
-#include "curves/bspline_curve.h"
+#include "curves/curve_factory.h"
 #include "curves/nurbs_curve.h"
 #include "curves/spline_interpolation.h"
 #include "surfaces/existing_surface_evaluator.h"
@@ -19,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -52,24 +50,6 @@ private:
 std::shared_ptr<const Surface> borrow(const Surface& surface)
 {
     return std::shared_ptr<const Surface>(&surface, [](const Surface*) {});
-}
-
-// The exact spline form of a section, when it has one.
-std::optional<spline::HCurve> splineForm(const Curve& curve)
-{
-    if (const auto* s = dynamic_cast<const SplineCurve*>(&curve)) {
-        return s->toHomogeneous();
-    }
-    if (const auto* a = dynamic_cast<const AnalyticCurve*>(&curve)) {
-        if (const std::unique_ptr<NurbsCurve> n = a->toNurbs()) {
-            return n->toHomogeneous();
-        }
-        return std::nullopt;
-    }
-    if (const auto* b = dynamic_cast<const BezierCurve*>(&curve)) {
-        return b->toBSpline().toHomogeneous();
-    }
-    return std::nullopt;
 }
 
 // Knots moved affinely from the curve's domain onto [a, b].
@@ -406,12 +386,12 @@ void LoftSurface::build()
     const Ordering ordering = orderSections(profiles, closed);
     std::vector<spline::HCurve> forms;
     for (const int index : ordering.order) {
-        std::optional<spline::HCurve> f = splineForm(*profiles[index]);
+        const std::unique_ptr<NurbsCurve> f = CurveFactory::exactNurbsForm(*profiles[index]);
         if (!f) {
             throw std::invalid_argument("Loft sections need an exact spline form (" +
                                         profiles[index]->getTypeIdentifier() + " has none)");
         }
-        forms.push_back(std::move(*f));
+        forms.push_back(f->toHomogeneous());
     }
     const ParameterInterval domain = profiles[ordering.order.front()]->getParameterInterval();
     std::vector<spline::HCurve> compatible = compatibleSections(std::move(forms), domain.start, domain.end);

@@ -83,6 +83,31 @@ TOLVANE_API int create_g2_blend_surface_with_tangent_scale(int surface1, int bou
                                                            int sample_count, double blend_length, int continuity,
                                                            double reserved, double tangent_scale);
 
+/* --- N-sided holes ----------------------------------------------------------------------- */
+/* The hole's boundary is num_curves (>= 3) curve handles in loop order, each curve read between  */
+/* the ends of its own interval. Strategy codes: 1 triangular, 2 quad, 3 mixed; the quality is a  */
+/* fixed figure per strategy, not a measurement. The centre "optimisation" is one step: 0.7 x the  */
+/* initial centre + 0.3 x the mean of the curves' starts. The patch functions store every patch   */
+/* they report (patch_handles needs room for num_curves entries): triangular, a fan patch from     */
+/* each curve to the centre; quad-dominant, the loop's Coons patch for 4 curves, ruled quads       */
+/* between opposite curves for 6, and otherwise num_curves / 2 - 1 opposite-pair quads with fans   */
+/* from the remaining curves. A failure stores nothing. enforce_g2_continuity tests each patch    */
+/* with the next (the last with the first) by the surfaces' G2 test at the tolerance; it sets 1   */
+/* when at least 80 % of those pairs pass and never changes the patches.                          */
+
+TOLVANE_API int analyze_nsided_hole_geometry(int* boundary_curve_handles, int num_curves, int* recommended_strategy,
+                                             double* quality_estimate);
+TOLVANE_API int calculate_nsided_centroid(int* boundary_curve_handles, int num_curves, double* centroid);
+TOLVANE_API int validate_nsided_boundary_loop(int* boundary_curve_handles, int num_curves, double tolerance,
+                                              int* is_valid, double* max_gap);
+TOLVANE_API int optimize_center_point_energy(int* boundary_curve_handles, int num_curves, double* initial_center,
+                                             int max_iterations, double* optimized_center);
+TOLVANE_API int create_nsided_triangular_patches(int* boundary_curve_handles, int num_curves, double* center_point,
+                                                 int continuity_level, int* patch_handles, int* num_patches);
+TOLVANE_API int create_nsided_quad_dominant_patches(int* boundary_curve_handles, int num_curves, double* center_point,
+                                                    int continuity_level, int* patch_handles, int* num_patches);
+TOLVANE_API int enforce_g2_continuity(int* patch_handles, int num_patches, double tolerance, int* continuity_achieved);
+
 /* --- Boundary constraint records ---------------------------------------------------------- */
 /* One sampled boundary point; its flags say which fields hold data, the others keep what the    */
 /* caller's memory held. Boundaries: 0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum (of the   */
