@@ -3,6 +3,7 @@
 
 #ifdef __cplusplus
 #include <cstddef>
+#include <vector>
 #endif
 
 /*
@@ -169,6 +170,39 @@ static_assert(offsetof(BoundaryConstraint, surface_derivatives_available) == 292
 TOLVANE_API int extract_surface_boundary_constraints(int surface_handle, int boundary, int num_samples,
                                                      torvex::BoundaryConstraint* constraints, int capacity,
                                                      int continuity_level);
+#endif
+
+/* --- Boundaries of RBF N-sided patches and their captured constraints ---------------------- */
+/* validate_cos_boundary_loop: 1 when each curve's end meets the next one's start (the last the   */
+/* first) within tolerance, 0 when not, -1 for bad arguments or an unknown handle.               */
+/* inspect_cos_curve: 0 for a curve on a surface that evaluates; -1 unknown, -2 not a curve on a  */
+/* surface, -3 no domain curve, -4 it does not evaluate. print_all_cos_curves counts those that   */
+/* pass. While capture is on, each RBF patch build replaces the captured constraints with its     */
+/* own (normal constraints when it has any, type 1; else its positions, type 0); switching capture */
+/* clears them. extract_rbf_constraints_for_visualization samples the boundary curves themselves   */
+/* (min(capacity / num_curves, 10) per curve over each interval) with the surface normal of a     */
+/* curve on a surface, or the loop's plane normal, as preview constraints.                        */
+
+TOLVANE_API int validate_cos_boundary_loop(int* cos_curves, int num_cos_curves, double tolerance);
+TOLVANE_API int inspect_cos_curve(int curve_handle);
+TOLVANE_API int print_all_cos_curves(void);
+TOLVANE_API int set_rbf_constraint_visualization_mode(int enable);
+TOLVANE_API int get_captured_rbf_constraints(double* points, double* normals, int* types, int capacity, int* count);
+TOLVANE_API int extract_rbf_constraints_for_visualization(int* curve_handles, int num_curves, double tolerance,
+                                                          int constraint_type, double* points, double* normals,
+                                                          int* types, int capacity, int* count);
+#ifdef __cplusplus
+namespace torvex {
+/* What an RBF patch build hands to the capture: its position constraints, and the points that     */
+/* carry a normal constraint with those normals (by index). */
+struct CapturedConstraints {
+    std::vector<Point3D> positions;
+    std::vector<Point3D> normalPoints;
+    std::vector<Point3D> normals;
+};
+} // namespace torvex
+
+TOLVANE_API int capture_rbf_constraints_for_visualization(const torvex::CapturedConstraints* constraints);
 #endif
 
 #endif /* TOLVANE_CONSTRUCTION_H */
