@@ -634,8 +634,8 @@ std::unique_ptr<Surface> LoftSurface::swapUV() const
 std::shared_ptr<BSplineSurface> LoftSurface::toNurbs(const std::array<double, 2>& tolerances,
                                                      const std::array<int, 2>& degrees) const
 {
-    if (std::unique_ptr<BSplineSurface> form = toBSpline()) {
-        return std::shared_ptr<BSplineSurface>(std::move(form));
+    if (std::unique_ptr<BSplineSurface> own = toBSpline()) {
+        return std::shared_ptr<BSplineSurface>(std::move(own));
     }
     return Surface::toNurbs(tolerances, degrees);
 }

@@ -7,8 +7,10 @@
 #endif
 
 /*
- * Surface construction: lofts through section curves, surfaces through curve networks and the
- * boundary-constraint records sampled from existing surfaces. Included from tolvane.h.
+ * Surface construction: lofts through section curves, surfaces through curve networks, G2 blend
+ * surfaces between surface boundaries, N-sided hole filling, the boundary-constraint records
+ * sampled from existing surfaces, and the boundaries and captured constraints of RBF N-sided
+ * patches. Included from tolvane.h.
  */
 
 /* --- Lofts -------------------------------------------------------------------------------- */
