@@ -741,6 +741,25 @@ double LoftSurface::getCurveParameter(int index) const
     return index >= 0 && index < static_cast<int>(curveParameters.size()) ? curveParameters[index] : 0.0;
 }
 
+int LoftSurface::findCurveIndex(double v) const
+{
+    const int count = static_cast<int>(curveParameters.size());
+    for (int k = 1; k < count; ++k) {
+        if (curveParameters[k] >= v) {
+            return k - 1;
+        }
+    }
+    // A closed loft's last segment runs back to the first section at v = 1.
+    return closed ? count - 1 : count - 2;
+}
+
+std::pair<int, double> LoftSurface::interpolateV(double v) const
+{
+    const int k = findCurveIndex(v);
+    const double next = k + 1 < static_cast<int>(curveParameters.size()) ? curveParameters[k + 1] : 1.0;
+    return {k, std::clamp((v - curveParameters[k]) / (next - curveParameters[k]), 0.0, 1.0)};
+}
+
 double LoftSurface::computeFairnessMetric() const { return bendingEnergy(*this); }
 
 std::vector<double> LoftSurface::computeCurvatureDistribution(int n) const

@@ -109,6 +109,11 @@ public:
     std::vector<const Curve*> getProfileCurves() const;
     // The v value of section index in loft order; 0.0 beyond the list.
     double getCurveParameter(int index) const;
+    // The segment [v_k, v_k+1] holding v (the last one for v at or beyond its end; for a closed
+    // loft the segment from the last section back to the first at v = 1).
+    int findCurveIndex(double v) const;
+    // (segment, local parameter in [0, 1] along it) of v.
+    std::pair<int, double> interpolateV(double v) const;
     LoftContinuity getContinuity() const { return continuity; }
     LoftMethod getMethod() const { return method; }
     double getTwistAngle() const { return twistAngle; }

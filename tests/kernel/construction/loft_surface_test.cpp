@@ -126,6 +126,9 @@ TEST(LoftSurface, CurveParametersAreNormalisedProjections)
     s.push_back(std::make_unique<LineCurve>(Point3D(-1, 0, 1), Point3D(1, 0, 1)));
     const LoftSurface loft(std::move(s), LoftContinuity::G0, LoftMethod::Linear, false, 0.0, 1.0);
     EXPECT_NEAR(loft.getCurveParameter(1), 1.0 / 3.0, 1e-15);
+    EXPECT_EQ(loft.findCurveIndex(0.5), 1);
+    EXPECT_NEAR(loft.interpolateV(0.5).second, 0.25, 1e-15);
+    EXPECT_EQ(loft.interpolateV(1.0), std::make_pair(1, 1.0));
     EXPECT_NEAR(loft.evaluate(0.5, 0.5).z(), 1.5, 1e-12); // linear across: halfway between 1 and 3 at v = 2/3
     EXPECT_NEAR(loft.evaluate(0.5, 2.0 / 3.0).z(), 2.0, 1e-12);
     // Linear lofts have degree 1 across; a flat loft has no bending energy.
