@@ -1,6 +1,7 @@
 // Speed of surface construction: a loft built through 10 cubic sections of 20 control points and
-// a point of it (beside a bicubic B-spline point for comparison), a surface through a 5 × 5 curve
-// network, and a G2 blend between boundaries of two bicubic patches with 20 samples.
+// a point of it (beside a bicubic B-spline point for comparison), the fitted form of that loft
+// twisted and scaled, a surface through a 5 × 5 curve network, and a G2 blend between boundaries
+// of two bicubic patches with 20 samples.
 
 #include "construction/loft_surface.h"
 #include "construction/through_curve_network_surface.h"
@@ -60,6 +61,17 @@ void LoftBuild(benchmark::State& state)
     }
 }
 BENCHMARK(LoftBuild)->Unit(benchmark::kMicrosecond);
+
+// The fitted B-spline form of the same loft twisted by 0.6 and scaled by 1.3.
+void TwistedLoftBSplineForm(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const LoftSurface surface(sections(), LoftContinuity::G1, LoftMethod::Smooth, false, 0.6, 1.3);
+        benchmark::DoNotOptimize(surface.toBSpline());
+        state.counters["deviation"] = surface.getBSplineFormDeviation();
+    }
+}
+BENCHMARK(TwistedLoftBSplineForm)->Unit(benchmark::kMillisecond);
 
 template <typename S>
 void pointsOf(benchmark::State& state, const S& surface)

@@ -2,6 +2,7 @@
 
 #include "construction/bending_energy.h"
 #include "curves/curve_factory.h"
+#include "curves/curve_fitting.h"
 #include "curves/nurbs_curve.h"
 #include "curves/spline_interpolation.h"
 #include "surfaces/existing_surface_evaluator.h"
@@ -299,6 +300,45 @@ spline::SurfaceDerivatives project(const Eigen::Vector4d (&a)[3][3], int nd)
     return s;
 }
 
+// How section k moves at v: its map M(w) = f(w)·R(w·twist) about its centroid with w = min(v, v_k),
+// the map's first and second derivatives in w, and dw/dv (taken on the side of the span the across
+// basis reads, the last span at v = 1).
+struct SectionMotion {
+    Eigen::Matrix3d m0;
+    Eigen::Matrix3d m1;
+    Eigen::Matrix3d m2;
+    double moving;
+};
+
+SectionMotion sectionMotion(const Eigen::Vector3d& axis, double twist, double scale, double vk, double v)
+{
+    const Eigen::Matrix3d k1 = crossMatrix(axis);
+    const double w = std::min(v, vk);
+    const double fp = scale - 1.0;
+    const double f = 1.0 + w * fp;
+    const Eigen::Matrix3d r0 = Eigen::AngleAxisd(w * twist, axis).toRotationMatrix();
+    return {f * r0, fp * r0 + f * twist * k1 * r0, 2.0 * fp * twist * k1 * r0 + f * twist * twist * k1 * k1 * r0,
+            v < vk || (v >= 1.0 && vk >= 1.0) ? 1.0 : 0.0};
+}
+
+// L_k^(r)(v), r = 0 … nd, of every section k: the cardinal functions of the across interpolation.
+std::vector<std::array<double, 3>> cardinalsAt(int q, const std::vector<double>& knots, const Eigen::MatrixXd& rows,
+                                               double v, int nd)
+{
+    const int span = spline::findSpan(q, v, knots);
+    std::vector<double> ders((nd + 1) * (q + 1));
+    spline::basisFunctionDerivatives(span, v, q, nd, knots, ders.data());
+    std::vector<std::array<double, 3>> result(rows.cols(), {0.0, 0.0, 0.0});
+    for (Eigen::Index k = 0; k < rows.cols(); ++k) {
+        for (int r = 0; r <= nd; ++r) {
+            for (int j = 0; j <= q; ++j) {
+                result[k][r] += ders[r * (q + 1) + j] * rows(span - q + j, k);
+            }
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 LoftSurface::LoftSurface(std::vector<std::unique_ptr<Curve>> sectionCurves, LoftContinuity continuityValue,
@@ -505,15 +545,7 @@ SurfaceEvaluation LoftSurface::evaluateTwisted(double u, double v, int order) co
     const int uSpan = spline::findSpan(p, u, first.knots);
     std::vector<double> uDers((nd + 1) * (p + 1));
     spline::basisFunctionDerivatives(uSpan, u, p, nd, first.knots, uDers.data());
-    const int q = acrossDegree;
-    const int vSpan = spline::findSpan(q, v, acrossKnots);
-    std::vector<double> vDers((nd + 1) * (q + 1));
-    spline::basisFunctionDerivatives(vSpan, v, q, nd, acrossKnots, vDers.data());
-
-    const Eigen::Matrix3d k1 = crossMatrix(axis);
-    const Eigen::Matrix3d k2 = k1 * k1;
-    const double theta = twistAngle;
-    const double fp = scaleFactor - 1.0;
+    const std::vector<std::array<double, 3>> cardinal = cardinalsAt(acrossDegree, acrossKnots, acrossRows, v, nd);
     Eigen::Vector4d a[3][3];
     for (auto& row : a) {
         for (Eigen::Vector4d& x : row) {
@@ -521,12 +553,6 @@ SurfaceEvaluation LoftSurface::evaluateTwisted(double u, double v, int order) co
         }
     }
     for (std::size_t k = 0; k < sections.size(); ++k) {
-        double cardinal[3] = {0.0, 0.0, 0.0};
-        for (int r = 0; r <= nd; ++r) {
-            for (int j = 0; j <= q; ++j) {
-                cardinal[r] += vDers[r * (q + 1) + j] * acrossRows(vSpan - q + j, static_cast<Eigen::Index>(k));
-            }
-        }
         Eigen::Vector4d curve[3];
         for (int r = 0; r <= nd; ++r) {
             curve[r].setZero();
@@ -534,27 +560,20 @@ SurfaceEvaluation LoftSurface::evaluateTwisted(double u, double v, int order) co
                 curve[r] += uDers[r * (p + 1) + j] * sections[k].points[uSpan - p + j];
             }
         }
-        const double w = std::min(v, curveParameters[k]);
-        // dw/dv, taken on the side of the span the across basis reads (the last span at v = 1).
-        const double moving = v < curveParameters[k] || (v >= 1.0 && curveParameters[k] >= 1.0) ? 1.0 : 0.0;
-        const double f = 1.0 + w * fp;
-        const Eigen::Matrix3d r0 = Eigen::AngleAxisd(w * theta, axis).toRotationMatrix();
-        const Eigen::Matrix3d m0 = f * r0;
-        const Eigen::Matrix3d m1 = fp * r0 + f * theta * k1 * r0;
-        const Eigen::Matrix3d m2 = 2.0 * fp * theta * k1 * r0 + f * theta * theta * k2 * r0;
+        const SectionMotion m = sectionMotion(axis, twistAngle, scaleFactor, curveParameters[k], v);
         const Eigen::Vector3d& c = centroids[k];
-
+        const std::array<double, 3>& l = cardinal[k];
         for (int r = 0; r <= nd; ++r) {
-            a[r][0] += cardinal[0] * applyAffine(m0, c, curve[r], true);
+            a[r][0] += l[0] * applyAffine(m.m0, c, curve[r], true);
         }
         if (nd >= 1) {
-            const Eigen::Vector4d h1c0 = applyAffine(m1, c, curve[0], false);
-            a[0][1] += cardinal[1] * applyAffine(m0, c, curve[0], true) + moving * cardinal[0] * h1c0;
+            const Eigen::Vector4d h1c0 = applyAffine(m.m1, c, curve[0], false);
+            a[0][1] += l[1] * applyAffine(m.m0, c, curve[0], true) + m.moving * l[0] * h1c0;
             if (nd >= 2) {
-                a[0][2] += cardinal[2] * applyAffine(m0, c, curve[0], true) + 2.0 * moving * cardinal[1] * h1c0 +
-                           moving * cardinal[0] * applyAffine(m2, c, curve[0], false);
-                a[1][1] += cardinal[1] * applyAffine(m0, c, curve[1], true) +
-                           moving * cardinal[0] * applyAffine(m1, c, curve[1], false);
+                a[0][2] += l[2] * applyAffine(m.m0, c, curve[0], true) + 2.0 * m.moving * l[1] * h1c0 +
+                           m.moving * l[0] * applyAffine(m.m2, c, curve[0], false);
+                a[1][1] += l[1] * applyAffine(m.m0, c, curve[1], true) +
+                           m.moving * l[0] * applyAffine(m.m1, c, curve[1], false);
             }
         }
     }
@@ -663,22 +682,69 @@ void LoftSurface::applyTransformToGeometry(const Transform3D& t)
     }
 }
 
+std::unique_ptr<BSplineSurface> LoftSurface::fitMovingControlPoints() const
+{
+    // The twist stops growing at every interior section: a kink across, allowed by triple knots.
+    std::vector<double> breakpoints;
+    for (std::size_t k = 1; k + 1 < curveParameters.size(); ++k) {
+        breakpoints.insert(breakpoints.end(), 3, curveParameters[k]);
+    }
+    const spline::HCurve& first = sections.front();
+    std::vector<spline::HCurve> paths;
+    for (std::size_t i = 0; i < first.points.size(); ++i) {
+        const auto path = [&](double v) {
+            const std::vector<std::array<double, 3>> cardinal =
+                cardinalsAt(acrossDegree, acrossKnots, acrossRows, v, 0);
+            Eigen::Vector4d sum = Eigen::Vector4d::Zero();
+            for (std::size_t k = 0; k < sections.size(); ++k) {
+                const SectionMotion m = sectionMotion(axis, twistAngle, scaleFactor, curveParameters[k], v);
+                sum += cardinal[k][0] * applyAffine(m.m0, centroids[k], sections[k].points[i], true);
+            }
+            return Point3D(Eigen::Vector3d(sum.head<3>() / sum.w()));
+        };
+        const std::unique_ptr<BSplineCurve> fit =
+            CurveUtils::approximateParametricShape(path, 0.0, 1.0, 3, 0.5 * kFittedFormTolerance, breakpoints);
+        if (!fit) {
+            return nullptr;
+        }
+        paths.push_back(fit->toHomogeneous());
+    }
+    paths = compatibleSections(std::move(paths), 0.0, 1.0);
+    ControlNet net(paths.size(), std::vector<Point3D>(paths.front().points.size()));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        for (std::size_t j = 0; j < paths[i].points.size(); ++j) {
+            net[i][j] = Point3D(Eigen::Vector3d(paths[i].points[j].head<3>() / paths[i].points[j].w()));
+        }
+    }
+    return std::make_unique<BSplineSurface>(net, first.knots, paths.front().knots, first.degree, 3);
+}
+
 const BSplineSurface* LoftSurface::fittedForm() const
 {
     if (!fitted) {
-        const ParameterDomain d = getParameterDomain();
-        const TwistedLoftInput input(borrow(*this), ExistingSurfaceEvaluator(borrow(*form)).getUDiscontinuities(),
-                                     std::vector<double>(curveParameters.begin() + 1, curveParameters.end() - 1));
-        SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, 0.0, 1.0),
-                           {kFittedFormTolerance, kFittedFormTolerance});
-        refit.initialize();
-        const std::shared_ptr<BSplineSurface> result = refit.approximate(kMaxFitPasses) ? refit.getBSplineSurface()
-                                                                                          : nullptr;
-        if (!result || !result->isValid()) {
-            throw std::runtime_error("The twisted loft could not be fitted by a B-spline surface within " +
-                                     std::to_string(kFittedFormTolerance) + " (reached " +
-                                     std::to_string(refit.getMaxDeviation()) + ")");
+        const bool polynomial = std::all_of(sections.begin(), sections.end(), [](const spline::HCurve& c) {
+            return std::all_of(c.points.begin(), c.points.end(), [](const spline::HPoint& p) { return p.w() == 1.0; });
+        });
+        std::unique_ptr<BSplineSurface> result = polynomial ? fitMovingControlPoints() : nullptr;
+        if (!result) {
+            const ParameterDomain d = getParameterDomain();
+            const TwistedLoftInput input(borrow(*this), ExistingSurfaceEvaluator(borrow(*form)).getUDiscontinuities(),
+                                         std::vector<double>(curveParameters.begin() + 1, curveParameters.end() - 1));
+            SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, 0.0, 1.0),
+                               {kFittedFormTolerance, kFittedFormTolerance});
+            refit.initialize();
+            if (refit.approximate(kMaxFitPasses)) {
+                result = std::make_unique<BSplineSurface>(*refit.getBSplineSurface());
+            } else {
+                throw std::runtime_error("The twisted loft could not be fitted by a B-spline surface within " +
+                                         std::to_string(kFittedFormTolerance) + " (reached " +
+                                         std::to_string(refit.getMaxDeviation()) + ")");
+            }
         }
+        if (!result->isValid()) {
+            throw std::runtime_error("The twisted loft's fitted form is not a valid surface");
+        }
+        const ParameterDomain d = getParameterDomain();
         double deviation = 0.0;
         for (int i = 0; i < kDeviationGrid; ++i) {
             for (int j = 0; j < kDeviationGrid; ++j) {
@@ -687,7 +753,7 @@ const BSplineSurface* LoftSurface::fittedForm() const
                 deviation = std::max(deviation, evaluate(u, v).distanceTo(result->evaluate(u, v)));
             }
         }
-        fitted = std::make_unique<BSplineSurface>(*result);
+        fitted = std::move(result);
         fittedDeviation = deviation;
     }
     return fitted.get();

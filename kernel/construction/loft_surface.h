@@ -143,6 +143,11 @@ private:
     void build();
     SurfaceEvaluation evaluateTwisted(double u, double v, int order) const;
     const BSplineSurface* fittedForm() const;
+    // Polynomial sections: at each v the loft is a spline on the sections' own u knots whose
+    // control points move along curves in v; those curves fitted within the tolerance give the
+    // form (the u basis sums to 1, so the surface stays within it too). Empty when a curve needs
+    // too many control points.
+    std::unique_ptr<BSplineSurface> fitMovingControlPoints() const;
     std::unique_ptr<LoftSurface> withProfiles(std::vector<std::unique_ptr<Curve>> sections) const;
 
     std::vector<std::unique_ptr<Curve>> profiles;
