@@ -5,6 +5,7 @@
 #include "curves/curve.h"
 #include "interface/construction/loft_records.h"
 #include "interface/registry.h"
+#include "interface/surface_api_support.h"
 #include "interface/surface_parameter_records.h"
 #include "interface/tolvane.h"
 #include "surfaces/path_guided_sweep_surface.h"
@@ -21,6 +22,7 @@ using orn::geometry::PathGuidedSweepSurface;
 using orn::geometry::RuledSurface;
 using orn_internal::fail;
 using orn_internal::runGuarded;
+using orn_internal::writeIfGiven;
 
 std::unordered_map<int, orn_internal::LoftRecord> g_loft_params;
 
@@ -48,11 +50,15 @@ namespace {
 
 bool inCodeRange(int value) { return value >= 0 && value <= 2; }
 
-template <typename T>
-void writeIfGiven(T* out, T value)
+// The loft's own settings, each where a pointer is given.
+void writeLoftSettings(const LoftSurface& loft, int* continuity, int* method, int* closed, double* twist_angle,
+                       double* scale_factor)
 {
-    if (out != nullptr)
-        *out = value;
+    writeIfGiven(continuity, static_cast<int>(loft.getContinuity()));
+    writeIfGiven(method, static_cast<int>(loft.getMethod()));
+    writeIfGiven(closed, loft.isClosed() ? 1 : 0);
+    writeIfGiven(twist_angle, loft.getTwistAngle());
+    writeIfGiven(scale_factor, loft.getScaleFactor());
 }
 
 // Runs a body on the loft under the handle; -1 with a reason for any other handle.
@@ -128,11 +134,7 @@ TOLVANE_API int get_loft_parameters(int surface_handle, int* continuity, int* me
                                     double* twist_angle, double* scale_factor)
 {
     return withLoft("get_loft_parameters", surface_handle, [&](const LoftSurface& loft) {
-        writeIfGiven(continuity, static_cast<int>(loft.getContinuity()));
-        writeIfGiven(method, static_cast<int>(loft.getMethod()));
-        writeIfGiven(closed, loft.isClosed() ? 1 : 0);
-        writeIfGiven(twist_angle, loft.getTwistAngle());
-        writeIfGiven(scale_factor, loft.getScaleFactor());
+        writeLoftSettings(loft, continuity, method, closed, twist_angle, scale_factor);
         return 0;
     });
 }
@@ -178,11 +180,7 @@ TOLVANE_API int get_loft_surface_parameters(int surface_handle, int* curve_handl
         const orn_internal::LoftSurfaceParams* record = orn_internal::findLoftRecord(surface_handle);
         if (record == nullptr) {
             writeIfGiven(curve_count, 0);
-            writeIfGiven(continuity, static_cast<int>(loft.getContinuity()));
-            writeIfGiven(method, static_cast<int>(loft.getMethod()));
-            writeIfGiven(closed, loft.isClosed() ? 1 : 0);
-            writeIfGiven(twist_angle, loft.getTwistAngle());
-            writeIfGiven(scale_factor, loft.getScaleFactor());
+            writeLoftSettings(loft, continuity, method, closed, twist_angle, scale_factor);
             return 0;
         }
         if (handlesWanted) {

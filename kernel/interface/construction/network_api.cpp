@@ -3,6 +3,7 @@
 #include "construction/through_curve_network_surface.h"
 #include "curves/curve.h"
 #include "interface/registry.h"
+#include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 
 #include <cmath>
@@ -13,15 +14,9 @@ using orn::geometry::Curve;
 using orn::geometry::ThroughCurveNetworkSurface;
 using orn_internal::fail;
 using orn_internal::runGuarded;
+using orn_internal::writeIfGiven;
 
 namespace {
-
-template <typename T>
-void writeIfGiven(T* out, T value)
-{
-    if (out != nullptr)
-        *out = value;
-}
 
 // Clones of the registered curves; empty (with the reason set) for an unknown or invalid one.
 std::vector<std::shared_ptr<Curve>> networkFamily(const int* handles, int count, const char* family)
