@@ -1,18 +1,24 @@
 #include "construction/loft_surface.h"
 
-#include "curves/bezier_curve.h"
-#include "curves/bspline_curve.h"
+#include "construction/bending_energy.h"
+#include "curves/curve_factory.h"
+#include "curves/curve_fitting.h"
 #include "curves/nurbs_curve.h"
-#include "foundation/spline_core.h"
+#include "curves/spline_interpolation.h"
+#include "surfaces/existing_surface_evaluator.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
 #include "surfaces/nurbs_surface.h"
+#include "surfaces/surface_refit.h"
+#include "surfaces/surface_projection.h"
+#include "surfaces/twist_axis.h"
 
+#include <Eigen/Geometry>
 #include <Eigen/LU>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <numbers>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -21,22 +27,30 @@ namespace spline = foundation::spline;
 
 namespace {
 
-// The exact spline form of a section, when it has one.
-std::optional<spline::HCurve> splineForm(const Curve& curve)
+constexpr double kNeutral = 1e-10; // twist and scale within this of 0 and 1 change nothing
+constexpr int kDeviationGrid = 41;  // samples per direction measuring the fitted form
+constexpr int kMaxFitPasses = 200;
+
+// The fitting input of a twisted loft: it bends sharply where a section's twist stops growing
+// (at every interior curve parameter) and wherever the sections' spline form has a kink.
+class TwistedLoftInput final : public ExistingSurfaceEvaluator {
+public:
+    TwistedLoftInput(std::shared_ptr<const Surface> loft, std::vector<double> uKinks, std::vector<double> vKinks)
+        : ExistingSurfaceEvaluator(std::move(loft)), uKinks(std::move(uKinks)), vKinks(std::move(vKinks))
+    {
+    }
+    std::vector<double> getUDiscontinuities() const override { return uKinks; }
+    std::vector<double> getVDiscontinuities() const override { return vKinks; }
+
+private:
+    std::vector<double> uKinks;
+    std::vector<double> vKinks;
+};
+
+// Borrowed for the length of one call: the caller keeps the object.
+std::shared_ptr<const Surface> borrow(const Surface& surface)
 {
-    if (const auto* s = dynamic_cast<const SplineCurve*>(&curve)) {
-        return s->toHomogeneous();
-    }
-    if (const auto* a = dynamic_cast<const AnalyticCurve*>(&curve)) {
-        if (const std::unique_ptr<NurbsCurve> n = a->toNurbs()) {
-            return n->toHomogeneous();
-        }
-        return std::nullopt;
-    }
-    if (const auto* b = dynamic_cast<const BezierCurve*>(&curve)) {
-        return b->toBSpline().toHomogeneous();
-    }
-    return std::nullopt;
+    return std::shared_ptr<const Surface>(&surface, [](const Surface*) {});
 }
 
 // Knots moved affinely from the curve's domain onto [a, b].
@@ -113,55 +127,291 @@ std::vector<spline::HCurve> compatibleSections(std::vector<spline::HCurve> curve
     return curves;
 }
 
-// Chord-length positions of the sections across the loft, from their control polygons.
-std::vector<double> sectionParameters(const std::vector<spline::HCurve>& sections)
+// Mean of ten equally spaced points of a section: what orders the sections.
+Eigen::Vector3d sampledCentroid(const Curve& c)
 {
-    const std::size_t count = sections.size();
-    std::vector<double> v(count, 0.0);
-    for (std::size_t k = 1; k < count; ++k) {
-        double sum = 0.0;
-        for (std::size_t i = 0; i < sections[k].points.size(); ++i) {
-            const Eigen::Vector4d& a = sections[k - 1].points[i];
-            const Eigen::Vector4d& b = sections[k].points[i];
-            sum += (b.head<3>() / b.w() - a.head<3>() / a.w()).norm();
-        }
-        v[k] = v[k - 1] + sum / static_cast<double>(sections[k].points.size());
+    const ParameterInterval interval = c.getParameterInterval();
+    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    for (int k = 0; k < 10; ++k) {
+        sum += c.evaluate(interval.start + interval.length() * k / 9.0).asVector();
     }
-    if (!(v.back() > 0.0)) {
-        for (std::size_t k = 0; k < count; ++k) {
-            v[k] = static_cast<double>(k) / static_cast<double>(count - 1);
-        }
-        return v;
-    }
-    for (double& value : v) {
-        value /= v.back();
-    }
-    v.back() = 1.0;
-    return v;
+    return sum / 10.0;
 }
 
-// Knots of a degree-q spline interpolating at the parameters (averaging).
-std::vector<double> averagedKnots(const std::vector<double>& v, int q)
+struct Ordering {
+    std::vector<int> order;         // loft position -> index in the given list
+    std::vector<double> parameters; // curve parameter of each loft position
+};
+
+// Sections sorted by the projection of their centroids on the principal axis of the centroid
+// cloud; parameters are the normalised projections. A closed loft keeps room for the step from
+// the last section back to the first: the mean of the other steps.
+Ordering orderSections(const std::vector<std::unique_ptr<Curve>>& profiles, bool closed)
 {
-    const int count = static_cast<int>(v.size());
-    std::vector<double> knots(q + 1, 0.0);
-    for (int j = 1; j < count - q; ++j) {
-        double sum = 0.0;
-        for (int i = j; i < j + q; ++i) {
-            sum += v[i];
-        }
-        knots.push_back(sum / q);
+    const int n = static_cast<int>(profiles.size());
+    std::vector<Eigen::Vector3d> centres;
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    for (const std::unique_ptr<Curve>& c : profiles) {
+        centres.push_back(sampledCentroid(*c));
+        mean += centres.back();
     }
-    knots.insert(knots.end(), q + 1, 1.0);
-    return knots;
+    mean /= n;
+    Eigen::Matrix3d scatter = Eigen::Matrix3d::Zero();
+    for (const Eigen::Vector3d& c : centres) {
+        scatter += (c - mean) * (c - mean).transpose();
+    }
+    Eigen::Vector3d axis = Eigen::Vector3d::UnitZ();
+    if (scatter(0, 0) >= scatter(1, 1) && scatter(0, 0) >= scatter(2, 2)) {
+        axis = Eigen::Vector3d::UnitX();
+    } else if (scatter(1, 1) >= scatter(2, 2)) {
+        axis = Eigen::Vector3d::UnitY();
+    }
+    for (int iteration = 0; iteration < 10; ++iteration) {
+        const Eigen::Vector3d w = scatter * axis;
+        if (w.norm() < 1e-10) {
+            break;
+        }
+        axis = w.normalized();
+    }
+    std::vector<std::pair<double, int>> projected;
+    for (int i = 0; i < n; ++i) {
+        projected.emplace_back((centres[i] - mean).dot(axis), i);
+    }
+    std::sort(projected.begin(), projected.end());
+
+    Ordering result;
+    const double first = projected.front().first;
+    const double range = projected.back().first - first;
+    const double period = closed ? static_cast<double>(n) / (n - 1) : 1.0;
+    for (int k = 0; k < n; ++k) {
+        result.order.push_back(projected[k].second);
+        result.parameters.push_back(range > 1e-10 ? (projected[k].first - first) / (range * period)
+                                                  : static_cast<double>(k) / (closed ? n : n - 1));
+    }
+    for (int k = 1; k < n; ++k) {
+        if (!(result.parameters[k] - result.parameters[k - 1] > 1e-12)) {
+            throw std::invalid_argument("Loft sections share a curve parameter (their centroids project to the "
+                                        "same place on the loft's axis)");
+        }
+    }
+    return result;
+}
+
+struct Across {
+    int degree = 1;
+    std::vector<double> knots;
+    Eigen::MatrixXd rows; // control rows from section values
+};
+
+// Interpolation across the sections at their parameters. Open: degree 1 (linear) or min(3, n − 1)
+// on averaged knots. Closed: degree 1 or 3 with simple knots at the parameters, passing through
+// section 0 again at v = 1 with derivatives 1 … degree − 1 equal at both ends (a periodic spline).
+Across acrossInterpolation(const std::vector<double>& parameters, bool linear, bool closed)
+{
+    const int n = static_cast<int>(parameters.size());
+    Across result;
+    int count = n;
+    Eigen::MatrixXd selection;
+    if (!closed) {
+        result.degree = linear ? 1 : std::min(3, n - 1);
+        result.knots = spline::averagedKnots(parameters, result.degree);
+        selection = Eigen::MatrixXd::Identity(n, n);
+    } else {
+        result.degree = linear ? 1 : 3;
+        count = n + result.degree;
+        result.knots.assign(result.degree + 1, 0.0);
+        result.knots.insert(result.knots.end(), parameters.begin() + 1, parameters.end());
+        result.knots.insert(result.knots.end(), result.degree + 1, 1.0);
+        selection = Eigen::MatrixXd::Zero(count, n);
+        selection.topLeftCorner(n, n).setIdentity();
+        selection(n, 0) = 1.0;
+    }
+    const int q = result.degree;
+    Eigen::MatrixXd collocation = Eigen::MatrixXd::Zero(count, count);
+    std::vector<double> ders((q + 1) * (q + 1));
+    const auto addRow = [&](int row, double t, int derivative, double sign) {
+        const int span = spline::findSpan(q, t, result.knots);
+        spline::basisFunctionDerivatives(span, t, q, derivative, result.knots, ders.data());
+        for (int j = 0; j <= q; ++j) {
+            collocation(row, span - q + j) += sign * ders[derivative * (q + 1) + j];
+        }
+    };
+    for (int k = 0; k < n; ++k) {
+        addRow(k, parameters[k], 0, 1.0);
+    }
+    if (closed) {
+        addRow(n, 1.0, 0, 1.0);
+        for (int d = 1; d < q; ++d) {
+            addRow(n + d, 0.0, d, 1.0);
+            addRow(n + d, 1.0, d, -1.0);
+        }
+    }
+    const Eigen::FullPivLU<Eigen::MatrixXd> lu(collocation);
+    if (!lu.isInvertible()) {
+        throw std::invalid_argument("The sections cannot be interpolated across at their curve parameters");
+    }
+    result.rows = lu.solve(selection);
+    return result;
+}
+
+Eigen::Matrix3d crossMatrix(const Eigen::Vector3d& a)
+{
+    Eigen::Matrix3d k;
+    k << 0.0, -a.z(), a.y(), a.z(), 0.0, -a.x(), -a.y(), a.x(), 0.0;
+    return k;
+}
+
+// The affine map x -> M (x − c) + c on a homogeneous point (or derivative) X; without the
+// translation part for derivatives of the map.
+Eigen::Vector4d applyAffine(const Eigen::Matrix3d& m, const Eigen::Vector3d& c, const Eigen::Vector4d& x,
+                            bool withTranslation)
+{
+    Eigen::Vector4d result;
+    result.head<3>() = m * (x.head<3>() - c * x.w());
+    if (withTranslation) {
+        result.head<3>() += c * x.w();
+        result.w() = x.w();
+    } else {
+        result.w() = 0.0;
+    }
+    return result;
+}
+
+// Projected derivatives SKL[k][l] (k + l <= nd) from homogeneous ones (quotient rule).
+spline::SurfaceDerivatives project(const Eigen::Vector4d (&a)[3][3], int nd)
+{
+    static constexpr int binomial[3][3] = {{1, 0, 0}, {1, 1, 0}, {1, 2, 1}};
+    spline::SurfaceDerivatives s;
+    for (int k = 0; k <= nd; ++k) {
+        for (int l = 0; k + l <= nd; ++l) {
+            Eigen::Vector3d v = a[k][l].head<3>();
+            for (int j = 1; j <= l; ++j) {
+                v -= binomial[l][j] * a[0][j].w() * s.d[k][l - j];
+            }
+            for (int i = 1; i <= k; ++i) {
+                v -= binomial[k][i] * a[i][0].w() * s.d[k - i][l];
+                for (int j = 1; j <= l; ++j) {
+                    v -= binomial[k][i] * binomial[l][j] * a[i][j].w() * s.d[k - i][l - j];
+                }
+            }
+            s.d[k][l] = v / a[0][0].w();
+        }
+    }
+    return s;
+}
+
+// How section k moves at v: its map M(w) = f(w)·R(w·twist) about its centroid with w = min(v, v_k),
+// the map's first and second derivatives in w, and dw/dv (taken on the side of the span the across
+// basis reads, the last span at v = 1).
+struct SectionMotion {
+    Eigen::Matrix3d m0;
+    Eigen::Matrix3d m1;
+    Eigen::Matrix3d m2;
+    double moving;
+};
+
+SectionMotion sectionMotion(const Eigen::Vector3d& axis, double twist, double scale, double vk, double v)
+{
+    const Eigen::Matrix3d k1 = crossMatrix(axis);
+    const double w = std::min(v, vk);
+    const double fp = scale - 1.0;
+    const double f = 1.0 + w * fp;
+    const Eigen::Matrix3d r0 = Eigen::AngleAxisd(w * twist, axis).toRotationMatrix();
+    return {f * r0, fp * r0 + f * twist * k1 * r0, 2.0 * fp * twist * k1 * r0 + f * twist * twist * k1 * k1 * r0,
+            v < vk || (v >= 1.0 && vk >= 1.0) ? 1.0 : 0.0};
+}
+
+// L_k^(r)(v), r = 0 … nd, of every section k: the cardinal functions of the across interpolation.
+std::vector<std::array<double, 3>> cardinalsAt(int q, const std::vector<double>& knots, const Eigen::MatrixXd& rows,
+                                               double v, int nd)
+{
+    const int span = spline::findSpan(q, v, knots);
+    std::vector<double> ders((nd + 1) * (q + 1));
+    spline::basisFunctionDerivatives(span, v, q, nd, knots, ders.data());
+    std::vector<std::array<double, 3>> result(rows.cols(), {0.0, 0.0, 0.0});
+    for (Eigen::Index k = 0; k < rows.cols(); ++k) {
+        for (int r = 0; r <= nd; ++r) {
+            for (int j = 0; j <= q; ++j) {
+                result[k][r] += ders[r * (q + 1) + j] * rows(span - q + j, k);
+            }
+        }
+    }
+    return result;
 }
 
 } // namespace
 
-LoftSurface::LoftSurface(std::vector<std::unique_ptr<Curve>> sections, LoftContinuity continuityValue,
+LoftSurface::LoftSurface(std::vector<std::unique_ptr<Curve>> sectionCurves, LoftContinuity continuityValue,
                          LoftMethod methodValue, bool closedLoft, double twist, double scale)
-    : profiles(std::move(sections)), continuity(continuityValue), method(methodValue), closed(closedLoft),
+    : profiles(std::move(sectionCurves)), continuity(continuityValue), method(methodValue), closed(closedLoft),
       twistAngle(twist), scaleFactor(scale)
+{
+    build();
+}
+
+LoftSurface::LoftSurface(const LoftSurface& other)
+    : Surface(other), continuity(other.continuity), method(other.method), closed(other.closed),
+      twistAngle(other.twistAngle), scaleFactor(other.scaleFactor), curveParameters(other.curveParameters),
+      sections(other.sections), centroids(other.centroids), axis(other.axis), acrossDegree(other.acrossDegree),
+      acrossKnots(other.acrossKnots), acrossRows(other.acrossRows), form(std::make_unique<NurbsSurface>(*other.form))
+{
+    for (const std::unique_ptr<Curve>& c : other.profiles) {
+        profiles.push_back(c->clone());
+    }
+}
+
+LoftSurface& LoftSurface::operator=(const LoftSurface& other)
+{
+    if (this != &other) {
+        LoftSurface copy(other);
+        Surface::operator=(other);
+        profiles = std::move(copy.profiles);
+        continuity = copy.continuity;
+        method = copy.method;
+        closed = copy.closed;
+        twistAngle = copy.twistAngle;
+        scaleFactor = copy.scaleFactor;
+        curveParameters = std::move(copy.curveParameters);
+        sections = std::move(copy.sections);
+        centroids = std::move(copy.centroids);
+        axis = copy.axis;
+        acrossDegree = copy.acrossDegree;
+        acrossKnots = std::move(copy.acrossKnots);
+        acrossRows = std::move(copy.acrossRows);
+        form = std::move(copy.form);
+        fitted.reset();
+    }
+    return *this;
+}
+
+LoftSurface::~LoftSurface() = default;
+
+std::unique_ptr<LoftSurface> LoftSurface::createLinearLoft(std::vector<std::unique_ptr<Curve>> sectionCurves)
+{
+    return std::make_unique<LoftSurface>(std::move(sectionCurves), LoftContinuity::G0, LoftMethod::Linear, false, 0.0,
+                                         1.0);
+}
+
+std::unique_ptr<LoftSurface> LoftSurface::createSmoothLoft(std::vector<std::unique_ptr<Curve>> sectionCurves,
+                                                           LoftContinuity continuityValue)
+{
+    return std::make_unique<LoftSurface>(std::move(sectionCurves), continuityValue, LoftMethod::Smooth, false, 0.0,
+                                         1.0);
+}
+
+std::unique_ptr<LoftSurface> LoftSurface::createClosedLoft(std::vector<std::unique_ptr<Curve>> sectionCurves,
+                                                           LoftContinuity continuityValue)
+{
+    return std::make_unique<LoftSurface>(std::move(sectionCurves), continuityValue, LoftMethod::Smooth, true, 0.0,
+                                         1.0);
+}
+
+bool LoftSurface::hasTwistOrScale() const
+{
+    return std::abs(twistAngle) > kNeutral || std::abs(scaleFactor - 1.0) > kNeutral;
+}
+
+void LoftSurface::build()
 {
     const bool sectionsValid =
         profiles.size() >= 2 && std::all_of(profiles.begin(), profiles.end(), [](const std::unique_ptr<Curve>& c) {
@@ -170,106 +420,91 @@ LoftSurface::LoftSurface(std::vector<std::unique_ptr<Curve>> sections, LoftConti
     if (!sectionsValid) {
         throw std::invalid_argument("Invalid profile curves for loft surface");
     }
-    if (closed) {
-        throw std::invalid_argument("Closed lofts are not supported yet");
+    if (closed && hasTwistOrScale()) {
+        throw std::invalid_argument("A closed loft cannot twist or scale: its seam would not close");
     }
-    if (std::abs(twistAngle) > 1e-10 || std::abs(scaleFactor - 1.0) > 1e-10) {
-        throw std::invalid_argument("Loft twist and scale are not supported yet");
-    }
-    build();
-}
-
-LoftSurface::LoftSurface(const LoftSurface& other)
-    : Surface(other), continuity(other.continuity), method(other.method), closed(other.closed),
-      twistAngle(other.twistAngle), scaleFactor(other.scaleFactor), curveParameters(other.curveParameters),
-      form(std::make_unique<NurbsSurface>(*other.form))
-{
-    for (const std::unique_ptr<Curve>& c : other.profiles) {
-        profiles.push_back(c->clone());
-    }
-}
-
-LoftSurface::~LoftSurface() = default;
-
-void LoftSurface::build()
-{
+    const Ordering ordering = orderSections(profiles, closed);
     std::vector<spline::HCurve> forms;
-    for (const std::unique_ptr<Curve>& c : profiles) {
-        std::optional<spline::HCurve> f = splineForm(*c);
+    for (const int index : ordering.order) {
+        const std::unique_ptr<NurbsCurve> f = CurveFactory::exactNurbsForm(*profiles[index]);
         if (!f) {
-            throw std::invalid_argument("Loft sections need an exact spline form (" + c->getTypeIdentifier() +
-                                        " has none)");
+            throw std::invalid_argument("Loft sections need an exact spline form (" +
+                                        profiles[index]->getTypeIdentifier() + " has none)");
         }
-        forms.push_back(std::move(*f));
+        forms.push_back(f->toHomogeneous());
     }
-    const ParameterInterval domain = profiles.front()->getParameterInterval();
-    const std::vector<spline::HCurve> sections = compatibleSections(std::move(forms), domain.start, domain.end);
-    curveParameters = sectionParameters(sections);
+    const ParameterInterval domain = profiles[ordering.order.front()]->getParameterInterval();
+    std::vector<spline::HCurve> compatible = compatibleSections(std::move(forms), domain.start, domain.end);
+    Across across = acrossInterpolation(ordering.parameters, method == LoftMethod::Linear, closed);
 
-    const int count = static_cast<int>(sections.size());
-    const int rows = static_cast<int>(sections.front().points.size());
+    const int rows = static_cast<int>(compatible.front().points.size());
     spline::HSurface surface;
-    surface.uDegree = sections.front().degree;
-    surface.uKnots = sections.front().knots;
-    surface.net.assign(rows, std::vector<spline::HPoint>(count));
-
-    const bool linear = method == LoftMethod::Linear || count == 2;
-    surface.vDegree = linear ? 1 : std::min(3, count - 1);
-    if (linear) {
-        // Degree 1 with a knot at every section parameter passes through the sections.
-        surface.vKnots = {0.0, 0.0};
-        surface.vKnots.insert(surface.vKnots.end(), curveParameters.begin() + 1, curveParameters.end() - 1);
-        surface.vKnots.insert(surface.vKnots.end(), {1.0, 1.0});
-        for (int i = 0; i < rows; ++i) {
-            for (int k = 0; k < count; ++k) {
-                surface.net[i][k] = sections[k].points[i];
-            }
-        }
-    } else {
-        // Interpolate the homogeneous sections: the projected surface then passes through them.
-        const int q = surface.vDegree;
-        surface.vKnots = averagedKnots(curveParameters, q);
-        Eigen::MatrixXd basis = Eigen::MatrixXd::Zero(count, count);
-        std::vector<double> values(q + 1);
-        for (int k = 0; k < count; ++k) {
-            const int span = spline::findSpan(q, curveParameters[k], surface.vKnots);
-            spline::basisFunctions(span, curveParameters[k], q, surface.vKnots, values.data());
-            for (int j = 0; j <= q; ++j) {
-                basis(k, span - q + j) = values[j];
-            }
-        }
-        Eigen::MatrixXd rhs(count, 4 * rows);
-        for (int k = 0; k < count; ++k) {
-            for (int i = 0; i < rows; ++i) {
-                rhs.block<1, 4>(k, 4 * i) = sections[k].points[i].transpose();
-            }
-        }
-        const Eigen::MatrixXd solution = basis.partialPivLu().solve(rhs);
-        for (int i = 0; i < rows; ++i) {
-            for (int k = 0; k < count; ++k) {
-                surface.net[i][k] = solution.block<1, 4>(k, 4 * i).transpose();
+    surface.uDegree = compatible.front().degree;
+    surface.uKnots = compatible.front().knots;
+    surface.vDegree = across.degree;
+    surface.vKnots = across.knots;
+    surface.net.assign(rows, std::vector<spline::HPoint>(across.rows.rows(), spline::HPoint::Zero()));
+    for (int i = 0; i < rows; ++i) {
+        for (int m = 0; m < across.rows.rows(); ++m) {
+            for (std::size_t k = 0; k < compatible.size(); ++k) {
+                surface.net[i][m] += across.rows(m, static_cast<Eigen::Index>(k)) * compatible[k].points[i];
             }
         }
     }
-
     ControlNet net;
     WeightNet weights;
     fromHomogeneousSurface(surface, net, &weights);
-    form = std::make_unique<NurbsSurface>(net, weights, surface.uKnots, surface.vKnots, surface.uDegree,
-                                          surface.vDegree);
-    if (!form->isValid()) {
+    auto exact = std::make_unique<NurbsSurface>(net, weights, surface.uKnots, surface.vKnots, surface.uDegree,
+                                                surface.vDegree);
+    if (!exact->isValid()) {
         throw std::invalid_argument("The sections give no valid lofted surface");
     }
+
+    // Everything is computed: commit.
+    std::vector<std::unique_ptr<Curve>> ordered;
+    for (const int index : ordering.order) {
+        ordered.push_back(std::move(profiles[index]));
+    }
+    profiles = std::move(ordered);
+    curveParameters = ordering.parameters;
+    sections = std::move(compatible);
+    centroids.clear();
+    for (const std::unique_ptr<Curve>& c : profiles) {
+        centroids.push_back(arcLengthCentroid(*c));
+    }
+    axis = twistAxisDirection(*profiles.front(), *profiles.back(), centroids.front(), centroids.back());
+    acrossDegree = across.degree;
+    acrossKnots = std::move(across.knots);
+    acrossRows = std::move(across.rows);
+    form = std::move(exact);
+    fitted.reset();
 }
 
 std::unique_ptr<Surface> LoftSurface::clone() const { return std::make_unique<LoftSurface>(*this); }
+
+bool LoftSurface::validateLoftParameters() const
+{
+    return scaleFactor > 0.0 && std::abs(twistAngle) <= 4.0 * std::numbers::pi;
+}
 
 bool LoftSurface::isValid() const
 {
     return profiles.size() >= 2 &&
            std::all_of(profiles.begin(), profiles.end(),
                        [](const std::unique_ptr<Curve>& c) { return c && c->isValid(); }) &&
-           form && form->isValid();
+           validateLoftParameters() && form && form->isValid();
+}
+
+bool LoftSurface::isWellFormed() const
+{
+    if (!isValid()) {
+        return false;
+    }
+    const double first = profiles.front()->getParameterInterval().length();
+    return std::all_of(profiles.begin(), profiles.end(), [first](const std::unique_ptr<Curve>& c) {
+        const double ratio = c->getParameterInterval().length() / first;
+        return ratio >= 0.1 && ratio <= 10.0;
+    });
 }
 
 ParameterDomain LoftSurface::getParameterDomain() const
@@ -280,26 +515,96 @@ ParameterDomain LoftSurface::getParameterDomain() const
 
 bool LoftSurface::isPeriodicU() const { return profiles.front()->isClosed(ToleranceContext()); }
 
-Point3D LoftSurface::evaluate(double u, double v) const { return form->evaluate(u, v); }
+Point3D LoftSurface::evaluate(double u, double v) const
+{
+    if (!hasTwistOrScale()) {
+        return form->evaluate(u, v);
+    }
+    return evaluateTwisted(u, v, 0).point;
+}
 
 SurfaceEvaluation LoftSurface::evaluateDerivatives(double u, double v, int order) const
 {
-    return form->evaluateDerivatives(u, v, order);
+    if (!hasTwistOrScale()) {
+        return form->evaluateDerivatives(u, v, order);
+    }
+    return evaluateTwisted(u, v, order);
 }
 
-BoundingBox LoftSurface::getBoundingBox() const { return form->getBoundingBox(); }
+// S^w(u, v) = Σ_k L_k(v) H_k(w_k(v)) C_k^w(u): L_k the cardinal functions of the across
+// interpolation, H_k the twist and scale of section k as a homogeneous affine map, w_k = min(v, v_k).
+SurfaceEvaluation LoftSurface::evaluateTwisted(double u, double v, int order) const
+{
+    const int nd = std::clamp(order, 0, 2);
+    const ParameterDomain d = getParameterDomain();
+    u = std::clamp(u, d.uMin, d.uMax);
+    v = std::clamp(v, 0.0, 1.0);
+
+    const spline::HCurve& first = sections.front();
+    const int p = first.degree;
+    const int uSpan = spline::findSpan(p, u, first.knots);
+    std::vector<double> uDers((nd + 1) * (p + 1));
+    spline::basisFunctionDerivatives(uSpan, u, p, nd, first.knots, uDers.data());
+    const std::vector<std::array<double, 3>> cardinal = cardinalsAt(acrossDegree, acrossKnots, acrossRows, v, nd);
+    Eigen::Vector4d a[3][3];
+    for (auto& row : a) {
+        for (Eigen::Vector4d& x : row) {
+            x.setZero();
+        }
+    }
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        Eigen::Vector4d curve[3];
+        for (int r = 0; r <= nd; ++r) {
+            curve[r].setZero();
+            for (int j = 0; j <= p; ++j) {
+                curve[r] += uDers[r * (p + 1) + j] * sections[k].points[uSpan - p + j];
+            }
+        }
+        const SectionMotion m = sectionMotion(axis, twistAngle, scaleFactor, curveParameters[k], v);
+        const Eigen::Vector3d& c = centroids[k];
+        const std::array<double, 3>& l = cardinal[k];
+        for (int r = 0; r <= nd; ++r) {
+            a[r][0] += l[0] * applyAffine(m.m0, c, curve[r], true);
+        }
+        if (nd >= 1) {
+            const Eigen::Vector4d h1c0 = applyAffine(m.m1, c, curve[0], false);
+            a[0][1] += l[1] * applyAffine(m.m0, c, curve[0], true) + m.moving * l[0] * h1c0;
+            if (nd >= 2) {
+                a[0][2] += l[2] * applyAffine(m.m0, c, curve[0], true) + 2.0 * m.moving * l[1] * h1c0 +
+                           m.moving * l[0] * applyAffine(m.m2, c, curve[0], false);
+                a[1][1] += l[1] * applyAffine(m.m0, c, curve[1], true) +
+                           m.moving * l[0] * applyAffine(m.m1, c, curve[1], false);
+            }
+        }
+    }
+    return evaluationFromDerivatives(project(a, nd), nd);
+}
+
+BoundingBox LoftSurface::getBoundingBox() const
+{
+    if (!hasTwistOrScale()) {
+        return form->getBoundingBox();
+    }
+    BoundingBox box = fittedForm()->getBoundingBox();
+    box.expand(fittedDeviation);
+    return box;
+}
 
 std::pair<double, double> LoftSurface::getClosestParameter(const Point3D& point) const
 {
-    return form->getClosestParameter(point);
+    return closestParameterOnSurface(*this, point,
+                                     nearestPointSamples(form->getUControlPointCount(), form->getUDegree()),
+                                     nearestPointSamples(form->getVControlPointCount(), form->getVDegree()));
 }
 
-std::unique_ptr<LoftSurface> LoftSurface::withProfiles(std::vector<std::unique_ptr<Curve>> sections) const
+std::unique_ptr<LoftSurface> LoftSurface::withProfiles(std::vector<std::unique_ptr<Curve>> sectionCurves) const
 {
-    if (std::any_of(sections.begin(), sections.end(), [](const std::unique_ptr<Curve>& c) { return !c; })) {
+    if (std::any_of(sectionCurves.begin(), sectionCurves.end(),
+                    [](const std::unique_ptr<Curve>& c) { return !c; })) {
         return nullptr;
     }
-    return std::make_unique<LoftSurface>(std::move(sections), continuity, method, closed, twistAngle, scaleFactor);
+    return std::make_unique<LoftSurface>(std::move(sectionCurves), continuity, method, closed, twistAngle,
+                                         scaleFactor);
 }
 
 std::unique_ptr<Surface> LoftSurface::transform(const Transform3D& t) const
@@ -313,7 +618,10 @@ std::unique_ptr<Surface> LoftSurface::transform(const Transform3D& t) const
 
 std::unique_ptr<Surface> LoftSurface::trim(double uStart, double vStart, double uEnd, double vEnd) const
 {
-    return form->trim(uStart, vStart, uEnd, vEnd);
+    if (!hasTwistOrScale()) {
+        return form->trim(uStart, vStart, uEnd, vEnd);
+    }
+    return fittedForm()->trim(uStart, vStart, uEnd, vEnd);
 }
 
 std::unique_ptr<Surface> LoftSurface::reverseU() const
@@ -327,20 +635,26 @@ std::unique_ptr<Surface> LoftSurface::reverseU() const
 
 std::unique_ptr<Surface> LoftSurface::reverseV() const
 {
-    std::vector<std::unique_ptr<Curve>> reordered;
-    for (auto it = profiles.rbegin(); it != profiles.rend(); ++it) {
-        reordered.push_back((*it)->clone());
+    // A loft orders its sections by position, so a reversed v is only held by the spline form.
+    if (!hasTwistOrScale()) {
+        return form->reverseV();
     }
-    return withProfiles(std::move(reordered));
+    return fittedForm()->reverseV();
 }
 
-std::unique_ptr<Surface> LoftSurface::swapUV() const { return form->swapUV(); }
+std::unique_ptr<Surface> LoftSurface::swapUV() const
+{
+    if (!hasTwistOrScale()) {
+        return form->swapUV();
+    }
+    return fittedForm()->swapUV();
+}
 
 std::shared_ptr<BSplineSurface> LoftSurface::toNurbs(const std::array<double, 2>& tolerances,
                                                      const std::array<int, 2>& degrees) const
 {
-    if (std::unique_ptr<BSplineSurface> exact = toBSpline()) {
-        return std::shared_ptr<BSplineSurface>(std::move(exact));
+    if (std::unique_ptr<BSplineSurface> own = toBSpline()) {
+        return std::shared_ptr<BSplineSurface>(std::move(own));
     }
     return Surface::toNurbs(tolerances, degrees);
 }
@@ -359,12 +673,97 @@ void LoftSurface::applyTransformToGeometry(const Transform3D& t)
             throw std::invalid_argument("A loft section cannot follow this transform");
         }
     }
-    profiles = std::move(moved);
-    build();
+    std::swap(profiles, moved);
+    try {
+        build();
+    } catch (...) {
+        std::swap(profiles, moved);
+        throw;
+    }
+}
+
+std::unique_ptr<BSplineSurface> LoftSurface::fitMovingControlPoints() const
+{
+    // The twist stops growing at every interior section: a kink across, allowed by triple knots.
+    std::vector<double> breakpoints;
+    for (std::size_t k = 1; k + 1 < curveParameters.size(); ++k) {
+        breakpoints.insert(breakpoints.end(), 3, curveParameters[k]);
+    }
+    const spline::HCurve& first = sections.front();
+    std::vector<spline::HCurve> paths;
+    for (std::size_t i = 0; i < first.points.size(); ++i) {
+        const auto path = [&](double v) {
+            const std::vector<std::array<double, 3>> cardinal =
+                cardinalsAt(acrossDegree, acrossKnots, acrossRows, v, 0);
+            Eigen::Vector4d sum = Eigen::Vector4d::Zero();
+            for (std::size_t k = 0; k < sections.size(); ++k) {
+                const SectionMotion m = sectionMotion(axis, twistAngle, scaleFactor, curveParameters[k], v);
+                sum += cardinal[k][0] * applyAffine(m.m0, centroids[k], sections[k].points[i], true);
+            }
+            return Point3D(Eigen::Vector3d(sum.head<3>() / sum.w()));
+        };
+        const std::unique_ptr<BSplineCurve> fit =
+            CurveUtils::approximateParametricShape(path, 0.0, 1.0, 3, 0.5 * kFittedFormTolerance, breakpoints);
+        if (!fit) {
+            return nullptr;
+        }
+        paths.push_back(fit->toHomogeneous());
+    }
+    paths = compatibleSections(std::move(paths), 0.0, 1.0);
+    ControlNet net(paths.size(), std::vector<Point3D>(paths.front().points.size()));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        for (std::size_t j = 0; j < paths[i].points.size(); ++j) {
+            net[i][j] = Point3D(Eigen::Vector3d(paths[i].points[j].head<3>() / paths[i].points[j].w()));
+        }
+    }
+    return std::make_unique<BSplineSurface>(net, first.knots, paths.front().knots, first.degree, 3);
+}
+
+const BSplineSurface* LoftSurface::fittedForm() const
+{
+    if (!fitted) {
+        const bool polynomial = std::all_of(sections.begin(), sections.end(), [](const spline::HCurve& c) {
+            return std::all_of(c.points.begin(), c.points.end(), [](const spline::HPoint& p) { return p.w() == 1.0; });
+        });
+        std::unique_ptr<BSplineSurface> result = polynomial ? fitMovingControlPoints() : nullptr;
+        if (!result) {
+            const ParameterDomain d = getParameterDomain();
+            const TwistedLoftInput input(borrow(*this), ExistingSurfaceEvaluator(borrow(*form)).getUDiscontinuities(),
+                                         std::vector<double>(curveParameters.begin() + 1, curveParameters.end() - 1));
+            SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, 0.0, 1.0),
+                               {kFittedFormTolerance, kFittedFormTolerance});
+            refit.initialize();
+            if (refit.approximate(kMaxFitPasses)) {
+                result = std::make_unique<BSplineSurface>(*refit.getBSplineSurface());
+            } else {
+                throw std::runtime_error("The twisted loft could not be fitted by a B-spline surface within " +
+                                         std::to_string(kFittedFormTolerance) + " (reached " +
+                                         std::to_string(refit.getMaxDeviation()) + ")");
+            }
+        }
+        if (!result->isValid()) {
+            throw std::runtime_error("The twisted loft's fitted form is not a valid surface");
+        }
+        const ParameterDomain d = getParameterDomain();
+        double deviation = 0.0;
+        for (int i = 0; i < kDeviationGrid; ++i) {
+            for (int j = 0; j < kDeviationGrid; ++j) {
+                const double u = d.uMin + d.uLength() * i / (kDeviationGrid - 1);
+                const double v = static_cast<double>(j) / (kDeviationGrid - 1);
+                deviation = std::max(deviation, evaluate(u, v).distanceTo(result->evaluate(u, v)));
+            }
+        }
+        fitted = std::move(result);
+        fittedDeviation = deviation;
+    }
+    return fitted.get();
 }
 
 std::unique_ptr<BSplineSurface> LoftSurface::toBSpline() const
 {
+    if (hasTwistOrScale()) {
+        return std::make_unique<BSplineSurface>(*fittedForm());
+    }
     if (form->isRational()) {
         return nullptr;
     }
@@ -372,7 +771,19 @@ std::unique_ptr<BSplineSurface> LoftSurface::toBSpline() const
                                             form->getUDegree(), form->getVDegree());
 }
 
-std::unique_ptr<NurbsSurface> LoftSurface::toNurbsSurface() const { return std::make_unique<NurbsSurface>(*form); }
+double LoftSurface::getBSplineFormDeviation() const
+{
+    if (!hasTwistOrScale()) {
+        return 0.0;
+    }
+    fittedForm();
+    return fittedDeviation;
+}
+
+std::unique_ptr<NurbsSurface> LoftSurface::toNurbsSurface() const
+{
+    return hasTwistOrScale() ? nullptr : std::make_unique<NurbsSurface>(*form);
+}
 
 const Curve& LoftSurface::getProfileCurve(int index) const
 {
@@ -382,9 +793,94 @@ const Curve& LoftSurface::getProfileCurve(int index) const
     return *profiles[index];
 }
 
+std::vector<const Curve*> LoftSurface::getProfileCurves() const
+{
+    std::vector<const Curve*> result;
+    for (const std::unique_ptr<Curve>& c : profiles) {
+        result.push_back(c.get());
+    }
+    return result;
+}
+
 double LoftSurface::getCurveParameter(int index) const
 {
     return index >= 0 && index < static_cast<int>(curveParameters.size()) ? curveParameters[index] : 0.0;
+}
+
+int LoftSurface::findCurveIndex(double v) const
+{
+    const int count = static_cast<int>(curveParameters.size());
+    for (int k = 1; k < count; ++k) {
+        if (curveParameters[k] >= v) {
+            return k - 1;
+        }
+    }
+    // A closed loft's last segment runs back to the first section at v = 1.
+    return closed ? count - 1 : count - 2;
+}
+
+std::pair<int, double> LoftSurface::interpolateV(double v) const
+{
+    const int k = findCurveIndex(v);
+    const double next = k + 1 < static_cast<int>(curveParameters.size()) ? curveParameters[k + 1] : 1.0;
+    return {k, std::clamp((v - curveParameters[k]) / (next - curveParameters[k]), 0.0, 1.0)};
+}
+
+double LoftSurface::computeFairnessMetric() const { return bendingEnergy(*this); }
+
+std::vector<double> LoftSurface::computeCurvatureDistribution(int n) const
+{
+    std::vector<double> values;
+    if (n < 2) {
+        return values;
+    }
+    const ParameterDomain d = getParameterDomain();
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            values.push_back(getGaussianCurvature(d.uMin + d.uLength() * i / (n - 1), d.vMin + d.vLength() * j / (n - 1)));
+        }
+    }
+    return values;
+}
+
+void LoftSurface::setContinuity(LoftContinuity value) { continuity = value; }
+
+void LoftSurface::setTwistAngle(double angle)
+{
+    if (std::abs(angle - twistAngle) <= kNeutral) {
+        return;
+    }
+    if (closed && (std::abs(angle) > kNeutral || std::abs(scaleFactor - 1.0) > kNeutral)) {
+        throw std::invalid_argument("A closed loft cannot twist or scale: its seam would not close");
+    }
+    twistAngle = angle;
+    fitted.reset();
+}
+
+void LoftSurface::setScaleFactor(double scale)
+{
+    if (std::abs(scale - scaleFactor) <= kNeutral) {
+        return;
+    }
+    if (closed && (std::abs(twistAngle) > kNeutral || std::abs(scale - 1.0) > kNeutral)) {
+        throw std::invalid_argument("A closed loft cannot twist or scale: its seam would not close");
+    }
+    scaleFactor = scale;
+    fitted.reset();
+}
+
+void LoftSurface::updateProfileCurve(int index, std::unique_ptr<Curve> curve)
+{
+    if (index < 0 || index >= getProfileCurveCount() || !curve) {
+        return;
+    }
+    std::swap(profiles[index], curve);
+    try {
+        build();
+    } catch (...) {
+        std::swap(profiles[index], curve);
+        throw;
+    }
 }
 
 } // namespace orn::geometry

@@ -139,6 +139,12 @@ bool candidate(const Polyline& a, int i, const Polyline& b, int j, double tolera
 
 } // namespace
 
+CurveIntersection closestPairNear(const Curve& first, const Curve& second, double s, double t)
+{
+    const ClosestPair pair = refineClosestPair(first, second, s, t);
+    return {pair.s, pair.t, first.evaluate(pair.s).midpoint(second.evaluate(pair.t)), pair.distance};
+}
+
 std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve& second, double tolerance)
 {
     std::vector<CurveIntersection> found;

@@ -18,6 +18,9 @@ struct CurveIntersection {
 // curves, each refined to the locally closest pair of points; one entry per meeting, ordered
 // along the first curve.
 std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve& second, double tolerance);
+// The locally closest pair of points near the parameters (s, t): Newton's method on the distance,
+// kept inside both intervals.
+CurveIntersection closestPairNear(const Curve& first, const Curve& second, double s, double t);
 // Pairs (t_i, t_j), t_i < t_j, of separate stretches of the curve that meet within tolerance;
 // the joint of a closed curve does not count.
 std::vector<std::pair<double, double>> findSelfIntersections(const Curve& curve, double tolerance);

@@ -20,6 +20,7 @@ using orn::geometry::RuledSurface;
 using orn::geometry::Surface;
 using orn_internal::fail;
 using orn_internal::runGuarded;
+using orn_internal::writeIfGiven;
 
 namespace {
 
@@ -47,13 +48,6 @@ int storeValidPipe(std::unique_ptr<PipeSurface> pipe, const orn_internal::PipePa
     if (handle > 0)
         g_pipe_params[handle] = record;
     return handle;
-}
-
-template <typename T>
-void writeIfGiven(T* out, T value)
-{
-    if (out != nullptr)
-        *out = value;
 }
 
 // Runs a query on the ruled surface under the handle: `notRuled` for any other handle, `failure`

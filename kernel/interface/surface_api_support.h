@@ -18,6 +18,14 @@ namespace orn_internal {
 
 using ControlGrid = std::vector<std::vector<orn::foundation::Point3D>>;
 
+// Writes value through out when the caller gave an output pointer.
+template <typename T>
+void writeIfGiven(T* out, T value)
+{
+    if (out != nullptr)
+        *out = value;
+}
+
 // The surface stored under the handle; null for an unknown handle or an empty entry.
 orn::geometry::Surface* findSurface(int handle);
 

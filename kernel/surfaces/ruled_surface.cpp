@@ -4,6 +4,7 @@
 #include "surfaces/analytic_support.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/surface_projection.h"
+#include "surfaces/twist_axis.h"
 
 #include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
@@ -18,48 +19,6 @@ namespace orn::geometry {
 namespace {
 
 constexpr int kGrid = 9; // samples per direction of the shape tests
-
-// Arc-length centroid of a curve by Gauss–Legendre quadrature over 32 panels.
-Eigen::Vector3d centroid(const Curve& c)
-{
-    static constexpr std::array<double, 5> nodes = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
-                                                    0.9061798459386640};
-    static constexpr std::array<double, 5> weights = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
-                                                      0.4786286704993665, 0.2369268850561891};
-    constexpr int panels = 32;
-    const ParameterInterval interval = c.getParameterInterval();
-    const double h = interval.length() / panels;
-    Eigen::Vector3d moment = Eigen::Vector3d::Zero();
-    double length = 0.0;
-    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-    for (int k = 0; k < panels; ++k) {
-        for (std::size_t g = 0; g < nodes.size(); ++g) {
-            const double t = interval.start + h * (k + 0.5 * (nodes[g] + 1.0));
-            const CurveEvaluation e = c.evaluateDerivatives(t, 1);
-            const double speed = e.valid ? e.derivatives[0].magnitude() : 0.0;
-            moment += e.point.asVector() * (weights[g] * speed);
-            length += weights[g] * speed;
-            mean += e.point.asVector();
-        }
-    }
-    // A curve without length is its own point.
-    return length > 0.0 ? Eigen::Vector3d(moment / length) : Eigen::Vector3d(mean / (panels * nodes.size()));
-}
-
-// Area vector of a curve's sampled polygon, closed from its end back to its start.
-Eigen::Vector3d areaVector(const Curve& c)
-{
-    const ParameterInterval interval = c.getParameterInterval();
-    Eigen::Vector3d area = Eigen::Vector3d::Zero();
-    constexpr int samples = 64;
-    Eigen::Vector3d previous = c.evaluate(interval.end).asVector();
-    for (int k = 0; k < samples; ++k) {
-        const Eigen::Vector3d p = c.evaluate(interval.start + interval.length() * k / (samples - 1)).asVector();
-        area += previous.cross(p);
-        previous = p;
-    }
-    return area;
-}
 
 bool sameSideAffine(const Transform3D& t) { return t.matrix().topLeftCorner<3, 3>().determinant() >= 0.0; }
 
@@ -121,25 +80,10 @@ bool RuledSurface::validateRuledCurves() const
 
 void RuledSurface::updateTwistAxis()
 {
-    const Eigen::Vector3d c1 = centroid(*firstCurve);
-    const Eigen::Vector3d c2 = centroid(*secondCurve);
+    const Eigen::Vector3d c1 = arcLengthCentroid(*firstCurve);
+    const Eigen::Vector3d c2 = arcLengthCentroid(*secondCurve);
     axisPoint = Point3D(c2);
-    const Eigen::Vector3d joining = c2 - c1;
-    const double size = std::max(firstCurve->getBoundingBox().diagonal().magnitude(),
-                                 secondCurve->getBoundingBox().diagonal().magnitude());
-    if (joining.norm() > 1e-12 * std::max(size, 1.0)) {
-        axisDirection = Vector3D(joining.normalized());
-        return;
-    }
-    // Coincident centroids: the axis stands on the curves' plane.
-    for (const Curve* c : {firstCurve.get(), secondCurve.get()}) {
-        const Eigen::Vector3d area = areaVector(*c);
-        if (area.norm() > 1e-12 * std::max(size * size, 1.0)) {
-            axisDirection = Vector3D(area.normalized());
-            return;
-        }
-    }
-    axisDirection = Vector3D::unitZ();
+    axisDirection = Vector3D(twistAxisDirection(*firstCurve, *secondCurve, c1, c2));
 }
 
 ParameterDomain RuledSurface::getParameterDomain() const
@@ -408,8 +352,18 @@ std::unique_ptr<LoftSurface> RuledSurface::toLoftSurface() const
     std::vector<std::unique_ptr<Curve>> sections;
     sections.push_back(reverseDirection ? secondCurve->clone() : firstCurve->clone());
     sections.push_back(reverseDirection ? firstCurve->clone() : secondCurve->clone());
-    return std::make_unique<LoftSurface>(std::move(sections), LoftContinuity::G0, LoftMethod::Linear, false,
-                                         twistAngle, 1.0);
+    auto loft = std::make_unique<LoftSurface>(std::move(sections), LoftContinuity::G0, LoftMethod::Linear, false,
+                                              twistAngle, 1.0);
+    // The loft orders its sections itself. Reversed, an untwisted surface keeps its shape (v runs
+    // the other way); a twisted one would turn the other curve.
+    const Point3D start = (reverseDirection ? secondCurve : firstCurve)->evaluate(getParameterDomain().uMin);
+    const double size = std::max(1.0, getBoundingBox().diagonal().magnitude());
+    if (std::abs(twistAngle) > 1e-10 && loft->evaluate(loft->getParameterDomain().uMin, 0.0).distanceTo(start) >
+                                            1e-9 * size) {
+        throw std::invalid_argument("The loft orders these curves against the ruled surface's direction, so its "
+                                    "twist would change the shape");
+    }
+    return loft;
 }
 
 std::unique_ptr<BSplineSurface> RuledSurface::toBSpline() const

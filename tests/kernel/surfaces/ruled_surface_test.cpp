@@ -166,12 +166,12 @@ TEST(RuledSurface, ConvertsToAnExactLoft)
     EXPECT_EQ(bspline->getVDegree(), 1);
     EXPECT_LT(largestDeviation(s, *bspline), 1e-12);
 
+    // The loft orders the curves itself: reversed, its v runs the other way over the same shape.
     const RuledSurface reversed(cubic(), quadratic(), 0.0, true, true);
     const auto loft = reversed.toLoftSurface();
     ASSERT_TRUE(loft);
-    // The loft follows v, and its u runs over its first section's interval.
-    EXPECT_LT(loft->evaluate(1.0 / 3.0, 0.0).distanceTo(reversed.evaluate(3.0, 0.0)), 1e-12);
-    EXPECT_LT(loft->evaluate(1.0 / 3.0, 1.0).distanceTo(reversed.evaluate(3.0, 1.0)), 1e-12);
+    EXPECT_LT(largestDeviation(*loft, reversed, [](double u, double v) { return std::make_pair(u, 1.0 - v); }),
+              1e-12);
 
     // Rational sections give a rational loft, which a polynomial B-spline cannot hold.
     const RuledSurface frustum(circle(0.0, 1.0), circle(3.0, 2.0));
@@ -181,7 +181,12 @@ TEST(RuledSurface, ConvertsToAnExactLoft)
         const Point3D p = rationalLoft->evaluate(u, v);
         EXPECT_NEAR(std::hypot(p.x(), p.y()), 1.0 + p.z() / 3.0, 1e-12);
     }
-    EXPECT_THROW(RuledSurface(cubic(), quadratic(), 0.5).toLoftSurface(), std::invalid_argument);
+
+    // A twisted ruled surface keeps its shape; against the loft's order its twist cannot be kept.
+    const RuledSurface twisted(cubic(), quadratic(), 0.5);
+    const auto twistedLoft = twisted.toLoftSurface();
+    EXPECT_LT(largestDeviation(*twistedLoft, twisted), 1e-12);
+    EXPECT_THROW(RuledSurface(cubic(), quadratic(), 0.5, true, true).toLoftSurface(), std::invalid_argument);
 }
 
 TEST(RuledSurface, RejectsMissingOrInvalidCurves)
@@ -244,14 +249,10 @@ TEST(LoftSurface, SaysWhatItCannotBuild)
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "Invalid profile curves for loft surface");
     }
-    EXPECT_THROW(LoftSurface(two(), LoftContinuity::G0, LoftMethod::Linear, true, 0.0, 1.0), std::invalid_argument);
-    EXPECT_THROW(LoftSurface(two(), LoftContinuity::G0, LoftMethod::Linear, false, 0.3, 1.0), std::invalid_argument);
-    EXPECT_THROW(LoftSurface(two(), LoftContinuity::G0, LoftMethod::Linear, false, 0.0, 2.0), std::invalid_argument);
+    EXPECT_THROW(LoftSurface(two(), LoftContinuity::G0, LoftMethod::Linear, true, 0.3, 1.0), std::invalid_argument);
     const LoftSurface loft(two(), LoftContinuity::G0, LoftMethod::Linear, false, 0.0, 1.0);
     EXPECT_THROW(loft.getProfileCurve(2), std::out_of_range);
-    // The reversed loft starts with the quadratic, whose interval [0, 1] its u runs over.
-    EXPECT_LT(largestDeviation(loft, *loft.reverseV(),
-                               [](double u, double v) { return std::make_pair((u - 2.0) / 3.0, 1.0 - v); }),
+    EXPECT_LT(largestDeviation(loft, *loft.reverseV(), [](double u, double v) { return std::make_pair(u, 1.0 - v); }),
               1e-12);
 }
 

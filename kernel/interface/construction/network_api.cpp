@@ -1,0 +1,143 @@
+// Surfaces through networks of registered curves: creation, their figures, checks and meeting points.
+
+#include "construction/through_curve_network_surface.h"
+#include "curves/curve.h"
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "interface/tolvane.h"
+
+#include <cmath>
+#include <memory>
+#include <numeric>
+
+using orn::geometry::Curve;
+using orn::geometry::ThroughCurveNetworkSurface;
+using orn_internal::fail;
+using orn_internal::runGuarded;
+using orn_internal::writeIfGiven;
+
+namespace {
+
+// Clones of the registered curves; empty (with the reason set) for an unknown or invalid one.
+std::vector<std::shared_ptr<Curve>> networkFamily(const int* handles, int count, const char* family)
+{
+    std::vector<std::shared_ptr<Curve>> curves;
+    for (int i = 0; i < count; ++i) {
+        const auto* curve = orn_internal::getCurveAs<Curve>(handles[i]);
+        if (curve == nullptr || !curve->isValid()) {
+            orn_internal::reportFailure(std::string("Invalid ") + family + " curve handle: " + std::to_string(handles[i]));
+            return {};
+        }
+        curves.push_back(curve->clone());
+    }
+    return curves;
+}
+
+template <typename Body>
+int withNetwork(const char* operation, int handle, Body&& body)
+{
+    return runGuarded(operation, -4, [&] {
+        auto* network = orn_internal::getSurfaceAs<ThroughCurveNetworkSurface>(handle);
+        if (network == nullptr)
+            return fail(-1, "Surface " + std::to_string(handle) + " is not a curve network surface");
+        return body(*network);
+    });
+}
+
+} // namespace
+
+TOLVANE_API int create_through_curve_network_surface(int* u_curves, int u_count, int* v_curves, int v_count,
+                                                     double tolerance)
+{
+    return runGuarded("create_through_curve_network_surface", -4, [&] {
+        if (u_curves == nullptr || v_curves == nullptr || u_count < 2 || v_count < 2)
+            return fail(-1, "A curve network needs arrays of at least 2 u and 2 v curve handles");
+        if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+            return fail(-1, "Curve network tolerance must be a positive number");
+        auto u = networkFamily(u_curves, u_count, "u");
+        if (u.empty())
+            return -3;
+        auto v = networkFamily(v_curves, v_count, "v");
+        if (v.empty())
+            return -3;
+        auto network = std::make_shared<ThroughCurveNetworkSurface>(std::move(u), std::move(v), tolerance);
+        if (!network->isValid())
+            return fail(-4, "The network's curves do not meet within the tolerance (largest gap " +
+                                std::to_string(network->getMaxIntersectionError()) + ")");
+        return orn_internal::storeSurface(std::move(network));
+    });
+}
+
+TOLVANE_API int get_through_curve_network_properties(int surface_handle, int* u_count, int* v_count,
+                                                     double* tolerance, double* max_error, double* average_error)
+{
+    return withNetwork("get_through_curve_network_properties", surface_handle,
+                       [&](const ThroughCurveNetworkSurface& network) {
+                           writeIfGiven(u_count, network.getUCurveCount());
+                           writeIfGiven(v_count, network.getVCurveCount());
+                           writeIfGiven(tolerance, network.getIntersectionTolerance());
+                           writeIfGiven(max_error, network.getMaxIntersectionError());
+                           writeIfGiven(average_error, network.getAverageIntersectionError());
+                           return 0;
+                       });
+}
+
+TOLVANE_API int get_through_curve_network_curves(int surface_handle, int* u_handles, int* v_handles, int u_capacity,
+                                                 int v_capacity)
+{
+    return withNetwork("get_through_curve_network_curves", surface_handle,
+                       [&](const ThroughCurveNetworkSurface& network) {
+                           if (u_handles != nullptr && u_capacity >= 1)
+                               std::fill_n(u_handles, std::min(network.getUCurveCount(), u_capacity), -1);
+                           if (v_handles != nullptr && v_capacity >= 1)
+                               std::fill_n(v_handles, std::min(network.getVCurveCount(), v_capacity), -1);
+                           return network.getUCurveCount() + network.getVCurveCount();
+                       });
+}
+
+TOLVANE_API int validate_through_curve_network(int surface_handle, char* buffer, int buffer_size)
+{
+    return withNetwork("validate_through_curve_network", surface_handle,
+                       [&](const ThroughCurveNetworkSurface& network) {
+                           const std::vector<std::string> problems = network.getValidationErrors();
+                           std::string text;
+                           for (const std::string& problem : problems)
+                               text += (text.empty() ? "" : "; ") + problem;
+                           if (buffer != nullptr && buffer_size >= 1)
+                               orn_internal::copyTextToBuffer(text, buffer, buffer_size);
+                           return static_cast<int>(problems.size());
+                       });
+}
+
+TOLVANE_API int get_through_curve_network_intersections(int surface_handle, double* points, int capacity)
+{
+    return withNetwork("get_through_curve_network_intersections", surface_handle,
+                       [&](const ThroughCurveNetworkSurface& network) {
+                           if (capacity <= 0)
+                               return fail(-1, "Meeting point capacity must be positive");
+                           int count = 0;
+                           for (const auto& row : network.getIntersectionPoints()) {
+                               for (const auto& p : row) {
+                                   if (count == capacity)
+                                       return count;
+                                   if (points != nullptr)
+                                       orn_internal::pointToArray(p, points + 3 * count);
+                                   ++count;
+                               }
+                           }
+                           return count;
+                       });
+}
+
+TOLVANE_API int update_through_curve_network_tolerance(int surface_handle, double tolerance)
+{
+    return runGuarded("update_through_curve_network_tolerance", -4, [&] {
+        if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+            return fail(-1, "Curve network tolerance must be a positive number");
+        return withNetwork("update_through_curve_network_tolerance", surface_handle,
+                           [&](ThroughCurveNetworkSurface& network) {
+                               network.setIntersectionTolerance(tolerance);
+                               return 0;
+                           });
+    });
+}
