@@ -4,6 +4,7 @@
 #include "curves/bspline_curve.h"
 #include "curves/curve_factory.h"
 #include "curves/nurbs_curve.h"
+#include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
@@ -198,7 +199,7 @@ TOLVANE_API int create_offset_curve(int curve_handle, double distance, double to
         if (!offset)
             return fail(-4, "Curve offset failed - invalid offset distance or degenerate curve");
         const int handle = orn_internal::storeCurve(std::move(offset));
-        std::cout << "✅ Created offset curve " << curve_handle << " -> " << handle << " (distance=" << distance
+        orn::foundation::debugLog() << "✅ Created offset curve " << curve_handle << " -> " << handle << " (distance=" << distance
                   << ", tolerance=" << tolerance << ")" << std::endl;
         return handle;
     });

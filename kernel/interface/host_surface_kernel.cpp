@@ -1,5 +1,6 @@
 #include "interface/host_surface_kernel.h"
 
+#include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 
 #include <algorithm>
@@ -101,12 +102,12 @@ HostSurfaceData* HostNURBSSurface::generateMesh(int resolution) const
 
 HostSurfaceKernel::HostSurfaceKernel()
 {
-    std::cout << "✅ Native Surface Kernel initialized with ORN curves" << std::endl;
+    orn::foundation::debugLog() << "✅ Native Surface Kernel initialized with ORN curves" << std::endl;
 }
 
 HostSurfaceKernel::~HostSurfaceKernel()
 {
-    std::cout << "🧹 Native Surface Kernel cleaned up" << std::endl;
+    orn::foundation::debugLog() << "🧹 Native Surface Kernel cleaned up" << std::endl;
 }
 
 int HostSurfaceKernel::createNURBSSurface(const HostPoint3D* points, int uCount, int vCount,
@@ -131,7 +132,7 @@ int HostSurfaceKernel::createNURBSSurface(const HostPoint3D* points, int uCount,
         surfaces_[id] = std::make_unique<HostNURBSSurface>(id, std::move(grid), uCount, vCount, std::move(u),
                                                            std::move(v), uDegree, vDegree);
         ++nextId_;
-        std::cout << "✅ Created NURBS surface " << id << " (" << uCount << "x" << vCount << " control points)"
+        orn::foundation::debugLog() << "✅ Created NURBS surface " << id << " (" << uCount << "x" << vCount << " control points)"
                   << std::endl;
         return id;
     } catch (const std::exception& error) {

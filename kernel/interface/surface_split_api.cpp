@@ -1,5 +1,6 @@
 // Cutting a stored spline surface in two at a parameter, exactly, by knot insertion.
 
+#include "foundation/debug_output.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
@@ -8,7 +9,6 @@
 #include "surfaces/nurbs_surface.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -50,7 +50,7 @@ int splitSurface(int handle, double parameter, int* first_handle, int* second_ha
 {
     const char* letter = uDirection ? "U" : "V";
     return runGuarded(uDirection ? "split_surface_at_u" : "split_surface_at_v", -4, [&] {
-        std::printf("🔧 SSSSSS Native: split_surface_at_%s called with handle=%d, %s_parameter=%f\n",
+        orn::foundation::debugPrintf("🔧 SSSSSS Native: split_surface_at_%s called with handle=%d, %s_parameter=%f\n",
                     uDirection ? "u" : "v", handle, uDirection ? "u" : "v", parameter);
         const Surface* surface = orn_internal::findSurface(handle);
         if (surface == nullptr)
@@ -71,7 +71,7 @@ int splitSurface(int handle, double parameter, int* first_handle, int* second_ha
         const int b = orn_internal::storeSurface(std::move(second));
         *first_handle = a;
         *second_handle = b;
-        std::printf("✅ Native: split_surface_at_%s SUCCESS - created %d and %d\n", uDirection ? "u" : "v", a, b);
+        orn::foundation::debugPrintf("✅ Native: split_surface_at_%s SUCCESS - created %d and %d\n", uDirection ? "u" : "v", a, b);
         return 2;
     });
 }
