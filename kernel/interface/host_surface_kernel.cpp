@@ -2,6 +2,7 @@
 
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
+#include "interface/registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +137,7 @@ int HostSurfaceKernel::createNURBSSurface(const HostPoint3D* points, int uCount,
                   << std::endl;
         return id;
     } catch (const std::exception& error) {
-        std::cerr << "❌ Error creating NURBS surface: " << error.what() << std::endl;
+        reportFailure(std::string("Error creating NURBS surface: ") + error.what());
         return -1;
     }
 }
@@ -145,13 +146,13 @@ HostSurfaceData* HostSurfaceKernel::getSurfaceMesh(int id, int resolution) const
 {
     const auto found = surfaces_.find(id);
     if (found == surfaces_.end()) {
-        std::cerr << "❌ Surface " << id << " not found" << std::endl;
+        reportFailure("Surface " + std::to_string(id) + " not found");
         return nullptr;
     }
     try {
         return found->second->generateMesh(resolution);
     } catch (const std::exception& error) {
-        std::cerr << "❌ Error generating mesh: " << error.what() << std::endl;
+        reportFailure(std::string("Error generating mesh: ") + error.what());
         return nullptr;
     }
 }
