@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using orn::geometry::BezierSurface;
 using orn::geometry::BSplineSurface;
@@ -23,6 +24,20 @@ using orn_internal::runGuarded;
 namespace {
 
 using Halves = std::pair<std::unique_ptr<Surface>, std::unique_ptr<Surface>>;
+
+// A Bézier patch lives on the unit square; the same polynomial piece over [u0, u1] × [v0, v1]
+// keeps its parameter values as a B-spline surface with single-span clamped knots.
+std::unique_ptr<Surface> bezierPieceOver(const BezierSurface& piece, double u0, double u1, double v0, double v1)
+{
+    const auto clamped = [](int degree, double start, double end) {
+        std::vector<double> knots(static_cast<std::size_t>(degree + 1), start);
+        knots.resize(2 * static_cast<std::size_t>(degree + 1), end);
+        return knots;
+    };
+    return std::make_unique<BSplineSurface>(piece.getControlPoints(), clamped(piece.getUDegree(), u0, u1),
+                                            clamped(piece.getVDegree(), v0, v1), piece.getUDegree(),
+                                            piece.getVDegree());
+}
 
 // The two halves at the fraction s in (0, 1) of the domain in one direction, each keeping the
 // source's orientation and parameter values; empty pointers for a surface that is not a spline.
@@ -37,7 +52,12 @@ Halves splitSpline(const Surface& surface, double s, bool uDirection)
     }
     if (const auto* bezier = dynamic_cast<const BezierSurface*>(&surface)) {
         auto halves = uDirection ? bezier->subdivideU(s) : bezier->subdivideV(s);
-        return {std::move(halves.first), std::move(halves.second)};
+        if (!halves.first || !halves.second)
+            return {};
+        return uDirection ? Halves{bezierPieceOver(*halves.first, d.uMin, t, d.vMin, d.vMax),
+                                   bezierPieceOver(*halves.second, t, d.uMax, d.vMin, d.vMax)}
+                          : Halves{bezierPieceOver(*halves.first, d.uMin, d.uMax, d.vMin, t),
+                                   bezierPieceOver(*halves.second, d.uMin, d.uMax, t, d.vMax)};
     }
     if (dynamic_cast<const NurbsSurface*>(&surface) != nullptr) {
         return uDirection ? Halves{surface.trim(d.uMin, d.vMin, t, d.vMax), surface.trim(t, d.vMin, d.uMax, d.vMax)}
