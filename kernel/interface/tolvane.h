@@ -392,6 +392,7 @@ TOLVANE_API int get_surface_type(int handle, char* buffer, int buffer_size);
 TOLVANE_API int get_surface_type_c(int handle, char* buffer, int buffer_size);
 TOLVANE_API int get_surface_parameter_domain(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
 TOLVANE_API int get_surface_parameter_ranges(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
+/* The area to within tolerance; 0.0 with a reason when it cannot be had (nor settles). */
 TOLVANE_API double get_surface_area(int handle, double tolerance);
 TOLVANE_API int get_surface_u_degree(int handle);
 TOLVANE_API int get_surface_v_degree(int handle);
