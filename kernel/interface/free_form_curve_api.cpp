@@ -4,6 +4,7 @@
 #include "curves/bspline_curve.h"
 #include "curves/curve_factory.h"
 #include "curves/nurbs_curve.h"
+#include "curves/offset_direction.h"
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
 using orn::foundation::Point3D;
 using orn_internal::fail;
@@ -168,6 +170,9 @@ TOLVANE_API int create_curve_normal_offset(int base_curve, double distance)
 {
     return runGuarded("Error creating normal offset curve", -4, [&] {
         return storeOffsetOfCopy(base_curve, distance, "Normal offset curve creation failed", [&](auto copy) {
+            // A point of the base with no offset direction would stay where it is: no offset there.
+            if (!geometry::OffsetDirectionRule::forCurve(*copy).definedAlong(*copy))
+                throw std::invalid_argument("the base curve stops, so the offset has no direction there");
             return geometry::CurveFactory::createNormalOffsetCurve(std::move(copy), distance);
         });
     });
