@@ -4,6 +4,7 @@
 #include "curves/curve.h"
 #include "curves/curve_on_surface.h"
 #include "foundation/debug_output.h"
+#include "interface/plane_section_fit.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/surface_curve_extraction.h"
@@ -92,8 +93,8 @@ int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, doub
               << " points" << std::endl;
     std::shared_ptr<orn::geometry::Curve> curve;
     try {
-        curve = orn_internal::interpolateChain(chains.front());
-    } catch (const std::exception& error) {
+        curve = orn_internal::fitPlaneSection(*surface, origin, normal, chains.front(), tolerance);
+    } catch (const std::invalid_argument& error) {
         return fail(-2, std::string("Insufficient intersection points for curve creation: ") + error.what());
     }
     const int curveHandle = orn_internal::storeCurve(curve);
