@@ -40,6 +40,7 @@ struct SectionCase {
     // Distance of a point from the surface, in closed form.
     std::function<double(const Eigen::Vector3d&)> offSurface;
     double length;
+    bool closed = true;
 };
 
 } // namespace
@@ -61,6 +62,13 @@ TEST_F(PlaneSection, SectionsStayOnThePlaneAndTheSurface)
          Eigen::Vector3d(0, 0, 0.5), Eigen::Vector3d(0, 0, 1),
          [](const Eigen::Vector3d& p) { return std::abs(std::hypot(std::hypot(p.x(), p.y()) - 3.0, p.z()) - 1.0); },
          2 * kPi * (3.0 + std::sqrt(0.75))},
+        {"sphere through its equator, a row of sampling nodes on the plane",
+         [&] { return create_surface_sphere(centre.x(), centre.y(), centre.z(), 3.0); }, centre, Eigen::Vector3d(0, 0, 1),
+         [&](const Eigen::Vector3d& p) { return std::abs((p - centre).norm() - 3.0); }, 6 * kPi},
+        {"saddle patch cut across, an open section",
+         [] { return tolvane_test::createSaddle(6, 5, 3, 2, {0.2, 0.45}); }, Eigen::Vector3d(0.37, 0, 0),
+         Eigen::Vector3d(1, 0, 0), [](const Eigen::Vector3d& p) { return std::abs(p.z() - p.x() * p.y()); },
+         std::sqrt(1 + 0.37 * 0.37), false},
     };
     for (const SectionCase& c : cases) {
         for (double tolerance : {1e-4, 1e-7}) {
@@ -81,7 +89,8 @@ TEST_F(PlaneSection, SectionsStayOnThePlaneAndTheSurface)
             double length = 0.0;
             ASSERT_EQ(get_total_length(curve, &length), 0);
             EXPECT_NEAR(length, c.length, std::max(20 * tolerance, 1e-6));
-            EXPECT_LT((curvePoint(curve, t0) - curvePoint(curve, t1)).norm(), tolerance) << "the section is closed";
+            if (c.closed)
+                EXPECT_LT((curvePoint(curve, t0) - curvePoint(curve, t1)).norm(), tolerance) << "closed";
         }
     }
 }
