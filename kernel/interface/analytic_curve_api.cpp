@@ -178,8 +178,8 @@ TOLVANE_API int create_curve_arc_from_points(double cx, double cy, double cz, do
             return -1;
         }
         if (difference > kArcRadiusWarning)
-            orn::foundation::debugLog() << "⚠️ ARC: Contact point distance difference: " << r1 << " vs " << r2 << " (within tolerance)"
-                      << std::endl;
+            orn::foundation::debugLog() << "⚠️ ARC: Contact point distance difference: " << r1 << " vs " << r2
+                                        << " (within tolerance)" << std::endl;
         const double radius = 0.5 * (r1 + r2);
         if (radius <= 0)
             return fail(-1, "Invalid radius for arc");

@@ -77,8 +77,8 @@ std::vector<Point3D> samplePointsToControlPoints(const std::vector<Point3D>& sam
         const Point3D& taken = result.back();
         if (taken.x() != last.x() || taken.y() != last.y() || taken.z() != last.z())
             result.push_back(last);
-        orn::foundation::debugPrintf("🔧 Native: Long curve - sampled %d control points (step=%d)\n", static_cast<int>(result.size()),
-                    step);
+        orn::foundation::debugPrintf("🔧 Native: Long curve - sampled %d control points (step=%d)\n",
+                                     static_cast<int>(result.size()), step);
     }
     if (result.size() < 2) {
         std::fprintf(stderr, "❌ Native: Insufficient control points generated: %d\n", static_cast<int>(result.size()));

@@ -138,7 +138,7 @@ TOLVANE_API int get_bspline_knot_vector_with_count(int curve_handle, double* out
                 return fail(-7, "COS domain curve is not a B-spline (no knot vector)");
             knots = domainSpline->getKnotVector();
             orn::foundation::debugLog() << "✅ COS CURVE KNOT VECTOR: Extracted " << knots.size()
-                      << " knots from 2D parameter space curve" << std::endl;
+                                        << " knots from 2D parameter space curve" << std::endl;
         } else if (const auto* spline = dynamic_cast<const geometry::SplineCurve*>(curve)) {
             knots = spline->getKnotVector();
         } else {
@@ -150,7 +150,8 @@ TOLVANE_API int get_bspline_knot_vector_with_count(int curve_handle, double* out
         if (*count > capacity)
             return fail(-2, "Buffer too small for knot vector");
         std::copy(knots.begin(), knots.end(), out);
-        orn::foundation::debugLog() << "✅ Retrieved " << knots.size() << " knots for curve " << curve_handle << std::endl;
+        orn::foundation::debugLog() << "✅ Retrieved " << knots.size() << " knots for curve " << curve_handle
+                                    << std::endl;
         return 0;
     });
 }

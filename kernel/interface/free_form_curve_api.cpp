@@ -204,8 +204,8 @@ TOLVANE_API int create_offset_curve(int curve_handle, double distance, double to
         if (!offset)
             return fail(-4, "Curve offset failed - invalid offset distance or degenerate curve");
         const int handle = orn_internal::storeCurve(std::move(offset));
-        orn::foundation::debugLog() << "✅ Created offset curve " << curve_handle << " -> " << handle << " (distance=" << distance
-                  << ", tolerance=" << tolerance << ")" << std::endl;
+        orn::foundation::debugLog() << "✅ Created offset curve " << curve_handle << " -> " << handle
+                                    << " (distance=" << distance << ", tolerance=" << tolerance << ")" << std::endl;
         return handle;
     });
 }

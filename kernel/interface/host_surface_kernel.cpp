@@ -133,8 +133,8 @@ int HostSurfaceKernel::createNURBSSurface(const HostPoint3D* points, int uCount,
         surfaces_[id] = std::make_unique<HostNURBSSurface>(id, std::move(grid), uCount, vCount, std::move(u),
                                                            std::move(v), uDegree, vDegree);
         ++nextId_;
-        orn::foundation::debugLog() << "✅ Created NURBS surface " << id << " (" << uCount << "x" << vCount << " control points)"
-                  << std::endl;
+        orn::foundation::debugLog() << "✅ Created NURBS surface " << id << " (" << uCount << "x" << vCount
+                                    << " control points)" << std::endl;
         return id;
     } catch (const std::exception& error) {
         reportFailure(std::string("Error creating NURBS surface: ") + error.what());

@@ -48,7 +48,8 @@ TOLVANE_API int join_curves_c0(int first_curve, int second_curve, double toleran
         const double gap = ends.gap();
         orn::foundation::debugLog() << "🔧 Gap distance: " << gap << ", tolerance: " << tolerance << std::endl;
         if (gap > tolerance) {
-            orn::foundation::debugLog() << "🔧 Gap too large (" << gap << "), creating simple connecting line" << std::endl;
+            orn::foundation::debugLog() << "🔧 Gap too large (" << gap << "), creating simple connecting line"
+                                        << std::endl;
             return storeConnectorLine(ends);
         }
         const int result = create_g0_blend_curve(first_curve, second_curve, 0.1, 0.5);
@@ -61,15 +62,17 @@ TOLVANE_API int join_curves_c0(int first_curve, int second_curve, double toleran
 TOLVANE_API int connect_curves_simple(int first_curve, int second_curve)
 {
     return runGuarded("Error creating simple connector", -4, [&] {
-        orn::foundation::debugLog() << "🔗 Simple curve connector: " << first_curve << " -> " << second_curve << std::endl;
+        orn::foundation::debugLog() << "🔗 Simple curve connector: " << first_curve << " -> " << second_curve
+                                    << std::endl;
         if (!bothStored(first_curve, second_curve))
             return fail(-3, "Invalid curve handle(s) for connecting");
         const auto ends = positionEnds(first_curve, second_curve);
         orn::foundation::debugLog() << "🔧 Creating connecting line, gap distance: " << ends.gap() << std::endl;
         const int handle = storeConnectorLine(ends);
-        orn::foundation::debugLog() << "   Connecting point 1: (" << ends.p0.x() << ", " << ends.p0.y() << ", " << ends.p0.z() << ")\n"
-                  << "   Connecting point 2: (" << ends.p1.x() << ", " << ends.p1.y() << ", " << ends.p1.z() << ")"
-                  << std::endl;
+        orn::foundation::debugLog() << "   Connecting point 1: (" << ends.p0.x() << ", " << ends.p0.y() << ", "
+                                    << ends.p0.z() << ")\n"
+                                    << "   Connecting point 2: (" << ends.p1.x() << ", " << ends.p1.y() << ", "
+                                    << ends.p1.z() << ")" << std::endl;
         return handle;
     });
 }
@@ -79,7 +82,8 @@ TOLVANE_API int join_curves_advanced(int first_curve, int second_curve, int cont
 {
     return runGuarded("Error in advanced curve join", -4, [&] {
         orn::foundation::debugLog() << "🔗 Advanced curve join: handles " << first_curve << " -> " << second_curve
-                  << ", continuity=" << continuity << ", auto_extend=" << (auto_extend ? 1 : 0) << std::endl;
+                                    << ", continuity=" << continuity << ", auto_extend=" << (auto_extend ? 1 : 0)
+                                    << std::endl;
         if (!bothStored(first_curve, second_curve))
             return fail(-3, "Invalid curve handle(s) for joining");
         if (continuity < 0 || continuity > 2)
@@ -88,8 +92,8 @@ TOLVANE_API int join_curves_advanced(int first_curve, int second_curve, int cont
             return fail(-1, "Tolerance must be a number");
         const double gap = positionEnds(first_curve, second_curve).gap();
         orn::foundation::debugLog() << "🔧 Gap analysis: distance=" << gap << ", tolerance=" << tolerance << "\n"
-                  << "🔧 PHASE 1: Creating connecting blend curve (handles: " << first_curve << ", " << second_curve
-                  << ")" << std::endl;
+                                    << "🔧 PHASE 1: Creating connecting blend curve (handles: " << first_curve << ", "
+                                    << second_curve << ")" << std::endl;
         double tension = 1.0;
         if (tolerance >= gap) {
             orn::foundation::debugLog() << "🔧 Curves are close enough, using direct continuity join" << std::endl;
@@ -97,7 +101,8 @@ TOLVANE_API int join_curves_advanced(int first_curve, int second_curve, int cont
             orn::foundation::debugLog() << "🔧 Creating bridging curve to span gap of " << gap << std::endl;
             tension = continuity == 0 ? 1.0 : std::max(1.5 * gap, 0.1);
         } else {
-            orn::foundation::debugLog() << "🔧 Gap too large (" << gap << "), creating best-fit blend curve" << std::endl;
+            orn::foundation::debugLog() << "🔧 Gap too large (" << gap << "), creating best-fit blend curve"
+                                        << std::endl;
             tension = gap;
         }
         int result = 0;

@@ -14,8 +14,8 @@ namespace orn_internal {
 
 namespace spline = orn::foundation::spline;
 using orn::foundation::Point3D;
-using orn::geometry::BSplineCurve;
 using orn::foundation::Vector3D;
+using orn::geometry::BSplineCurve;
 using orn::geometry::Curve;
 using orn::geometry::ParameterDomain;
 using orn::geometry::Surface;

@@ -18,7 +18,8 @@ TOLVANE_API int create_point(double x, double y, double z)
             return fail(-1, "Point coordinates must be finite");
         const int handle = orn_internal::takeHandle(g_next_point_id, g_points);
         g_points[handle] = Point3D(x, y, z);
-        orn::foundation::debugLog() << "✅ Created point: (" << x << ", " << y << ", " << z << ") with handle " << handle << std::endl;
+        orn::foundation::debugLog() << "✅ Created point: (" << x << ", " << y << ", " << z << ") with handle " << handle
+                                    << std::endl;
         return handle;
     });
 }
@@ -47,8 +48,8 @@ TOLVANE_API int get_point_visualization_data(int point_handle, double* out)
         if (found == g_points.end())
             return fail(-3, "Invalid point handle");
         orn_internal::pointToArray(found->second, out);
-        orn::foundation::debugLog() << "✅ Retrieved point " << point_handle << " coordinates: (" << out[0] << ", " << out[1] << ", "
-                  << out[2] << ")" << std::endl;
+        orn::foundation::debugLog() << "✅ Retrieved point " << point_handle << " coordinates: (" << out[0] << ", "
+                                    << out[1] << ", " << out[2] << ")" << std::endl;
         return 1;
     });
 }

@@ -157,14 +157,14 @@ void logCurveCreation(int handle, const std::string& method)
     if (found == g_curves.end() || !found->second)
         return;
     orn::foundation::debugLog() << "🔧 CURVE CREATED: id=" << handle << ", type=" << found->second->getTypeIdentifier()
-              << ", method=" << method << ", valid=" << (found->second->isValid() ? "true" : "false")
-              << std::endl;
+                                << ", method=" << method << ", valid=" << (found->second->isValid() ? "true" : "false")
+                                << std::endl;
 }
 
 void logCurveOperation(int handle, const std::string& operation, bool success)
 {
     orn::foundation::debugLog() << "🔧 CURVE OPERATION: id=" << handle << ", op=" << operation
-              << ", result=" << (success ? "SUCCESS" : "FAILED") << std::endl;
+                                << ", result=" << (success ? "SUCCESS" : "FAILED") << std::endl;
 }
 
 void validateCurveAfterCreation(int handle)

@@ -68,8 +68,8 @@ bool replaceHandle(Registry& registry, const char* label, int oldHandle, int new
         registry[oldHandle] = std::move(registry[newHandle]);
         registry.erase(newHandle);
     }
-    orn::foundation::debugLog() << "✅ " << label << ": Successfully replaced handle " << oldHandle << " with geometry from "
-              << newHandle << std::endl;
+    orn::foundation::debugLog() << "✅ " << label << ": Successfully replaced handle " << oldHandle
+                                << " with geometry from " << newHandle << std::endl;
     return true;
 }
 
@@ -174,13 +174,12 @@ TOLVANE_API int debug_get_macro_value(void) { return orn_internal::kFirstSurface
 
 TOLVANE_API bool replace_surface_handle(int old_handle, int new_handle)
 {
-    return runGuarded("REPLACE_SURFACE_HANDLE", false,
-                      [&] {
-                          if (!replaceHandle(g_surfaces, "REPLACE_SURFACE_HANDLE", old_handle, new_handle))
-                              return false;
-                          orn_internal::moveSurfaceRecords(new_handle, old_handle);
-                          return true;
-                      });
+    return runGuarded("REPLACE_SURFACE_HANDLE", false, [&] {
+        if (!replaceHandle(g_surfaces, "REPLACE_SURFACE_HANDLE", old_handle, new_handle))
+            return false;
+        orn_internal::moveSurfaceRecords(new_handle, old_handle);
+        return true;
+    });
 }
 
 TOLVANE_API bool replace_curve_handle(int old_handle, int new_handle)
@@ -195,8 +194,8 @@ TOLVANE_API int load_surface_from_control_points(int handle, const double* contr
 {
     return runGuarded("Exception loading surface", -4, [&] {
         orn::foundation::debugLog() << "🔄 REGISTRY LOADER: Loading surface " << handle << " into Native registry\n"
-                  << "   Parameters: " << u_count << "×" << v_count << " control points, degree (" << u_degree
-                  << "," << v_degree << ")" << std::endl;
+                                    << "   Parameters: " << u_count << "×" << v_count << " control points, degree ("
+                                    << u_degree << "," << v_degree << ")" << std::endl;
         if (control_points == nullptr || u_count < 1 || v_count < 1 || handle <= 0)
             return fail(-1, "Invalid input parameters");
         if (u_degree < 1 || v_degree < 1 || u_degree >= u_count || v_degree >= v_count ||
@@ -207,7 +206,8 @@ TOLVANE_API int load_surface_from_control_points(int handle, const double* contr
         if (!orn_internal::allFinite(control_points, total))
             return fail(-1, "Invalid input parameters: control points must be finite");
         if (g_surfaces.count(handle) != 0)
-            orn::foundation::debugLog() << "✅ Surface " << handle << " already exists in registry, replacing" << std::endl;
+            orn::foundation::debugLog() << "✅ Surface " << handle << " already exists in registry, replacing"
+                                        << std::endl;
 
         std::vector<std::vector<Point3D>> grid(static_cast<std::size_t>(u_count));
         for (int i = 0; i < u_count; ++i)
@@ -220,10 +220,10 @@ TOLVANE_API int load_surface_from_control_points(int handle, const double* contr
         const int counterBefore = g_next_surface_id;
         orn_internal::placeSurface(handle, std::move(surface));
         if (g_next_surface_id != counterBefore)
-            orn::foundation::debugLog() << "🔄 Updated g_next_surface_id to " << g_next_surface_id << " to prevent handle conflicts"
-                      << std::endl;
+            orn::foundation::debugLog() << "🔄 Updated g_next_surface_id to " << g_next_surface_id
+                                        << " to prevent handle conflicts" << std::endl;
         orn::foundation::debugLog() << "✅ Successfully loaded surface " << handle << " into Native registry\n"
-                  << "   Registry now contains " << g_surfaces.size() << " surfaces" << std::endl;
+                                    << "   Registry now contains " << g_surfaces.size() << " surfaces" << std::endl;
         return handle;
     });
 }
@@ -237,8 +237,8 @@ TOLVANE_API int ensure_surface_in_registry(int surface_handle)
             return 1;
         }
         orn::foundation::debugLog() << "❌ Surface " << surface_handle << " NOT found in registry\n"
-                  << "   Registry contains " << g_surfaces.size() << " surfaces: " << storedSurfaceHandles()
-                  << std::endl;
+                                    << "   Registry contains " << g_surfaces.size()
+                                    << " surfaces: " << storedSurfaceHandles() << std::endl;
         return 0;
     });
 }
@@ -247,7 +247,7 @@ TOLVANE_API void debug_print_registry_status(void)
 {
     runGuardedVoid("debug_print_registry_status", [] {
         orn::foundation::debugLog() << "📊 REGISTRY STATUS:\n   Total surfaces: " << g_surfaces.size()
-                  << "\n   Handles: " << storedSurfaceHandles() << std::endl;
+                                    << "\n   Handles: " << storedSurfaceHandles() << std::endl;
     });
 }
 

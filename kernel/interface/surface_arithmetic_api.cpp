@@ -60,8 +60,8 @@ int elevate(Operand& operand, int P, int Q)
     const int q = operand.working->getVDegree();
     if (p >= P && q >= Q)
         return 0;
-    orn::foundation::debugLog() << "   Elevating " << operand.label() << ": (" << p << "×" << q << ") → (" << P << "×" << Q << ")"
-              << std::endl;
+    orn::foundation::debugLog() << "   Elevating " << operand.label() << ": (" << p << "×" << q << ") → (" << P << "×"
+                                << Q << ")" << std::endl;
     for (const bool uDirection : {true, false}) {
         const int by = uDirection ? P - p : Q - q;
         if (by <= 0)
@@ -83,7 +83,7 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
 {
     return runGuarded("Exception creating result surface", -41, [&] {
         orn::foundation::debugLog() << "\n🔧 Surface Arithmetic Operation\n   Operation: S" << s1_handle
-                  << (operation_type == 1 ? " - S" : " + S") << s2_handle;
+                                    << (operation_type == 1 ? " - S" : " + S") << s2_handle;
         if (operation_type == 2)
             orn::foundation::debugLog() << " - S" << s3_handle;
         orn::foundation::debugLog() << std::endl;
@@ -112,7 +112,7 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
         int Q = 0;
         for (const Operand& operand : operands) {
             orn::foundation::debugLog() << "   " << operand.label() << ": (" << operand.working->getUDegree() << "×"
-                      << operand.working->getVDegree() << ")" << std::endl;
+                                        << operand.working->getVDegree() << ")" << std::endl;
             P = std::max(P, operand.working->getUDegree());
             Q = std::max(Q, operand.working->getVDegree());
         }
@@ -137,7 +137,8 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
         };
         const auto KU = orn_internal::mergeKnotVectors(knotsOf(0, true), knotsOf(1, true), knotsOf(2, true));
         const auto KV = orn_internal::mergeKnotVectors(knotsOf(0, false), knotsOf(1, false), knotsOf(2, false));
-        orn::foundation::debugLog() << "      Unified U knots: " << KU.size() << "\n      Unified V knots: " << KV.size() << std::endl;
+        orn::foundation::debugLog() << "      Unified U knots: " << KU.size()
+                                    << "\n      Unified V knots: " << KV.size() << std::endl;
 
         orn::foundation::debugLog() << "\n🔧 Knot Refinement Phase:" << std::endl;
         for (Operand& operand : operands) {
@@ -179,8 +180,8 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
         if (!result->isValid())
             return fail(-40, "Result surface is invalid");
         const int stored = orn_internal::storeSurface(std::move(result));
-        orn::foundation::debugLog() << "✅ Surface Arithmetic COMPLETE\n   Result: Surface " << stored << "\n   Degree: (" << P << "×"
-                  << Q << ")" << std::endl;
+        orn::foundation::debugLog() << "✅ Surface Arithmetic COMPLETE\n   Result: Surface " << stored
+                                    << "\n   Degree: (" << P << "×" << Q << ")" << std::endl;
         return stored;
     });
 }

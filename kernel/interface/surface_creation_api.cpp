@@ -97,17 +97,18 @@ TOLVANE_API int create_surface_plane(double origin_x, double origin_y, double or
         const double uExtent = uVector.magnitude();
         const double vExtent = vVector.magnitude();
         orn::foundation::debugLog() << "🔧 CREATE_PLANE: Origin=" << tuple(origin_x, origin_y, origin_z) << "\n"
-                  << "🔧 CREATE_PLANE: uDirection=" << tuple(u_x, u_y, u_z) << ", magnitude=" << uExtent << "\n"
-                  << "🔧 CREATE_PLANE: vDirection=" << tuple(v_x, v_y, v_z) << ", magnitude=" << vExtent
-                  << std::endl;
+                                    << "🔧 CREATE_PLANE: uDirection=" << tuple(u_x, u_y, u_z)
+                                    << ", magnitude=" << uExtent << "\n"
+                                    << "🔧 CREATE_PLANE: vDirection=" << tuple(v_x, v_y, v_z)
+                                    << ", magnitude=" << vExtent << std::endl;
         // The class makes V perpendicular to U and keeps its length as the extent.
         if (uExtent < kMinAxisLength || vExtent < kMinAxisLength ||
             uVector.cross(vVector).magnitude() < kMinAxisLength * uExtent * vExtent)
             return fail(-1, "Plane U and V vectors must be non-zero and not parallel");
         auto plane = std::make_unique<PlaneSurface>(Point3D(origin_x, origin_y, origin_z), uVector.normalized(),
                                                     vVector.normalized(), uExtent, vExtent);
-        orn::foundation::debugLog() << "🔧 CREATE_PLANE: Created PlaneSurface with uExtent=" << uExtent << ", vExtent=" << vExtent
-                  << std::endl;
+        orn::foundation::debugLog() << "🔧 CREATE_PLANE: Created PlaneSurface with uExtent=" << uExtent
+                                    << ", vExtent=" << vExtent << std::endl;
         return storeChecked(std::move(plane), "Plane is degenerate");
     });
 }
@@ -146,8 +147,8 @@ TOLVANE_API int create_surface_cone(double apex_x, double apex_y, double apex_z,
 {
     return runGuarded("Failed to create cone", -4, [&] {
         orn::foundation::debugLog() << "🔺 CONE CREATION (Native API):\n   Apex: " << tuple(apex_x, apex_y, apex_z)
-                  << "\n   Axis: " << tuple(axis_x, axis_y, axis_z) << "\n   Base radius: " << base_radius
-                  << "\n   Height: " << height << std::endl;
+                                    << "\n   Axis: " << tuple(axis_x, axis_y, axis_z)
+                                    << "\n   Base radius: " << base_radius << "\n   Height: " << height << std::endl;
         if (!finite3(apex_x, apex_y, apex_z) || !finite3(axis_x, axis_y, axis_z) || !std::isfinite(base_radius) ||
             !std::isfinite(height))
             return fail(-1, "Cone parameters must be finite numbers");
@@ -171,16 +172,19 @@ TOLVANE_API int create_surface_torus(double center_x, double center_y, double ce
                                      double axis_z, double major_radius, double minor_radius)
 {
     return runGuarded("Error creating torus", -4, [&] {
-        orn::foundation::debugLog() << "🍩 TORUS CREATION (Native API):\n   Center: " << tuple(center_x, center_y, center_z)
-                  << "\n   Axis: " << tuple(axis_x, axis_y, axis_z) << "\n   Major radius: " << major_radius
-                  << "\n   Minor radius: " << minor_radius << std::endl;
+        orn::foundation::debugLog() << "🍩 TORUS CREATION (Native API):\n   Center: "
+                                    << tuple(center_x, center_y, center_z)
+                                    << "\n   Axis: " << tuple(axis_x, axis_y, axis_z)
+                                    << "\n   Major radius: " << major_radius << "\n   Minor radius: " << minor_radius
+                                    << std::endl;
         if (!finite3(center_x, center_y, center_z) || !finite3(axis_x, axis_y, axis_z) ||
             !std::isfinite(major_radius) || !std::isfinite(minor_radius))
             return fail(-1, "Torus parameters must be finite numbers");
         if (major_radius <= 0.0 || minor_radius <= 0.0)
             return fail(-1, "Torus major and minor radii must be positive");
         if (minor_radius >= major_radius)
-            orn::foundation::debugLog() << "⚠️ TORUS: Minor radius >= major radius - creating self-intersecting torus" << std::endl;
+            orn::foundation::debugLog()
+                << "⚠️ TORUS: Minor radius >= major radius - creating self-intersecting torus" << std::endl;
         const Vector3D axis(axis_x, axis_y, axis_z);
         if (axis.magnitude() < kMinAxisLength)
             return fail(-1, "Torus axis vector cannot be zero");
@@ -189,7 +193,8 @@ TOLVANE_API int create_surface_torus(double center_x, double center_y, double ce
                                            minor_radius),
             "Torus is degenerate");
         if (handle > 0)
-            orn::foundation::debugLog() << "✅ TORUS CREATION SUCCESS: Created Native torus surface " << handle << std::endl;
+            orn::foundation::debugLog() << "✅ TORUS CREATION SUCCESS: Created Native torus surface " << handle
+                                        << std::endl;
         return handle;
     });
 }
@@ -198,8 +203,9 @@ TOLVANE_API int create_cube(double center_x, double center_y, double center_z, d
                             int* face_handles_out)
 {
     return runGuarded("Error creating cube", -4, [&] {
-        orn::foundation::debugLog() << "📦 CUBE CREATION (Native API):\n   Center: " << tuple(center_x, center_y, center_z)
-                  << "\n   Side length: " << side_length << std::endl;
+        orn::foundation::debugLog() << "📦 CUBE CREATION (Native API):\n   Center: "
+                                    << tuple(center_x, center_y, center_z) << "\n   Side length: " << side_length
+                                    << std::endl;
         if (!finite3(center_x, center_y, center_z) || !std::isfinite(side_length))
             return fail(-1, "Cube centre and side length must be finite numbers");
         if (side_length <= 0.0)

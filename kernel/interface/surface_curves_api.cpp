@@ -11,8 +11,8 @@
 #include "interface/tolvane.h"
 #include "surfaces/surface.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -41,8 +41,8 @@ int isoCurve(const char* operation, int handle, double p, bool fixedU)
         const double start = fixedU ? d.uMin : d.vMin;
         const double end = fixedU ? d.uMax : d.vMax;
         const double value = std::clamp(orn_internal::lerpParameter(start, end, p), start, end);
-        orn::foundation::debugPrintf("🔍 Creating ISO curve %s=%.6f (mapped from %.3f) in domain [%.6f,%.6f]\n", letter, value, p,
-                    start, end);
+        orn::foundation::debugPrintf("🔍 Creating ISO curve %s=%.6f (mapped from %.3f) in domain [%.6f,%.6f]\n", letter,
+                                     value, p, start, end);
         std::shared_ptr<orn::geometry::Curve> curve;
         try {
             curve = orn_internal::extractIsoCurve(*surface, fixedU, value);
@@ -74,7 +74,8 @@ int curveOnSurfaceIso(const char* operation, int handle, double p, bool fixedU)
         if (!curve || !curve->isValid())
             return fail(-8, "The curve on the surface could not be built");
         const int curveHandle = orn_internal::storeCurve(curve);
-        orn::foundation::debugPrintf("✅ CurveOnSurface ISO-%s created with handle %d (G1 ready)\n", fixedU ? "U" : "V", curveHandle);
+        orn::foundation::debugPrintf("✅ CurveOnSurface ISO-%s created with handle %d (G1 ready)\n", fixedU ? "U" : "V",
+                                     curveHandle);
         return curveHandle;
     });
 }
@@ -89,8 +90,8 @@ int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, doub
     if (chains.empty())
         return fail(-2, "No intersection found between surface and plane - try different plane position or larger "
                         "tolerance");
-    orn::foundation::debugLog() << "✅ Found " << chains.size() << " section chain(s), the longest with " << chains.front().size()
-              << " points" << std::endl;
+    orn::foundation::debugLog() << "✅ Found " << chains.size() << " section chain(s), the longest with "
+                                << chains.front().size() << " points" << std::endl;
     std::shared_ptr<orn::geometry::Curve> curve;
     try {
         curve = orn_internal::fitPlaneSection(*surface, origin, normal, chains.front(), tolerance);
@@ -136,7 +137,8 @@ TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* hand
             return fail(-1, "Invalid output array");
         if (orn_internal::findSurface(handle) == nullptr)
             return fail(-8, "Invalid surface handle");
-        orn::foundation::debugPrintf("🔍 Extracting boundary curves for surface %d, boundary_type=%d\n", handle, boundary_type);
+        orn::foundation::debugPrintf("🔍 Extracting boundary curves for surface %d, boundary_type=%d\n", handle,
+                                     boundary_type);
         // (fixed direction is U, normalised parameter) per boundary 1 … 4.
         const std::pair<bool, double> boundaries[4] = {{true, 0.0}, {true, 1.0}, {false, 0.0}, {false, 1.0}};
         if (boundary_type < 0 || boundary_type > 4)
@@ -199,17 +201,17 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
             const int curve = create_section_curve_single(handle, at, unit, tolerance);
             if (curve > 0) {
                 handles[made++] = curve;
-                orn::foundation::debugLog() << "✅ Created section curve " << i + 1 << "/" << count << " with handle " << curve
-                          << std::endl;
+                orn::foundation::debugLog()
+                    << "✅ Created section curve " << i + 1 << "/" << count << " with handle " << curve << std::endl;
             } else {
                 orn::foundation::debugLog() << "⚠️ Failed to create section curve " << i + 1 << "/" << count
-                          << " (offset: " << offsets[i] << ")" << std::endl;
+                                            << " (offset: " << offsets[i] << ")" << std::endl;
             }
         }
         if (made == 0)
             return fail(-2, "Failed to create any section curves");
-        orn::foundation::debugLog() << "✅ SECTION CURVES: Successfully created " << made << "/" << count << " section curves"
-                  << std::endl;
+        orn::foundation::debugLog() << "✅ SECTION CURVES: Successfully created " << made << "/" << count
+                                    << " section curves" << std::endl;
         return made;
     });
 }

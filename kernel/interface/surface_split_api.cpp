@@ -71,7 +71,7 @@ int splitSurface(int handle, double parameter, int* first_handle, int* second_ha
     const char* letter = uDirection ? "U" : "V";
     return runGuarded(uDirection ? "split_surface_at_u" : "split_surface_at_v", -4, [&] {
         orn::foundation::debugPrintf("🔧 SSSSSS Native: split_surface_at_%s called with handle=%d, %s_parameter=%f\n",
-                    uDirection ? "u" : "v", handle, uDirection ? "u" : "v", parameter);
+                                     uDirection ? "u" : "v", handle, uDirection ? "u" : "v", parameter);
         const Surface* surface = orn_internal::findSurface(handle);
         if (surface == nullptr)
             return fail(-1, "Invalid surface handle");
@@ -91,7 +91,8 @@ int splitSurface(int handle, double parameter, int* first_handle, int* second_ha
         const int b = orn_internal::storeSurface(std::move(second));
         *first_handle = a;
         *second_handle = b;
-        orn::foundation::debugPrintf("✅ Native: split_surface_at_%s SUCCESS - created %d and %d\n", uDirection ? "u" : "v", a, b);
+        orn::foundation::debugPrintf("✅ Native: split_surface_at_%s SUCCESS - created %d and %d\n",
+                                     uDirection ? "u" : "v", a, b);
         return 2;
     });
 }

@@ -54,9 +54,10 @@ SphereNURBSResult SphereNURBSCreator::createSphereNURBS(const SphereNURBSParamet
     orn::foundation::debugLog() << "🌍 Creating professional sphere NURBS surface:" << std::endl;
     orn::foundation::debugLog() << "      📐 Radius: " << parameters.radius << std::endl;
     orn::foundation::debugLog() << "      📍 Center: [" << c.x() << ", " << c.y() << ", " << c.z() << "]" << std::endl;
-    orn::foundation::debugLog() << "      🎯 Control Points: " << parameters.uControlPoints << " × " << parameters.vControlPoints
-              << std::endl;
-    orn::foundation::debugLog() << "      📊 Degrees: " << parameters.uDegree << " × " << parameters.vDegree << std::endl;
+    orn::foundation::debugLog() << "      🎯 Control Points: " << parameters.uControlPoints << " × "
+                                << parameters.vControlPoints << std::endl;
+    orn::foundation::debugLog() << "      📊 Degrees: " << parameters.uDegree << " × " << parameters.vDegree
+                                << std::endl;
 
     SphereNURBSResult result;
     result.uDegree = parameters.uDegree;
@@ -133,8 +134,10 @@ void SphereNURBSCreator::computeWeights(const SphereNURBSParameters& /*parameter
     }
     orn::foundation::debugLog() << "🎯 EXACT NURBS WEIGHTS: Using mathematically exact rational weights" << std::endl;
     orn::foundation::debugLog() << "   📊 Cardinal points (0°, 90°, 180°, 270°): weight = 1.0" << std::endl;
-    orn::foundation::debugLog() << "   📊 Intermediate points (45°, 135°, 225°, 315°): weight = √2/2 ≈ " << kHalfRoot2 << std::endl;
-    orn::foundation::debugLog() << "   📊 Poles (north/south): weight = that of their meridian's ring point (1 or √2/2)" << std::endl;
+    orn::foundation::debugLog() << "   📊 Intermediate points (45°, 135°, 225°, 315°): weight = √2/2 ≈ " << kHalfRoot2
+                                << std::endl;
+    orn::foundation::debugLog() << "   📊 Poles (north/south): weight = that of their meridian's ring point (1 or √2/2)"
+                                << std::endl;
 }
 
 bool SphereNURBSCreator::validateNURBSMathematics(const SphereNURBSResult& result)
@@ -142,12 +145,14 @@ bool SphereNURBSCreator::validateNURBSMathematics(const SphereNURBSResult& resul
     const auto rows = result.controlPoints.size();
     const auto cols = rows == 0 ? 0 : result.controlPoints.front().size();
     orn::foundation::debugLog() << "🔍 EXACT NURBS VALIDATION:" << std::endl;
-    orn::foundation::debugLog() << "   📊 Control Points: " << rows << " × " << cols << " (expected: " << kRows << " × " << kColumns << ")"
-              << std::endl;
-    orn::foundation::debugLog() << "   📊 Degrees: " << result.uDegree << " × " << result.vDegree << " (expected: " << kDegree << " × "
-              << kDegree << ")" << std::endl;
-    orn::foundation::debugLog() << "   📊 U Knots: actual=" << result.uKnots.size() << ", expected=" << kUKnotCount << std::endl;
-    orn::foundation::debugLog() << "   📊 V Knots: actual=" << result.vKnots.size() << ", expected=" << kVKnotCount << std::endl;
+    orn::foundation::debugLog() << "   📊 Control Points: " << rows << " × " << cols << " (expected: " << kRows << " × "
+                                << kColumns << ")" << std::endl;
+    orn::foundation::debugLog() << "   📊 Degrees: " << result.uDegree << " × " << result.vDegree
+                                << " (expected: " << kDegree << " × " << kDegree << ")" << std::endl;
+    orn::foundation::debugLog() << "   📊 U Knots: actual=" << result.uKnots.size() << ", expected=" << kUKnotCount
+                                << std::endl;
+    orn::foundation::debugLog() << "   📊 V Knots: actual=" << result.vKnots.size() << ", expected=" << kVKnotCount
+                                << std::endl;
 
     const auto fail = [](const char* message) {
         std::cerr << message << std::endl;
