@@ -44,7 +44,8 @@ struct PipeParams {
     bool is_circular = false;
 };
 
-template <typename Params> class SurfaceRecords {
+template <typename Params>
+class SurfaceRecords {
 public:
     // Records the parameters of the surface now stored under the handle (nothing for an empty
     // handle).
