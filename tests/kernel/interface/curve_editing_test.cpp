@@ -171,9 +171,10 @@ TEST_F(CurveEditing, PendingTransformOfACircleKeepsTheExactImage)
             EXPECT_EQ(curve_has_pending_transform(curve), 0);
             // Circles and arcs run over [0, 1], ellipses over their angle range.
             double t0 = 0.0, t1 = 1.0;
-            if (get_curve_type(curve) == 6)
+            if (get_curve_type(curve) == 6) {
                 ASSERT_EQ(get_ellipse_properties(curve, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &t0, &t1),
                           0);
+            }
             const Eigen::Matrix4d inverse = map.matrix.inverse();
             const auto back = [&](const Eigen::Vector3d& q) { return (inverse * q.homogeneous()).head<3>(); };
             EXPECT_LT((back(curvePoint(curve, t0)) - start).norm(), 1e-9);
