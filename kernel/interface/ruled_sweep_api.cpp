@@ -258,7 +258,8 @@ TOLVANE_API int get_pipe_surface_properties(int surface, double* radius, double*
         const auto* record = g_pipe_params.find(surface);
         if (record == nullptr)
             return fail(-1, "No pipe record for this surface");
-        writeIfGiven(radius, record->radius);
+        // A circular pipe's radius is the surface's own: it follows a scaling of the surface.
+        writeIfGiven(radius, record->is_circular ? pipe->getMinimumRadius() : record->radius);
         writeIfGiven(minimum_radius, pipe->getMinimumRadius());
         writeIfGiven(maximum_radius, pipe->getMaximumRadius());
         writeIfGiven(is_circular, record->is_circular ? 1 : 0);

@@ -139,6 +139,13 @@ TEST_F(SurfaceRecords, AReusedHandleNeverFindsAStaleRecord)
     EXPECT_EQ(get_pipe_surface_properties(copy, &radius, nullptr, nullptr, nullptr, nullptr), -1);
     EXPECT_NE(tolvane_test::lastErrorText().find("No pipe record"), std::string::npos);
 
+    // Scaled to twice its size, the pipe reports the radius it now has.
+    const Matrix twice = rowMajor(Eigen::Affine3d(Eigen::Scaling(2.0)));
+    ASSERT_EQ(set_surface_matrix(newPipe, twice.data()), 1);
+    ASSERT_EQ(apply_surface_matrix(newPipe), 1);
+    EXPECT_EQ(get_pipe_surface_properties(newPipe, &radius, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_DOUBLE_EQ(radius, 0.5);
+
     // Deleting a surface drops its record with it.
     delete_surface(newPipe);
     EXPECT_EQ(get_pipe_surface_properties(newPipe, &radius, nullptr, nullptr, nullptr, nullptr), -1);
