@@ -1,5 +1,7 @@
 #include "curves/bspline_curve.h"
 
+#include "foundation/debug_output.h"
+
 #include <iostream>
 #include <stdexcept>
 
@@ -91,7 +93,7 @@ std::unique_ptr<SplineCurve> BSplineCurve::elevateDegree(int times) const
     }
     try {
         auto result = fromHomogeneous(elevatedHomogeneous(times));
-        std::cout << "    ✅ Degree elevation successful" << std::endl;
+        orn::foundation::debugLog() << "    ✅ Degree elevation successful" << std::endl;
         return result;
     } catch (const std::exception& e) {
         std::cerr << "❌ Degree elevation failed: " << e.what() << std::endl;

@@ -31,14 +31,14 @@ void dumpExtensionSegment(const BSplineCurve& extended, const ParameterInterval&
         if (linear) {
             utils::GeometrySaver::saveBSplineCurve(*piece, file, "LinearExtensionSegment",
                                                    "DEBUG: Linear extension segment for curve extension analysis");
-            std::cout << "🔧 DEBUG: Saved extension segment to " << file << std::endl;
+            orn::foundation::debugLog() << "🔧 DEBUG: Saved extension segment to " << file << std::endl;
         } else {
             utils::GeometrySaver::saveBSplineCurve(*piece, file, "NaturalExtensionSegment",
                                                    "DEBUG: Natural extension segment for curve extension analysis");
         }
     } catch (const std::exception&) {
         if (linear) {
-            std::cout << "⚠️  Could not save debug extension segment" << std::endl;
+            orn::foundation::debugLog() << "⚠️  Could not save debug extension segment" << std::endl;
         }
     }
 }

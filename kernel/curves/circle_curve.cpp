@@ -3,10 +3,12 @@
 #include "curves/ellipse_curve.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
+#include "curves/offset_direction.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace orn::geometry {
 
@@ -206,6 +208,9 @@ std::unique_ptr<NurbsCurve> CircleCurve::toNurbs() const { return rationalArc(ar
 
 void CircleCurve::applyTransformToGeometry(const Transform3D& transform)
 {
+    if (!similarityScale(transform)) {
+        throw std::invalid_argument("CircleCurve cannot follow a transform that is not a similarity");
+    }
     const Vector3D x = transform.transform(xAxis);
     const Vector3D y = transform.transform(yAxis);
     center = transform.transform(center);

@@ -61,8 +61,8 @@ public:
     std::unique_ptr<NurbsCurve> toNurbs() const override;
 
 protected:
-    // Exact under similarities; another affine transform keeps the plane and centre it maps to
-    // and takes the mean scale of the plane as the new radius.
+    // Exact under similarities; any other transform would make an ellipse of the circle, which a
+    // circle cannot become in place: std::invalid_argument (transform gives the exact image).
     void applyTransformToGeometry(const foundation::Transform3D& transform) override;
 
 private:

@@ -16,7 +16,9 @@ namespace spline = foundation::spline;
 
 namespace {
 
-constexpr double kUsableLength = 1e-4;
+// Fraction of a curve's mean speed (or of its mean second derivative) below which it counts as
+// vanishing; relative, so that small curves and long parameter ranges keep their directions.
+constexpr double kStationaryFraction = 1e-10;
 
 // Simpson's rule on [a, b] from the values at a, the midpoint and b.
 double simpson(double a, double b, double fa, double fm, double fb) { return (b - a) * (fa + 4.0 * fm + fb) / 6.0; }
@@ -55,10 +57,36 @@ double refineSimpson(const std::function<double(double)>& f, const SimpsonPiece&
 
 bool Curve::isValidParameter(double t) const { return getParameterInterval().contains(t); }
 
+double Curve::stationarySpeed() const
+{
+    const BoundingBox box = getBoundingBox();
+    const double length = std::abs(getParameterInterval().length());
+    if (box.isEmpty() || !(length > 0.0)) {
+        return 0.0;
+    }
+    return kStationaryFraction * box.diagonal().magnitude() / length;
+}
+
 Vector3D Curve::getTangent(double t) const
 {
     const CurveEvaluation e = evaluateDerivatives(t, 1);
-    return e.valid ? e.derivatives[0].normalized() : Vector3D::zero();
+    if (!e.valid) {
+        return Vector3D::zero();
+    }
+    const double stop = stationarySpeed();
+    const double speed = e.derivatives[0].magnitude();
+    if (speed > stop) {
+        return e.derivatives[0] / speed;
+    }
+    // Near a stop C'(s) ≈ C''(t)·(s − t): inside the interval that points along C'' after the stop
+    // and against it before one, as at the interval's end.
+    const CurveEvaluation second = evaluateDerivatives(t, 2);
+    const double acceleration = second.valid ? second.derivatives[1].magnitude() : 0.0;
+    if (!(acceleration > stop / std::abs(getParameterInterval().length()))) {
+        return Vector3D::zero();
+    }
+    const double sense = t >= getParameterInterval().end ? -1.0 : 1.0;
+    return second.derivatives[1] * (sense / acceleration);
 }
 
 Vector3D Curve::getNormal(double t) const
@@ -67,9 +95,15 @@ Vector3D Curve::getNormal(double t) const
     if (!e.valid) {
         return Vector3D::zero();
     }
-    const Vector3D tangent = e.derivatives[0].normalized();
+    const double speed = e.derivatives[0].magnitude();
+    if (!(speed > stationarySpeed())) {
+        return Vector3D::zero();
+    }
+    const Vector3D tangent = e.derivatives[0] / speed;
     const Vector3D normal = e.derivatives[1] - tangent * e.derivatives[1].dot(tangent);
-    return normal.magnitude() > kUsableLength ? normal.normalized() : Vector3D::zero();
+    // Straight where the second derivative runs along the tangent (up to rounding).
+    const double bend = normal.magnitude();
+    return bend > kStationaryFraction * e.derivatives[1].magnitude() ? normal / bend : Vector3D::zero();
 }
 
 double Curve::getCurvature(double t) const
@@ -79,7 +113,7 @@ double Curve::getCurvature(double t) const
         return 0.0;
     }
     const double speed = e.derivatives[0].magnitude();
-    if (speed < kUsableLength) {
+    if (!(speed > stationarySpeed())) {
         return 0.0;
     }
     return e.derivatives[0].cross(e.derivatives[1]).magnitude() / (speed * speed * speed);

@@ -52,10 +52,16 @@ public:
 
     virtual foundation::Point3D evaluate(double t) const = 0;
     virtual CurveEvaluation evaluateDerivatives(double t, int order) const = 0;
+    // The unit tangent; at a stop of the curve (a speed at or below stationarySpeed) the limit of
+    // the tangent from inside the interval, from the second derivative; zero when that vanishes too.
     virtual foundation::Vector3D getTangent(double t) const;
-    // Zero vector where the curve is straight (no principal normal).
+    // Zero vector where the curve is straight (no principal normal) or stops.
     virtual foundation::Vector3D getNormal(double t) const;
+    // 0 where the curve stops.
     virtual double getCurvature(double t) const;
+    // Speeds at or below this are a stop of the curve rather than a slow stretch: a tiny fraction
+    // of its mean speed (its size over its parameter length), whatever its size and parameter range.
+    double stationarySpeed() const;
     virtual foundation::BoundingBox getBoundingBox() const = 0;
     virtual double getClosestParameter(const foundation::Point3D& point) const = 0;
     virtual double getArcLength(double t0, double t1) const;

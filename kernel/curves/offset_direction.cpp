@@ -13,7 +13,8 @@ using foundation::Vector3D;
 
 namespace {
 
-constexpr double kMinimumSpeed = 1e-4;
+// The sine of the angle between tangent and reference axis below which they count as parallel.
+constexpr double kParallel = 1e-4;
 // Deviation from a plane (or line), relative to the size of the point set, still counted as on it.
 constexpr double kFlatness = 1e-8;
 
@@ -88,6 +89,7 @@ std::optional<Vector3D> curvePlaneNormal(const Curve& curve)
 OffsetDirectionRule OffsetDirectionRule::forCurve(const Curve& base)
 {
     OffsetDirectionRule rule;
+    rule.stationarySpeed = base.stationarySpeed();
     if (const auto normal = curvePlaneNormal(base)) {
         rule.axis = normal->asVector();
         rule.planar = true;
@@ -104,13 +106,13 @@ std::array<Eigen::Vector3d, 3> OffsetDirectionRule::direction(const CurveEvaluat
 {
     std::array<Eigen::Vector3d, 3> result{Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero()};
     const Eigen::Vector3d& d1 = base.derivatives[0].asVector();
-    if (d1.norm() < kMinimumSpeed) {
+    if (!(d1.norm() > stationarySpeed)) {
         return result;
     }
     const auto tangent = unitDerivatives(d1, base.derivatives[1].asVector(), base.derivatives[2].asVector());
-    const Eigen::Vector3d n = planar || tangent[0].cross(axis).norm() >= kMinimumSpeed ? axis : fallbackAxis;
+    const Eigen::Vector3d n = planar || tangent[0].cross(axis).norm() >= kParallel ? axis : fallbackAxis;
     const Eigen::Vector3d w = tangent[0].cross(n);
-    if (w.norm() < kMinimumSpeed) {
+    if (w.norm() < kParallel) {
         return result;
     }
     const auto unit = unitDerivatives(w, tangent[1].cross(n), tangent[2].cross(n));
@@ -118,6 +120,19 @@ std::array<Eigen::Vector3d, 3> OffsetDirectionRule::direction(const CurveEvaluat
         result[static_cast<std::size_t>(k)] = unit[static_cast<std::size_t>(k)];
     }
     return result;
+}
+
+bool OffsetDirectionRule::definedAlong(const Curve& base, int samples) const
+{
+    const ParameterInterval interval = base.getParameterInterval();
+    for (int i = 0; i < samples; ++i) {
+        const double t = interval.start + interval.length() * i / std::max(1, samples - 1);
+        const CurveEvaluation e = base.evaluateDerivatives(t, 1);
+        if (!e.valid || direction(e, 0)[0].isZero()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 OffsetDirectionRule OffsetDirectionRule::transformed(const foundation::Transform3D& transform) const
@@ -128,6 +143,8 @@ OffsetDirectionRule OffsetDirectionRule::transformed(const foundation::Transform
     OffsetDirectionRule rule = *this;
     rule.axis = (sign * linear * axis).normalized();
     rule.fallbackAxis = (sign * linear * fallbackAxis).normalized();
+    // Speeds grow with the map: its mean stretch (exact for a similarity).
+    rule.stationarySpeed *= linear.norm() / std::sqrt(3.0);
     return rule;
 }
 

@@ -15,8 +15,9 @@ namespace orn::geometry {
 // with n the unit plane normal, oriented towards +Z (towards +Y, then +X, for planes that
 // contain the Z or the Z and Y axes). Any other base (straight, or not planar) is offset within
 // the plane perpendicular to a reference axis (Z) through each point, or perpendicular to a
-// second one (Y) where the tangent runs along the first. Where the base's tangent is shorter
-// than 1e-4 there is no direction (zero vectors). The axes move with the curve under transforms.
+// second one (Y) where the tangent runs along the first. Where the base stops (its speed at or
+// below the base's stationary speed) there is no direction (zero vectors). The axes move with the
+// curve under transforms.
 class OffsetDirectionRule {
 public:
     static OffsetDirectionRule forCurve(const Curve& base);
@@ -28,6 +29,9 @@ public:
     // evaluation that holds derivatives up to order + 1. Entries above `order` are zero.
     std::array<Eigen::Vector3d, 3> direction(const CurveEvaluation& base, int order) const;
 
+    // Whether there is a direction at `samples` evenly spaced parameters of the base, ends included.
+    bool definedAlong(const Curve& base, int samples = 65) const;
+
     // The rule of the transformed base under a similarity: the direction of the transformed
     // curve is the transformed direction (mirrors included). Other maps keep the axes' images.
     OffsetDirectionRule transformed(const foundation::Transform3D& transform) const;
@@ -36,6 +40,7 @@ private:
     Eigen::Vector3d axis = Eigen::Vector3d::UnitZ();
     Eigen::Vector3d fallbackAxis = Eigen::Vector3d::UnitY();
     bool planar = false;
+    double stationarySpeed = 0.0;
 };
 
 // The unit normal of the plane that holds the curve (control points of a parametric curve, else

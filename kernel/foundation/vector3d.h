@@ -7,8 +7,9 @@
 
 namespace orn::foundation {
 
-// A direction or displacement. Normalising anything shorter than 1e-4 gives the zero vector, a
-// fixed threshold every curve and surface relies on to tell "no usable direction".
+// A direction or displacement. Normalising anything shorter than 1e-4 gives the zero vector: a
+// fixed threshold for directions given in model units. Tangents and normals of curves and surfaces
+// do not use it; they judge degeneracy relative to the geometry's own size and parameter range.
 class Vector3D {
 public:
     static constexpr double kNormalizeThreshold = 1e-4;

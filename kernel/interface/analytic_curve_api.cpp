@@ -3,6 +3,7 @@
 #include "curves/circle_curve.h"
 #include "curves/ellipse_curve.h"
 #include "curves/line_curve.h"
+#include "foundation/debug_output.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
@@ -177,8 +178,8 @@ TOLVANE_API int create_curve_arc_from_points(double cx, double cy, double cz, do
             return -1;
         }
         if (difference > kArcRadiusWarning)
-            std::cerr << "⚠️ ARC: Contact point distance difference: " << r1 << " vs " << r2 << " (within tolerance)"
-                      << std::endl;
+            orn::foundation::debugLog() << "⚠️ ARC: Contact point distance difference: " << r1 << " vs " << r2
+                                        << " (within tolerance)" << std::endl;
         const double radius = 0.5 * (r1 + r2);
         if (radius <= 0)
             return fail(-1, "Invalid radius for arc");

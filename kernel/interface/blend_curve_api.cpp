@@ -2,6 +2,7 @@
 // Bezier segments in clamped B-spline form on [0, 1].
 
 #include "curves/bspline_curve.h"
+#include "foundation/debug_output.h"
 #include "interface/curve_ends.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
@@ -60,18 +61,18 @@ std::pair<double, double> endWeights(double tension2, int symmetric)
 TOLVANE_API int create_g0_blend_curve(int first_curve, int second_curve, double tension1, double tension2)
 {
     return runGuarded("create_g0_blend_curve", -1, [&] {
-        std::cout << "🔧 PHASE 1: Creating G0 blend curve (handles: " << first_curve << ", " << second_curve << ")"
-                  << std::endl;
+        orn::foundation::debugLog() << "🔧 PHASE 1: Creating G0 blend curve (handles: " << first_curve << ", "
+                                    << second_curve << ")" << std::endl;
         if (!finiteTensions(tension1, tension2))
             return fail(-1, "G0 BLEND: Tensions must be finite");
         const auto ends = endsOrReport("G0", first_curve, second_curve, 0);
         if (!ends)
             return -1;
-        std::cout << "🔧 G0 BLEND: First curve end: " << ends->p0.asVector() << "\n"
-                  << "🔧 G0 BLEND: Second curve start: " << ends->p1.asVector() << std::endl;
+        orn::foundation::debugLog() << "🔧 G0 BLEND: First curve end: " << ends->p0.asVector() << "\n"
+                                    << "🔧 G0 BLEND: Second curve start: " << ends->p1.asVector() << std::endl;
         const Point3D middle = ends->p0 + (ends->p1 - ends->p0) * (tension1 * tension2);
         const int handle = storeBezierSegment({ends->p0, middle, ends->p1});
-        std::cout << "✅ G0 BLEND: Created blend curve with handle " << handle << std::endl;
+        orn::foundation::debugLog() << "✅ G0 BLEND: Created blend curve with handle " << handle << std::endl;
         return handle;
     });
 }
@@ -80,20 +81,21 @@ TOLVANE_API int create_g1_blend_curve(int first_curve, int second_curve, double 
                                       int symmetric)
 {
     return runGuarded("create_g1_blend_curve", -1, [&] {
-        std::cout << "🔧 PHASE 1: Creating G1 blend curve (handles: " << first_curve << ", " << second_curve << ")"
-                  << std::endl;
+        orn::foundation::debugLog() << "🔧 PHASE 1: Creating G1 blend curve (handles: " << first_curve << ", "
+                                    << second_curve << ")" << std::endl;
         if (!finiteTensions(tension1, tension2))
             return fail(-1, "G1 BLEND: Tensions must be finite");
         const auto ends = endsOrReport("G1", first_curve, second_curve, 1);
         if (!ends)
             return -1;
-        std::cout << "🔧 G1 BLEND: P0=" << ends->p0.asVector() << "\n🔧 G1 BLEND: P1=" << ends->p1.asVector()
-                  << "\n🔧 G1 BLEND: T0=" << ends->t0.asVector() << "\n🔧 G1 BLEND: T1=" << ends->t1.asVector()
-                  << std::endl;
+        orn::foundation::debugLog() << "🔧 G1 BLEND: P0=" << ends->p0.asVector()
+                                    << "\n🔧 G1 BLEND: P1=" << ends->p1.asVector()
+                                    << "\n🔧 G1 BLEND: T0=" << ends->t0.asVector()
+                                    << "\n🔧 G1 BLEND: T1=" << ends->t1.asVector() << std::endl;
         const double gap = ends->gap();
         const double d = gap / 3.0;
-        std::cout << "🔧 G1 GEOMETRIC RULE: gap=" << gap << ", control_point_distance=" << d << " (1/3 of gap)"
-                  << std::endl;
+        orn::foundation::debugLog() << "🔧 G1 GEOMETRIC RULE: gap=" << gap << ", control_point_distance=" << d
+                                    << " (1/3 of gap)" << std::endl;
         // Only the directions of the end tangents count; a vanishing one falls back to +x.
         const auto direction = [](const Vector3D& t) {
             return t.magnitude() > 1e-6 ? t / t.magnitude() : Vector3D::unitX();
@@ -101,15 +103,15 @@ TOLVANE_API int create_g1_blend_curve(int first_curve, int second_curve, double 
         const auto [w0, w1] = endWeights(tension2, symmetric);
         const Vector3D start = direction(ends->t0) * (d * w0);
         const Vector3D end = direction(ends->t1) * (d * w1);
-        std::cout << "🔧 G1 ADJUSTED TANGENTS: T0_mag=" << start.magnitude() << ", T1_mag=" << end.magnitude()
-                  << std::endl;
+        orn::foundation::debugLog() << "🔧 G1 ADJUSTED TANGENTS: T0_mag=" << start.magnitude()
+                                    << ", T1_mag=" << end.magnitude() << std::endl;
         const std::vector<Point3D> points = {ends->p0, ends->p0 + start / 3.0, ends->p1 - end / 3.0, ends->p1};
-        std::cout << "🔧 G1 CONTROL POINTS:" << std::endl;
+        orn::foundation::debugLog() << "🔧 G1 CONTROL POINTS:" << std::endl;
         for (std::size_t i = 0; i < points.size(); ++i)
-            std::cout << "   CP" << i << ": (" << points[i].x() << ", " << points[i].y() << ", " << points[i].z()
-                      << ")" << std::endl;
+            orn::foundation::debugLog() << "   CP" << i << ": (" << points[i].x() << ", " << points[i].y() << ", "
+                                        << points[i].z() << ")" << std::endl;
         const int handle = storeBezierSegment(points);
-        std::cout << "✅ G1 BLEND: Created G1 blend curve with handle " << handle << std::endl;
+        orn::foundation::debugLog() << "✅ G1 BLEND: Created G1 blend curve with handle " << handle << std::endl;
         return handle;
     });
 }
@@ -118,28 +120,34 @@ TOLVANE_API int create_g2_blend_curve(int first_curve, int second_curve, double 
                                       int symmetric)
 {
     return runGuarded("create_g2_blend_curve", -1, [&] {
-        std::cout << "🔧 PHASE 2: Creating G2 blend curve (handles: " << first_curve << ", " << second_curve << ")"
-                  << std::endl;
+        orn::foundation::debugLog() << "🔧 PHASE 2: Creating G2 blend curve (handles: " << first_curve << ", "
+                                    << second_curve << ")" << std::endl;
         if (!finiteTensions(tension1, tension2))
             return fail(-1, "G2 BLEND: Tensions must be finite");
         const auto ends = endsOrReport("G2", first_curve, second_curve, 2);
         if (!ends)
             return -1;
-        std::cout << "🔧 G2 BLEND: P0=" << ends->p0.asVector() << "\n🔧 G2 BLEND: P1=" << ends->p1.asVector()
-                  << "\n🔧 G2 BLEND: T0=" << ends->t0.asVector() << "\n🔧 G2 BLEND: T1=" << ends->t1.asVector()
-                  << "\n🔧 G2 BLEND: C0=" << ends->c0.asVector() << "\n🔧 G2 BLEND: C1=" << ends->c1.asVector()
-                  << std::endl;
-        const double s = tension1 * 0.2;
-        const double s2 = s * 0.1;
+        orn::foundation::debugLog() << "🔧 G2 BLEND: P0=" << ends->p0.asVector()
+                                    << "\n🔧 G2 BLEND: P1=" << ends->p1.asVector()
+                                    << "\n🔧 G2 BLEND: T0=" << ends->t0.asVector()
+                                    << "\n🔧 G2 BLEND: T1=" << ends->t1.asVector()
+                                    << "\n🔧 G2 BLEND: C0=" << ends->c0.asVector()
+                                    << "\n🔧 G2 BLEND: C1=" << ends->c1.asVector() << std::endl;
         const auto [w0, w1] = endWeights(tension2, symmetric);
-        const Vector3D t0 = ends->t0 * (s * w0);
-        const Vector3D t1 = ends->t1 * (s * w1);
-        const Vector3D c0 = ends->c0 * (s2 * w0);
-        const Vector3D c1 = ends->c1 * (s2 * w1);
+        const double a0 = tension1 * 0.2 * w0;
+        const double a1 = tension1 * 0.2 * w1;
+        if (a0 == 0.0 || a1 == 0.0)
+            return fail(-1, "G2 BLEND: Tensions leave no tangent at an end");
+        // The blend runs through each end as the curve there does at a speed scaled by a: then
+        // B' = a·C' and B'' = a²·C'' give the same tangent and the same curvature.
+        const Vector3D t0 = ends->t0 * a0;
+        const Vector3D t1 = ends->t1 * a1;
+        const Vector3D c0 = ends->c0 * (a0 * a0);
+        const Vector3D c1 = ends->c1 * (a1 * a1);
         // Quintic Bezier end conditions: B'(0) = t0, B''(0) = c0, B'(1) = t1, B''(1) = c1.
         const int handle = storeBezierSegment({ends->p0, ends->p0 + t0 / 5.0, ends->p0 + t0 * 0.4 + c0 / 20.0,
                                                ends->p1 - t1 * 0.4 + c1 / 20.0, ends->p1 - t1 / 5.0, ends->p1});
-        std::cout << "✅ G2 BLEND: Created G2 blend curve with handle " << handle << std::endl;
+        orn::foundation::debugLog() << "✅ G2 BLEND: Created G2 blend curve with handle " << handle << std::endl;
         return handle;
     });
 }
@@ -150,7 +158,7 @@ TOLVANE_API int blend_curves(int first_curve, int second_curve, const char* cont
     return runGuarded("blend_curves", -1, [&] {
         if (continuity == nullptr)
             return fail(-1, "BLEND: Continuity type cannot be null");
-        std::cout << "🔧 PHASE 1: Blending curves with continuity: " << continuity << std::endl;
+        orn::foundation::debugLog() << "🔧 PHASE 1: Blending curves with continuity: " << continuity << std::endl;
         if (std::strcmp(continuity, "G0") == 0)
             return create_g0_blend_curve(first_curve, second_curve, tension1, tension2);
         if (std::strcmp(continuity, "G1") == 0)
@@ -164,8 +172,8 @@ TOLVANE_API int blend_curves(int first_curve, int second_curve, const char* cont
 TOLVANE_API int create_blend_curve(int first_curve, int second_curve, double blend_length, int continuity)
 {
     return runGuarded("Error creating blend curve", -4, [&] {
-        std::cout << "🔗 Creating blend curve: handles " << first_curve << " -> " << second_curve
-                  << ", continuity=" << continuity << std::endl;
+        orn::foundation::debugLog() << "🔗 Creating blend curve: handles " << first_curve << " -> " << second_curve
+                                    << ", continuity=" << continuity << std::endl;
         if (!orn_internal::isValidCurveId(first_curve) || !orn_internal::isValidCurveId(second_curve))
             return fail(-3, "Invalid curve handle(s) for blending");
         if (!(blend_length > 0) || !std::isfinite(blend_length))
@@ -176,7 +184,7 @@ TOLVANE_API int create_blend_curve(int first_curve, int second_curve, double ble
                            : continuity == 1 ? create_g1_blend_curve(first_curve, second_curve, 1.0, 0.5, 1)
                                              : create_g2_blend_curve(first_curve, second_curve, 1.0, 0.5, 1);
         if (result > 0)
-            std::cout << "✅ Blend curve created with handle: " << result << std::endl;
+            orn::foundation::debugLog() << "✅ Blend curve created with handle: " << result << std::endl;
         else
             std::cerr << "❌ Blend curve creation failed" << std::endl;
         return result;

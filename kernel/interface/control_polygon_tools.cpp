@@ -1,5 +1,6 @@
 #include "interface/control_polygon_tools.h"
 
+#include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 
 #include <algorithm>
@@ -63,11 +64,11 @@ std::vector<double> generateClampedKnotVector(int n, int p) { return spline::cla
 std::vector<Point3D> samplePointsToControlPoints(const std::vector<Point3D>& samples)
 {
     const int count = static_cast<int>(samples.size());
-    std::printf("🔧 Native: Converting %d sample points to control points\n", count);
+    orn::foundation::debugPrintf("🔧 Native: Converting %d sample points to control points\n", count);
     std::vector<Point3D> result;
     if (count < 7) {
         result = samples;
-        std::printf("🔧 Native: Short curve - using all %d points as control points\n", count);
+        orn::foundation::debugPrintf("🔧 Native: Short curve - using all %d points as control points\n", count);
     } else {
         const int step = std::max(1, count / 6);
         for (int index = 0; index < count; index += step)
@@ -76,11 +77,11 @@ std::vector<Point3D> samplePointsToControlPoints(const std::vector<Point3D>& sam
         const Point3D& taken = result.back();
         if (taken.x() != last.x() || taken.y() != last.y() || taken.z() != last.z())
             result.push_back(last);
-        std::printf("🔧 Native: Long curve - sampled %d control points (step=%d)\n", static_cast<int>(result.size()),
-                    step);
+        orn::foundation::debugPrintf("🔧 Native: Long curve - sampled %d control points (step=%d)\n",
+                                     static_cast<int>(result.size()), step);
     }
     if (result.size() < 2) {
-        std::printf("❌ Native: Insufficient control points generated: %d\n", static_cast<int>(result.size()));
+        std::fprintf(stderr, "❌ Native: Insufficient control points generated: %d\n", static_cast<int>(result.size()));
         return {};
     }
     return result;

@@ -4,6 +4,7 @@
 #include "curves/bspline_curve_2d.h"
 #include "curves/curve_on_surface.h"
 #include "curves/nurbs_curve.h"
+#include "foundation/debug_output.h"
 #include "interface/curve_kind.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
@@ -136,8 +137,8 @@ TOLVANE_API int get_bspline_knot_vector_with_count(int curve_handle, double* out
             if (domainSpline == nullptr)
                 return fail(-7, "COS domain curve is not a B-spline (no knot vector)");
             knots = domainSpline->getKnotVector();
-            std::cout << "✅ COS CURVE KNOT VECTOR: Extracted " << knots.size()
-                      << " knots from 2D parameter space curve" << std::endl;
+            orn::foundation::debugLog() << "✅ COS CURVE KNOT VECTOR: Extracted " << knots.size()
+                                        << " knots from 2D parameter space curve" << std::endl;
         } else if (const auto* spline = dynamic_cast<const geometry::SplineCurve*>(curve)) {
             knots = spline->getKnotVector();
         } else {
@@ -149,7 +150,8 @@ TOLVANE_API int get_bspline_knot_vector_with_count(int curve_handle, double* out
         if (*count > capacity)
             return fail(-2, "Buffer too small for knot vector");
         std::copy(knots.begin(), knots.end(), out);
-        std::cout << "✅ Retrieved " << knots.size() << " knots for curve " << curve_handle << std::endl;
+        orn::foundation::debugLog() << "✅ Retrieved " << knots.size() << " knots for curve " << curve_handle
+                                    << std::endl;
         return 0;
     });
 }

@@ -4,6 +4,7 @@
 #include "curves/bezier_curve.h"
 #include "curves/bspline_curve.h"
 #include "curves/nurbs_curve.h"
+#include "foundation/debug_output.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
@@ -55,8 +56,9 @@ TOLVANE_API int extend_curve(int curve_handle, double length, bool at_start, int
         if (!extended)
             return fail(-6, "Curve extension not supported for this curve type");
         const int handle = orn_internal::storeCurve(std::move(extended));
-        std::cout << "✅ Extended curve " << curve_handle << " -> " << handle << " (length=" << length
-                  << ", start=" << (at_start ? 1 : 0) << ", type=" << extension_type << ")" << std::endl;
+        orn::foundation::debugLog() << "✅ Extended curve " << curve_handle << " -> " << handle << " (length=" << length
+                                    << ", start=" << (at_start ? 1 : 0) << ", type=" << extension_type << ")"
+                                    << std::endl;
         return handle;
     });
 }
@@ -137,17 +139,18 @@ TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_ha
         if (curve->getDegree() + static_cast<long long>(times) > orn::foundation::spline::kMaxDegree)
             return fail(-5, "elevate_curve_degree: elevation failed (degree would exceed " +
                                 std::to_string(orn::foundation::spline::kMaxDegree) + ")");
-        std::cout << "🔧 Elevating curve " << curve_handle << " degree by " << times << "\n   Original: degree "
-                  << curve->getDegree() << ", " << curve->getControlPointCount() << " control points" << std::endl;
+        orn::foundation::debugLog() << "🔧 Elevating curve " << curve_handle << " degree by " << times
+                                    << "\n   Original: degree " << curve->getDegree() << ", "
+                                    << curve->getControlPointCount() << " control points" << std::endl;
         std::shared_ptr<geometry::SplineCurve> elevated = curve->elevateDegree(times);
         if (!elevated)
             return fail(-5, "elevate_curve_degree: elevation failed");
         if (dynamic_cast<const geometry::BSplineCurve*>(elevated.get()) == nullptr)
             return fail(-6, "elevate_curve_degree: result is not a B-spline");
-        std::cout << "   Elevated: degree " << elevated->getDegree() << ", " << elevated->getControlPointCount()
-                  << " control points" << std::endl;
+        orn::foundation::debugLog() << "   Elevated: degree " << elevated->getDegree() << ", "
+                                    << elevated->getControlPointCount() << " control points" << std::endl;
         *result_handle = orn_internal::storeCurve(std::move(elevated));
-        std::cout << "   ✅ Elevated curve created: handle " << *result_handle << std::endl;
+        orn::foundation::debugLog() << "   ✅ Elevated curve created: handle " << *result_handle << std::endl;
         return 0;
     });
 }

@@ -1,9 +1,13 @@
 // The pending transform every stored curve carries: set, read, test, apply (in place) and reset.
 // An unknown handle is -2 throughout this family.
 
+#include "curves/circle_curve.h"
 #include "curves/curve.h"
+#include "curves/offset_direction.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
+
+#include <memory>
 
 using orn_internal::fail;
 using orn_internal::runGuarded;
@@ -54,7 +58,17 @@ TOLVANE_API int curve_has_pending_transform(int curve_handle)
 
 TOLVANE_API int apply_curve_matrix(int curve_handle)
 {
-    return withStoredCurve("apply_curve_matrix", curve_handle, [](geometry::Curve& curve) {
+    return withStoredCurve("apply_curve_matrix", curve_handle, [&](geometry::Curve& curve) {
+        // A circle under a shear or an unequal scale is an ellipse: the handle takes the exact
+        // image, since the circle cannot become one in place.
+        if (dynamic_cast<const geometry::CircleCurve*>(&curve) != nullptr &&
+            !geometry::similarityScale(curve.getMatrix())) {
+            std::shared_ptr<geometry::Curve> image = curve.transform(curve.getMatrix());
+            if (!image)
+                return fail(-4, "The curve has no image under this transform");
+            g_curves[curve_handle] = std::move(image);
+            return 0;
+        }
         curve.applyMatrix();
         return 0;
     });

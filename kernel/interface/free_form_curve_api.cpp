@@ -4,6 +4,8 @@
 #include "curves/bspline_curve.h"
 #include "curves/curve_factory.h"
 #include "curves/nurbs_curve.h"
+#include "curves/offset_direction.h"
+#include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
@@ -13,6 +15,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
 using orn::foundation::Point3D;
 using orn_internal::fail;
@@ -167,6 +170,9 @@ TOLVANE_API int create_curve_normal_offset(int base_curve, double distance)
 {
     return runGuarded("Error creating normal offset curve", -4, [&] {
         return storeOffsetOfCopy(base_curve, distance, "Normal offset curve creation failed", [&](auto copy) {
+            // A point of the base with no offset direction would stay where it is: no offset there.
+            if (!geometry::OffsetDirectionRule::forCurve(*copy).definedAlong(*copy))
+                throw std::invalid_argument("the base curve stops, so the offset has no direction there");
             return geometry::CurveFactory::createNormalOffsetCurve(std::move(copy), distance);
         });
     });
@@ -198,8 +204,8 @@ TOLVANE_API int create_offset_curve(int curve_handle, double distance, double to
         if (!offset)
             return fail(-4, "Curve offset failed - invalid offset distance or degenerate curve");
         const int handle = orn_internal::storeCurve(std::move(offset));
-        std::cout << "✅ Created offset curve " << curve_handle << " -> " << handle << " (distance=" << distance
-                  << ", tolerance=" << tolerance << ")" << std::endl;
+        orn::foundation::debugLog() << "✅ Created offset curve " << curve_handle << " -> " << handle
+                                    << " (distance=" << distance << ", tolerance=" << tolerance << ")" << std::endl;
         return handle;
     });
 }

@@ -1,6 +1,8 @@
 #include "interface/host_surface_kernel.h"
 
+#include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
+#include "interface/registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,12 +103,12 @@ HostSurfaceData* HostNURBSSurface::generateMesh(int resolution) const
 
 HostSurfaceKernel::HostSurfaceKernel()
 {
-    std::cout << "✅ Native Surface Kernel initialized with ORN curves" << std::endl;
+    orn::foundation::debugLog() << "✅ Native Surface Kernel initialized with ORN curves" << std::endl;
 }
 
 HostSurfaceKernel::~HostSurfaceKernel()
 {
-    std::cout << "🧹 Native Surface Kernel cleaned up" << std::endl;
+    orn::foundation::debugLog() << "🧹 Native Surface Kernel cleaned up" << std::endl;
 }
 
 int HostSurfaceKernel::createNURBSSurface(const HostPoint3D* points, int uCount, int vCount,
@@ -131,11 +133,11 @@ int HostSurfaceKernel::createNURBSSurface(const HostPoint3D* points, int uCount,
         surfaces_[id] = std::make_unique<HostNURBSSurface>(id, std::move(grid), uCount, vCount, std::move(u),
                                                            std::move(v), uDegree, vDegree);
         ++nextId_;
-        std::cout << "✅ Created NURBS surface " << id << " (" << uCount << "x" << vCount << " control points)"
-                  << std::endl;
+        orn::foundation::debugLog() << "✅ Created NURBS surface " << id << " (" << uCount << "x" << vCount
+                                    << " control points)" << std::endl;
         return id;
     } catch (const std::exception& error) {
-        std::cerr << "❌ Error creating NURBS surface: " << error.what() << std::endl;
+        reportFailure(std::string("Error creating NURBS surface: ") + error.what());
         return -1;
     }
 }
@@ -144,13 +146,13 @@ HostSurfaceData* HostSurfaceKernel::getSurfaceMesh(int id, int resolution) const
 {
     const auto found = surfaces_.find(id);
     if (found == surfaces_.end()) {
-        std::cerr << "❌ Surface " << id << " not found" << std::endl;
+        reportFailure("Surface " + std::to_string(id) + " not found");
         return nullptr;
     }
     try {
         return found->second->generateMesh(resolution);
     } catch (const std::exception& error) {
-        std::cerr << "❌ Error generating mesh: " << error.what() << std::endl;
+        reportFailure(std::string("Error generating mesh: ") + error.what());
         return nullptr;
     }
 }

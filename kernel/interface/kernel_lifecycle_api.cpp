@@ -65,10 +65,8 @@ TOLVANE_API int create_nurbs_surface(const HostPoint3D* control_points, int u_co
                                      int v_knot_count, int u_degree, int v_degree)
 {
     return runGuarded("Error creating NURBS surface", -1, [&] {
-        if (!g_kernel) {
-            std::cerr << "❌ Kernel not initialized" << std::endl;
-            return -1;
-        }
+        if (!g_kernel)
+            return orn_internal::fail(-1, "Kernel not initialized");
         return g_kernel->createNURBSSurface(control_points, u_count, v_count, u_knots, u_knot_count, v_knots,
                                             v_knot_count, u_degree, v_degree);
     });
@@ -79,7 +77,7 @@ TOLVANE_API HostSurfaceData* get_surface_mesh(int surface_id, int resolution)
     return runGuarded("Error generating mesh", static_cast<HostSurfaceData*>(nullptr),
                       [&]() -> HostSurfaceData* {
                           if (!g_kernel) {
-                              std::cerr << "❌ Kernel not initialized" << std::endl;
+                              orn_internal::reportFailure("Kernel not initialized");
                               return nullptr;
                           }
                           return g_kernel->getSurfaceMesh(surface_id, resolution);

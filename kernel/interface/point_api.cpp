@@ -1,5 +1,6 @@
 // Free points: values under handles from 2000.
 
+#include "foundation/debug_output.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
@@ -17,7 +18,8 @@ TOLVANE_API int create_point(double x, double y, double z)
             return fail(-1, "Point coordinates must be finite");
         const int handle = orn_internal::takeHandle(g_next_point_id, g_points);
         g_points[handle] = Point3D(x, y, z);
-        std::cout << "✅ Created point: (" << x << ", " << y << ", " << z << ") with handle " << handle << std::endl;
+        orn::foundation::debugLog() << "✅ Created point: (" << x << ", " << y << ", " << z << ") with handle " << handle
+                                    << std::endl;
         return handle;
     });
 }
@@ -46,8 +48,8 @@ TOLVANE_API int get_point_visualization_data(int point_handle, double* out)
         if (found == g_points.end())
             return fail(-3, "Invalid point handle");
         orn_internal::pointToArray(found->second, out);
-        std::cout << "✅ Retrieved point " << point_handle << " coordinates: (" << out[0] << ", " << out[1] << ", "
-                  << out[2] << ")" << std::endl;
+        orn::foundation::debugLog() << "✅ Retrieved point " << point_handle << " coordinates: (" << out[0] << ", "
+                                    << out[1] << ", " << out[2] << ")" << std::endl;
         return 1;
     });
 }
@@ -57,7 +59,7 @@ TOLVANE_API int delete_point(int point_handle)
     return runGuarded("delete_point", -4, [&] {
         if (g_points.erase(point_handle) == 0)
             return fail(-3, "Invalid point handle");
-        std::cout << "✅ Deleted point " << point_handle << std::endl;
+        orn::foundation::debugLog() << "✅ Deleted point " << point_handle << std::endl;
         return 0;
     });
 }
@@ -68,7 +70,7 @@ TOLVANE_API int clear_all_points(void)
         const int removed = static_cast<int>(g_points.size());
         g_points.clear();
         g_next_point_id = orn_internal::kFirstPointHandle;
-        std::cout << "✅ Cleared " << removed << " points" << std::endl;
+        orn::foundation::debugLog() << "✅ Cleared " << removed << " points" << std::endl;
         return removed;
     });
 }

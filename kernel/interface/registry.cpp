@@ -1,6 +1,7 @@
 #include "interface/registry.h"
 
 #include "curves/curve.h"
+#include "foundation/debug_output.h"
 #include "surfaces/surface.h"
 
 #include <cmath>
@@ -155,15 +156,15 @@ void logCurveCreation(int handle, const std::string& method)
     const auto found = g_curves.find(handle);
     if (found == g_curves.end() || !found->second)
         return;
-    std::cout << "🔧 CURVE CREATED: id=" << handle << ", type=" << found->second->getTypeIdentifier()
-              << ", method=" << method << ", valid=" << (found->second->isValid() ? "true" : "false")
-              << std::endl;
+    orn::foundation::debugLog() << "🔧 CURVE CREATED: id=" << handle << ", type=" << found->second->getTypeIdentifier()
+                                << ", method=" << method << ", valid=" << (found->second->isValid() ? "true" : "false")
+                                << std::endl;
 }
 
 void logCurveOperation(int handle, const std::string& operation, bool success)
 {
-    std::cout << "🔧 CURVE OPERATION: id=" << handle << ", op=" << operation
-              << ", result=" << (success ? "SUCCESS" : "FAILED") << std::endl;
+    orn::foundation::debugLog() << "🔧 CURVE OPERATION: id=" << handle << ", op=" << operation
+                                << ", result=" << (success ? "SUCCESS" : "FAILED") << std::endl;
 }
 
 void validateCurveAfterCreation(int handle)

@@ -3,9 +3,11 @@
 #include "curves/curve.h"
 #include "curves/curve_on_surface.h"
 #include "curves/nurbs_curve.h"
+#include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
 #include "interface/registry_views.h"
+#include "interface/surface_parameter_records.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/parametric_surface.h"
 
@@ -53,7 +55,7 @@ int reserveSurfaceHandle()
 template <typename Registry>
 bool replaceHandle(Registry& registry, const char* label, int oldHandle, int newHandle)
 {
-    std::cout << "🔄 " << label << ": Replacing " << oldHandle << " with " << newHandle << std::endl;
+    orn::foundation::debugLog() << "🔄 " << label << ": Replacing " << oldHandle << " with " << newHandle << std::endl;
     if (registry.count(newHandle) == 0) {
         orn_internal::reportFailure(std::string(label) + ": new_handle " + std::to_string(newHandle) + " not found");
         return false;
@@ -66,8 +68,8 @@ bool replaceHandle(Registry& registry, const char* label, int oldHandle, int new
         registry[oldHandle] = std::move(registry[newHandle]);
         registry.erase(newHandle);
     }
-    std::cout << "✅ " << label << ": Successfully replaced handle " << oldHandle << " with geometry from "
-              << newHandle << std::endl;
+    orn::foundation::debugLog() << "✅ " << label << ": Successfully replaced handle " << oldHandle
+                                << " with geometry from " << newHandle << std::endl;
     return true;
 }
 
@@ -106,7 +108,10 @@ TOLVANE_API int delete_curve(int curve_handle)
 
 TOLVANE_API void delete_surface(int surface_handle)
 {
-    runGuardedVoid("delete_surface", [&] { g_surfaces.erase(surface_handle); });
+    runGuardedVoid("delete_surface", [&] {
+        g_surfaces.erase(surface_handle);
+        orn_internal::forgetSurfaceRecords(surface_handle);
+    });
 }
 
 TOLVANE_API int clear_all_curves(void)
@@ -120,6 +125,7 @@ TOLVANE_API int cleanup_all_curves(void) { return clear_all_curves(); }
 TOLVANE_API int cleanup_all_surfaces(void)
 {
     return runGuarded("cleanup_all_surfaces", 0, [] {
+        orn_internal::forgetAllSurfaceRecords();
         return clearRegistry(g_surfaces, g_next_surface_id, orn_internal::kFirstSurfaceHandle);
     });
 }
@@ -168,8 +174,12 @@ TOLVANE_API int debug_get_macro_value(void) { return orn_internal::kFirstSurface
 
 TOLVANE_API bool replace_surface_handle(int old_handle, int new_handle)
 {
-    return runGuarded("REPLACE_SURFACE_HANDLE", false,
-                      [&] { return replaceHandle(g_surfaces, "REPLACE_SURFACE_HANDLE", old_handle, new_handle); });
+    return runGuarded("REPLACE_SURFACE_HANDLE", false, [&] {
+        if (!replaceHandle(g_surfaces, "REPLACE_SURFACE_HANDLE", old_handle, new_handle))
+            return false;
+        orn_internal::moveSurfaceRecords(new_handle, old_handle);
+        return true;
+    });
 }
 
 TOLVANE_API bool replace_curve_handle(int old_handle, int new_handle)
@@ -183,9 +193,9 @@ TOLVANE_API int load_surface_from_control_points(int handle, const double* contr
                                                  int u_knot_count, const double* v_knots, int v_knot_count)
 {
     return runGuarded("Exception loading surface", -4, [&] {
-        std::cout << "🔄 REGISTRY LOADER: Loading surface " << handle << " into Native registry\n"
-                  << "   Parameters: " << u_count << "×" << v_count << " control points, degree (" << u_degree
-                  << "," << v_degree << ")" << std::endl;
+        orn::foundation::debugLog() << "🔄 REGISTRY LOADER: Loading surface " << handle << " into Native registry\n"
+                                    << "   Parameters: " << u_count << "×" << v_count << " control points, degree ("
+                                    << u_degree << "," << v_degree << ")" << std::endl;
         if (control_points == nullptr || u_count < 1 || v_count < 1 || handle <= 0)
             return fail(-1, "Invalid input parameters");
         if (u_degree < 1 || v_degree < 1 || u_degree >= u_count || v_degree >= v_count ||
@@ -196,7 +206,8 @@ TOLVANE_API int load_surface_from_control_points(int handle, const double* contr
         if (!orn_internal::allFinite(control_points, total))
             return fail(-1, "Invalid input parameters: control points must be finite");
         if (g_surfaces.count(handle) != 0)
-            std::cout << "✅ Surface " << handle << " already exists in registry, replacing" << std::endl;
+            orn::foundation::debugLog() << "✅ Surface " << handle << " already exists in registry, replacing"
+                                        << std::endl;
 
         std::vector<std::vector<Point3D>> grid(static_cast<std::size_t>(u_count));
         for (int i = 0; i < u_count; ++i)
@@ -209,10 +220,10 @@ TOLVANE_API int load_surface_from_control_points(int handle, const double* contr
         const int counterBefore = g_next_surface_id;
         orn_internal::placeSurface(handle, std::move(surface));
         if (g_next_surface_id != counterBefore)
-            std::cout << "🔄 Updated g_next_surface_id to " << g_next_surface_id << " to prevent handle conflicts"
-                      << std::endl;
-        std::cout << "✅ Successfully loaded surface " << handle << " into Native registry\n"
-                  << "   Registry now contains " << g_surfaces.size() << " surfaces" << std::endl;
+            orn::foundation::debugLog() << "🔄 Updated g_next_surface_id to " << g_next_surface_id
+                                        << " to prevent handle conflicts" << std::endl;
+        orn::foundation::debugLog() << "✅ Successfully loaded surface " << handle << " into Native registry\n"
+                                    << "   Registry now contains " << g_surfaces.size() << " surfaces" << std::endl;
         return handle;
     });
 }
@@ -220,14 +231,14 @@ TOLVANE_API int load_surface_from_control_points(int handle, const double* contr
 TOLVANE_API int ensure_surface_in_registry(int surface_handle)
 {
     return runGuarded("ensure_surface_in_registry", 0, [&] {
-        std::cout << "🔍 REGISTRY CHECK: Looking for surface handle " << surface_handle << std::endl;
+        orn::foundation::debugLog() << "🔍 REGISTRY CHECK: Looking for surface handle " << surface_handle << std::endl;
         if (orn_internal::isValidSurfaceId(surface_handle)) {
-            std::cout << "✅ Surface " << surface_handle << " found in registry" << std::endl;
+            orn::foundation::debugLog() << "✅ Surface " << surface_handle << " found in registry" << std::endl;
             return 1;
         }
-        std::cout << "❌ Surface " << surface_handle << " NOT found in registry\n"
-                  << "   Registry contains " << g_surfaces.size() << " surfaces: " << storedSurfaceHandles()
-                  << std::endl;
+        orn::foundation::debugLog() << "❌ Surface " << surface_handle << " NOT found in registry\n"
+                                    << "   Registry contains " << g_surfaces.size()
+                                    << " surfaces: " << storedSurfaceHandles() << std::endl;
         return 0;
     });
 }
@@ -235,8 +246,8 @@ TOLVANE_API int ensure_surface_in_registry(int surface_handle)
 TOLVANE_API void debug_print_registry_status(void)
 {
     runGuardedVoid("debug_print_registry_status", [] {
-        std::cout << "📊 REGISTRY STATUS:\n   Total surfaces: " << g_surfaces.size()
-                  << "\n   Handles: " << storedSurfaceHandles() << std::endl;
+        orn::foundation::debugLog() << "📊 REGISTRY STATUS:\n   Total surfaces: " << g_surfaces.size()
+                                    << "\n   Handles: " << storedSurfaceHandles() << std::endl;
     });
 }
 

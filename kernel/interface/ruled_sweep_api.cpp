@@ -46,7 +46,7 @@ int storeValidPipe(std::unique_ptr<PipeSurface> pipe, const orn_internal::PipePa
         return fail(-4, "Pipe surface could not be built");
     const int handle = orn_internal::storeSurface(std::move(pipe));
     if (handle > 0)
-        g_pipe_params[handle] = record;
+        g_pipe_params.put(handle, record);
     return handle;
 }
 
@@ -143,10 +143,8 @@ TOLVANE_API int create_sweep_surface(int profile_curve, int path_curve, double t
             return fail(-4, "Sweep surface could not be built");
         const int handle = orn_internal::storeSurface(std::move(sweep));
         if (handle > 0)
-            g_sweep_params[handle] = {profile_curve,  path_curve,
-                                      twist_angle,    scale_factor,
-                                      banking_angle,  maintain_orientation != 0,
-                                      align_to_path != 0};
+            g_sweep_params.put(handle, {profile_curve, path_curve, twist_angle, scale_factor, banking_angle,
+                                        maintain_orientation != 0, align_to_path != 0});
         return handle;
     });
 }
@@ -156,11 +154,11 @@ TOLVANE_API int get_sweep_curves(int surface, int* profile_curve, int* path_curv
     return runGuarded("get_sweep_curves", -4, [&] {
         if (orn_internal::getSurfaceAs<PathGuidedSweepSurface>(surface) == nullptr)
             return fail(-1, "Surface is not a sweep surface");
-        const auto record = g_sweep_params.find(surface);
-        if (record == g_sweep_params.end())
+        const auto* record = g_sweep_params.find(surface);
+        if (record == nullptr)
             return fail(-1, "No sweep record for this surface");
-        writeIfGiven(profile_curve, record->second.profile_curve);
-        writeIfGiven(path_curve, record->second.path_curve);
+        writeIfGiven(profile_curve, record->profile_curve);
+        writeIfGiven(path_curve, record->path_curve);
         return 0;
     });
 }
@@ -251,13 +249,14 @@ TOLVANE_API int get_pipe_surface_properties(int surface, double* radius, double*
         const auto* pipe = orn_internal::getSurfaceAs<PipeSurface>(surface);
         if (pipe == nullptr)
             return fail(-1, "Surface is not a pipe surface");
-        const auto record = g_pipe_params.find(surface);
-        if (record == g_pipe_params.end())
+        const auto* record = g_pipe_params.find(surface);
+        if (record == nullptr)
             return fail(-1, "No pipe record for this surface");
-        writeIfGiven(radius, record->second.radius);
+        // A circular pipe's radius is the surface's own: it follows a scaling of the surface.
+        writeIfGiven(radius, record->is_circular ? pipe->getMinimumRadius() : record->radius);
         writeIfGiven(minimum_radius, pipe->getMinimumRadius());
         writeIfGiven(maximum_radius, pipe->getMaximumRadius());
-        writeIfGiven(is_circular, record->second.is_circular ? 1 : 0);
+        writeIfGiven(is_circular, record->is_circular ? 1 : 0);
         writeIfGiven(profile_closed, pipe->isProfileClosed() ? 1 : 0);
         return 0;
     });

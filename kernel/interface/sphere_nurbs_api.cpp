@@ -1,6 +1,7 @@
 // The sphere as its exact rational spline surface (9 × 5 net, degree 2 × 2) and the deviation of
 // sphere surfaces from the true sphere, measured.
 
+#include "foundation/debug_output.h"
 #include "interface/analytic_readback.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -66,9 +67,10 @@ TOLVANE_API int create_sphere_nurbs_surface(double radius, double center_x, doub
                                             int u_count, int v_count, int u_degree, int v_degree)
 {
     return runGuarded("Exception in sphere NURBS creation", -4, [&] {
-        std::cout << "🌐 Creating sphere NURBS surface:\n      📐 Radius: " << radius << "\n      📍 Center: ["
-                  << center_x << ", " << center_y << ", " << center_z << "]\n      🎯 Control Points: " << u_count
-                  << " × " << v_count << "\n      📊 Degrees: " << u_degree << " × " << v_degree << std::endl;
+        orn::foundation::debugLog() << "🌐 Creating sphere NURBS surface:\n      📐 Radius: " << radius
+                                    << "\n      📍 Center: [" << center_x << ", " << center_y << ", " << center_z
+                                    << "]\n      🎯 Control Points: " << u_count << " × " << v_count
+                                    << "\n      📊 Degrees: " << u_degree << " × " << v_degree << std::endl;
         if (!std::isfinite(radius) || radius <= 0.0)
             return fail(-1, "Invalid radius: " + std::to_string(radius));
         if (!orn_internal::finite3(center_x, center_y, center_z))
@@ -80,8 +82,8 @@ TOLVANE_API int create_sphere_nurbs_surface(double radius, double center_x, doub
             return fail(-3, "Invalid degrees: " + std::to_string(u_degree) + "×" + std::to_string(v_degree) +
                                 " (minimum 2×2)");
         if (u_count != 9 || v_count != 5 || u_degree != 2 || v_degree != 2)
-            std::cout << "🎯 Using the exact 9×5 net of degree 2×2 (not " << u_count << "×" << v_count
-                      << ", degree " << u_degree << "×" << v_degree << ")" << std::endl;
+            orn::foundation::debugLog() << "🎯 Using the exact 9×5 net of degree 2×2 (not " << u_count << "×" << v_count
+                                        << ", degree " << u_degree << "×" << v_degree << ")" << std::endl;
         const SphereGeometry sphere{Point3D(center_x, center_y, center_z), radius};
         const auto net =
             orn::geometry::sphere::SphereNURBSCreator::createSphereNURBS(orn::geometry::sphere::SphereNURBSParameters(
@@ -100,8 +102,8 @@ TOLVANE_API int create_sphere_nurbs_surface(double radius, double center_x, doub
         const int handle = orn_internal::storeSurface(std::move(surface));
         if (handle > 0) {
             g_sphere_nurbs_spheres[handle] = {sphere, stored};
-            std::cout << "✅ Created sphere NURBS surface with handle: " << handle << " (max deviation "
-                      << deviation.maximum << ")" << std::endl;
+            orn::foundation::debugLog() << "✅ Created sphere NURBS surface with handle: " << handle
+                                        << " (max deviation " << deviation.maximum << ")" << std::endl;
         }
         return handle;
     });
@@ -140,8 +142,9 @@ TOLVANE_API int get_sphere_nurbs_quality_metrics(int surface, double* max_deviat
         *max_deviation = deviation.maximum;
         *rms_deviation = deviation.rms;
         *valid = deviation.maximum <= kAcceptedDeviation * std::max(1.0, sphere.radius) ? 1 : 0;
-        std::cout << "✅ Retrieved quality metrics for sphere surface " << surface << "\n      📈 Max deviation: "
-                  << deviation.maximum << "\n      📊 RMS deviation: " << deviation.rms << std::endl;
+        orn::foundation::debugLog() << "✅ Retrieved quality metrics for sphere surface " << surface
+                                    << "\n      📈 Max deviation: " << deviation.maximum
+                                    << "\n      📊 RMS deviation: " << deviation.rms << std::endl;
         return 0;
     });
 }

@@ -14,8 +14,9 @@ struct AreaEstimate {
     bool converged = false;
 };
 
-// Gauss–Legendre quadrature on a grid of cells, the grid doubled until two successive estimates
-// differ by at most tolerance (or the grid reaches its limit).
+// Gauss–Legendre quadrature span by span between the surface's distinct knots (the integrand is
+// smooth inside a span, not across a crease), each span's grid doubled until two successive
+// estimates differ by at most its share of the tolerance (or the grid reaches its limit).
 AreaEstimate integrateSurfaceArea(const orn::geometry::Surface& surface, double tolerance);
 
 } // namespace orn_internal

@@ -1,6 +1,7 @@
 // Sums and differences of stored surfaces, control point by control point, after bringing every
 // operand to one B-spline structure (common degrees, merged knot vectors).
 
+#include "foundation/debug_output.h"
 #include "interface/bspline_form.h"
 #include "interface/knot_merging.h"
 #include "interface/registry.h"
@@ -43,7 +44,7 @@ void dump(const Operand& operand, const char* stage, const char* title)
     const std::string prefix = "s" + std::to_string(operand.index) + "_" + stage;
     const std::string path = orn::utils::GeometrySaver::generateTimestampedFilename(prefix, "torvex");
     if (orn_internal::dumpSurfaceForDebugging(*operand.working, path, operand.label() + " " + title, ""))
-        std::cout << "   💾 Saved " << operand.label() << " " << stage << ": " << path << std::endl;
+        orn::foundation::debugLog() << "   💾 Saved " << operand.label() << " " << stage << ": " << path << std::endl;
 }
 
 bool sameKnots(const std::vector<double>& a, const std::vector<double>& b)
@@ -59,8 +60,8 @@ int elevate(Operand& operand, int P, int Q)
     const int q = operand.working->getVDegree();
     if (p >= P && q >= Q)
         return 0;
-    std::cout << "   Elevating " << operand.label() << ": (" << p << "×" << q << ") → (" << P << "×" << Q << ")"
-              << std::endl;
+    orn::foundation::debugLog() << "   Elevating " << operand.label() << ": (" << p << "×" << q << ") → (" << P << "×"
+                                << Q << ")" << std::endl;
     for (const bool uDirection : {true, false}) {
         const int by = uDirection ? P - p : Q - q;
         if (by <= 0)
@@ -81,11 +82,11 @@ int elevate(Operand& operand, int P, int Q)
 TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s3_handle, int operation_type)
 {
     return runGuarded("Exception creating result surface", -41, [&] {
-        std::cout << "\n🔧 Surface Arithmetic Operation\n   Operation: S" << s1_handle
-                  << (operation_type == 1 ? " - S" : " + S") << s2_handle;
+        orn::foundation::debugLog() << "\n🔧 Surface Arithmetic Operation\n   Operation: S" << s1_handle
+                                    << (operation_type == 1 ? " - S" : " + S") << s2_handle;
         if (operation_type == 2)
-            std::cout << " - S" << s3_handle;
-        std::cout << std::endl;
+            orn::foundation::debugLog() << " - S" << s3_handle;
+        orn::foundation::debugLog() << std::endl;
 
         std::vector<Operand> operands;
         operands.push_back({s1_handle, 1, -4, -10, -11, -20, nullptr});
@@ -106,28 +107,28 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
                                                   " is not a B-spline and cannot be converted: " + reason);
         }
 
-        std::cout << "\n📐 Degree Analysis:" << std::endl;
+        orn::foundation::debugLog() << "\n📐 Degree Analysis:" << std::endl;
         int P = 0;
         int Q = 0;
         for (const Operand& operand : operands) {
-            std::cout << "   " << operand.label() << ": (" << operand.working->getUDegree() << "×"
-                      << operand.working->getVDegree() << ")" << std::endl;
+            orn::foundation::debugLog() << "   " << operand.label() << ": (" << operand.working->getUDegree() << "×"
+                                        << operand.working->getVDegree() << ")" << std::endl;
             P = std::max(P, operand.working->getUDegree());
             Q = std::max(Q, operand.working->getVDegree());
         }
-        std::cout << "   Target: (" << P << "×" << Q << ")" << std::endl;
+        orn::foundation::debugLog() << "   Target: (" << P << "×" << Q << ")" << std::endl;
         if (P > kMaxArithmeticDegree || Q > kMaxArithmeticDegree)
             return fail(-7, "Target degree too high (" + std::to_string(P) + "×" + std::to_string(Q) +
                                 ") - max supported: 29×29");
 
-        std::cout << "\n⬆️ Degree Elevation Phase:" << std::endl;
+        orn::foundation::debugLog() << "\n⬆️ Degree Elevation Phase:" << std::endl;
         for (Operand& operand : operands) {
             if (const int code = elevate(operand, P, Q); code != 0)
                 return code;
             dump(operand, "elevated", "After Degree Elevation");
         }
 
-        std::cout << "\n🔗 Knot Vector Merging Phase:" << std::endl;
+        orn::foundation::debugLog() << "\n🔗 Knot Vector Merging Phase:" << std::endl;
         const std::vector<double> none;
         auto knotsOf = [&](std::size_t k, bool u) -> std::vector<double> {
             if (k >= operands.size())
@@ -136,9 +137,10 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
         };
         const auto KU = orn_internal::mergeKnotVectors(knotsOf(0, true), knotsOf(1, true), knotsOf(2, true));
         const auto KV = orn_internal::mergeKnotVectors(knotsOf(0, false), knotsOf(1, false), knotsOf(2, false));
-        std::cout << "      Unified U knots: " << KU.size() << "\n      Unified V knots: " << KV.size() << std::endl;
+        orn::foundation::debugLog() << "      Unified U knots: " << KU.size()
+                                    << "\n      Unified V knots: " << KV.size() << std::endl;
 
-        std::cout << "\n🔧 Knot Refinement Phase:" << std::endl;
+        orn::foundation::debugLog() << "\n🔧 Knot Refinement Phase:" << std::endl;
         for (Operand& operand : operands) {
             operand.working = orn_internal::refineSurfaceToKnots(*operand.working, KU, KV);
             if (!operand.working)
@@ -155,7 +157,7 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
                               : fail(-24, "Control point grid size mismatch with S3");
         }
 
-        std::cout << "\n➕➖ Control Point Arithmetic Phase:" << std::endl;
+        orn::foundation::debugLog() << "\n➕➖ Control Point Arithmetic Phase:" << std::endl;
         auto net = first.getControlPoints();
         const auto second = operands[1].working->getControlPoints();
         const double sign = operation_type == 1 ? -1.0 : 1.0;
@@ -178,8 +180,8 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
         if (!result->isValid())
             return fail(-40, "Result surface is invalid");
         const int stored = orn_internal::storeSurface(std::move(result));
-        std::cout << "✅ Surface Arithmetic COMPLETE\n   Result: Surface " << stored << "\n   Degree: (" << P << "×"
-                  << Q << ")" << std::endl;
+        orn::foundation::debugLog() << "✅ Surface Arithmetic COMPLETE\n   Result: Surface " << stored
+                                    << "\n   Degree: (" << P << "×" << Q << ")" << std::endl;
         return stored;
     });
 }

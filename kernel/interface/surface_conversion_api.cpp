@@ -2,6 +2,7 @@
 // directions, each stored under a new handle.
 
 #include "construction/loft_surface.h"
+#include "foundation/debug_output.h"
 #include "interface/bspline_form.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -102,7 +103,8 @@ TOLVANE_API int convert_surface_to_nurbs(int handle)
 TOLVANE_API int transpose_bspline_surface(int handle)
 {
     return runGuarded("Exception in transpose_bspline_surface", -100, [&] {
-        std::cout << "\n🔄 Transposing B-spline surface (swapping U ↔ V)\n   Input surface: " << handle << std::endl;
+        orn::foundation::debugLog() << "\n🔄 Transposing B-spline surface (swapping U ↔ V)\n   Input surface: " << handle
+                                    << std::endl;
         const Surface* surface = orn_internal::findSurface(handle);
         if (surface == nullptr)
             return fail(-1, "Surface " + std::to_string(handle) + " not found");
@@ -111,14 +113,14 @@ TOLVANE_API int transpose_bspline_surface(int handle)
         if (!form)
             return fail(-2, "Surface " + std::to_string(handle) + " is not a B-spline and cannot be converted: " +
                                 reason);
-        std::cout << "   Original: " << form->getUControlPointCount() << "×" << form->getVControlPointCount()
-                  << " control points, degree (" << form->getUDegree() << ", " << form->getVDegree() << ")"
-                  << std::endl;
+        orn::foundation::debugLog() << "   Original: " << form->getUControlPointCount() << "×"
+                                    << form->getVControlPointCount() << " control points, degree ("
+                                    << form->getUDegree() << ", " << form->getVDegree() << ")" << std::endl;
         std::unique_ptr<Surface> transposed = form->swapUV();
         if (!transposed)
             return fail(-2, "The B-spline form could not be transposed");
         const int stored = orn_internal::storeSurface(std::move(transposed));
-        std::cout << "   ✅ Transposed surface created: " << stored << std::endl;
+        orn::foundation::debugLog() << "   ✅ Transposed surface created: " << stored << std::endl;
         return stored;
     });
 }

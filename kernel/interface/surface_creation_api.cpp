@@ -2,6 +2,7 @@
 // revolutions) and the getters that report their defining parameters.
 
 #include "curves/curve.h"
+#include "foundation/debug_output.h"
 #include "interface/analytic_readback.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -15,6 +16,7 @@
 #include "surfaces/sphere_surface.h"
 #include "surfaces/torus_surface.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iostream>
@@ -56,6 +58,32 @@ int storeChecked(std::unique_ptr<Surface> surface, const char* degenerateMessage
     return orn_internal::storeSurface(std::move(surface));
 }
 
+// The profile curve recorded for the surface, while the curve under that handle still is the
+// profile the surface turns: a surface moved, turned or scaled on its own no longer revolves that
+// curve, nor does one whose curve was edited since. 0 when no curve reproduces it.
+int revolvedProfileHandle(int surface, const RevolveSurface& revolve)
+{
+    const auto* record = g_revolve_params.find(surface);
+    const auto* own = revolve.getProfileCurve();
+    if (record == nullptr || own == nullptr)
+        return 0;
+    const auto* registered = orn_internal::getCurveAs<orn::geometry::Curve>(record->profile_curve);
+    if (registered == nullptr)
+        return 0;
+    const auto range = own->getParameterInterval();
+    const auto registeredRange = registered->getParameterInterval();
+    const double size = std::max(1.0, own->getBoundingBox().diagonal().magnitude());
+    constexpr int kSamples = 16;
+    for (int i = 0; i <= kSamples; ++i) {
+        const double s = double(i) / kSamples;
+        const Point3D expected = own->evaluate(range.start + s * range.length());
+        const Point3D actual = registered->evaluate(registeredRange.start + s * registeredRange.length());
+        if (expected.distanceTo(actual) > 1e-9 * size)
+            return 0;
+    }
+    return record->profile_curve;
+}
+
 } // namespace
 
 TOLVANE_API int create_surface_plane(double origin_x, double origin_y, double origin_z, double u_x, double u_y,
@@ -68,18 +96,19 @@ TOLVANE_API int create_surface_plane(double origin_x, double origin_y, double or
         const Vector3D vVector(v_x, v_y, v_z);
         const double uExtent = uVector.magnitude();
         const double vExtent = vVector.magnitude();
-        std::cout << "🔧 CREATE_PLANE: Origin=" << tuple(origin_x, origin_y, origin_z) << "\n"
-                  << "🔧 CREATE_PLANE: uDirection=" << tuple(u_x, u_y, u_z) << ", magnitude=" << uExtent << "\n"
-                  << "🔧 CREATE_PLANE: vDirection=" << tuple(v_x, v_y, v_z) << ", magnitude=" << vExtent
-                  << std::endl;
+        orn::foundation::debugLog() << "🔧 CREATE_PLANE: Origin=" << tuple(origin_x, origin_y, origin_z) << "\n"
+                                    << "🔧 CREATE_PLANE: uDirection=" << tuple(u_x, u_y, u_z)
+                                    << ", magnitude=" << uExtent << "\n"
+                                    << "🔧 CREATE_PLANE: vDirection=" << tuple(v_x, v_y, v_z)
+                                    << ", magnitude=" << vExtent << std::endl;
         // The class makes V perpendicular to U and keeps its length as the extent.
         if (uExtent < kMinAxisLength || vExtent < kMinAxisLength ||
             uVector.cross(vVector).magnitude() < kMinAxisLength * uExtent * vExtent)
             return fail(-1, "Plane U and V vectors must be non-zero and not parallel");
         auto plane = std::make_unique<PlaneSurface>(Point3D(origin_x, origin_y, origin_z), uVector.normalized(),
                                                     vVector.normalized(), uExtent, vExtent);
-        std::cout << "🔧 CREATE_PLANE: Created PlaneSurface with uExtent=" << uExtent << ", vExtent=" << vExtent
-                  << std::endl;
+        orn::foundation::debugLog() << "🔧 CREATE_PLANE: Created PlaneSurface with uExtent=" << uExtent
+                                    << ", vExtent=" << vExtent << std::endl;
         return storeChecked(std::move(plane), "Plane is degenerate");
     });
 }
@@ -117,9 +146,9 @@ TOLVANE_API int create_surface_cone(double apex_x, double apex_y, double apex_z,
                                     double axis_z, double base_radius, double height)
 {
     return runGuarded("Failed to create cone", -4, [&] {
-        std::cout << "🔺 CONE CREATION (Native API):\n   Apex: " << tuple(apex_x, apex_y, apex_z)
-                  << "\n   Axis: " << tuple(axis_x, axis_y, axis_z) << "\n   Base radius: " << base_radius
-                  << "\n   Height: " << height << std::endl;
+        orn::foundation::debugLog() << "🔺 CONE CREATION (Native API):\n   Apex: " << tuple(apex_x, apex_y, apex_z)
+                                    << "\n   Axis: " << tuple(axis_x, axis_y, axis_z)
+                                    << "\n   Base radius: " << base_radius << "\n   Height: " << height << std::endl;
         if (!finite3(apex_x, apex_y, apex_z) || !finite3(axis_x, axis_y, axis_z) || !std::isfinite(base_radius) ||
             !std::isfinite(height))
             return fail(-1, "Cone parameters must be finite numbers");
@@ -134,7 +163,7 @@ TOLVANE_API int create_surface_cone(double apex_x, double apex_y, double apex_z,
                                                                       height),
                                         "Cone is degenerate");
         if (handle > 0)
-            std::cout << "✅ Cone surface created with handle: " << handle << std::endl;
+            orn::foundation::debugLog() << "✅ Cone surface created with handle: " << handle << std::endl;
         return handle;
     });
 }
@@ -143,16 +172,19 @@ TOLVANE_API int create_surface_torus(double center_x, double center_y, double ce
                                      double axis_z, double major_radius, double minor_radius)
 {
     return runGuarded("Error creating torus", -4, [&] {
-        std::cout << "🍩 TORUS CREATION (Native API):\n   Center: " << tuple(center_x, center_y, center_z)
-                  << "\n   Axis: " << tuple(axis_x, axis_y, axis_z) << "\n   Major radius: " << major_radius
-                  << "\n   Minor radius: " << minor_radius << std::endl;
+        orn::foundation::debugLog() << "🍩 TORUS CREATION (Native API):\n   Center: "
+                                    << tuple(center_x, center_y, center_z)
+                                    << "\n   Axis: " << tuple(axis_x, axis_y, axis_z)
+                                    << "\n   Major radius: " << major_radius << "\n   Minor radius: " << minor_radius
+                                    << std::endl;
         if (!finite3(center_x, center_y, center_z) || !finite3(axis_x, axis_y, axis_z) ||
             !std::isfinite(major_radius) || !std::isfinite(minor_radius))
             return fail(-1, "Torus parameters must be finite numbers");
         if (major_radius <= 0.0 || minor_radius <= 0.0)
             return fail(-1, "Torus major and minor radii must be positive");
         if (minor_radius >= major_radius)
-            std::cout << "⚠️ TORUS: Minor radius >= major radius - creating self-intersecting torus" << std::endl;
+            orn::foundation::debugLog()
+                << "⚠️ TORUS: Minor radius >= major radius - creating self-intersecting torus" << std::endl;
         const Vector3D axis(axis_x, axis_y, axis_z);
         if (axis.magnitude() < kMinAxisLength)
             return fail(-1, "Torus axis vector cannot be zero");
@@ -161,7 +193,8 @@ TOLVANE_API int create_surface_torus(double center_x, double center_y, double ce
                                            minor_radius),
             "Torus is degenerate");
         if (handle > 0)
-            std::cout << "✅ TORUS CREATION SUCCESS: Created Native torus surface " << handle << std::endl;
+            orn::foundation::debugLog() << "✅ TORUS CREATION SUCCESS: Created Native torus surface " << handle
+                                        << std::endl;
         return handle;
     });
 }
@@ -170,8 +203,9 @@ TOLVANE_API int create_cube(double center_x, double center_y, double center_z, d
                             int* face_handles_out)
 {
     return runGuarded("Error creating cube", -4, [&] {
-        std::cout << "📦 CUBE CREATION (Native API):\n   Center: " << tuple(center_x, center_y, center_z)
-                  << "\n   Side length: " << side_length << std::endl;
+        orn::foundation::debugLog() << "📦 CUBE CREATION (Native API):\n   Center: "
+                                    << tuple(center_x, center_y, center_z) << "\n   Side length: " << side_length
+                                    << std::endl;
         if (!finite3(center_x, center_y, center_z) || !std::isfinite(side_length))
             return fail(-1, "Cube centre and side length must be finite numbers");
         if (side_length <= 0.0)
@@ -200,10 +234,10 @@ TOLVANE_API int create_cube(double center_x, double center_y, double center_z, d
                     g_surfaces.erase(handles[made]);
                 return fail(-4, "Failed to create all cube faces");
             }
-            std::cout << "✅ Created cube face " << k << ": handle " << handles[k] << std::endl;
+            orn::foundation::debugLog() << "✅ Created cube face " << k << ": handle " << handles[k] << std::endl;
         }
         std::copy(handles.begin(), handles.end(), face_handles_out);
-        std::cout << "✅ CUBE CREATION SUCCESS: Created all 6 faces" << std::endl;
+        orn::foundation::debugLog() << "✅ CUBE CREATION SUCCESS: Created all 6 faces" << std::endl;
         return 1;
     });
 }
@@ -255,7 +289,7 @@ TOLVANE_API int create_surface_revolve(int profile_curve, double axis_point_x, d
                                                                          end_angle),
                                         "Surface of revolution is degenerate");
         if (handle > 0)
-            g_revolve_params[handle] = record;
+            g_revolve_params.put(handle, record);
         return handle;
     });
 }
@@ -298,20 +332,14 @@ TOLVANE_API int get_revolve_surface_parameters(int surface, int* profile_curve, 
             return fail(-7, "Surface is not a RevolveSurface: " + std::to_string(surface));
         if (profile_curve == nullptr || axis_point == nullptr || axis_direction == nullptr || angle_degrees == nullptr)
             return fail(-1, "Invalid output parameters");
-        const auto record = g_revolve_params.find(surface);
-        orn_internal::RevolveSurfaceParams values;
-        if (record != g_revolve_params.end()) {
-            values = record->second;
-        } else {
-            values.axis_point = revolve->getAxisPoint();
-            values.axis_direction = revolve->getAxisDirection();
-            values.start_angle = revolve->getStartAngle();
-            values.end_angle = revolve->getEndAngle();
-        }
-        *profile_curve = values.profile_curve;
-        orn_internal::pointToArray(values.axis_point, axis_point);
-        orn_internal::vectorToArray(values.axis_direction, axis_direction);
-        *angle_degrees = (values.end_angle - values.start_angle) * 180.0 / std::numbers::pi;
+        // The surface is the truth about its axis and angles (it may have been moved since it was
+        // made); the record only knows which curve it revolves.
+        const Point3D axisPoint = revolve->getAxisPoint();
+        const Vector3D axisDirection = revolve->getAxisDirection();
+        *profile_curve = revolvedProfileHandle(surface, *revolve);
+        orn_internal::pointToArray(axisPoint, axis_point);
+        orn_internal::vectorToArray(axisDirection, axis_direction);
+        *angle_degrees = (revolve->getEndAngle() - revolve->getStartAngle()) * 180.0 / std::numbers::pi;
         return 0;
     });
 }

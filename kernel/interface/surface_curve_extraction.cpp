@@ -97,7 +97,8 @@ struct SectionGrid {
 
 // The point of the segment between two parameter points where the signed distance changes sign,
 // by bisection until the point lies within tolerance of the plane.
-Point3D refineCrossing(const SectionGrid& g, double u0, double v0, double d0, double u1, double v1, double tolerance)
+SectionPoint refineCrossing(const SectionGrid& g, double u0, double v0, double d0, double u1, double v1,
+                            double tolerance)
 {
     double a = 0.0;
     double b = 1.0;
@@ -112,7 +113,9 @@ Point3D refineCrossing(const SectionGrid& g, double u0, double v0, double d0, do
         else
             b = mid;
     }
-    return g.surface.evaluate(u0 + mid * (u1 - u0), v0 + mid * (v1 - v0));
+    const double u = u0 + mid * (u1 - u0);
+    const double v = v0 + mid * (v1 - v0);
+    return {g.surface.evaluate(u, v), u, v};
 }
 
 } // namespace
@@ -143,8 +146,8 @@ std::unique_ptr<Curve> interpolateChain(const std::vector<Point3D>& points)
     return std::make_unique<BSplineCurve>(BSplineCurve::interpolatePoints(distinct, degree));
 }
 
-std::vector<std::vector<Point3D>> planeSectionChains(const Surface& surface, const Point3D& origin,
-                                                     const Vector3D& normal, double tolerance)
+std::vector<std::vector<SectionPoint>> planeSectionChains(const Surface& surface, const Point3D& origin,
+                                                          const Vector3D& normal, double tolerance)
 {
     const SectionGrid g{surface, origin, normal, surface.getParameterDomain()};
     const int n = kSectionCells + 1;
@@ -156,7 +159,7 @@ std::vector<std::vector<Point3D>> planeSectionChains(const Surface& surface, con
 
     // One crossing per grid edge with a sign change, keyed by the edge: (node, direction).
     std::map<std::pair<int, int>, int> crossingOfEdge;
-    std::vector<Point3D> crossings;
+    std::vector<SectionPoint> crossings;
     auto crossing = [&](int i, int j, int direction) -> int {
         const auto key = std::make_pair(i * n + j, direction);
         const auto found = crossingOfEdge.find(key);
@@ -207,9 +210,9 @@ std::vector<std::vector<Point3D>> planeSectionChains(const Surface& surface, con
 
     // Walk the chains: open ones from their ends first, then the closed loops.
     std::vector<bool> used(crossings.size(), false);
-    std::vector<std::vector<Point3D>> chains;
+    std::vector<std::vector<SectionPoint>> chains;
     auto walk = [&](int start) {
-        std::vector<Point3D> chain{crossings[start]};
+        std::vector<SectionPoint> chain{crossings[start]};
         used[start] = true;
         int previous = -1;
         int current = start;

@@ -24,13 +24,19 @@ namespace orn_internal {
 std::unique_ptr<orn::geometry::Curve> extractIsoCurve(const orn::geometry::Surface& surface, bool fixedU, double value,
                                                       int samples = 50);
 
+// A point of a plane section: the surface point at (u, v).
+struct SectionPoint {
+    orn::foundation::Point3D point;
+    double u = 0.0;
+    double v = 0.0;
+};
+
 // The intersection of the plane (origin, unit normal) with the surface as chains of points in
 // curve order, each point on the surface and within `tolerance` of the plane; closed chains end
 // with their first point. Longest chain first.
-std::vector<std::vector<orn::foundation::Point3D>> planeSectionChains(const orn::geometry::Surface& surface,
-                                                                       const orn::foundation::Point3D& origin,
-                                                                       const orn::foundation::Vector3D& normal,
-                                                                       double tolerance);
+std::vector<std::vector<SectionPoint>> planeSectionChains(const orn::geometry::Surface& surface,
+                                                          const orn::foundation::Point3D& origin,
+                                                          const orn::foundation::Vector3D& normal, double tolerance);
 
 // The cubic (or lower, for few points) B-spline through the points in order; coincident
 // consecutive points count once. Throws std::invalid_argument for fewer than two distinct points.

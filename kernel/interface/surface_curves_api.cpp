@@ -3,15 +3,16 @@
 
 #include "curves/curve.h"
 #include "curves/curve_on_surface.h"
+#include "foundation/debug_output.h"
+#include "interface/plane_section_fit.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/surface_curve_extraction.h"
 #include "interface/tolvane.h"
 #include "surfaces/surface.h"
 
-#include <cmath>
-#include <cstdio>
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -40,8 +41,8 @@ int isoCurve(const char* operation, int handle, double p, bool fixedU)
         const double start = fixedU ? d.uMin : d.vMin;
         const double end = fixedU ? d.uMax : d.vMax;
         const double value = std::clamp(orn_internal::lerpParameter(start, end, p), start, end);
-        std::printf("🔍 Creating ISO curve %s=%.6f (mapped from %.3f) in domain [%.6f,%.6f]\n", letter, value, p,
-                    start, end);
+        orn::foundation::debugPrintf("🔍 Creating ISO curve %s=%.6f (mapped from %.3f) in domain [%.6f,%.6f]\n", letter,
+                                     value, p, start, end);
         std::shared_ptr<orn::geometry::Curve> curve;
         try {
             curve = orn_internal::extractIsoCurve(*surface, fixedU, value);
@@ -49,7 +50,7 @@ int isoCurve(const char* operation, int handle, double p, bool fixedU)
             return fail(-8, std::string("ISO curve ") + letter + " creation failed: " + error.what());
         }
         const int curveHandle = orn_internal::storeCurve(curve);
-        std::printf("✅ Created ISO curve %s at parameter %.3f: handle %d\n", letter, p, curveHandle);
+        orn::foundation::debugPrintf("✅ Created ISO curve %s at parameter %.3f: handle %d\n", letter, p, curveHandle);
         return curveHandle;
     });
 }
@@ -64,7 +65,7 @@ int curveOnSurfaceIso(const char* operation, int handle, double p, bool fixedU)
         const auto surface = orn_internal::getSurfaceShared<Surface>(handle);
         if (!surface)
             return fail(-8, "Invalid surface handle");
-        std::printf("🔧 Creating CurveOnSurface ISO-%s at parameter %.6f\n", fixedU ? "U" : "V", p);
+        orn::foundation::debugPrintf("🔧 Creating CurveOnSurface ISO-%s at parameter %.6f\n", fixedU ? "U" : "V", p);
         const ParameterDomain d = surface->getParameterDomain();
         const double value = fixedU ? orn_internal::lerpParameter(d.uMin, d.uMax, p)
                                     : orn_internal::lerpParameter(d.vMin, d.vMax, p);
@@ -73,7 +74,8 @@ int curveOnSurfaceIso(const char* operation, int handle, double p, bool fixedU)
         if (!curve || !curve->isValid())
             return fail(-8, "The curve on the surface could not be built");
         const int curveHandle = orn_internal::storeCurve(curve);
-        std::printf("✅ CurveOnSurface ISO-%s created with handle %d (G1 ready)\n", fixedU ? "U" : "V", curveHandle);
+        orn::foundation::debugPrintf("✅ CurveOnSurface ISO-%s created with handle %d (G1 ready)\n", fixedU ? "U" : "V",
+                                     curveHandle);
         return curveHandle;
     });
 }
@@ -88,16 +90,16 @@ int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, doub
     if (chains.empty())
         return fail(-2, "No intersection found between surface and plane - try different plane position or larger "
                         "tolerance");
-    std::cout << "✅ Found " << chains.size() << " section chain(s), the longest with " << chains.front().size()
-              << " points" << std::endl;
+    orn::foundation::debugLog() << "✅ Found " << chains.size() << " section chain(s), the longest with "
+                                << chains.front().size() << " points" << std::endl;
     std::shared_ptr<orn::geometry::Curve> curve;
     try {
-        curve = orn_internal::interpolateChain(chains.front());
-    } catch (const std::exception& error) {
+        curve = orn_internal::fitPlaneSection(*surface, origin, normal, chains.front(), tolerance);
+    } catch (const std::invalid_argument& error) {
         return fail(-2, std::string("Insufficient intersection points for curve creation: ") + error.what());
     }
     const int curveHandle = orn_internal::storeCurve(curve);
-    std::cout << "✅ SECTION CURVE: Created section curve with handle " << curveHandle << std::endl;
+    orn::foundation::debugLog() << "✅ SECTION CURVE: Created section curve with handle " << curveHandle << std::endl;
     return curveHandle;
 }
 
@@ -135,7 +137,8 @@ TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* hand
             return fail(-1, "Invalid output array");
         if (orn_internal::findSurface(handle) == nullptr)
             return fail(-8, "Invalid surface handle");
-        std::printf("🔍 Extracting boundary curves for surface %d, boundary_type=%d\n", handle, boundary_type);
+        orn::foundation::debugPrintf("🔍 Extracting boundary curves for surface %d, boundary_type=%d\n", handle,
+                                     boundary_type);
         // (fixed direction is U, normalised parameter) per boundary 1 … 4.
         const std::pair<bool, double> boundaries[4] = {{true, 0.0}, {true, 1.0}, {false, 0.0}, {false, 1.0}};
         if (boundary_type < 0 || boundary_type > 4)
@@ -153,7 +156,7 @@ TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* hand
                 handles[made++] = curve;
         }
         if (boundary_type == 0)
-            std::printf("✅ Created all boundary curves: %d curves\n", made);
+            orn::foundation::debugPrintf("✅ Created all boundary curves: %d curves\n", made);
         return made;
     });
 }
@@ -162,7 +165,7 @@ TOLVANE_API int create_section_curve_single(int handle, const double* plane_orig
                                             double tolerance)
 {
     return runGuarded("create_section_curve_single", -4, [&] {
-        std::cout << "🔧 SECTION CURVE: Creating section curve for surface " << handle << std::endl;
+        orn::foundation::debugLog() << "🔧 SECTION CURVE: Creating section curve for surface " << handle << std::endl;
         if (plane_origin == nullptr || plane_normal == nullptr)
             return fail(-1, "Invalid plane parameters");
         if (!orn_internal::finiteValues(plane_origin, 3) || std::isnan(tolerance))
@@ -180,7 +183,7 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
                                                int capacity)
 {
     return runGuarded("create_section_curves_multiple", -4, [&] {
-        std::cout << "🔧 SECTION CURVES: Creating " << count << " section curves" << std::endl;
+        orn::foundation::debugLog() << "🔧 SECTION CURVES: Creating " << count << " section curves" << std::endl;
         if (origin == nullptr || normal == nullptr || offsets == nullptr || handles == nullptr)
             return fail(-1, "Invalid parameters");
         if (count < 1 || capacity < 1)
@@ -198,17 +201,17 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
             const int curve = create_section_curve_single(handle, at, unit, tolerance);
             if (curve > 0) {
                 handles[made++] = curve;
-                std::cout << "✅ Created section curve " << i + 1 << "/" << count << " with handle " << curve
-                          << std::endl;
+                orn::foundation::debugLog()
+                    << "✅ Created section curve " << i + 1 << "/" << count << " with handle " << curve << std::endl;
             } else {
-                std::cout << "⚠️ Failed to create section curve " << i + 1 << "/" << count
-                          << " (offset: " << offsets[i] << ")" << std::endl;
+                orn::foundation::debugLog() << "⚠️ Failed to create section curve " << i + 1 << "/" << count
+                                            << " (offset: " << offsets[i] << ")" << std::endl;
             }
         }
         if (made == 0)
             return fail(-2, "Failed to create any section curves");
-        std::cout << "✅ SECTION CURVES: Successfully created " << made << "/" << count << " section curves"
-                  << std::endl;
+        orn::foundation::debugLog() << "✅ SECTION CURVES: Successfully created " << made << "/" << count
+                                    << " section curves" << std::endl;
         return made;
     });
 }

@@ -1,6 +1,7 @@
 // Editing stored surfaces: transformed, reversed, extended, degree-raised and simplified copies
 // under new handles, and in-place control-point edits and pending transforms.
 
+#include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -82,22 +83,23 @@ int elevateSurfaceDegree(const char* operation, int handle, int times, int* resu
         const int degree = uDirection ? bspline->getUDegree() : bspline->getVDegree();
         if (times > orn::foundation::spline::kMaxDegree - degree)
             return fail(-2, name + ": degree would exceed " + std::to_string(orn::foundation::spline::kMaxDegree));
-        std::cout << "🔧 Elevating surface " << handle << " " << letter << "-degree by " << times << "\n"
-                  << "   Original: degree (" << bspline->getUDegree() << "×" << bspline->getVDegree() << ")"
-                  << std::endl;
+        orn::foundation::debugLog() << "🔧 Elevating surface " << handle << " " << letter << "-degree by " << times
+                                    << "\n"
+                                    << "   Original: degree (" << bspline->getUDegree() << "×" << bspline->getVDegree()
+                                    << ")" << std::endl;
         std::unique_ptr<orn::geometry::SplineSurface> raised =
             uDirection ? bspline->elevateUDegree(times) : bspline->elevateVDegree(times);
         if (!raised)
             return fail(-5, name + ": elevation failed");
         if (dynamic_cast<BSplineSurface*>(raised.get()) == nullptr)
             return fail(-6, name + ": result is not a B-spline");
-        std::cout << "   Elevated: degree (" << raised->getUDegree() << "×" << raised->getVDegree() << ")"
-                  << std::endl;
+        orn::foundation::debugLog() << "   Elevated: degree (" << raised->getUDegree() << "×" << raised->getVDegree()
+                                    << ")" << std::endl;
         const int stored = orn_internal::storeSurface(std::move(raised));
         if (stored <= 0)
             return stored;
         *result_handle = stored;
-        std::cout << "   ✅ Elevated surface created: handle " << stored << std::endl;
+        orn::foundation::debugLog() << "   ✅ Elevated surface created: handle " << stored << std::endl;
         return 0;
     });
 }
@@ -279,8 +281,8 @@ TOLVANE_API int simplify_surface(int surface_handle, int method, double position
         auto simplified = orn_internal::approximateWithFewerControlPoints(*bspline, newU, newV, p, q);
         const double deviation =
             orn_internal::maximumParametricDeviation(*bspline, *simplified, 4 * std::max({nu, nv, 8}));
-        std::cout << "🔧 Simplified surface " << surface_handle << ": " << nu << "×" << nv << " → " << newU << "×"
-                  << newV << " control points, deviation " << deviation << std::endl;
+        orn::foundation::debugLog() << "🔧 Simplified surface " << surface_handle << ": " << nu << "×" << nv << " → "
+                                    << newU << "×" << newV << " control points, deviation " << deviation << std::endl;
         if (position_tolerance > 0.0 && deviation > position_tolerance) {
             std::ostringstream message;
             message << "Simplified surface deviates by " << deviation << ", more than the position tolerance "

@@ -1,12 +1,17 @@
 #pragma once
 
 // How revolved, swept and piped surfaces were made, kept per surface handle beside the registry
-// so that the application can save and re-create them. Records are written at creation and never
-// removed.
+// so that the application can save and re-create them. A record is bound to the very surface it
+// was written for: it answers only while that surface stands under the handle, goes with it when
+// the handle is replaced, and is dropped when the surface is deleted or the surfaces are cleared,
+// so a later surface under a reused handle never finds a stale record.
 
 #include "foundation/point.h"
 #include "foundation/vector3d.h"
+#include "interface/registry.h"
+#include "surfaces/surface.h"
 
+#include <memory>
 #include <unordered_map>
 
 namespace orn_internal {
@@ -39,8 +44,61 @@ struct PipeParams {
     bool is_circular = false;
 };
 
+template <typename Params>
+class SurfaceRecords {
+public:
+    // Records the parameters of the surface now stored under the handle (nothing for an empty
+    // handle).
+    void put(int handle, const Params& params)
+    {
+        auto surface = getSurfaceShared<orn::geometry::Surface>(handle);
+        if (surface)
+            entries_[handle] = {std::move(surface), params};
+    }
+
+    // The record of the surface now under the handle; null when there is none or the record was
+    // written for a surface that no longer stands there.
+    const Params* find(int handle) const
+    {
+        const auto entry = entries_.find(handle);
+        if (entry == entries_.end())
+            return nullptr;
+        const auto owner = entry->second.surface.lock();
+        return owner && owner == getSurfaceShared<orn::geometry::Surface>(handle) ? &entry->second.params : nullptr;
+    }
+
+    void erase(int handle) { entries_.erase(handle); }
+    void clear() { entries_.clear(); }
+
+    // The record of the surface that moved from one handle to another goes with it.
+    void move(int from, int to)
+    {
+        if (from == to)
+            return;
+        const auto entry = entries_.find(from);
+        if (entry == entries_.end()) {
+            entries_.erase(to);
+            return;
+        }
+        entries_[to] = entry->second;
+        entries_.erase(from);
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const orn::geometry::Surface> surface;
+        Params params;
+    };
+    std::unordered_map<int, Entry> entries_;
+};
+
+// Every map of records at once, for the registry's delete, clear and replace.
+void forgetSurfaceRecords(int handle);
+void forgetAllSurfaceRecords();
+void moveSurfaceRecords(int from, int to);
+
 } // namespace orn_internal
 
-extern std::unordered_map<int, orn_internal::RevolveSurfaceParams> g_revolve_params;
-extern std::unordered_map<int, orn_internal::SweepSurfaceParams> g_sweep_params;
-extern std::unordered_map<int, orn_internal::PipeParams> g_pipe_params;
+extern orn_internal::SurfaceRecords<orn_internal::RevolveSurfaceParams> g_revolve_params;
+extern orn_internal::SurfaceRecords<orn_internal::SweepSurfaceParams> g_sweep_params;
+extern orn_internal::SurfaceRecords<orn_internal::PipeParams> g_pipe_params;

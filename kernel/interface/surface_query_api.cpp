@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,9 +254,12 @@ TOLVANE_API double get_surface_area(int handle, double tolerance)
             return 0.0;
         }
         const auto estimate = orn_internal::integrateSurfaceArea(*surface, tolerance);
-        if (!estimate.converged)
-            std::cerr << "⚠️ Surface area of " << handle << " did not settle within " << tolerance
-                      << "; best estimate " << estimate.area << std::endl;
+        if (!estimate.converged) {
+            std::ostringstream text;
+            text << "Surface area did not settle within " << tolerance << "; best estimate " << estimate.area;
+            orn_internal::reportFailure(text.str());
+            return 0.0;
+        }
         return estimate.area;
     });
 }

@@ -1,5 +1,6 @@
 // Cutting a stored spline surface in two at a parameter, exactly, by knot insertion.
 
+#include "foundation/debug_output.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
@@ -8,9 +9,9 @@
 #include "surfaces/nurbs_surface.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using orn::geometry::BezierSurface;
 using orn::geometry::BSplineSurface;
@@ -23,6 +24,20 @@ using orn_internal::runGuarded;
 namespace {
 
 using Halves = std::pair<std::unique_ptr<Surface>, std::unique_ptr<Surface>>;
+
+// A Bézier patch lives on the unit square; the same polynomial piece over [u0, u1] × [v0, v1]
+// keeps its parameter values as a B-spline surface with single-span clamped knots.
+std::unique_ptr<Surface> bezierPieceOver(const BezierSurface& piece, double u0, double u1, double v0, double v1)
+{
+    const auto clamped = [](int degree, double start, double end) {
+        std::vector<double> knots(static_cast<std::size_t>(degree + 1), start);
+        knots.resize(2 * static_cast<std::size_t>(degree + 1), end);
+        return knots;
+    };
+    return std::make_unique<BSplineSurface>(piece.getControlPoints(), clamped(piece.getUDegree(), u0, u1),
+                                            clamped(piece.getVDegree(), v0, v1), piece.getUDegree(),
+                                            piece.getVDegree());
+}
 
 // The two halves at the fraction s in (0, 1) of the domain in one direction, each keeping the
 // source's orientation and parameter values; empty pointers for a surface that is not a spline.
@@ -37,7 +52,12 @@ Halves splitSpline(const Surface& surface, double s, bool uDirection)
     }
     if (const auto* bezier = dynamic_cast<const BezierSurface*>(&surface)) {
         auto halves = uDirection ? bezier->subdivideU(s) : bezier->subdivideV(s);
-        return {std::move(halves.first), std::move(halves.second)};
+        if (!halves.first || !halves.second)
+            return {};
+        return uDirection ? Halves{bezierPieceOver(*halves.first, d.uMin, t, d.vMin, d.vMax),
+                                   bezierPieceOver(*halves.second, t, d.uMax, d.vMin, d.vMax)}
+                          : Halves{bezierPieceOver(*halves.first, d.uMin, d.uMax, d.vMin, t),
+                                   bezierPieceOver(*halves.second, d.uMin, d.uMax, t, d.vMax)};
     }
     if (dynamic_cast<const NurbsSurface*>(&surface) != nullptr) {
         return uDirection ? Halves{surface.trim(d.uMin, d.vMin, t, d.vMax), surface.trim(t, d.vMin, d.uMax, d.vMax)}
@@ -50,8 +70,8 @@ int splitSurface(int handle, double parameter, int* first_handle, int* second_ha
 {
     const char* letter = uDirection ? "U" : "V";
     return runGuarded(uDirection ? "split_surface_at_u" : "split_surface_at_v", -4, [&] {
-        std::printf("🔧 SSSSSS Native: split_surface_at_%s called with handle=%d, %s_parameter=%f\n",
-                    uDirection ? "u" : "v", handle, uDirection ? "u" : "v", parameter);
+        orn::foundation::debugPrintf("🔧 SSSSSS Native: split_surface_at_%s called with handle=%d, %s_parameter=%f\n",
+                                     uDirection ? "u" : "v", handle, uDirection ? "u" : "v", parameter);
         const Surface* surface = orn_internal::findSurface(handle);
         if (surface == nullptr)
             return fail(-1, "Invalid surface handle");
@@ -71,7 +91,8 @@ int splitSurface(int handle, double parameter, int* first_handle, int* second_ha
         const int b = orn_internal::storeSurface(std::move(second));
         *first_handle = a;
         *second_handle = b;
-        std::printf("✅ Native: split_surface_at_%s SUCCESS - created %d and %d\n", uDirection ? "u" : "v", a, b);
+        orn::foundation::debugPrintf("✅ Native: split_surface_at_%s SUCCESS - created %d and %d\n",
+                                     uDirection ? "u" : "v", a, b);
         return 2;
     });
 }

@@ -195,7 +195,8 @@ TOLVANE_API int create_curve_nurbs(const double* points, int count, const double
                                    int knot_count, int degree);
 TOLVANE_API int create_curve_bezier_simple(void);
 TOLVANE_API int create_curve_bspline_simple(void);
-/* Offsets of an independent copy of the base curve (|distance| >= 1e-4). */
+/* Offsets of an independent copy of the base curve (|distance| >= 1e-4). A normal offset of a
+ * base that stops somewhere (no tangent direction there) fails with -4. */
 TOLVANE_API int create_curve_normal_offset(int base_curve, double distance);
 TOLVANE_API int create_curve_directional_offset(int base_curve, double distance, double dx, double dy, double dz);
 /* The curve's own offset (a tolerance <= 0 means 1e-6). */
@@ -309,7 +310,8 @@ TOLVANE_API int split_curve(int curve_handle, const double* parameters, int para
 TOLVANE_API int modify_curve_control_point(int curve_handle, int index, double x, double y, double z);
 TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_handle);
 
-/* Pending transform: recorded beside the geometry until applied; -2 for an unknown handle. */
+/* Pending transform: recorded beside the geometry until applied; -2 for an unknown handle. A
+ * circle or arc under a shear or an unequal scale becomes its exact ellipse under the same handle. */
 TOLVANE_API int set_curve_matrix(int curve_handle, const double* matrix);
 TOLVANE_API int get_curve_matrix(int curve_handle, double* matrix);
 TOLVANE_API int curve_has_pending_transform(int curve_handle);
@@ -344,6 +346,8 @@ TOLVANE_API int create_surface_revolve_full(int profile_curve, double axis_point
                                             double axis_direction_z);
 TOLVANE_API int get_plane_surface_parameters(int surface, double* origin, double* normal, double* u_vector,
                                              double* v_vector);
+/* Axis and angle as the surface stands now (moved or replaced); the profile handle only while
+ * that curve still is the surface's profile, else 0. */
 TOLVANE_API int get_revolve_surface_parameters(int surface, int* profile_curve, double* axis_point,
                                                double* axis_direction, double* angle_degrees);
 TOLVANE_API int get_sphere_surface_parameters(int surface, double* center, double* radius);
@@ -402,6 +406,7 @@ TOLVANE_API int get_surface_type(int handle, char* buffer, int buffer_size);
 TOLVANE_API int get_surface_type_c(int handle, char* buffer, int buffer_size);
 TOLVANE_API int get_surface_parameter_domain(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
 TOLVANE_API int get_surface_parameter_ranges(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
+/* The area to within tolerance; 0.0 with a reason when it cannot be had (nor settles). */
 TOLVANE_API double get_surface_area(int handle, double tolerance);
 TOLVANE_API int get_surface_u_degree(int handle);
 TOLVANE_API int get_surface_v_degree(int handle);
@@ -423,6 +428,7 @@ TOLVANE_API int get_surface_degrees_ex(int handle, int* u_degree, int* v_degree)
 /* 3 u = u-max. Second derivatives come in the order Suu, Svv, Suv.                             */
 
 TOLVANE_API HostPoint3D evaluate_surface_at_parameter(int handle, double u, double v);
+/* The unit normal; at a pole the limit of its neighbours' normals; (0, 0, 0) where there is none. */
 TOLVANE_API HostPoint3D get_surface_normal_at_parameter(int handle, double u, double v);
 TOLVANE_API int get_surface_first_derivatives(int handle, double u, double v, double* su_x, double* su_y,
                                               double* su_z, double* sv_x, double* sv_y, double* sv_z);
@@ -446,6 +452,7 @@ TOLVANE_API int create_iso_curve_v(int handle, double p);
 TOLVANE_API int create_cos_iso_curve_u(int handle, double p);
 TOLVANE_API int create_cos_iso_curve_v(int handle, double p);
 TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* handles, int capacity);
+/* The section curve keeps to the plane and the surface within the tolerance all along its length. */
 TOLVANE_API int create_section_curve_single(int handle, const double* plane_origin, const double* plane_normal,
                                             double tolerance);
 TOLVANE_API int create_section_curves_multiple(int handle, const double* origin, const double* normal,

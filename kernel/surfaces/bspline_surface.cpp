@@ -1,5 +1,6 @@
 #include "surfaces/bspline_surface.h"
 
+#include "foundation/debug_output.h"
 #include "foundation/nurbs_basis.h"
 #include "surfaces/control_net.h"
 #include "surfaces/surface_projection.h"
@@ -276,7 +277,7 @@ std::unique_ptr<SplineSurface> BSplineSurface::elevateUDegree(int times) const
         return nullptr;
     }
     auto result = mapped(true, [&](const spline::HCurve& c) { return spline::elevateDegree(c, times); });
-    std::cout << "   U-knot vector: " << uKnots.size() << " → " << result->uKnots.size() << std::endl;
+    orn::foundation::debugLog() << "   U-knot vector: " << uKnots.size() << " → " << result->uKnots.size() << std::endl;
     return result;
 }
 
@@ -289,7 +290,7 @@ std::unique_ptr<SplineSurface> BSplineSurface::elevateVDegree(int times) const
         return nullptr;
     }
     auto result = mapped(false, [&](const spline::HCurve& c) { return spline::elevateDegree(c, times); });
-    std::cout << "   V-knot vector: " << vKnots.size() << " → " << result->vKnots.size() << std::endl;
+    orn::foundation::debugLog() << "   V-knot vector: " << vKnots.size() << " → " << result->vKnots.size() << std::endl;
     return result;
 }
 

@@ -84,7 +84,7 @@ OffsetSurface::FirstDerivatives OffsetSurface::computeFirstDerivatives(const Sur
     }
     const Vector3D n = base.du.cross(base.dv);
     const double m = n.magnitude();
-    if (m <= Vector3D::kNormalizeThreshold) {
+    if (!(m > kCollapsedRatio * base.du.magnitude() * base.dv.magnitude())) {
         return {base.du, base.dv}; // no normal here, as getNormal reports
     }
     // Derivative of the unit normal N/|N|: the part of N' across the normal, divided by |N|.
@@ -146,11 +146,8 @@ SurfaceEvaluation OffsetSurface::evaluateDerivatives(double u, double v, int ord
 
 Vector3D OffsetSurface::getNormal(double u, double v) const
 {
-    if (useNormalDirection) {
-        return baseSurface->getNormal(u, v);
-    }
-    const FirstDerivatives first = firstDerivativesAt(u, v);
-    return first.du.cross(first.dv).normalized();
+    // Parallel to the base at every point, whether moved along its normals or translated.
+    return baseSurface->getNormal(u, v);
 }
 
 BoundingBox OffsetSurface::getBoundingBox() const

@@ -1,5 +1,6 @@
 #include "surfaces/sphere_nurbs_creator.h"
 
+#include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "surfaces/control_net.h"
 
@@ -50,12 +51,13 @@ SphereNURBSResult SphereNURBSCreator::createSphereNURBS(const SphereNURBSParamet
         throw std::invalid_argument("Minimum degree 2 required for circular cross-sections");
     }
     const Point3D& c = parameters.center;
-    std::cout << "🌍 Creating professional sphere NURBS surface:" << std::endl;
-    std::cout << "      📐 Radius: " << parameters.radius << std::endl;
-    std::cout << "      📍 Center: [" << c.x() << ", " << c.y() << ", " << c.z() << "]" << std::endl;
-    std::cout << "      🎯 Control Points: " << parameters.uControlPoints << " × " << parameters.vControlPoints
-              << std::endl;
-    std::cout << "      📊 Degrees: " << parameters.uDegree << " × " << parameters.vDegree << std::endl;
+    orn::foundation::debugLog() << "🌍 Creating professional sphere NURBS surface:" << std::endl;
+    orn::foundation::debugLog() << "      📐 Radius: " << parameters.radius << std::endl;
+    orn::foundation::debugLog() << "      📍 Center: [" << c.x() << ", " << c.y() << ", " << c.z() << "]" << std::endl;
+    orn::foundation::debugLog() << "      🎯 Control Points: " << parameters.uControlPoints << " × "
+                                << parameters.vControlPoints << std::endl;
+    orn::foundation::debugLog() << "      📊 Degrees: " << parameters.uDegree << " × " << parameters.vDegree
+                                << std::endl;
 
     SphereNURBSResult result;
     result.uDegree = parameters.uDegree;
@@ -66,21 +68,21 @@ SphereNURBSResult SphereNURBSCreator::createSphereNURBS(const SphereNURBSParamet
     result.vMax = std::numbers::pi / 2.0;
     try {
         generateKnotVectors(parameters, result);
-        std::cout << "      ✅ Knot vectors generated" << std::endl;
+        orn::foundation::debugLog() << "      ✅ Knot vectors generated" << std::endl;
         computeControlPoints(parameters, result);
-        std::cout << "      ✅ Control points computed" << std::endl;
+        orn::foundation::debugLog() << "      ✅ Control points computed" << std::endl;
         computeWeights(parameters, result);
-        std::cout << "      ✅ Weights computed" << std::endl;
+        orn::foundation::debugLog() << "      ✅ Weights computed" << std::endl;
         if (!validateNURBSMathematics(result)) {
             throw std::runtime_error("NURBS mathematics validation failed");
         }
-        std::cout << "      ✅ NURBS mathematics validated" << std::endl;
+        orn::foundation::debugLog() << "      ✅ NURBS mathematics validated" << std::endl;
         computeQualityMetrics(result, parameters);
-        std::cout << "      ✅ Quality metrics computed" << std::endl;
+        orn::foundation::debugLog() << "      ✅ Quality metrics computed" << std::endl;
         result.valid = true;
-        std::cout << "      🎉 Sphere NURBS creation successful!" << std::endl;
-        std::cout << "      📈 Max deviation: " << result.maxDeviation << std::endl;
-        std::cout << "      📊 RMS deviation: " << result.rmsDeviation << std::endl;
+        orn::foundation::debugLog() << "      🎉 Sphere NURBS creation successful!" << std::endl;
+        orn::foundation::debugLog() << "      📈 Max deviation: " << result.maxDeviation << std::endl;
+        orn::foundation::debugLog() << "      📊 RMS deviation: " << result.rmsDeviation << std::endl;
         return result;
     } catch (const std::exception& e) {
         std::cerr << "      ❌ Sphere NURBS creation failed: " << e.what() << std::endl;
@@ -130,23 +132,27 @@ void SphereNURBSCreator::computeWeights(const SphereNURBSParameters& /*parameter
             result.weights[i][j] = arcWeight(i) * arcWeight(j);
         }
     }
-    std::cout << "🎯 EXACT NURBS WEIGHTS: Using mathematically exact rational weights" << std::endl;
-    std::cout << "   📊 Cardinal points (0°, 90°, 180°, 270°): weight = 1.0" << std::endl;
-    std::cout << "   📊 Intermediate points (45°, 135°, 225°, 315°): weight = √2/2 ≈ " << kHalfRoot2 << std::endl;
-    std::cout << "   📊 Poles (north/south): weight = that of their meridian's ring point (1 or √2/2)" << std::endl;
+    orn::foundation::debugLog() << "🎯 EXACT NURBS WEIGHTS: Using mathematically exact rational weights" << std::endl;
+    orn::foundation::debugLog() << "   📊 Cardinal points (0°, 90°, 180°, 270°): weight = 1.0" << std::endl;
+    orn::foundation::debugLog() << "   📊 Intermediate points (45°, 135°, 225°, 315°): weight = √2/2 ≈ " << kHalfRoot2
+                                << std::endl;
+    orn::foundation::debugLog() << "   📊 Poles (north/south): weight = that of their meridian's ring point (1 or √2/2)"
+                                << std::endl;
 }
 
 bool SphereNURBSCreator::validateNURBSMathematics(const SphereNURBSResult& result)
 {
     const auto rows = result.controlPoints.size();
     const auto cols = rows == 0 ? 0 : result.controlPoints.front().size();
-    std::cout << "🔍 EXACT NURBS VALIDATION:" << std::endl;
-    std::cout << "   📊 Control Points: " << rows << " × " << cols << " (expected: " << kRows << " × " << kColumns << ")"
-              << std::endl;
-    std::cout << "   📊 Degrees: " << result.uDegree << " × " << result.vDegree << " (expected: " << kDegree << " × "
-              << kDegree << ")" << std::endl;
-    std::cout << "   📊 U Knots: actual=" << result.uKnots.size() << ", expected=" << kUKnotCount << std::endl;
-    std::cout << "   📊 V Knots: actual=" << result.vKnots.size() << ", expected=" << kVKnotCount << std::endl;
+    orn::foundation::debugLog() << "🔍 EXACT NURBS VALIDATION:" << std::endl;
+    orn::foundation::debugLog() << "   📊 Control Points: " << rows << " × " << cols << " (expected: " << kRows << " × "
+                                << kColumns << ")" << std::endl;
+    orn::foundation::debugLog() << "   📊 Degrees: " << result.uDegree << " × " << result.vDegree
+                                << " (expected: " << kDegree << " × " << kDegree << ")" << std::endl;
+    orn::foundation::debugLog() << "   📊 U Knots: actual=" << result.uKnots.size() << ", expected=" << kUKnotCount
+                                << std::endl;
+    orn::foundation::debugLog() << "   📊 V Knots: actual=" << result.vKnots.size() << ", expected=" << kVKnotCount
+                                << std::endl;
 
     const auto fail = [](const char* message) {
         std::cerr << message << std::endl;

@@ -31,20 +31,45 @@ Vector3D Surface::getNormal(double u, double v) const
     if (!e.valid) {
         return Vector3D::zero();
     }
+    const double su = e.du.magnitude();
+    const double sv = e.dv.magnitude();
     const Vector3D n = e.du.cross(e.dv);
-    return n.magnitude() > Vector3D::kNormalizeThreshold ? n.normalized() : Vector3D::zero();
+    const double length = n.magnitude();
+    if (su > kCollapsedRatio * sv && sv > kCollapsedRatio * su && length > kCollapsedRatio * su * sv) {
+        return n / length;
+    }
+    if (!(su > kCollapsedRatio * sv) && sv > 0.0) {
+        // Su vanishes along this v (a pole): Su(u, w) ≈ Suv·(w − v), so the neighbours' normals
+        // point along ±Suv × Sv, the sign that of w − v inside the domain.
+        const SurfaceEvaluation second = evaluateDerivatives(u, v, 2);
+        const double sense = v >= getParameterDomain().vMax ? -1.0 : 1.0;
+        const Vector3D limit = second.duv.cross(e.dv) * sense;
+        if (second.valid && limit.magnitude() > kCollapsedRatio * second.duv.magnitude() * sv) {
+            return limit / limit.magnitude();
+        }
+    } else if (!(sv > kCollapsedRatio * su) && su > 0.0) {
+        const SurfaceEvaluation second = evaluateDerivatives(u, v, 2);
+        const double sense = u >= getParameterDomain().uMax ? -1.0 : 1.0;
+        const Vector3D limit = e.du.cross(second.duv) * sense;
+        if (second.valid && limit.magnitude() > kCollapsedRatio * second.duv.magnitude() * su) {
+            return limit / limit.magnitude();
+        }
+    }
+    return Vector3D::zero();
 }
 
 Vector3D Surface::getTangentU(double u, double v) const
 {
     const SurfaceEvaluation e = evaluateDerivatives(u, v, 1);
-    return e.valid ? e.du.normalized() : Vector3D::zero();
+    const double su = e.du.magnitude();
+    return e.valid && su > kCollapsedRatio * e.dv.magnitude() ? e.du / su : Vector3D::zero();
 }
 
 Vector3D Surface::getTangentV(double u, double v) const
 {
     const SurfaceEvaluation e = evaluateDerivatives(u, v, 1);
-    return e.valid ? e.dv.normalized() : Vector3D::zero();
+    const double sv = e.dv.magnitude();
+    return e.valid && sv > kCollapsedRatio * e.du.magnitude() ? e.dv / sv : Vector3D::zero();
 }
 
 namespace {

@@ -79,7 +79,12 @@ public:
 
     virtual Point3D evaluate(double u, double v) const = 0;
     virtual SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const = 0;
-    // Zero vector where du × dv is degenerate (pole, collapsed edge) or the evaluation failed.
+    // Ratio below which one first derivative counts as vanishing beside the other, or Su × Sv as
+    // vanishing beside |Su|·|Sv| (the sine of their angle): scale-free, so that small surfaces and
+    // long parameter ranges keep their normals.
+    static constexpr double kCollapsedRatio = 1e-10;
+    // Unit Su × Sv; at a pole or collapsed edge (one first derivative vanishing beside the other)
+    // the limit of the neighbouring normals; zero where there is none or the evaluation failed.
     virtual Vector3D getNormal(double u, double v) const;
     virtual Vector3D getTangentU(double u, double v) const;
     virtual Vector3D getTangentV(double u, double v) const;

@@ -80,8 +80,9 @@ TEST(BezierCurveTest, RefusalsAndConversions)
     EXPECT_TRUE(dynamic_cast<BSplineCurve*>(kQuadratic.extend(1.0, false, 0).get()));
     EXPECT_TRUE(dynamic_cast<BSplineCurve*>(kQuadratic.offset(0.5, 1e-6).get()));
     EXPECT_TRUE(dynamic_cast<BezierCurve*>(kQuadratic.offset(5e-5, 1e-6).get()));
-    // A curve whose tangent is too short everywhere has no offset direction.
-    EXPECT_FALSE(BezierCurve::createLinear({0, 0, 0}, {5e-5, 0, 0}).offset(1.0, 1.0));
+    // The offset direction does not depend on the curve's size; a curve that never moves has none.
+    EXPECT_TRUE(BezierCurve::createLinear({0, 0, 0}, {5e-5, 0, 0}).offset(1.0, 1.0));
+    EXPECT_FALSE(BezierCurve({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}).offset(1.0, 1.0));
     EXPECT_EQ(kQuadratic.adaptiveTessellate(1.0).size(), 50U);
     EXPECT_EQ(kQuadratic.adaptiveTessellate(100.0).size(), 3U);
 }

@@ -176,6 +176,6 @@ TEST(OffsetConsistencyTest, NoFitMeansNoResult)
     EXPECT_FALSE(polyline.offset(0.2, kTolerance));
     const BezierCurve cusp({{0, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}});
     EXPECT_FALSE(cusp.offset(0.2, kTolerance));
-    // Without a usable tangent there is no direction to move along.
-    EXPECT_FALSE(BezierCurve::createLinear({0, 0, 0}, {5e-5, 0, 0}).offset(1.0, kTolerance));
+    // Without a tangent there is no direction to move along.
+    EXPECT_FALSE(BezierCurve({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}).offset(1.0, kTolerance));
 }

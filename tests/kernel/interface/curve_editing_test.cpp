@@ -1,6 +1,10 @@
 #include "curve_test_support.h"
 #include "registry_fixture.h"
 
+#include <Eigen/Geometry>
+
+#include <string>
+
 using tolvane_test::curvePoint;
 using tolvane_test::lastError;
 
@@ -123,4 +127,63 @@ TEST_F(CurveEditing, PendingTransformWaitsUntilApplied)
     for (auto* call : {curve_has_pending_transform, apply_curve_matrix, reset_curve_matrix})
         EXPECT_EQ(call(29999), -2);
     EXPECT_EQ(set_curve_matrix(29999, nullptr), -1);
+}
+
+TEST_F(CurveEditing, PendingTransformOfACircleKeepsTheExactImage)
+{
+    // Every point q of the curve after apply_curve_matrix must map back through M⁻¹ onto the
+    // original circle: in its plane, at its radius from its centre, within the original arc.
+    struct Source {
+        const char* name;
+        int (*make)();
+        double radius;
+    };
+    const Source sources[] = {
+        {"circle", [] { return create_curve_circle(1, 2, 0.5, 1.5, 0, 0, 1); }, 1.5},
+        {"tilted arc", [] { return create_arc(1, 2, 0.5, 1.5, 0.2, -0.3, 1, 0.3, 2.1); }, 1.5},
+    };
+    const Eigen::Vector3d centre(1, 2, 0.5);
+    struct Map {
+        const char* name;
+        Eigen::Matrix4d matrix;
+    };
+    Eigen::Matrix4d scale = Eigen::Matrix4d::Identity();
+    scale.diagonal() << 2, 0.5, 1, 1;
+    Eigen::Matrix4d shear = Eigen::Matrix4d::Identity();
+    shear(0, 1) = 0.8;
+    shear(2, 0) = -0.3;
+    shear(1, 3) = 4;
+    Eigen::Matrix4d turnAndGrow = Eigen::Matrix4d::Identity();
+    turnAndGrow.topLeftCorner<3, 3>() = 3.0 * Eigen::AngleAxisd(0.7, Eigen::Vector3d(1, 2, 2).normalized()).matrix();
+    const Map maps[] = {{"scale 2, 0.5, 1", scale}, {"shear", shear}, {"rotation and scale 3", turnAndGrow}};
+
+    for (const Source& source : sources) {
+        for (const Map& map : maps) {
+            SCOPED_TRACE(std::string(source.name) + " under " + map.name);
+            const int curve = source.make();
+            ASSERT_GT(curve, 0);
+            Eigen::Vector3d normal;
+            ASSERT_EQ(get_circle_normal(curve, normal.data()), 0);
+            const Eigen::Vector3d start = curvePoint(curve, 0.0), end = curvePoint(curve, 1.0);
+            Eigen::Matrix<double, 4, 4, Eigen::RowMajor> rows = map.matrix;
+            ASSERT_EQ(set_curve_matrix(curve, rows.data()), 0);
+            ASSERT_EQ(apply_curve_matrix(curve), 0) << lastError();
+            EXPECT_EQ(curve_has_pending_transform(curve), 0);
+            // Circles and arcs run over [0, 1], ellipses over their angle range.
+            double t0 = 0.0, t1 = 1.0;
+            if (get_curve_type(curve) == 6) {
+                ASSERT_EQ(get_ellipse_properties(curve, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &t0, &t1),
+                          0);
+            }
+            const Eigen::Matrix4d inverse = map.matrix.inverse();
+            const auto back = [&](const Eigen::Vector3d& q) { return (inverse * q.homogeneous()).head<3>(); };
+            EXPECT_LT((back(curvePoint(curve, t0)) - start).norm(), 1e-9);
+            EXPECT_LT((back(curvePoint(curve, t1)) - end).norm(), 1e-9);
+            for (int i = 0; i <= 16; ++i) {
+                const Eigen::Vector3d p = back(curvePoint(curve, t0 + (t1 - t0) * i / 16.0));
+                EXPECT_NEAR((p - centre).norm(), source.radius, 1e-9) << i;
+                EXPECT_NEAR((p - centre).dot(normal), 0.0, 1e-9) << i;
+            }
+        }
+    }
 }

@@ -187,3 +187,44 @@ TEST_F(KernelServices, ServicesRejectBadInput)
         {"directional offset NaN direction", [&] { return create_curve_directional_offset(line, 1.0, kNaN, 0, 0); }, -1},
     });
 }
+
+TEST_F(KernelServices, CreatorsLoadersAndEditorsPrintOnlyWithDebugOutput)
+{
+    // One pass over creators, loaders and editors of every kind; with debug output off nothing of
+    // it reaches standard output, with it on their progress lines do.
+    const auto run = [] {
+        const double points[] = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0};
+        const int curve = create_curve_bspline_clamped(points, 4, 3);
+        int elevated = 0;
+        elevate_curve_degree(curve, 1, &elevated);
+        join_curves_c0(curve, elevated, 1e-6);
+        create_g2_blend_curve(curve, elevated, 1.0, 0.5, 1);
+        create_point(1, 2, 3);
+        const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
+        create_surface_torus(0, 0, 0, 0, 0, 1, 3, 1);
+        create_sphere_nurbs_surface_default(2, 0, 0, 0);
+        const double grid[] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1};
+        const int loaded = load_surface_from_control_points(40500, grid, 2, 2, 1, 1, nullptr, 0, nullptr, 0);
+        int raised = 0;
+        elevate_surface_u_degree(loaded, 1, &raised);
+        create_iso_curve_u(plane, 0.5);
+        int halves[2] = {};
+        split_surface_at_u(loaded, 0.5, &halves[0], &halves[1]);
+        return curve > 0 && elevated > 0 && plane > 0 && loaded > 0 && raised > 0;
+    };
+    testing::internal::CaptureStdout();
+    const bool madeQuietly = run();
+    const std::string quiet = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(madeQuietly);
+    EXPECT_EQ(quiet, "");
+
+    set_kernel_debug_output(1);
+    testing::internal::CaptureStdout();
+    const bool madeLoudly = run();
+    const std::string loud = testing::internal::GetCapturedStdout();
+    set_kernel_debug_output(0);
+    EXPECT_TRUE(madeLoudly);
+    EXPECT_NE(loud.find("Elevated curve created"), std::string::npos) << loud;
+    EXPECT_NE(loud.find("CREATE_PLANE"), std::string::npos) << loud;
+    EXPECT_NE(loud.find("REGISTRY LOADER"), std::string::npos) << loud;
+}

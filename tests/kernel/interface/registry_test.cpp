@@ -231,7 +231,9 @@ TEST(HostSurfaceKernel, NumbersSurfacesFromOneAndRestartsOnInitialize)
     cleanup_kernel();
     EXPECT_EQ(get_kernel_surface_count(), 0);
     const HostPoint3D grid[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}};
+    orn_internal::setLastError("");
     EXPECT_EQ(create_nurbs_surface(grid, 2, 2, nullptr, 0, nullptr, 0, 1, 1), -1) << "no host kernel yet";
+    EXPECT_EQ(tolvane_test::lastError(), "Kernel not initialized");
     ASSERT_EQ(initialize_kernel(), 1);
     EXPECT_EQ(create_nurbs_surface(grid, 2, 2, nullptr, 0, nullptr, 0, 1, 1), 1);
     EXPECT_EQ(create_nurbs_surface(grid, 2, 2, nullptr, 0, nullptr, 0, 1, 1), 2);
@@ -289,6 +291,7 @@ TEST_F(Registry, RegistryFunctionsRejectBadInput)
     const std::vector<double> grid = gridValues(2, 2);
     const std::vector<double> nanGrid = {0, 0, 0, 0, 1, 0, 1, 0, std::nan(""), 1, 1, 1};
     const HostPoint3D hostGrid[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}};
+    const HostPoint3D nanHostGrid[] = {{0, 0, 0}, {0, 1, 0}, {1, std::nan(""), 0}, {1, 1, 1}};
     const double shortKnots[] = {0, 1};
     int handles[4];
     tolvane_test::expectAllRejected({
@@ -303,16 +306,23 @@ TEST_F(Registry, RegistryFunctionsRejectBadInput)
         {"load NaN point", [&] { return load_surface_from_control_points(40000, nanGrid.data(), 2, 2, 1, 1, nullptr, 0, nullptr, 0); }, -1},
         {"load degree too high", [&] { return load_surface_from_control_points(40000, grid.data(), 2, 2, 2, 1, nullptr, 0, nullptr, 0); }, -2},
         {"load knots that do not fit", [&] { return load_surface_from_control_points(40000, grid.data(), 2, 2, 1, 1, shortKnots, 2, nullptr, 0); }, -4},
+        {"host null points", [] { return create_nurbs_surface(nullptr, 2, 2, nullptr, 0, nullptr, 0, 1, 1); }, -1},
+        {"host negative count", [&] { return create_nurbs_surface(hostGrid, -2, 2, nullptr, 0, nullptr, 0, 1, 1); }, -1},
+        {"host NaN point", [&] { return create_nurbs_surface(nanHostGrid, 2, 2, nullptr, 0, nullptr, 0, 1, 1); }, -1},
+        {"host short knots", [&] { return create_nurbs_surface(hostGrid, 2, 2, shortKnots, 2, nullptr, 0, 1, 1); }, -1},
+        {"host null knots", [&] { return create_nurbs_surface(hostGrid, 2, 2, nullptr, 4, nullptr, 0, 1, 1); }, -1},
         {"last error null buffer", [] { return get_last_error(nullptr, 10); }, -1, false},
         {"version zero size", [&] { char b[4]; return get_version_info(b, 0); }, -1, false},
     });
-    // The host kernel keeps no last error; it reports on its own and returns -1 or null.
-    EXPECT_EQ(create_nurbs_surface(nullptr, 2, 2, nullptr, 0, nullptr, 0, 1, 1), -1);
-    EXPECT_EQ(create_nurbs_surface(hostGrid, -2, 2, nullptr, 0, nullptr, 0, 1, 1), -1);
-    EXPECT_EQ(create_nurbs_surface(hostGrid, 2, 2, shortKnots, 2, nullptr, 0, 1, 1), -1);
-    EXPECT_EQ(create_nurbs_surface(hostGrid, 2, 2, nullptr, 4, nullptr, 0, 1, 1), -1);
+    // The host kernel's meshes are records, not handles: a refusal is a null record with a reason.
     const int id = create_nurbs_surface(hostGrid, 2, 2, nullptr, 0, nullptr, 0, 1, 1);
-    EXPECT_EQ(get_surface_mesh(id, 1), nullptr);
-    EXPECT_EQ(get_surface_mesh(id, -5), nullptr);
+    for (int resolution : {1, -5}) {
+        orn_internal::setLastError("");
+        EXPECT_EQ(get_surface_mesh(id, resolution), nullptr);
+        EXPECT_NE(tolvane_test::lastError().find("mesh resolution"), std::string::npos);
+    }
+    orn_internal::setLastError("");
+    EXPECT_EQ(get_surface_mesh(id + 7, 4), nullptr);
+    EXPECT_NE(tolvane_test::lastError().find("not found"), std::string::npos);
     free_surface_data(nullptr);
 }

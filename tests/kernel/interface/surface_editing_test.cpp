@@ -218,9 +218,28 @@ TEST_F(SurfaceEditing, SplitIsExactAndKeepsParameters)
         for (int i = 0; i < 4; ++i)
             bezierNet.insert(bezierNet.end(), {double(i), double(j), double(i * j % 3)});
     const int bezier = create_surface_bezier(bezierNet.data(), 4, 4);
-    ASSERT_EQ(split_surface_at_u(bezier, 0.5, &left, &right), 2);
-    expectNear3(pointAt(left, 0.5, 0.3), pointAt(bezier, 0.25, 0.3), 1e-12);
-    expectNear3(pointAt(right, 0.5, 0.3), pointAt(bezier, 0.75, 0.3), 1e-12);
+    // Bézier halves keep the source's parameter values too: each half is the source over its part.
+    struct BezierSplit {
+        bool uDirection;
+        double at;
+    };
+    for (const BezierSplit& c : {BezierSplit{true, 0.3}, BezierSplit{false, 0.3}, BezierSplit{true, 0.7}}) {
+        SCOPED_TRACE(std::string(c.uDirection ? "u " : "v ") + std::to_string(c.at));
+        int low = 0, high = 0;
+        ASSERT_EQ((c.uDirection ? split_surface_at_u : split_surface_at_v)(bezier, c.at, &low, &high), 2);
+        const int across = c.uDirection ? 0 : 2;
+        EXPECT_DOUBLE_EQ(domainOf(low, across), 0.0);
+        EXPECT_DOUBLE_EQ(domainOf(low, across + 1), c.at);
+        EXPECT_DOUBLE_EQ(domainOf(high, across), c.at);
+        EXPECT_DOUBLE_EQ(domainOf(high, across + 1), 1.0);
+        for (double s : {0.0, 0.15, 0.3, 0.55, 0.7, 0.9, 1.0}) {
+            for (double r : {0.0, 0.4, 1.0}) {
+                const double u = c.uDirection ? s : r;
+                const double v = c.uDirection ? r : s;
+                expectNear3(pointAt(s <= c.at ? low : high, u, v), pointAt(bezier, u, v), 1e-12);
+            }
+        }
+    }
 
     const int count = get_surfaces_count();
     left = right = -9;

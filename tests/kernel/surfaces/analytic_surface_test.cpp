@@ -324,7 +324,9 @@ TEST(AnalyticSurfaceFacts, FramesAndSpecialPoints)
     const SurfaceEvaluation apex = cone.evaluateDerivatives(2.0, 0.0, 2);
     EXPECT_EQ(apex.du.magnitude(), 0.0);
     EXPECT_EQ(apex.normal.magnitude(), 0.0) << "no normal at the apex";
-    EXPECT_EQ(cone.getNormal(2.0, 0.0).magnitude(), 0.0);
+    // The apex's normal is the limit of the normals along the ruling through it.
+    EXPECT_LT((cone.getNormal(2.0, 0.0) - cone.getNormal(2.0, 1e-7)).magnitude(), 1e-9);
+    EXPECT_NEAR(cone.getNormal(2.0, 0.0).magnitude(), 1.0, 1e-15);
     const auto [cu, cv] = cone.getClosestParameter(Point3D(0.0, -0.1, -3.0));
     EXPECT_DOUBLE_EQ(cv, 0.0) << "behind the apex";
     EXPECT_GE(cu, 0.0);

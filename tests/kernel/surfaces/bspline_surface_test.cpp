@@ -151,9 +151,9 @@ TEST(BSplineSurface, AccessorsAndConversion)
     EXPECT_EQ(ders[3], std::vector<double>(3, 0.0)); // above the degree
 }
 
-TEST(BSplineSurface, DegenerateNormalIsReportedAsSuch)
+TEST(BSplineSurface, NormalAtAPoleIsTheLimitOfItsNeighbours)
 {
-    // All points of the first row coincide: a pole at u = 0.
+    // All points of the first row coincide: a pole at u = 0, where Sv vanishes.
     Net net = wavyNet(4, 4);
     for (auto& p : net[0]) {
         p = Point3D(0, 0, 0);
@@ -161,7 +161,15 @@ TEST(BSplineSurface, DegenerateNormalIsReportedAsSuch)
     const BSplineSurface s = BSplineSurface::createClamped(net, 3, 3);
     const SurfaceEvaluation e = s.evaluateDerivatives(0.0, 0.5, 1);
     EXPECT_EQ(e.normal.asVector(), Eigen::Vector3d(0, 0, 1));
-    EXPECT_EQ(s.getNormal(0.0, 0.5).magnitude(), 0.0);
+    EXPECT_EQ(e.dv.magnitude(), 0.0);
+    for (double v : {0.0, 0.5, 1.0}) {
+        EXPECT_NEAR(s.getNormal(0.0, v).magnitude(), 1.0, 1e-15);
+        EXPECT_LT((s.getNormal(0.0, v) - s.getNormal(1e-7, v)).magnitude(), 1e-6) << v;
+    }
+    // The same pole at the far end of u is approached from below.
+    Net flipped(net.rbegin(), net.rend());
+    const BSplineSurface t = BSplineSurface::createClamped(flipped, 3, 3);
+    EXPECT_LT((t.getNormal(1.0, 0.5) - t.getNormal(1.0 - 1e-7, 0.5)).magnitude(), 1e-6);
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST(OffsetSurface, SphereOffsetsAreConcentricSpheres)
     }
     EXPECT_TRUE(OffsetSurface(sphere, -3.0).checkSelfIntersection()) << "past the centre the offset folds over";
     EXPECT_TRUE(OffsetSurface(sphere, -2.0).findSingularPoints().size() > 0);
-    EXPECT_TRUE(OffsetSurface(sphere, 1.0).findSingularPoints().size() > 0) << "the poles have no normal";
+    EXPECT_TRUE(OffsetSurface(sphere, 1.0).findSingularPoints().empty()) << "the poles have their limit normal";
 }
 
 TEST(OffsetSurface, PlaneOffsetAndItsBox)

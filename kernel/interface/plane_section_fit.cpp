@@ -1,0 +1,166 @@
+#include "interface/plane_section_fit.h"
+
+#include "curves/bspline_curve.h"
+#include "curves/spline_interpolation.h"
+#include "surfaces/surface.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace orn_internal {
+
+namespace spline = orn::foundation::spline;
+using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
+using orn::geometry::BSplineCurve;
+using orn::geometry::Curve;
+using orn::geometry::ParameterDomain;
+using orn::geometry::Surface;
+
+namespace {
+
+constexpr int kNewtonSteps = 30;
+constexpr int kRefinementRounds = 12;
+// Deviations are measured at these fractions of each span between two nodes.
+constexpr double kProbes[] = {0.25, 0.5, 0.75};
+// Points closer than this fraction of the mean spacing make the interpolation ring, whatever the
+// tolerance: they are merged too.
+constexpr double kCrowded = 0.01;
+
+struct Section {
+    const Surface& surface;
+    Point3D origin;
+    Vector3D normal;
+    ParameterDomain domain;
+    double tolerance;
+
+    double distance(const Point3D& p) const { return normal.dot(Vector3D(p - origin)); }
+
+    SectionPoint at(double u, double v) const
+    {
+        u = std::clamp(u, domain.uMin, domain.uMax);
+        v = std::clamp(v, domain.vMin, domain.vMax);
+        return {surface.evaluate(u, v), u, v};
+    }
+
+    // The intersection point nearest in parameters: Newton on the plane equation with the
+    // shortest parameter step, which keeps the point where it was along the section.
+    SectionPoint ontoIntersection(const SectionPoint& start) const
+    {
+        SectionPoint p = start;
+        for (int step = 0; step < kNewtonSteps; ++step) {
+            const auto e = surface.evaluateDerivatives(p.u, p.v, 1);
+            const double f = distance(e.point);
+            const double gu = normal.dot(e.du);
+            const double gv = normal.dot(e.dv);
+            const double g2 = gu * gu + gv * gv;
+            if (!e.valid || std::abs(f) <= 1e-3 * tolerance || !(g2 > 0.0))
+                break;
+            p = at(p.u - f * gu / g2, p.v - f * gv / g2);
+        }
+        return p;
+    }
+
+    // The surface point nearest to q near the start parameters (Gauss–Newton on |S − q|²).
+    SectionPoint footPoint(const Point3D& q, const SectionPoint& start) const
+    {
+        SectionPoint p = start;
+        for (int step = 0; step < kNewtonSteps; ++step) {
+            const auto e = surface.evaluateDerivatives(p.u, p.v, 1);
+            if (!e.valid)
+                break;
+            Eigen::Matrix<double, 3, 2> J;
+            J << e.du.asVector(), e.dv.asVector();
+            const Eigen::Vector2d delta = J.colPivHouseholderQr().solve(Vector3D(q - e.point).asVector());
+            p = at(p.u + delta.x(), p.v + delta.y());
+            if (delta.norm() <= 1e-14 * (1.0 + std::abs(p.u) + std::abs(p.v)))
+                break;
+        }
+        return p;
+    }
+};
+
+// Drops every point within `gap` of the one kept before it.
+std::vector<SectionPoint> merged(const std::vector<SectionPoint>& points, double gap)
+{
+    std::vector<SectionPoint> kept;
+    for (const SectionPoint& p : points)
+        if (kept.empty() || p.point.distanceTo(kept.back().point) > gap)
+            kept.push_back(p);
+    return kept;
+}
+
+double meanSpacing(const std::vector<SectionPoint>& points)
+{
+    double length = 0.0;
+    for (std::size_t k = 1; k < points.size(); ++k)
+        length += points[k].point.distanceTo(points[k - 1].point);
+    return points.size() > 1 ? length / double(points.size() - 1) : 0.0;
+}
+
+} // namespace
+
+std::unique_ptr<Curve> fitPlaneSection(const Surface& surface, const Point3D& origin, const Vector3D& normal,
+                                       std::vector<SectionPoint> chain, double tolerance)
+{
+    const Section section{surface, origin, normal, surface.getParameterDomain(), tolerance};
+    const bool closed = chain.size() > 2 && chain.front().point.distanceTo(chain.back().point) == 0.0;
+    if (closed)
+        chain.pop_back();
+    for (SectionPoint& p : chain)
+        p = section.ontoIntersection(p);
+    const double gap = std::max(tolerance, kCrowded * meanSpacing(chain));
+    std::vector<SectionPoint> points = merged(chain, gap);
+    if (closed) {
+        while (points.size() > 1 && points.back().point.distanceTo(points.front().point) <= gap)
+            points.pop_back();
+        points.push_back(points.front());
+    }
+    if (points.size() < 2 || (closed && points.size() < 4))
+        throw std::invalid_argument("The curve collapses to a point");
+
+    for (int round = 0; round < kRefinementRounds; ++round) {
+        std::vector<Point3D> nodes;
+        for (const SectionPoint& p : points)
+            nodes.push_back(p.point);
+        const int degree = std::min(3, static_cast<int>(nodes.size()) - 1);
+        const std::vector<double> parameters =
+            spline::interpolationParameters(nodes, spline::Parameterization::ChordLength);
+        auto curve = std::make_unique<BSplineCurve>(
+            BSplineCurve::interpolatePoints(nodes, degree, spline::Parameterization::ChordLength));
+        // Between each two nodes: the worst probe, and the intersection point beside it.
+        std::vector<SectionPoint> refined{points.front()};
+        bool within = true;
+        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+            double worst = 0.0;
+            SectionPoint nearest = points[k];
+            for (double fraction : kProbes) {
+                const Point3D q = curve->evaluate(parameters[k] + fraction * (parameters[k + 1] - parameters[k]));
+                const SectionPoint foot = section.footPoint(q, points[k]);
+                const double deviation = std::max(std::abs(section.distance(q)), q.distanceTo(foot.point));
+                if (deviation > worst) {
+                    worst = deviation;
+                    nearest = foot;
+                }
+            }
+            if (worst > tolerance) {
+                within = false;
+                const SectionPoint added = section.ontoIntersection(nearest);
+                if (added.point.distanceTo(points[k].point) > gap && added.point.distanceTo(points[k + 1].point) > gap)
+                    refined.push_back(added);
+            }
+            refined.push_back(points[k + 1]);
+        }
+        if (within)
+            return curve;
+        if (refined.size() == points.size())
+            break; // nowhere could a point be added
+        points = std::move(refined);
+    }
+    throw std::runtime_error("The section curve cannot be held within the tolerance");
+}
+
+} // namespace orn_internal
