@@ -5,7 +5,7 @@
 #include "curves/curve_fitting.h"
 #include "curves/nurbs_curve.h"
 #include "curves/spline_interpolation.h"
-#include "surfaces/existing_surface_evaluator.h"
+#include "fitting/surface_evaluators.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
 #include "surfaces/nurbs_surface.h"
@@ -35,16 +35,23 @@ constexpr int kMaxFitPasses = 200;
 // (at every interior curve parameter) and wherever the sections' spline form has a kink.
 class TwistedLoftInput final : public ExistingSurfaceEvaluator {
 public:
-    TwistedLoftInput(std::shared_ptr<const Surface> loft, std::vector<double> uKinks, std::vector<double> vKinks)
-        : ExistingSurfaceEvaluator(std::move(loft)), uKinks(std::move(uKinks)), vKinks(std::move(vKinks))
+    TwistedLoftInput(std::shared_ptr<const Surface> loft, const std::vector<double>& uKinks,
+                     const std::vector<double>& vKinks)
+        : ExistingSurfaceEvaluator(std::move(loft))
     {
+        for (double u : uKinks) {
+            this->uKinks.addDiscontinuity(u, 0);
+        }
+        for (double v : vKinks) {
+            this->vKinks.addDiscontinuity(v, 0);
+        }
     }
-    std::vector<double> getUDiscontinuities() const override { return uKinks; }
-    std::vector<double> getVDiscontinuities() const override { return vKinks; }
+    const DiscontinuityInfo& getDiscontinuityInfoU() const override { return uKinks; }
+    const DiscontinuityInfo& getDiscontinuityInfoV() const override { return vKinks; }
 
 private:
-    std::vector<double> uKinks;
-    std::vector<double> vKinks;
+    DiscontinuityInfo uKinks;
+    DiscontinuityInfo vKinks;
 };
 
 // Borrowed for the length of one call: the caller keeps the object.
@@ -728,7 +735,7 @@ const BSplineSurface* LoftSurface::fittedForm() const
         std::unique_ptr<BSplineSurface> result = polynomial ? fitMovingControlPoints() : nullptr;
         if (!result) {
             const ParameterDomain d = getParameterDomain();
-            const TwistedLoftInput input(borrow(*this), ExistingSurfaceEvaluator(borrow(*form)).getUDiscontinuities(),
+            const TwistedLoftInput input(borrow(*this), ExistingSurfaceEvaluator(borrow(*form)).getDiscontinuityInfoU().getDiscontinuities(0),
                                          std::vector<double>(curveParameters.begin() + 1, curveParameters.end() - 1));
             SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, 0.0, 1.0),
                                {kFittedFormTolerance, kFittedFormTolerance});

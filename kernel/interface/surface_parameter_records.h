@@ -1,6 +1,6 @@
 #pragma once
 
-// How revolved, swept and piped surfaces were made, kept per surface handle beside the registry
+// How lofted, revolved, swept and piped surfaces were made, kept per surface handle beside the registry
 // so that the application can save and re-create them. A record is bound to the very surface it
 // was written for: it answers only while that surface stands under the handle, goes with it when
 // the handle is replaced, and is dropped when the surface is deleted or the surfaces are cleared,
@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace orn_internal {
 
@@ -44,6 +45,16 @@ struct PipeParams {
     bool is_circular = false;
 };
 
+// The section handles as passed to create_loft_surface, and its settings.
+struct LoftSurfaceParams {
+    std::vector<int> curve_handles;
+    int continuity = 0;
+    int method = 0;
+    bool closed = false;
+    double twist_angle = 0.0;
+    double scale_factor = 1.0;
+};
+
 template <typename Params>
 class SurfaceRecords {
 public:
@@ -67,6 +78,7 @@ public:
         return owner && owner == getSurfaceShared<orn::geometry::Surface>(handle) ? &entry->second.params : nullptr;
     }
 
+    std::size_t size() const { return entries_.size(); }
     void erase(int handle) { entries_.erase(handle); }
     void clear() { entries_.clear(); }
 
@@ -99,6 +111,7 @@ void moveSurfaceRecords(int from, int to);
 
 } // namespace orn_internal
 
+extern orn_internal::SurfaceRecords<orn_internal::LoftSurfaceParams> g_loft_params;
 extern orn_internal::SurfaceRecords<orn_internal::RevolveSurfaceParams> g_revolve_params;
 extern orn_internal::SurfaceRecords<orn_internal::SweepSurfaceParams> g_sweep_params;
 extern orn_internal::SurfaceRecords<orn_internal::PipeParams> g_pipe_params;

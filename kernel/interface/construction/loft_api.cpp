@@ -3,7 +3,7 @@
 
 #include "construction/loft_surface.h"
 #include "curves/curve.h"
-#include "interface/construction/loft_records.h"
+#include "interface/surface_parameter_records.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/surface_parameter_records.h"
@@ -24,27 +24,6 @@ using orn_internal::fail;
 using orn_internal::runGuarded;
 using orn_internal::writeIfGiven;
 
-std::unordered_map<int, orn_internal::LoftRecord> g_loft_params;
-
-namespace orn_internal {
-
-void pruneLoftRecords()
-{
-    std::erase_if(g_loft_params, [](const auto& entry) {
-        const auto stored = g_surfaces.find(entry.first);
-        const auto owner = entry.second.surface.lock();
-        return stored == g_surfaces.end() || !owner || owner != stored->second;
-    });
-}
-
-const LoftSurfaceParams* findLoftRecord(int handle)
-{
-    pruneLoftRecords();
-    const auto record = g_loft_params.find(handle);
-    return record == g_loft_params.end() ? nullptr : &record->second.params;
-}
-
-} // namespace orn_internal
 
 namespace {
 
@@ -104,7 +83,6 @@ TOLVANE_API int create_loft_surface(int* curve_handles, int curve_count, int con
         }
         const int handle = orn_internal::storeSurface(loft);
         if (handle > 0) {
-            orn_internal::pruneLoftRecords();
             orn_internal::LoftSurfaceParams params;
             params.curve_handles.assign(curve_handles, curve_handles + curve_count);
             params.continuity = continuity;
@@ -112,7 +90,7 @@ TOLVANE_API int create_loft_surface(int* curve_handles, int curve_count, int con
             params.closed = closed != 0;
             params.twist_angle = twist_angle;
             params.scale_factor = scale_factor;
-            g_loft_params[handle] = {std::move(params), loft};
+            g_loft_params.put(handle, params);
         }
         return handle;
     });
@@ -177,7 +155,7 @@ TOLVANE_API int get_loft_surface_parameters(int surface_handle, int* curve_handl
         const bool handlesWanted = curve_handles != nullptr && curve_count != nullptr;
         if (handlesWanted && *curve_count <= 0)
             return fail(-1, "The curve handle array needs a positive capacity in curve_count");
-        const orn_internal::LoftSurfaceParams* record = orn_internal::findLoftRecord(surface_handle);
+        const orn_internal::LoftSurfaceParams* record = g_loft_params.find(surface_handle);
         if (record == nullptr) {
             writeIfGiven(curve_count, 0);
             writeLoftSettings(loft, continuity, method, closed, twist_angle, scale_factor);
@@ -232,11 +210,8 @@ TOLVANE_API int create_sweep_surface_loft(int profile_curve, int path_curve, dou
         if (sweep->createLoftBasedSweepSurface(sections).isEmpty())
             return fail(-4, "The sweep's sections give no surface");
         const int handle = orn_internal::storeSurface(std::move(sweep));
-        if (handle > 0)
-            g_sweep_params[handle] = {profile_curve,  path_curve,
-                                      twist_angle,    scale_factor,
-                                      banking_angle,  maintain_orientation != 0,
-                                      align_to_path != 0};
+        g_sweep_params.put(handle, {profile_curve, path_curve, twist_angle, scale_factor, banking_angle,
+                                    maintain_orientation != 0, align_to_path != 0});
         return handle;
     });
 }

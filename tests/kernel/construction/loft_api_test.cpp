@@ -1,5 +1,5 @@
 #include "construction/loft_surface.h"
-#include "interface/construction/loft_records.h"
+#include "interface/surface_parameter_records.h"
 #include "interface/bad_input_support.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ TEST_F(LoftApi, CreatesReadsAndChangesLofts)
     EXPECT_EQ(get_loft_surface_parameters(reused, handles.data(), &count, nullptr, nullptr, nullptr, nullptr, nullptr),
               0);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(g_loft_params.count(40000), 0U);
+    EXPECT_EQ(g_loft_params.find(40000), nullptr);
 }
 
 TEST_F(LoftApi, ATwistedRuledSurfaceKeepsItsShapeAsALoft)
@@ -132,7 +132,6 @@ TEST_F(LoftApi, RejectsBadInput)
     const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
     int unknown[] = {curves[0], 29999};
     int count = 0;
-    orn_internal::pruneLoftRecords();
     const auto records = g_loft_params.size();
     tolvane_test::expectAllRejected({
         {"null array", [] { return create_loft_surface(nullptr, 2, 0, 0, 0, 0.0, 1.0); }, -2},
