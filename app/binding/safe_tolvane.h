@@ -40,6 +40,9 @@ public:
     // The result of initialize_kernel (1 means ready), empty when it was not called.
     std::optional<int> initialize_result() const { return initialize_result_; }
     bool is_kernel_ready() const { return initialize_result_ == 1; }
+    // Why the kernel cannot be used (no library found, a library that would not load with the
+    // loader's reason, a failed start), or no value when it is loaded and started.
+    std::optional<std::string> kernel_unavailable_reason() const;
     const std::unique_ptr<KernelLibrary>& library() const { return lib; }
     // What the probe of the loaded library found; empty without a library.
     const KernelProbeReport& probe_report() const { return probe_report_; }
@@ -469,4 +472,6 @@ private:
     std::unique_ptr<KernelLibrary> lib;
     KernelProbeReport probe_report_;
     std::optional<int> initialize_result_;
+    // Each candidate that exists but would not load, with the loader's reason.
+    std::vector<std::string> load_failures_;
 };

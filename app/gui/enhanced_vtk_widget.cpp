@@ -378,4 +378,5 @@ void EnhancedVTKWidget::set_display_mode(DisplayMode mode)
 {
     apply_display_mode(*renderer(), mode);
     render();
+    emit display_mode_changed(mode);
 }

@@ -2,13 +2,13 @@
 
 #include "core/text_format.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTimer>
 
 #include <iostream>
@@ -28,10 +28,9 @@ QPushButton {
     background-color: #4a4a4a;
     border: 1px solid #666;
     border-radius: 4px;
-    padding: 8px 16px;
+    padding: 6px 8px;
     font-weight: bold;
     font-size: 10px;
-    min-width: 80px;
 }
 QPushButton:hover {
     background-color: #5a5a5a;
@@ -90,7 +89,10 @@ void TransformationToolbar::setup_ui()
     QFont bold;
     bold.setBold(true);
     status_label->setFont(bold);
-    layout->addWidget(status_label);
+    // The status line gives way first on a narrow window, so the buttons keep their whole texts.
+    status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_label->setMinimumWidth(120);
+    layout->addWidget(status_label, 1);
     layout->addWidget(vertical_line(this));
 
     mode_group = new QButtonGroup(this);
@@ -105,11 +107,15 @@ void TransformationToolbar::setup_ui()
     connect(clear_selection_button, &QPushButton::clicked, this, &TransformationToolbar::clear_selection_requested);
     cancel_button = new QPushButton("Cancel (Ctrl+Z)", this);
     connect(cancel_button, &QPushButton::clicked, this, &TransformationToolbar::cancel_transformation_requested);
+    cancel_action = new QAction("Cancel Transformation", this);
+    cancel_action->setShortcut(QKeySequence("Ctrl+Z"));
+    cancel_action->setShortcutContext(Qt::WindowShortcut);
+    connect(cancel_action, &QAction::triggered, this, &TransformationToolbar::cancel_transformation_requested);
+    addAction(cancel_action);
     for (QPushButton* button : {clear_mode_button, clear_selection_button, cancel_button}) {
         layout->addWidget(button);
     }
 
-    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     selection_label = new QLabel("0 entities selected", this);
     layout->addWidget(selection_label);
     update_button_states();
@@ -134,6 +140,7 @@ void TransformationToolbar::set_mode(const std::string& mode)
         return;
     }
     current_mode = mode;
+    cancel_action->setEnabled(true);
     update_status();
     std::cout << "🔧 TOOLBAR: Emitting transformation_mode_changed signal: " << mode << std::endl;
     emit transformation_mode_changed(mode);
@@ -149,6 +156,7 @@ void TransformationToolbar::clear_mode()
         button->setChecked(false);
     }
     mode_group->setExclusive(true);
+    cancel_action->setEnabled(false);
     update_status();
     emit transformation_mode_changed(std::nullopt);
     std::cout << "🔧 Transformation mode cleared" << std::endl;
@@ -169,6 +177,7 @@ void TransformationToolbar::update_button_states()
         button->setEnabled(has_selection);
     }
     cancel_button->setEnabled(current_mode.has_value());
+    cancel_action->setEnabled(current_mode.has_value());
     clear_mode_button->setEnabled(true);
 }
 
@@ -213,8 +222,6 @@ void TransformationToolbar::keyPressEvent(QKeyEvent* event)
         scale_button->click();
     } else if (key == Qt::Key_Escape) {
         clear_mode();
-    } else if (key == Qt::Key_Z && modifiers.testFlag(Qt::ControlModifier)) {
-        emit cancel_transformation_requested();
     } else if (key == Qt::Key_A && modifiers.testFlag(Qt::AltModifier)) {
         emit clear_selection_requested();
     } else {

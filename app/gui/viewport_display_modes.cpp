@@ -35,13 +35,14 @@ const ModeEntry& entry(DisplayMode mode)
 
 void restyle(vtkProperty& property, DisplayMode mode)
 {
+    // Only Hidden Line hides back faces; every other mode shows both sides of an open surface.
+    property.SetBackfaceCulling(mode == DisplayMode::hidden_line);
     switch (mode) {
     case DisplayMode::wireframe:
         property.SetRepresentationToWireframe();
         break;
     case DisplayMode::hidden_line:
         property.SetRepresentationToWireframe();
-        property.BackfaceCullingOn();
         break;
     case DisplayMode::shaded:
         property.SetRepresentationToSurface();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -52,7 +53,7 @@ TEST_F(ApplicationWindowTest, OpensTheTitledWindowWithTheViewAndDocks)
     EXPECT_EQ(window_->windowTitle(), "Quorlin - Professional Surface Modeling");
     EXPECT_EQ(window_->size(), QSize(1400, 900));
     EXPECT_EQ(window_->minimumSize(), QSize(800, 600));
-    EXPECT_FALSE(window_->styleSheet().isEmpty());
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
     EXPECT_EQ(window_->centralWidget(), window_->vtk_widget);
     EXPECT_NE(window_->control_point_interaction, nullptr);
     EXPECT_NE(window_->entity_transformation_manager, nullptr);
