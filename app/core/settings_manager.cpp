@@ -220,7 +220,11 @@ void SettingsManager::set(const std::string& key, const Json& value)
     if (values_equal(old, value)) {
         return;
     }
-    keep_file_until_change_ = false;
+    // Window bookkeeping (toolbar and dock visibility, stored as the window shows) is no change by
+    // the user: only a key of the table lets the file be rewritten.
+    if (defaults_.contains(key)) {
+        keep_file_until_change_ = false;
+    }
     settings_[key] = value;
     emit setting_changed(key, value);
 }

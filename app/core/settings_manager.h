@@ -18,7 +18,8 @@ class SettingsManager : public QObject {
 
 public:
     SettingsManager();
-    // Writes the settings file.
+    // Writes the settings file, unless the folder cannot be used or the file is kept as written
+    // (see `problems`).
     ~SettingsManager() override;
 
     SettingsManager(const SettingsManager&) = delete;
@@ -100,7 +101,7 @@ private:
     // Set when an unreadable file could not be moved aside: saving would destroy it.
     bool save_blocked_ = false;
     // Set when the file held values of the wrong kind: it stays as the user wrote it until a
-    // setting is changed.
+    // setting of the table is changed, the settings are reset or a file is imported.
     bool keep_file_until_change_ = false;
     std::optional<std::string> storage_problem_;
     std::vector<std::string> problems_;
