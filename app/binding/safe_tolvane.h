@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/kernel_handles.h"
 #include "binding/kernel_library.h"
 #include "binding/kernel_probe.h"
 #include "binding/curve_operation_results.h"
@@ -50,6 +51,8 @@ public:
     bool boundary_constraint_available() const { return probe_report_.boundary_constraint_layout; }
 
     // --- Information queries -------------------------------------------------------------------
+    // What the kernel holds under the handle; none for a handle it does not know.
+    kernel_handles::HandleKind handle_kind(int handle) const;
     std::optional<ObjectInfo> get_curve_info(int handle);
     std::optional<ObjectInfo> get_surface_info(int handle);
     std::optional<CurveControlPoints> get_curve_control_points(int handle, int max_points = 1000);

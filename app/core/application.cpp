@@ -153,9 +153,13 @@ void VellaroApplication::setup_vtk_widget()
     };
     // Control points dragged in the view go to the kernel when the drag ends.
     vtk_widget->control_point_drag.drag_ended = [this](const ViewportControlPointDrag::Moves& moves) {
-        commit_control_point_moves(*safe_kernel, *entity_lifecycle_manager, moves);
-        for (const auto& [id, position] : moves) {
+        const ControlPointCommit commit = commit_control_point_moves(*safe_kernel, *entity_lifecycle_manager, moves);
+        for (const auto& [id, position] : commit.accepted) {
             on_control_point_moved(id.first, id.second, position);
+        }
+        for (const auto& [id, position] : commit.refused) {
+            log_message("❌ Control point " + std::to_string(id.second) + " of entity " + std::to_string(id.first) +
+                        " was not moved: the kernel refused the new position");
         }
     };
     setup_control_point_interaction();

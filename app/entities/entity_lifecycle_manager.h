@@ -172,8 +172,13 @@ private:
     // For a pipeline's error guard: the log line, the stack trace, then the error shown.
     std::function<void(const std::string&)> shown_error_reporter(const std::string& log_prefix,
                                                                  const std::string& shown_prefix);
-    // Deletes the kernel object behind an entity and logs the outcome.
-    void delete_kernel_object(int handle, const std::string& entity_type);
+    // What deleting an entity's kernel object did: whether it is gone, and what it was ("curve
+    // 20001"; empty when the kernel held nothing under the handle).
+    struct KernelDeletion {
+        bool deleted = false;
+        std::string object;
+    };
+    KernelDeletion delete_kernel_object(int handle, const std::string& entity_type);
     // Control points of a new entity start shown.
     void _setup_default_control_points_visibility(int handle, VellaroSafeEntity& entity);
     // Re-reads geometry and redraws; shared by both modification entry points.

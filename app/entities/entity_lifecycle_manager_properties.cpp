@@ -355,6 +355,8 @@ bool EntityLifecycleManager::_extract_and_populate_properties(int handle, Vellar
         stored.update(*nested);
         if (type == entity_types::point) {
             const Json& xyz = (*nested)["coordinates"];
+            // The record's own coordinates start as the origin: they must say where the point is.
+            entity.properties["coordinates"] = xyz;
             entity.coordinates = Eigen::Vector3d(xyz[0].get<double>(), xyz[1].get<double>(), xyz[2].get<double>());
         }
     }
