@@ -8,6 +8,16 @@
 
 namespace binding_support {
 
+std::string last_error(const KernelApi& api)
+{
+    if (api.get_last_error == nullptr) {
+        return {};
+    }
+    std::vector<char> buffer(512, '\0');
+    api.get_last_error(buffer.data(), static_cast<int>(buffer.size()));
+    return text_of(buffer);
+}
+
 std::string text_of(const std::vector<char>& buffer)
 {
     const auto end = std::find(buffer.begin(), buffer.end(), '\0');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/kernel_library.h"
 #include "binding/kernel_results.h"
 
 #include "core/debug_config.h"
@@ -22,6 +23,9 @@ Result query(std::string_view category, const std::string& failure, Body&& body,
 }
 
 inline std::string handle_text(int handle) { return std::to_string(handle); }
+
+// The kernel's last error text, or "" when there is none (or the kernel cannot tell).
+std::string last_error(const KernelApi& api);
 
 // The text of a zero-filled kernel text buffer, up to its first NUL.
 std::string text_of(const std::vector<char>& buffer);

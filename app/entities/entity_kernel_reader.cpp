@@ -2,7 +2,6 @@
 
 #include "binding/kernel_library.h"
 
-#include <array>
 
 namespace entity_kernel {
 
@@ -43,17 +42,6 @@ std::optional<std::vector<double>> knots_by_count(int expected_count, Query&& qu
 Json point_json(const double* xyz)
 {
     return Json::array({xyz[0], xyz[1], xyz[2]});
-}
-
-std::string last_error(const KernelApi& api)
-{
-    if (api.get_last_error == nullptr) {
-        return {};
-    }
-    std::array<char, 512> buffer{};
-    api.get_last_error(buffer.data(), static_cast<int>(buffer.size()));
-    buffer.back() = '\0';
-    return buffer.data();
 }
 
 std::optional<int> curve_kind(const KernelApi& api, int handle)

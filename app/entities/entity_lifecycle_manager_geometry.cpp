@@ -1,5 +1,6 @@
 #include "entities/entity_lifecycle_manager.h"
 
+#include "binding/binding_support.h"
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
@@ -192,7 +193,7 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
         debug_print("kernel", "🔍 Geometry data extracted for " + type + " (Handle: " + h + ")");
     } else {
         debug_error("kernel", "❌ Could not read display geometry of " + type + " " + std::to_string(handle) + ": " +
-                                  entity_kernel::last_error(api));
+                                  binding_support::last_error(api));
     }
     return read;
 }

@@ -554,6 +554,8 @@ TEST_F(EntityRegistryTest, RenamingAndTagging)
         {"empty name keeps the name", surface, std::string(), {{"color", {0.1, 0.2, 0.3}}}, true},
         {"handle alone", surface, std::nullopt, Json::object(), true},
         {"wrong kind for a field", surface, std::nullopt, {{"visible", "yes"}}, false},
+        // Nothing of a refused update sticks: not the name, not the keys before the bad one.
+        {"half right", surface, "half", {{"algorithm", "other"}, {"visible", "yes"}}, false},
         {"the handle is the registry's", surface, std::nullopt, {{"handle", 1}}, false},
         {"unknown handle", surface + 1000, "x", Json::object(), false},
     };
@@ -733,6 +735,35 @@ TEST_F(EntityRegistryTest, FailuresLeaveNoEntity)
     // A line has no NURBS form to show.
     registered(line);
     EXPECT_FALSE(registry->show_nurbs_representation(line));
+}
+
+// The kernel's counters have no upper bound: the 10,001st curve of a session and a surface past
+// 50000 are what the kernel says they are, drawn, and deleted for real.
+TEST_F(EntityRegistryTest, HandlesBeyondTheFirstTenThousandAreTypedByTheKernel)
+{
+    int curve = 0;
+    while ((curve = api().create_curve_line(0, 0, 0, 1, 2, 3)) < 30000) {
+        ASSERT_GT(curve, 0);
+        ASSERT_EQ(api().delete_curve(curve), 0);
+    }
+    const double grid[] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1};
+    const int surface = 55000;
+    ASSERT_GE(api().load_surface_from_control_points(surface, grid, 2, 2, 1, 1, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(kernel->handle_kind(curve), kernel_handles::HandleKind::curve);
+    EXPECT_EQ(kernel->handle_kind(surface), kernel_handles::HandleKind::surface);
+    EXPECT_EQ(kernel->handle_kind(50500), kernel_handles::HandleKind::none);
+
+    EXPECT_EQ(registered(curve).type, "line");
+    const VellaroSafeEntity& patch = registered(surface);
+    EXPECT_EQ(patch.type, "bspline_surface");
+    EXPECT_GT(json_get(patch.geometry_data, "vertices", Json::array()).size(), 0U);
+    for (const int handle : {curve, surface}) {
+        ASSERT_TRUE(registry->delete_entity(handle));
+        EXPECT_EQ(kernel->handle_kind(handle), kernel_handles::HandleKind::none) << handle;
+    }
+    // A number the kernel does not hold is registered as nothing, whatever its range.
+    EXPECT_FALSE(registry->on_entity_created(50500));
+    EXPECT_EQ(registry->get_entity(50500), nullptr);
 }
 
 // The lines a log reader follows an entity by, each whole and in its order.
