@@ -55,6 +55,7 @@ public:
     kernel_handles::HandleKind handle_kind(int handle) const;
     std::optional<ObjectInfo> get_curve_info(int handle);
     std::optional<ObjectInfo> get_surface_info(int handle);
+    // Every control point; `max_points` sizes the first read only.
     std::optional<CurveControlPoints> get_curve_control_points(int handle, int max_points = 1000);
 
     // --- Display tessellation ------------------------------------------------------------------

@@ -53,6 +53,7 @@ public:
     EntityList get_entities_by_type(const std::string& entity_type) const;
     EntityList get_bspline_entities() const;
     EntityList get_bezier_entities() const;
+    // Sets the record's flag and the visibility of every actor of the entity, then asks for a render.
     void update_entity_visibility(int handle, bool visible);
     // Actors kept under a key ("20001", "20001_control_points", ...); empty when none.
     ActorList actors_for(const std::string& key) const;
@@ -165,6 +166,8 @@ private:
     // Keeps the control-point display under its keys and registers the spheres for picking.
     void add_control_actors(int handle, const ActorList& controls);
     void render_view();
+    // Shows or hides every actor of the handle: its drawing and its overlays.
+    void set_actors_visibility(int handle, bool visible);
     // Shows a failure in the application's status line.
     void show_failure(const std::string& message);
     // Logs a failure and shows it in the application's status line.

@@ -170,7 +170,6 @@ void EntityLifecycleManager::_create_vtk_actor(int handle, VellaroSafeEntity& en
                                           std::to_string(handle) + ")");
                 return;
             }
-            actor->SetVisibility(entity.visible);
             add_actors(key_of(handle, main_key_suffix), {actor});
             if (vtk_widget != nullptr) {
                 // The viewport picks and highlights the actors registered with it.
@@ -182,10 +181,18 @@ void EntityLifecycleManager::_create_vtk_actor(int handle, VellaroSafeEntity& en
             if (shown && entity.has_control_points()) {
                 add_control_actors(handle, VTKGeometryFactory::create_control_point_actors(entity));
             }
+            set_actors_visibility(handle, entity.visible);
             render_view();
             debug_success("kernel", "VTK actor created for " + entity.type + " (Handle: " + std::to_string(handle) + ")");
         },
         error_reporter("Error creating VTK actor for handle " + std::to_string(handle) + ": "));
+}
+
+void EntityLifecycleManager::set_actors_visibility(int handle, bool visible)
+{
+    for (const auto& actor : all_actors_of(handle)) {
+        actor->SetVisibility(visible);
+    }
 }
 
 void EntityLifecycleManager::update_vtk_actor(int handle)

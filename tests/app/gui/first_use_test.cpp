@@ -379,4 +379,25 @@ TEST_F(FirstUseTest, TheEntityCountFollowsTheRegistry)
     EXPECT_EQ(count->text(), "Entities: 0");
 }
 
+TEST_F(FirstUseTest, HidingFromThePanelHidesTheDrawingAndItsOverlays)
+{
+    open_window();
+    if (!window_->safe_kernel->is_kernel_ready()) {
+        GTEST_SKIP() << "the kernel library did not load";
+    }
+    const double points[] = {0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 0};
+    const int curve = window_->safe_kernel->library()->api().create_curve_bspline_clamped(points, 4, 3);
+    ASSERT_TRUE(window_->entity_lifecycle_manager->on_entity_created(curve));
+    const auto actors = window_->entity_lifecycle_manager->all_actors_of(curve);
+    ASSERT_GT(actors.size(), 1U) << "the curve and its control points";
+    for (const bool visible : {false, true}) {
+        window_->on_panel_visibility_changed(curve, visible);
+        EXPECT_EQ(window_->entity_lifecycle_manager->get_entity(curve)->visible, visible);
+        for (const auto& actor : actors) {
+            EXPECT_EQ(actor->GetVisibility() != 0, visible);
+        }
+        EXPECT_EQ(status_text(), "👁️ Entity " + std::to_string(curve) + (visible ? " shown" : " hidden"));
+    }
+}
+
 } // namespace
