@@ -6,6 +6,7 @@
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/viewport_control_point_commit.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,8 @@ TEST_F(EntityRegistryTest, PointAndPlane)
     expect_point(p.geometry_data["coordinates"], {1.5, -2, 3});
     ASSERT_TRUE(p.coordinates.has_value());
     EXPECT_EQ(*p.coordinates, Eigen::Vector3d(1.5, -2, 3));
+    // The record's own coordinates are the kernel's too, not the origin it starts with.
+    expect_point(p.properties["coordinates"], {1.5, -2, 3});
 
     const int plane = api().create_surface_plane(0, 0, 1, 2, 0, 0, 0, 3, 0);
     const VellaroSafeEntity& s = registered(plane);
@@ -651,6 +654,30 @@ TEST_F(EntityRegistryTest, RefusedControlPointEditChangesNothing)
                                 in_kernel->control_points(i, 2)}),
                      points[static_cast<std::size_t>(i)]);
     }
+}
+
+// A drag's commit reports as moved only what the kernel took; an entity of which it took nothing
+// is redrawn from its record and announced as changed to nobody.
+TEST_F(EntityRegistryTest, DragCommitSeparatesAcceptedFromRefusedMoves)
+{
+    const std::vector<Point> points = wave_points(5);
+    const std::vector<double> xyz = flat(points);
+    const int edited = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
+    const int untouched = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
+    registered(edited);
+    registered(untouched);
+    std::vector<int> announced;
+    QObject::connect(registry.get(), &EntityLifecycleManager::properties_updated, registry.get(),
+                     [&](int handle, const Json&) { announced.push_back(handle); });
+    const ViewportControlPointDrag::Moves moves{
+        {{edited, 1}, {0, 4, 0}}, {{edited, 9}, {1, 1, 1}}, {{untouched, -1}, {2, 2, 2}}, {{edited + 5000, 0}, {3, 3, 3}}};
+    const ControlPointCommit commit = commit_control_point_moves(*kernel, *registry, moves);
+    ASSERT_EQ(commit.accepted.size(), 1U);
+    EXPECT_EQ(commit.accepted.front().first, std::make_pair(edited, 1));
+    ASSERT_EQ(commit.refused.size(), 3U);
+    EXPECT_EQ(announced, std::vector<int>{edited});
+    expect_point(registry->get_entity(edited)->geometry_data["control_points"][1], {0, 4, 0});
+    expect_points(registry->get_entity(untouched)->geometry_data["control_points"], points);
 }
 
 TEST_F(EntityRegistryTest, DeletionClearsKernelRegistryAndView)
