@@ -80,9 +80,10 @@ std::optional<std::string> SafeTolvane::kernel_unavailable_reason() const
         return std::nullopt;
     }
     if (lib) {
-        return initialize_result_ ? "the kernel " + lib->path().string() + " did not start (initialize_kernel returned " +
-                                        std::to_string(*initialize_result_) + ")"
-                                  : "the kernel " + lib->path().string() + " could not be started";
+        const std::string kernel = "the kernel " + lib->path().string();
+        return initialize_result_
+                   ? kernel + " did not start (initialize_kernel returned " + std::to_string(*initialize_result_) + ")"
+                   : kernel + " could not be started";
     }
     if (!load_failures_.empty()) {
         std::string reason = "the kernel library could not be loaded: ";

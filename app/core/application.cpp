@@ -93,7 +93,9 @@ void VellaroApplication::setup_entity_connections()
     connect(registry, &EntityLifecycleManager::properties_updated, this, &VellaroApplication::mark_model_modified);
     connect(registry, &EntityLifecycleManager::control_points_updated, this,
             &VellaroApplication::mark_model_modified);
-    const auto count_entities = [this] { status_system->update_entity_count(static_cast<int>(entity_lifecycle_manager->entities.size())); };
+    const auto count_entities = [this] {
+        status_system->update_entity_count(static_cast<int>(entity_lifecycle_manager->entities.size()));
+    };
     connect(registry, &EntityLifecycleManager::entity_registered, this, count_entities);
     connect(registry, &EntityLifecycleManager::entity_deleted, this, count_entities);
     connect(registry, &EntityLifecycleManager::entities_cleared, this, count_entities);

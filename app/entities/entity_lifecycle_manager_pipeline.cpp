@@ -390,8 +390,9 @@ bool EntityLifecycleManager::delete_entity(int handle)
         [&] {
             debug_print("kernel", "🗑️ Deleting entity " + h + " (" + found->second.type + ")");
             // The kernel object goes first: an entity whose object stays in the kernel stays too.
-            const KernelDeletion kernel_deletion =
-                kernel_interface != nullptr ? delete_kernel_object(handle, found->second.type) : KernelDeletion{true, {}};
+            const KernelDeletion kernel_deletion = kernel_interface != nullptr
+                                                       ? delete_kernel_object(handle, found->second.type)
+                                                       : KernelDeletion{true, {}};
             if (!kernel_deletion.deleted) {
                 debug_warn("kernel", "Could not delete " + kernel_deletion.object + " from Native backend");
                 report_failure("Entity " + h + " was not deleted: the kernel kept its " + kernel_deletion.object);
@@ -429,7 +430,8 @@ EntityLifecycleManager::KernelDeletion EntityLifecycleManager::delete_kernel_obj
                                                                                     const std::string& entity_type)
 {
     using kernel_handles::HandleKind;
-    const HandleKind kind = entity_type == entity_types::point ? HandleKind::point : kernel_interface->handle_kind(handle);
+    const HandleKind kind =
+        entity_type == entity_types::point ? HandleKind::point : kernel_interface->handle_kind(handle);
     const std::string h = std::to_string(handle);
     switch (kind) {
     case HandleKind::none:

@@ -114,7 +114,9 @@ VTKGeometryFactory::DisplayKind VTKGeometryFactory::display_kind(const VellaroSa
         return DisplayKind::surface;
     }
     // A type the table does not name: what the kernel holds under the handle decides.
-    switch (kernel_interface != nullptr ? kernel_interface->handle_kind(entity.handle) : kernel_handles::HandleKind::none) {
+    const auto kind =
+        kernel_interface != nullptr ? kernel_interface->handle_kind(entity.handle) : kernel_handles::HandleKind::none;
+    switch (kind) {
     case kernel_handles::HandleKind::curve: return DisplayKind::curve;
     case kernel_handles::HandleKind::surface: return DisplayKind::surface;
     default: return DisplayKind::none;

@@ -670,7 +670,11 @@ TEST_F(EntityRegistryTest, DragCommitSeparatesAcceptedFromRefusedMoves)
     QObject::connect(registry.get(), &EntityLifecycleManager::properties_updated, registry.get(),
                      [&](int handle, const Json&) { announced.push_back(handle); });
     const ViewportControlPointDrag::Moves moves{
-        {{edited, 1}, {0, 4, 0}}, {{edited, 9}, {1, 1, 1}}, {{untouched, -1}, {2, 2, 2}}, {{edited + 5000, 0}, {3, 3, 3}}};
+        {{edited, 1}, {0, 4, 0}},
+        {{edited, 9}, {1, 1, 1}},
+        {{untouched, -1}, {2, 2, 2}},
+        {{edited + 5000, 0}, {3, 3, 3}},
+    };
     const ControlPointCommit commit = commit_control_point_moves(*kernel, *registry, moves);
     ASSERT_EQ(commit.accepted.size(), 1U);
     EXPECT_EQ(commit.accepted.front().first, std::make_pair(edited, 1));

@@ -1,3 +1,4 @@
+#include "application_test_support.h"
 #include "core/application.h"
 #include "core/settings_manager.h"
 #include "gui/enhanced_vtk_widget.h"
@@ -17,35 +18,15 @@
 
 namespace {
 
-// The real main window with its 3-D view; needs an X server (the test command provides Xvfb).
-class ApplicationWindowTest : public ::testing::Test {
+class ApplicationWindowTest : public ApplicationWindowFixture<> {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() == "offscreen") {
-            GTEST_SKIP() << "the 3-D view needs a real X server";
-        }
-        ASSERT_TRUE(home_.isValid());
-        setenv("HOME", home_.path().toUtf8().constData(), 1);
-        settings_ = std::make_unique<SettingsManager>();
-        window_ = std::make_unique<VellaroApplication>(settings_.get());
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    }
-
-    void TearDown() override
-    {
-        if (window_) {
-            window_->unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
-            window_->close();
+        ApplicationWindowFixture::SetUp();
+        if (!set_up_failed()) {
+            open_window();
         }
     }
-
-    std::string status_text() const { return window_->status_system->current_message().toStdString(); }
-
-    QTemporaryDir home_;
-    std::unique_ptr<SettingsManager> settings_;
-    std::unique_ptr<VellaroApplication> window_;
 };
 
 TEST_F(ApplicationWindowTest, OpensTheTitledWindowWithTheViewAndDocks)

@@ -1,5 +1,6 @@
 // The application as a new user meets it: start-up without a usable kernel or settings folder,
 // the keyboard shortcuts, the menu texts, the dark theme and the display-mode marks.
+#include "application_test_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/file_io.h"
@@ -54,34 +55,8 @@ public:
     bool forward = true;
 };
 
-// A fresh home folder and the real window; needs an X server (the test command provides Xvfb).
-class FirstUseTest : public ::testing::Test {
+class FirstUseTest : public ApplicationWindowFixture<RecordingApplication> {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() == "offscreen") {
-            GTEST_SKIP() << "the 3-D view needs a real X server";
-        }
-        ASSERT_TRUE(home_.isValid());
-        setenv("HOME", home_.path().toUtf8().constData(), 1);
-    }
-
-    void TearDown() override
-    {
-        if (window_) {
-            window_->unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
-            window_->close();
-        }
-    }
-
-    void open_window()
-    {
-        settings_ = std::make_unique<SettingsManager>();
-        window_ = std::make_unique<RecordingApplication>(settings_.get());
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    }
-
     void activate_window()
     {
         window_->activateWindow();
@@ -89,13 +64,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     }
 
-    fs::path home() const { return home_.path().toStdString(); }
-    std::string status_text() const { return window_->status_system->current_message().toStdString(); }
     std::string notices() const { return window_->status_system->notices().join("\n").toStdString(); }
-
-    QTemporaryDir home_;
-    std::unique_ptr<SettingsManager> settings_;
-    std::unique_ptr<RecordingApplication> window_;
 };
 
 TEST_F(FirstUseTest, WithoutAKernelTheStatusBarAndLogSaySoAndKernelCommandsAreRefused)
@@ -122,8 +91,7 @@ TEST_F(FirstUseTest, WithoutAKernelTheStatusBarAndLogSaySoAndKernelCommandsAreRe
         EXPECT_EQ(status_text(), "view.standard_views.top completed");
         // Messages of commands come and go; the notice stays.
         EXPECT_NE(notices().find("Geometry kernel unavailable"), std::string::npos);
-        TearDown();
-        window_.reset();
+        close_window();
     }
 }
 
@@ -138,9 +106,7 @@ TEST_F(FirstUseTest, ASettingsFolderThatIsAFileStillOpensTheWindowAndWritesNothi
     EXPECT_NE(log.find("Settings will not be saved"), std::string::npos);
     EXPECT_NE(notices().find("Settings will not be saved"), std::string::npos) << notices();
     EXPECT_TRUE(window_->isVisible());
-    TearDown();
-    window_.reset();
-    settings_.reset();
+    close_window();
     EXPECT_EQ(file_io::read_text_file(app_dir), "a file, not a folder");
 }
 
@@ -157,9 +123,7 @@ TEST_F(FirstUseTest, AWrongTypedSettingIsShownWithItsKeyAndTheFileIsKept)
     EXPECT_NE(notices().find("\"app.theme\" has the value 42"), std::string::npos) << notices();
     // The default, the dark theme, is in force.
     EXPECT_FALSE(qApp->styleSheet().isEmpty());
-    TearDown();
-    window_.reset();
-    settings_.reset();
+    close_window();
     EXPECT_EQ(file_io::read_text_file(config), written);
 }
 
