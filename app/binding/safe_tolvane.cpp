@@ -4,6 +4,7 @@
 #include "core/guarded.h"
 
 #include <iostream>
+#include <set>
 #include <system_error>
 
 using debug_config::debug_error;
@@ -38,15 +39,22 @@ bool SafeTolvane::load_library()
     load_failures_.clear();
     const bool loaded = guarded::run_guarded<bool>(
         [&] {
+            std::set<std::filesystem::path> tried;
             for (const auto& candidate : candidate_paths_) {
                 std::error_code missing;
                 if (!std::filesystem::exists(candidate, missing)) {
                     continue;
                 }
+                // The program's folder is often the working directory too: one file, one try.
+                if (!tried.insert(std::filesystem::weakly_canonical(candidate, missing)).second) {
+                    continue;
+                }
                 lib = guarded::run_guarded<std::unique_ptr<KernelLibrary>>(
                     [&] { return KernelLibrary::open(candidate); },
                     [&](const std::string& error) {
-                        load_failures_.push_back(candidate.string() + ": " + error);
+                        // The loader's text usually names the file already.
+                        load_failures_.push_back(error.starts_with(candidate.string()) ? error
+                                                                                      : candidate.string() + ": " + error);
                         debug_error("file_io", "⚠️ Failed to load " + candidate.string() + ": " + error);
                     },
                     nullptr);

@@ -215,7 +215,16 @@ void StatusSystem::add_notice(const QString& notice)
     if (notices_.contains(notice)) {
         return;
     }
-    notices_.append(notice);
+    // Errors come first: when the bar is too narrow for all of them, the worst stays readable.
+    const bool error = notice.startsWith("❌");
+    qsizetype at = notices_.size();
+    if (error) {
+        at = 0;
+        while (at < notices_.size() && notices_[at].startsWith("❌")) {
+            ++at;
+        }
+    }
+    notices_.insert(at, notice);
     if (notice_label != nullptr) {
         notice_label->setText(notices_.join("  |  "));
         notice_label->setToolTip(notices_.join("\n"));
