@@ -102,6 +102,10 @@ void EnhancedVTKWidget::register_entity_actor(int handle, vtkSmartPointer<vtkAct
     if (actor == nullptr) {
         report("❌ Entity " + std::to_string(handle) + " cannot be drawn");
     } else {
+        // An entity drawn after a display mode was chosen wears it too, as the menu says.
+        if (display_mode_) {
+            apply_display_mode(*actor, *display_mode_);
+        }
         entity_actors.emplace(handle, actor);
         renderer()->AddActor(actor);
     }
@@ -381,6 +385,7 @@ void EnhancedVTKWidget::restore_look(int handle)
 
 void EnhancedVTKWidget::set_display_mode(DisplayMode mode)
 {
+    display_mode_ = mode;
     apply_display_mode(*renderer(), mode);
     render();
     emit display_mode_changed(mode);

@@ -121,4 +121,6 @@ private:
 
     ControlPointInteractorStyle* style_ = nullptr;
     std::map<int, OwnLook> highlighted_;
+    // The mode last chosen; none until the user chooses one.
+    std::optional<DisplayMode> display_mode_;
 };

@@ -90,6 +90,11 @@ void apply_display_mode(vtkRenderer& renderer, DisplayMode mode)
     vtkCollectionSimpleIterator position;
     actors->InitTraversal(position);
     while (vtkActor* actor = actors->GetNextActor(position)) {
-        restyle(*actor->GetProperty(), mode);
+        apply_display_mode(*actor, mode);
     }
+}
+
+void apply_display_mode(vtkActor& actor, DisplayMode mode)
+{
+    restyle(*actor.GetProperty(), mode);
 }

@@ -323,8 +323,13 @@ TEST_F(FirstUseTest, DisplayModeItemsMarkTheCurrentModeAndEachModeSetsItsCulling
     window_->handle_action("set_display_mode", {{"mode", "shaded"}});
     EXPECT_EQ(checked_items(), std::vector<std::string>{"Shaded"});
     EXPECT_FALSE(surface->GetProperty()->GetBackfaceCulling()) << "the back of an open surface stays invisible";
-    window_->handle_action("view.display_mode.shaded_with_edges");
-    EXPECT_EQ(checked_items(), std::vector<std::string>{"Shaded with Edges"});
+    window_->handle_action("view.display_mode.wireframe");
+    EXPECT_EQ(checked_items(), std::vector<std::string>{"Wireframe"});
+    // An entity drawn afterwards wears the mode the menu shows.
+    auto later = vtkSmartPointer<vtkActor>::New();
+    window_->vtk_widget->register_entity_actor(40999, later);
+    EXPECT_EQ(later->GetProperty()->GetRepresentation(), VTK_WIREFRAME);
+    window_->vtk_widget->unregister_entity_actor(40999);
 }
 
 TEST_F(FirstUseTest, TheEntityCountFollowsTheRegistry)
