@@ -18,9 +18,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -286,6 +288,21 @@ TEST_F(FirstUseTest, AnOpenMenuIsDarkUnderTheDarkTheme)
     file_menu->hide();
     ASSERT_FALSE(shot.isNull());
     EXPECT_LT(mean_luminance(shot), 90.0);
+
+    // Message boxes and the console dock share the theme.
+    QMessageBox box(QMessageBox::Information, "Quorlin", "A message on the dark interface", QMessageBox::Ok,
+                    window_.get());
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_LT(mean_luminance(box.grab().toImage()), 90.0);
+    // The measure itself tells the themes apart: the light one is bright.
+    settings_->set("app.theme", "light");
+    EXPECT_GT(mean_luminance(box.grab().toImage()), 150.0);
+    settings_->set("app.theme", "dark");
+    box.hide();
+    ASSERT_TRUE(window_->toggle_console_window());
+    QTest::qWait(50);
+    EXPECT_LT(mean_luminance(window_->console_dock->grab().toImage()), 90.0);
 }
 
 TEST_F(FirstUseTest, TransformationButtonsKeepTheirTextsAt1024PixelsWide)
