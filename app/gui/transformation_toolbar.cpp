@@ -85,7 +85,8 @@ void TransformationToolbar::setup_ui()
     layout->setContentsMargins(10, 5, 10, 5);
     layout->setSpacing(10);
 
-    status_label = new QLabel("Ready - Select entities to transform", this);
+    status_label = new QLabel(this);
+    show_status("Ready - Select entities to transform");
     QFont bold;
     bold.setBold(true);
     status_label->setFont(bold);
@@ -184,28 +185,35 @@ void TransformationToolbar::update_button_states()
 void TransformationToolbar::update_status()
 {
     if (selected_count == 0) {
-        status_label->setText("Ready - Select entities to transform");
+        show_status("Ready - Select entities to transform");
     } else if (!current_mode) {
-        status_label->setText(selected_count == 1
+        show_status(selected_count == 1
                                   ? QString("1 entity selected - Choose transformation mode")
                                   : QString("%1 entities selected - Choose transformation mode").arg(selected_count));
     } else {
         const QString entities = selected_count == 1 ? QString("1 entity") : QString("%1 entities").arg(selected_count);
-        status_label->setText(mode_name(*current_mode) + " mode active - Drag to transform " + entities);
+        show_status(mode_name(*current_mode) + " mode active - Drag to transform " + entities);
     }
+}
+
+void TransformationToolbar::show_status(const QString& text)
+{
+    // The line may be cut on a narrow window; its tooltip keeps it whole.
+    status_label->setText(text);
+    status_label->setToolTip(text);
 }
 
 void TransformationToolbar::on_transformation_started(const std::string& operation,
                                                       const std::vector<int>& entity_handles)
 {
-    status_label->setText(
+    show_status(
         QString("%1 in progress... (%2 entities)").arg(title_case(operation)).arg(entity_handles.size()));
 }
 
 void TransformationToolbar::on_transformation_ended(const std::string& operation,
                                                     const std::vector<int>& entity_handles)
 {
-    status_label->setText(QString("%1 completed on %2 entities").arg(title_case(operation)).arg(entity_handles.size()));
+    show_status(QString("%1 completed on %2 entities").arg(title_case(operation)).arg(entity_handles.size()));
     QTimer::singleShot(status_restore_delay_ms, this, &TransformationToolbar::update_status);
 }
 

@@ -57,5 +57,6 @@ protected:
 
 private:
     void setup_ui();
+    void show_status(const QString& text);
     QPushButton* add_mode_button(const QString& text, const std::string& mode);
 };
