@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev
   libvtk9-dev libeigen3-dev nlohmann-json3-dev libnlopt-cxx-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri xdotool imagemagick
+  xvfb xauth libgl1-mesa-dri xdotool imagemagick fonts-noto-color-emoji
 )
 
 missing=()

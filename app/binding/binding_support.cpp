@@ -8,6 +8,34 @@
 
 namespace binding_support {
 
+std::string last_error(const KernelApi& api)
+{
+    if (api.get_last_error == nullptr) {
+        return {};
+    }
+    std::vector<char> buffer(512, '\0');
+    api.get_last_error(buffer.data(), static_cast<int>(buffer.size()));
+    return text_of(buffer);
+}
+
+std::optional<CurveControlRead> read_curve_control_points(const KernelApi& api, int handle, int first_capacity)
+{
+    if (api.get_curve_control_points_with_degree == nullptr) {
+        return std::nullopt;
+    }
+    for (int capacity = std::max(first_capacity, 1);; capacity *= 2) {
+        CurveControlRead read{std::vector<double>(static_cast<std::size_t>(capacity) * 3, 0.0), 0, 0};
+        read.count = api.get_curve_control_points_with_degree(handle, read.xyz.data(), capacity, &read.degree);
+        if (read.count <= 0 || read.count > capacity) {
+            return std::nullopt;
+        }
+        if (read.count < capacity) {
+            read.xyz.resize(static_cast<std::size_t>(read.count) * 3);
+            return read;
+        }
+    }
+}
+
 std::string text_of(const std::vector<char>& buffer)
 {
     const auto end = std::find(buffer.begin(), buffer.end(), '\0');

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "binding/kernel_library.h"
 #include "binding/kernel_results.h"
 
 #include "core/debug_config.h"
 #include "core/guarded.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,20 @@ Result query(std::string_view category, const std::string& failure, Body&& body,
 }
 
 inline std::string handle_text(int handle) { return std::to_string(handle); }
+
+// The kernel's last error text, or "" when there is none (or the kernel cannot tell).
+std::string last_error(const KernelApi& api);
+
+// Every control point of a free-form curve as a flat x, y, z buffer of `count` points, and its
+// degree. The kernel copies what fits and returns the number copied, so a full buffer is read
+// again with twice the room; `first_capacity` sizes the first read. No value when the kernel
+// reports a failure.
+struct CurveControlRead {
+    std::vector<double> xyz;
+    int count = 0;
+    int degree = 0;
+};
+std::optional<CurveControlRead> read_curve_control_points(const KernelApi& api, int handle, int first_capacity);
 
 // The text of a zero-filled kernel text buffer, up to its first NUL.
 std::string text_of(const std::vector<char>& buffer);

@@ -3,6 +3,8 @@
 #include "core/debug_config.h"
 #include "core/guarded.h"
 
+#include <iostream>
+#include <set>
 #include <system_error>
 
 using debug_config::debug_error;
@@ -34,15 +36,25 @@ SafeTolvane::SafeTolvane(std::vector<std::filesystem::path> candidate_paths)
 
 bool SafeTolvane::load_library()
 {
-    return guarded::run_guarded<bool>(
+    load_failures_.clear();
+    const bool loaded = guarded::run_guarded<bool>(
         [&] {
+            std::set<std::filesystem::path> tried;
             for (const auto& candidate : candidate_paths_) {
-                if (!std::filesystem::exists(candidate)) {
+                std::error_code missing;
+                if (!std::filesystem::exists(candidate, missing)) {
+                    continue;
+                }
+                // The program's folder is often the working directory too: one file, one try.
+                if (!tried.insert(std::filesystem::weakly_canonical(candidate, missing)).second) {
                     continue;
                 }
                 lib = guarded::run_guarded<std::unique_ptr<KernelLibrary>>(
                     [&] { return KernelLibrary::open(candidate); },
                     [&](const std::string& error) {
+                        // The loader's text usually names the file already.
+                        load_failures_.push_back(error.starts_with(candidate.string()) ? error
+                                                                                      : candidate.string() + ": " + error);
                         debug_error("file_io", "⚠️ Failed to load " + candidate.string() + ": " + error);
                     },
                     nullptr);
@@ -59,9 +71,40 @@ bool SafeTolvane::load_library()
         },
         [&](const std::string& error) {
             lib.reset();
+            load_failures_.push_back(error);
             debug_error("kernel", "⚠️ Kernel loading error: " + error);
         },
         false);
+    // Said whether or not debug output is on: without the kernel no geometry command can work.
+    if (const auto reason = kernel_unavailable_reason()) {
+        std::cout << "❌ Geometry kernel unavailable: " << *reason << std::endl;
+    }
+    return loaded;
+}
+
+std::optional<std::string> SafeTolvane::kernel_unavailable_reason() const
+{
+    if (lib && initialize_result_ == 1) {
+        return std::nullopt;
+    }
+    if (lib) {
+        const std::string kernel = "the kernel " + lib->path().string();
+        return initialize_result_
+                   ? kernel + " did not start (initialize_kernel returned " + std::to_string(*initialize_result_) + ")"
+                   : kernel + " could not be started";
+    }
+    if (!load_failures_.empty()) {
+        std::string reason = "the kernel library could not be loaded: ";
+        for (std::size_t i = 0; i < load_failures_.size(); ++i) {
+            reason += (i == 0 ? "" : "; ") + load_failures_[i];
+        }
+        return reason;
+    }
+    std::string tried;
+    for (const auto& candidate : candidate_paths_) {
+        tried += (tried.empty() ? "" : ", ") + candidate.string();
+    }
+    return "no kernel library found (tried " + (tried.empty() ? std::string("nothing") : tried) + ")";
 }
 
 void SafeTolvane::setup_function_signatures()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/kernel_handles.h"
 #include "binding/kernel_library.h"
 #include "binding/kernel_probe.h"
 #include "binding/curve_operation_results.h"
@@ -40,6 +41,9 @@ public:
     // The result of initialize_kernel (1 means ready), empty when it was not called.
     std::optional<int> initialize_result() const { return initialize_result_; }
     bool is_kernel_ready() const { return initialize_result_ == 1; }
+    // Why the kernel cannot be used (no library found, a library that would not load with the
+    // loader's reason, a failed start), or no value when it is loaded and started.
+    std::optional<std::string> kernel_unavailable_reason() const;
     const std::unique_ptr<KernelLibrary>& library() const { return lib; }
     // What the probe of the loaded library found; empty without a library.
     const KernelProbeReport& probe_report() const { return probe_report_; }
@@ -47,8 +51,11 @@ public:
     bool boundary_constraint_available() const { return probe_report_.boundary_constraint_layout; }
 
     // --- Information queries -------------------------------------------------------------------
+    // What the kernel holds under the handle; none for a handle it does not know.
+    kernel_handles::HandleKind handle_kind(int handle) const;
     std::optional<ObjectInfo> get_curve_info(int handle);
     std::optional<ObjectInfo> get_surface_info(int handle);
+    // Every control point; `max_points` sizes the first read only.
     std::optional<CurveControlPoints> get_curve_control_points(int handle, int max_points = 1000);
 
     // --- Display tessellation ------------------------------------------------------------------
@@ -469,4 +476,6 @@ private:
     std::unique_ptr<KernelLibrary> lib;
     KernelProbeReport probe_report_;
     std::optional<int> initialize_result_;
+    // Each candidate that exists but would not load, with the loader's reason.
+    std::vector<std::string> load_failures_;
 };

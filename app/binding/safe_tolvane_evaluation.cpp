@@ -4,8 +4,11 @@
 
 #include "core/text_format.h"
 
+#include <cmath>
+
 using namespace debug_config;
 using binding_support::handle_text;
+using binding_support::last_error;
 using binding_support::query;
 
 namespace {
@@ -20,11 +23,16 @@ std::string failure_at(const std::string& what, int handle, double u, double v)
 
 std::optional<Eigen::Vector3d> SafeTolvane::evaluate_surface_at_parameter(int handle, double u, double v)
 {
-    // The kernel answers a handle it does not store with the origin, so the handle is checked
-    // against the surface storage first.
+    // The kernel answers every failure (an unknown handle, parameters that are not numbers, an
+    // exception) with the origin and a new last error, so the origin alone proves nothing: the
+    // handle is checked first and the last error and the result after.
     const KernelApi* api = api_with({"evaluate_surface_at_parameter", "get_surface_parameter_domain"});
     if (api == nullptr) {
         debug_warn("surface", "evaluate_surface_at_parameter function not available");
+        return std::nullopt;
+    }
+    if (!std::isfinite(u) || !std::isfinite(v)) {
+        debug_error("kernel", failure_at("evaluation", handle, u, v) + ": the parameters must be finite numbers");
         return std::nullopt;
     }
     return query<std::optional<Eigen::Vector3d>>(
@@ -35,8 +43,18 @@ std::optional<Eigen::Vector3d> SafeTolvane::evaluate_surface_at_parameter(int ha
                 debug_error("kernel", failure_at("evaluation", handle, u, v) + ": not a stored surface");
                 return std::nullopt;
             }
+            const std::string error_before = last_error(*api);
             const HostPoint3D point = api->evaluate_surface_at_parameter(handle, u, v);
-            return Eigen::Vector3d(point.x, point.y, point.z);
+            const Eigen::Vector3d result(point.x, point.y, point.z);
+            if (const std::string error = last_error(*api); error != error_before) {
+                debug_error("kernel", failure_at("evaluation", handle, u, v) + ": " + error);
+                return std::nullopt;
+            }
+            if (!result.allFinite()) {
+                debug_error("kernel", failure_at("evaluation", handle, u, v) + ": the result is not a finite point");
+                return std::nullopt;
+            }
+            return result;
         });
 }
 

@@ -79,17 +79,17 @@ std::optional<CurveControlPoints> SafeTolvane::get_curve_control_points(int hand
             if (max_points < 0) {
                 throw std::invalid_argument("max_points must not be negative, got " + std::to_string(max_points));
             }
-            std::vector<double> buffer(static_cast<std::size_t>(max_points) * 3, 0.0);
-            int degree = 0;
-            const int count = api->get_curve_control_points_with_degree(handle, buffer.data(), max_points, &degree);
-            if (count <= 0 || count > max_points) {
+            // `max_points` only sizes the first read: a curve with more points is read whole.
+            const auto read = binding_support::read_curve_control_points(*api, handle, max_points);
+            if (!read) {
                 debug_warn("kernel", "No control points found for curve " + handle_text(handle));
                 return std::nullopt;
             }
-            CurveControlPoints result{binding_support::point_rows(buffer, count), degree, count};
+            const int count = read->count;
+            CurveControlPoints result{binding_support::point_rows(read->xyz, count), read->degree, count};
             debug_success("kernel", "Retrieved " + std::to_string(count) + " control points for curve " +
                                         handle_text(handle));
-            debug_print("geometry", "   Degree: " + std::to_string(degree));
+            debug_print("geometry", "   Degree: " + std::to_string(read->degree));
             debug_print("geometry", "   First point: " + binding_support::point_text(result.control_points.row(0).transpose()));
             debug_print("geometry", "   Last point: " +
                                         binding_support::point_text(result.control_points.row(count - 1).transpose()));

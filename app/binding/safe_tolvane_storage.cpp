@@ -90,13 +90,16 @@ int SafeTolvane::clear_all_surfaces()
 
 void SafeTolvane::delete_multi_patch_surfaces()
 {
-    const KernelApi* api = api_with({"get_g2_multi_patch_info", "delete_g2_multi_patch_surface"});
+    const KernelApi* api =
+        api_with({"get_g2_multi_patch_info", "delete_g2_multi_patch_surface", "debug_get_surface_start_id"});
     if (api == nullptr) {
         return;
     }
-    // The kernel lists no multi-patch handles; they lie in the surface range, so ask for each.
+    // The kernel lists no multi-patch handles; they take numbers from the surface counter, so ask
+    // for each number it has handed out.
     int removed = 0;
-    for (int handle = kernel_handles::first_surface; kernel_handles::is_surface(handle); ++handle) {
+    const int next_surface = api->debug_get_surface_start_id();
+    for (int handle = kernel_handles::first_surface; handle < next_surface; ++handle) {
         int patches = 0;
         int faces = 0;
         if (api->get_g2_multi_patch_info(handle, &patches, &faces) == 0 &&
@@ -134,11 +137,12 @@ bool SafeTolvane::delete_surface(int handle)
         return false;
     }
     return query<bool>("kernel", "Error deleting surface " + handle_text(handle) + ": ", [&] {
-        // The kernel's delete_surface reports nothing and ignores unknown handles; the storage
-        // count tells whether a surface went.
-        const KernelApi* counted = api_with({"get_surfaces_count"});
-        const int before = counted != nullptr ? counted->get_surfaces_count() : 0;
+        // The kernel's delete_surface reports nothing and ignores unknown handles: ask whether the
+        // surface was there before and is gone after.
+        if (handle_kind(handle) != kernel_handles::HandleKind::surface) {
+            return false;
+        }
         api->delete_surface(handle);
-        return counted == nullptr || counted->get_surfaces_count() < before;
+        return handle_kind(handle) != kernel_handles::HandleKind::surface;
     });
 }

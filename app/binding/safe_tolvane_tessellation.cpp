@@ -251,7 +251,7 @@ std::optional<SurfaceTessellation> SafeTolvane::tessellate_g2_multi_patch_surfac
 bool SafeTolvane::is_multi_patch_surface(int handle) const
 {
     const KernelApi* api = api_with({"get_g2_multi_patch_info", "tessellate_g2_multi_patch_surface"});
-    if (api == nullptr || !kernel_handles::is_surface(handle)) {
+    if (api == nullptr) {
         return false;
     }
     return guarded::run_guarded<bool>(

@@ -33,6 +33,11 @@ void ActionDispatcher::set_recent_file_opener(RecentFileOpener opener)
     recent_file_opener_ = std::move(opener);
 }
 
+void ActionDispatcher::set_kernel_check(KernelCheck check)
+{
+    kernel_check_ = std::move(check);
+}
+
 void ActionDispatcher::dispatch(const std::string& action_id, const Json& parameters) const
 {
     using namespace debug_config;
@@ -56,6 +61,12 @@ void ActionDispatcher::dispatch(const std::string& action_id, const Json& parame
     if (handler == handlers_.end()) {
         log_message_("⚠️ Not available yet: " + action_id);
         return;
+    }
+    if (kernel_check_ && handler_needs_kernel(entry->handler)) {
+        if (const auto reason = kernel_check_()) {
+            log_message_("❌ " + action_id + " error: " + *reason);
+            return;
+        }
     }
     const Json argument = entry->parameter.empty() ? Json(nullptr) : json_get(parameters, entry->parameter);
     run_handler(action_id, handler->second, argument);

@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +16,8 @@ public:
     using Handler = std::function<bool(const Json& argument)>;
     using RecentFileOpener = std::function<bool(const std::string& path)>;
     using UserLog = std::function<void(const std::string& message)>;
+    // Why the kernel cannot be used, or no value when it can.
+    using KernelCheck = std::function<std::optional<std::string>()>;
 
     explicit ActionDispatcher(UserLog log_message);
 
@@ -22,6 +25,8 @@ public:
     void register_handler(const std::string& handler_name, Handler handler);
     bool has_handler(const std::string& handler_name) const;
     void set_recent_file_opener(RecentFileOpener opener);
+    // Handlers that need the kernel are refused with the check's reason while it gives one.
+    void set_kernel_check(KernelCheck check);
 
     // Never throws: a failing handler is reported and dispatch returns normally.
     void dispatch(const std::string& action_id, const Json& parameters = nullptr) const;
@@ -32,5 +37,6 @@ private:
 
     UserLog log_message_;
     RecentFileOpener recent_file_opener_;
+    KernelCheck kernel_check_;
     std::unordered_map<std::string, Handler> handlers_;
 };

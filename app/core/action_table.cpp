@@ -3,6 +3,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -148,6 +149,8 @@ std::vector<ActionEntry> build_table()
         {"Variable Radius Fillet", "create_variable_radius_fillet"},
         {"Constant Radius Fillet", "create_constant_radius_fillet"}, {"G2 Blend Surface", "join_surfaces"},
     });
+    // Edit › Delete owns the Delete key and deletes the selection, as the toolbars' Delete Selected does.
+    add_family(table, "edit.", {{"Delete", "delete_selected"}});
     add_family(table, "edit.curve_operations.", {
         {"Split Curve", "split_curve"}, {"Trim Curve", "trim_curve"}, {"Extend Curve", "extend_curve"},
         {"Offset", "offset_curve"}, {"Join Curves", "join_curves_edit"}, {"Reverse Curve", "reverse_curve"},
@@ -234,6 +237,21 @@ std::string normalise_action_id(std::string_view id)
         result += lowered[i];
     }
     return result;
+}
+
+bool handler_needs_kernel(std::string_view handler_name)
+{
+    static const std::unordered_set<std::string_view> kernel_free = {
+        "new_document", "save_document", "save_document_as", "open_recent_document", "clear_recent_files",
+        "exit_application", "clear_all", "delete_selected", "select_all", "deselect_all", "invert_selection",
+        "hide_selected", "show_all", "isolate_selected", "fit_all_view", "zoom_in", "zoom_out", "zoom_extents",
+        "set_view", "set_iso_view", "set_top_view", "set_front_view", "set_right_view", "set_left_view",
+        "set_back_view", "set_bottom_view", "set_display_mode", "set_wireframe_mode", "set_hidden_line_mode",
+        "set_shaded_mode", "set_shaded_edges_mode", "set_rendered_mode", "toggle_entity_browser",
+        "toggle_properties_panel", "toggle_console_window", "toggle_analysis_panel", "show_about",
+        "show_preferences", "customize_interface", "show_memory_usage", "show_performance_monitor",
+    };
+    return !kernel_free.contains(handler_name);
 }
 
 const std::vector<ActionEntry>& action_table()

@@ -19,3 +19,7 @@ const std::vector<ActionEntry>& action_table();
 
 // The entry whose key has the same normalised form as `id`, or null.
 const ActionEntry* find_action(std::string_view id);
+
+// Whether the handler computes with the geometry kernel. Only the handlers that manage files,
+// views, panels and the selection work without it; any other (new ones included) needs it.
+bool handler_needs_kernel(std::string_view handler_name);

@@ -13,11 +13,13 @@
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/menu_system.h"
 #include "gui/right_panel_integration.h"
+#include "gui/status_system.h"
 #include "gui/transformation_toolbar.h"
 #include "gui/viewport_control_point_commit.h"
 #include "interaction/control_point_interaction.h"
 #include "interaction/entity_transformation_manager.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDockWidget>
@@ -52,6 +54,12 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     unsaved_changes_prompt = [this] { return ask_unsaved_changes(); };
 
     safe_kernel = std::make_unique<SafeTolvane>();
+    // Without a kernel the window still opens, but says so for the whole session and every
+    // command that needs the kernel is refused with the reason.
+    dispatcher_.set_kernel_check([this] { return safe_kernel->kernel_unavailable_reason(); });
+    if (const auto reason = safe_kernel->kernel_unavailable_reason()) {
+        status_system->add_notice(QString::fromStdString("❌ Geometry kernel unavailable: " + *reason));
+    }
     _sync_timer.setSingleShot(true);
     connect(&_sync_timer, &QTimer::timeout, this, &VellaroApplication::_delayed_sync_to_explorer);
 
@@ -85,6 +93,12 @@ void VellaroApplication::setup_entity_connections()
     connect(registry, &EntityLifecycleManager::properties_updated, this, &VellaroApplication::mark_model_modified);
     connect(registry, &EntityLifecycleManager::control_points_updated, this,
             &VellaroApplication::mark_model_modified);
+    const auto count_entities = [this] {
+        status_system->update_entity_count(static_cast<int>(entity_lifecycle_manager->entities.size()));
+    };
+    connect(registry, &EntityLifecycleManager::entity_registered, this, count_entities);
+    connect(registry, &EntityLifecycleManager::entity_deleted, this, count_entities);
+    connect(registry, &EntityLifecycleManager::entities_cleared, this, count_entities);
 }
 
 void VellaroApplication::setup_dock_manager_connections()
@@ -131,6 +145,8 @@ void VellaroApplication::setup_vtk_widget()
     debug_print("ui", "🔍 MAIN_APP: VTK widget created, has renderer: True");
     set_central_widget(vtk_widget);
     vtk_widget->_main_app = this;
+    connect(vtk_widget, &EnhancedVTKWidget::display_mode_changed, this,
+            [this](DisplayMode mode) { menu_system->set_display_mode(display_mode_name(mode)); });
     debug_print("geometry", "🔍 MAIN_APP: Setting up VTK integration on entity lifecycle manager...");
     entity_lifecycle_manager->setup_vtk_integration(vtk_widget->renderer(), vtk_widget);
     debug_success("geometry", "MAIN_APP: VTK integration setup completed");
@@ -139,9 +155,13 @@ void VellaroApplication::setup_vtk_widget()
     };
     // Control points dragged in the view go to the kernel when the drag ends.
     vtk_widget->control_point_drag.drag_ended = [this](const ViewportControlPointDrag::Moves& moves) {
-        commit_control_point_moves(*safe_kernel, *entity_lifecycle_manager, moves);
-        for (const auto& [id, position] : moves) {
+        const ControlPointCommit commit = commit_control_point_moves(*safe_kernel, *entity_lifecycle_manager, moves);
+        for (const auto& [id, position] : commit.accepted) {
             on_control_point_moved(id.first, id.second, position);
+        }
+        for (const auto& [id, position] : commit.refused) {
+            log_message("❌ Control point " + std::to_string(id.second) + " of entity " + std::to_string(id.first) +
+                        " was not moved: the kernel refused the new position");
         }
     };
     setup_control_point_interaction();
@@ -212,6 +232,14 @@ void VellaroApplication::setup_transformation_toolbar()
         dock->setWidget(transformation_toolbar);
         dock->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
         addDockWidget(Qt::TopDockWidgetArea, dock);
+        // Ctrl+Z has one owner at a time: the bar's Cancel while a mode is active, Edit › Undo otherwise.
+        if (QAction* undo = menu_system->get_action("edit.Undo")) {
+            const QKeySequence undo_key = undo->shortcut();
+            connect(transformation_toolbar, &TransformationToolbar::transformation_mode_changed, undo,
+                    [undo, undo_key](const std::optional<std::string>& mode) {
+                        undo->setShortcut(mode ? QKeySequence() : undo_key);
+                    });
+        }
         debug_success("geometry", "Transformation toolbar initialized and docked");
     });
     if (!made) {

@@ -91,7 +91,7 @@ void VellaroApplication::on_panel_visibility_changed(int handle, bool visible)
         debug_config::debug_warn("geometry", "Entity " + std::to_string(handle) + " is not registered");
         return;
     }
-    entity->second.visible = visible;
+    entity_lifecycle_manager->update_entity_visibility(handle, visible);
     vtk_widget->render();
     log_message("👁️ Entity " + std::to_string(handle) + (visible ? " shown" : " hidden"));
 }

@@ -98,6 +98,34 @@ std::optional<double> number_value(const Json& value)
     return std::nullopt;
 }
 
+// The kind of a setting value as the user reads it in a message.
+std::string kind_name(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "integer";
+    case Json::value_t::number_float: return "number";
+    case Json::value_t::string: return "text";
+    case Json::value_t::array: return "list";
+    default: return "object";
+    }
+}
+
+// Whether `value` may stand where the table holds `default_value`: the same kind, any number where
+// a floating-point number is expected, and anything where the default is null.
+bool fits_default_kind(const Json& default_value, const Json& value)
+{
+    if (default_value.is_null()) {
+        return true;
+    }
+    if (default_value.is_number_float()) {
+        return value.is_number();
+    }
+    return kind_name(default_value) == kind_name(value);
+}
+
 std::string trimmed(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\n\r\f\v");
@@ -121,15 +149,58 @@ SettingsManager::SettingsManager()
     , defaults_(built_in_defaults())
     , settings_(Json::object())
 {
-    for (const auto* folder : {&app_dir, &config_dir, &cache_dir, &plugins_dir}) {
-        std::filesystem::create_directories(*folder);
+    prepare_folders();
+    if (storage_problem_) {
+        settings_ = defaults_;
+        return;
     }
     load_settings();
 }
 
 SettingsManager::~SettingsManager()
 {
-    save_settings();
+    if (!keep_file_until_change_ && !storage_problem_) {
+        save_settings();
+    }
+}
+
+void SettingsManager::prepare_folders()
+{
+    for (const auto* folder : {&app_dir, &config_dir, &cache_dir, &plugins_dir}) {
+        std::error_code error;
+        std::filesystem::create_directories(*folder, error);
+        if (!error && !std::filesystem::is_directory(*folder, error)) {
+            error = std::make_error_code(std::errc::not_a_directory);
+        }
+        if (error) {
+            storage_problem_ = "the folder " + folder->string() + " cannot be used (" + error.message() + ")";
+            report_problem("Settings will not be saved: " + *storage_problem_ + "; the built-in defaults are used");
+            return;
+        }
+    }
+}
+
+void SettingsManager::report_problem(const std::string& problem)
+{
+    std::cout << "Warning: " << problem << std::endl;
+    problems_.push_back(problem);
+}
+
+std::vector<std::string> SettingsManager::lay_over_settings(const Json& stored)
+{
+    std::vector<std::string> applied;
+    for (const auto& [key, value] : stored.items()) {
+        const auto default_value = defaults_.find(key);
+        if (default_value != defaults_.end() && !fits_default_kind(*default_value, value)) {
+            report_problem("Setting \"" + key + "\" has the value " + value.dump() + " of kind " + kind_name(value) +
+                           ", expected " + kind_name(*default_value) + "; the default " + default_value->dump() +
+                           " is used");
+            continue;
+        }
+        settings_[key] = value;
+        applied.push_back(key);
+    }
+    return applied;
 }
 
 Json SettingsManager::get(const std::string& key, const Json& fallback) const
@@ -148,6 +219,11 @@ void SettingsManager::set(const std::string& key, const Json& value)
     const Json old = json_get(settings_, key);
     if (values_equal(old, value)) {
         return;
+    }
+    // Window bookkeeping (toolbar and dock visibility, stored as the window shows) is no change by
+    // the user: only a key of the table lets the file be rewritten.
+    if (defaults_.contains(key)) {
+        keep_file_until_change_ = false;
     }
     settings_[key] = value;
     emit setting_changed(key, value);
@@ -222,17 +298,16 @@ void SettingsManager::load_settings()
     }
     try {
         const Json stored = read_settings_object(config_file);
-        for (const auto& [key, value] : stored.items()) {
-            settings_[key] = value;
-        }
+        const auto applied = lay_over_settings(stored);
+        keep_file_until_change_ = applied.size() < stored.size();
     } catch (const std::exception& error) {
         std::cout << "Warning: Failed to load settings: " << error.what() << std::endl;
         settings_ = defaults_;
-        set_aside_unreadable_file();
+        set_aside_unreadable_file(error.what());
     }
 }
 
-void SettingsManager::set_aside_unreadable_file()
+void SettingsManager::set_aside_unreadable_file(const std::string& reason)
 {
     // The user's file stays on disk under another name instead of being replaced by defaults.
     std::filesystem::path kept = config_file;
@@ -241,12 +316,13 @@ void SettingsManager::set_aside_unreadable_file()
     std::filesystem::rename(config_file, kept, error);
     if (error) {
         save_blocked_ = true;
-        std::cout << "Warning: Could not move the unreadable settings file aside (" << error.message()
-                  << "); it will not be overwritten: " << config_file.string() << std::endl;
+        report_problem("The settings file " + config_file.string() + " could not be read (" + reason +
+                       ") nor moved aside (" + error.message() + "); it will not be overwritten");
         return;
     }
     set_aside_file_ = kept;
-    std::cout << "Warning: The unreadable settings file was kept as " << kept.string() << std::endl;
+    report_problem("The settings file could not be read (" + reason + "); it was kept as " + kept.string() +
+                   " and the defaults are used");
 }
 
 std::string SettingsManager::serialized_settings() const
@@ -257,6 +333,9 @@ std::string SettingsManager::serialized_settings() const
 bool SettingsManager::save_settings()
 {
     try {
+        if (storage_problem_) {
+            throw std::runtime_error(*storage_problem_);
+        }
         if (save_blocked_) {
             throw std::runtime_error("the unreadable settings file " + config_file.string() +
                                      " is kept unchanged; move it away to save again");
@@ -271,6 +350,7 @@ bool SettingsManager::save_settings()
 
 void SettingsManager::reset_to_defaults()
 {
+    keep_file_until_change_ = false;
     settings_ = defaults_;
     save_settings();
 }
@@ -311,6 +391,9 @@ std::optional<QByteArray> SettingsManager::get_window_geometry() const
 
 void SettingsManager::set_window_geometry(const QByteArray& geometry)
 {
+    if (storage_problem_) {
+        return;
+    }
     qsettings.setValue("window_geometry", geometry);
 }
 
@@ -322,6 +405,9 @@ std::optional<QByteArray> SettingsManager::get_window_state() const
 
 void SettingsManager::set_window_state(const QByteArray& state)
 {
+    if (storage_problem_) {
+        return;
+    }
     qsettings.setValue("window_state", state);
 }
 
@@ -376,12 +462,11 @@ bool SettingsManager::import_settings(const std::string& filepath)
         std::cout << "Error importing settings: " << error.what() << std::endl;
         return false;
     }
-    for (const auto& [key, value] : imported.items()) {
-        settings_[key] = value;
-    }
+    const auto applied = lay_over_settings(imported);
+    keep_file_until_change_ = false;
     save_settings();
-    for (const auto& [key, value] : imported.items()) {
-        emit setting_changed(key, value);
+    for (const std::string& key : applied) {
+        emit setting_changed(key, imported[key]);
     }
     return true;
 }

@@ -18,7 +18,8 @@ class SettingsManager : public QObject {
 
 public:
     SettingsManager();
-    // Writes the settings file.
+    // Writes the settings file, unless the folder cannot be used or the file is kept as written
+    // (see `problems`).
     ~SettingsManager() override;
 
     SettingsManager(const SettingsManager&) = delete;
@@ -66,6 +67,11 @@ public:
     const Json& settings() const { return settings_; }
     // Where an unreadable settings file was moved at the last load, if one was.
     const std::optional<std::filesystem::path>& set_aside_file() const { return set_aside_file_; }
+    // What the user must be told about the settings since start-up: a folder that cannot be used,
+    // an unreadable file, values of the wrong kind. Each is also printed to the console.
+    const std::vector<std::string>& problems() const { return problems_; }
+    // Why nothing can be saved (the settings folder cannot be used), or no value.
+    const std::optional<std::string>& storage_problem() const { return storage_problem_; }
 
     // Equality of setting values: numbers by value whatever their kind, objects in any key order.
     static bool values_equal(const Json& a, const Json& b);
@@ -74,7 +80,13 @@ signals:
     void setting_changed(const std::string& key, const Json& value);
 
 private:
-    void set_aside_unreadable_file();
+    // Creates the folders; on failure records why nothing will be saved.
+    void prepare_folders();
+    void set_aside_unreadable_file(const std::string& reason);
+    // Lays the entries of `stored` over `settings_`, except values whose kind differs from their
+    // default's, which are reported and leave the default in force. Returns the applied keys.
+    std::vector<std::string> lay_over_settings(const Json& stored);
+    void report_problem(const std::string& problem);
     std::string serialized_settings() const;
 
     QSettings qsettings;
@@ -88,4 +100,9 @@ private:
     std::optional<std::filesystem::path> set_aside_file_;
     // Set when an unreadable file could not be moved aside: saving would destroy it.
     bool save_blocked_ = false;
+    // Set when the file held values of the wrong kind: it stays as the user wrote it until a
+    // setting of the table is changed, the settings are reset or a file is imported.
+    bool keep_file_until_change_ = false;
+    std::optional<std::string> storage_problem_;
+    std::vector<std::string> problems_;
 };

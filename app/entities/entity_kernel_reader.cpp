@@ -1,8 +1,8 @@
 #include "entities/entity_kernel_reader.h"
 
+#include "binding/binding_support.h"
 #include "binding/kernel_library.h"
 
-#include <array>
 
 namespace entity_kernel {
 
@@ -45,17 +45,6 @@ Json point_json(const double* xyz)
     return Json::array({xyz[0], xyz[1], xyz[2]});
 }
 
-std::string last_error(const KernelApi& api)
-{
-    if (api.get_last_error == nullptr) {
-        return {};
-    }
-    std::array<char, 512> buffer{};
-    api.get_last_error(buffer.data(), static_cast<int>(buffer.size()));
-    buffer.back() = '\0';
-    return buffer.data();
-}
-
 std::optional<int> curve_kind(const KernelApi& api, int handle)
 {
     if (api.get_curve_type == nullptr) {
@@ -80,21 +69,11 @@ std::optional<Json> curve_polyline(const KernelApi& api, int handle, int point_c
 
 std::optional<CurveControl> curve_control(const KernelApi& api, int handle)
 {
-    if (api.get_curve_control_points_with_degree == nullptr) {
+    const auto read = binding_support::read_curve_control_points(api, handle, first_guess);
+    if (!read) {
         return std::nullopt;
     }
-    // The kernel copies what fits and returns the number copied: a full buffer may mean more points.
-    for (int capacity = first_guess;; capacity *= 2) {
-        std::vector<double> buffer(static_cast<std::size_t>(capacity) * 3, 0.0);
-        int degree = 0;
-        const int count = api.get_curve_control_points_with_degree(handle, buffer.data(), capacity, &degree);
-        if (count <= 0 || count > capacity) {
-            return std::nullopt;
-        }
-        if (count < capacity) {
-            return CurveControl{point_list(buffer, count), degree};
-        }
-    }
+    return CurveControl{point_list(read->xyz, read->count), read->degree};
 }
 
 std::optional<std::vector<double>> curve_knots(const KernelApi& api, int handle, int expected_count)

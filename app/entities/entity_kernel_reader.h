@@ -12,9 +12,6 @@ struct KernelApi;
 // function is missing or reports a failure; nothing is ever cut short or made up.
 namespace entity_kernel {
 
-// The kernel's last error text, or "" when there is none.
-std::string last_error(const KernelApi& api);
-
 // Kind code of a curve (see get_curve_type), or no value.
 std::optional<int> curve_kind(const KernelApi& api, int handle);
 

@@ -119,6 +119,8 @@ void EntityLifecycleManager::update_entity_visibility(int handle, bool visible)
         return;
     }
     found->second.visible = visible;
+    // The entity's drawing and its overlays show or hide together.
+    set_actors_visibility(handle, visible);
     emit viewport_refresh_required();
 }
 

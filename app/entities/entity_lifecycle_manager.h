@@ -53,6 +53,7 @@ public:
     EntityList get_entities_by_type(const std::string& entity_type) const;
     EntityList get_bspline_entities() const;
     EntityList get_bezier_entities() const;
+    // Sets the record's flag and the visibility of every actor of the entity, then asks for a render.
     void update_entity_visibility(int handle, bool visible);
     // Actors kept under a key ("20001", "20001_control_points", ...); empty when none.
     ActorList actors_for(const std::string& key) const;
@@ -165,6 +166,8 @@ private:
     // Keeps the control-point display under its keys and registers the spheres for picking.
     void add_control_actors(int handle, const ActorList& controls);
     void render_view();
+    // Shows or hides every actor of the handle: its drawing and its overlays.
+    void set_actors_visibility(int handle, bool visible);
     // Shows a failure in the application's status line.
     void show_failure(const std::string& message);
     // Logs a failure and shows it in the application's status line.
@@ -172,8 +175,13 @@ private:
     // For a pipeline's error guard: the log line, the stack trace, then the error shown.
     std::function<void(const std::string&)> shown_error_reporter(const std::string& log_prefix,
                                                                  const std::string& shown_prefix);
-    // Deletes the kernel object behind an entity and logs the outcome.
-    void delete_kernel_object(int handle, const std::string& entity_type);
+    // What deleting an entity's kernel object did: whether it is gone, and what it was ("curve
+    // 20001"; empty when the kernel held nothing under the handle).
+    struct KernelDeletion {
+        bool deleted = false;
+        std::string object;
+    };
+    KernelDeletion delete_kernel_object(int handle, const std::string& entity_type);
     // Control points of a new entity start shown.
     void _setup_default_control_points_visibility(int handle, VellaroSafeEntity& entity);
     // Re-reads geometry and redraws; shared by both modification entry points.

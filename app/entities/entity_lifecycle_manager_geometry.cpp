@@ -1,5 +1,6 @@
 #include "entities/entity_lifecycle_manager.h"
 
+#include "binding/binding_support.h"
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
@@ -103,8 +104,10 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
     const Json nested = json_get(entity.properties, "properties", Json::object());
     const std::string h = std::to_string(handle);
     const bool free_form_curve = entity_types::is_parametric_curve(type);
-    bool read = true;
-    if (kernel_handles::is_curve(handle)) {
+    // What the kernel holds decides what is read; a handle it does not know has nothing to draw.
+    const kernel_handles::HandleKind kind = kernel_interface->handle_kind(handle);
+    bool read = false;
+    if (kind == kernel_handles::HandleKind::curve) {
         if (free_form_curve) {
             debug_print("kernel", "🔍 Extracting curve geometry for " + type + " (Handle: " + h + ")");
         }
@@ -158,7 +161,7 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
         }
     } else if (type == entity_types::point) {
         read = copy_keys(nested, geometry, {"coordinates"});
-    } else if (kernel_handles::is_surface(handle)) {
+    } else if (kind == kernel_handles::HandleKind::surface) {
         const auto mesh = kernel_interface->get_surface_tessellation(handle, surface_resolution);
         read = mesh.has_value() && mesh->triangles.rows() > 0;
         if (read) {
@@ -190,7 +193,7 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
         debug_print("kernel", "🔍 Geometry data extracted for " + type + " (Handle: " + h + ")");
     } else {
         debug_error("kernel", "❌ Could not read display geometry of " + type + " " + std::to_string(handle) + ": " +
-                                  entity_kernel::last_error(api));
+                                  binding_support::last_error(api));
     }
     return read;
 }

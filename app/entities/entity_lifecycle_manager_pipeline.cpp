@@ -170,7 +170,6 @@ void EntityLifecycleManager::_create_vtk_actor(int handle, VellaroSafeEntity& en
                                           std::to_string(handle) + ")");
                 return;
             }
-            actor->SetVisibility(entity.visible);
             add_actors(key_of(handle, main_key_suffix), {actor});
             if (vtk_widget != nullptr) {
                 // The viewport picks and highlights the actors registered with it.
@@ -182,10 +181,18 @@ void EntityLifecycleManager::_create_vtk_actor(int handle, VellaroSafeEntity& en
             if (shown && entity.has_control_points()) {
                 add_control_actors(handle, VTKGeometryFactory::create_control_point_actors(entity));
             }
+            set_actors_visibility(handle, entity.visible);
             render_view();
             debug_success("kernel", "VTK actor created for " + entity.type + " (Handle: " + std::to_string(handle) + ")");
         },
         error_reporter("Error creating VTK actor for handle " + std::to_string(handle) + ": "));
+}
+
+void EntityLifecycleManager::set_actors_visibility(int handle, bool visible)
+{
+    for (const auto& actor : all_actors_of(handle)) {
+        actor->SetVisibility(visible);
+    }
 }
 
 void EntityLifecycleManager::update_vtk_actor(int handle)
@@ -382,6 +389,15 @@ bool EntityLifecycleManager::delete_entity(int handle)
     return guarded::run_guarded(
         [&] {
             debug_print("kernel", "🗑️ Deleting entity " + h + " (" + found->second.type + ")");
+            // The kernel object goes first: an entity whose object stays in the kernel stays too.
+            const KernelDeletion kernel_deletion = kernel_interface != nullptr
+                                                       ? delete_kernel_object(handle, found->second.type)
+                                                       : KernelDeletion{true, {}};
+            if (!kernel_deletion.deleted) {
+                debug_warn("kernel", "Could not delete " + kernel_deletion.object + " from Native backend");
+                report_failure("Entity " + h + " was not deleted: the kernel kept its " + kernel_deletion.object);
+                return false;
+            }
             const std::pair<std::string, const char*> removed_kinds[] = {
                 {main_key_suffix, "Removed VTK actors for entity "},
                 {control_points_suffix, "Removed control point actors for entity "},
@@ -397,8 +413,8 @@ bool EntityLifecycleManager::delete_entity(int handle)
             for (const char* line : removed) {
                 debug_success("kernel", line + h);
             }
-            if (kernel_interface != nullptr) {
-                delete_kernel_object(handle, found->second.type);
+            if (!kernel_deletion.object.empty()) {
+                debug_success("kernel", "Deleted " + kernel_deletion.object + " from Native backend");
             }
             entities.erase(handle);
             _arc_handles.erase(handle);
@@ -410,28 +426,25 @@ bool EntityLifecycleManager::delete_entity(int handle)
         error_reporter("Error deleting entity " + h + ": "), false);
 }
 
-void EntityLifecycleManager::delete_kernel_object(int handle, const std::string& entity_type)
+EntityLifecycleManager::KernelDeletion EntityLifecycleManager::delete_kernel_object(int handle,
+                                                                                    const std::string& entity_type)
 {
-    const char* kind = nullptr;
-    bool deleted = false;
-    if (entity_type == entity_types::point) {
-        kind = "point";
-        deleted = kernel_interface->delete_point(handle);
-    } else if (kernel_handles::is_curve(handle)) {
-        kind = "curve";
-        deleted = kernel_interface->delete_curve(handle);
-    } else if (kernel_handles::is_surface(handle)) {
-        kind = "surface";
-        deleted = kernel_interface->delete_surface(handle);
-    } else {
-        return;
+    using kernel_handles::HandleKind;
+    const HandleKind kind =
+        entity_type == entity_types::point ? HandleKind::point : kernel_interface->handle_kind(handle);
+    const std::string h = std::to_string(handle);
+    switch (kind) {
+    case HandleKind::none:
+        // Nothing of the entity is left in the kernel.
+        return {true, {}};
+    case HandleKind::point:
+        return {kernel_interface->delete_point(handle), "point " + h};
+    case HandleKind::curve:
+        return {kernel_interface->delete_curve(handle), "curve " + h};
+    case HandleKind::surface:
+        return {kernel_interface->delete_surface(handle), "surface " + h};
     }
-    const std::string object = std::string(kind) + " " + std::to_string(handle);
-    if (deleted) {
-        debug_success("kernel", "Deleted " + object + " from Native backend");
-    } else {
-        debug_warn("kernel", "Could not delete " + object + " from Native backend");
-    }
+    return {false, {}};
 }
 
 bool EntityLifecycleManager::has_nurbs_form(int handle) const

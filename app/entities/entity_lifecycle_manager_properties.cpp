@@ -1,5 +1,6 @@
 #include "entities/entity_lifecycle_manager.h"
 
+#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
 #include "core/entity_types.h"
@@ -343,7 +344,7 @@ bool EntityLifecycleManager::_extract_and_populate_properties(int handle, Vellar
     log_nested_read(handle, type, nested);
     if (!read) {
         debug_error("kernel", "❌ Could not read kernel properties of " + type + " " + std::to_string(handle) + ": " +
-                                  entity_kernel::last_error(api));
+                                  binding_support::last_error(api));
         return false;
     }
     if (nested) {
@@ -355,6 +356,8 @@ bool EntityLifecycleManager::_extract_and_populate_properties(int handle, Vellar
         stored.update(*nested);
         if (type == entity_types::point) {
             const Json& xyz = (*nested)["coordinates"];
+            // The record's own coordinates start as the origin: they must say where the point is.
+            entity.properties["coordinates"] = xyz;
             entity.coordinates = Eigen::Vector3d(xyz[0].get<double>(), xyz[1].get<double>(), xyz[2].get<double>());
         }
     }
@@ -382,26 +385,31 @@ bool EntityLifecycleManager::update_entity_properties(int handle, const std::opt
         debug_error("kernel", "Entity " + std::to_string(handle) + " not found for property update");
         return false;
     }
+    const std::string h = std::to_string(handle);
     return guarded::run_guarded(
         [&] {
-            VellaroSafeEntity& entity = found->second;
-            if (name && !name->empty()) {
-                entity.name = *name;
-            }
             if (!named_values.is_object()) {
                 throw std::invalid_argument("named values must be a dictionary, not " + named_values.dump());
             }
+            // Every value is tried on a copy first, so that one that does not fit changes nothing.
+            VellaroSafeEntity updated = found->second;
+            if (name && !name->empty()) {
+                updated.name = *name;
+            }
             for (const auto& [key, value] : named_values.items()) {
-                set_field_or_property(entity, key, value);
+                set_field_or_property(updated, key, value);
             }
-            if (!entity.properties.is_object()) {
-                entity.properties = Json::object();
+            if (!updated.properties.is_object()) {
+                updated.properties = Json::object();
             }
-            emit properties_updated(handle, entity.properties);
-            debug_success("kernel", "Updated properties for entity " + std::to_string(handle));
+            found->second = std::move(updated);
+            emit properties_updated(handle, found->second.properties);
+            debug_success("kernel", "Updated properties for entity " + h);
             return true;
         },
-        [](const std::string& error) { debug_error("geometry", "Error updating entity properties: " + error); },
+        [&](const std::string& error) {
+            report_failure("Properties of entity " + h + " were not changed: " + error);
+        },
         false);
 }
 

@@ -3,6 +3,7 @@
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
+#include "core/entity_types.h"
 #include "entities/entity_kernel_reader.h"
 
 #include <array>
@@ -22,8 +23,6 @@ std::string curve_type_from_kind(int kind)
     return kind >= 0 && kind < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(kind)] : "bspline_curve";
 }
 
-bool in_range(int handle, int first, int last) { return handle >= first && handle < last; }
-
 } // namespace
 
 std::string EntityLifecycleManager::_determine_entity_type(int handle)
@@ -33,72 +32,53 @@ std::string EntityLifecycleManager::_determine_entity_type(int handle)
         return _get_entity_type_from_handle_range(handle);
     }
     const std::string h = std::to_string(handle);
-    if (kernel_handles::is_curve(handle)) {
-        if (library->api().get_curve_type == nullptr) {
+    // The kernel says what the handle is: its counters have no upper bound, so numbers cannot.
+    switch (kernel_interface->handle_kind(handle)) {
+    case kernel_handles::HandleKind::curve: {
+        const auto kind = entity_kernel::curve_kind(library->api(), handle);
+        if (!kind) {
             debug_warn("kernel", "No Native type identification available for curve " + h);
             return "unknown";
         }
-        if (const auto kind = entity_kernel::curve_kind(library->api(), handle)) {
-            std::string type = curve_type_from_kind(*kind);
-            if (type == "circle" && _arc_handles.contains(handle)) {
-                debug_print("kernel", "🌙 Detected arc from creation history: Handle " + h);
-                type = "arc";
-            }
-            debug_print("kernel", "🔧 CURVE_TYPE_MAPPING: Native type " + std::to_string(*kind) + " → Host type '" +
-                                      type + "'");
-            debug_success("kernel", "Entity type determined from Native backend (integer): " + type + " for handle " + h);
-            return type;
+        std::string type = curve_type_from_kind(*kind);
+        if (type == "circle" && _arc_handles.contains(handle)) {
+            debug_print("kernel", "🌙 Detected arc from creation history: Handle " + h);
+            type = "arc";
         }
-        // A curve number the kernel does not hold is no curve.
-        debug_warn("kernel", "Curve " + h + " not known to the Native backend");
-        return "unknown";
+        debug_print("kernel", "🔧 CURVE_TYPE_MAPPING: Native type " + std::to_string(*kind) + " → Host type '" +
+                                  type + "'");
+        debug_success("kernel", "Entity type determined from Native backend (integer): " + type + " for handle " + h);
+        return type;
     }
-    if (kernel_handles::is_surface(handle)) {
+    case kernel_handles::HandleKind::surface:
         if (const auto type = kernel_interface->get_surface_type_from_handle(handle); type && !type->empty()) {
-            debug_success("kernel", "Surface type determined from Native backend: " + *type + " for handle " +
-                                        h);
+            debug_success("kernel", "Surface type determined from Native backend: " + *type + " for handle " + h);
             return *type;
         }
-        debug_warn("kernel", "Using handle range fallback for surface " + h);
+        debug_warn("kernel", "No surface type named by the Native backend for " + h);
         return _get_entity_type_from_handle_range(handle);
+    case kernel_handles::HandleKind::point:
+        return std::string(entity_types::point);
+    case kernel_handles::HandleKind::none:
+        break;
     }
-    debug_warn("kernel", "Unknown handle range for handle " + h);
-    return _get_entity_type_from_handle_range(handle);
+    debug_warn("kernel", "Handle " + h + " is not known to the Native backend");
+    return "unknown";
 }
 
+// Without a name from the kernel only what the application itself knows is used: a creator's
+// hint for a surface and the arcs it made. A number alone types nothing.
 std::string EntityLifecycleManager::_get_entity_type_from_handle_range(int handle)
 {
-    if (kernel_handles::is_surface(handle)) {
-        if (_entity_type_hint && !_entity_type_hint->empty()) {
-            const std::string hint = *_entity_type_hint;
-            _entity_type_hint.reset();
-            debug_print("kernel", "🎯 Using entity type hint: " + hint + " for handle " + std::to_string(handle));
-            return hint;
-        }
-        debug_print("kernel", "🔧 FALLBACK: No surface type known for handle " + std::to_string(handle) +
-                                  ", keeping unknown_surface");
-        return "unknown_surface";
+    if (_arc_handles.contains(handle)) {
+        debug_print("kernel", "🌙 Detected arc from creation history: Handle " + std::to_string(handle));
+        return "arc";
     }
-    if (in_range(handle, 50000, 60000)) {
-        debug_warn("kernel", "LEGACY HANDLE: Handle " + std::to_string(handle) +
-                                 " from old fairing system - treating as bspline_surface");
-        return "bspline_surface";
-    }
-    if (in_range(handle, 30000, 40000)) {
-        return "bspline_surface";
-    }
-    if (kernel_handles::is_curve(handle)) {
-        if (_arc_handles.contains(handle)) {
-            debug_print("kernel", "🌙 Detected arc from creation history: Handle " + std::to_string(handle));
-            return "arc";
-        }
-        return "unknown";
-    }
-    if (in_range(handle, 10000, 20000)) {
-        return "bspline_curve";
-    }
-    if (in_range(handle, 1000, 3000)) {
-        return "point";
+    if (_entity_type_hint && !_entity_type_hint->empty()) {
+        const std::string hint = *_entity_type_hint;
+        _entity_type_hint.reset();
+        debug_print("kernel", "🎯 Using entity type hint: " + hint + " for handle " + std::to_string(handle));
+        return hint;
     }
     return "unknown";
 }

@@ -101,19 +101,26 @@ SafeTolvane& VTKGeometryFactory::kernel() const
     return *kernel_interface;
 }
 
-VTKGeometryFactory::DisplayKind VTKGeometryFactory::display_kind(const VellaroSafeEntity& entity)
+VTKGeometryFactory::DisplayKind VTKGeometryFactory::display_kind(const VellaroSafeEntity& entity) const
 {
     const std::string type = lower_case(entity.type);
     if (type == "point") {
         return DisplayKind::point;
     }
-    if (is_curve_type(type) || kernel_handles::is_curve(entity.handle)) {
+    if (is_curve_type(type)) {
         return DisplayKind::curve;
     }
-    if (is_surface_type(type) || kernel_handles::is_surface(entity.handle)) {
+    if (is_surface_type(type)) {
         return DisplayKind::surface;
     }
-    return DisplayKind::none;
+    // A type the table does not name: what the kernel holds under the handle decides.
+    const auto kind =
+        kernel_interface != nullptr ? kernel_interface->handle_kind(entity.handle) : kernel_handles::HandleKind::none;
+    switch (kind) {
+    case kernel_handles::HandleKind::curve: return DisplayKind::curve;
+    case kernel_handles::HandleKind::surface: return DisplayKind::surface;
+    default: return DisplayKind::none;
+    }
 }
 
 vtkSmartPointer<vtkActor> VTKGeometryFactory::create_entity_actor(const VellaroSafeEntity& entity) const

@@ -115,7 +115,7 @@ public:
 
     // Which builder an entity goes to.
     enum class DisplayKind { curve, surface, point, none };
-    static DisplayKind display_kind(const VellaroSafeEntity& entity);
+    DisplayKind display_kind(const VellaroSafeEntity& entity) const;
 
     SafeTolvane* kernel_interface;
     int default_resolution = 50;

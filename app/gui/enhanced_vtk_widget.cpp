@@ -1,6 +1,7 @@
 #include "gui/enhanced_vtk_widget.h"
 
 #include "binding/kernel_handles.h"
+#include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
@@ -101,6 +102,10 @@ void EnhancedVTKWidget::register_entity_actor(int handle, vtkSmartPointer<vtkAct
     if (actor == nullptr) {
         report("❌ Entity " + std::to_string(handle) + " cannot be drawn");
     } else {
+        // An entity drawn after a display mode was chosen wears it too, as the menu says.
+        if (display_mode_) {
+            apply_display_mode(*actor, *display_mode_);
+        }
         entity_actors.emplace(handle, actor);
         renderer()->AddActor(actor);
     }
@@ -196,9 +201,13 @@ bool EnhancedVTKWidget::serve_picking_modes(int x, int y)
     }
     vtkActor* actor = _pick_actor_at_position(x, y);
     const auto handle = handle_of_actor(actor);
-    if (curve_mode && handle && kernel_handles::is_curve(*handle)) {
+    // The kernel says what the picked handle is; its number cannot.
+    const auto kind = handle && _main_app != nullptr && _main_app->safe_kernel
+                          ? _main_app->safe_kernel->handle_kind(*handle)
+                          : kernel_handles::HandleKind::none;
+    if (curve_mode && kind == kernel_handles::HandleKind::curve) {
         curve_picking_callback(actor);
-    } else if (surface_mode && handle && kernel_handles::is_surface(*handle)) {
+    } else if (surface_mode && kind == kernel_handles::HandleKind::surface) {
         surface_picking_callback(actor);
     } else {
         report(std::string("⚠️ Selected object is not a ") + (curve_mode ? "curve" : "surface") +
@@ -376,6 +385,8 @@ void EnhancedVTKWidget::restore_look(int handle)
 
 void EnhancedVTKWidget::set_display_mode(DisplayMode mode)
 {
+    display_mode_ = mode;
     apply_display_mode(*renderer(), mode);
     render();
+    emit display_mode_changed(mode);
 }

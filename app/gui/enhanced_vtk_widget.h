@@ -76,6 +76,7 @@ public:
     bool is_highlighted(int handle) const { return highlighted_.contains(handle); }
 
     // --- Display modes -------------------------------------------------------------------------
+    // Restyles every actor and announces the mode on `display_mode_changed`.
     void set_display_mode(DisplayMode mode);
 
     ControlPointInteractorStyle* interactor_style() const { return style_; }
@@ -99,6 +100,9 @@ public:
     bool surface_picking_mode = false;
     ActorPickCallback surface_picking_callback;
 
+signals:
+    void display_mode_changed(DisplayMode mode);
+
 private:
     // An actor's own look, kept while it wears the highlight and given back when it loses it.
     struct OwnLook {
@@ -117,4 +121,6 @@ private:
 
     ControlPointInteractorStyle* style_ = nullptr;
     std::map<int, OwnLook> highlighted_;
+    // The mode last chosen; none until the user chooses one.
+    std::optional<DisplayMode> display_mode_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/settings_manager.h"
 #include "files/file_manager.h"
+#include "gui/application_theme.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/menu_system.h"
 #include "gui/status_system.h"
@@ -13,19 +14,6 @@
 #include <iostream>
 
 namespace {
-
-constexpr const char* dark_style_sheet = R"(
-QMainWindow { background-color: #2b2b2b; color: #ffffff; }
-QMenuBar { background-color: #3c3c3c; color: #ffffff; border-bottom: 1px solid #555; padding: 2px; }
-QMenuBar::item { background-color: transparent; padding: 4px 8px; }
-QMenuBar::item:selected { background-color: #4a4a4a; border: 1px solid #6a6a6a; }
-QMenuBar::item:pressed { background-color: #525252; }
-QToolBar { background-color: #3c3c3c; border: none; spacing: 2px; padding: 2px; }
-QToolBar::separator { background-color: #555; width: 1px; margin: 2px; }
-QStatusBar { background-color: #3c3c3c; color: #ffffff; border-top: 1px solid #555; }
-QDockWidget { background-color: #333333; titlebar-close-icon: url(close.png); titlebar-normal-icon: url(float.png); }
-QDockWidget::title { background-color: #3c3c3c; padding: 4px; border-bottom: 1px solid #555; }
-)";
 
 // The text after the last "/", or the whole path when it has none.
 std::string file_name_of(const std::string& path)
@@ -52,6 +40,9 @@ MainWindow::MainWindow(SettingsManager* settings, CADFileManager* files)
     create_gui_components();
     connect_signals();
     restore_window_state();
+    for (const std::string& problem : settings_manager->problems()) {
+        status_system->add_notice(QString::fromStdString("⚠️ " + problem));
+    }
     if (menu_system->visibility_config_error) {
         status_system->show_warning("menu_visibility.json was not used (" +
                                     QString::fromStdString(*menu_system->visibility_config_error) +
@@ -69,7 +60,7 @@ void MainWindow::setup_window()
 
 void MainWindow::apply_professional_styling()
 {
-    setStyleSheet(settings_manager->get_string("app.theme", "dark") == "dark" ? dark_style_sheet : "");
+    application_theme::apply(settings_manager->get_string("app.theme", "dark") == "dark");
 }
 
 void MainWindow::create_gui_components()

@@ -1,6 +1,9 @@
 #include "gui/menu_system.h"
 
+#include "gui/action_text.h"
+
 #include <QAction>
+#include <QActionGroup>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -16,6 +19,12 @@
 namespace {
 
 constexpr const char* visibility_file_name = "menu_visibility.json";
+constexpr const char* display_mode_menu_id = "view.display_mode";
+// The viewport's mode names and the items of the Display Mode menu that show them.
+constexpr std::pair<const char*, const char*> display_mode_items[] = {
+    {"wireframe", "Wireframe"}, {"hidden_line", "Hidden Line"}, {"shaded", "Shaded"},
+    {"shaded_edges", "Shaded with Edges"}, {"rendered", "Rendered"},
+};
 constexpr std::size_t max_recent_entries = 10;
 constexpr qsizetype max_recent_name_length = 30;
 
@@ -78,6 +87,8 @@ MenuSystem::MenuSystem(QMainWindow* window)
     , main_window(window)
     , menubar(window->menuBar())
 {
+    display_mode_group = new QActionGroup(this);
+    display_mode_group->setExclusive(true);
     visibility_config = load_visibility_config();
     menu_structure = define_menu_structure();
 }
@@ -370,7 +381,7 @@ void MenuSystem::create_menus()
 
 QMenu* MenuSystem::create_menu(const std::string& title)
 {
-    return menubar->addMenu(QString::fromStdString(title));
+    return menubar->addMenu(action_label(title));
 }
 
 void MenuSystem::populate_menu(QMenu* menu, const std::vector<MenuEntry>& items, const std::string& parent_id)
@@ -384,7 +395,7 @@ void MenuSystem::populate_menu(QMenu* menu, const std::vector<MenuEntry>& items,
             add_menu_action(menu, entry.action, parent_id);
             break;
         case MenuEntry::Kind::submenu: {
-            QMenu* child = menu->addMenu(QString::fromStdString(entry.title));
+            QMenu* child = menu->addMenu(action_label(entry.title));
             if (entry.title == "Open &Recent") {
                 recent_files_menu = child;
                 std::cout << "✅ Recent files menu created and stored" << std::endl;
@@ -398,7 +409,7 @@ void MenuSystem::populate_menu(QMenu* menu, const std::vector<MenuEntry>& items,
 
 void MenuSystem::add_menu_action(QMenu* menu, const MenuAction& menu_action, const std::string& parent_id)
 {
-    auto* action = new QAction(QString::fromStdString(menu_action.text), main_window);
+    auto* action = new QAction(action_label(menu_action.text), main_window);
     if (menu_action.shortcut && !menu_action.shortcut->empty()) {
         action->setShortcut(QKeySequence(QString::fromStdString(*menu_action.shortcut)));
     }
@@ -415,6 +426,10 @@ void MenuSystem::add_menu_action(QMenu* menu, const MenuAction& menu_action, con
     }
     menu->addAction(action);
     actions[item_id] = action;
+    if (parent_id == display_mode_menu_id) {
+        action->setCheckable(true);
+        display_mode_group->addAction(action);
+    }
 }
 
 std::string MenuSystem::submenu_id(const std::string& parent_id, const std::string& title)
@@ -613,6 +628,15 @@ void MenuSystem::set_menu_callbacks(const std::vector<std::pair<std::string, std
         if (QAction* action = get_action(action_id)) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, callback);
+        }
+    }
+}
+
+void MenuSystem::set_display_mode(const std::string& mode)
+{
+    for (const auto& [name, text] : display_mode_items) {
+        if (mode == name) {
+            set_action_checked(std::string(display_mode_menu_id) + "." + text, true);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QMainWindow;
 
 class QMenuBar;
@@ -81,6 +82,9 @@ public:
     void set_action_checked(const std::string& action_id, bool checked);
     void set_menu_callbacks(const std::vector<std::pair<std::string, std::function<void()>>>& callback_map);
     void enable_context_sensitive_actions(const Json& selected_entities);
+    // Checks the Display Mode item of a viewport mode name ("wireframe", "shaded_edges", ...);
+    // the items form one exclusive group, so the others are unchecked.
+    void set_display_mode(const std::string& mode);
 
     // "create.surfaces" + "Blend & Fillet" -> "create.surfaces.blend_&_fillet".
     static std::string submenu_id(const std::string& parent_id, const std::string& title);
@@ -96,6 +100,7 @@ public:
     // Why the visibility file was not used, when it exists but could not be read.
     std::optional<std::string> visibility_config_error;
     MenuTree menu_structure;
+    QActionGroup* display_mode_group = nullptr;
 
 signals:
     void action_triggered(const std::string& action_id);

@@ -75,6 +75,15 @@ void StatusSystem::setup_status_bar()
     progress_bar->setVisible(false);
     status_bar->addWidget(progress_bar, 0);
 
+    notice_label = new QLabel(status_bar);
+    notice_label->setObjectName("status_notice");
+    // A long reason must not widen the window: the label takes the room left and the tooltip
+    // holds the whole text.
+    notice_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    notice_label->setStyleSheet("color: #ff8080;");
+    notice_label->setVisible(false);
+    status_bar->addWidget(notice_label, 1);
+
     entity_count_label = permanent_label("Entities: 0", 80, status_bar);
     fps_label = permanent_label("FPS: --", 60, status_bar);
     memory_label = permanent_label("Memory: -- MB", 100, status_bar);
@@ -199,6 +208,28 @@ void StatusSystem::show_selection_info(const Json& selected_entities)
         shown_name = type_text + "_" + (handle.is_string() ? handle.get<std::string>() : handle.dump());
     }
     set_permanent_message("Selected: " + QString::fromStdString(shown_name));
+}
+
+void StatusSystem::add_notice(const QString& notice)
+{
+    if (notices_.contains(notice)) {
+        return;
+    }
+    // Errors come first: when the bar is too narrow for all of them, the worst stays readable.
+    const bool error = notice.startsWith("❌");
+    qsizetype at = notices_.size();
+    if (error) {
+        at = 0;
+        while (at < notices_.size() && notices_[at].startsWith("❌")) {
+            ++at;
+        }
+    }
+    notices_.insert(at, notice);
+    if (notice_label != nullptr) {
+        notice_label->setText(notices_.join("  |  "));
+        notice_label->setToolTip(notices_.join("\n"));
+        notice_label->setVisible(true);
+    }
 }
 
 void StatusSystem::show_progress(const QString& text, int maximum)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <optional>
@@ -39,6 +40,10 @@ public:
     void show_operation_status(const QString& operation, std::optional<int> progress = std::nullopt);
     // A list of entity records with optional "type", "name" and "handle".
     void show_selection_info(const Json& selected_entities);
+    // A problem the user must know about for the whole session (no kernel, settings that will not
+    // be saved): kept in its own label, which no other message replaces.
+    void add_notice(const QString& notice);
+    QStringList notices() const { return notices_; }
 
     void show_progress(const QString& text, int maximum = 0);
     void update_progress(int value);
@@ -63,10 +68,14 @@ public:
     QLabel* entity_count_label = nullptr;
     QLabel* memory_label = nullptr;
     QLabel* fps_label = nullptr;
+    QLabel* notice_label = nullptr;
     QTimer message_timer;
     QTimer update_timer;
     QString permanent_message = "Ready";
 
 signals:
     void message_clicked(const QString& message);
+
+private:
+    QStringList notices_;
 };

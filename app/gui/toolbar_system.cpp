@@ -1,5 +1,7 @@
 #include "gui/toolbar_system.h"
 
+#include "gui/action_text.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -95,18 +97,20 @@ ToolbarSystem::ToolbarSystem(QMainWindow* window)
 std::vector<std::pair<std::string, ToolbarDefinition>> ToolbarSystem::define_toolbars()
 {
     const ToolbarSeparator separator;
+    // F, 1 to 4 and Delete belong to the View and Edit menu items of the same commands: a key
+    // bound twice would reach neither.
     ToolbarAction select = button("Select", "select", "Select objects");
     select.checkable = true;
     return {
         {"view", toolbar("View", Qt::TopToolBarArea, 24, {
-            button("Fit All", "fit_all", "Fit all objects in view", "F"),
+            button("Fit All", "fit_all", "Fit all objects in view"),
             button("Zoom In", "zoom_in", "Zoom in"),
             button("Zoom Out", "zoom_out", "Zoom out"),
             separator,
-            button("ISO", "view_iso", "Isometric view", "1"),
-            button("Top", "view_top", "Top view", "2"),
-            button("Front", "view_front", "Front view", "3"),
-            button("Right", "view_right", "Right view", "4"),
+            button("ISO", "view_iso", "Isometric view"),
+            button("Top", "view_top", "Top view"),
+            button("Front", "view_front", "Front view"),
+            button("Right", "view_right", "Right view"),
         })},
         {"create_curves", toolbar("Create Curves", Qt::LeftToolBarArea, 32, {
             button("Line", "curve_line", "Create line"),
@@ -164,7 +168,7 @@ std::vector<std::pair<std::string, ToolbarDefinition>> ToolbarSystem::define_too
             button("Cylinder", "surface_cylinder", "Create cylinder"),
             button("Cube", "surface_cube", "Create cube"),
             separator,
-            button("Delete Selected", "delete_selected", "Delete selected entities", "Delete"),
+            button("Delete Selected", "delete_selected", "Delete selected entities"),
             button("Clear All", "clear_all", "Clear all entities", "Ctrl+Shift+A"),
         })},
     };
@@ -200,7 +204,7 @@ QToolBar* ToolbarSystem::create_toolbar(const std::string& toolbar_id, const Too
 
 void ToolbarSystem::add_toolbar_action(QToolBar* bar, const ToolbarAction& record, const std::string& toolbar_id)
 {
-    auto* action = new QAction(QString::fromStdString(record.text), main_window);
+    auto* action = new QAction(action_label(record.text), main_window);
     if (record.tooltip && !record.tooltip->empty()) {
         action->setToolTip(QString::fromStdString(*record.tooltip));
     }

@@ -2,13 +2,13 @@
 
 #include "core/text_format.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTimer>
 
 #include <iostream>
@@ -28,10 +28,9 @@ QPushButton {
     background-color: #4a4a4a;
     border: 1px solid #666;
     border-radius: 4px;
-    padding: 8px 16px;
+    padding: 6px 8px;
     font-weight: bold;
     font-size: 10px;
-    min-width: 80px;
 }
 QPushButton:hover {
     background-color: #5a5a5a;
@@ -86,11 +85,15 @@ void TransformationToolbar::setup_ui()
     layout->setContentsMargins(10, 5, 10, 5);
     layout->setSpacing(10);
 
-    status_label = new QLabel("Ready - Select entities to transform", this);
+    status_label = new QLabel(this);
+    show_status("Ready - Select entities to transform");
     QFont bold;
     bold.setBold(true);
     status_label->setFont(bold);
-    layout->addWidget(status_label);
+    // The status line gives way first on a narrow window, so the buttons keep their whole texts.
+    status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_label->setMinimumWidth(120);
+    layout->addWidget(status_label, 1);
     layout->addWidget(vertical_line(this));
 
     mode_group = new QButtonGroup(this);
@@ -105,11 +108,15 @@ void TransformationToolbar::setup_ui()
     connect(clear_selection_button, &QPushButton::clicked, this, &TransformationToolbar::clear_selection_requested);
     cancel_button = new QPushButton("Cancel (Ctrl+Z)", this);
     connect(cancel_button, &QPushButton::clicked, this, &TransformationToolbar::cancel_transformation_requested);
+    cancel_action = new QAction("Cancel Transformation", this);
+    cancel_action->setShortcut(QKeySequence("Ctrl+Z"));
+    cancel_action->setShortcutContext(Qt::WindowShortcut);
+    connect(cancel_action, &QAction::triggered, this, &TransformationToolbar::cancel_transformation_requested);
+    addAction(cancel_action);
     for (QPushButton* button : {clear_mode_button, clear_selection_button, cancel_button}) {
         layout->addWidget(button);
     }
 
-    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     selection_label = new QLabel("0 entities selected", this);
     layout->addWidget(selection_label);
     update_button_states();
@@ -134,6 +141,7 @@ void TransformationToolbar::set_mode(const std::string& mode)
         return;
     }
     current_mode = mode;
+    cancel_action->setEnabled(true);
     update_status();
     std::cout << "🔧 TOOLBAR: Emitting transformation_mode_changed signal: " << mode << std::endl;
     emit transformation_mode_changed(mode);
@@ -149,6 +157,7 @@ void TransformationToolbar::clear_mode()
         button->setChecked(false);
     }
     mode_group->setExclusive(true);
+    cancel_action->setEnabled(false);
     update_status();
     emit transformation_mode_changed(std::nullopt);
     std::cout << "🔧 Transformation mode cleared" << std::endl;
@@ -169,34 +178,42 @@ void TransformationToolbar::update_button_states()
         button->setEnabled(has_selection);
     }
     cancel_button->setEnabled(current_mode.has_value());
+    cancel_action->setEnabled(current_mode.has_value());
     clear_mode_button->setEnabled(true);
 }
 
 void TransformationToolbar::update_status()
 {
     if (selected_count == 0) {
-        status_label->setText("Ready - Select entities to transform");
+        show_status("Ready - Select entities to transform");
     } else if (!current_mode) {
-        status_label->setText(selected_count == 1
+        show_status(selected_count == 1
                                   ? QString("1 entity selected - Choose transformation mode")
                                   : QString("%1 entities selected - Choose transformation mode").arg(selected_count));
     } else {
         const QString entities = selected_count == 1 ? QString("1 entity") : QString("%1 entities").arg(selected_count);
-        status_label->setText(mode_name(*current_mode) + " mode active - Drag to transform " + entities);
+        show_status(mode_name(*current_mode) + " mode active - Drag to transform " + entities);
     }
+}
+
+void TransformationToolbar::show_status(const QString& text)
+{
+    // The line may be cut on a narrow window; its tooltip keeps it whole.
+    status_label->setText(text);
+    status_label->setToolTip(text);
 }
 
 void TransformationToolbar::on_transformation_started(const std::string& operation,
                                                       const std::vector<int>& entity_handles)
 {
-    status_label->setText(
+    show_status(
         QString("%1 in progress... (%2 entities)").arg(title_case(operation)).arg(entity_handles.size()));
 }
 
 void TransformationToolbar::on_transformation_ended(const std::string& operation,
                                                     const std::vector<int>& entity_handles)
 {
-    status_label->setText(QString("%1 completed on %2 entities").arg(title_case(operation)).arg(entity_handles.size()));
+    show_status(QString("%1 completed on %2 entities").arg(title_case(operation)).arg(entity_handles.size()));
     QTimer::singleShot(status_restore_delay_ms, this, &TransformationToolbar::update_status);
 }
 
@@ -213,8 +230,6 @@ void TransformationToolbar::keyPressEvent(QKeyEvent* event)
         scale_button->click();
     } else if (key == Qt::Key_Escape) {
         clear_mode();
-    } else if (key == Qt::Key_Z && modifiers.testFlag(Qt::ControlModifier)) {
-        emit cancel_transformation_requested();
     } else if (key == Qt::Key_A && modifiers.testFlag(Qt::AltModifier)) {
         emit clear_selection_requested();
     } else {

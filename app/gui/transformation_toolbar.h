@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QButtonGroup;
 class QKeyEvent;
 class QLabel;
@@ -37,6 +38,8 @@ public:
     QPushButton* clear_selection_button = nullptr;
     QPushButton* cancel_button = nullptr;
     QLabel* selection_label = nullptr;
+    // Ctrl+Z for Cancel, enabled only while a mode is active; Edit › Undo gives up the key then.
+    QAction* cancel_action = nullptr;
 
 signals:
     // The mode "move", "rotate" or "scale", or no value when the mode is cleared.
@@ -54,5 +57,6 @@ protected:
 
 private:
     void setup_ui();
+    void show_status(const QString& text);
     QPushButton* add_mode_button(const QString& text, const std::string& mode);
 };

@@ -35,13 +35,14 @@ const ModeEntry& entry(DisplayMode mode)
 
 void restyle(vtkProperty& property, DisplayMode mode)
 {
+    // Only Hidden Line hides back faces; every other mode shows both sides of an open surface.
+    property.SetBackfaceCulling(mode == DisplayMode::hidden_line);
     switch (mode) {
     case DisplayMode::wireframe:
         property.SetRepresentationToWireframe();
         break;
     case DisplayMode::hidden_line:
         property.SetRepresentationToWireframe();
-        property.BackfaceCullingOn();
         break;
     case DisplayMode::shaded:
         property.SetRepresentationToSurface();
@@ -89,6 +90,11 @@ void apply_display_mode(vtkRenderer& renderer, DisplayMode mode)
     vtkCollectionSimpleIterator position;
     actors->InitTraversal(position);
     while (vtkActor* actor = actors->GetNextActor(position)) {
-        restyle(*actor->GetProperty(), mode);
+        apply_display_mode(*actor, mode);
     }
+}
+
+void apply_display_mode(vtkActor& actor, DisplayMode mode)
+{
+    restyle(*actor.GetProperty(), mode);
 }

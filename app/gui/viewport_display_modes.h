@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+class vtkActor;
 class vtkRenderer;
 
 // The whole-view looks: each restyles every actor the renderer holds at that moment.
@@ -17,3 +18,5 @@ std::string display_mode_message(DisplayMode mode);
 
 // Sets only the settings that belong to the mode; colours, opacity and widths stay.
 void apply_display_mode(vtkRenderer& renderer, DisplayMode mode);
+// The same for one actor, e.g. one drawn after the mode was chosen.
+void apply_display_mode(vtkActor& actor, DisplayMode mode);

@@ -60,6 +60,12 @@ TEST_F(ControlPointEditing, ASurfaceEditMovesExactlyThatNetPointUnderTheSameHand
     const auto corner = binding->evaluate_surface_at_parameter(surface, domain->u_max, domain->v_max);
     ASSERT_TRUE(corner);
     EXPECT_LT((*corner - Eigen::Vector3d(-1, 2, 5)).norm(), 1e-12);
+    // Parameters that are not numbers give no point, never the origin the kernel answers with.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [u, v] : {std::pair{nan, 0.5}, std::pair{0.5, inf}}) {
+        EXPECT_FALSE(binding->evaluate_surface_at_parameter(surface, u, v)) << u << ", " << v;
+    }
     EXPECT_EQ(binding->get_all_surfaces(), std::vector<int>{surface});
     EXPECT_TRUE(binding->regenerate_surface_tessellation(surface));
     EXPECT_TRUE(binding->regenerate_surface_tessellation(surface, 5, 7));

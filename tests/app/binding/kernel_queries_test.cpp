@@ -28,9 +28,21 @@ TEST_F(KernelQueries, CurveInformationControlPointsAndKnots)
             EXPECT_DOUBLE_EQ(control->control_points(i, k), points[static_cast<std::size_t>(3 * i + k)]);
         }
     }
-    const auto first_three = binding->get_curve_control_points(curve, 3);
-    ASSERT_TRUE(first_three);
-    EXPECT_EQ(first_three->control_point_count, 3);
+    // A first read too small for the curve is read again, larger: the answer is never cut short.
+    const auto from_small_read = binding->get_curve_control_points(curve, 3);
+    ASSERT_TRUE(from_small_read);
+    EXPECT_EQ(from_small_read->control_point_count, 7);
+    EXPECT_EQ(from_small_read->control_points, control->control_points);
+    std::vector<double> many(3 * 1500);
+    for (std::size_t i = 0; i < 1500; ++i) {
+        many[3 * i] = static_cast<double>(i);
+        many[3 * i + 1] = std::sin(0.01 * static_cast<double>(i));
+    }
+    const int long_curve = api().create_curve_bspline_clamped(many.data(), 1500, 3);
+    const auto all = binding->get_curve_control_points(long_curve);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->control_point_count, 1500);
+    EXPECT_EQ(all->control_points.row(1499), Eigen::RowVector3d(1499, std::sin(14.99), 0));
 
     EXPECT_EQ(binding->get_curve_degree(curve), 3);
     const std::vector<double> knots{0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1};

@@ -93,6 +93,75 @@ TEST_F(SettingsManagerTest, UnreadableFileIsReportedKeptAsideAndNeverOverwritten
     }
 }
 
+TEST_F(SettingsManagerTest, UnreadableFileIsAmongTheProblemsToShow)
+{
+    write_config("{not json");
+    testing::internal::CaptureStdout();
+    SettingsManager settings;
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(settings.problems().size(), 1u);
+    EXPECT_NE(settings.problems().front().find("could not be read"), std::string::npos);
+    fs::remove(*settings.set_aside_file());
+}
+
+TEST_F(SettingsManagerTest, ASettingsFolderThatIsAFileGivesTheDefaultsAndWritesNothing)
+{
+    const fs::path app_dir = config_file().parent_path().parent_path();
+    file_io::write_text_atomically(app_dir, "not a folder");
+    testing::internal::CaptureStdout();
+    {
+        SettingsManager settings;
+        EXPECT_EQ(settings.settings(), settings.defaults());
+        ASSERT_TRUE(settings.storage_problem().has_value());
+        ASSERT_EQ(settings.problems().size(), 1u);
+        EXPECT_NE(settings.problems().front().find("Settings will not be saved"), std::string::npos);
+        EXPECT_NE(settings.problems().front().find(app_dir.string()), std::string::npos);
+        settings.set("app.theme", "light");
+        EXPECT_FALSE(settings.save_settings());
+        settings.set_window_geometry(QByteArray("geometry"));
+        EXPECT_FALSE(settings.get_window_geometry().has_value());
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("Warning: Settings will not be saved"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(app_dir));
+    EXPECT_EQ(file_io::read_text_file(app_dir), "not a folder");
+}
+
+TEST_F(SettingsManagerTest, AValueOfTheWrongKindIsReportedReplacedByItsDefaultAndTheFileKept)
+{
+    const std::string written =
+        R"({"app.theme": 42, "render.max_fps": 30.5, "entities.default_line_width": 3, "gui.toolbar_visible": "yes"})";
+    write_config(written);
+    testing::internal::CaptureStdout();
+    {
+        SettingsManager settings;
+        EXPECT_EQ(settings.get("app.theme"), Json("dark"));
+        EXPECT_EQ(settings.get("render.max_fps"), Json(60));
+        EXPECT_EQ(settings.get("gui.toolbar_visible"), Json(true));
+        // An integer where a floating-point number is expected is still a number of the right kind.
+        EXPECT_EQ(settings.get_float("entities.default_line_width"), 3.0);
+        ASSERT_EQ(settings.problems().size(), 3u);
+        const std::string& theme = settings.problems().front();
+        for (const char* part : {"\"app.theme\"", "42", "expected text", "\"dark\""}) {
+            EXPECT_NE(theme.find(part), std::string::npos) << part << " in " << theme;
+        }
+        EXPECT_NE(settings.problems()[1].find("expected integer"), std::string::npos);
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("Warning: Setting \"app.theme\" has the value 42"), std::string::npos);
+    EXPECT_EQ(file_io::read_text_file(config_file()), written) << "rewritten without a change by the user";
+
+    {
+        SettingsManager settings;
+        testing::internal::CaptureStdout();
+        settings.set("app.language", "de");
+        testing::internal::GetCapturedStdout();
+    }
+    const Json saved = Json::parse(file_io::read_text_file(config_file()));
+    EXPECT_EQ(saved["app.theme"], Json("dark"));
+    EXPECT_EQ(saved["app.language"], Json("de"));
+}
+
 TEST_F(SettingsManagerTest, SaveWritesTheWholeMapAtomicallyInTheDocumentedForm)
 {
     {

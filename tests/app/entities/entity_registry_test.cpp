@@ -6,6 +6,7 @@
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/viewport_control_point_commit.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,8 @@ TEST_F(EntityRegistryTest, PointAndPlane)
     expect_point(p.geometry_data["coordinates"], {1.5, -2, 3});
     ASSERT_TRUE(p.coordinates.has_value());
     EXPECT_EQ(*p.coordinates, Eigen::Vector3d(1.5, -2, 3));
+    // The record's own coordinates are the kernel's too, not the origin it starts with.
+    expect_point(p.properties["coordinates"], {1.5, -2, 3});
 
     const int plane = api().create_surface_plane(0, 0, 1, 2, 0, 0, 0, 3, 0);
     const VellaroSafeEntity& s = registered(plane);
@@ -554,6 +557,8 @@ TEST_F(EntityRegistryTest, RenamingAndTagging)
         {"empty name keeps the name", surface, std::string(), {{"color", {0.1, 0.2, 0.3}}}, true},
         {"handle alone", surface, std::nullopt, Json::object(), true},
         {"wrong kind for a field", surface, std::nullopt, {{"visible", "yes"}}, false},
+        // Nothing of a refused update sticks: not the name, not the keys before the bad one.
+        {"half right", surface, "half", {{"algorithm", "other"}, {"visible", "yes"}}, false},
         {"the handle is the registry's", surface, std::nullopt, {{"handle", 1}}, false},
         {"unknown handle", surface + 1000, "x", Json::object(), false},
     };
@@ -651,6 +656,34 @@ TEST_F(EntityRegistryTest, RefusedControlPointEditChangesNothing)
     }
 }
 
+// A drag's commit reports as moved only what the kernel took; an entity of which it took nothing
+// is redrawn from its record and announced as changed to nobody.
+TEST_F(EntityRegistryTest, DragCommitSeparatesAcceptedFromRefusedMoves)
+{
+    const std::vector<Point> points = wave_points(5);
+    const std::vector<double> xyz = flat(points);
+    const int edited = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
+    const int untouched = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
+    registered(edited);
+    registered(untouched);
+    std::vector<int> announced;
+    QObject::connect(registry.get(), &EntityLifecycleManager::properties_updated, registry.get(),
+                     [&](int handle, const Json&) { announced.push_back(handle); });
+    const ViewportControlPointDrag::Moves moves{
+        {{edited, 1}, {0, 4, 0}},
+        {{edited, 9}, {1, 1, 1}},
+        {{untouched, -1}, {2, 2, 2}},
+        {{edited + 5000, 0}, {3, 3, 3}},
+    };
+    const ControlPointCommit commit = commit_control_point_moves(*kernel, *registry, moves);
+    ASSERT_EQ(commit.accepted.size(), 1U);
+    EXPECT_EQ(commit.accepted.front().first, std::make_pair(edited, 1));
+    ASSERT_EQ(commit.refused.size(), 3U);
+    EXPECT_EQ(announced, std::vector<int>{edited});
+    expect_point(registry->get_entity(edited)->geometry_data["control_points"][1], {0, 4, 0});
+    expect_points(registry->get_entity(untouched)->geometry_data["control_points"], points);
+}
+
 TEST_F(EntityRegistryTest, DeletionClearsKernelRegistryAndView)
 {
     const std::vector<Point> points = wave_points(6);
@@ -733,6 +766,35 @@ TEST_F(EntityRegistryTest, FailuresLeaveNoEntity)
     // A line has no NURBS form to show.
     registered(line);
     EXPECT_FALSE(registry->show_nurbs_representation(line));
+}
+
+// The kernel's counters have no upper bound: the 10,001st curve of a session and a surface past
+// 50000 are what the kernel says they are, drawn, and deleted for real.
+TEST_F(EntityRegistryTest, HandlesBeyondTheFirstTenThousandAreTypedByTheKernel)
+{
+    int curve = 0;
+    while ((curve = api().create_curve_line(0, 0, 0, 1, 2, 3)) < 30000) {
+        ASSERT_GT(curve, 0);
+        ASSERT_EQ(api().delete_curve(curve), 0);
+    }
+    const double grid[] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1};
+    const int surface = 55000;
+    ASSERT_GE(api().load_surface_from_control_points(surface, grid, 2, 2, 1, 1, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(kernel->handle_kind(curve), kernel_handles::HandleKind::curve);
+    EXPECT_EQ(kernel->handle_kind(surface), kernel_handles::HandleKind::surface);
+    EXPECT_EQ(kernel->handle_kind(50500), kernel_handles::HandleKind::none);
+
+    EXPECT_EQ(registered(curve).type, "line");
+    const VellaroSafeEntity& patch = registered(surface);
+    EXPECT_EQ(patch.type, "bspline_surface");
+    EXPECT_GT(json_get(patch.geometry_data, "vertices", Json::array()).size(), 0U);
+    for (const int handle : {curve, surface}) {
+        ASSERT_TRUE(registry->delete_entity(handle));
+        EXPECT_EQ(kernel->handle_kind(handle), kernel_handles::HandleKind::none) << handle;
+    }
+    // A number the kernel does not hold is registered as nothing, whatever its range.
+    EXPECT_FALSE(registry->on_entity_created(50500));
+    EXPECT_EQ(registry->get_entity(50500), nullptr);
 }
 
 // The lines a log reader follows an entity by, each whole and in its order.

@@ -1,3 +1,4 @@
+#include "application_test_support.h"
 #include "core/application.h"
 #include "core/settings_manager.h"
 #include "gui/enhanced_vtk_widget.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -16,35 +18,15 @@
 
 namespace {
 
-// The real main window with its 3-D view; needs an X server (the test command provides Xvfb).
-class ApplicationWindowTest : public ::testing::Test {
+class ApplicationWindowTest : public ApplicationWindowFixture<> {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() == "offscreen") {
-            GTEST_SKIP() << "the 3-D view needs a real X server";
-        }
-        ASSERT_TRUE(home_.isValid());
-        setenv("HOME", home_.path().toUtf8().constData(), 1);
-        settings_ = std::make_unique<SettingsManager>();
-        window_ = std::make_unique<VellaroApplication>(settings_.get());
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    }
-
-    void TearDown() override
-    {
-        if (window_) {
-            window_->unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
-            window_->close();
+        ApplicationWindowFixture::SetUp();
+        if (!set_up_failed()) {
+            open_window();
         }
     }
-
-    std::string status_text() const { return window_->status_system->current_message().toStdString(); }
-
-    QTemporaryDir home_;
-    std::unique_ptr<SettingsManager> settings_;
-    std::unique_ptr<VellaroApplication> window_;
 };
 
 TEST_F(ApplicationWindowTest, OpensTheTitledWindowWithTheViewAndDocks)
@@ -52,7 +34,7 @@ TEST_F(ApplicationWindowTest, OpensTheTitledWindowWithTheViewAndDocks)
     EXPECT_EQ(window_->windowTitle(), "Quorlin - Professional Surface Modeling");
     EXPECT_EQ(window_->size(), QSize(1400, 900));
     EXPECT_EQ(window_->minimumSize(), QSize(800, 600));
-    EXPECT_FALSE(window_->styleSheet().isEmpty());
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
     EXPECT_EQ(window_->centralWidget(), window_->vtk_widget);
     EXPECT_NE(window_->control_point_interaction, nullptr);
     EXPECT_NE(window_->entity_transformation_manager, nullptr);

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPalette>
 #include <QDockWidget>
 #include <QLabel>
 #include <QSignalSpy>
@@ -114,11 +116,14 @@ TEST_F(MainWindowTest, TitleThemeAndFileReactions)
 {
     EXPECT_EQ(window_->windowTitle(), "Quorlin - Professional Surface Modeling");
     EXPECT_EQ(window_->minimumSize(), QSize(800, 600));
-    EXPECT_TRUE(window_->styleSheet().contains("QMenuBar::item:pressed { background-color: #525252; }"));
+    // The theme is the whole program's, so menus and dialogs opened anywhere wear it too.
+    EXPECT_TRUE(qApp->styleSheet().contains("QMenuBar::item:pressed { background-color: #525252; }"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x2b, 0x2b, 0x2b));
     settings_->set("app.theme", "Dark");
-    EXPECT_TRUE(window_->styleSheet().isEmpty());
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_NE(QApplication::palette().color(QPalette::Window), QColor(0x2b, 0x2b, 0x2b));
     settings_->set("app.theme", "dark");
-    EXPECT_FALSE(window_->styleSheet().isEmpty());
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
 
     window_->update_window_title("C:/models/wing.torvex", true);
     EXPECT_EQ(window_->windowTitle(), "*wing.torvex - Quorlin");

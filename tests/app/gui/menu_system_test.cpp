@@ -333,7 +333,8 @@ TEST_F(MenuSystemTest, ReappliesVisibilityFromTheTextLayout)
     EXPECT_TRUE(action("file.import.STEP (.stp/.step)")->isVisible());
     QAction* surfaces = find_entry(menus_->menus.at(1).second, "Surfaces");
     ASSERT_NE(surfaces, nullptr);
-    QAction* blend_submenu = find_entry(surfaces->menu(), "Blend & Fillet");
+    // The literal "&" is doubled so that Qt shows it instead of taking it as a mnemonic.
+    QAction* blend_submenu = find_entry(surfaces->menu(), "Blend && Fillet");
     ASSERT_NE(blend_submenu, nullptr);
     EXPECT_FALSE(blend_submenu->isVisible());
     // The text layout re-enables what the building switched off, "TCM" included.

@@ -35,6 +35,19 @@ protected:
     StatusSystem* status_ = nullptr;
 };
 
+TEST_F(StatusSystemTest, NoticesOutliveMessagesAndPutErrorsFirst)
+{
+    EXPECT_TRUE(status_->notice_label->isHidden());
+    status_->add_notice("⚠️ Settings will not be saved");
+    status_->add_notice("❌ Geometry kernel unavailable");
+    status_->add_notice("⚠️ Settings will not be saved");
+    EXPECT_EQ(status_->notices(), (QStringList{"❌ Geometry kernel unavailable", "⚠️ Settings will not be saved"}));
+    status_->show_message("Ready");
+    status_->show_error("something else");
+    EXPECT_FALSE(status_->notice_label->isHidden());
+    EXPECT_EQ(status_->notice_label->text(), "❌ Geometry kernel unavailable  |  ⚠️ Settings will not be saved");
+}
+
 TEST_F(StatusSystemTest, StartsWithTheDocumentedTexts)
 {
     Json info = status_->get_status_info();

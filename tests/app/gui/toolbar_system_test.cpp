@@ -99,8 +99,9 @@ TEST_F(ToolbarSystemTest, EveryButtonSendsItsToolbarIdAndText)
 TEST_F(ToolbarSystemTest, ShortcutsCheckableSelectAndQuickAccessStyle)
 {
     const std::pair<const char*, const char*> shortcuts[] = {
-        {"view.Fit All", "F"}, {"view.ISO", "1"}, {"view.Top", "2"}, {"view.Front", "3"}, {"view.Right", "4"},
-        {"geometry_quick_access.Delete Selected", "Delete"}, {"geometry_quick_access.Clear All", "Ctrl+Shift+A"},
+        // F, 1 to 4 and Delete are the menu items' keys: bound here too, they would reach neither.
+        {"view.Fit All", ""}, {"view.ISO", ""}, {"view.Top", ""}, {"view.Front", ""}, {"view.Right", ""},
+        {"geometry_quick_access.Delete Selected", ""}, {"geometry_quick_access.Clear All", "Ctrl+Shift+A"},
         {"selection.Clear All", ""}, {"selection.Delete Selected", ""}, {"view.Zoom In", ""}};
     for (const auto& [id, shortcut] : shortcuts) {
         EXPECT_EQ(action(id)->shortcut(), QKeySequence(shortcut)) << id;

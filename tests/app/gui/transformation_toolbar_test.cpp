@@ -105,10 +105,11 @@ TEST_F(TransformationToolbarTest, KeysChooseToggleAndClearModes)
     }
     EXPECT_TRUE(modes_.empty());
 
+    // With no mode active Ctrl+Z is Edit › Undo's key, not the bar's.
+    EXPECT_FALSE(bar_.cancel_action->isEnabled());
     press(Qt::Key_Z, Qt::ControlModifier);
-    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     press(Qt::Key_A, Qt::AltModifier);
-    EXPECT_EQ(cancel_requests_, 2);
+    EXPECT_EQ(cancel_requests_, 0);
     EXPECT_EQ(clear_requests_, 1);
     bar_.clear_selection_button->click();
     bar_.update_selection_count(1);

@@ -108,6 +108,9 @@ int tessellate_g2_multi_patch_surface(int surface, int, double** vertices, int* 
     return 0;
 }
 
+// The surface counter has handed out 40000 to 40002.
+int debug_get_surface_start_id(void) { return 40003; }
+
 int delete_g2_multi_patch_surface(int surface)
 {
     if (surface != 40001 || !multi_patch_stored) {
