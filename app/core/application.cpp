@@ -50,6 +50,7 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     connect(file_manager, &CADFileManager::file_error, this,
             [this](const std::string& error) { log_message("❌ " + error); });
     unsaved_changes_prompt = [this] { return ask_unsaved_changes(); };
+    clear_all_prompt = [this](std::size_t entity_count) { return ask_clear_all(entity_count); };
 
     safe_kernel = std::make_unique<SafeTolvane>();
     _sync_timer.setSingleShot(true);
@@ -137,11 +138,12 @@ void VellaroApplication::setup_vtk_widget()
     vtk_widget->selection_callback = [this](std::optional<int> handle, bool ctrl_held) {
         on_viewport_selection(handle, ctrl_held);
     };
-    // Control points dragged in the view go to the kernel when the drag ends.
+    // Control points dragged in the view go to the kernel when the drag ends; the moves are
+    // then only reported, as they are written already.
     vtk_widget->control_point_drag.drag_ended = [this](const ViewportControlPointDrag::Moves& moves) {
         commit_control_point_moves(*safe_kernel, *entity_lifecycle_manager, moves);
         for (const auto& [id, position] : moves) {
-            on_control_point_moved(id.first, id.second, position);
+            _report_control_point_move(id.first, id.second);
         }
     };
     setup_control_point_interaction();

@@ -1,6 +1,5 @@
 #include "gui/enhanced_vtk_widget.h"
 
-#include "binding/kernel_handles.h"
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
@@ -189,20 +188,23 @@ bool EnhancedVTKWidget::serve_picking_modes(int x, int y)
         }
         return true;
     }
+    // A click on an actor goes to the armed mode, which decides whether it is what it wants; a
+    // click on nothing is an ordinary click.
     const bool curve_mode = curve_picking_mode && curve_picking_callback;
     const bool surface_mode = surface_picking_mode && surface_picking_callback;
     if (!curve_mode && !surface_mode) {
         return false;
     }
     vtkActor* actor = _pick_actor_at_position(x, y);
-    const auto handle = handle_of_actor(actor);
-    if (curve_mode && handle && kernel_handles::is_curve(*handle)) {
+    if (actor == nullptr) {
+        return false;
+    }
+    if (curve_mode) {
+        debug_print("ui", "🎯 Curve picking mode active - handling curve selection");
         curve_picking_callback(actor);
-    } else if (surface_mode && handle && kernel_handles::is_surface(*handle)) {
-        surface_picking_callback(actor);
     } else {
-        report(std::string("⚠️ Selected object is not a ") + (curve_mode ? "curve" : "surface") +
-               " or no handle found");
+        debug_print("ui", "🎯 Surface picking mode active - handling surface selection");
+        surface_picking_callback(actor);
     }
     return true;
 }
