@@ -540,16 +540,16 @@ namespace {
 // whether the main actor changed.
 bool show_entity_actors(EnhancedVTKWidget& view, const EntityLifecycleManager& registry, int handle, bool visible)
 {
+    const auto main = view.entity_actors.find(handle);
+    const bool changed = main != view.entity_actors.end() && main->second != nullptr &&
+                         static_cast<bool>(main->second->GetVisibility()) != visible;
+    if (changed) {
+        main->second->SetVisibility(visible);
+    }
     for (const auto& actor : registry.all_actors_of(handle)) {
         actor->SetVisibility(visible);
     }
-    const auto main = view.entity_actors.find(handle);
-    if (main == view.entity_actors.end() || main->second == nullptr ||
-        static_cast<bool>(main->second->GetVisibility()) == visible) {
-        return false;
-    }
-    main->second->SetVisibility(visible);
-    return true;
+    return changed;
 }
 
 } // namespace

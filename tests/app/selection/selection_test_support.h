@@ -54,6 +54,7 @@ protected:
         REQUIRE_KERNEL();
         settings_ = std::make_unique<SettingsManager>();
         window_ = std::make_unique<VellaroApplication>(settings_.get());
+        asking_prompt_ = window_->clear_all_prompt;
         window_->clear_all_prompt = [](std::size_t) { return true; };
         // Earlier tests of this program leave kernel objects behind; start from an empty model.
         window_->clear_all();
@@ -120,6 +121,7 @@ protected:
     int frames_drawn(Body&& body)
     {
         frame();
+        QTest::qWait(30);
         int frames = 0;
         auto counter = vtkSmartPointer<vtkCallbackCommand>::New();
         counter->SetClientData(&frames);
@@ -153,4 +155,6 @@ protected:
     std::unique_ptr<VellaroApplication> window_;
     EnhancedVTKWidget* view_ = nullptr;
     EntityLifecycleManager* registry_ = nullptr;
+    // The Clear All question as the window asks it.
+    std::function<bool(std::size_t)> asking_prompt_;
 };
