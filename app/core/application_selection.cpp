@@ -870,6 +870,8 @@ bool VellaroApplication::clear_all()
         if (vtk_widget != nullptr) {
             vtk_widget->_clear_control_point_selections();
             vtk_widget->selected_handles.clear();
+            // Drops the highlight now, so that no later step walks the old selection again.
+            vtk_widget->render();
         }
         if (safe_kernel != nullptr) {
             const int curves = safe_kernel->clear_all_curves();
@@ -877,13 +879,9 @@ bool VellaroApplication::clear_all()
             debug_print("kernel", "🧹 Cleared Native backend - curves: " + std::to_string(curves) +
                                       ", surfaces: " + std::to_string(surfaces));
         }
-        std::size_t count = 0;
-        if (entity_lifecycle_manager != nullptr) {
-            count = entity_lifecycle_manager->clear_all_entities();
-            debug_print("geometry", "📢 Emitted entities_cleared signal to notify all components");
-        }
         if (vtk_widget != nullptr) {
-            // Everything else in the view goes too: overlays, gizmos, analysis actors.
+            // Everything leaves the view at once, entity actors, overlays, gizmos and analysis
+            // actors alike, so that the registry's clearing finds nothing left to take out.
             vtk_widget->renderer()->RemoveAllViewProps();
             vtk_widget->entity_actors.clear();
             std::set<int> with_control_points;
@@ -894,6 +892,13 @@ bool VellaroApplication::clear_all()
                 vtk_widget->control_points.unregister_entity(handle);
             }
             debug_print("geometry", "🧹 Cleared main VTK renderer");
+        }
+        std::size_t count = 0;
+        if (entity_lifecycle_manager != nullptr) {
+            count = entity_lifecycle_manager->clear_all_entities();
+            debug_print("geometry", "📢 Emitted entities_cleared signal to notify all components");
+        }
+        if (vtk_widget != nullptr) {
             vtk_widget->render();
         }
         if (count > 0) {

@@ -1,8 +1,10 @@
 #include "gui/model_tree_selection.h"
 
+#include <QItemSelection>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <optional>
 
 #include <unordered_set>
@@ -11,10 +13,9 @@ namespace model_tree_selection {
 
 namespace {
 
-std::optional<int> handle_of(const QTreeWidgetItem& item)
+// Group rows hold no data or a text; only whole numbers are handles.
+std::optional<int> handle_of_data(const QVariant& data)
 {
-    // Group rows hold no data or a text; only whole numbers are handles.
-    const QVariant data = item.data(0, Qt::UserRole);
     const int type = data.userType();
     if (type != QMetaType::Int && type != QMetaType::LongLong) {
         return std::nullopt;
@@ -22,14 +23,37 @@ std::optional<int> handle_of(const QTreeWidgetItem& item)
     return data.toInt();
 }
 
-void select_below(QTreeWidgetItem& parent, const std::unordered_set<int>& handles)
+std::optional<int> handle_of(const QTreeWidgetItem& item)
 {
-    for (int index = 0; index < parent.childCount(); ++index) {
-        QTreeWidgetItem& child = *parent.child(index);
-        if (const auto handle = handle_of(child); handle && handles.contains(*handle)) {
-            child.setSelected(true);
+    return handle_of_data(item.data(0, Qt::UserRole));
+}
+
+std::optional<int> handle_at(const QModelIndex& index)
+{
+    return handle_of_data(index.data(Qt::UserRole));
+}
+
+// Collects the rows below `parent` that stand for a listed handle, neighbouring rows as one
+// range, so that the whole selection is set in one step however large the tree is.
+void collect_below(const QAbstractItemModel& model, const QModelIndex& parent, const std::unordered_set<int>& handles,
+                   QItemSelection& selection)
+{
+    const int rows = model.rowCount(parent);
+    const int last_column = std::max(model.columnCount(parent) - 1, 0);
+    int run_start = -1;
+    for (int row = 0; row <= rows; ++row) {
+        const QModelIndex index = row < rows ? model.index(row, 0, parent) : QModelIndex();
+        const auto handle = row < rows ? handle_at(index) : std::nullopt;
+        const bool selected = handle && handles.contains(*handle);
+        if (selected && run_start < 0) {
+            run_start = row;
+        } else if (!selected && run_start >= 0) {
+            selection.select(model.index(run_start, 0, parent), model.index(row - 1, last_column, parent));
+            run_start = -1;
         }
-        select_below(child, handles);
+        if (row < rows && model.hasChildren(index)) {
+            collect_below(model, index, handles, selection);
+        }
     }
 }
 
@@ -57,8 +81,9 @@ QTreeWidgetItem* find_item(QTreeWidget& tree, int handle)
 void select_handles(QTreeWidget& tree, const std::vector<int>& handles)
 {
     const QSignalBlocker blocker(tree);
-    tree.clearSelection();
-    select_below(*tree.invisibleRootItem(), std::unordered_set<int>(handles.begin(), handles.end()));
+    QItemSelection selection;
+    collect_below(*tree.model(), QModelIndex(), std::unordered_set<int>(handles.begin(), handles.end()), selection);
+    tree.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 std::vector<int> selected_handles(const QTreeWidget& tree)
