@@ -9,7 +9,6 @@
 #include "core/guarded.h"
 #include "core/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
-#include "entities/vtk_geometry_factory.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/model_tree_selection.h"

@@ -95,14 +95,7 @@ protected:
 
     QPoint widget_position(const Eigen::Vector3d& world) const
     {
-        vtkRenderer* renderer = view_->renderer();
-        renderer->SetWorldPoint(world.x(), world.y(), world.z(), 1.0);
-        renderer->WorldToDisplay();
-        const double* display = renderer->GetDisplayPoint();
-        const double ratio = view_->devicePixelRatioF();
-        const int height = view_->GetRenderWindow()->GetSize()[1];
-        return {static_cast<int>(std::lround(display[0] / ratio)),
-                static_cast<int>(std::lround((height - 1 - display[1]) / ratio))};
+        return widget_position_in(*view_, world);
     }
 
     void click(const QPoint& position, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
