@@ -133,6 +133,28 @@ TEST_F(SelectionTest, TheTreeDrivesTheViewAndTheGuardStopsTheEcho)
     EXPECT_TRUE(selection().empty());
 }
 
+TEST_F(SelectionTest, DialogsGetTheSelectedCurvesAndSurfacesInSelectionOrder)
+{
+    const auto handles_of = [](const std::vector<const VellaroSafeEntity*>& records) {
+        std::vector<int> handles;
+        for (const VellaroSafeEntity* record : records) {
+            handles.push_back(record->handle);
+        }
+        return handles;
+    };
+    view_->selected_handles = {other_, line_, 99999, patch_};
+    EXPECT_EQ(handles_of(window_->get_selected_curves()), std::vector<int>{line_});
+    EXPECT_EQ(handles_of(window_->get_selected_surfaces()), (std::vector<int>{other_, patch_}));
+    EXPECT_EQ(last_line(), "📊 Found 2 selected surfaces for constraint application");
+
+    // With a model tree the tree's selection counts, brought up to date first.
+    add_model_tree();
+    click_at(line_at);
+    click_at(patch_at, Qt::ControlModifier);
+    EXPECT_EQ(handles_of(window_->get_selected_curves()), std::vector<int>{line_});
+    EXPECT_EQ(handles_of(window_->get_selected_surfaces()), std::vector<int>{patch_});
+}
+
 TEST_F(SelectionTest, HidingFromThePanelHidesTheActorAndItsOverlays)
 {
     registry_->set_control_points_visibility(patch_, true);
