@@ -83,6 +83,7 @@ void VellaroApplication::setup_entity_connections()
             &VellaroApplication::on_viewport_refresh);
     // Every change of the model marks it unsaved.
     connect(registry, &EntityLifecycleManager::entity_deleted, this, &VellaroApplication::mark_model_modified);
+    connect(registry, &EntityLifecycleManager::entity_deleted, this, &VellaroApplication::_forget_deleted_entity);
     connect(registry, &EntityLifecycleManager::properties_updated, this, &VellaroApplication::mark_model_modified);
     connect(registry, &EntityLifecycleManager::control_points_updated, this,
             &VellaroApplication::mark_model_modified);

@@ -108,6 +108,9 @@ public:
     QTreeWidget* _model_tree() const;
     // What the user has selected: the tree's selection when there is a tree, else the view's.
     std::vector<int> _selected_entity_handles();
+    // An entity deleted by any route leaves the selection, so that a later entity under the
+    // same handle does not come selected.
+    void _forget_deleted_entity(int handle);
 
     // Panel-driven selection and visibility.
     void on_panel_entity_selected(int handle);

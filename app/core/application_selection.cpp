@@ -481,6 +481,13 @@ std::vector<int> VellaroApplication::_selected_entity_handles()
     return vtk_widget != nullptr ? vtk_widget->selected_handles : std::vector<int>{};
 }
 
+void VellaroApplication::_forget_deleted_entity(int handle)
+{
+    if (vtk_widget != nullptr && std::erase(vtk_widget->selected_handles, handle) > 0) {
+        vtk_widget->render();
+    }
+}
+
 // --- Panel-driven selection and visibility -----------------------------------------------------------
 
 void VellaroApplication::on_panel_entity_selected(int handle)

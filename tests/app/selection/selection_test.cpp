@@ -297,6 +297,17 @@ TEST_F(SelectionTest, DeleteRemovesTheSelectionFromKernelRegistryViewAndSelectio
     EXPECT_TRUE(selection().empty());
 }
 
+TEST_F(SelectionTest, AnEntityDeletedElsewhereLeavesTheSelection)
+{
+    window_->select_all();
+    ASSERT_TRUE(registry_->delete_entity(patch_));
+    EXPECT_EQ(selection(), (std::set<int>{line_, other_}));
+    const int fresh = registered(make_flat_patch_at(0.0, 3.0), "bspline_surface");
+    frame();
+    EXPECT_FALSE(selection().contains(fresh));
+    EXPECT_FALSE(view_->is_highlighted(fresh));
+}
+
 TEST_F(SelectionTest, DeleteRightAfterACtrlClickDeletesExactlyTheHighlightedSet)
 {
     QTreeWidget* tree = add_model_tree();
