@@ -3,6 +3,8 @@
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
 
+#include <algorithm>
+
 using namespace debug_config;
 using binding_support::handle_text;
 using binding_support::query;
@@ -23,7 +25,8 @@ int SafeTolvane::clear_all_curves()
                 return result;
             }
             int removed = 0;
-            for (const int handle : get_all_curves()) {
+            // One listing of everything the kernel holds, however many there are.
+            for (const int handle : get_all_curves(std::max(get_curves_count(), 1))) {
                 removed += int(delete_curve(handle));
             }
             debug_success("kernel", "Manually cleared " + std::to_string(removed) + " curves from Native backend");
@@ -79,7 +82,7 @@ int SafeTolvane::clear_all_surfaces()
                                           ", using fallback");
             }
             int removed = 0;
-            for (const int handle : get_all_surfaces()) {
+            for (const int handle : get_all_surfaces(std::max(get_surfaces_count(), 1))) {
                 removed += int(delete_surface(handle));
             }
             debug_success("kernel", "Manually cleared " + std::to_string(removed) + " surfaces from Native backend");

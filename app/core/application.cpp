@@ -52,6 +52,7 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     connect(file_manager, &CADFileManager::file_error, this,
             [this](const std::string& error) { log_message("❌ " + error); });
     unsaved_changes_prompt = [this] { return ask_unsaved_changes(); };
+    clear_all_prompt = [this](std::size_t entity_count) { return ask_clear_all(entity_count); };
 
     safe_kernel = std::make_unique<SafeTolvane>();
     // Without a kernel the window still opens, but says so for the whole session and every
@@ -90,6 +91,7 @@ void VellaroApplication::setup_entity_connections()
             &VellaroApplication::on_viewport_refresh);
     // Every change of the model marks it unsaved.
     connect(registry, &EntityLifecycleManager::entity_deleted, this, &VellaroApplication::mark_model_modified);
+    connect(registry, &EntityLifecycleManager::entity_deleted, this, &VellaroApplication::_forget_deleted_entity);
     connect(registry, &EntityLifecycleManager::properties_updated, this, &VellaroApplication::mark_model_modified);
     connect(registry, &EntityLifecycleManager::control_points_updated, this,
             &VellaroApplication::mark_model_modified);
@@ -153,11 +155,15 @@ void VellaroApplication::setup_vtk_widget()
     vtk_widget->selection_callback = [this](std::optional<int> handle, bool ctrl_held) {
         on_viewport_selection(handle, ctrl_held);
     };
-    // Control points dragged in the view go to the kernel when the drag ends.
+    // Control points dragged in the view go to the kernel when the drag ends; the moves are
+    // then only reported, as they are written already.
     vtk_widget->control_point_drag.drag_ended = [this](const ViewportControlPointDrag::Moves& moves) {
         const ControlPointCommit commit = commit_control_point_moves(*safe_kernel, *entity_lifecycle_manager, moves);
+        if (!commit.accepted.empty()) {
+            mark_model_modified();
+        }
         for (const auto& [id, position] : commit.accepted) {
-            on_control_point_moved(id.first, id.second, position);
+            _report_control_point_move(id.first, id.second);
         }
         for (const auto& [id, position] : commit.refused) {
             log_message("❌ Control point " + std::to_string(id.second) + " of entity " + std::to_string(id.first) +

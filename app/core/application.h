@@ -22,6 +22,9 @@ class EntityTransformationManager;
 class NSidedPatchManager;
 class QDialog;
 class QDockWidget;
+class QTreeWidget;
+class VellaroSafeEntity;
+class vtkActor;
 class SafeTolvane;
 class TransformationToolbar;
 class VTKGeometryFactory;
@@ -68,22 +71,95 @@ public:
     bool resolve_unsaved_changes();
     std::function<UnsavedChangesChoice()> unsaved_changes_prompt;
 
-    // Registry, selection and transformation events.
-    void on_entity_registered(int handle, const std::string& entity_type);
-    void on_viewport_refresh();
+    // --- Selection and picking (application_selection.cpp) -------------------------------------
+    // Picking modes for dialogs. A dialog arms a mode with its callback; every pick in the view
+    // calls it until the mode is stopped. The mode stops by itself when `dialog` is destroyed, so
+    // no pick ever reaches a dialog that is gone.
+    using EntityPickCallback = std::function<void(int handle)>;
+    using PointPickCallback = std::function<void(double x, double y, double z)>;
+    void start_curve_picking_mode(QObject* dialog, EntityPickCallback callback);
+    void stop_curve_picking_mode();
+    void start_surface_picking_mode(QObject* dialog, EntityPickCallback callback);
+    void stop_surface_picking_mode();
+    void start_point_picking_mode(QObject* dialog, PointPickCallback callback);
+    void stop_point_picking_mode();
+    void _handle_curve_pick(vtkActor* actor);
+    void _handle_surface_pick(vtkActor* actor);
+    void _handle_point_pick(double x, double y, double z);
+    // Registers a kernel point at the position; no value when the kernel made none.
+    std::optional<int> _create_point_entity(double x, double y, double z);
+    // The handle of the curve (or surface) entity whose main actor this is.
+    std::optional<int> _find_curve_handle_for_actor(vtkActor* actor) const;
+    std::optional<int> _find_surface_handle_for_actor(vtkActor* actor) const;
+
+    // Selected entities for dialogs: the records of the selected curves and surfaces, in
+    // selection order.
+    std::vector<const VellaroSafeEntity*> get_selected_curves();
+    std::vector<const VellaroSafeEntity*> get_selected_surfaces();
+
+    // View and model tree in step. The tree is optional: without one only the view changes.
     void on_viewport_selection(std::optional<int> handle, bool ctrl_held);
+    void _schedule_delayed_sync();
     void _delayed_sync_to_explorer();
+    // Runs a tree update that Ctrl-clicks left pending, so the tree shows the view's selection now.
+    void _flush_delayed_sync();
+    void _sync_viewport_multi_selection(const std::vector<int>& handles);
+    // The model tree of the right panel, when the panel is there.
+    QTreeWidget* _model_tree() const;
+    // What the user has selected: the tree's selection when there is a tree, else the view's.
+    std::vector<int> _selected_entity_handles();
+    // An entity deleted by any route leaves the selection, so that a later entity under the
+    // same handle does not come selected.
+    void _forget_deleted_entity(int handle);
+
+    // Panel-driven selection and visibility.
     void on_panel_entity_selected(int handle);
     void on_panel_entities_selected(const std::vector<int>& handles);
     void on_panel_visibility_changed(int handle, bool visible);
+
+    // Refresh slots and the start-up self-check.
+    void on_entity_registered(int handle, const std::string& entity_type);
+    void on_viewport_refresh();
+    void update_viewport();
+    void update_entity_browser();
+    void verify_full_selection_system();
+
+    // Selection commands; each returns whether it did its work.
+    bool select_all();
+    bool deselect_all();
+    bool invert_selection();
+    bool show_all();
+    bool isolate_selected();
+    bool hide_selected();
+    bool clear_entity_selection();
+
+    // Deleting. `clear_all_command` asks first when the model holds entities; `clear_all` itself
+    // asks nothing (New and closing have asked about unsaved work already).
+    bool delete_selected();
+    bool clear_all_command();
+    bool clear_all();
+    // The Clear All question; true when the user agreed. Tests may replace it.
+    std::function<bool(std::size_t entity_count)> clear_all_prompt;
+
+    // Control-point events.
     void on_control_points_selected(const Json& selection);
     void on_control_point_moved(int entity_handle, int control_point_index, const Eigen::Vector3d& position);
     void on_control_points_batch_moved(const Json& moves);
+    // Writes a handed-on move through the registry (kernel first, then record and display).
+    bool _regenerate_entity_geometry(int entity_handle, int control_point_index, const Eigen::Vector3d& position);
+    // The user-log line of a control-point move, also for moves a drag has already written.
+    void _report_control_point_move(int entity_handle, int control_point_index);
+
+    // Transformation events and modes.
     void on_entities_transformed(const std::vector<int>& handles);
     void on_transformation_started(const std::string& mode, const std::vector<int>& handles);
     void on_transformation_ended(const std::string& mode, const std::vector<int>& handles);
-    void verify_full_selection_system();
-    bool clear_all();
+    void _update_transformation_toolbar_selection();
+    bool set_move_mode();
+    bool set_rotate_mode();
+    bool set_scale_mode();
+    bool clear_transformation_mode();
+    bool cancel_transformation();
 
     // File commands.
     bool new_document();
@@ -120,6 +196,15 @@ public:
     bool _viewport_sync_in_progress = false;
     QTimer _sync_timer;
 
+    // The picking modes' dialog side: the dialog's callback, whether the mode is on, and the
+    // dialog whose destruction stops the mode.
+    EntityPickCallback _curve_picking_callback;
+    bool _curve_picking_active = false;
+    EntityPickCallback _surface_picking_callback;
+    bool _surface_picking_active = false;
+    PointPickCallback _point_picking_callback;
+    bool _point_picking_active = false;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -128,7 +213,19 @@ private:
     bool toggle_dock(QDockWidget* dock, const std::string& name);
     bool show_named_view(const std::string& view_name);
     UnsavedChangesChoice ask_unsaved_changes();
+    bool ask_clear_all(std::size_t entity_count);
+
+    enum class PickingKind { curve, surface, point };
+    // Arms (dialog set) or disarms (null) the viewport side of a mode and ties it to the dialog.
+    void switch_picking(PickingKind kind, QObject* dialog, bool on);
+    void handle_entity_pick(PickingKind kind, vtkActor* actor);
+    // Runs a mode command of the transformation manager with its log lines.
+    bool run_transformation_command(const std::string& success_line, const std::string& failure_prefix,
+                                    const std::function<void(EntityTransformationManager&)>& command);
+    // Writes the tree's selection with its signals blocked and the panel slots on hold.
+    void write_tree_selection(const std::vector<int>& handles);
 
     ActionDispatcher dispatcher_;
     bool model_modified_ = false;
+    QMetaObject::Connection picking_owner_[3];
 };

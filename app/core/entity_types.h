@@ -39,6 +39,14 @@ inline constexpr std::string_view offset_surface = "offset_surface";
 inline constexpr std::string_view trimmed_surface = "trimmed_surface";
 inline constexpr std::string_view mesh_patch = "mesh_patch";
 
+// Curves of every kind, curves lying on surfaces included.
+inline bool is_curve(std::string_view type)
+{
+    return type == line || type == circle || type == arc || type == ellipse || type == parabola ||
+           type == hyperbola || type == conic_arc || type == curve_on_surface || type == "curve" ||
+           type.ends_with("_curve");
+}
+
 inline bool is_parametric_curve(std::string_view type)
 {
     return type == bezier_curve || type == bspline_curve || type == nurbs_curve;

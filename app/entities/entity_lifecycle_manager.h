@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,9 @@ public:
     std::string _determine_entity_type(int handle);
     std::string _get_entity_type_from_handle_range(int handle);
     std::optional<std::string> _entity_type_hint;
+    // Whether an entity of this type is a surface (primitives, patches and every "...surface"
+    // type). A curve lying on a surface is a curve, not a surface.
+    static bool _is_surface_entity(std::string_view entity_type);
 
     // --- Pipelines -------------------------------------------------------------------------------
     // Registers a new kernel handle; returns whether an entity was registered.

@@ -57,9 +57,11 @@ EntityLifecycleManager::ActorList EntityLifecycleManager::actors_for(const std::
 EntityLifecycleManager::ActorList EntityLifecycleManager::all_actors_of(int handle) const
 {
     ActorList result;
-    for (const auto& [key, actors] : vtk_actors) {
-        if (key_belongs_to(key, handle)) {
-            result.insert(result.end(), actors.begin(), actors.end());
+    const std::string text = std::to_string(handle);
+    // The handle's keys sort among the keys that start with its number.
+    for (auto it = vtk_actors.lower_bound(text); it != vtk_actors.end() && it->first.starts_with(text); ++it) {
+        if (key_belongs_to(it->first, handle)) {
+            result.insert(result.end(), it->second.begin(), it->second.end());
         }
     }
     return result;
@@ -118,7 +120,8 @@ void EntityLifecycleManager::report_failure(const std::string& message)
 
 void EntityLifecycleManager::remove_entity_actors(int handle)
 {
-    for (auto it = vtk_actors.begin(); it != vtk_actors.end();) {
+    const std::string text = std::to_string(handle);
+    for (auto it = vtk_actors.lower_bound(text); it != vtk_actors.end() && it->first.starts_with(text);) {
         if (key_belongs_to(it->first, handle)) {
             for (const auto& actor : it->second) {
                 if (vtk_renderer != nullptr) {

@@ -6,6 +6,9 @@
 #include "core/entity_types.h"
 #include "entities/entity_kernel_reader.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <array>
 
 using debug_config::debug_print;
@@ -24,6 +27,20 @@ std::string curve_type_from_kind(int kind)
 }
 
 } // namespace
+
+bool EntityLifecycleManager::_is_surface_entity(std::string_view entity_type)
+{
+    static const std::set<std::string, std::less<>> surface_types = {
+        "cone",          "cylinder", "revolve_surface", "nurbs_surface", "loft_surface",   "bezier_surface",
+        "extrude_surface", "surface", "sphere",         "coons_patch",   "ruled_surface",  "torus",
+        "plane",         "trimmed_surface", "swept_surface", "net_surface", "bspline_surface"};
+    if (entity_type == entity_types::curve_on_surface) {
+        return false;
+    }
+    std::string lower(entity_type);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return surface_types.contains(lower) || entity_type.ends_with("surface");
+}
 
 std::string EntityLifecycleManager::_determine_entity_type(int handle)
 {

@@ -1,7 +1,5 @@
 #include "gui/enhanced_vtk_widget.h"
 
-#include "binding/kernel_handles.h"
-#include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
@@ -194,24 +192,23 @@ bool EnhancedVTKWidget::serve_picking_modes(int x, int y)
         }
         return true;
     }
+    // A click on an actor goes to the armed mode, which decides whether it is what it wants; a
+    // click on nothing is an ordinary click.
     const bool curve_mode = curve_picking_mode && curve_picking_callback;
     const bool surface_mode = surface_picking_mode && surface_picking_callback;
     if (!curve_mode && !surface_mode) {
         return false;
     }
     vtkActor* actor = _pick_actor_at_position(x, y);
-    const auto handle = handle_of_actor(actor);
-    // The kernel says what the picked handle is; its number cannot.
-    const auto kind = handle && _main_app != nullptr && _main_app->safe_kernel
-                          ? _main_app->safe_kernel->handle_kind(*handle)
-                          : kernel_handles::HandleKind::none;
-    if (curve_mode && kind == kernel_handles::HandleKind::curve) {
+    if (actor == nullptr) {
+        return false;
+    }
+    if (curve_mode) {
+        debug_print("ui", "🎯 Curve picking mode active - handling curve selection");
         curve_picking_callback(actor);
-    } else if (surface_mode && kind == kernel_handles::HandleKind::surface) {
-        surface_picking_callback(actor);
     } else {
-        report(std::string("⚠️ Selected object is not a ") + (curve_mode ? "curve" : "surface") +
-               " or no handle found");
+        debug_print("ui", "🎯 Surface picking mode active - handling surface selection");
+        surface_picking_callback(actor);
     }
     return true;
 }

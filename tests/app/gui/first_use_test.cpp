@@ -382,7 +382,7 @@ TEST_F(FirstUseTest, HidingFromThePanelHidesTheDrawingAndItsOverlays)
         for (const auto& actor : actors) {
             EXPECT_EQ(actor->GetVisibility() != 0, visible);
         }
-        EXPECT_EQ(status_text(), "👁️ Entity " + std::to_string(curve) + (visible ? " shown" : " hidden"));
+        EXPECT_EQ(status_text(), "👁️ Entity " + std::to_string(curve) + " visibility: " + (visible ? "visible" : "hidden"));
     }
 }
 

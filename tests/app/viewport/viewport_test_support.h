@@ -2,9 +2,13 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/cad_entities.h"
+#include "gui/vtk_view_widget.h"
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
+
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -50,4 +54,17 @@ inline int make_flat_patch()
         }
     }
     return kernel_api().create_surface_bspline_clamped(points, 3, 3, 2, 2);
+}
+
+// Where a world point shows in the view widget, in Qt's coordinates.
+inline QPoint widget_position_in(VtkViewWidget& view, const Eigen::Vector3d& world)
+{
+    vtkRenderer* renderer = view.renderer();
+    renderer->SetWorldPoint(world.x(), world.y(), world.z(), 1.0);
+    renderer->WorldToDisplay();
+    const double* display = renderer->GetDisplayPoint();
+    const double ratio = view.devicePixelRatioF();
+    const int height = view.GetRenderWindow()->GetSize()[1];
+    return {static_cast<int>(std::lround(display[0] / ratio)),
+            static_cast<int>(std::lround((height - 1 - display[1]) / ratio))};
 }

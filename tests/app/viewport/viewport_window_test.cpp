@@ -89,14 +89,7 @@ protected:
     // Where a world point shows in the widget, in Qt's coordinates.
     QPoint widget_position(const Eigen::Vector3d& world) const
     {
-        vtkRenderer* renderer = view_->renderer();
-        renderer->SetWorldPoint(world.x(), world.y(), world.z(), 1.0);
-        renderer->WorldToDisplay();
-        const double* display = renderer->GetDisplayPoint();
-        const double ratio = view_->devicePixelRatioF();
-        const int height = view_->GetRenderWindow()->GetSize()[1];
-        return {static_cast<int>(std::lround(display[0] / ratio)),
-                static_cast<int>(std::lround((height - 1 - display[1]) / ratio))};
+        return widget_position_in(*view_, world);
     }
 
     void click(const QPoint& position)
@@ -175,12 +168,16 @@ TEST_F(ViewportWindowTest, CurvePickingModeTakesTheClickBeforeSelection)
     const Eigen::Vector3d position = vector_of(camera()->GetPosition());
     click(widget_position(Eigen::Vector3d(0, 2, 0)));
     EXPECT_EQ(picked, view_->entity_actors.at(line_).GetPointer());
-    // A surface is no curve: the dialog gets nothing and the selection stays untouched.
-    picked = nullptr;
+    // Whether the actor is a curve is the receiver's question: the view hands on whatever it hit
+    // and leaves the selection alone.
     click(widget_position(Eigen::Vector3d::Zero()));
-    EXPECT_EQ(picked, nullptr);
+    EXPECT_EQ(picked, view_->entity_actors.at(surface_).GetPointer());
     EXPECT_TRUE(view_->selected_handles.empty());
     EXPECT_LT((vector_of(camera()->GetPosition()) - position).norm(), 1e-12);
+    // A click on nothing is an ordinary click.
+    picked = nullptr;
+    click(QPoint(5, 5));
+    EXPECT_EQ(picked, nullptr);
 }
 
 TEST_F(ViewportWindowTest, SwitchingModeMidDragEndsTheCameraMotion)
