@@ -25,6 +25,7 @@ class QDockWidget;
 class SafeTolvane;
 class TransformationToolbar;
 class VTKGeometryFactory;
+class ZebraStripeAnalysisManager;
 
 // The answer to "save the unsaved changes?" before the model is closed or replaced.
 enum class UnsavedChangesChoice { save, discard, cancel };
@@ -114,6 +115,8 @@ public:
     TransformationToolbar* transformation_toolbar = nullptr;
     std::vector<QPointer<QDialog>> _active_dialogs;
     std::vector<QPointer<QDialog>> _curvature_dialogs;
+    // Made by the first Analyze > Zebra Stripe Analysis and kept until the application ends.
+    std::shared_ptr<ZebraStripeAnalysisManager> _zebra_analysis_manager;
     QDockWidget* entity_browser_dock = nullptr;
     QDockWidget* properties_dock = nullptr;
     QDockWidget* console_dock = nullptr;

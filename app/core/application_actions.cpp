@@ -2,6 +2,7 @@
 #include "core/application.h"
 
 #include "analysis/analysis_commands.h"
+#include "analysis/zebra_stripe_analysis_manager.h"
 
 #include "gui/enhanced_vtk_widget.h"
 
@@ -63,4 +64,5 @@ void VellaroApplication::register_commands()
     });
     dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
     analysis_commands::register_analysis_commands(dispatcher_, *this);
+    register_zebra_stripe_analysis();
 }
