@@ -67,14 +67,6 @@ std::array<unsigned char, 3> contrasted(const QColor& color, double contrast)
 
 } // namespace
 
-double wrap(double value, int stripe_count)
-{
-    const double product = value * stripe_count;
-    const double wrapped = product - std::floor(product);
-    // A tiny negative product can round up to exactly 1.
-    return wrapped < 1.0 ? wrapped : 0.0;
-}
-
 bool stripes_along_t(const std::string& pattern_type)
 {
     return pattern_type == "horizontal";
@@ -110,7 +102,7 @@ Eigen::Vector2d view_dependent_uv(const Eigen::Vector3d& p, const Eigen::Vector3
         const Eigen::Vector2d centre(0.5, 0.5);
         uv = Eigen::Rotation2Dd(mapping.rotation_angle * pi / 180.0) * (uv - centre) + centre;
     }
-    return {wrap(uv.x(), mapping.stripe_count), wrap(uv.y(), mapping.stripe_count)};
+    return uv * mapping.stripe_count;
 }
 
 void fill_view_dependent(vtkPolyData* data, const vtkMatrix4x4* placement, const Eigen::Vector3d& eye,
@@ -166,8 +158,10 @@ bool fill_camera_independent(vtkPolyData* data, const StripeMapping& mapping, vt
     tcoords->SetNumberOfComponents(2);
     tcoords->SetNumberOfTuples(projected->GetNumberOfTuples());
     for (vtkIdType i = 0; i < projected->GetNumberOfTuples(); ++i) {
-        tcoords->SetTypedComponent(i, 0, static_cast<float>(wrap(projected->GetComponent(i, 0), mapping.stripe_count)));
-        tcoords->SetTypedComponent(i, 1, static_cast<float>(wrap(projected->GetComponent(i, 1), mapping.stripe_count)));
+        for (int component = 0; component < 2; ++component) {
+            tcoords->SetTypedComponent(i, component,
+                                       static_cast<float>(projected->GetComponent(i, component) * mapping.stripe_count));
+        }
     }
     tcoords->Modified();
     return true;

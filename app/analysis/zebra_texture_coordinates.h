@@ -31,18 +31,17 @@ struct StripeMapping {
     double rotation_angle = 0.0;
 };
 
-// value × stripe_count, less its floor: in [0, 1), negative values wrap upwards.
-double wrap(double value, int stripe_count);
-
 // Whether the pattern's stripes run along t (the texture's second index).
 bool stripes_along_t(const std::string& pattern_type);
 
 // The view-dependent (u, v) of one point p with unit or zero normal n seen from eye, before
-// rotation and wrapping.
+// rotation and scaling by the stripe count.
 Eigen::Vector2d reflection_uv(const Eigen::Vector3d& p, const Eigen::Vector3d& n, const Eigen::Vector3d& eye,
                               const std::string& pattern_type);
 
-// The final, wrapped coordinates of one point: reflection_uv, rotated, wrapped.
+// The texture coordinates of one point: reflection_uv, rotated, times the stripe count. They are
+// not wrapped into [0, 1): the texture repeats, and a triangle whose corners straddle a period
+// boundary then shows a stripe edge where it belongs instead of the whole texture squeezed into it.
 Eigen::Vector2d view_dependent_uv(const Eigen::Vector3d& p, const Eigen::Vector3d& n, const Eigen::Vector3d& eye,
                                   const StripeMapping& mapping);
 
@@ -53,7 +52,7 @@ void fill_view_dependent(vtkPolyData* data, const vtkMatrix4x4* placement, const
                          const StripeMapping& mapping, vtkFloatArray* tcoords);
 
 // Camera-independent coordinates: a plane projection for "horizontal" and "vertical", a sphere
-// projection for the rest, wrapped. False (array untouched) when the projection gives none.
+// projection for the rest, times the stripe count. False (array untouched) when the projection gives none.
 bool fill_camera_independent(vtkPolyData* data, const StripeMapping& mapping, vtkFloatArray* tcoords);
 
 // The 512 × 512 RGB stripe image: a period of max(1, 512 / stripe_count) texels, of which the
