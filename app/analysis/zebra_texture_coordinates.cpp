@@ -72,10 +72,20 @@ bool stripes_along_t(const std::string& pattern_type)
     return pattern_type == "horizontal";
 }
 
-Eigen::Vector2d reflection_uv(const Eigen::Vector3d& p, const Eigen::Vector3d& n, const Eigen::Vector3d& eye,
-                              const std::string& pattern_type)
+ViewMapping::ViewMapping(const Eigen::Vector3d& eye, const StripeMapping& mapping)
+    : eye_(eye)
+    , planar_(mapping.pattern_type == "horizontal" || mapping.pattern_type == "vertical")
+    , camera_terms_(planar_ ? Eigen::Vector2d((eye.y() + eye.z()) * 0.1, (eye.x() + eye.z()) * 0.1)
+                            : Eigen::Vector2d(0.05 * std::sin(0.02 * eye.x()), 0.05 * std::sin(0.02 * eye.y())))
+    , rotated_(mapping.rotation_angle != 0.0)
+    , rotation_(Eigen::Rotation2Dd(mapping.rotation_angle * pi / 180.0).toRotationMatrix())
+    , stripe_count_(mapping.stripe_count)
 {
-    const Eigen::Vector3d to_eye = eye - p;
+}
+
+Eigen::Vector2d ViewMapping::reflection_uv(const Eigen::Vector3d& p, const Eigen::Vector3d& n) const
+{
+    const Eigen::Vector3d to_eye = eye_ - p;
     const double distance = to_eye.norm();
     const Eigen::Vector3d d = distance > 0.0 ? Eigen::Vector3d(to_eye / distance) : Eigen::Vector3d::Zero();
     const double length = n.norm();
@@ -84,25 +94,24 @@ Eigen::Vector2d reflection_uv(const Eigen::Vector3d& p, const Eigen::Vector3d& n
         const Eigen::Vector3d unit = n / length;
         r = d - 2.0 * d.dot(unit) * unit;
     }
-    if (pattern_type == "horizontal" || pattern_type == "vertical") {
-        const double u = p.x() * 0.5 + r.x() * 0.3 + (eye.y() + eye.z()) * 0.1;
-        const double v = p.y() * 0.5 + r.z() * 0.3 + (eye.x() + eye.z()) * 0.1;
+    if (planar_) {
+        const double u = p.x() * 0.5 + r.x() * 0.3 + camera_terms_.x();
+        const double v = p.y() * 0.5 + r.z() * 0.3 + camera_terms_.y();
         return {(u + 1.0) * 0.5, (v + 1.0) * 0.5};
     }
     const double theta = std::acos(std::clamp(r.y(), -1.0, 1.0));
     const double phi = std::atan2(r.z(), r.x());
-    return {(phi + pi) / (2.0 * pi) + 0.05 * std::sin(0.02 * eye.x()), theta / pi + 0.05 * std::sin(0.02 * eye.y())};
+    return Eigen::Vector2d((phi + pi) / (2.0 * pi), theta / pi) + camera_terms_;
 }
 
-Eigen::Vector2d view_dependent_uv(const Eigen::Vector3d& p, const Eigen::Vector3d& n, const Eigen::Vector3d& eye,
-                                  const StripeMapping& mapping)
+Eigen::Vector2d ViewMapping::operator()(const Eigen::Vector3d& p, const Eigen::Vector3d& n) const
 {
-    Eigen::Vector2d uv = reflection_uv(p, n, eye, mapping.pattern_type);
-    if (mapping.rotation_angle != 0.0) {
+    Eigen::Vector2d uv = reflection_uv(p, n);
+    if (rotated_) {
         const Eigen::Vector2d centre(0.5, 0.5);
-        uv = Eigen::Rotation2Dd(mapping.rotation_angle * pi / 180.0) * (uv - centre) + centre;
+        uv = rotation_ * (uv - centre) + centre;
     }
-    return uv * mapping.stripe_count;
+    return uv * stripe_count_;
 }
 
 void fill_view_dependent(vtkPolyData* data, const vtkMatrix4x4* placement, const Eigen::Vector3d& eye,
@@ -128,13 +137,12 @@ void fill_view_dependent(vtkPolyData* data, const vtkMatrix4x4* placement, const
     const vtkIdType count = data->GetNumberOfPoints();
     const VectorReader point(data->GetPoints()->GetData());
     const VectorReader normal(normals);
+    const ViewMapping view(eye, mapping);
     tcoords->SetNumberOfComponents(2);
     tcoords->SetNumberOfTuples(count);
     float* out = tcoords->GetPointer(0);
     for (vtkIdType i = 0; i < count; ++i) {
-        const Eigen::Vector3d p = linear * point(i) + offset;
-        const Eigen::Vector3d n = normal_matrix * normal(i);
-        const Eigen::Vector2d uv = view_dependent_uv(p, n, eye, mapping);
+        const Eigen::Vector2d uv = view(linear * point(i) + offset, normal_matrix * normal(i));
         out[2 * i] = static_cast<float>(uv.x());
         out[2 * i + 1] = static_cast<float>(uv.y());
     }

@@ -34,16 +34,27 @@ struct StripeMapping {
 // Whether the pattern's stripes run along t (the texture's second index).
 bool stripes_along_t(const std::string& pattern_type);
 
-// The view-dependent (u, v) of one point p with unit or zero normal n seen from eye, before
-// rotation and scaling by the stripe count.
-Eigen::Vector2d reflection_uv(const Eigen::Vector3d& p, const Eigen::Vector3d& n, const Eigen::Vector3d& eye,
-                              const std::string& pattern_type);
+// The view-dependent coordinates for one camera position: what all points share is worked out
+// once, so that an interaction event costs one short pass per point.
+class ViewMapping {
+public:
+    ViewMapping(const Eigen::Vector3d& eye, const StripeMapping& mapping);
 
-// The texture coordinates of one point: reflection_uv, rotated, times the stripe count. They are
-// not wrapped into [0, 1): the texture repeats, and a triangle whose corners straddle a period
-// boundary then shows a stripe edge where it belongs instead of the whole texture squeezed into it.
-Eigen::Vector2d view_dependent_uv(const Eigen::Vector3d& p, const Eigen::Vector3d& n, const Eigen::Vector3d& eye,
-                                  const StripeMapping& mapping);
+    // (u, v) of a point p with unit or zero normal n, before rotation and scaling by the stripe count.
+    Eigen::Vector2d reflection_uv(const Eigen::Vector3d& p, const Eigen::Vector3d& n) const;
+    // The texture coordinates of the point: reflection_uv, rotated, times the stripe count. They are
+    // not wrapped into [0, 1): the texture repeats, and a triangle whose corners straddle a period
+    // boundary then shows a stripe edge where it belongs instead of the whole texture squeezed into it.
+    Eigen::Vector2d operator()(const Eigen::Vector3d& p, const Eigen::Vector3d& n) const;
+
+private:
+    Eigen::Vector3d eye_;
+    bool planar_;
+    Eigen::Vector2d camera_terms_;
+    bool rotated_;
+    Eigen::Matrix2d rotation_;
+    double stripe_count_;
+};
 
 // Writes one (u, v) per point of `data` into `tcoords` (resized to fit). Points and normals are
 // placed in the world by `placement` (the actor's matrix; null for none) before they meet the

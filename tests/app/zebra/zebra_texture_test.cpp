@@ -114,10 +114,10 @@ TEST(StripeCoordinates, PointAtTheCameraGivesTheClosedForm)
 {
     const Eigen::Vector3d eye(3.0, -2.0, 5.0);
     const Eigen::Vector3d normal(0.0, 0.0, 1.0);
-    const Eigen::Vector2d spherical = reflection_uv(eye, normal, eye, "spherical");
+    const Eigen::Vector2d spherical = ViewMapping(eye, {"spherical", 1, 0.0}).reflection_uv(eye, normal);
     EXPECT_NEAR(spherical.x(), 0.5 + 0.05 * std::sin(0.02 * eye.x()), 1e-12);
     EXPECT_NEAR(spherical.y(), 0.5 + 0.05 * std::sin(0.02 * eye.y()), 1e-12);
-    const Eigen::Vector2d horizontal = reflection_uv(eye, normal, eye, "horizontal");
+    const Eigen::Vector2d horizontal = ViewMapping(eye, {"horizontal", 1, 0.0}).reflection_uv(eye, normal);
     EXPECT_NEAR(horizontal.y(), ((eye.y() * 0.5 + (eye.x() + eye.z()) * 0.1) + 1.0) * 0.5, 1e-12);
     EXPECT_NEAR(horizontal.x(), ((eye.x() * 0.5 + (eye.y() + eye.z()) * 0.1) + 1.0) * 0.5, 1e-12);
 }
@@ -129,7 +129,7 @@ TEST(StripeCoordinates, ReflectionMirrorsTheViewDirection)
     const Eigen::Vector3d p(1.0, 0.0, 0.0);
     const Eigen::Vector3d d = (eye - p).normalized();
     const Eigen::Vector3d r(d.x(), d.y(), -d.z());
-    const Eigen::Vector2d uv = reflection_uv(p, Eigen::Vector3d(0.0, 0.0, 2.0), eye, "spherical");
+    const Eigen::Vector2d uv = ViewMapping(eye, {"spherical", 1, 0.0}).reflection_uv(p, Eigen::Vector3d(0.0, 0.0, 2.0));
     const double pi = std::numbers::pi;
     EXPECT_NEAR(uv.x(), (std::atan2(r.z(), r.x()) + pi) / (2.0 * pi), 1e-12);
     EXPECT_NEAR(uv.y(), std::acos(r.y()) / pi + 0.05 * std::sin(0.0), 1e-12);
@@ -140,8 +140,8 @@ TEST(StripeCoordinates, QuarterTurnMapsUvToOneMinusVUTimesTheCount)
     const Eigen::Vector3d eye(0.3, 0.7, 4.0);
     const Eigen::Vector3d p(0.2, -0.4, 0.1);
     const Eigen::Vector3d n(0.1, 0.2, 1.0);
-    const Eigen::Vector2d plain = reflection_uv(p, n, eye, "vertical");
-    const Eigen::Vector2d turned = view_dependent_uv(p, n, eye, {"vertical", 3, 90.0});
+    const Eigen::Vector2d plain = ViewMapping(eye, {"vertical", 1, 0.0}).reflection_uv(p, n);
+    const Eigen::Vector2d turned = ViewMapping(eye, {"vertical", 3, 90.0})(p, n);
     EXPECT_NEAR(turned.x(), 3.0 * (1.0 - plain.y()), 1e-9);
     EXPECT_NEAR(turned.y(), 3.0 * plain.x(), 1e-9);
 }
