@@ -1,5 +1,6 @@
 #include "analysis/simplified_zebra_renderer.h"
 
+#include "analysis/zebra_handle_removal.h"
 #include "core/guarded.h"
 
 #include <vtkActor.h>
@@ -8,7 +9,6 @@
 
 #include <iostream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -84,13 +84,5 @@ bool SimplifiedZebraRenderer::remove_zebra_from_surface(int handle)
 
 int SimplifiedZebraRenderer::clear_all_zebra()
 {
-    std::vector<int> handles;
-    for (const auto& [handle, actor] : zebra_actors) {
-        handles.push_back(handle);
-    }
-    int cleared = 0;
-    for (const int handle : handles) {
-        cleared += remove_zebra_from_surface(handle) ? 1 : 0;
-    }
-    return cleared;
+    return remove_every_handle(zebra_actors, [this](int handle) { return remove_zebra_from_surface(handle); });
 }

@@ -124,8 +124,8 @@ void ZebraAnalysisDialog::setup_ui()
     layout->addWidget(quality_group);
 
     auto* buttons = new QHBoxLayout;
-    apply_button = styled_button("Apply to Selected",
-                                 "QPushButton { background-color: #3498db; color: white; font-weight: bold; padding: 8px; }");
+    apply_button = styled_button(
+        "Apply to Selected", "QPushButton { background-color: #3498db; color: white; font-weight: bold; padding: 8px; }");
     clear_button = styled_button("Clear All", "QPushButton { background-color: #e74c3c; color: white; padding: 8px; }");
     refresh_button =
         styled_button("Refresh View", "QPushButton { background-color: #27ae60; color: white; padding: 8px; }");

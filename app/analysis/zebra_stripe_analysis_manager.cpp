@@ -148,7 +148,8 @@ void ZebraStripeAnalysisManager::show_analysis_dialog()
         dialog->zebra_manager = this;
         connect(dialog.get(), &ZebraAnalysisDialog::parameters_changed, this,
                 &ZebraStripeAnalysisManager::update_parameters);
-        connect(dialog.get(), &ZebraAnalysisDialog::apply_requested, this, &ZebraStripeAnalysisManager::apply_to_selected);
+        connect(dialog.get(), &ZebraAnalysisDialog::apply_requested, this,
+                &ZebraStripeAnalysisManager::apply_to_selected);
         connect(dialog.get(), &ZebraAnalysisDialog::clear_requested, this,
                 &ZebraStripeAnalysisManager::clear_all_analysis);
     }

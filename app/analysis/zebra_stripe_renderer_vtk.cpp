@@ -1,5 +1,6 @@
 #include "analysis/zebra_stripe_renderer_vtk.h"
 
+#include "analysis/zebra_handle_removal.h"
 #include "core/guarded.h"
 
 #include <vtkActor.h>
@@ -23,7 +24,6 @@
 
 #include <iostream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -75,7 +75,8 @@ zebra_coordinates::StripeMapping VTKZebraStripeRenderer::mapping() const
 }
 
 vtkSmartPointer<vtkTexture> VTKZebraStripeRenderer::_create_zebra_texture(const QColor& first, const QColor& second,
-                                                                          double contrast_factor, double thickness) const
+                                                                          double contrast_factor,
+                                                                          double thickness) const
 {
     auto texture = vtkSmartPointer<vtkTexture>::New();
     texture->SetInputData(
@@ -216,14 +217,8 @@ bool VTKZebraStripeRenderer::remove_zebra_from_surface(int handle)
 
 int VTKZebraStripeRenderer::clear_all_zebra()
 {
-    std::vector<int> handles;
-    for (const auto& [handle, actor] : zebra_actors) {
-        handles.push_back(handle);
-    }
-    int cleared = 0;
-    for (const int handle : handles) {
-        cleared += remove_zebra_from_surface(handle) ? 1 : 0;
-    }
+    const int cleared =
+        remove_every_handle(zebra_actors, [this](int handle) { return remove_zebra_from_surface(handle); });
     remove_observers();
     return cleared;
 }
@@ -351,7 +346,8 @@ void VTKZebraStripeRenderer::_setup_real_time_updates()
     // The interaction style announces camera interaction; an interactor without one is observed itself.
     vtkObject* style = interactor->GetInteractorStyle();
     observed_ = style != nullptr ? style : static_cast<vtkObject*>(interactor.Get());
-    interaction_tag_ = observed_->AddObserver(vtkCommand::InteractionEvent, this, &VTKZebraStripeRenderer::on_interaction);
+    interaction_tag_ =
+        observed_->AddObserver(vtkCommand::InteractionEvent, this, &VTKZebraStripeRenderer::on_interaction);
     end_tag_ = observed_->AddObserver(vtkCommand::EndInteractionEvent, this, &VTKZebraStripeRenderer::on_interaction);
 }
 

@@ -167,8 +167,8 @@ bool fill_camera_independent(vtkPolyData* data, const StripeMapping& mapping, vt
     tcoords->SetNumberOfTuples(projected->GetNumberOfTuples());
     for (vtkIdType i = 0; i < projected->GetNumberOfTuples(); ++i) {
         for (int component = 0; component < 2; ++component) {
-            tcoords->SetTypedComponent(i, component,
-                                       static_cast<float>(projected->GetComponent(i, component) * mapping.stripe_count));
+            const double scaled = projected->GetComponent(i, component) * mapping.stripe_count;
+            tcoords->SetTypedComponent(i, component, static_cast<float>(scaled));
         }
     }
     tcoords->Modified();

@@ -235,7 +235,9 @@ TEST_F(ZebraManagerTest, MaterialFallbackIsReportedAsShadingAndCleared)
     EXPECT_EQ(stripe_actors_in_view(), 0);
     double colour_after[3];
     surface_actor(cylinder)->GetProperty()->GetColor(colour_after);
-    EXPECT_EQ(std::vector<double>(colour_before, colour_before + 3), std::vector<double>(colour_after, colour_after + 3));
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_EQ(colour_before[channel], colour_after[channel]);
+    }
 
     front.vtk_renderer.reset();
     manager->apply_to_selected();

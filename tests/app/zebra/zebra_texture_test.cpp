@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vtkActor.h>
+#include <vtkDataArray.h>
 #include <vtkImageData.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkRenderer.h>
+#include <vtkSphereSource.h>
 #include <vtkTexture.h>
+#include <vtkTextureMapToSphere.h>
 
 #include <algorithm>
 #include <array>
@@ -65,11 +73,15 @@ TEST_P(StripeTexture, EveryTexelFollowsPeriodRunAndContrast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StripeTexture,
-                         ::testing::Values(TextureCase{12, 0.5, 1.0, "spherical"}, TextureCase{20, 0.5, 1.0, "vertical"},
-                                           TextureCase{20, 0.5, 1.0, "horizontal"}, TextureCase{7, 0.0, 1.0, "spherical"},
-                                           TextureCase{7, 1.0, 1.0, "horizontal"}, TextureCase{16, 0.3, 0.5, "vertical"},
+                         ::testing::Values(TextureCase{12, 0.5, 1.0, "spherical"},
+                                           TextureCase{20, 0.5, 1.0, "vertical"},
+                                           TextureCase{20, 0.5, 1.0, "horizontal"},
+                                           TextureCase{7, 0.0, 1.0, "spherical"},
+                                           TextureCase{7, 1.0, 1.0, "horizontal"},
+                                           TextureCase{16, 0.3, 0.5, "vertical"},
                                            TextureCase{16, 0.5, 2.0, "cylindrical"},
-                                           TextureCase{300, 0.5, 1.0, "spherical"}, TextureCase{300, 1.0, 1.0, "vertical"},
+                                           TextureCase{300, 0.5, 1.0, "spherical"},
+                                           TextureCase{300, 1.0, 1.0, "vertical"},
                                            TextureCase{-4, 1.0, 1.0, "spherical"}));
 
 TEST(StripeTexture, ContrastClampsAndTruncates)
@@ -144,6 +156,39 @@ TEST(StripeCoordinates, QuarterTurnMapsUvToOneMinusVUTimesTheCount)
     const Eigen::Vector2d turned = ViewMapping(eye, {"vertical", 3, 90.0})(p, n);
     EXPECT_NEAR(turned.x(), 3.0 * (1.0 - plain.y()), 1e-9);
     EXPECT_NEAR(turned.y(), 3.0 * plain.x(), 1e-9);
+}
+
+// A view without a camera yet gets the camera-independent sphere projection, times the count.
+TEST(StripeCoordinates, WithoutCameraTheSphereProjectionTimesTheCount)
+{
+    auto sphere = vtkSmartPointer<vtkSphereSource>::New();
+    sphere->SetThetaResolution(16);
+    sphere->SetPhiResolution(12);
+    sphere->Update();
+    auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+    mapper->SetInputData(sphere->GetOutput());
+    auto surface = vtkSmartPointer<vtkActor>::New();
+    surface->SetMapper(mapper);
+    auto renderer = vtkSmartPointer<vtkRenderer>::New();
+    VTKZebraStripeRenderer stripes(renderer);
+    VTKZebraStripeRenderer::StripeUpdate update;
+    update.pattern_type = "spherical";
+    update.stripe_count = 7;
+    stripes.update_stripe_parameters(update);
+    ASSERT_TRUE(stripes.apply_zebra_to_surface(40000, surface));
+    ASSERT_FALSE(renderer->IsActiveCameraCreated());
+
+    auto projection = vtkSmartPointer<vtkTextureMapToSphere>::New();
+    projection->SetInputData(sphere->GetOutput());
+    projection->Update();
+    vtkDataArray* expected = projection->GetOutput()->GetPointData()->GetTCoords();
+    auto* drawn = vtkPolyData::SafeDownCast(stripes.zebra_actors.at(40000)->GetMapper()->GetInput());
+    vtkDataArray* coordinates = drawn->GetPointData()->GetTCoords();
+    ASSERT_EQ(coordinates->GetNumberOfTuples(), expected->GetNumberOfTuples());
+    for (vtkIdType i = 0; i < expected->GetNumberOfTuples(); ++i) {
+        EXPECT_NEAR(coordinates->GetComponent(i, 0), 7.0 * expected->GetComponent(i, 0), 1e-5);
+        EXPECT_NEAR(coordinates->GetComponent(i, 1), 7.0 * expected->GetComponent(i, 1), 1e-5);
+    }
 }
 
 TEST(ZebraParameters, DefaultsOfANewRecord)
