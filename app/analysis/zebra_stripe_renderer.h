@@ -30,12 +30,12 @@ public:
     void update_parameters(std::shared_ptr<ZebraStripeParameters> params);
     // Takes off what either renderer put on; the number of surfaces cleared.
     int clear_all_zebra();
-    bool use_fallback() const { return vtk_renderer == nullptr; }
 
     vtkSmartPointer<vtkRenderer> renderer;
     // The surface actors this front has striped or shaded.
     std::map<int, vtkSmartPointer<vtkActor>> zebra_actors;
     std::shared_ptr<ZebraStripeParameters> parameters;
+    // Null when the texture renderer could not be built: the front then shades without stripes.
     std::unique_ptr<VTKZebraStripeRenderer> vtk_renderer;
     std::unique_ptr<SimplifiedZebraRenderer> fallback_renderer;
 };

@@ -68,7 +68,6 @@ public:
     // Attaches the interaction handlers once to the interactor's style (the object that announces
     // camera interaction); a second call moves them rather than adding a pair.
     void _setup_real_time_updates();
-    zebra_coordinates::StripeMapping mapping() const;
 
     vtkSmartPointer<vtkRenderer> renderer;
     std::map<int, vtkSmartPointer<vtkActor>> zebra_actors;
@@ -93,6 +92,7 @@ public:
 private:
     // The surface's triangles with point normals (its own, else computed) and a coordinate array.
     static vtkSmartPointer<vtkPolyData> with_normals(vtkPolyData* surface);
+    zebra_coordinates::StripeMapping mapping() const;
     void compute_coordinates(vtkPolyData* striped, vtkActor* stripe_actor) const;
     void on_interaction(vtkObject* caller, unsigned long event, void* call_data);
     void remove_observers();

@@ -5,6 +5,10 @@
 #include "analysis/zebra_analysis_dialog.h"
 #include "analysis/zebra_stripe_analysis_manager.h"
 
+#include <vtkDataArray.h>
+#include <vtkMapper.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
 #include <vtkProperty.h>
 
 #include <QCheckBox>
@@ -132,6 +136,28 @@ TEST_F(ZebraManagerTest, ApplyAndClearReachTheView)
     EXPECT_TRUE(surface_actor(plane)->GetVisibility());
     EXPECT_TRUE(surface_actor(cylinder)->GetVisibility());
     EXPECT_EQ(status_text(), "Cleared zebra stripe analysis from 2 surfaces");
+}
+
+// A mouse drag in the view turns the camera, and the stripes follow while the drag goes on.
+TEST_F(ZebraManagerTest, DraggingTheViewSlidesTheStripes)
+{
+    const int cylinder = add_cylinder();
+    auto manager = make_manager();
+    manager->show_analysis_dialog();
+    QTest::mouseClick(manager->dialog->apply_button, Qt::LeftButton);
+    VTKZebraStripeRenderer& stripes = *manager->zebra_renderer->vtk_renderer;
+    ASSERT_TRUE(stripes.real_time_updates);
+    auto* drawn = vtkPolyData::SafeDownCast(stripes.zebra_actors.at(cylinder)->GetMapper()->GetInput());
+    vtkDataArray* coordinates = drawn->GetPointData()->GetTCoords();
+    const vtkMTimeType before = coordinates->GetMTime();
+    const double u_before = coordinates->GetComponent(0, 0);
+
+    const QPoint start(30, 30);
+    QTest::mousePress(&view(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(&view(), start + QPoint(60, 20));
+    EXPECT_GT(coordinates->GetMTime(), before);
+    QTest::mouseRelease(&view(), Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 20));
+    EXPECT_NE(coordinates->GetComponent(0, 0), u_before);
 }
 
 // Applied twice, one surface deleted, another rebuilt, everything cleared: no stripe actor stays
