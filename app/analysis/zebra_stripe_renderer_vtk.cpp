@@ -66,7 +66,8 @@ VTKZebraStripeRenderer::VTKZebraStripeRenderer(vtkRenderer* vtk_renderer)
 
 VTKZebraStripeRenderer::~VTKZebraStripeRenderer()
 {
-    remove_observers();
+    remove_interaction_observers();
+    remove_frame_observer();
 }
 
 zebra_coordinates::StripeMapping VTKZebraStripeRenderer::mapping() const
@@ -180,6 +181,9 @@ bool VTKZebraStripeRenderer::apply_zebra_to_surface(int handle, vtkActor* surfac
             if (observed_ == nullptr && interactor != nullptr) {
                 _setup_real_time_updates();
             }
+            if (!frame_tag_ && renderer != nullptr) {
+                frame_tag_ = renderer->AddObserver(vtkCommand::StartEvent, this, &VTKZebraStripeRenderer::on_frame);
+            }
             return true;
         },
         [&](const std::string& error) {
@@ -219,7 +223,8 @@ int VTKZebraStripeRenderer::clear_all_zebra()
 {
     const int cleared =
         remove_every_handle(zebra_actors, [this](int handle) { return remove_zebra_from_surface(handle); });
-    remove_observers();
+    remove_interaction_observers();
+    remove_frame_observer();
     return cleared;
 }
 
@@ -296,13 +301,7 @@ bool VTKZebraStripeRenderer::force_update_all_zebra()
 {
     return guarded::run_guarded<bool>(
         [&] {
-            int updated = 0;
-            for (const auto& [handle, actor] : zebra_actors) {
-                if (actor != nullptr && actor->GetVisibility() != 0) {
-                    _update_zebra_actor_texture_coordinates(actor);
-                    ++updated;
-                }
-            }
+            const int updated = refresh_visible();
             render_once();
             say("🦓 Force updated zebra stripes for " + std::to_string(updated) + " surfaces");
             return updated > 0;
@@ -337,9 +336,25 @@ void VTKZebraStripeRenderer::set_render_window(vtkRenderWindow* new_render_windo
     }
 }
 
+int VTKZebraStripeRenderer::refresh_visible()
+{
+    int updated = 0;
+    for (const auto& [handle, actor] : zebra_actors) {
+        if (actor != nullptr && actor->GetVisibility() != 0) {
+            _update_zebra_actor_texture_coordinates(actor);
+            ++updated;
+        }
+    }
+    if (renderer != nullptr && renderer->IsActiveCameraCreated()) {
+        const double* eye = renderer->GetActiveCamera()->GetPosition();
+        coordinates_eye_ = Eigen::Vector3d(eye[0], eye[1], eye[2]);
+    }
+    return updated;
+}
+
 void VTKZebraStripeRenderer::_setup_real_time_updates()
 {
-    remove_observers();
+    remove_interaction_observers();
     if (interactor == nullptr) {
         return;
     }
@@ -351,7 +366,15 @@ void VTKZebraStripeRenderer::_setup_real_time_updates()
     end_tag_ = observed_->AddObserver(vtkCommand::EndInteractionEvent, this, &VTKZebraStripeRenderer::on_interaction);
 }
 
-void VTKZebraStripeRenderer::remove_observers()
+void VTKZebraStripeRenderer::remove_frame_observer()
+{
+    if (frame_tag_ && renderer != nullptr) {
+        renderer->RemoveObserver(*frame_tag_);
+    }
+    frame_tag_.reset();
+}
+
+void VTKZebraStripeRenderer::remove_interaction_observers()
 {
     if (observed_ != nullptr) {
         observed_->RemoveObserver(interaction_tag_);
@@ -367,13 +390,24 @@ void VTKZebraStripeRenderer::on_interaction(vtkObject*, unsigned long, void*)
             if (!real_time_updates || zebra_actors.empty()) {
                 return;
             }
-            for (const auto& [handle, actor] : zebra_actors) {
-                if (actor != nullptr && actor->GetVisibility() != 0) {
-                    _update_zebra_actor_texture_coordinates(actor);
-                }
-            }
+            refresh_visible();
             if (render_window != nullptr) {
                 render_window->Render();
+            }
+        },
+        [](const std::string&) {});
+}
+
+void VTKZebraStripeRenderer::on_frame(vtkObject*, unsigned long, void*)
+{
+    guarded::run_guarded_void(
+        [&] {
+            if (!real_time_updates || zebra_actors.empty() || !renderer->IsActiveCameraCreated()) {
+                return;
+            }
+            const double* eye = renderer->GetActiveCamera()->GetPosition();
+            if (coordinates_eye_ != Eigen::Vector3d(eye[0], eye[1], eye[2])) {
+                refresh_visible();
             }
         },
         [](const std::string&) {});

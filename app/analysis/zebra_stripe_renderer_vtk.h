@@ -2,6 +2,8 @@
 
 #include "analysis/zebra_texture_coordinates.h"
 
+#include <Eigen/Core>
+
 #include <vtkSmartPointer.h>
 
 #include <QColor>
@@ -22,7 +24,8 @@ class vtkTexture;
 // Zebra stripes as a texture: for each striped surface the surface's own actor is hidden and a
 // stripe actor drawing the same triangles takes its place, with texture coordinates computed from
 // the camera and one striped texture shared by all stripe actors. While real-time updates are on,
-// the coordinates follow every camera interaction.
+// the coordinates follow every camera interaction, and every frame drawn after the camera moved in
+// any other way (standard views, zoom to fit).
 //
 // The stripe actor's poly-data (the surface's triangles and normals, plus the coordinates) is made
 // once per apply; an update only rewrites the coordinate array, so an interaction event costs one
@@ -94,11 +97,19 @@ private:
     static vtkSmartPointer<vtkPolyData> with_normals(vtkPolyData* surface);
     zebra_coordinates::StripeMapping mapping() const;
     void compute_coordinates(vtkPolyData* striped, vtkActor* stripe_actor) const;
+    // Recomputes the coordinates of every visible stripe actor; how many it updated.
+    int refresh_visible();
     void on_interaction(vtkObject* caller, unsigned long event, void* call_data);
-    void remove_observers();
+    // At the start of each frame: catches up with a camera moved other than by interaction.
+    void on_frame(vtkObject* caller, unsigned long event, void* call_data);
+    void remove_interaction_observers();
+    void remove_frame_observer();
     void render_once();
 
     vtkSmartPointer<vtkObject> observed_;
     unsigned long interaction_tag_ = 0;
     unsigned long end_tag_ = 0;
+    std::optional<unsigned long> frame_tag_;
+    // The camera position the coordinates were last computed for.
+    std::optional<Eigen::Vector3d> coordinates_eye_;
 };

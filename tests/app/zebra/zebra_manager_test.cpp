@@ -160,6 +160,27 @@ TEST_F(ZebraManagerTest, DraggingTheViewSlidesTheStripes)
     EXPECT_NE(coordinates->GetComponent(0, 0), u_before);
 }
 
+// A standard view moves the camera without any interaction: the next frame brings the stripes along.
+TEST_F(ZebraManagerTest, StandardViewMovesTheStripesAtTheNextFrame)
+{
+    const int cylinder = add_cylinder();
+    auto manager = make_manager();
+    manager->show_analysis_dialog();
+    QTest::mouseClick(manager->dialog->apply_button, Qt::LeftButton);
+    VTKZebraStripeRenderer& stripes = *manager->zebra_renderer->vtk_renderer;
+    auto* drawn = vtkPolyData::SafeDownCast(stripes.zebra_actors.at(cylinder)->GetMapper()->GetInput());
+    vtkDataArray* coordinates = drawn->GetPointData()->GetTCoords();
+    view().grabFramebuffer();
+    const double u_before = coordinates->GetComponent(0, 0);
+    const vtkMTimeType before = coordinates->GetMTime();
+    view().grabFramebuffer();
+    EXPECT_EQ(coordinates->GetMTime(), before);
+
+    ASSERT_TRUE(window_->set_view("top"));
+    view().grabFramebuffer();
+    EXPECT_NE(coordinates->GetComponent(0, 0), u_before);
+}
+
 // Applied twice, one surface deleted, another rebuilt, everything cleared: no stripe actor stays
 // behind, and the surfaces show again.
 TEST_F(ZebraManagerTest, StripesFollowTheRegistryAndClearCompletely)
