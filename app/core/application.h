@@ -28,6 +28,7 @@ class vtkActor;
 class SafeTolvane;
 class TransformationToolbar;
 class VTKGeometryFactory;
+class ZebraStripeAnalysisManager;
 
 // The answer to "save the unsaved changes?" before the model is closed or replaced.
 enum class UnsavedChangesChoice { save, discard, cancel };
@@ -190,6 +191,8 @@ public:
     TransformationToolbar* transformation_toolbar = nullptr;
     std::vector<QPointer<QDialog>> _active_dialogs;
     std::vector<QPointer<QDialog>> _curvature_dialogs;
+    // Made by the first Analyze > Zebra Stripe Analysis and kept until the application ends.
+    std::shared_ptr<ZebraStripeAnalysisManager> _zebra_analysis_manager;
     QDockWidget* entity_browser_dock = nullptr;
     QDockWidget* properties_dock = nullptr;
     QDockWidget* console_dock = nullptr;

@@ -3,6 +3,7 @@
 
 #include "analysis/analysis_commands.h"
 #include "analysis/analysis_tools.h"
+#include "analysis/zebra_stripe_analysis_manager.h"
 
 #include "gui/enhanced_vtk_widget.h"
 
@@ -74,4 +75,5 @@ void VellaroApplication::register_commands()
     dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
     analysis_tools::register_tool("BoundaryVisualizationDialog", &open_boundary_visualization_tool);
     analysis_commands::register_analysis_commands(dispatcher_, *this);
+    register_zebra_stripe_analysis();
 }

@@ -298,8 +298,9 @@ TEST_F(CurvatureDialogTest, ToolsOfOtherComponentsOpenOnceRegisteredAndSayNotAva
 {
     window_->handle_action("tools.Performance Monitor");
     EXPECT_EQ(status_text(), "tools.Performance Monitor failed");
+    // The zebra-stripe analysis registers itself with the application.
     window_->handle_action("analyze.surface_quality.Zebra Stripe Analysis");
-    EXPECT_EQ(status_text(), "analyze.surface_quality.Zebra Stripe Analysis failed");
+    EXPECT_EQ(status_text(), "analyze.surface_quality.Zebra Stripe Analysis completed");
 
     QPointer<QDialog> opened;
     analysis_tools::register_tool("BoundaryVisualizationDialog", [&](VellaroApplication&) {
