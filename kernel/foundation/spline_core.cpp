@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -72,6 +73,27 @@ double snapToKnot(double t, Knots U)
     return t;
 }
 
+// A span remembered by one call site between calls, so that evaluations running along a curve or
+// across a surface find their span without a search. Every thread and every spline share it (a
+// guess is checked before it is used), hence a relaxed atomic.
+class SpanMemory {
+public:
+    int find(int p, double t, Knots U)
+    {
+        const int span = findSpanFrom(last_.load(std::memory_order_relaxed), p, t, U);
+        last_.store(span, std::memory_order_relaxed);
+        return span;
+    }
+
+private:
+    std::atomic<int> last_{0};
+};
+
+SpanMemory g_curvePointSpan;
+SpanMemory g_curveDerivativeSpan;
+SpanMemory g_surfacePointSpans[2];
+SpanMemory g_surfaceDerivativeSpans[2];
+
 } // namespace
 
 // ---- Basis functions -------------------------------------------------------------------------
@@ -107,7 +129,25 @@ int findSpan(int p, double t, Knots U)
     return mid;
 }
 
-void basisFunctions(int span, double t, int p, Knots U, double* N)
+int findSpanFrom(int guess, int p, double t, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    // Inside a non-empty span away from the domain end, the span holding t is the one findSpan
+    // returns; the domain end has its own rule there.
+    for (int span = std::max(guess, p); span <= guess + 1 && span < n; ++span) {
+        if (U[span] <= t && t < U[span + 1]) {
+            return sameKnot(t, U[n]) ? findSpan(p, t, U) : span;
+        }
+    }
+    return findSpan(p, t, U);
+}
+
+namespace {
+
+// The triangular recurrence; Degree is an int or a std::integral_constant, so that the common low
+// degrees get loops of fixed length (the same operations in the same order).
+template <typename Degree>
+void basisRecurrence(int span, double t, Degree p, Knots U, double* N)
 {
     std::array<double, kMaxOrder> left;  // NOLINT: written before read
     std::array<double, kMaxOrder> right; // NOLINT: written before read
@@ -122,6 +162,23 @@ void basisFunctions(int span, double t, int p, Knots U, double* N)
             saved = left[j - r] * temp;
         }
         N[j] = saved;
+    }
+}
+
+template <int P>
+using Degree = std::integral_constant<int, P>;
+
+} // namespace
+
+void basisFunctions(int span, double t, int p, Knots U, double* N)
+{
+    switch (p) {
+    case 1: return basisRecurrence(span, t, Degree<1>(), U, N);
+    case 2: return basisRecurrence(span, t, Degree<2>(), U, N);
+    case 3: return basisRecurrence(span, t, Degree<3>(), U, N);
+    case 4: return basisRecurrence(span, t, Degree<4>(), U, N);
+    case 5: return basisRecurrence(span, t, Degree<5>(), U, N);
+    default: return basisRecurrence(span, t, p, U, N);
     }
 }
 
@@ -241,7 +298,7 @@ Eigen::Vector3d curvePoint(const CurveView& c, double t)
         return notANumber();
     }
     const int p = c.degree;
-    const int span = findSpan(p, t, c.knots);
+    const int span = g_curvePointSpan.find(p, t, c.knots);
     std::array<double, kMaxOrder> N;
     basisFunctions(span, t, p, c.knots, N.data());
     Eigen::Vector3d sum = Eigen::Vector3d::Zero();
@@ -264,7 +321,7 @@ void curveDerivatives(const CurveView& c, double t, int nd, Eigen::Vector3d* out
     }
     const int p = c.degree;
     const int order = p + 1;
-    const int span = findSpan(p, t, c.knots);
+    const int span = g_curveDerivativeSpan.find(p, t, c.knots);
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> ders;
     basisFunctionDerivatives(span, t, p, nd, c.knots, ders.data());
 
@@ -757,25 +814,35 @@ Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = findSpan(p, u, s.uKnots);
-    const int vspan = findSpan(q, v, s.vKnots);
+    const int uspan = g_surfacePointSpans[0].find(p, u, s.uKnots);
+    const int vspan = g_surfacePointSpans[1].find(q, v, s.vKnots);
     std::array<double, kMaxOrder> Nu;
     std::array<double, kMaxOrder> Nv;
     basisFunctions(uspan, u, p, s.uKnots, Nu.data());
     basisFunctions(vspan, v, q, s.vKnots, Nv.data());
+    const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(uspan - p) * s.vCount + (vspan - q);
+    const Point3D* points = s.points.data() + first;
     Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    if (!s.rational()) {
+        for (int k = 0; k <= p; ++k) {
+            const Point3D* row = points + static_cast<std::ptrdiff_t>(k) * s.vCount;
+            for (int l = 0; l <= q; ++l) {
+                sum += (Nu[k] * Nv[l]) * row[l].asVector();
+            }
+        }
+        return sum;
+    }
+    const double* weights = s.weights.data() + first;
     double wsum = 0.0;
     for (int k = 0; k <= p; ++k) {
-        const int row = (uspan - p + k) * s.vCount;
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(k) * s.vCount;
         for (int l = 0; l <= q; ++l) {
-            const int index = row + vspan - q + l;
-            const double w = s.rational() ? s.weights[index] : 1.0;
-            const double f = Nu[k] * Nv[l] * w;
-            sum += f * s.points[index].asVector();
+            const double f = Nu[k] * Nv[l] * weights[row + l];
+            sum += f * points[row + l].asVector();
             wsum += f;
         }
     }
-    return s.rational() ? Eigen::Vector3d(sum / wsum) : sum;
+    return sum / wsum;
 }
 
 void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, SurfaceDerivatives& out)
@@ -789,8 +856,8 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = findSpan(p, u, s.uKnots);
-    const int vspan = findSpan(q, v, s.vKnots);
+    const int uspan = g_surfaceDerivativeSpans[0].find(p, u, s.uKnots);
+    const int vspan = g_surfaceDerivativeSpans[1].find(q, v, s.vKnots);
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv;
     basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
@@ -833,6 +900,112 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
             }
             out.d[k][l] = value / w[0][0];
         }
+    }
+}
+
+namespace {
+
+// Spans and basis values (with first derivatives when nd = 1) of one direction of a grid, one
+// record of (nd + 1) × (p + 1) values per parameter, each parameter clamped to the domain.
+struct GridBasis {
+    int order = 0;
+    int rows = 0;
+    std::vector<int> spans;
+    std::vector<double> values;
+
+    GridBasis(int p, Knots U, std::span<const double> ts, int nd)
+        : order(p + 1), rows(nd + 1), spans(ts.size()), values(ts.size() * (nd + 1) * (p + 1))
+    {
+        const int n = static_cast<int>(U.size()) - p - 1;
+        int span = p;
+        for (std::size_t k = 0; k < ts.size(); ++k) {
+            const double t = std::clamp(ts[k], U[p], U[n]);
+            span = findSpanFrom(span, p, t, U);
+            spans[k] = span;
+            basisFunctionDerivatives(span, t, p, nd, U, at(k));
+        }
+    }
+    double* at(std::size_t k) { return values.data() + k * rows * order; }
+    const double* at(std::size_t k) const { return values.data() + k * rows * order; }
+};
+
+[[gnu::always_inline]] inline HPoint combine(const double* N, const HPoint* P, int count)
+{
+    HPoint sum = HPoint::Zero();
+    for (int k = 0; k < count; ++k) {
+        sum += N[k] * P[k];
+    }
+    return sum;
+}
+
+} // namespace
+
+void surfaceGrid(const SurfaceView& s, std::span<const double> us, std::span<const double> vs, bool withDerivatives,
+                 const SurfaceGridRow& row)
+{
+    const std::size_t width = vs.size();
+    std::vector<Eigen::Vector3d> points(width);
+    std::vector<Eigen::Vector3d> du(withDerivatives ? width : 0);
+    std::vector<Eigen::Vector3d> dv(du.size());
+    if (!surfaceShapeValid(s)) {
+        std::fill(points.begin(), points.end(), notANumber());
+        std::fill(du.begin(), du.end(), notANumber());
+        std::fill(dv.begin(), dv.end(), notANumber());
+        for (std::size_t i = 0; i < us.size(); ++i) {
+            row(i, points, du, dv);
+        }
+        return;
+    }
+    const int p = s.uDegree;
+    const int q = s.vDegree;
+    const int nd = withDerivatives ? 1 : 0;
+    const GridBasis uBasis(p, s.uKnots, us, nd);
+    const GridBasis vBasis(q, s.vKnots, vs, nd);
+    const std::vector<HPoint> net = toHomogeneous(s.points, s.weights);
+
+    // contracted[k · vCount + c]: column c of the u span combined with the k-th u derivative.
+    std::vector<HPoint> contracted(static_cast<std::size_t>(nd + 1) * s.vCount);
+    std::array<HPoint, kMaxOrder> column;
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        const int first = uBasis.spans[i] - p;
+        const double* Nu = uBasis.at(i);
+        for (int c = 0; c < s.vCount; ++c) {
+            for (int a = 0; a <= p; ++a) {
+                column[a] = net[static_cast<std::size_t>(first + a) * s.vCount + c];
+            }
+            for (int k = 0; k <= nd; ++k) {
+                contracted[static_cast<std::size_t>(k) * s.vCount + c] = combine(Nu + k * (p + 1), column.data(), p + 1);
+            }
+        }
+        for (std::size_t j = 0; j < width; ++j) {
+            const double* Nv = vBasis.at(j);
+            const HPoint* r0 = contracted.data() + (vBasis.spans[j] - q);
+            if (!withDerivatives) {
+                const HPoint a00 = combine(Nv, r0, q + 1);
+                points[j] = s.rational() ? Eigen::Vector3d(a00.head<3>() / a00.w()) : a00.head<3>();
+                continue;
+            }
+            // Point, u and v derivative in one pass over the q + 1 contracted points.
+            const HPoint* r1 = r0 + s.vCount;
+            const double* dNv = Nv + q + 1;
+            HPoint a00 = HPoint::Zero();
+            HPoint a10 = HPoint::Zero();
+            HPoint a01 = HPoint::Zero();
+            for (int b = 0; b <= q; ++b) {
+                a00 += Nv[b] * r0[b];
+                a10 += Nv[b] * r1[b];
+                a01 += dNv[b] * r0[b];
+            }
+            points[j] = s.rational() ? Eigen::Vector3d(a00.head<3>() / a00.w()) : a00.head<3>();
+            if (s.rational()) {
+                du[j] = (a10.head<3>() - a10.w() * points[j]) / a00.w();
+                dv[j] = (a01.head<3>() - a01.w() * points[j]) / a00.w();
+            } else {
+                du[j] = a10.head<3>();
+                dv[j] = a01.head<3>();
+            }
+        }
+        row(i, points, du, dv);
     }
 }
 

@@ -177,6 +177,22 @@ SurfaceEvaluation evaluateSplineView(const spline::SurfaceView& view, double u, 
     return evaluationFromDerivatives(d, nd);
 }
 
+void evaluateViewGrid(const spline::SurfaceView& view, std::span<const double> us, std::span<const double> vs,
+                      bool withNormals, const SurfaceGridRow& row)
+{
+    std::vector<Point3D> points(vs.size());
+    std::vector<Vector3D> normals(withNormals ? vs.size() : 0);
+    spline::surfaceGrid(view, us, vs, withNormals,
+                        [&](std::size_t i, std::span<const Eigen::Vector3d> samples,
+                            std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv) {
+                            std::copy(samples.begin(), samples.end(), points.begin());
+                            for (std::size_t j = 0; j < normals.size(); ++j) {
+                                normals[j] = unitNormal(du[j], dv[j]);
+                            }
+                            row(i, points, normals);
+                        });
+}
+
 std::optional<spline::HSurface> trimHomogeneousSurface(const spline::HSurface& surface, double uStart, double vStart,
                                                        double uEnd, double vEnd)
 {

@@ -17,7 +17,9 @@
 #include <Eigen/Geometry>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,24 @@ using foundation::Transform3D;
 using foundation::Vector3D;
 
 class BSplineSurface;
+
+// du × dv normalised; the zero vector where the product is too short to give a direction. Inline:
+// grid evaluation forms one per sample.
+inline Vector3D unitNormal(const Vector3D& du, const Vector3D& dv)
+{
+    const Eigen::Vector3d n = du.asVector().cross(dv.asVector());
+    const double length = n.norm();
+    return length > Vector3D::kNormalizeThreshold ? Vector3D(n / length) : Vector3D::zero();
+}
+
+// count parameters spread evenly over [start, end], both ends included (count >= 2): the samples
+// of the uniform display mesh.
+std::vector<double> uniformSamples(double start, double end, int count);
+
+// Row i of a sample grid: the points at (us[i], vs[j]) for every j, and their normals (an empty
+// span when they were not asked for).
+using SurfaceGridRow =
+    std::function<void(std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> normals)>;
 
 // Point and derivatives at one (u, v). Second derivatives are stored uu, vv, uv; an evaluation
 // fills them only up to the requested order. Readers test `valid` first.
@@ -136,6 +156,12 @@ public:
     virtual void resetMatrix();
     // Moves the receiver's own geometry in place (the pending-transform protocol calls it).
     virtual void applyTransformToGeometry(const Transform3D& transform) = 0;
+
+    // The batch form of evaluate and, when withNormals, getNormal at every (us[i], vs[j]), handed
+    // over row by row. Display meshes and samples go through it; the control-net surfaces answer
+    // from the spline core's grid evaluation, the others point by point.
+    virtual void evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                              const SurfaceGridRow& row) const;
 
 protected:
     Transform3D pendingMatrix;
