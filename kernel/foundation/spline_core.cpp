@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace orn::foundation::spline {
 
@@ -144,25 +145,43 @@ int findSpanFrom(int guess, int p, double t, Knots U)
 
 namespace {
 
-// The triangular recurrence; Degree is an int or a std::integral_constant, so that the common low
-// degrees get loops of fixed length (the same operations in the same order).
-template <typename Degree>
-void basisRecurrence(int span, double t, Degree p, Knots U, double* N)
+// The triangular recurrence over Lanes: a double, or an Eigen::Array2d carrying the u and the v
+// basis of one surface point side by side (the same operations, two at a time, so the same bits).
+// knot(i) gives U[span + i] in every lane; Degree is an int or a std::integral_constant, so that the
+// common low degrees get loops of fixed length.
+template <typename Lanes>
+Lanes filled(double value)
 {
-    std::array<double, kMaxOrder> left;  // NOLINT: written before read
-    std::array<double, kMaxOrder> right; // NOLINT: written before read
-    N[0] = 1.0;
+    if constexpr (std::is_same_v<Lanes, double>) {
+        return value;
+    } else {
+        return Lanes::Constant(value);
+    }
+}
+
+template <typename Lanes, typename Degree, typename KnotAt>
+void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, Lanes* N)
+{
+    std::array<Lanes, kMaxOrder> left;  // NOLINT: written before read
+    std::array<Lanes, kMaxOrder> right; // NOLINT: written before read
+    N[0] = filled<Lanes>(1.0);
     for (int j = 1; j <= p; ++j) {
-        left[j] = t - U[span + 1 - j];
-        right[j] = U[span + j] - t;
-        double saved = 0.0;
+        left[j] = t - knot(1 - j);
+        right[j] = knot(j) - t;
+        Lanes saved = filled<Lanes>(0.0);
         for (int r = 0; r < j; ++r) {
-            const double temp = N[r] / (right[r + 1] + left[j - r]);
+            const Lanes temp = N[r] / (right[r + 1] + left[j - r]);
             N[r] = saved + right[r + 1] * temp;
             saved = left[j - r] * temp;
         }
         N[j] = saved;
     }
+}
+
+template <typename Degree>
+void basisOfDegree(int span, double t, Degree p, Knots U, double* N)
+{
+    basisRecurrence(t, p, [&](int i) { return U[span + i]; }, N);
 }
 
 template <int P>
@@ -173,12 +192,12 @@ using Degree = std::integral_constant<int, P>;
 void basisFunctions(int span, double t, int p, Knots U, double* N)
 {
     switch (p) {
-    case 1: return basisRecurrence(span, t, Degree<1>(), U, N);
-    case 2: return basisRecurrence(span, t, Degree<2>(), U, N);
-    case 3: return basisRecurrence(span, t, Degree<3>(), U, N);
-    case 4: return basisRecurrence(span, t, Degree<4>(), U, N);
-    case 5: return basisRecurrence(span, t, Degree<5>(), U, N);
-    default: return basisRecurrence(span, t, p, U, N);
+    case 1: return basisOfDegree(span, t, Degree<1>(), U, N);
+    case 2: return basisOfDegree(span, t, Degree<2>(), U, N);
+    case 3: return basisOfDegree(span, t, Degree<3>(), U, N);
+    case 4: return basisOfDegree(span, t, Degree<4>(), U, N);
+    case 5: return basisOfDegree(span, t, Degree<5>(), U, N);
+    default: return basisOfDegree(span, t, p, U, N);
     }
 }
 
@@ -807,6 +826,93 @@ HCurve reverseCurve(const HCurve& c)
 
 // ---- Tensor-product surfaces -----------------------------------------------------------------
 
+namespace {
+
+// A homogeneous sum (w·x, w·y, w·z, w) kept as four scalars: built term by term from points and
+// weights stored apart, an Eigen 4-vector would be written in pieces and read back whole.
+struct HSum {
+    double x;
+    double y;
+    double z;
+    double w;
+
+    Eigen::Vector3d xyz() const { return {x, y, z}; }
+    // The point it stands for: xyz / w for a rational spline, xyz (w = 1) otherwise.
+    Eigen::Vector3d point(bool rational) const { return rational ? Eigen::Vector3d(x / w, y / w, z / w) : xyz(); }
+};
+
+[[gnu::always_inline]] inline HSum combine(const double* N, const HSum* P, int count)
+{
+    HSum sum{0.0, 0.0, 0.0, 0.0};
+    for (int k = 0; k < count; ++k) {
+        sum.x += N[k] * P[k].x;
+        sum.y += N[k] * P[k].y;
+        sum.z += N[k] * P[k].z;
+        sum.w += N[k] * P[k].w;
+    }
+    return sum;
+}
+
+// out[b] = Σ_a N[a] · Pw(firstRow + a, firstColumn + b) for b < columns: the homogeneous control
+// points of a u span, column by column, combined with one row of u basis values. Every surface
+// evaluation groups its sums this way (down the columns, then along v), so that a grid sample and
+// a single evaluation at the same (u, v) agree to the last bit.
+template <typename Degree>
+[[gnu::always_inline]] inline void contractColumns(const SurfaceView& s, const double* N, Degree p, int firstRow,
+                                                   int firstColumn, int columns, HSum* out)
+{
+    const Point3D* points = s.points.data();
+    const double* weights = s.weights.data();
+    for (int b = 0; b < columns; ++b) {
+        HSum sum{0.0, 0.0, 0.0, 0.0};
+        for (int a = 0; a <= p; ++a) {
+            const std::size_t index = static_cast<std::size_t>(firstRow + a) * s.vCount + firstColumn + b;
+            const Point3D& P = points[index];
+            if (s.rational()) {
+                const double w = weights[index];
+                sum.x += N[a] * (P.x() * w);
+                sum.y += N[a] * (P.y() * w);
+                sum.z += N[a] * (P.z() * w);
+                sum.w += N[a] * w;
+            } else {
+                sum.x += N[a] * P.x();
+                sum.y += N[a] * P.y();
+                sum.z += N[a] * P.z();
+                sum.w += N[a];
+            }
+        }
+        out[b] = sum;
+    }
+}
+
+// The point at (u, v) in known spans; P and Q are ints or std::integral_constants (fixed-length
+// loops for the common degrees).
+template <typename P, typename Q>
+Eigen::Vector3d pointInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, P p, Q q)
+{
+    std::array<double, kMaxOrder> Nu;
+    std::array<double, kMaxOrder> Nv;
+    if constexpr (std::is_same_v<P, Q> && !std::is_same_v<P, int>) {
+        // Equal degrees: both bases in one pass, u and v side by side.
+        std::array<Eigen::Array2d, kMaxOrder> N;
+        basisRecurrence(
+            Eigen::Array2d(u, v), p,
+            [&](int i) { return Eigen::Array2d(s.uKnots[uspan + i], s.vKnots[vspan + i]); }, N.data());
+        for (int r = 0; r <= p; ++r) {
+            Nu[r] = N[r][0];
+            Nv[r] = N[r][1];
+        }
+    } else {
+        basisFunctions(uspan, u, p, s.uKnots, Nu.data());
+        basisFunctions(vspan, v, q, s.vKnots, Nv.data());
+    }
+    std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
+    contractColumns(s, Nu.data(), p, uspan - p, vspan - q, q + 1, columns.data());
+    return combine(Nv.data(), columns.data(), q + 1).point(s.rational());
+}
+
+} // namespace
+
 Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
 {
     if (!surfaceShapeValid(s)) {
@@ -816,33 +922,13 @@ Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
     const int q = s.vDegree;
     const int uspan = g_surfacePointSpans[0].find(p, u, s.uKnots);
     const int vspan = g_surfacePointSpans[1].find(q, v, s.vKnots);
-    std::array<double, kMaxOrder> Nu;
-    std::array<double, kMaxOrder> Nv;
-    basisFunctions(uspan, u, p, s.uKnots, Nu.data());
-    basisFunctions(vspan, v, q, s.vKnots, Nv.data());
-    const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(uspan - p) * s.vCount + (vspan - q);
-    const Point3D* points = s.points.data() + first;
-    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
-    if (!s.rational()) {
-        for (int k = 0; k <= p; ++k) {
-            const Point3D* row = points + static_cast<std::ptrdiff_t>(k) * s.vCount;
-            for (int l = 0; l <= q; ++l) {
-                sum += (Nu[k] * Nv[l]) * row[l].asVector();
-            }
-        }
-        return sum;
+    if (p == 3 && q == 3) {
+        return pointInSpans(s, uspan, u, vspan, v, Degree<3>(), Degree<3>());
     }
-    const double* weights = s.weights.data() + first;
-    double wsum = 0.0;
-    for (int k = 0; k <= p; ++k) {
-        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(k) * s.vCount;
-        for (int l = 0; l <= q; ++l) {
-            const double f = Nu[k] * Nv[l] * weights[row + l];
-            sum += f * points[row + l].asVector();
-            wsum += f;
-        }
+    if (p == 2 && q == 2) {
+        return pointInSpans(s, uspan, u, vspan, v, Degree<2>(), Degree<2>());
     }
-    return sum / wsum;
+    return pointInSpans(s, uspan, u, vspan, v, p, q);
 }
 
 void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, SurfaceDerivatives& out)
@@ -863,42 +949,34 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
     basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
 
-    Eigen::Vector3d A[kMaxDerivative + 1][kMaxDerivative + 1];
-    double w[kMaxDerivative + 1][kMaxDerivative + 1] = {};
+    // A[k][l]: the homogeneous sum of the (k, l)-th derivative.
+    HSum A[kMaxDerivative + 1][kMaxDerivative + 1];
+    std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
     for (int k = 0; k <= nd; ++k) {
+        contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, q + 1, columns.data());
         for (int l = 0; l <= nd - k; ++l) {
-            A[k][l].setZero();
-            for (int a = 0; a <= p; ++a) {
-                const int row = (uspan - p + a) * s.vCount;
-                for (int b = 0; b <= q; ++b) {
-                    const int index = row + vspan - q + b;
-                    const double weight = s.rational() ? s.weights[index] : 1.0;
-                    const double f = Nu[k * (p + 1) + a] * Nv[l * (q + 1) + b] * weight;
-                    A[k][l] += f * s.points[index].asVector();
-                    w[k][l] += f;
-                }
-            }
+            A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), q + 1);
         }
     }
     for (int k = 0; k <= nd; ++k) {
         for (int l = 0; l <= nd - k; ++l) {
+            Eigen::Vector3d value = A[k][l].xyz();
             if (!s.rational()) {
-                out.d[k][l] = A[k][l];
+                out.d[k][l] = value;
                 continue;
             }
-            Eigen::Vector3d value = A[k][l];
             for (int j = 1; j <= l; ++j) {
-                value -= binomial(l, j) * w[0][j] * out.d[k][l - j];
+                value -= binomial(l, j) * A[0][j].w * out.d[k][l - j];
             }
             for (int i = 1; i <= k; ++i) {
-                value -= binomial(k, i) * w[i][0] * out.d[k - i][l];
+                value -= binomial(k, i) * A[i][0].w * out.d[k - i][l];
                 Eigen::Vector3d mixed = Eigen::Vector3d::Zero();
                 for (int j = 1; j <= l; ++j) {
-                    mixed += binomial(l, j) * w[i][j] * out.d[k - i][l - j];
+                    mixed += binomial(l, j) * A[i][j].w * out.d[k - i][l - j];
                 }
                 value -= binomial(k, i) * mixed;
             }
-            out.d[k][l] = value / w[0][0];
+            out.d[k][l] = value / A[0][0].w;
         }
     }
 }
@@ -929,15 +1007,6 @@ struct GridBasis {
     const double* at(std::size_t k) const { return values.data() + k * rows * order; }
 };
 
-[[gnu::always_inline]] inline HPoint combine(const double* N, const HPoint* P, int count)
-{
-    HPoint sum = HPoint::Zero();
-    for (int k = 0; k < count; ++k) {
-        sum += N[k] * P[k];
-    }
-    return sum;
-}
-
 } // namespace
 
 void surfaceGrid(const SurfaceView& s, std::span<const double> us, std::span<const double> vs, bool withDerivatives,
@@ -961,48 +1030,30 @@ void surfaceGrid(const SurfaceView& s, std::span<const double> us, std::span<con
     const int nd = withDerivatives ? 1 : 0;
     const GridBasis uBasis(p, s.uKnots, us, nd);
     const GridBasis vBasis(q, s.vKnots, vs, nd);
-    const std::vector<HPoint> net = toHomogeneous(s.points, s.weights);
 
     // contracted[k · vCount + c]: column c of the u span combined with the k-th u derivative.
-    std::vector<HPoint> contracted(static_cast<std::size_t>(nd + 1) * s.vCount);
-    std::array<HPoint, kMaxOrder> column;
+    std::vector<HSum> contracted(static_cast<std::size_t>(nd + 1) * s.vCount);
     for (std::size_t i = 0; i < us.size(); ++i) {
-        const int first = uBasis.spans[i] - p;
-        const double* Nu = uBasis.at(i);
-        for (int c = 0; c < s.vCount; ++c) {
-            for (int a = 0; a <= p; ++a) {
-                column[a] = net[static_cast<std::size_t>(first + a) * s.vCount + c];
-            }
-            for (int k = 0; k <= nd; ++k) {
-                contracted[static_cast<std::size_t>(k) * s.vCount + c] = combine(Nu + k * (p + 1), column.data(), p + 1);
-            }
+        for (int k = 0; k <= nd; ++k) {
+            contractColumns(s, uBasis.at(i) + k * (p + 1), p, uBasis.spans[i] - p, 0, s.vCount,
+                            contracted.data() + static_cast<std::size_t>(k) * s.vCount);
         }
         for (std::size_t j = 0; j < width; ++j) {
             const double* Nv = vBasis.at(j);
-            const HPoint* r0 = contracted.data() + (vBasis.spans[j] - q);
+            const HSum* r0 = contracted.data() + (vBasis.spans[j] - q);
+            const HSum a00 = combine(Nv, r0, q + 1);
+            points[j] = a00.point(s.rational());
             if (!withDerivatives) {
-                const HPoint a00 = combine(Nv, r0, q + 1);
-                points[j] = s.rational() ? Eigen::Vector3d(a00.head<3>() / a00.w()) : a00.head<3>();
                 continue;
             }
-            // Point, u and v derivative in one pass over the q + 1 contracted points.
-            const HPoint* r1 = r0 + s.vCount;
-            const double* dNv = Nv + q + 1;
-            HPoint a00 = HPoint::Zero();
-            HPoint a10 = HPoint::Zero();
-            HPoint a01 = HPoint::Zero();
-            for (int b = 0; b <= q; ++b) {
-                a00 += Nv[b] * r0[b];
-                a10 += Nv[b] * r1[b];
-                a01 += dNv[b] * r0[b];
-            }
-            points[j] = s.rational() ? Eigen::Vector3d(a00.head<3>() / a00.w()) : a00.head<3>();
+            const HSum a10 = combine(Nv, r0 + s.vCount, q + 1);
+            const HSum a01 = combine(Nv + q + 1, r0, q + 1);
             if (s.rational()) {
-                du[j] = (a10.head<3>() - a10.w() * points[j]) / a00.w();
-                dv[j] = (a01.head<3>() - a01.w() * points[j]) / a00.w();
+                du[j] = (a10.xyz() - a10.w * points[j]) / a00.w;
+                dv[j] = (a01.xyz() - a01.w * points[j]) / a00.w;
             } else {
-                du[j] = a10.head<3>();
-                dv[j] = a01.head<3>();
+                du[j] = a10.xyz();
+                dv[j] = a01.xyz();
             }
         }
         row(i, points, du, dv);

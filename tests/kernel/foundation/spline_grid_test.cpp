@@ -1,11 +1,11 @@
-// The grid evaluation and the remembered span search against the plain spline core: a table of
-// surfaces (non-uniform knots, interior multiplicity up to the degree, wildly varying weights,
-// degrees 1 to 7, a single span in one direction, domains away from [0, 1]) sampled on grids that
-// hit every knot, both domain ends and points beyond them.
+// The grid evaluation and the remembered span search against the single-point spline core, and
+// both against one plain double sum: a table of surfaces (non-uniform knots, interior multiplicity
+// up to the degree, weights six orders of magnitude apart, degrees 1 to 7, a single span in one
+// direction, domains away from [0, 1]) sampled on grids that hit every knot, both domain ends and
+// points beyond them.
 
 #include "foundation/spline_core.h"
 
-#include <Eigen/Geometry>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,34 +126,29 @@ double netScale(const GridCase& c)
     return scale;
 }
 
-Eigen::Vector3d unit(const Eigen::Vector3d& v) { return v / v.norm(); }
-
-// The size of the terms a first derivative at (u, v) is summed from, Σ |∂(N_a N_b)| w_ab (|P_ab| + |S|)
-// over Σ N_a N_b w_ab: rounding in any grouping of the sums is relative to it (with weights far
-// apart the quotient rule cancels most of it).
-double derivativeTermSize(const GridCase& c, double u, double v, bool alongU, const Eigen::Vector3d& S)
+// The point as one plain double sum over the span, Σ N_a N_b w_ab P_ab / Σ N_a N_b w_ab.
+Eigen::Vector3d reference(const GridCase& c, double u, double v)
 {
     const int su = findSpan(c.p, u, c.U);
     const int sv = findSpan(c.q, v, c.V);
-    std::vector<double> Nu(2 * (c.p + 1));
-    std::vector<double> Nv(2 * (c.q + 1));
-    basisFunctionDerivatives(su, u, c.p, 1, c.U, Nu.data());
-    basisFunctionDerivatives(sv, v, c.q, 1, c.V, Nv.data());
-    double terms = 0.0;
+    std::vector<double> Nu(c.p + 1);
+    std::vector<double> Nv(c.q + 1);
+    basisFunctions(su, u, c.p, c.U, Nu.data());
+    basisFunctions(sv, v, c.q, c.V, Nv.data());
+    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
     double weightSum = 0.0;
     for (int a = 0; a <= c.p; ++a) {
         for (int b = 0; b <= c.q; ++b) {
             const int index = (su - c.p + a) * c.vCount() + sv - c.q + b;
-            const double w = c.weights.empty() ? 1.0 : c.weights[index];
-            const double d = alongU ? Nu[c.p + 1 + a] * Nv[b] : Nu[a] * Nv[c.q + 1 + b];
-            terms += std::abs(d) * w * (c.points[index].asVector().norm() + S.norm());
-            weightSum += Nu[a] * Nv[b] * w;
+            const double w = Nu[a] * Nv[b] * (c.weights.empty() ? 1.0 : c.weights[index]);
+            sum += w * c.points[index].asVector();
+            weightSum += w;
         }
     }
-    return terms / weightSum;
+    return sum / weightSum;
 }
 
-TEST(SplineGrid, PointsDerivativesAndNormalsAgreeWithTheSpanByspanEvaluation)
+TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
 {
     for (const GridCase& c : gridCases()) {
         SCOPED_TRACE(c.name);
@@ -172,25 +167,18 @@ TEST(SplineGrid, PointsDerivativesAndNormalsAgreeWithTheSpanByspanEvaluation)
                             const double u = std::clamp(us[i], c.U[c.p], c.U[c.U.size() - c.p - 1]);
                             for (std::size_t j = 0; j < vs.size(); ++j) {
                                 const double v = std::clamp(vs[j], c.V[c.q], c.V[c.V.size() - c.q - 1]);
+                                // The same sums in the same order: the same bits.
                                 const Eigen::Vector3d point = surfacePoint(s, u, v);
-                                ASSERT_LE((points[j] - point).norm(), 1e-12 * scale) << "u " << u << " v " << v;
+                                ASSERT_EQ(points[j], point) << "u " << u << " v " << v;
+                                ASSERT_LE((point - reference(c, u, v)).norm(), 1e-12 * scale);
                                 if (!withDerivatives) {
                                     continue;
                                 }
                                 SurfaceDerivatives d;
                                 surfaceDerivatives(s, u, v, 1, d);
-                                ASSERT_LE((points[j] - d.d[0][0]).norm(), 1e-12 * scale);
-                                const double uSize = derivativeTermSize(c, u, v, true, point);
-                                const double vSize = derivativeTermSize(c, u, v, false, point);
-                                ASSERT_LE((du[j] - d.d[1][0]).norm(), 1e-12 * uSize);
-                                ASSERT_LE((dv[j] - d.d[0][1]).norm(), 1e-12 * vSize);
-                                // Relative errors e_u in du and e_v in dv turn the normal by up to
-                                // (e_u + e_v) · |du| |dv| / |du × dv|.
-                                const Eigen::Vector3d normal = d.d[1][0].cross(d.d[0][1]);
-                                const double turn = (uSize / d.d[1][0].norm() + vSize / d.d[0][1].norm()) *
-                                                    d.d[1][0].norm() * d.d[0][1].norm() / normal.norm();
-                                ASSERT_LE((unit(du[j].cross(dv[j])) - unit(normal)).norm(), 1e-12 * turn)
-                                    << "u " << u << " v " << v;
+                                ASSERT_EQ(points[j], d.d[0][0]);
+                                ASSERT_EQ(du[j], d.d[1][0]) << "u " << u << " v " << v;
+                                ASSERT_EQ(dv[j], d.d[0][1]) << "u " << u << " v " << v;
                             }
                         });
         }

@@ -1,6 +1,7 @@
 // The display meshes of the interface come from the batch grid evaluation: every vertex and normal
-// must be the point and normal the single-point functions give at the same parameters, and the
-// triangles keep their layout, for B-spline, rational, Bézier and closed-form surfaces.
+// is, to the last bit, the point and normal the single-point functions give at the same
+// parameters, and the triangles keep their layout, for B-spline, rational, Bézier and closed-form
+// surfaces.
 
 #include "interface/registry.h"
 #include "surface_test_support.h"
@@ -74,11 +75,11 @@ Domain domainOf(int handle)
     return d;
 }
 
-void expectClose(const double* actual, const HostPoint3D& expected, double tolerance, const std::string& where)
+void expectSame(const double* actual, const HostPoint3D& expected, const std::string& where)
 {
-    EXPECT_NEAR(actual[0], expected.x, tolerance) << where;
-    EXPECT_NEAR(actual[1], expected.y, tolerance) << where;
-    EXPECT_NEAR(actual[2], expected.z, tolerance) << where;
+    EXPECT_EQ(actual[0], expected.x) << where;
+    EXPECT_EQ(actual[1], expected.y) << where;
+    EXPECT_EQ(actual[2], expected.z) << where;
 }
 
 class SurfaceTessellation : public RegistryTest {};
@@ -102,8 +103,8 @@ TEST_F(SurfaceTessellation, FixedGridVerticesAreTheSurfacePointsAtTheGridParamet
             for (int j = 0; j < n; ++j) {
                 const double u = d.uMin + (static_cast<double>(i) / (n - 1)) * (d.uMax - d.uMin);
                 const double v = d.vMin + (static_cast<double>(j) / (n - 1)) * (d.vMax - d.vMin);
-                expectClose(&vertices[3 * (i * n + j)], evaluate_surface_at_parameter(handle, u, v), 1e-12,
-                            "vertex " + std::to_string(i) + ", " + std::to_string(j));
+                expectSame(&vertices[3 * (i * n + j)], evaluate_surface_at_parameter(handle, u, v),
+                           "vertex " + std::to_string(i) + ", " + std::to_string(j));
             }
         // First cell, cut along k3–k2.
         EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 6), (std::vector<int>{0, n, 1, n, n + 1, 1}));
@@ -131,8 +132,8 @@ TEST_F(SurfaceTessellation, MeshVerticesAndNormalsAreTheSurfacePointsAndNormalsA
                 const double v = d.vMin + ((d.vMax - d.vMin) * j) / (nv - 1);
                 const std::string where = "sample " + std::to_string(i) + ", " + std::to_string(j);
                 const int k = 3 * (i * nv + j);
-                expectClose(&vertices[k], evaluate_surface_at_parameter(handle, u, v), 1e-12, where);
-                expectClose(&normals[k], get_surface_normal_at_parameter(handle, u, v), 1e-12, where);
+                expectSame(&vertices[k], evaluate_surface_at_parameter(handle, u, v), where);
+                expectSame(&normals[k], get_surface_normal_at_parameter(handle, u, v), where);
             }
         // First cell, the quad (k1, k3, k4, k2) split along k1–k4.
         EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 6),
