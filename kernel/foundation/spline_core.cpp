@@ -984,7 +984,7 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
 namespace {
 
 // Spans and basis values (with first derivatives when nd = 1) of one direction of a grid, one
-// record of (nd + 1) × (p + 1) values per parameter, each parameter clamped to the domain.
+// record of (nd + 1) × (p + 1) values per parameter.
 struct GridBasis {
     int order = 0;
     int rows = 0;
@@ -994,13 +994,11 @@ struct GridBasis {
     GridBasis(int p, Knots U, std::span<const double> ts, int nd)
         : order(p + 1), rows(nd + 1), spans(ts.size()), values(ts.size() * (nd + 1) * (p + 1))
     {
-        const int n = static_cast<int>(U.size()) - p - 1;
         int span = p;
         for (std::size_t k = 0; k < ts.size(); ++k) {
-            const double t = std::clamp(ts[k], U[p], U[n]);
-            span = findSpanFrom(span, p, t, U);
+            span = findSpanFrom(span, p, ts[k], U);
             spans[k] = span;
-            basisFunctionDerivatives(span, t, p, nd, U, at(k));
+            basisFunctionDerivatives(span, ts[k], p, nd, U, at(k));
         }
     }
     double* at(std::size_t k) { return values.data() + k * rows * order; }

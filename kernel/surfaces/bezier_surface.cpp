@@ -89,7 +89,7 @@ SurfaceEvaluation BezierSurface::evaluateDerivatives(double u, double v, int ord
 void BezierSurface::evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
                                   const SurfaceGridRow& row) const
 {
-    evaluateViewGrid(view(), us, vs, withNormals, row);
+    evaluateViewGrid(view(), us, vs, withNormals, row, false);
 }
 
 std::pair<double, double> BezierSurface::getClosestParameter(const Point3D& point) const

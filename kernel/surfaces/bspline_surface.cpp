@@ -76,7 +76,7 @@ SurfaceEvaluation BSplineSurface::evaluateDerivatives(double u, double v, int or
 void BSplineSurface::evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
                                   const SurfaceGridRow& row) const
 {
-    evaluateViewGrid(view(), us, vs, withNormals, row);
+    evaluateViewGrid(view(), us, vs, withNormals, row, true);
 }
 
 std::pair<double, double> BSplineSurface::getClosestParameter(const Point3D& point) const

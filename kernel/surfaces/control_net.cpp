@@ -178,8 +178,23 @@ SurfaceEvaluation evaluateSplineView(const spline::SurfaceView& view, double u, 
 }
 
 void evaluateViewGrid(const spline::SurfaceView& view, std::span<const double> us, std::span<const double> vs,
-                      bool withNormals, const SurfaceGridRow& row)
+                      bool withNormals, const SurfaceGridRow& row, bool clampToDomain)
 {
+    std::vector<double> uClamped;
+    std::vector<double> vClamped;
+    if (clampToDomain) {
+        const auto clampAll = [](std::span<const double> ts, spline::Knots knots, int degree) {
+            std::vector<double> clamped(ts.size());
+            std::transform(ts.begin(), ts.end(), clamped.begin(), [&](double t) {
+                return std::clamp(t, knots[degree], knots[knots.size() - degree - 1]);
+            });
+            return clamped;
+        };
+        uClamped = clampAll(us, view.uKnots, view.uDegree);
+        vClamped = clampAll(vs, view.vKnots, view.vDegree);
+        us = uClamped;
+        vs = vClamped;
+    }
     std::vector<Point3D> points(vs.size());
     std::vector<Vector3D> normals(withNormals ? vs.size() : 0);
     spline::surfaceGrid(view, us, vs, withNormals,

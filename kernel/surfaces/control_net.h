@@ -63,9 +63,11 @@ SurfaceEvaluation evaluationFromDerivatives(const foundation::spline::SurfaceDer
 // taken as 2 and order 0 or below gives the point alone.
 SurfaceEvaluation evaluateSplineView(const foundation::spline::SurfaceView& view, double u, double v, int order);
 
-// Surface::evaluateGrid of a control-net surface through the spline core's grid evaluation.
+// Surface::evaluateGrid of a control-net surface through the spline core's grid evaluation, with
+// the parameters first clamped into the domain when the surface's evaluate clamps them.
 void evaluateViewGrid(const foundation::spline::SurfaceView& view, std::span<const double> us,
-                      std::span<const double> vs, bool withNormals, const SurfaceGridRow& row);
+                      std::span<const double> vs, bool withNormals, const SurfaceGridRow& row,
+                      bool clampToDomain);
 
 // The piece of a homogeneous surface over the rectangle clamped to its domain, knot values
 // kept; nullopt when the clamped rectangle is empty.

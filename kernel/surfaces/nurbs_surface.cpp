@@ -81,7 +81,7 @@ void NurbsSurface::evaluateGrid(std::span<const double> us, std::span<const doub
                                   const SurfaceGridRow& row) const
 {
     if (evaluable) {
-        evaluateViewGrid(view(), us, vs, withNormals, row);
+        evaluateViewGrid(view(), us, vs, withNormals, row, true);
     } else {
         Surface::evaluateGrid(us, vs, withNormals, row);
     }

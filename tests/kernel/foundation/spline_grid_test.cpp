@@ -126,6 +126,8 @@ double netScale(const GridCase& c)
     return scale;
 }
 
+bool inside(const std::vector<double>& U, int p, double t) { return t >= U[p] && t <= U[U.size() - p - 1]; }
+
 // The point as one plain double sum over the span, Σ N_a N_b w_ab P_ab / Σ N_a N_b w_ab.
 Eigen::Vector3d reference(const GridCase& c, double u, double v)
 {
@@ -164,13 +166,15 @@ TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
                             ++rows;
                             ASSERT_EQ(points.size(), vs.size());
                             ASSERT_EQ(du.size(), withDerivatives ? vs.size() : 0);
-                            const double u = std::clamp(us[i], c.U[c.p], c.U[c.U.size() - c.p - 1]);
+                            const double u = us[i];
                             for (std::size_t j = 0; j < vs.size(); ++j) {
-                                const double v = std::clamp(vs[j], c.V[c.q], c.V[c.V.size() - c.q - 1]);
+                                const double v = vs[j];
                                 // The same sums in the same order: the same bits.
                                 const Eigen::Vector3d point = surfacePoint(s, u, v);
                                 ASSERT_EQ(points[j], point) << "u " << u << " v " << v;
-                                ASSERT_LE((point - reference(c, u, v)).norm(), 1e-12 * scale);
+                                if (inside(c.U, c.p, u) && inside(c.V, c.q, v)) {
+                                    ASSERT_LE((point - reference(c, u, v)).norm(), 1e-12 * scale);
+                                }
                                 if (!withDerivatives) {
                                     continue;
                                 }

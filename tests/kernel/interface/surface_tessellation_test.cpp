@@ -1,7 +1,7 @@
 // The display meshes of the interface come from the batch grid evaluation: every vertex and normal
 // is, to the last bit, the point and normal the single-point functions give at the same
 // parameters, and the triangles keep their layout, for B-spline, rational, Bézier and closed-form
-// surfaces.
+// surfaces; boundary samples likewise.
 
 #include "interface/registry.h"
 #include "surface_test_support.h"
@@ -138,6 +138,30 @@ TEST_F(SurfaceTessellation, MeshVerticesAndNormalsAreTheSurfacePointsAndNormalsA
         // First cell, the quad (k1, k3, k4, k2) split along k1–k4.
         EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 6),
                   (std::vector<int>{0, nv, nv + 1, 0, nv + 1, 1}));
+    }
+}
+
+TEST_F(SurfaceTessellation, BoundarySamplesAreTheSurfacePointsOnTheBoundary)
+{
+    for (const MeshCase& c : meshCases()) {
+        SCOPED_TRACE(c.name);
+        const int handle = c.make();
+        const Domain d = domainOf(handle);
+        constexpr int n = 9;
+        for (int boundary = 0; boundary < 4; ++boundary) {
+            std::vector<double> points(3 * n);
+            std::vector<double> parameters(n);
+            ASSERT_EQ(sample_surface_boundary(handle, boundary, n, points.data(), parameters.data()), 0);
+            for (int i = 0; i < n; ++i) {
+                const double t = parameters[i];
+                const double u = boundary == 2 ? d.uMin : boundary == 3 ? d.uMax : t;
+                const double v = boundary == 0 ? d.vMin : boundary == 1 ? d.vMax : t;
+                expectSame(&points[3 * i], evaluate_surface_at_parameter(handle, u, v),
+                           "boundary " + std::to_string(boundary) + ", sample " + std::to_string(i));
+            }
+            EXPECT_EQ(parameters.front(), boundary < 2 ? d.uMin : d.vMin);
+            EXPECT_EQ(parameters.back(), boundary < 2 ? d.uMax : d.vMax);
+        }
     }
 }
 
