@@ -133,10 +133,10 @@ using SurfaceGridRow = std::function<void(std::size_t i, std::span<const Eigen::
                                           std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv)>;
 
 // Points, and first partial derivatives when withDerivatives, of a surface at every (us[i], vs[j]),
-// handed over row by row (parameters outside the domain as surfacePoint takes them). The basis of each u and of each v is
-// computed once; every grid row then contracts the control points of its u span into one row of
-// homogeneous points, from which each sample takes q + 1 terms. The sums are grouped as in
-// surfacePoint and surfaceDerivatives, so the values are theirs to the last bit.
+// handed over row by row (parameters outside the domain as surfacePoint takes them). The basis of
+// each u and of each v is computed once; every grid row then contracts the control points of its
+// u span into one row of homogeneous points, from which each sample takes q + 1 terms. The sums
+// are grouped as in surfacePoint and surfaceDerivatives, so the values are theirs to the last bit.
 void surfaceGrid(const SurfaceView& s, std::span<const double> us, std::span<const double> vs, bool withDerivatives,
                  const SurfaceGridRow& row);
 

@@ -192,11 +192,11 @@ TOLVANE_API int sample_surface_boundary(int handle, int boundary, int sample_cou
         // The boundary as a one-row grid: the running parameter against the fixed one.
         const auto [uFixed, vFixed] = *boundaryPoint(d, boundary, 0.0);
         const std::vector<double> fixed{runsInU ? vFixed : uFixed};
-        surface->evaluateGrid(runsInU ? running : fixed, runsInU ? fixed : running, false,
-                              [&](std::size_t i, std::span<const Point3D> row, std::span<const Vector3D>) {
-                                  for (std::size_t j = 0; j < row.size(); ++j)
-                                      orn_internal::pointToArray(row[j], points + 3 * (i + j));
-                              });
+        const auto writeRow = [&](std::size_t i, std::span<const Point3D> row, std::span<const Vector3D>) {
+            for (std::size_t j = 0; j < row.size(); ++j)
+                orn_internal::pointToArray(row[j], points + 3 * (i + j));
+        };
+        surface->evaluateGrid(runsInU ? running : fixed, runsInU ? fixed : running, false, writeRow);
         return 0;
     });
 }

@@ -138,21 +138,21 @@ TOLVANE_API int tessellate_surface(int handle, int resolution, double* vertices,
             return fail(-1, "Resolution must be between 3 and 200");
         const int n = resolution;
         const ParameterDomain d = surface->getParameterDomain();
+        const auto writeRow = [&](std::size_t i, std::span<const Point3D> row, std::span<const Vector3D>) {
+            for (std::size_t j = 0; j < row.size(); ++j) {
+                const std::size_t k = i * row.size() + j;
+                // An unusable sample repeats the one before so that the grid stays complete.
+                if (displayable(row[j]))
+                    orn_internal::pointToArray(row[j], vertices + 3 * k);
+                else if (k == 0)
+                    orn_internal::pointToArray(Point3D(), vertices);
+                else
+                    std::copy_n(vertices + 3 * (k - 1), 3, vertices + 3 * k);
+            }
+        };
         try {
             surface->evaluateGrid(gridParameters(d.uMin, d.uMax, n), gridParameters(d.vMin, d.vMax, n), false,
-                                  [&](std::size_t i, std::span<const Point3D> row, std::span<const Vector3D>) {
-                                      for (std::size_t j = 0; j < row.size(); ++j) {
-                                          const std::size_t k = i * row.size() + j;
-                                          // An unusable sample repeats the one before so that the grid
-                                          // stays complete.
-                                          if (displayable(row[j]))
-                                              orn_internal::pointToArray(row[j], vertices + 3 * k);
-                                          else if (k == 0)
-                                              orn_internal::pointToArray(Point3D(), vertices);
-                                          else
-                                              std::copy_n(vertices + 3 * (k - 1), 3, vertices + 3 * k);
-                                      }
-                                  });
+                                  writeRow);
         } catch (const std::exception&) {
             return fail(-4, "Surface evaluation failed");
         }
@@ -201,15 +201,16 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
             return fail(-5, "Insufficient index buffer size");
         // The surface's own uniform mesh, evaluated in one batch straight into the caller's arrays.
         const ParameterDomain d = surface->getParameterDomain();
+        const auto writeRow = [&](std::size_t i, std::span<const Point3D> points,
+                                  std::span<const Vector3D> rowNormals) {
+            for (std::size_t j = 0; j < points.size(); ++j) {
+                const std::size_t k = i * points.size() + j;
+                orn_internal::pointToArray(points[j], vertices + 3 * k);
+                orn_internal::vectorToArray(rowNormals[j], normals + 3 * k);
+            }
+        };
         surface->evaluateGrid(orn::geometry::uniformSamples(d.uMin, d.uMax, u_resolution),
-                              orn::geometry::uniformSamples(d.vMin, d.vMax, v_resolution), true,
-                              [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> rowNormals) {
-                                  for (std::size_t j = 0; j < points.size(); ++j) {
-                                      const std::size_t k = i * points.size() + j;
-                                      orn_internal::pointToArray(points[j], vertices + 3 * k);
-                                      orn_internal::vectorToArray(rowNormals[j], normals + 3 * k);
-                                  }
-                              });
+                              orn::geometry::uniformSamples(d.vMin, d.vMax, v_resolution), true, writeRow);
         writeGridTriangles(u_resolution, v_resolution, indices, CellDiagonal::K1K4);
         return u_resolution * v_resolution;
     });
