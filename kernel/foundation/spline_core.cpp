@@ -863,18 +863,23 @@ template <typename Degree>
 {
     const Point3D* points = s.points.data();
     const double* weights = s.weights.data();
+    const auto index = [&](int a, int b) {
+        return static_cast<std::size_t>(firstRow + a) * s.vCount + firstColumn + b;
+    };
     for (int b = 0; b < columns; ++b) {
         HSum sum{0.0, 0.0, 0.0, 0.0};
-        for (int a = 0; a <= p; ++a) {
-            const std::size_t index = static_cast<std::size_t>(firstRow + a) * s.vCount + firstColumn + b;
-            const Point3D& P = points[index];
-            if (s.rational()) {
-                const double w = weights[index];
+        if (s.rational()) {
+            for (int a = 0; a <= p; ++a) {
+                const Point3D& P = points[index(a, b)];
+                const double w = weights[index(a, b)];
                 sum.x += N[a] * (P.x() * w);
                 sum.y += N[a] * (P.y() * w);
                 sum.z += N[a] * (P.z() * w);
                 sum.w += N[a] * w;
-            } else {
+            }
+        } else {
+            for (int a = 0; a <= p; ++a) {
+                const Point3D& P = points[index(a, b)];
                 sum.x += N[a] * P.x();
                 sum.y += N[a] * P.y();
                 sum.z += N[a] * P.z();
