@@ -145,10 +145,7 @@ int findSpanFrom(int guess, int p, double t, Knots U)
 
 namespace {
 
-// The triangular recurrence over Lanes: a double, or an Eigen::Array2d carrying the u and the v
-// basis of one surface point side by side (the same operations, two at a time, so the same bits).
-// knot(i) gives U[span + i] in every lane; Degree is an int or a std::integral_constant, so that the
-// common low degrees get loops of fixed length.
+// value in every lane of a double or an Eigen array.
 template <typename Lanes>
 Lanes filled(double value)
 {
@@ -159,6 +156,10 @@ Lanes filled(double value)
     }
 }
 
+// The triangular recurrence over Lanes: a double, or an Eigen::Array2d carrying the u and the v
+// basis of one surface point side by side (the same operations, two at a time, so the same bits).
+// knot(i) gives U[span + i] in every lane; Degree is an int or a std::integral_constant, so that the
+// common low degrees get loops of fixed length.
 template <typename Lanes, typename Degree, typename KnotAt>
 void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, Lanes* N)
 {
