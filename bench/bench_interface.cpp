@@ -1,16 +1,24 @@
-// The flat interface at the sizes the application uses: the fixed-grid display tessellation of a
-// bicubic B-spline surface at resolution 50 (the application's) and 200 (the limit), and OBJ
-// import of a generated 100,000-quad mesh (reading the file; reading and making one patch per quad).
+// The flat interface at the sizes the application uses, on a 20 × 20 bicubic B-spline surface and
+// its rational twin: one point through evaluate_surface_at_parameter, the bare per-call cost (the
+// guard, the lock and the handle lookup of a body that does nothing else), the fixed-grid display
+// tessellation at resolution 50 (the application's) and 200 (the limit), and the mesh with normals
+// at 200. Then OBJ import of a generated 100,000-quad mesh (reading the file; reading and making
+// one patch per quad).
 
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
+#include "surfaces/nurbs_surface.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,20 +29,80 @@ constexpr int kGridQuadsV = 400; // 100,000 quads
 constexpr int kVertices = (kGridQuadsU + 1) * (kGridQuadsV + 1);
 constexpr int kQuads = kGridQuadsU * kGridQuadsV;
 
+constexpr int kNet = 20;
+constexpr int kParameters = 64; // 64 × 64 evaluation points, visited row by row and cycled
+
+std::vector<double> wavyNet()
+{
+    std::vector<double> grid;
+    for (int i = 0; i < kNet; ++i)
+        for (int j = 0; j < kNet; ++j)
+            grid.insert(grid.end(), {double(i), double(j), std::sin(0.7 * i) * std::cos(0.5 * j)});
+    return grid;
+}
+
 int wavySurface()
 {
-    constexpr int n = 12;
-    std::vector<double> grid;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            grid.insert(grid.end(), {double(i), double(j), std::sin(0.7 * i) * std::cos(0.5 * j)});
-    return create_surface_bspline_clamped(grid.data(), n, n, 3, 3);
+    const std::vector<double> grid = wavyNet();
+    return create_surface_bspline_clamped(grid.data(), kNet, kNet, 3, 3);
 }
+
+// The same net and knots with weights between 0.5 and 1.5, stored the way an importer stores it.
+int wavyRationalSurface()
+{
+    const std::vector<double> grid = wavyNet();
+    std::vector<std::vector<orn::foundation::Point3D>> net(kNet);
+    std::vector<std::vector<double>> weights(kNet);
+    for (int i = 0; i < kNet; ++i)
+        for (int j = 0; j < kNet; ++j) {
+            const double* p = &grid[3 * (i * kNet + j)];
+            net[i].emplace_back(p[0], p[1], p[2]);
+            weights[i].push_back(1.0 + 0.5 * std::sin(1.3 * i + 0.9 * j));
+        }
+    std::vector<double> knots(kNet + 4, 0.0);
+    for (int k = 4; k < kNet; ++k)
+        knots[k] = double(k - 3) / (kNet - 3);
+    std::fill(knots.end() - 4, knots.end(), 1.0);
+    orn_internal::KernelLock lock;
+    return orn_internal::storeSurface(
+        std::make_shared<orn::geometry::NurbsSurface>(net, weights, knots, knots, 3, 3));
+}
+
+int benchSurface(bool rational) { return rational ? wavyRationalSurface() : wavySurface(); }
+
+void BM_EvaluatePoint(benchmark::State& state)
+{
+    const int surface = benchSurface(state.range(0) != 0);
+    int i = 0;
+    int j = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            evaluate_surface_at_parameter(surface, (i + 0.5) / kParameters, (j + 0.5) / kParameters));
+        if (++j == kParameters) {
+            j = 0;
+            i = (i + 1) % kParameters;
+        }
+    }
+    delete_surface(surface);
+}
+BENCHMARK(BM_EvaluatePoint)->ArgName("rational")->Arg(0)->Arg(1);
+
+// What every exported function pays before its own work: the guard, the kernel lock and the
+// lookup of its handle.
+void BM_LookupOnly(benchmark::State& state)
+{
+    const int surface = wavySurface();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orn_internal::runGuarded(
+            "lookup", -1, [&] { return orn_internal::findSurface(surface) != nullptr ? 0 : -1; }));
+    delete_surface(surface);
+}
+BENCHMARK(BM_LookupOnly);
 
 void BM_TessellateSurface(benchmark::State& state)
 {
     const int resolution = static_cast<int>(state.range(0));
-    const int surface = wavySurface();
+    const int surface = benchSurface(state.range(1) != 0);
     std::vector<double> vertices(3 * resolution * resolution);
     std::vector<int> indices(6 * (resolution - 1) * (resolution - 1));
     int vertexCount = 0;
@@ -48,7 +116,27 @@ void BM_TessellateSurface(benchmark::State& state)
     state.counters["vertices"] = vertexCount;
     delete_surface(surface);
 }
-BENCHMARK(BM_TessellateSurface)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TessellateSurface)->ArgNames({"resolution", "rational"})->ArgsProduct({{50, 200}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The mesh the application draws: points, normals and triangles.
+void BM_TessellationData(benchmark::State& state)
+{
+    constexpr int resolution = 200;
+    const int surface = benchSurface(state.range(0) != 0);
+    std::vector<double> vertices(3 * resolution * resolution);
+    std::vector<double> normals(vertices.size());
+    std::vector<int> indices(6 * (resolution - 1) * (resolution - 1));
+    for (auto _ : state) {
+        if (get_surface_tessellation_data(surface, vertices.data(), normals.data(), indices.data(),
+                                          resolution * resolution, static_cast<int>(indices.size()), resolution,
+                                          resolution) <= 0)
+            state.SkipWithError("tessellation failed");
+        benchmark::DoNotOptimize(normals.data());
+    }
+    delete_surface(surface);
+}
+BENCHMARK(BM_TessellationData)->ArgName("rational")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A gently curved quad grid, written once per process and removed at its end.
 class MeshFile {

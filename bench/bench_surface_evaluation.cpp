@@ -1,6 +1,7 @@
 // Evaluation speed of bicubic B-spline and NURBS surfaces (point; point with first and second
-// derivatives) and of the base class's display tessellation on a 100 × 100 grid. Every case
-// reports the heap allocations it made per evaluation; the evaluations must make none.
+// derivatives), of the batch grid evaluation with normals on a 200 × 200 grid (items are grid
+// samples) and of the base class's display tessellation on a 100 × 100 grid. The single-point
+// cases report the heap allocations they made per evaluation; those must make none.
 
 #include "surfaces/bspline_surface.h"
 #include "surfaces/nurbs_surface.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace {
@@ -35,6 +37,7 @@ std::atomic<long> g_allocations{0};
 namespace {
 
 using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
 using orn::geometry::BSplineSurface;
 using orn::geometry::NurbsSurface;
 using orn::geometry::Surface;
@@ -114,6 +117,28 @@ void BM_NurbsSecondDerivatives(benchmark::State& state)
     runEvaluation(state, [](double u, double v) { return nurbs().evaluateDerivatives(u, v, 2); });
 }
 
+void runGrid(benchmark::State& state, const Surface& surface)
+{
+    constexpr int kSamples = 200;
+    std::vector<double> ts(kSamples);
+    for (int k = 0; k < kSamples; ++k) {
+        ts[k] = static_cast<double>(k) / (kSamples - 1);
+    }
+    double checksum = 0.0;
+    for (auto _ : state) {
+        surface.evaluateGrid(ts, ts, true, [&](std::size_t, std::span<const Point3D> points,
+                                               std::span<const Vector3D> normals) {
+            checksum += points.back().x() + normals.back().z();
+        });
+    }
+    benchmark::DoNotOptimize(checksum);
+    state.SetItemsProcessed(state.iterations() * kSamples * kSamples);
+}
+
+void BM_BSplineGridWithNormals200(benchmark::State& state) { runGrid(state, bspline()); }
+
+void BM_NurbsGridWithNormals200(benchmark::State& state) { runGrid(state, nurbs()); }
+
 void runTessellation(benchmark::State& state, const Surface& surface)
 {
     for (auto _ : state) {
@@ -132,5 +157,7 @@ BENCHMARK(BM_BSplinePoint);
 BENCHMARK(BM_BSplineSecondDerivatives);
 BENCHMARK(BM_NurbsPoint);
 BENCHMARK(BM_NurbsSecondDerivatives);
+BENCHMARK(BM_BSplineGridWithNormals200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NurbsGridWithNormals200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BSplineTessellation100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NurbsTessellation100)->Unit(benchmark::kMillisecond);

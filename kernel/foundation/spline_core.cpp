@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace orn::foundation::spline {
 
@@ -72,6 +74,27 @@ double snapToKnot(double t, Knots U)
     return t;
 }
 
+// A span remembered by one call site between calls, so that evaluations running along a curve or
+// across a surface find their span without a search. Every thread and every spline share it (a
+// guess is checked before it is used), hence a relaxed atomic.
+class SpanMemory {
+public:
+    int find(int p, double t, Knots U)
+    {
+        const int span = findSpanFrom(last_.load(std::memory_order_relaxed), p, t, U);
+        last_.store(span, std::memory_order_relaxed);
+        return span;
+    }
+
+private:
+    std::atomic<int> last_{0};
+};
+
+SpanMemory g_curvePointSpan;
+SpanMemory g_curveDerivativeSpan;
+SpanMemory g_surfacePointSpans[2];
+SpanMemory g_surfaceDerivativeSpans[2];
+
 } // namespace
 
 // ---- Basis functions -------------------------------------------------------------------------
@@ -107,21 +130,75 @@ int findSpan(int p, double t, Knots U)
     return mid;
 }
 
-void basisFunctions(int span, double t, int p, Knots U, double* N)
+int findSpanFrom(int guess, int p, double t, Knots U)
 {
-    std::array<double, kMaxOrder> left;  // NOLINT: written before read
-    std::array<double, kMaxOrder> right; // NOLINT: written before read
-    N[0] = 1.0;
+    const int n = static_cast<int>(U.size()) - p - 1;
+    // Inside a non-empty span away from the domain end, the span holding t is the one findSpan
+    // returns; the domain end has its own rule there.
+    for (int span = std::max(guess, p); span <= guess + 1 && span < n; ++span) {
+        if (U[span] <= t && t < U[span + 1]) {
+            return sameKnot(t, U[n]) ? findSpan(p, t, U) : span;
+        }
+    }
+    return findSpan(p, t, U);
+}
+
+namespace {
+
+// value in every lane of a double or an Eigen array.
+template <typename Lanes>
+Lanes filled(double value)
+{
+    if constexpr (std::is_same_v<Lanes, double>) {
+        return value;
+    } else {
+        return Lanes::Constant(value);
+    }
+}
+
+// The triangular recurrence over Lanes: a double, or an Eigen::Array2d carrying the u and the v
+// basis of one surface point side by side (the same operations, two at a time, so the same bits).
+// knot(i) gives U[span + i] in every lane; Degree is an int or a std::integral_constant, so that the
+// common low degrees get loops of fixed length.
+template <typename Lanes, typename Degree, typename KnotAt>
+void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, Lanes* N)
+{
+    std::array<Lanes, kMaxOrder> left;  // NOLINT: written before read
+    std::array<Lanes, kMaxOrder> right; // NOLINT: written before read
+    N[0] = filled<Lanes>(1.0);
     for (int j = 1; j <= p; ++j) {
-        left[j] = t - U[span + 1 - j];
-        right[j] = U[span + j] - t;
-        double saved = 0.0;
+        left[j] = t - knot(1 - j);
+        right[j] = knot(j) - t;
+        Lanes saved = filled<Lanes>(0.0);
         for (int r = 0; r < j; ++r) {
-            const double temp = N[r] / (right[r + 1] + left[j - r]);
+            const Lanes temp = N[r] / (right[r + 1] + left[j - r]);
             N[r] = saved + right[r + 1] * temp;
             saved = left[j - r] * temp;
         }
         N[j] = saved;
+    }
+}
+
+template <typename Degree>
+void basisOfDegree(int span, double t, Degree p, Knots U, double* N)
+{
+    basisRecurrence(t, p, [&](int i) { return U[span + i]; }, N);
+}
+
+template <int P>
+using Degree = std::integral_constant<int, P>;
+
+} // namespace
+
+void basisFunctions(int span, double t, int p, Knots U, double* N)
+{
+    switch (p) {
+    case 1: return basisOfDegree(span, t, Degree<1>(), U, N);
+    case 2: return basisOfDegree(span, t, Degree<2>(), U, N);
+    case 3: return basisOfDegree(span, t, Degree<3>(), U, N);
+    case 4: return basisOfDegree(span, t, Degree<4>(), U, N);
+    case 5: return basisOfDegree(span, t, Degree<5>(), U, N);
+    default: return basisOfDegree(span, t, p, U, N);
     }
 }
 
@@ -241,7 +318,7 @@ Eigen::Vector3d curvePoint(const CurveView& c, double t)
         return notANumber();
     }
     const int p = c.degree;
-    const int span = findSpan(p, t, c.knots);
+    const int span = g_curvePointSpan.find(p, t, c.knots);
     std::array<double, kMaxOrder> N;
     basisFunctions(span, t, p, c.knots, N.data());
     Eigen::Vector3d sum = Eigen::Vector3d::Zero();
@@ -264,7 +341,7 @@ void curveDerivatives(const CurveView& c, double t, int nd, Eigen::Vector3d* out
     }
     const int p = c.degree;
     const int order = p + 1;
-    const int span = findSpan(p, t, c.knots);
+    const int span = g_curveDerivativeSpan.find(p, t, c.knots);
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> ders;
     basisFunctionDerivatives(span, t, p, nd, c.knots, ders.data());
 
@@ -750,6 +827,98 @@ HCurve reverseCurve(const HCurve& c)
 
 // ---- Tensor-product surfaces -----------------------------------------------------------------
 
+namespace {
+
+// A homogeneous sum (w·x, w·y, w·z, w) kept as four scalars: built term by term from points and
+// weights stored apart, an Eigen 4-vector would be written in pieces and read back whole.
+struct HSum {
+    double x;
+    double y;
+    double z;
+    double w;
+
+    Eigen::Vector3d xyz() const { return {x, y, z}; }
+    // The point it stands for: xyz / w for a rational spline, xyz (w = 1) otherwise.
+    Eigen::Vector3d point(bool rational) const { return rational ? Eigen::Vector3d(x / w, y / w, z / w) : xyz(); }
+};
+
+[[gnu::always_inline]] inline HSum combine(const double* N, const HSum* P, int count)
+{
+    HSum sum{0.0, 0.0, 0.0, 0.0};
+    for (int k = 0; k < count; ++k) {
+        sum.x += N[k] * P[k].x;
+        sum.y += N[k] * P[k].y;
+        sum.z += N[k] * P[k].z;
+        sum.w += N[k] * P[k].w;
+    }
+    return sum;
+}
+
+// out[b] = Σ_a N[a] · Pw(firstRow + a, firstColumn + b) for b < columns: the homogeneous control
+// points of a u span, column by column, combined with one row of u basis values. Every surface
+// evaluation groups its sums this way (down the columns, then along v), so that a grid sample and
+// a single evaluation at the same (u, v) agree to the last bit.
+template <typename Degree>
+[[gnu::always_inline]] inline void contractColumns(const SurfaceView& s, const double* N, Degree p, int firstRow,
+                                                   int firstColumn, int columns, HSum* out)
+{
+    const Point3D* points = s.points.data();
+    const double* weights = s.weights.data();
+    const auto index = [&](int a, int b) {
+        return static_cast<std::size_t>(firstRow + a) * s.vCount + firstColumn + b;
+    };
+    for (int b = 0; b < columns; ++b) {
+        HSum sum{0.0, 0.0, 0.0, 0.0};
+        if (s.rational()) {
+            for (int a = 0; a <= p; ++a) {
+                const Point3D& P = points[index(a, b)];
+                const double w = weights[index(a, b)];
+                sum.x += N[a] * (P.x() * w);
+                sum.y += N[a] * (P.y() * w);
+                sum.z += N[a] * (P.z() * w);
+                sum.w += N[a] * w;
+            }
+        } else {
+            for (int a = 0; a <= p; ++a) {
+                const Point3D& P = points[index(a, b)];
+                sum.x += N[a] * P.x();
+                sum.y += N[a] * P.y();
+                sum.z += N[a] * P.z();
+                sum.w += N[a];
+            }
+        }
+        out[b] = sum;
+    }
+}
+
+// The point at (u, v) in known spans; P and Q are ints or std::integral_constants (fixed-length
+// loops for the common degrees).
+template <typename P, typename Q>
+Eigen::Vector3d pointInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, P p, Q q)
+{
+    std::array<double, kMaxOrder> Nu;
+    std::array<double, kMaxOrder> Nv;
+    if constexpr (std::is_same_v<P, Q> && !std::is_same_v<P, int>) {
+        // Equal degrees: both bases in one pass, u and v side by side.
+        std::array<Eigen::Array2d, kMaxOrder> N;
+        basisRecurrence(
+            Eigen::Array2d(u, v), p,
+            [&](int i) { return Eigen::Array2d(s.uKnots[uspan + i], s.vKnots[vspan + i]); }, N.data());
+        for (int r = 0; r <= p; ++r) {
+            Nu[r] = N[r][0];
+            Nv[r] = N[r][1];
+        }
+    } else {
+        basisFunctions(uspan, u, p, s.uKnots, Nu.data());
+        basisFunctions(vspan, v, q, s.vKnots, Nv.data());
+    }
+    std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
+    contractColumns(s, Nu.data(), p, uspan - p, vspan - q, q + 1, columns.data());
+    return combine(Nv.data(), columns.data(), q + 1).point(s.rational());
+}
+
+} // namespace
+
 Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
 {
     if (!surfaceShapeValid(s)) {
@@ -757,25 +926,15 @@ Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = findSpan(p, u, s.uKnots);
-    const int vspan = findSpan(q, v, s.vKnots);
-    std::array<double, kMaxOrder> Nu;
-    std::array<double, kMaxOrder> Nv;
-    basisFunctions(uspan, u, p, s.uKnots, Nu.data());
-    basisFunctions(vspan, v, q, s.vKnots, Nv.data());
-    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
-    double wsum = 0.0;
-    for (int k = 0; k <= p; ++k) {
-        const int row = (uspan - p + k) * s.vCount;
-        for (int l = 0; l <= q; ++l) {
-            const int index = row + vspan - q + l;
-            const double w = s.rational() ? s.weights[index] : 1.0;
-            const double f = Nu[k] * Nv[l] * w;
-            sum += f * s.points[index].asVector();
-            wsum += f;
-        }
+    const int uspan = g_surfacePointSpans[0].find(p, u, s.uKnots);
+    const int vspan = g_surfacePointSpans[1].find(q, v, s.vKnots);
+    if (p == 3 && q == 3) {
+        return pointInSpans(s, uspan, u, vspan, v, Degree<3>(), Degree<3>());
     }
-    return s.rational() ? Eigen::Vector3d(sum / wsum) : sum;
+    if (p == 2 && q == 2) {
+        return pointInSpans(s, uspan, u, vspan, v, Degree<2>(), Degree<2>());
+    }
+    return pointInSpans(s, uspan, u, vspan, v, p, q);
 }
 
 void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, SurfaceDerivatives& out)
@@ -789,50 +948,119 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = findSpan(p, u, s.uKnots);
-    const int vspan = findSpan(q, v, s.vKnots);
+    const int uspan = g_surfaceDerivativeSpans[0].find(p, u, s.uKnots);
+    const int vspan = g_surfaceDerivativeSpans[1].find(q, v, s.vKnots);
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv;
     basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
     basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
 
-    Eigen::Vector3d A[kMaxDerivative + 1][kMaxDerivative + 1];
-    double w[kMaxDerivative + 1][kMaxDerivative + 1] = {};
+    // A[k][l]: the homogeneous sum of the (k, l)-th derivative.
+    HSum A[kMaxDerivative + 1][kMaxDerivative + 1];
+    std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
     for (int k = 0; k <= nd; ++k) {
+        contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, q + 1, columns.data());
         for (int l = 0; l <= nd - k; ++l) {
-            A[k][l].setZero();
-            for (int a = 0; a <= p; ++a) {
-                const int row = (uspan - p + a) * s.vCount;
-                for (int b = 0; b <= q; ++b) {
-                    const int index = row + vspan - q + b;
-                    const double weight = s.rational() ? s.weights[index] : 1.0;
-                    const double f = Nu[k * (p + 1) + a] * Nv[l * (q + 1) + b] * weight;
-                    A[k][l] += f * s.points[index].asVector();
-                    w[k][l] += f;
-                }
-            }
+            A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), q + 1);
         }
     }
     for (int k = 0; k <= nd; ++k) {
         for (int l = 0; l <= nd - k; ++l) {
+            Eigen::Vector3d value = A[k][l].xyz();
             if (!s.rational()) {
-                out.d[k][l] = A[k][l];
+                out.d[k][l] = value;
                 continue;
             }
-            Eigen::Vector3d value = A[k][l];
             for (int j = 1; j <= l; ++j) {
-                value -= binomial(l, j) * w[0][j] * out.d[k][l - j];
+                value -= binomial(l, j) * A[0][j].w * out.d[k][l - j];
             }
             for (int i = 1; i <= k; ++i) {
-                value -= binomial(k, i) * w[i][0] * out.d[k - i][l];
+                value -= binomial(k, i) * A[i][0].w * out.d[k - i][l];
                 Eigen::Vector3d mixed = Eigen::Vector3d::Zero();
                 for (int j = 1; j <= l; ++j) {
-                    mixed += binomial(l, j) * w[i][j] * out.d[k - i][l - j];
+                    mixed += binomial(l, j) * A[i][j].w * out.d[k - i][l - j];
                 }
                 value -= binomial(k, i) * mixed;
             }
-            out.d[k][l] = value / w[0][0];
+            out.d[k][l] = value / A[0][0].w;
         }
+    }
+}
+
+namespace {
+
+// Spans and basis values (with first derivatives when nd = 1) of one direction of a grid, one
+// record of (nd + 1) × (p + 1) values per parameter.
+struct GridBasis {
+    int order = 0;
+    int rows = 0;
+    std::vector<int> spans;
+    std::vector<double> values;
+
+    GridBasis(int p, Knots U, std::span<const double> ts, int nd)
+        : order(p + 1), rows(nd + 1), spans(ts.size()), values(ts.size() * (nd + 1) * (p + 1))
+    {
+        int span = p;
+        for (std::size_t k = 0; k < ts.size(); ++k) {
+            span = findSpanFrom(span, p, ts[k], U);
+            spans[k] = span;
+            basisFunctionDerivatives(span, ts[k], p, nd, U, at(k));
+        }
+    }
+    double* at(std::size_t k) { return values.data() + k * rows * order; }
+    const double* at(std::size_t k) const { return values.data() + k * rows * order; }
+};
+
+} // namespace
+
+void surfaceGrid(const SurfaceView& s, std::span<const double> us, std::span<const double> vs, bool withDerivatives,
+                 const SurfaceGridRow& row)
+{
+    const std::size_t width = vs.size();
+    std::vector<Eigen::Vector3d> points(width);
+    std::vector<Eigen::Vector3d> du(withDerivatives ? width : 0);
+    std::vector<Eigen::Vector3d> dv(du.size());
+    if (!surfaceShapeValid(s)) {
+        std::fill(points.begin(), points.end(), notANumber());
+        std::fill(du.begin(), du.end(), notANumber());
+        std::fill(dv.begin(), dv.end(), notANumber());
+        for (std::size_t i = 0; i < us.size(); ++i) {
+            row(i, points, du, dv);
+        }
+        return;
+    }
+    const int p = s.uDegree;
+    const int q = s.vDegree;
+    const int nd = withDerivatives ? 1 : 0;
+    const GridBasis uBasis(p, s.uKnots, us, nd);
+    const GridBasis vBasis(q, s.vKnots, vs, nd);
+
+    // contracted[k · vCount + c]: column c of the u span combined with the k-th u derivative.
+    std::vector<HSum> contracted(static_cast<std::size_t>(nd + 1) * s.vCount);
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        for (int k = 0; k <= nd; ++k) {
+            contractColumns(s, uBasis.at(i) + k * (p + 1), p, uBasis.spans[i] - p, 0, s.vCount,
+                            contracted.data() + static_cast<std::size_t>(k) * s.vCount);
+        }
+        for (std::size_t j = 0; j < width; ++j) {
+            const double* Nv = vBasis.at(j);
+            const HSum* r0 = contracted.data() + (vBasis.spans[j] - q);
+            const HSum a00 = combine(Nv, r0, q + 1);
+            points[j] = a00.point(s.rational());
+            if (!withDerivatives) {
+                continue;
+            }
+            const HSum a10 = combine(Nv, r0 + s.vCount, q + 1);
+            const HSum a01 = combine(Nv + q + 1, r0, q + 1);
+            if (s.rational()) {
+                du[j] = (a10.xyz() - a10.w * points[j]) / a00.w;
+                dv[j] = (a01.xyz() - a01.w * points[j]) / a00.w;
+            } else {
+                du[j] = a10.xyz();
+                dv[j] = a01.xyz();
+            }
+        }
+        row(i, points, du, dv);
     }
 }
 

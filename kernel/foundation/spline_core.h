@@ -17,6 +17,7 @@
 
 #include <Eigen/Core>
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,9 @@ using Knots = std::span<const double>;
 // Span index s with U[s] <= t < U[s+1], n = U.size() - p - 1 control points; t at or beyond the
 // domain end gives the last non-empty span n - 1, t at or before U[p] gives p.
 int findSpan(int p, double t, Knots U);
+// findSpan from a guess (a span remembered from an earlier search): the same answer, found without
+// searching when the guess or the span after it holds t, as it does for parameters in order.
+int findSpanFrom(int guess, int p, double t, Knots U);
 
 // The p + 1 non-zero basis values N[span-p .. span] at t (triangular recurrence).
 void basisFunctions(int span, double t, int p, Knots U, double* N);
@@ -122,6 +126,19 @@ struct SurfaceDerivatives {
     Eigen::Vector3d d[kMaxDerivative + 1][kMaxDerivative + 1];
 };
 void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, SurfaceDerivatives& out);
+
+// One row of a sample grid: row i of the points at (us[i], vs[j]), j = 0..vs.size() - 1, with the
+// first partial derivatives when they were asked for (empty spans otherwise).
+using SurfaceGridRow = std::function<void(std::size_t i, std::span<const Eigen::Vector3d> points,
+                                          std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv)>;
+
+// Points, and first partial derivatives when withDerivatives, of a surface at every (us[i], vs[j]),
+// handed over row by row (parameters outside the domain as surfacePoint takes them). The basis of
+// each u and of each v is computed once; every grid row then contracts the control points of its
+// u span into one row of homogeneous points, from which each sample takes q + 1 terms. The sums
+// are grouped as in surfacePoint and surfaceDerivatives, so the values are theirs to the last bit.
+void surfaceGrid(const SurfaceView& s, std::span<const double> us, std::span<const double> vs, bool withDerivatives,
+                 const SurfaceGridRow& row);
 
 // A surface in homogeneous form: net[i][j], i the u index.
 struct HSurface {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
+#include <vector>
 
 using orn::foundation::Point3D;
 using orn::foundation::Vector3D;
@@ -182,13 +184,19 @@ TOLVANE_API int sample_surface_boundary(int handle, int boundary, int sample_cou
         const bool runsInU = boundary < 2;
         const double start = runsInU ? d.uMin : d.vMin;
         const double end = runsInU ? d.uMax : d.vMax;
+        std::vector<double> running(static_cast<std::size_t>(sample_count));
         for (int i = 0; i < sample_count; ++i) {
             const double s = sample_count == 1 ? 0.0 : static_cast<double>(i) / (sample_count - 1);
-            const double t = orn_internal::lerpParameter(start, end, s);
-            const auto [u, v] = *boundaryPoint(d, boundary, t);
-            parameters[i] = t;
-            orn_internal::pointToArray(surface->evaluate(u, v), points + 3 * static_cast<std::ptrdiff_t>(i));
+            running[i] = parameters[i] = orn_internal::lerpParameter(start, end, s);
         }
+        // The boundary as a one-row grid: the running parameter against the fixed one.
+        const auto [uFixed, vFixed] = *boundaryPoint(d, boundary, 0.0);
+        const std::vector<double> fixed{runsInU ? vFixed : uFixed};
+        const auto writeRow = [&](std::size_t i, std::span<const Point3D> row, std::span<const Vector3D>) {
+            for (std::size_t j = 0; j < row.size(); ++j)
+                orn_internal::pointToArray(row[j], points + 3 * (i + j));
+        };
+        surface->evaluateGrid(runsInU ? running : fixed, runsInU ? fixed : running, false, writeRow);
         return 0;
     });
 }

@@ -9,13 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
 using orn::geometry::ParameterDomain;
 using orn::geometry::Surface;
-using orn::geometry::SurfaceMesh;
 using orn_internal::fail;
 using orn_internal::findSurface;
 using orn_internal::runGuarded;
@@ -42,9 +43,14 @@ constexpr double kMaxDisplayCoordinate = 1e6;
 
 std::int64_t gridIndexCount(int nu, int nv) { return 6LL * (nu - 1) * (nv - 1); }
 
+enum class CellDiagonal {
+    K3K2, // (k1, k3, k2), (k3, k4, k2): the fixed-grid tessellation
+    K1K4, // (k1, k3, k4), (k1, k4, k2): the surface mesh's quads (k1, k3, k4, k2) split as a fan
+};
+
 // Six indices per grid cell, k = i · nv + j, wound counter-clockwise around Su x Sv so that the
-// faces agree with the surface's normals: (k1, k3, k2), (k3, k4, k2).
-void writeGridTriangles(int nu, int nv, int* out)
+// faces agree with the surface's normals.
+void writeGridTriangles(int nu, int nv, int* out, CellDiagonal diagonal = CellDiagonal::K3K2)
 {
     for (int i = 0; i + 1 < nu; ++i) {
         for (int j = 0; j + 1 < nv; ++j) {
@@ -52,8 +58,13 @@ void writeGridTriangles(int nu, int nv, int* out)
             const int k2 = k1 + 1;
             const int k3 = (i + 1) * nv + j;
             const int k4 = k3 + 1;
-            for (int k : {k1, k3, k2, k3, k4, k2})
-                *out++ = k;
+            if (diagonal == CellDiagonal::K3K2) {
+                for (int k : {k1, k3, k2, k3, k4, k2})
+                    *out++ = k;
+            } else {
+                for (int k : {k1, k3, k4, k1, k4, k2})
+                    *out++ = k;
+            }
         }
     }
 }
@@ -69,6 +80,14 @@ bool displayable(const Point3D& p)
 double gridParameter(double start, double end, int index, int count)
 {
     return orn_internal::lerpParameter(start, end, static_cast<double>(index) / (count - 1));
+}
+
+std::vector<double> gridParameters(double start, double end, int count)
+{
+    std::vector<double> values(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        values[i] = gridParameter(start, end, i, count);
+    return values;
 }
 
 bool isWireTrimmed(int handle)
@@ -119,23 +138,24 @@ TOLVANE_API int tessellate_surface(int handle, int resolution, double* vertices,
             return fail(-1, "Resolution must be between 3 and 200");
         const int n = resolution;
         const ParameterDomain d = surface->getParameterDomain();
-        std::vector<Point3D> grid;
-        grid.reserve(std::size_t(n) * n);
-        for (int i = 0; i < n; ++i) {
-            const double u = gridParameter(d.uMin, d.uMax, i, n);
-            for (int j = 0; j < n; ++j) {
-                Point3D p;
-                try {
-                    p = surface->evaluate(u, gridParameter(d.vMin, d.vMax, j, n));
-                } catch (const std::exception&) {
-                    return fail(-4, "Surface evaluation failed");
-                }
+        const auto writeRow = [&](std::size_t i, std::span<const Point3D> row, std::span<const Vector3D>) {
+            for (std::size_t j = 0; j < row.size(); ++j) {
+                const std::size_t k = i * row.size() + j;
                 // An unusable sample repeats the one before so that the grid stays complete.
-                grid.push_back(displayable(p) ? p : (grid.empty() ? Point3D() : grid.back()));
+                if (displayable(row[j]))
+                    orn_internal::pointToArray(row[j], vertices + 3 * k);
+                else if (k == 0)
+                    orn_internal::pointToArray(Point3D(), vertices);
+                else
+                    std::copy_n(vertices + 3 * (k - 1), 3, vertices + 3 * k);
             }
+        };
+        try {
+            surface->evaluateGrid(gridParameters(d.uMin, d.uMax, n), gridParameters(d.vMin, d.vMax, n), false,
+                                  writeRow);
+        } catch (const std::exception&) {
+            return fail(-4, "Surface evaluation failed");
         }
-        for (std::size_t k = 0; k < grid.size(); ++k)
-            orn_internal::pointToArray(grid[k], vertices + 3 * k);
         writeGridTriangles(n, n, indices);
         *vertex_count = n * n;
         *triangle_count = 2 * (n - 1) * (n - 1);
@@ -177,18 +197,22 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
         // The uniform grid has u × v vertices: refuse before computing a mesh that cannot fit.
         if (std::int64_t(u_resolution) * v_resolution > vertex_capacity)
             return fail(-5, "Insufficient vertex buffer size");
-        const SurfaceMesh mesh = surface->tessellateUniform(u_resolution, v_resolution);
-        const std::vector<int> triangles = mesh.getTriangulatedIndices();
-        if (mesh.vertices.size() > std::size_t(vertex_capacity))
-            return fail(-5, "Insufficient vertex buffer size");
-        if (triangles.size() > std::size_t(index_capacity))
+        if (gridIndexCount(u_resolution, v_resolution) > index_capacity)
             return fail(-5, "Insufficient index buffer size");
-        for (std::size_t k = 0; k < mesh.vertices.size(); ++k) {
-            orn_internal::pointToArray(mesh.vertices[k], vertices + 3 * k);
-            orn_internal::vectorToArray(mesh.normals[k], normals + 3 * k);
-        }
-        std::copy(triangles.begin(), triangles.end(), indices);
-        return static_cast<int>(mesh.vertices.size());
+        // The surface's own uniform mesh, evaluated in one batch straight into the caller's arrays.
+        const ParameterDomain d = surface->getParameterDomain();
+        const auto writeRow = [&](std::size_t i, std::span<const Point3D> points,
+                                  std::span<const Vector3D> rowNormals) {
+            for (std::size_t j = 0; j < points.size(); ++j) {
+                const std::size_t k = i * points.size() + j;
+                orn_internal::pointToArray(points[j], vertices + 3 * k);
+                orn_internal::vectorToArray(rowNormals[j], normals + 3 * k);
+            }
+        };
+        surface->evaluateGrid(orn::geometry::uniformSamples(d.uMin, d.uMax, u_resolution),
+                              orn::geometry::uniformSamples(d.vMin, d.vMax, v_resolution), true, writeRow);
+        writeGridTriangles(u_resolution, v_resolution, indices, CellDiagonal::K1K4);
+        return u_resolution * v_resolution;
     });
 }
 

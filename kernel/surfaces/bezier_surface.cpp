@@ -86,6 +86,12 @@ SurfaceEvaluation BezierSurface::evaluateDerivatives(double u, double v, int ord
     return evaluationFromDerivatives(d, nd);
 }
 
+void BezierSurface::evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                                  const SurfaceGridRow& row) const
+{
+    evaluateViewGrid(view(), us, vs, withNormals, row, false);
+}
+
 std::pair<double, double> BezierSurface::getClosestParameter(const Point3D& point) const
 {
     return closestParameterOnSurface(*this, point, std::max(10, 3 * uDegree + 1), std::max(10, 3 * vDegree + 1));

@@ -26,6 +26,8 @@ public:
     // Not clamped: outside the unit square the polynomial extrapolates.
     Point3D evaluate(double u, double v) const override;
     SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
+    void evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                      const SurfaceGridRow& row) const override;
     std::pair<double, double> getClosestParameter(const Point3D& point) const override;
     std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
     // The sub-patch over the rectangle (clamped to the unit square), reparameterised to the unit

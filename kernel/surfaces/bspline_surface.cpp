@@ -74,6 +74,12 @@ SurfaceEvaluation BSplineSurface::evaluateDerivatives(double u, double v, int or
     return evaluateSplineView(view(), u, v, order);
 }
 
+void BSplineSurface::evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                                  const SurfaceGridRow& row) const
+{
+    evaluateViewGrid(view(), us, vs, withNormals, row, true);
+}
+
 std::pair<double, double> BSplineSurface::getClosestParameter(const Point3D& point) const
 {
     return closestParameterOnSurface(*this, point, nearestPointSamples(getUControlPointCount(), uDegree),

@@ -32,6 +32,8 @@ public:
     // Parameters outside the domain evaluate at the nearest boundary.
     Point3D evaluate(double u, double v) const override;
     SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
+    void evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                      const SurfaceGridRow& row) const override;
     std::pair<double, double> getClosestParameter(const Point3D& point) const override;
     std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
     // The piece over the given rectangle (clamped to the domain), knot values kept; an empty

@@ -177,6 +177,43 @@ SurfaceEvaluation evaluateSplineView(const spline::SurfaceView& view, double u, 
     return evaluationFromDerivatives(d, nd);
 }
 
+void evaluateViewGrid(const spline::SurfaceView& view, std::span<const double> us, std::span<const double> vs,
+                      bool withNormals, const SurfaceGridRow& row, bool clampToDomain)
+{
+    std::vector<double> uClamped;
+    std::vector<double> vClamped;
+    if (clampToDomain) {
+        const auto clampAll = [](std::span<const double> ts, spline::Knots knots, int degree) {
+            std::vector<double> clamped(ts.size());
+            std::transform(ts.begin(), ts.end(), clamped.begin(), [&](double t) {
+                return std::clamp(t, knots[degree], knots[knots.size() - degree - 1]);
+            });
+            return clamped;
+        };
+        uClamped = clampAll(us, view.uKnots, view.uDegree);
+        vClamped = clampAll(vs, view.vKnots, view.vDegree);
+        us = uClamped;
+        vs = vClamped;
+    }
+    const double uEnd = view.uKnots[view.uKnots.size() - view.uDegree - 1];
+    const double vEnd = view.vKnots[view.vKnots.size() - view.vDegree - 1];
+    std::vector<Point3D> points(vs.size());
+    std::vector<Vector3D> normals(withNormals ? vs.size() : 0);
+    spline::surfaceGrid(view, us, vs, withNormals,
+                        [&](std::size_t i, std::span<const Eigen::Vector3d> samples,
+                            std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv) {
+                            std::copy(samples.begin(), samples.end(), points.begin());
+                            for (std::size_t j = 0; j < normals.size(); ++j) {
+                                normals[j] = unitNormal(du[j], dv[j]);
+                                if (normals[j].magnitude() == 0.0) {
+                                    normals[j] = poleLimitNormal(evaluateSplineView(view, us[i], vs[j], 2),
+                                                                 us[i] >= uEnd, vs[j] >= vEnd);
+                                }
+                            }
+                            row(i, points, normals);
+                        });
+}
+
 std::optional<spline::HSurface> trimHomogeneousSurface(const spline::HSurface& surface, double uStart, double vStart,
                                                        double uEnd, double vEnd)
 {

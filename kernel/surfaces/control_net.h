@@ -7,6 +7,7 @@
 #include "surfaces/surface.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace orn::geometry {
@@ -61,6 +62,12 @@ SurfaceEvaluation evaluationFromDerivatives(const foundation::spline::SurfaceDer
 // Point and derivatives of a spline view at (u, v) clamped into its domain; order above 2 is
 // taken as 2 and order 0 or below gives the point alone.
 SurfaceEvaluation evaluateSplineView(const foundation::spline::SurfaceView& view, double u, double v, int order);
+
+// Surface::evaluateGrid of a control-net surface through the spline core's grid evaluation, with
+// the parameters first clamped into the domain when the surface's evaluate clamps them.
+void evaluateViewGrid(const foundation::spline::SurfaceView& view, std::span<const double> us,
+                      std::span<const double> vs, bool withNormals, const SurfaceGridRow& row,
+                      bool clampToDomain);
 
 // The piece of a homogeneous surface over the rectangle clamped to its domain, knot values
 // kept; nullopt when the clamped rectangle is empty.

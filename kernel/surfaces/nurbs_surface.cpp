@@ -77,6 +77,16 @@ SurfaceEvaluation NurbsSurface::evaluateDerivatives(double u, double v, int orde
     return evaluateSplineView(view(), u, v, order);
 }
 
+void NurbsSurface::evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                                  const SurfaceGridRow& row) const
+{
+    if (evaluable) {
+        evaluateViewGrid(view(), us, vs, withNormals, row, true);
+    } else {
+        Surface::evaluateGrid(us, vs, withNormals, row);
+    }
+}
+
 std::pair<double, double> NurbsSurface::getClosestParameter(const Point3D& point) const
 {
     if (!evaluable) {

@@ -35,6 +35,8 @@ public:
     // parameters clamp to the domain.
     Point3D evaluate(double u, double v) const override;
     SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
+    void evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                      const SurfaceGridRow& row) const override;
     // Throws std::runtime_error on an invalid surface.
     std::pair<double, double> getClosestParameter(const Point3D& point) const override;
     std::unique_ptr<Surface> transform(const Transform3D& transform) const override;

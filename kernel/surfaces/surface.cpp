@@ -25,37 +25,49 @@ std::vector<int> SurfaceMesh::getTriangulatedIndices() const
 
 bool Surface::isValidParameter(double u, double v) const { return getParameterDomain().contains(u, v); }
 
+std::vector<double> uniformSamples(double start, double end, int count)
+{
+    std::vector<double> samples(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        samples[i] = start + ((end - start) * i) / (count - 1);
+    }
+    return samples;
+}
+
+Vector3D poleLimitNormal(const SurfaceEvaluation& second, bool atUEnd, bool atVEnd)
+{
+    if (!second.valid) {
+        return Vector3D::zero();
+    }
+    const double su = second.du.magnitude();
+    const double sv = second.dv.magnitude();
+    Vector3D limit = Vector3D::zero();
+    double along = 0.0;
+    if (!(su > kCollapsedNormalRatio * sv) && sv > 0.0) {
+        // Su vanishes along this v (a pole): Su(u, w) ≈ Suv·(w − v), so the neighbours' normals
+        // point along ±Suv × Sv, the sign that of w − v inside the domain.
+        limit = second.duv.cross(second.dv) * (atVEnd ? -1.0 : 1.0);
+        along = sv;
+    } else if (!(sv > kCollapsedNormalRatio * su) && su > 0.0) {
+        limit = second.du.cross(second.duv) * (atUEnd ? -1.0 : 1.0);
+        along = su;
+    }
+    const double length = limit.magnitude();
+    return length > kCollapsedNormalRatio * second.duv.magnitude() * along ? limit / length : Vector3D::zero();
+}
+
 Vector3D Surface::getNormal(double u, double v) const
 {
     const SurfaceEvaluation e = evaluateDerivatives(u, v, 1);
     if (!e.valid) {
         return Vector3D::zero();
     }
-    const double su = e.du.magnitude();
-    const double sv = e.dv.magnitude();
-    const Vector3D n = e.du.cross(e.dv);
-    const double length = n.magnitude();
-    if (su > kCollapsedRatio * sv && sv > kCollapsedRatio * su && length > kCollapsedRatio * su * sv) {
-        return n / length;
+    const Vector3D n = unitNormal(e.du, e.dv);
+    if (n.magnitude() > 0.0) {
+        return n;
     }
-    if (!(su > kCollapsedRatio * sv) && sv > 0.0) {
-        // Su vanishes along this v (a pole): Su(u, w) ≈ Suv·(w − v), so the neighbours' normals
-        // point along ±Suv × Sv, the sign that of w − v inside the domain.
-        const SurfaceEvaluation second = evaluateDerivatives(u, v, 2);
-        const double sense = v >= getParameterDomain().vMax ? -1.0 : 1.0;
-        const Vector3D limit = second.duv.cross(e.dv) * sense;
-        if (second.valid && limit.magnitude() > kCollapsedRatio * second.duv.magnitude() * sv) {
-            return limit / limit.magnitude();
-        }
-    } else if (!(sv > kCollapsedRatio * su) && su > 0.0) {
-        const SurfaceEvaluation second = evaluateDerivatives(u, v, 2);
-        const double sense = u >= getParameterDomain().uMax ? -1.0 : 1.0;
-        const Vector3D limit = e.du.cross(second.duv) * sense;
-        if (second.valid && limit.magnitude() > kCollapsedRatio * second.duv.magnitude() * su) {
-            return limit / limit.magnitude();
-        }
-    }
-    return Vector3D::zero();
+    const ParameterDomain d = getParameterDomain();
+    return poleLimitNormal(evaluateDerivatives(u, v, 2), u >= d.uMax, v >= d.vMax);
 }
 
 Vector3D Surface::getTangentU(double u, double v) const
@@ -154,21 +166,21 @@ SurfaceMesh Surface::tessellateUniform(int uSamples, int vSamples) const
         throw std::invalid_argument("Tessellation needs at least 2 samples in each direction");
     }
     const ParameterDomain d = getParameterDomain();
+    const std::vector<double> us = uniformSamples(d.uMin, d.uMax, uSamples);
+    const std::vector<double> vs = uniformSamples(d.vMin, d.vMax, vSamples);
     SurfaceMesh mesh;
-    const std::size_t count = static_cast<std::size_t>(uSamples) * static_cast<std::size_t>(vSamples);
+    const std::size_t count = us.size() * vs.size();
     mesh.vertices.reserve(count);
     mesh.normals.reserve(count);
     mesh.uvCoordinates.reserve(count);
-    mesh.faces.reserve(static_cast<std::size_t>(uSamples - 1) * static_cast<std::size_t>(vSamples - 1));
-    for (int i = 0; i < uSamples; ++i) {
-        const double u = d.uMin + ((d.uMax - d.uMin) * i) / (uSamples - 1);
-        for (int j = 0; j < vSamples; ++j) {
-            const double v = d.vMin + ((d.vMax - d.vMin) * j) / (vSamples - 1);
-            mesh.vertices.push_back(evaluate(u, v));
-            mesh.normals.push_back(getNormal(u, v));
-            mesh.uvCoordinates.emplace_back(u, v);
+    evaluateGrid(us, vs, true, [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> normals) {
+        mesh.vertices.insert(mesh.vertices.end(), points.begin(), points.end());
+        mesh.normals.insert(mesh.normals.end(), normals.begin(), normals.end());
+        for (double v : vs) {
+            mesh.uvCoordinates.emplace_back(us[i], v);
         }
-    }
+    });
+    mesh.faces.reserve(static_cast<std::size_t>(uSamples - 1) * static_cast<std::size_t>(vSamples - 1));
     for (int i = 0; i + 1 < uSamples; ++i) {
         for (int j = 0; j + 1 < vSamples; ++j) {
             // Counter-clockwise around Su x Sv, so the faces agree with the normals shipped with them.
@@ -176,6 +188,22 @@ SurfaceMesh Surface::tessellateUniform(int uSamples, int vSamples) const
         }
     }
     return mesh;
+}
+
+void Surface::evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                           const SurfaceGridRow& row) const
+{
+    std::vector<Point3D> points(vs.size());
+    std::vector<Vector3D> normals(withNormals ? vs.size() : 0);
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        for (std::size_t j = 0; j < vs.size(); ++j) {
+            points[j] = evaluate(us[i], vs[j]);
+            if (withNormals) {
+                normals[j] = getNormal(us[i], vs[j]);
+            }
+        }
+        row(i, points, normals);
+    }
 }
 
 SurfaceMesh Surface::tessellateAdaptive(double /*tolerance*/, int /*maxDepth*/) const { return tessellateUniform(10, 10); }

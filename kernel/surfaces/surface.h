@@ -17,7 +17,9 @@
 #include <Eigen/Geometry>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,33 @@ using foundation::Vector3D;
 
 class BSplineSurface;
 
+// Ratio below which one first derivative counts as vanishing beside the other, or Su × Sv as
+// vanishing beside |Su|·|Sv| (the sine of their angle): scale-free, so that small surfaces and
+// long parameter ranges keep their normals.
+inline constexpr double kCollapsedNormalRatio = 1e-10;
+
+// du × dv normalised; the zero vector where the surface is singular there (a tangent vanishing
+// beside the other, or the two parallel). Inline: grid evaluation forms one per sample.
+inline Vector3D unitNormal(const Vector3D& du, const Vector3D& dv)
+{
+    const double su = du.magnitude();
+    const double sv = dv.magnitude();
+    const Eigen::Vector3d n = du.asVector().cross(dv.asVector());
+    const double length = n.norm();
+    const bool regular = su > kCollapsedNormalRatio * sv && sv > kCollapsedNormalRatio * su &&
+                         length > kCollapsedNormalRatio * su * sv;
+    return regular ? Vector3D(n / length) : Vector3D::zero();
+}
+
+// count parameters spread evenly over [start, end], both ends included (count >= 2): the samples
+// of the uniform display mesh.
+std::vector<double> uniformSamples(double start, double end, int count);
+
+// Row i of a sample grid: the points at (us[i], vs[j]) for every j, and their normals (an empty
+// span when they were not asked for).
+using SurfaceGridRow =
+    std::function<void(std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> normals)>;
+
 // Point and derivatives at one (u, v). Second derivatives are stored uu, vv, uv; an evaluation
 // fills them only up to the requested order. Readers test `valid` first.
 struct SurfaceEvaluation {
@@ -45,6 +74,12 @@ struct SurfaceEvaluation {
     Vector3D normal;
     bool valid = false;
 };
+
+// Where unitNormal finds the surface singular because one first derivative vanishes (a pole or a
+// collapsed edge), the limit of the neighbouring normals, from the mixed second derivative of
+// `second` (an evaluation of order 2 there); zero where there is none. atUEnd / atVEnd: the
+// parameter stands at the end of its domain, so the neighbours lie before it.
+Vector3D poleLimitNormal(const SurfaceEvaluation& second, bool atUEnd, bool atVEnd);
 
 // A display mesh: faces of 3 or 4 vertex indices, one normal and one (u, v) per vertex.
 struct SurfaceMesh {
@@ -79,10 +114,7 @@ public:
 
     virtual Point3D evaluate(double u, double v) const = 0;
     virtual SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const = 0;
-    // Ratio below which one first derivative counts as vanishing beside the other, or Su × Sv as
-    // vanishing beside |Su|·|Sv| (the sine of their angle): scale-free, so that small surfaces and
-    // long parameter ranges keep their normals.
-    static constexpr double kCollapsedRatio = 1e-10;
+    static constexpr double kCollapsedRatio = kCollapsedNormalRatio;
     // Unit Su × Sv; at a pole or collapsed edge (one first derivative vanishing beside the other)
     // the limit of the neighbouring normals; zero where there is none or the evaluation failed.
     virtual Vector3D getNormal(double u, double v) const;
@@ -141,6 +173,12 @@ public:
     virtual void resetMatrix();
     // Moves the receiver's own geometry in place (the pending-transform protocol calls it).
     virtual void applyTransformToGeometry(const Transform3D& transform) = 0;
+
+    // The batch form of evaluate and, when withNormals, getNormal at every (us[i], vs[j]), handed
+    // over row by row. Display meshes and samples go through it; the control-net surfaces answer
+    // from the spline core's grid evaluation, the others point by point.
+    virtual void evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                              const SurfaceGridRow& row) const;
 
 protected:
     Transform3D pendingMatrix;

@@ -1,0 +1,230 @@
+// The grid evaluation and the remembered span search against the single-point spline core, and
+// both against one plain double sum: a table of surfaces (non-uniform knots, interior multiplicity
+// up to the degree, weights six orders of magnitude apart, degrees 1 to 7, a single span in one
+// direction, domains away from [0, 1]) sampled on grids that hit every knot, both domain ends and
+// points beyond them.
+
+#include "foundation/spline_core.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace orn::foundation;
+using namespace orn::foundation::spline;
+
+namespace {
+
+struct GridCase {
+    std::string name;
+    int p = 0;
+    int q = 0;
+    std::vector<double> U;
+    std::vector<double> V;
+    std::vector<Point3D> points;
+    std::vector<double> weights;
+
+    int uCount() const { return static_cast<int>(U.size()) - p - 1; }
+    int vCount() const { return static_cast<int>(V.size()) - q - 1; }
+    SurfaceView view() const
+    {
+        SurfaceView s;
+        s.uDegree = p;
+        s.vDegree = q;
+        s.uKnots = U;
+        s.vKnots = V;
+        s.uCount = uCount();
+        s.vCount = vCount();
+        s.points = points;
+        s.weights = weights;
+        return s;
+    }
+};
+
+// Knots from `first` to `last`: p + 1 at each end and the interior values in between.
+std::vector<double> clamped(int p, double first, double last, const std::vector<double>& interior)
+{
+    std::vector<double> U(static_cast<std::size_t>(p + 1), first);
+    U.insert(U.end(), interior.begin(), interior.end());
+    U.insert(U.end(), static_cast<std::size_t>(p + 1), last);
+    return U;
+}
+
+// A curved net, and weights 10^e with e spread over [-spread, spread] (none when spread is 0).
+GridCase makeCase(std::string name, int p, std::vector<double> U, int q, std::vector<double> V, double spread)
+{
+    GridCase c{std::move(name), p, q, std::move(U), std::move(V), {}, {}};
+    std::mt19937 random(static_cast<unsigned>(7 * p + q));
+    std::uniform_real_distribution<double> exponent(-spread, spread);
+    for (int i = 0; i < c.uCount(); ++i) {
+        for (int j = 0; j < c.vCount(); ++j) {
+            c.points.emplace_back(3.0 * i + 0.4 * std::sin(j), 2.0 * j + 0.3 * std::cos(i),
+                                  std::sin(0.7 * i) * std::cos(0.5 * j) + 0.05 * i * j - 4.0);
+            if (spread > 0.0) {
+                c.weights.push_back(std::pow(10.0, exponent(random)));
+            }
+        }
+    }
+    return c;
+}
+
+std::vector<GridCase> gridCases()
+{
+    std::vector<double> uniform20;
+    for (int k = 1; k < 17; ++k) {
+        uniform20.push_back(k / 17.0);
+    }
+    std::vector<double> tenSpans;
+    for (int k = 1; k < 10; ++k) {
+        tenSpans.push_back(k);
+    }
+    return {
+        makeCase("Bicubic20x20", 3, clamped(3, 0, 1, uniform20), 3, clamped(3, 0, 1, uniform20), 0.0),
+        makeCase("RationalBicubic20x20", 3, clamped(3, 0, 1, uniform20), 3, clamped(3, 0, 1, uniform20), 0.5),
+        makeCase("NonUniformWithDoubleKnots", 3, clamped(3, -1, 2.5, {0.2, 0.7, 0.7, 1.5}), 2,
+                 clamped(2, 0, 4, {0.8, 2.4, 2.4}), 0.0),
+        makeCase("WildWeights", 3, clamped(3, -1, 2.5, {0.2, 0.7, 0.7, 1.5}), 2, clamped(2, 0, 4, {0.8, 2.4, 2.4}),
+                 3.0),
+        makeCase("KnotsOfFullMultiplicity", 2, clamped(2, 0, 2, {1, 1}), 3, clamped(3, 5, 6, {5.5, 5.5, 5.5}), 1.0),
+        makeCase("Bilinear", 1, clamped(1, 2, 5, {3, 4.5}), 1, clamped(1, -3, -1, {-2.5, -2, -1.2}), 0.0),
+        makeCase("Degree7By5", 7, clamped(7, 0, 1, {0.3, 0.45}), 5, clamped(5, -2, 2, {-1, 0, 0, 1.5}), 1.0),
+        makeCase("OneSpanByTenSpans", 3, clamped(3, 0, 1, {}), 2, clamped(2, 0, 10, tenSpans), 0.0),
+        makeCase("RationalOneSpanByTenSpans", 4, clamped(4, -0.5, 0.5, {}), 2, clamped(2, 0, 10, tenSpans), 2.0),
+    };
+}
+
+// Both domain ends, every knot, the middles between knots, a few values beyond the domain and
+// a few random ones, in the order given (runs up, then jumps about).
+std::vector<double> gridParameters(const std::vector<double>& U, int p)
+{
+    const double first = U[p];
+    const double last = U[U.size() - p - 1];
+    std::vector<double> ts = {first - 0.3, first};
+    for (std::size_t k = 0; k + 1 < U.size(); ++k) {
+        ts.push_back(U[k]);
+        ts.push_back(0.5 * (U[k] + U[k + 1]));
+    }
+    ts.insert(ts.end(), {last, last + 1.0, last - 1e-13});
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> inside(first, last);
+    for (int k = 0; k < 6; ++k) {
+        ts.push_back(inside(random));
+    }
+    return ts;
+}
+
+double netScale(const GridCase& c)
+{
+    double scale = 0.0;
+    for (const Point3D& point : c.points) {
+        scale = std::max(scale, point.asVector().norm());
+    }
+    return scale;
+}
+
+bool inside(const std::vector<double>& U, int p, double t) { return t >= U[p] && t <= U[U.size() - p - 1]; }
+
+// The point as one plain double sum over the span, Σ N_a N_b w_ab P_ab / Σ N_a N_b w_ab.
+Eigen::Vector3d reference(const GridCase& c, double u, double v)
+{
+    const int su = findSpan(c.p, u, c.U);
+    const int sv = findSpan(c.q, v, c.V);
+    std::vector<double> Nu(c.p + 1);
+    std::vector<double> Nv(c.q + 1);
+    basisFunctions(su, u, c.p, c.U, Nu.data());
+    basisFunctions(sv, v, c.q, c.V, Nv.data());
+    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    double weightSum = 0.0;
+    for (int a = 0; a <= c.p; ++a) {
+        for (int b = 0; b <= c.q; ++b) {
+            const int index = (su - c.p + a) * c.vCount() + sv - c.q + b;
+            const double w = Nu[a] * Nv[b] * (c.weights.empty() ? 1.0 : c.weights[index]);
+            sum += w * c.points[index].asVector();
+            weightSum += w;
+        }
+    }
+    return sum / weightSum;
+}
+
+TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
+{
+    for (const GridCase& c : gridCases()) {
+        SCOPED_TRACE(c.name);
+        const SurfaceView s = c.view();
+        const std::vector<double> us = gridParameters(c.U, c.p);
+        const std::vector<double> vs = gridParameters(c.V, c.q);
+        const double scale = netScale(c);
+        int rows = 0;
+        for (bool withDerivatives : {false, true}) {
+            surfaceGrid(s, us, vs, withDerivatives,
+                        [&](std::size_t i, std::span<const Eigen::Vector3d> points,
+                            std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv) {
+                            ++rows;
+                            ASSERT_EQ(points.size(), vs.size());
+                            ASSERT_EQ(du.size(), withDerivatives ? vs.size() : 0);
+                            const double u = us[i];
+                            for (std::size_t j = 0; j < vs.size(); ++j) {
+                                const double v = vs[j];
+                                // The same sums in the same order: the same bits.
+                                const Eigen::Vector3d point = surfacePoint(s, u, v);
+                                ASSERT_EQ(points[j], point) << "u " << u << " v " << v;
+                                if (inside(c.U, c.p, u) && inside(c.V, c.q, v)) {
+                                    ASSERT_LE((point - reference(c, u, v)).norm(), 1e-12 * scale);
+                                }
+                                if (!withDerivatives) {
+                                    continue;
+                                }
+                                SurfaceDerivatives d;
+                                surfaceDerivatives(s, u, v, 1, d);
+                                ASSERT_EQ(points[j], d.d[0][0]);
+                                ASSERT_EQ(du[j], d.d[1][0]) << "u " << u << " v " << v;
+                                ASSERT_EQ(dv[j], d.d[0][1]) << "u " << u << " v " << v;
+                            }
+                        });
+        }
+        EXPECT_EQ(rows, 2 * static_cast<int>(us.size()));
+    }
+}
+
+TEST(SplineGrid, AnEmptyDirectionGivesNoSamplesAndABrokenViewGivesNotANumber)
+{
+    const GridCase c = gridCases().front();
+    int rows = 0;
+    surfaceGrid(c.view(), {}, std::vector<double>{0.5}, true,
+                [&](std::size_t, std::span<const Eigen::Vector3d>, std::span<const Eigen::Vector3d>,
+                    std::span<const Eigen::Vector3d>) { ++rows; });
+    EXPECT_EQ(rows, 0);
+
+    SurfaceView broken = c.view();
+    broken.uCount += 1; // the knots no longer fit the net
+    surfaceGrid(broken, std::vector<double>{0.5, 0.7}, std::vector<double>{0.2}, true,
+                [&](std::size_t, std::span<const Eigen::Vector3d> points, std::span<const Eigen::Vector3d> du,
+                    std::span<const Eigen::Vector3d>) {
+                    ++rows;
+                    EXPECT_TRUE(std::isnan(points[0].x()));
+                    EXPECT_TRUE(std::isnan(du[0].z()));
+                });
+    EXPECT_EQ(rows, 2);
+}
+
+TEST(SplineGrid, TheSpanSearchFromAGuessFindsWhatTheBinarySearchFinds)
+{
+    for (const GridCase& c : gridCases()) {
+        SCOPED_TRACE(c.name);
+        const int n = c.uCount();
+        std::vector<double> ts = gridParameters(c.U, c.p);
+        ts.push_back(c.U[n] - 1e-13); // within a knot's width of the domain end
+        for (double t : ts) {
+            const int expected = findSpan(c.p, t, c.U);
+            for (int guess = c.p - 2; guess <= n + 1; ++guess) {
+                ASSERT_EQ(findSpanFrom(guess, c.p, t, c.U), expected) << "t " << t << " guess " << guess;
+            }
+        }
+    }
+}
+
+} // namespace
