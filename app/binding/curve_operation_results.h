@@ -43,6 +43,16 @@ struct CurveIntersection {
     double parameter_curve2 = 0.0;
 };
 
+// What a trim did: the kept pieces became one new curve, nothing of the curve was kept, or the
+// trim failed (the kernel's code, or 0 when the binding refused before asking, and the reason).
+struct CurveTrimResult {
+    enum class Outcome { trimmed, nothing_left, failed };
+    Outcome outcome = Outcome::failed;
+    int curve_handle = 0;
+    int code = 0;
+    std::string error;
+};
+
 struct TrimValidation {
     bool valid = false;
     std::string message;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -161,8 +162,8 @@ public:
                                               const std::optional<Eigen::Vector3d>& C1 = std::nullopt,
                                               double scale_factor = 0.3, bool smooth_interior = false);
     void setup_trim_function_signatures();
-    // trim_mode "remove_outside" or "remove_inside".
-    std::optional<int> trim_curve_with_boundaries(int curve_handle, const std::vector<int>& boundary_handles,
+    // trim_mode "remove_outside" or "remove_inside"; other modes are refused.
+    CurveTrimResult trim_curve_with_boundaries(int curve_handle, const std::vector<int>& boundary_handles,
                                                   const std::string& trim_mode = "remove_outside",
                                                   double tolerance = 1e-06);
     // intersection_mode "real", "projected" or "extrapolated".
@@ -174,14 +175,19 @@ public:
                                            const std::string& intersection_mode = "real");
     IsoCurveResult create_cos_iso_curve_v(int surface_handle, double parameter);
     // Transforms: transform_* make a new object; the matrix methods work on the pending matrix in place.
+    // A matrix comes as TransformMatrix or as its 16 numbers row by row (any other count is refused).
     int transform_curve(int curve_handle, const TransformMatrix& transform_matrix);
+    int transform_curve(int curve_handle, std::span<const double> transform_values);
     bool set_curve_matrix(int curve_handle, const TransformMatrix& transform_matrix);
+    bool set_curve_matrix(int curve_handle, std::span<const double> transform_values);
     bool apply_curve_matrix(int curve_handle);
     std::optional<TransformMatrix> get_curve_matrix(int curve_handle);
     bool curve_has_pending_transform(int curve_handle);
     bool reset_curve_matrix(int curve_handle);
     int transform_surface(int surface_handle, const TransformMatrix& transform_matrix);
+    int transform_surface(int surface_handle, std::span<const double> transform_values);
     bool set_surface_matrix(int surface_handle, const TransformMatrix& transform_matrix);
+    bool set_surface_matrix(int surface_handle, std::span<const double> transform_values);
     bool apply_surface_matrix(int surface_handle);
     std::optional<TransformMatrix> get_surface_matrix(int surface_handle);
     bool surface_has_pending_transform(int surface_handle);
