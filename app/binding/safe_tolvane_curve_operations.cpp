@@ -6,6 +6,8 @@
 
 #include "core/text_format.h"
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -18,6 +20,13 @@ using binding_support::point_text;
 using binding_support::query;
 
 namespace {
+
+// The log text of several items written one after another.
+template <typename... Items>
+std::string joined(const Items&... items)
+{
+    return (std::string() + ... + to_log_text(items));
+}
 
 // Shorter than this a normal or direction has no direction the kernel could honour.
 constexpr double shortest_direction = 1e-4;
@@ -41,7 +50,7 @@ template <typename Call>
 int created_handle(const KernelApi* api, std::string_view function, const CreatorTexts& texts, Call&& call)
 {
     if (api == nullptr) {
-        debug_error("kernel", function, " not available in Native kernel");
+        debug_error("kernel", joined(function, " not available in Native kernel"));
         return 0;
     }
     return query<int>(
@@ -49,10 +58,10 @@ int created_handle(const KernelApi* api, std::string_view function, const Creato
         [&] {
             const int handle = call(*api);
             if (handle > 0) {
-                debug_success("kernel", texts.success, handle);
+                debug_success("kernel", joined(texts.success, handle));
                 return handle;
             }
-            debug_error("kernel", texts.failure, handle, kernel_reason(*api));
+            debug_error("kernel", joined(texts.failure, handle, kernel_reason(*api)));
             return 0;
         },
         0);
@@ -62,7 +71,7 @@ int created_handle(const KernelApi* api, std::string_view function, const Creato
 std::optional<Eigen::Vector3d> unit_normal(const Eigen::Vector3d& normal, std::string_view what)
 {
     if (!normal.allFinite() || normal.norm() < shortest_direction) {
-        debug_error("geometry", what, " refused: the normal ", point_text(normal), " has no direction");
+        debug_error("geometry", joined(what, " refused: the normal ", point_text(normal), " has no direction"));
         return std::nullopt;
     }
     return normal.normalized();
@@ -105,7 +114,7 @@ int degree_for(int degree, std::size_t point_count, std::string_view counted)
         return degree;
     }
     const int adjusted = std::max(count - 1, 1);
-    debug_warn("geometry", "Adjusted degree to ", adjusted, " (must be less than ", counted, ")");
+    debug_warn("geometry", joined("Adjusted degree to ", adjusted, " (must be less than ", counted, ")"));
     return adjusted;
 }
 
@@ -140,7 +149,7 @@ std::optional<std::array<double, 16>> matrix_values(std::span<const double> valu
 {
     std::array<double, 16> matrix{};
     if (values.size() != matrix.size()) {
-        debug_error("geometry", "Transform matrix must have 16 elements, got ", values.size());
+        debug_error("geometry", joined("Transform matrix must have 16 elements, got ", values.size()));
         return std::nullopt;
     }
     if (!std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); })) {
@@ -173,12 +182,12 @@ std::optional<int> matrix_call(bool loaded, const KernelApi* api, std::string_vi
         return std::nullopt;
     }
     if (api == nullptr) {
-        debug_error(kind, texts.function, " function not available in library");
+        debug_error(kind, joined(texts.function, " function not available in library"));
         return std::nullopt;
     }
     return guarded::run_guarded<std::optional<int>>(
         [&]() -> std::optional<int> { return call(*api); },
-        [&](const std::string& error) { debug_error("kernel", "Exception ", texts.doing, " ", kind, " ", handle, ": ", error); },
+        [&](const std::string& error) { debug_error("kernel", joined("Exception ", texts.doing, " ", kind, " ", handle, ": ", error)); },
         std::nullopt);
 }
 
@@ -190,10 +199,10 @@ bool matrix_call_succeeded(std::optional<int> code, int success_code, std::strin
         return false;
     }
     if (*code != success_code) {
-        debug_error("kernel", "Failed to ", texts.attempted, " ", kind, " ", handle, ", error code: ", *code);
+        debug_error("kernel", joined("Failed to ", texts.attempted, " ", kind, " ", handle, ", error code: ", *code));
         return false;
     }
-    debug_success("kernel", "Successfully ", texts.done, " ", kind, " ", handle);
+    debug_success("kernel", joined("Successfully ", texts.done, " ", kind, " ", handle));
     return true;
 }
 
@@ -231,10 +240,10 @@ int transformed_copy(bool loaded, const KernelApi* api, std::string_view kind, s
         return -1;
     }
     if (*code <= 0) {
-        debug_error("kernel", "Failed to transform ", kind, " ", handle, ", error code: ", *code);
+        debug_error("kernel", joined("Failed to transform ", kind, " ", handle, ", error code: ", *code));
         return *code;
     }
-    debug_success("kernel", "Successfully transformed ", kind, " ", handle, ", new handle: ", *code);
+    debug_success("kernel", joined("Successfully transformed ", kind, " ", handle, ", new handle: ", *code));
     return *code;
 }
 
@@ -276,7 +285,7 @@ bool has_pending(bool loaded, const KernelApi* api, std::string_view kind, std::
         return false;
     }
     if (*code != 0 && *code != 1) {
-        debug_error("kernel", "Error checking pending transform for ", kind, " ", handle, ", error code: ", *code);
+        debug_error("kernel", joined("Error checking pending transform for ", kind, " ", handle, ", error code: ", *code));
         return false;
     }
     return *code == 1;
@@ -356,9 +365,9 @@ int SafeTolvane::create_arc(const Eigen::Vector3d& center, double radius, const 
     if (const KernelApi* api = api_with({"create_arc_enhanced"})) {
         const Eigen::Vector3d a = arc_start_axis(*n);
         debug_print("curve", "🔵 ENHANCED ARC: Using explicit start axis for meaningful angles");
-        debug_print("geometry", "   Normal: ", point_text(*n));
-        debug_print("geometry", "   Start Axis: ", point_text(a), " (0° reference direction)");
-        debug_print("geometry", "   Angles: ", angles);
+        debug_print("geometry", joined("   Normal: ", point_text(*n)));
+        debug_print("geometry", joined("   Start Axis: ", point_text(a), " (0° reference direction)"));
+        debug_print("geometry", joined("   Angles: ", angles));
         return created_handle(api, "create_arc_enhanced",
                               {"Created enhanced arc with handle: ", "Enhanced arc creation failed, handle: ",
                                "Error creating enhanced arc: "},
@@ -370,7 +379,7 @@ int SafeTolvane::create_arc(const Eigen::Vector3d& center, double radius, const 
     }
     // An older kernel derives the same start axis itself.
     debug_warn("curve", "Using legacy arc creation (no explicit start axis)");
-    debug_print("curve", "🌙 Arc angles: ", angles);
+    debug_print("curve", joined("🌙 Arc angles: ", angles));
     return created_handle(api_with({"create_arc"}), "create_arc",
                           {"Created legacy arc with handle: ", "Legacy arc creation failed, handle: ",
                            "Error creating legacy arc: "},
@@ -385,12 +394,12 @@ int SafeTolvane::create_curve_ellipse(const Eigen::Vector3d& center, double semi
                                       double end_angle)
 {
     debug_print("curve", "🔴 ELLIPSE CREATION (HOST WRAPPER):");
-    debug_print("geometry", "   Center: ", point_text(center));
-    debug_print("geometry", "   Semi-major axis: ", semi_major_axis);
-    debug_print("geometry", "   Semi-minor axis: ", semi_minor_axis);
-    debug_print("geometry", "   Major axis direction: ", point_text(major_axis_direction));
-    debug_print("geometry", "   Angle range: ", text_format::format_fixed(start_angle, 4), " to ",
-                text_format::format_fixed(end_angle, 4), " radians");
+    debug_print("geometry", joined("   Center: ", point_text(center)));
+    debug_print("geometry", joined("   Semi-major axis: ", semi_major_axis));
+    debug_print("geometry", joined("   Semi-minor axis: ", semi_minor_axis));
+    debug_print("geometry", joined("   Major axis direction: ", point_text(major_axis_direction)));
+    debug_print("geometry", joined("   Angle range: ", text_format::format_fixed(start_angle, 4), " to ",
+                text_format::format_fixed(end_angle, 4), " radians"));
     return created_handle(api_with({"create_curve_ellipse"}), "create_curve_ellipse",
                           {"Created ellipse curve with handle: ", "Ellipse creation failed, handle: ",
                            "Error creating ellipse curve: "},
@@ -420,21 +429,21 @@ int SafeTolvane::create_curve_ellipse_enhanced(const Eigen::Vector3d& center, do
         std::swap(major_length, minor_length);
         major = n->cross(major_axis_direction);
         if (major.norm() < shortest_direction) {
-            debug_error("geometry", "Ellipse refused: the major axis direction ", point_text(major_axis_direction),
-                        " lies along the normal");
+            debug_error("geometry", joined("Ellipse refused: the major axis direction ", point_text(major_axis_direction),
+                        " lies along the normal"));
             return 0;
         }
-        debug_print("geometry", "   Semi-minor axis longer than semi-major: major axis turned to ", point_text(major));
+        debug_print("geometry", joined("   Semi-minor axis longer than semi-major: major axis turned to ", point_text(major)));
     }
     debug_print("curve", "🔵 ENHANCED ELLIPSE CREATION (HOST WRAPPER):");
-    debug_print("geometry", "   Center: ", point_text(center));
-    debug_print("geometry", "   Semi-major axis: ", major_length);
-    debug_print("geometry", "   Semi-minor axis: ", minor_length);
-    debug_print("geometry", "   Major axis direction: ", point_text(major));
-    debug_print("geometry", "   Normal: ", point_text(*n));
-    debug_print("geometry", "   Start axis: ", point_text(start_axis));
-    debug_print("geometry", "   Angle range: ", text_format::format_fixed(start_angle, 4), " to ",
-                text_format::format_fixed(end_angle, 4), " radians");
+    debug_print("geometry", joined("   Center: ", point_text(center)));
+    debug_print("geometry", joined("   Semi-major axis: ", major_length));
+    debug_print("geometry", joined("   Semi-minor axis: ", minor_length));
+    debug_print("geometry", joined("   Major axis direction: ", point_text(major)));
+    debug_print("geometry", joined("   Normal: ", point_text(*n)));
+    debug_print("geometry", joined("   Start axis: ", point_text(start_axis)));
+    debug_print("geometry", joined("   Angle range: ", text_format::format_fixed(start_angle, 4), " to ",
+                text_format::format_fixed(end_angle, 4), " radians"));
     return created_handle(api_with({"create_ellipse_enhanced"}), "create_ellipse_enhanced",
                           {"Created enhanced ellipse curve with handle: ", "Enhanced ellipse creation failed, handle: ",
                            "Error creating enhanced ellipse curve: "},
@@ -461,7 +470,7 @@ std::optional<ArcProperties> SafeTolvane::get_arc_properties(int handle)
             const int result = api->get_arc_properties(handle, arc.center.data(), &arc.radius, arc.normal.data(),
                                                        arc.start_axis.data(), &arc.start_angle, &arc.end_angle);
             if (result != 0) {
-                debug_error("kernel", "Failed to get arc properties for handle ", handle, ", error code: ", result);
+                debug_error("kernel", joined("Failed to get arc properties for handle ", handle, ", error code: ", result));
                 return std::nullopt;
             }
             std::cout << "✅ Got real arc properties from backend: center=" << point_text(arc.center)
@@ -490,8 +499,8 @@ std::optional<EllipseProperties> SafeTolvane::get_ellipse_properties(int handle)
                 ellipse.major_axis_direction.data(), ellipse.minor_axis_direction.data(), ellipse.normal.data(),
                 &ellipse.start_angle, &ellipse.end_angle);
             if (result != 0) {
-                debug_error("kernel", "Failed to get ellipse properties for handle ", handle, ", error code: ",
-                            result);
+                debug_error("kernel", joined("Failed to get ellipse properties for handle ", handle, ", error code: ",
+                            result));
                 return std::nullopt;
             }
             ellipse.start_axis = ellipse.major_axis_direction;
@@ -519,7 +528,7 @@ constexpr CreatorTexts bspline_texts(std::string_view success)
 std::optional<std::vector<double>> control_point_values(const PointRows& rows, int num_points)
 {
     if (num_points < 0 || num_points > rows.rows()) {
-        debug_error("curve", "Asked for ", num_points, " control points but ", rows.rows(), " were given");
+        debug_error("curve", joined("Asked for ", num_points, " control points but ", rows.rows(), " were given"));
         return std::nullopt;
     }
     return std::vector<double>(rows.data(), rows.data() + static_cast<std::ptrdiff_t>(num_points) * 3);
@@ -604,22 +613,22 @@ std::optional<int> curve_through_points(const KernelApi* api, const PointList& p
     }
     const int used_degree = degree_for(degree, points.size(), "number of points");
     if (api == nullptr) {
-        debug_error("kernel", texts.function, " not available");
+        debug_error("kernel", joined(texts.function, " not available"));
         return std::nullopt;
     }
     return query<std::optional<int>>(
         "curve", std::string(texts.error),
         [&]() -> std::optional<int> {
             const std::vector<double> values = flattened(points);
-            debug_print("curve", texts.progress, points.size(), " points, degree ", used_degree);
-            debug_print("geometry", "   First point: ", fixed_point_text(points.front()));
-            debug_print("geometry", "   Last point: ", fixed_point_text(points.back()));
+            debug_print("curve", joined(texts.progress, points.size(), " points, degree ", used_degree));
+            debug_print("geometry", joined("   First point: ", fixed_point_text(points.front())));
+            debug_print("geometry", joined("   Last point: ", fixed_point_text(points.back())));
             const int handle = call(*api, values.data(), static_cast<int>(points.size()), used_degree);
             if (handle > 0) {
-                debug_success("kernel", texts.success, handle);
+                debug_success("kernel", joined(texts.success, handle));
                 return handle;
             }
-            debug_error("kernel", texts.failure, handle, kernel_reason(*api));
+            debug_error("kernel", joined(texts.failure, handle, kernel_reason(*api)));
             return std::nullopt;
         });
 }
@@ -668,24 +677,24 @@ std::optional<int> SafeTolvane::fit_constrained_bspline_curve(const PointList& i
             const std::vector<double> interp = flattened(interp_points);
             const std::vector<double> approx = flattened(approx_points);
             debug_print("curve", "🔄 Creating constrained B-spline curve:");
-            debug_print("geometry", "   Interpolation points: ", interp_points.size());
-            debug_print("geometry", "   Approximation points: ", approx_points.size());
-            debug_print("geometry", "   Degree: ", used_degree);
+            debug_print("geometry", joined("   Interpolation points: ", interp_points.size()));
+            debug_print("geometry", joined("   Approximation points: ", approx_points.size()));
+            debug_print("geometry", joined("   Degree: ", used_degree));
             if (!interp_points.empty()) {
-                debug_print("geometry", "   First interp point: ", fixed_point_text(interp_points.front()));
+                debug_print("geometry", joined("   First interp point: ", fixed_point_text(interp_points.front())));
             }
             if (!approx_points.empty()) {
-                debug_print("geometry", "   First approx point: ", fixed_point_text(approx_points.front()));
+                debug_print("geometry", joined("   First approx point: ", fixed_point_text(approx_points.front())));
             }
             const int handle = api->fit_constrained_bspline_curve(
                 interp.empty() ? nullptr : interp.data(), static_cast<int>(interp_points.size()),
                 approx.empty() ? nullptr : approx.data(), static_cast<int>(approx_points.size()), used_degree);
             if (handle > 0) {
-                debug_success("kernel", "Created constrained curve with handle: ", handle);
+                debug_success("kernel", joined("Created constrained curve with handle: ", handle));
                 return handle;
             }
-            debug_error("kernel", "Failed to create constrained curve (error code: ", handle, ")",
-                        kernel_reason(*api));
+            debug_error("kernel", joined("Failed to create constrained curve (error code: ", handle, ")",
+                        kernel_reason(*api)));
             return std::nullopt;
         });
 }
@@ -701,18 +710,18 @@ std::vector<int> SafeTolvane::split_curve(int curve_id, double parameter)
     }
     return query<std::vector<int>>(
         "curve", "Error splitting curve " + handle_text(curve_id) + ": ", [&] {
-            debug_print("curve", "🟨 Splitting curve ", curve_id, " at parameter ", parameter);
+            debug_print("curve", joined("🟨 Splitting curve ", curve_id, " at parameter ", parameter));
             const std::array<double, 1> parameters{parameter};
             std::array<int, 2> pieces{0, 0};
             const int count = api->split_curve(curve_id, parameters.data(), 1, pieces.data());
             if (count <= 0) {
-                debug_error("curve", "Curve split failed with error code: ", count, kernel_reason(*api));
+                debug_error("curve", joined("Curve split failed with error code: ", count, kernel_reason(*api)));
                 return std::vector<int>{};
             }
             std::vector<int> handles;
             std::copy_if(pieces.begin(), pieces.begin() + std::min<int>(count, 2), std::back_inserter(handles),
                          [](int handle) { return handle > 0; });
-            debug_success("kernel", "Curve split successful, new curve handles: ", binding_support::list_text(handles));
+            debug_success("kernel", joined("Curve split successful, new curve handles: ", binding_support::list_text(handles)));
             return handles;
         });
 }
@@ -727,13 +736,13 @@ int SafeTolvane::reverse_curve(int curve_id)
     return query<int>(
         "curve", "Error reversing curve " + handle_text(curve_id) + ": ",
         [&] {
-            debug_print("curve", "🟨 Reversing curve ", curve_id);
+            debug_print("curve", joined("🟨 Reversing curve ", curve_id));
             const int result = api->reverse_curve(curve_id);
             if (result <= 0) {
-                debug_error("curve", "Curve reverse failed with error code: ", result, kernel_reason(*api));
+                debug_error("curve", joined("Curve reverse failed with error code: ", result, kernel_reason(*api)));
                 return -1;
             }
-            debug_success("kernel", "Curve reversed successfully, new handle: ", result);
+            debug_success("kernel", joined("Curve reversed successfully, new handle: ", result));
             return result;
         },
         -1);
@@ -749,14 +758,14 @@ int SafeTolvane::rebuild_curve(int curve_id, int degree, int num_control_points)
     return query<int>(
         "ui", "Error rebuilding curve " + handle_text(curve_id) + ": ",
         [&] {
-            debug_print("ui", "🟨 Rebuilding curve ", curve_id, " with degree ", degree, ", points ",
-                        num_control_points);
+            debug_print("ui", joined("🟨 Rebuilding curve ", curve_id, " with degree ", degree, ", points ",
+                        num_control_points));
             const int result = api->rebuild_curve(curve_id, degree, num_control_points);
             if (result <= 0) {
-                debug_error("ui", "Curve rebuild failed with error code: ", result, kernel_reason(*api));
+                debug_error("ui", joined("Curve rebuild failed with error code: ", result, kernel_reason(*api)));
                 return result;
             }
-            debug_success("kernel", "Curve rebuild successful, new curve handle: ", result);
+            debug_success("kernel", joined("Curve rebuild successful, new curve handle: ", result));
             return result;
         },
         -1);
@@ -793,7 +802,7 @@ int SafeTolvane::modify_curve_with_hermite_constraints(int curve_handle, const s
     }
     const auto end_code = mode_code(which_end, curve_ends);
     if (!end_code) {
-        debug_error("geometry", "Invalid which_end: ", which_end, ". Use 'start', 'end', or 'both'");
+        debug_error("geometry", joined("Invalid which_end: ", which_end, ". Use 'start', 'end', or 'both'"));
         return -1;
     }
     const bool at_start = *end_code != 1;
@@ -819,8 +828,8 @@ int SafeTolvane::modify_curve_with_hermite_constraints(int curve_handle, const s
     return query<int>(
         "curve", "Error modifying curve with Hermite constraints: ",
         [&] {
-            debug_print("kernel", "\n🔧 Modifying curve ", curve_handle, " with Hermite constraints:");
-            debug_print("ui", "   Which end: ", which_end, ", Continuity: G", continuity_level);
+            debug_print("kernel", joined("\n🔧 Modifying curve ", curve_handle, " with Hermite constraints:"));
+            debug_print("ui", joined("   Which end: ", which_end, ", Continuity: G", continuity_level));
             const std::array<std::pair<std::string_view, const std::optional<Eigen::Vector3d>*>, 4> vectors{
                 {{"T0", &T0}, {"C0", &C0}, {"T1", &T1}, {"C1", &C1}}};
             for (const auto& [name, vector] : vectors) {
@@ -837,9 +846,9 @@ int SafeTolvane::modify_curve_with_hermite_constraints(int curve_handle, const s
             const int result = api->modify_curve_with_hermite_constraints(
                 curve_handle, *end_code, continuity_level, data(T0), data(C0), data(T1), data(C1), scale_factor);
             if (result > 0) {
-                debug_success("kernel", "Modified curve created with handle ", result);
+                debug_success("kernel", joined("Modified curve created with handle ", result));
             } else {
-                debug_error("curve", "Curve modification failed: ", result, kernel_reason(*api));
+                debug_error("curve", joined("Curve modification failed: ", result, kernel_reason(*api)));
             }
             return result;
         },
@@ -877,13 +886,13 @@ CurveTrimResult SafeTolvane::trim_curve_with_boundaries(int curve_handle, const 
     }
     return guarded::run_guarded<CurveTrimResult>(
         [&] {
-            debug_print("kernel", "🔧 Trimming curve ", curve_handle, " with ", boundary_handles.size(), " boundaries");
-            debug_print("geometry", "   Mode: ", trim_mode, " (", *mode, "), Tolerance: ", tolerance);
+            debug_print("kernel", joined("🔧 Trimming curve ", curve_handle, " with ", boundary_handles.size(), " boundaries"));
+            debug_print("geometry", joined("   Mode: ", trim_mode, " (", *mode, "), Tolerance: ", tolerance));
             const int result = api->trim_curve_with_boundaries_c(curve_handle, boundary_handles.data(),
                                                                  static_cast<int>(boundary_handles.size()), *mode,
                                                                  tolerance);
             if (result > 0) {
-                debug_success("kernel", "Curve trimmed successfully: ", result);
+                debug_success("kernel", joined("Curve trimmed successfully: ", result));
                 return CurveTrimResult{CurveTrimResult::Outcome::trimmed, result, 0, {}};
             }
             if (result == 0) {
@@ -891,12 +900,12 @@ CurveTrimResult SafeTolvane::trim_curve_with_boundaries(int curve_handle, const 
                 return CurveTrimResult{CurveTrimResult::Outcome::nothing_left, 0, 0, {}};
             }
             const std::string reason = binding_support::last_error(*api);
-            debug_error("kernel", "Curve trimming failed: ", result, reason.empty() ? "" : ": " + reason);
+            debug_error("kernel", joined("Curve trimming failed: ", result, reason.empty() ? "" : ": " + reason));
             return CurveTrimResult{CurveTrimResult::Outcome::failed, 0, result,
                                    reason.empty() ? "Curve trimming failed (code " + std::to_string(result) + ")"
                                                   : reason};
         },
-        [&](const std::string& error) { debug_error("curve", "Exception in curve trimming: ", error); },
+        [&](const std::string& error) { debug_error("curve", joined("Exception in curve trimming: ", error)); },
         CurveTrimResult{CurveTrimResult::Outcome::failed, 0, 0, "Exception in curve trimming"});
 }
 
@@ -910,15 +919,15 @@ std::optional<std::vector<CurveIntersection>> SafeTolvane::get_curve_intersectio
     }
     const auto mode = mode_code(lower_case(intersection_mode), intersection_modes);
     if (!mode) {
-        debug_error("curve", "Unknown intersection mode '", intersection_mode,
-                    "': use 'real', 'projected' or 'extrapolated'");
+        debug_error("curve", joined("Unknown intersection mode '", intersection_mode,
+                    "': use 'real', 'projected' or 'extrapolated'"));
         return std::nullopt;
     }
     return query<std::optional<std::vector<CurveIntersection>>>(
         "curve", "Error getting curve intersections: ",
         [&]() -> std::optional<std::vector<CurveIntersection>> {
-            debug_print("kernel", "🔍 Computing intersections: curves ", curve1_handle, " ∩ ", curve2_handle);
-            debug_print("geometry", "   Mode: ", intersection_mode, " (", *mode, ")");
+            debug_print("kernel", joined("🔍 Computing intersections: curves ", curve1_handle, " ∩ ", curve2_handle));
+            debug_print("geometry", joined("   Mode: ", intersection_mode, " (", *mode, ")"));
             // The kernel answers how many points there are; when they do not fit, ask again with room for all.
             std::vector<double> values;
             int capacity = first_intersection_capacity;
@@ -932,7 +941,7 @@ std::optional<std::vector<CurveIntersection>> SafeTolvane::get_curve_intersectio
                 capacity = count;
             }
             if (count < 0) {
-                debug_error("curve", "Curve intersection failed with error code: ", count, kernel_reason(*api));
+                debug_error("curve", joined("Curve intersection failed with error code: ", count, kernel_reason(*api)));
                 return std::nullopt;
             }
             std::vector<CurveIntersection> intersections(static_cast<std::size_t>(count));
@@ -943,7 +952,7 @@ std::optional<std::vector<CurveIntersection>> SafeTolvane::get_curve_intersectio
             if (intersections.empty()) {
                 debug_info("geometry", "No intersections found");
             } else {
-                debug_success("geometry", "Found ", count, " intersections");
+                debug_success("geometry", joined("Found ", count, " intersections"));
             }
             return intersections;
         });
@@ -990,7 +999,7 @@ std::optional<CurveTrimInfo> SafeTolvane::get_curve_trim_info(int curve_handle)
             const int result = api->get_curve_trim_info_c(curve_handle, kind.data(), curve_kind_size,
                                                           info.start_point.data(), info.end_point.data(), &info.length);
             if (result < 0) {
-                debug_error("kernel", "Failed to get curve info for handle ", curve_handle);
+                debug_error("kernel", joined("Failed to get curve info for handle ", curve_handle));
                 return std::nullopt;
             }
             info.curve_type = binding_support::text_of(kind);
@@ -1029,8 +1038,8 @@ TrimPreview SafeTolvane::preview_trim_intersections(int curve_handle, const std:
 
 IsoCurveResult SafeTolvane::create_cos_iso_curve_v(int surface_handle, double parameter)
 {
-    debug_print("kernel", "🔧 Creating CurveOnSurface ISO-V curve for surface ", surface_handle, " at parameter ",
-                parameter);
+    debug_print("kernel", joined("🔧 Creating CurveOnSurface ISO-V curve for surface ", surface_handle, " at parameter ",
+                parameter));
     IsoCurveResult failed;
     const KernelApi* api = api_with({"create_cos_iso_curve_v"});
     if (api == nullptr) {
@@ -1044,7 +1053,7 @@ IsoCurveResult SafeTolvane::create_cos_iso_curve_v(int surface_handle, double pa
                 failed.error = "Failed to create CurveOnSurface ISO-V curve (code " + std::to_string(result) + ")";
                 return failed;
             }
-            debug_success("kernel", "CurveOnSurface ISO-V curve created with handle ", result);
+            debug_success("kernel", joined("CurveOnSurface ISO-V curve created with handle ", result));
             register_cos_curve_entity(result, surface_handle, "cos_iso_v", parameter);
             IsoCurveResult made;
             made.success = true;
@@ -1062,11 +1071,11 @@ void SafeTolvane::register_cos_curve_entity(int curve_handle, int surface_handle
 {
     guarded::run_guarded_void(
         [&] {
-            debug_print("kernel", "COS curve registered: Handle ", curve_handle, ", Surface ", surface_handle,
-                        ", Type ", curve_type, ", Parameter ", text_format::format_fixed(parameter, 3));
+            debug_print("kernel", joined("COS curve registered: Handle ", curve_handle, ", Surface ", surface_handle,
+                        ", Type ", curve_type, ", Parameter ", text_format::format_fixed(parameter, 3)));
         },
         [](const std::string& error) {
-            debug_error("curve", "⚠️ Warning: Failed to register COS curve entity: ", error);
+            debug_error("curve", joined("⚠️ Warning: Failed to register COS curve entity: ", error));
         });
 }
 
@@ -1085,16 +1094,16 @@ std::vector<int> SafeTolvane::extract_boundary_curves(int surface_handle, int bo
             std::vector<int> handles(static_cast<std::size_t>(max_curves), 0);
             const int count = api->extract_boundary_curves(surface_handle, boundary_type, handles.data(), max_curves);
             if (count <= 0) {
-                debug_warn("kernel", "No boundary curves found for surface ", surface_handle, ", boundary type ",
-                           boundary_type);
+                debug_warn("kernel", joined("No boundary curves found for surface ", surface_handle, ", boundary type ",
+                           boundary_type));
                 return std::vector<int>{};
             }
             handles.resize(static_cast<std::size_t>(std::min(count, max_curves)));
-            debug_success("kernel", "Extracted ", count, " boundary curves from surface ", surface_handle);
+            debug_success("kernel", joined("Extracted ", count, " boundary curves from surface ", surface_handle));
             return handles;
         },
         [](const std::string& error) {
-            debug_error("curve", "Exception in extract_boundary_curves: ", error);
+            debug_error("curve", joined("Exception in extract_boundary_curves: ", error));
             guarded::write_stack_trace(error);
         },
         std::vector<int>{});
