@@ -524,14 +524,15 @@ constexpr CreatorTexts bspline_texts(std::string_view success)
     return {success, "B-spline creation failed, handle: ", "Error creating B-spline curve: "};
 }
 
-// The first `num_points` rows as the kernel's flat x, y, z array; no value when there are fewer rows.
-std::optional<std::vector<double>> control_point_values(const PointRows& rows, int num_points)
+// Whether the rows hold the `num_points` control points asked for; the rows are the kernel's flat
+// x, y, z array already (row-major, three columns).
+bool holds_control_points(const PointRows& rows, int num_points)
 {
     if (num_points < 0 || num_points > rows.rows()) {
         debug_error("curve", joined("Asked for ", num_points, " control points but ", rows.rows(), " were given"));
-        return std::nullopt;
+        return false;
     }
-    return std::vector<double>(rows.data(), rows.data() + static_cast<std::ptrdiff_t>(num_points) * 3);
+    return true;
 }
 
 } // namespace
@@ -552,36 +553,33 @@ int SafeTolvane::create_bspline_simple()
 
 int SafeTolvane::create_curve_bezier(const PointRows& control_points_array, int num_points)
 {
-    const auto values = control_point_values(control_points_array, num_points);
-    if (!values) {
+    if (!holds_control_points(control_points_array, num_points)) {
         return 0;
     }
     return created_handle(api_with({"create_curve_bezier"}), "create_curve_bezier",
                           bezier_texts("Created Bezier curve with handle: "),
-                          [&](const KernelApi& api) { return api.create_curve_bezier(values->data(), num_points); });
+                          [&](const KernelApi& api) { return api.create_curve_bezier(control_points_array.data(), num_points); });
 }
 
 int SafeTolvane::create_curve_bspline_clamped(const PointRows& control_points_array, int num_points, int degree)
 {
-    const auto values = control_point_values(control_points_array, num_points);
-    if (!values) {
+    if (!holds_control_points(control_points_array, num_points)) {
         return 0;
     }
     return created_handle(api_with({"create_curve_bspline_clamped"}), "create_curve_bspline_clamped",
                           bspline_texts("Created clamped B-spline curve with handle: "), [&](const KernelApi& api) {
-                              return api.create_curve_bspline_clamped(values->data(), num_points, degree);
+                              return api.create_curve_bspline_clamped(control_points_array.data(), num_points, degree);
                           });
 }
 
 int SafeTolvane::create_curve_bspline_uniform(const PointRows& control_points_array, int num_points, int degree)
 {
-    const auto values = control_point_values(control_points_array, num_points);
-    if (!values) {
+    if (!holds_control_points(control_points_array, num_points)) {
         return 0;
     }
     return created_handle(api_with({"create_curve_bspline_uniform"}), "create_curve_bspline_uniform",
                           bspline_texts("Created uniform B-spline curve with handle: "), [&](const KernelApi& api) {
-                              return api.create_curve_bspline_uniform(values->data(), num_points, degree);
+                              return api.create_curve_bspline_uniform(control_points_array.data(), num_points, degree);
                           });
 }
 
