@@ -160,7 +160,7 @@ TEST_F(PartialKernel, EditingWithoutTheKernelFunctionsFailsAndSaysWhy)
     EXPECT_EQ(occurrences(printed, "🔍 Available curve functions: ['create_curve_bezier_simple', "
                                    "'create_curve_bspline_simple', 'create_curve_circle', 'create_curve_ellipse', "
                                    "'create_curve_line', 'get_all_curves', 'get_curve_count', 'get_curve_degree', "
-                                   "'get_curve_info', 'get_curve_point_count']..."),
+                                   "'get_curve_info', 'get_curve_intersections_c']..."),
               1)
         << printed;
 }

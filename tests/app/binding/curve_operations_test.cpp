@@ -603,3 +603,43 @@ TEST(CurveOperationsWithoutKernel, EveryMethodGivesItsFailureValueAndNoMadeUpHan
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PartialKernel, TrimOutcomesAreToldApartAndEveryCrossingIsRead)
+{
+    const auto trimmed = binding->trim_curve_with_boundaries(20000, {20500, 20001});
+    EXPECT_EQ(trimmed.outcome, CurveTrimResult::Outcome::trimmed);
+    EXPECT_EQ(trimmed.curve_handle, 20500);
+    EXPECT_EQ(binding->trim_curve_with_boundaries(20000, {0}).outcome, CurveTrimResult::Outcome::nothing_left);
+    const auto failed = binding->trim_curve_with_boundaries(20000, {-3});
+    EXPECT_EQ(failed.outcome, CurveTrimResult::Outcome::failed);
+    EXPECT_EQ(failed.code, -3);
+    EXPECT_EQ(failed.error, "Curve trimming failed (code -3)");
+    // Letter case is forgiven; unknown modes are refused before the kernel is asked.
+    EXPECT_EQ(binding->trim_curve_with_boundaries(20000, {20500}, "Remove_Inside").outcome,
+              CurveTrimResult::Outcome::trimmed);
+    const auto unknown = binding->trim_curve_with_boundaries(20000, {20500}, "remove_all");
+    EXPECT_EQ(unknown.outcome, CurveTrimResult::Outcome::failed);
+    EXPECT_EQ(unknown.code, 0);
+    EXPECT_FALSE(binding->get_curve_intersections(20000, 3, "extended"));
+    EXPECT_FALSE(binding->get_curve_intersections(20000, 3, "tangent"));
+
+    const auto crossings = binding->get_curve_intersections(20000, 60);
+    ASSERT_TRUE(crossings);
+    ASSERT_EQ(crossings->size(), 60u);
+    for (std::size_t i = 0; i < crossings->size(); ++i) {
+        EXPECT_EQ((*crossings)[i].point.x(), double(i));
+        EXPECT_EQ((*crossings)[i].parameter_curve1, 0.01 * double(i));
+    }
+    EXPECT_TRUE(binding->get_curve_intersections(20000, 0)->empty());
+
+    // The preview gathers every boundary's crossings; without the trim information it says so by its absence.
+    const auto preview = binding->preview_trim_intersections(20000, {2, 60});
+    ASSERT_TRUE(preview.success);
+    EXPECT_EQ(preview.intersection_count, 62);
+    EXPECT_FALSE(preview.curve_info);
+    EXPECT_EQ(preview.message, "Found 62 intersections with 2 boundaries");
+}
+
+} // namespace

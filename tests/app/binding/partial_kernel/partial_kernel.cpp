@@ -119,3 +119,22 @@ int delete_g2_multi_patch_surface(int surface)
     multi_patch_stored = false;
     return 0;
 }
+
+// Trimming stand-ins whose answers the caller picks, so that the binding's reading of each answer
+// can be checked before the real kernel trims: the first boundary handle is the trim's result, and
+// the second curve handle is the number of crossings, at x = 0, 1, 2, ...
+TOLVANE_API int trim_curve_with_boundaries_c(int, const int* boundaries, int count, int, double)
+{
+    return count > 0 ? boundaries[0] : -1;
+}
+
+TOLVANE_API int get_curve_intersections_c(int, int crossings, double* out, int capacity, int)
+{
+    for (int i = 0; i < crossings && i < capacity; ++i) {
+        double* record = out + 5 * i;
+        record[0] = i;
+        record[3] = 0.01 * i;
+        record[4] = 0.5;
+    }
+    return crossings;
+}
