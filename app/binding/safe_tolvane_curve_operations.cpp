@@ -81,7 +81,8 @@ std::optional<Eigen::Vector3d> unit_normal(const Eigen::Vector3d& normal, std::s
 // with the y axis when the normal lies within 0.9 of the x axis (the kernel's own rule).
 Eigen::Vector3d arc_start_axis(const Eigen::Vector3d& unit_normal)
 {
-    const Eigen::Vector3d reference = std::abs(unit_normal.x()) < 0.9 ? Eigen::Vector3d::UnitX() : Eigen::Vector3d::UnitY();
+    const Eigen::Vector3d reference =
+        std::abs(unit_normal.x()) < 0.9 ? Eigen::Vector3d::UnitX() : Eigen::Vector3d::UnitY();
     return unit_normal.cross(reference).normalized();
 }
 
@@ -160,7 +161,10 @@ std::optional<std::array<double, 16>> matrix_values(std::span<const double> valu
     return matrix;
 }
 
-std::span<const double> values_of(const TransformMatrix& matrix) { return {matrix.data(), 16}; }
+std::span<const double> values_of(const TransformMatrix& matrix)
+{
+    return {matrix.data(), 16};
+}
 
 // The words of one deferred-matrix operation: "Successfully <done> curve 7", "Failed to
 // <attempted> curve 7, error code: -2", "Exception <doing> curve 7: ...".
@@ -187,7 +191,9 @@ std::optional<int> matrix_call(bool loaded, const KernelApi* api, std::string_vi
     }
     return guarded::run_guarded<std::optional<int>>(
         [&]() -> std::optional<int> { return call(*api); },
-        [&](const std::string& error) { debug_error("kernel", joined("Exception ", texts.doing, " ", kind, " ", handle, ": ", error)); },
+        [&](const std::string& error) {
+            debug_error("kernel", joined("Exception ", texts.doing, " ", kind, " ", handle, ": ", error));
+        },
         std::nullopt);
 }
 
@@ -204,6 +210,15 @@ bool matrix_call_succeeded(std::optional<int> code, int success_code, std::strin
     }
     debug_success("kernel", joined("Successfully ", texts.done, " ", kind, " ", handle));
     return true;
+}
+
+// One deferred-matrix step that takes only the handle (apply, reset): whether it succeeded.
+template <typename Call>
+bool matrix_step(bool loaded, const KernelApi* api, std::string_view kind, const MatrixTexts& texts, int success_code,
+                 int handle, Call&& call)
+{
+    return matrix_call_succeeded(matrix_call(loaded, api, kind, handle, texts, call), success_code, kind, handle,
+                                 texts);
 }
 
 // The deferred-matrix functions report success with 0 for curves and 1 for surfaces.
@@ -285,7 +300,8 @@ bool has_pending(bool loaded, const KernelApi* api, std::string_view kind, std::
         return false;
     }
     if (*code != 0 && *code != 1) {
-        debug_error("kernel", joined("Error checking pending transform for ", kind, " ", handle, ", error code: ", *code));
+        debug_error("kernel",
+                    joined("Error checking pending transform for ", kind, " ", handle, ", error code: ", *code));
         return false;
     }
     return *code == 1;
@@ -307,13 +323,13 @@ int SafeTolvane::create_line(const Eigen::Vector3d& start_point, const Eigen::Ve
 
 int SafeTolvane::create_curve_line(const Eigen::Vector3d& start_point, const Eigen::Vector3d& end_point)
 {
-    return created_handle(api_with({"create_curve_line"}), "create_curve_line",
-                          {"Created line curve with handle: ", "Line creation failed, handle: ",
-                           "Error creating line curve: "},
-                          [&](const KernelApi& api) {
-                              return api.create_curve_line(start_point.x(), start_point.y(), start_point.z(),
-                                                           end_point.x(), end_point.y(), end_point.z());
-                          });
+    return created_handle(
+        api_with({"create_curve_line"}), "create_curve_line",
+        {"Created line curve with handle: ", "Line creation failed, handle: ", "Error creating line curve: "},
+        [&](const KernelApi& api) {
+            return api.create_curve_line(start_point.x(), start_point.y(), start_point.z(), end_point.x(),
+                                         end_point.y(), end_point.z());
+        });
 }
 
 int SafeTolvane::create_circle(const Eigen::Vector3d& center, double radius, const Eigen::Vector3d& normal)
@@ -321,12 +337,13 @@ int SafeTolvane::create_circle(const Eigen::Vector3d& center, double radius, con
     if (!unit_normal(normal, "Circle")) {
         return 0;
     }
-    return created_handle(api_with({"create_curve_circle"}), "create_curve_circle",
-                          {"Created circle with handle: ", "Circle creation failed, handle: ", "Error creating circle: "},
-                          [&](const KernelApi& api) {
-                              return api.create_curve_circle(center.x(), center.y(), center.z(), radius, normal.x(),
-                                                             normal.y(), normal.z());
-                          });
+    return created_handle(
+        api_with({"create_curve_circle"}), "create_curve_circle",
+        {"Created circle with handle: ", "Circle creation failed, handle: ", "Error creating circle: "},
+        [&](const KernelApi& api) {
+            return api.create_curve_circle(center.x(), center.y(), center.z(), radius, normal.x(), normal.y(),
+                                           normal.z());
+        });
 }
 
 int SafeTolvane::create_curve_circle(const Eigen::Vector3d& center, double radius, const Eigen::Vector3d& normal)
@@ -334,13 +351,13 @@ int SafeTolvane::create_curve_circle(const Eigen::Vector3d& center, double radiu
     if (!unit_normal(normal, "Circle")) {
         return 0;
     }
-    return created_handle(api_with({"create_curve_circle"}), "create_curve_circle",
-                          {"Created circle curve with handle: ", "Circle creation failed, handle: ",
-                           "Error creating circle curve: "},
-                          [&](const KernelApi& api) {
-                              return api.create_curve_circle(center.x(), center.y(), center.z(), radius, normal.x(),
-                                                             normal.y(), normal.z());
-                          });
+    return created_handle(
+        api_with({"create_curve_circle"}), "create_curve_circle",
+        {"Created circle curve with handle: ", "Circle creation failed, handle: ", "Error creating circle curve: "},
+        [&](const KernelApi& api) {
+            return api.create_curve_circle(center.x(), center.y(), center.z(), radius, normal.x(), normal.y(),
+                                           normal.z());
+        });
 }
 
 int SafeTolvane::create_point(double x, double y, double z)
@@ -372,26 +389,23 @@ int SafeTolvane::create_arc(const Eigen::Vector3d& center, double radius, const 
                               {"Created enhanced arc with handle: ", "Enhanced arc creation failed, handle: ",
                                "Error creating enhanced arc: "},
                               [&](const KernelApi& kernel) {
-                                  return kernel.create_arc_enhanced(center.x(), center.y(), center.z(), radius,
-                                                                    n->x(), n->y(), n->z(), a.x(), a.y(), a.z(),
-                                                                    start, end);
+                                  return kernel.create_arc_enhanced(center.x(), center.y(), center.z(), radius, n->x(),
+                                                                    n->y(), n->z(), a.x(), a.y(), a.z(), start, end);
                               });
     }
     // An older kernel derives the same start axis itself.
     debug_warn("curve", "Using legacy arc creation (no explicit start axis)");
     debug_print("curve", joined("🌙 Arc angles: ", angles));
-    return created_handle(api_with({"create_arc"}), "create_arc",
-                          {"Created legacy arc with handle: ", "Legacy arc creation failed, handle: ",
-                           "Error creating legacy arc: "},
-                          [&](const KernelApi& api) {
-                              return api.create_arc(center.x(), center.y(), center.z(), radius, n->x(), n->y(),
-                                                    n->z(), start, end);
-                          });
+    return created_handle(
+        api_with({"create_arc"}), "create_arc",
+        {"Created legacy arc with handle: ", "Legacy arc creation failed, handle: ", "Error creating legacy arc: "},
+        [&](const KernelApi& api) {
+            return api.create_arc(center.x(), center.y(), center.z(), radius, n->x(), n->y(), n->z(), start, end);
+        });
 }
 
 int SafeTolvane::create_curve_ellipse(const Eigen::Vector3d& center, double semi_major_axis, double semi_minor_axis,
-                                      const Eigen::Vector3d& major_axis_direction, double start_angle,
-                                      double end_angle)
+                                      const Eigen::Vector3d& major_axis_direction, double start_angle, double end_angle)
 {
     debug_print("curve", "🔴 ELLIPSE CREATION (HOST WRAPPER):");
     debug_print("geometry", joined("   Center: ", point_text(center)));
@@ -399,16 +413,15 @@ int SafeTolvane::create_curve_ellipse(const Eigen::Vector3d& center, double semi
     debug_print("geometry", joined("   Semi-minor axis: ", semi_minor_axis));
     debug_print("geometry", joined("   Major axis direction: ", point_text(major_axis_direction)));
     debug_print("geometry", joined("   Angle range: ", text_format::format_fixed(start_angle, 4), " to ",
-                text_format::format_fixed(end_angle, 4), " radians"));
-    return created_handle(api_with({"create_curve_ellipse"}), "create_curve_ellipse",
-                          {"Created ellipse curve with handle: ", "Ellipse creation failed, handle: ",
-                           "Error creating ellipse curve: "},
-                          [&](const KernelApi& api) {
-                              return api.create_curve_ellipse(center.x(), center.y(), center.z(), semi_major_axis,
-                                                              semi_minor_axis, major_axis_direction.x(),
-                                                              major_axis_direction.y(), major_axis_direction.z(),
-                                                              start_angle, end_angle);
-                          });
+                                   text_format::format_fixed(end_angle, 4), " radians"));
+    return created_handle(
+        api_with({"create_curve_ellipse"}), "create_curve_ellipse",
+        {"Created ellipse curve with handle: ", "Ellipse creation failed, handle: ", "Error creating ellipse curve: "},
+        [&](const KernelApi& api) {
+            return api.create_curve_ellipse(center.x(), center.y(), center.z(), semi_major_axis, semi_minor_axis,
+                                            major_axis_direction.x(), major_axis_direction.y(),
+                                            major_axis_direction.z(), start_angle, end_angle);
+        });
 }
 
 int SafeTolvane::create_curve_ellipse_enhanced(const Eigen::Vector3d& center, double semi_major_axis,
@@ -429,11 +442,12 @@ int SafeTolvane::create_curve_ellipse_enhanced(const Eigen::Vector3d& center, do
         std::swap(major_length, minor_length);
         major = n->cross(major_axis_direction);
         if (major.norm() < shortest_direction) {
-            debug_error("geometry", joined("Ellipse refused: the major axis direction ", point_text(major_axis_direction),
-                        " lies along the normal"));
+            debug_error("geometry", joined("Ellipse refused: the major axis direction ",
+                                           point_text(major_axis_direction), " lies along the normal"));
             return 0;
         }
-        debug_print("geometry", joined("   Semi-minor axis longer than semi-major: major axis turned to ", point_text(major)));
+        debug_print("geometry",
+                    joined("   Semi-minor axis longer than semi-major: major axis turned to ", point_text(major)));
     }
     debug_print("curve", "🔵 ENHANCED ELLIPSE CREATION (HOST WRAPPER):");
     debug_print("geometry", joined("   Center: ", point_text(center)));
@@ -443,16 +457,15 @@ int SafeTolvane::create_curve_ellipse_enhanced(const Eigen::Vector3d& center, do
     debug_print("geometry", joined("   Normal: ", point_text(*n)));
     debug_print("geometry", joined("   Start axis: ", point_text(start_axis)));
     debug_print("geometry", joined("   Angle range: ", text_format::format_fixed(start_angle, 4), " to ",
-                text_format::format_fixed(end_angle, 4), " radians"));
+                                   text_format::format_fixed(end_angle, 4), " radians"));
     return created_handle(api_with({"create_ellipse_enhanced"}), "create_ellipse_enhanced",
                           {"Created enhanced ellipse curve with handle: ", "Enhanced ellipse creation failed, handle: ",
                            "Error creating enhanced ellipse curve: "},
                           [&](const KernelApi& api) {
                               return api.create_ellipse_enhanced(center.x(), center.y(), center.z(), major_length,
-                                                                 minor_length, major.x(), major.y(), major.z(),
-                                                                 n->x(), n->y(), n->z(), start_axis.x(),
-                                                                 start_axis.y(), start_axis.z(), start_angle,
-                                                                 end_angle);
+                                                                 minor_length, major.x(), major.y(), major.z(), n->x(),
+                                                                 n->y(), n->z(), start_axis.x(), start_axis.y(),
+                                                                 start_axis.z(), start_angle, end_angle);
                           });
 }
 
@@ -470,7 +483,8 @@ std::optional<ArcProperties> SafeTolvane::get_arc_properties(int handle)
             const int result = api->get_arc_properties(handle, arc.center.data(), &arc.radius, arc.normal.data(),
                                                        arc.start_axis.data(), &arc.start_angle, &arc.end_angle);
             if (result != 0) {
-                debug_error("kernel", joined("Failed to get arc properties for handle ", handle, ", error code: ", result));
+                debug_error("kernel",
+                            joined("Failed to get arc properties for handle ", handle, ", error code: ", result));
                 return std::nullopt;
             }
             std::cout << "✅ Got real arc properties from backend: center=" << point_text(arc.center)
@@ -491,16 +505,22 @@ std::optional<EllipseProperties> SafeTolvane::get_ellipse_properties(int handle)
     return query<std::optional<EllipseProperties>>(
         "kernel", "Error getting ellipse properties for handle " + handle_text(handle) + ": ",
         [&]() -> std::optional<EllipseProperties> {
-            EllipseProperties ellipse{Eigen::Vector3d::Zero(), 0.0, 0.0, Eigen::Vector3d::Zero(),
-                                      Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero(),
-                                      0.0, 0.0};
+            EllipseProperties ellipse{Eigen::Vector3d::Zero(),
+                                      0.0,
+                                      0.0,
+                                      Eigen::Vector3d::Zero(),
+                                      Eigen::Vector3d::Zero(),
+                                      Eigen::Vector3d::Zero(),
+                                      Eigen::Vector3d::Zero(),
+                                      0.0,
+                                      0.0};
             const int result = api->get_ellipse_properties(
                 handle, ellipse.center.data(), &ellipse.semi_major_axis, &ellipse.semi_minor_axis,
                 ellipse.major_axis_direction.data(), ellipse.minor_axis_direction.data(), ellipse.normal.data(),
                 &ellipse.start_angle, &ellipse.end_angle);
             if (result != 0) {
-                debug_error("kernel", joined("Failed to get ellipse properties for handle ", handle, ", error code: ",
-                            result));
+                debug_error("kernel",
+                            joined("Failed to get ellipse properties for handle ", handle, ", error code: ", result));
                 return std::nullopt;
             }
             ellipse.start_axis = ellipse.major_axis_direction;
@@ -556,9 +576,9 @@ int SafeTolvane::create_curve_bezier(const PointRows& control_points_array, int 
     if (!holds_control_points(control_points_array, num_points)) {
         return 0;
     }
-    return created_handle(api_with({"create_curve_bezier"}), "create_curve_bezier",
-                          bezier_texts("Created Bezier curve with handle: "),
-                          [&](const KernelApi& api) { return api.create_curve_bezier(control_points_array.data(), num_points); });
+    return created_handle(
+        api_with({"create_curve_bezier"}), "create_curve_bezier", bezier_texts("Created Bezier curve with handle: "),
+        [&](const KernelApi& api) { return api.create_curve_bezier(control_points_array.data(), num_points); });
 }
 
 int SafeTolvane::create_curve_bspline_clamped(const PointRows& control_points_array, int num_points, int degree)
@@ -583,7 +603,10 @@ int SafeTolvane::create_curve_bspline_uniform(const PointRows& control_points_ar
                           });
 }
 
-void SafeTolvane::cleanup_all_surfaces() { clear_all_surfaces(); }
+void SafeTolvane::cleanup_all_surfaces()
+{
+    clear_all_surfaces();
+}
 
 // --- Fitting and interpolation ----------------------------------------------------------------
 
@@ -614,21 +637,19 @@ std::optional<int> curve_through_points(const KernelApi* api, const PointList& p
         debug_error("kernel", joined(texts.function, " not available"));
         return std::nullopt;
     }
-    return query<std::optional<int>>(
-        "curve", std::string(texts.error),
-        [&]() -> std::optional<int> {
-            const std::vector<double> values = flattened(points);
-            debug_print("curve", joined(texts.progress, points.size(), " points, degree ", used_degree));
-            debug_print("geometry", joined("   First point: ", fixed_point_text(points.front())));
-            debug_print("geometry", joined("   Last point: ", fixed_point_text(points.back())));
-            const int handle = call(*api, values.data(), static_cast<int>(points.size()), used_degree);
-            if (handle > 0) {
-                debug_success("kernel", joined(texts.success, handle));
-                return handle;
-            }
-            debug_error("kernel", joined(texts.failure, handle, kernel_reason(*api)));
-            return std::nullopt;
-        });
+    return query<std::optional<int>>("curve", std::string(texts.error), [&]() -> std::optional<int> {
+        const std::vector<double> values = flattened(points);
+        debug_print("curve", joined(texts.progress, points.size(), " points, degree ", used_degree));
+        debug_print("geometry", joined("   First point: ", fixed_point_text(points.front())));
+        debug_print("geometry", joined("   Last point: ", fixed_point_text(points.back())));
+        const int handle = call(*api, values.data(), static_cast<int>(points.size()), used_degree);
+        if (handle > 0) {
+            debug_success("kernel", joined(texts.success, handle));
+            return handle;
+        }
+        debug_error("kernel", joined(texts.failure, handle, kernel_reason(*api)));
+        return std::nullopt;
+    });
 }
 
 } // namespace
@@ -670,31 +691,30 @@ std::optional<int> SafeTolvane::fit_constrained_bspline_curve(const PointList& i
         debug_error("kernel", "fit_constrained_bspline_curve not available");
         return std::nullopt;
     }
-    return query<std::optional<int>>(
-        "curve", "Exception in constrained curve creation: ", [&]() -> std::optional<int> {
-            const std::vector<double> interp = flattened(interp_points);
-            const std::vector<double> approx = flattened(approx_points);
-            debug_print("curve", "🔄 Creating constrained B-spline curve:");
-            debug_print("geometry", joined("   Interpolation points: ", interp_points.size()));
-            debug_print("geometry", joined("   Approximation points: ", approx_points.size()));
-            debug_print("geometry", joined("   Degree: ", used_degree));
-            if (!interp_points.empty()) {
-                debug_print("geometry", joined("   First interp point: ", fixed_point_text(interp_points.front())));
-            }
-            if (!approx_points.empty()) {
-                debug_print("geometry", joined("   First approx point: ", fixed_point_text(approx_points.front())));
-            }
-            const int handle = api->fit_constrained_bspline_curve(
-                interp.empty() ? nullptr : interp.data(), static_cast<int>(interp_points.size()),
-                approx.empty() ? nullptr : approx.data(), static_cast<int>(approx_points.size()), used_degree);
-            if (handle > 0) {
-                debug_success("kernel", joined("Created constrained curve with handle: ", handle));
-                return handle;
-            }
-            debug_error("kernel", joined("Failed to create constrained curve (error code: ", handle, ")",
-                        kernel_reason(*api)));
-            return std::nullopt;
-        });
+    return query<std::optional<int>>("curve", "Exception in constrained curve creation: ", [&]() -> std::optional<int> {
+        const std::vector<double> interp = flattened(interp_points);
+        const std::vector<double> approx = flattened(approx_points);
+        debug_print("curve", "🔄 Creating constrained B-spline curve:");
+        debug_print("geometry", joined("   Interpolation points: ", interp_points.size()));
+        debug_print("geometry", joined("   Approximation points: ", approx_points.size()));
+        debug_print("geometry", joined("   Degree: ", used_degree));
+        if (!interp_points.empty()) {
+            debug_print("geometry", joined("   First interp point: ", fixed_point_text(interp_points.front())));
+        }
+        if (!approx_points.empty()) {
+            debug_print("geometry", joined("   First approx point: ", fixed_point_text(approx_points.front())));
+        }
+        const int handle = api->fit_constrained_bspline_curve(
+            interp.empty() ? nullptr : interp.data(), static_cast<int>(interp_points.size()),
+            approx.empty() ? nullptr : approx.data(), static_cast<int>(approx_points.size()), used_degree);
+        if (handle > 0) {
+            debug_success("kernel", joined("Created constrained curve with handle: ", handle));
+            return handle;
+        }
+        debug_error("kernel",
+                    joined("Failed to create constrained curve (error code: ", handle, ")", kernel_reason(*api)));
+        return std::nullopt;
+    });
 }
 
 // --- Split, reverse, rebuild, handle replacement ----------------------------------------------------
@@ -706,22 +726,22 @@ std::vector<int> SafeTolvane::split_curve(int curve_id, double parameter)
         debug_warn("kernel", "split_curve function not available in Native kernel");
         return {};
     }
-    return query<std::vector<int>>(
-        "curve", "Error splitting curve " + handle_text(curve_id) + ": ", [&] {
-            debug_print("curve", joined("🟨 Splitting curve ", curve_id, " at parameter ", parameter));
-            const std::array<double, 1> parameters{parameter};
-            std::array<int, 2> pieces{0, 0};
-            const int count = api->split_curve(curve_id, parameters.data(), 1, pieces.data());
-            if (count <= 0) {
-                debug_error("curve", joined("Curve split failed with error code: ", count, kernel_reason(*api)));
-                return std::vector<int>{};
-            }
-            std::vector<int> handles;
-            std::copy_if(pieces.begin(), pieces.begin() + std::min<int>(count, 2), std::back_inserter(handles),
-                         [](int handle) { return handle > 0; });
-            debug_success("kernel", joined("Curve split successful, new curve handles: ", binding_support::list_text(handles)));
-            return handles;
-        });
+    return query<std::vector<int>>("curve", "Error splitting curve " + handle_text(curve_id) + ": ", [&] {
+        debug_print("curve", joined("🟨 Splitting curve ", curve_id, " at parameter ", parameter));
+        const std::array<double, 1> parameters{parameter};
+        std::array<int, 2> pieces{0, 0};
+        const int count = api->split_curve(curve_id, parameters.data(), 1, pieces.data());
+        if (count <= 0) {
+            debug_error("curve", joined("Curve split failed with error code: ", count, kernel_reason(*api)));
+            return std::vector<int>{};
+        }
+        std::vector<int> handles;
+        std::copy_if(pieces.begin(), pieces.begin() + std::min<int>(count, 2), std::back_inserter(handles),
+                     [](int handle) { return handle > 0; });
+        debug_success("kernel",
+                      joined("Curve split successful, new curve handles: ", binding_support::list_text(handles)));
+        return handles;
+    });
 }
 
 int SafeTolvane::reverse_curve(int curve_id)
@@ -757,7 +777,7 @@ int SafeTolvane::rebuild_curve(int curve_id, int degree, int num_control_points)
         "ui", "Error rebuilding curve " + handle_text(curve_id) + ": ",
         [&] {
             debug_print("ui", joined("🟨 Rebuilding curve ", curve_id, " with degree ", degree, ", points ",
-                        num_control_points));
+                                     num_control_points));
             const int result = api->rebuild_curve(curve_id, degree, num_control_points);
             if (result <= 0) {
                 debug_error("ui", joined("Curve rebuild failed with error code: ", result, kernel_reason(*api)));
@@ -776,8 +796,9 @@ bool SafeTolvane::replace_curve_handle(int old_handle, int new_handle)
         debug_warn("kernel", "replace_curve_handle not available in Native kernel");
         return false;
     }
-    return query<bool>("kernel", "Host exception in replace_curve_handle: ",
-                       [&] { return api->replace_curve_handle(old_handle, new_handle); });
+    return query<bool>("kernel", "Host exception in replace_curve_handle: ", [&] {
+        return api->replace_curve_handle(old_handle, new_handle);
+    });
 }
 
 // --- Hermite end constraints --------------------------------------------------------------------
@@ -884,11 +905,11 @@ CurveTrimResult SafeTolvane::trim_curve_with_boundaries(int curve_handle, const 
     }
     return guarded::run_guarded<CurveTrimResult>(
         [&] {
-            debug_print("kernel", joined("🔧 Trimming curve ", curve_handle, " with ", boundary_handles.size(), " boundaries"));
+            debug_print("kernel",
+                        joined("🔧 Trimming curve ", curve_handle, " with ", boundary_handles.size(), " boundaries"));
             debug_print("geometry", joined("   Mode: ", trim_mode, " (", *mode, "), Tolerance: ", tolerance));
-            const int result = api->trim_curve_with_boundaries_c(curve_handle, boundary_handles.data(),
-                                                                 static_cast<int>(boundary_handles.size()), *mode,
-                                                                 tolerance);
+            const int result = api->trim_curve_with_boundaries_c(
+                curve_handle, boundary_handles.data(), static_cast<int>(boundary_handles.size()), *mode, tolerance);
             if (result > 0) {
                 debug_success("kernel", joined("Curve trimmed successfully: ", result));
                 return CurveTrimResult{CurveTrimResult::Outcome::trimmed, result, 0, {}};
@@ -907,8 +928,8 @@ CurveTrimResult SafeTolvane::trim_curve_with_boundaries(int curve_handle, const 
         CurveTrimResult{CurveTrimResult::Outcome::failed, 0, 0, "Exception in curve trimming"});
 }
 
-std::optional<std::vector<CurveIntersection>> SafeTolvane::get_curve_intersections(
-    int curve1_handle, int curve2_handle, const std::string& intersection_mode)
+std::optional<std::vector<CurveIntersection>> SafeTolvane::get_curve_intersections(int curve1_handle, int curve2_handle,
+                                                                                   const std::string& intersection_mode)
 {
     const KernelApi* api = api_with({"get_curve_intersections_c"});
     if (api == nullptr) {
@@ -918,12 +939,11 @@ std::optional<std::vector<CurveIntersection>> SafeTolvane::get_curve_intersectio
     const auto mode = mode_code(lower_case(intersection_mode), intersection_modes);
     if (!mode) {
         debug_error("curve", joined("Unknown intersection mode '", intersection_mode,
-                    "': use 'real', 'projected' or 'extrapolated'"));
+                                    "': use 'real', 'projected' or 'extrapolated'"));
         return std::nullopt;
     }
     return query<std::optional<std::vector<CurveIntersection>>>(
-        "curve", "Error getting curve intersections: ",
-        [&]() -> std::optional<std::vector<CurveIntersection>> {
+        "curve", "Error getting curve intersections: ", [&]() -> std::optional<std::vector<CurveIntersection>> {
             debug_print("kernel", joined("🔍 Computing intersections: curves ", curve1_handle, " ∩ ", curve2_handle));
             debug_print("geometry", joined("   Mode: ", intersection_mode, " (", *mode, ")"));
             // The kernel answers how many points there are; when they do not fit, ask again with room for all.
@@ -969,8 +989,8 @@ TrimValidation SafeTolvane::validate_trim_operation(int curve_handle, const std:
         [&]() -> TrimValidation {
             std::vector<char> message(trim_message_size, '\0');
             const int result = api->validate_trim_operation_c(curve_handle, boundary_handles.data(),
-                                                              static_cast<int>(boundary_handles.size()),
-                                                              message.data(), trim_message_size);
+                                                              static_cast<int>(boundary_handles.size()), message.data(),
+                                                              trim_message_size);
             if (result == 1) {
                 return {true, "Trim operation is valid"};
             }
@@ -1037,7 +1057,7 @@ TrimPreview SafeTolvane::preview_trim_intersections(int curve_handle, const std:
 IsoCurveResult SafeTolvane::create_cos_iso_curve_v(int surface_handle, double parameter)
 {
     debug_print("kernel", joined("🔧 Creating CurveOnSurface ISO-V curve for surface ", surface_handle, " at parameter ",
-                parameter));
+                                 parameter));
     IsoCurveResult failed;
     const KernelApi* api = api_with({"create_cos_iso_curve_v"});
     if (api == nullptr) {
@@ -1069,8 +1089,9 @@ void SafeTolvane::register_cos_curve_entity(int curve_handle, int surface_handle
 {
     guarded::run_guarded_void(
         [&] {
-            debug_print("kernel", joined("COS curve registered: Handle ", curve_handle, ", Surface ", surface_handle,
-                        ", Type ", curve_type, ", Parameter ", text_format::format_fixed(parameter, 3)));
+            debug_print("kernel",
+                        joined("COS curve registered: Handle ", curve_handle, ", Surface ", surface_handle, ", Type ",
+                               curve_type, ", Parameter ", text_format::format_fixed(parameter, 3)));
         },
         [](const std::string& error) {
             debug_error("curve", joined("⚠️ Warning: Failed to register COS curve entity: ", error));
@@ -1093,7 +1114,7 @@ std::vector<int> SafeTolvane::extract_boundary_curves(int surface_handle, int bo
             const int count = api->extract_boundary_curves(surface_handle, boundary_type, handles.data(), max_curves);
             if (count <= 0) {
                 debug_warn("kernel", joined("No boundary curves found for surface ", surface_handle, ", boundary type ",
-                           boundary_type));
+                                            boundary_type));
                 return std::vector<int>{};
             }
             handles.resize(static_cast<std::size_t>(std::min(count, max_curves)));
@@ -1116,10 +1137,9 @@ int SafeTolvane::transform_curve(int curve_handle, const TransformMatrix& transf
 
 int SafeTolvane::transform_curve(int curve_handle, std::span<const double> transform_values)
 {
-    return transformed_copy(is_loaded(), api_with({"transform_curve"}), "curve", "transform_curve", curve_handle,
-                            transform_values, [&](const KernelApi& api, const double* matrix) {
-                                return api.transform_curve(curve_handle, matrix);
-                            });
+    return transformed_copy(
+        is_loaded(), api_with({"transform_curve"}), "curve", "transform_curve", curve_handle, transform_values,
+        [&](const KernelApi& api, const double* matrix) { return api.transform_curve(curve_handle, matrix); });
 }
 
 bool SafeTolvane::set_curve_matrix(int curve_handle, const TransformMatrix& transform_matrix)
@@ -1137,17 +1157,15 @@ bool SafeTolvane::set_curve_matrix(int curve_handle, std::span<const double> tra
 
 bool SafeTolvane::apply_curve_matrix(int curve_handle)
 {
-    const MatrixTexts texts = named(apply_texts, "apply_curve_matrix");
-    const auto code = matrix_call(is_loaded(), api_with({"apply_curve_matrix"}), "curve", curve_handle, texts,
-                                  [&](const KernelApi& api) { return api.apply_curve_matrix(curve_handle); });
-    return matrix_call_succeeded(code, curve_matrix_success, "curve", curve_handle, texts);
+    return matrix_step(is_loaded(), api_with({"apply_curve_matrix"}), "curve", named(apply_texts, "apply_curve_matrix"), curve_matrix_success, curve_handle,
+                       [&](const KernelApi& api) { return api.apply_curve_matrix(curve_handle); });
 }
 
 std::optional<TransformMatrix> SafeTolvane::get_curve_matrix(int curve_handle)
 {
-    return read_matrix(is_loaded(), api_with({"get_curve_matrix"}), "curve", "get_curve_matrix", curve_matrix_success,
-                       curve_handle,
-                       [&](const KernelApi& api, double* matrix) { return api.get_curve_matrix(curve_handle, matrix); });
+    return read_matrix(
+        is_loaded(), api_with({"get_curve_matrix"}), "curve", "get_curve_matrix", curve_matrix_success, curve_handle,
+        [&](const KernelApi& api, double* matrix) { return api.get_curve_matrix(curve_handle, matrix); });
 }
 
 bool SafeTolvane::curve_has_pending_transform(int curve_handle)
@@ -1159,10 +1177,8 @@ bool SafeTolvane::curve_has_pending_transform(int curve_handle)
 
 bool SafeTolvane::reset_curve_matrix(int curve_handle)
 {
-    const MatrixTexts texts = named(reset_texts, "reset_curve_matrix");
-    const auto code = matrix_call(is_loaded(), api_with({"reset_curve_matrix"}), "curve", curve_handle, texts,
-                                  [&](const KernelApi& api) { return api.reset_curve_matrix(curve_handle); });
-    return matrix_call_succeeded(code, curve_matrix_success, "curve", curve_handle, texts);
+    return matrix_step(is_loaded(), api_with({"reset_curve_matrix"}), "curve", named(reset_texts, "reset_curve_matrix"), curve_matrix_success, curve_handle,
+                       [&](const KernelApi& api) { return api.reset_curve_matrix(curve_handle); });
 }
 
 int SafeTolvane::transform_surface(int surface_handle, const TransformMatrix& transform_matrix)
@@ -1172,10 +1188,9 @@ int SafeTolvane::transform_surface(int surface_handle, const TransformMatrix& tr
 
 int SafeTolvane::transform_surface(int surface_handle, std::span<const double> transform_values)
 {
-    return transformed_copy(is_loaded(), api_with({"transform_surface"}), "surface", "transform_surface",
-                            surface_handle, transform_values, [&](const KernelApi& api, const double* matrix) {
-                                return api.transform_surface(surface_handle, matrix);
-                            });
+    return transformed_copy(
+        is_loaded(), api_with({"transform_surface"}), "surface", "transform_surface", surface_handle, transform_values,
+        [&](const KernelApi& api, const double* matrix) { return api.transform_surface(surface_handle, matrix); });
 }
 
 bool SafeTolvane::set_surface_matrix(int surface_handle, const TransformMatrix& transform_matrix)
@@ -1185,19 +1200,16 @@ bool SafeTolvane::set_surface_matrix(int surface_handle, const TransformMatrix& 
 
 bool SafeTolvane::set_surface_matrix(int surface_handle, std::span<const double> transform_values)
 {
-    return set_matrix(is_loaded(), api_with({"set_surface_matrix"}), "surface", "set_surface_matrix",
-                      surface_matrix_success, surface_handle, transform_values,
-                      [&](const KernelApi& api, const double* matrix) {
-                          return api.set_surface_matrix(surface_handle, matrix);
-                      });
+    return set_matrix(
+        is_loaded(), api_with({"set_surface_matrix"}), "surface", "set_surface_matrix", surface_matrix_success,
+        surface_handle, transform_values,
+        [&](const KernelApi& api, const double* matrix) { return api.set_surface_matrix(surface_handle, matrix); });
 }
 
 bool SafeTolvane::apply_surface_matrix(int surface_handle)
 {
-    const MatrixTexts texts = named(apply_texts, "apply_surface_matrix");
-    const auto code = matrix_call(is_loaded(), api_with({"apply_surface_matrix"}), "surface", surface_handle, texts,
-                                  [&](const KernelApi& api) { return api.apply_surface_matrix(surface_handle); });
-    return matrix_call_succeeded(code, surface_matrix_success, "surface", surface_handle, texts);
+    return matrix_step(is_loaded(), api_with({"apply_surface_matrix"}), "surface", named(apply_texts, "apply_surface_matrix"), surface_matrix_success, surface_handle,
+                       [&](const KernelApi& api) { return api.apply_surface_matrix(surface_handle); });
 }
 
 std::optional<TransformMatrix> SafeTolvane::get_surface_matrix(int surface_handle)
@@ -1217,8 +1229,6 @@ bool SafeTolvane::surface_has_pending_transform(int surface_handle)
 
 bool SafeTolvane::reset_surface_matrix(int surface_handle)
 {
-    const MatrixTexts texts = named(reset_texts, "reset_surface_matrix");
-    const auto code = matrix_call(is_loaded(), api_with({"reset_surface_matrix"}), "surface", surface_handle, texts,
-                                  [&](const KernelApi& api) { return api.reset_surface_matrix(surface_handle); });
-    return matrix_call_succeeded(code, surface_matrix_success, "surface", surface_handle, texts);
+    return matrix_step(is_loaded(), api_with({"reset_surface_matrix"}), "surface", named(reset_texts, "reset_surface_matrix"), surface_matrix_success, surface_handle,
+                       [&](const KernelApi& api) { return api.reset_surface_matrix(surface_handle); });
 }

@@ -18,7 +18,10 @@ SafeTolvane& binding()
     return loaded;
 }
 
-const KernelApi& kernel() { return binding().library()->api(); }
+const KernelApi& kernel()
+{
+    return binding().library()->api();
+}
 
 PointRows wave_rows(int count)
 {
@@ -69,7 +72,10 @@ void BM_ClampedBspline_Kernel(benchmark::State& state)
 }
 BENCHMARK(BM_ClampedBspline_Kernel)->Unit(benchmark::kMicrosecond);
 
-int quarter_arc() { return kernel().create_arc(1, 2, 3, 2.5, 0, 0, 1, 0.0, 1.5); }
+int quarter_arc()
+{
+    return kernel().create_arc(1, 2, 3, 2.5, 0, 0, 1, 0.0, 1.5);
+}
 
 void BM_ArcProperties_Binding(benchmark::State& state)
 {

@@ -12,7 +12,7 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 class CurveOperations : public RealKernelTest {
-protected:
+  protected:
     Eigen::Vector3d point_at(int curve, double t) const
     {
         Eigen::Vector3d p = Eigen::Vector3d::Constant(std::nan(""));
@@ -140,9 +140,9 @@ TEST_F(CurveOperations, EllipsesLieInTheNormalsPlaneOnTheirIntendedAxes)
     const Eigen::Vector3d c(0.5, 1, -1);
     for (const auto& ellipse : cases) {
         SCOPED_TRACE(ellipse.name);
-        const int handle = binding->create_curve_ellipse_enhanced(c, ellipse.semi_major, ellipse.semi_minor,
-                                                                  ellipse.major_direction, ellipse.normal,
-                                                                  ellipse.major_direction);
+        const int handle =
+            binding->create_curve_ellipse_enhanced(c, ellipse.semi_major, ellipse.semi_minor, ellipse.major_direction,
+                                                   ellipse.normal, ellipse.major_direction);
         ASSERT_GT(handle, 0);
         const Eigen::Vector3d unit_normal = ellipse.normal.normalized();
         const Eigen::Vector3d y_axis = unit_normal.cross(ellipse.x_axis);
@@ -301,7 +301,8 @@ TEST_F(CurveOperations, HermiteEndsFollowThePrescribedVectorsAndLeaveTheSourceAl
     ASSERT_TRUE(before);
 
     const Eigen::Vector3d tangent(0.0, 2.0, 1.0);
-    const int g1 = binding->modify_curve_with_hermite_constraints(source, "end", 1, std::nullopt, std::nullopt, tangent);
+    const int g1 =
+        binding->modify_curve_with_hermite_constraints(source, "end", 1, std::nullopt, std::nullopt, tangent);
     ASSERT_GT(g1, 0);
     const auto g1_points = binding->get_curve_control_points(g1);
     ASSERT_TRUE(g1_points);
@@ -309,7 +310,8 @@ TEST_F(CurveOperations, HermiteEndsFollowThePrescribedVectorsAndLeaveTheSourceAl
     const auto row = [](const CurveControlPoints& points, int i) {
         return Eigen::Vector3d(points.control_points.row(i < 0 ? points.control_point_count + i : i).transpose());
     };
-    // The kernel's scale rule: the end leg is the unit tangent times 0.3 × chord of the control points, over the degree.
+    // The kernel's scale rule: the end leg is the unit tangent times 0.3 × chord of the control points, over the
+    // degree.
     const double chord = (row(*g1_points, -1) - row(*g1_points, 0)).norm();
     const Eigen::Vector3d leg = row(*g1_points, -1) - row(*g1_points, -2);
     EXPECT_LT((leg - tangent.normalized() * 0.3 * chord / p).norm(), 1e-12);
@@ -318,19 +320,20 @@ TEST_F(CurveOperations, HermiteEndsFollowThePrescribedVectorsAndLeaveTheSourceAl
     Eigen::Vector3d normal;
     double curvature = 0.0;
     const auto [start, end] = range_of(g1);
-    ASSERT_EQ(api().evaluate_curve_curvature(g1, end, position.data(), unit_tangent.data(), normal.data(), &curvature), 1);
+    ASSERT_EQ(api().evaluate_curve_curvature(g1, end, position.data(), unit_tangent.data(), normal.data(), &curvature),
+              1);
     EXPECT_LT((unit_tangent - tangent.normalized()).norm(), 1e-9);
 
     // G2 at the start with the vectors used as given: the curvature there bends along C.
     const Eigen::Vector3d t0(1.0, 0.0, 0.0);
     const Eigen::Vector3d c0(0.0, 3.0, 0.0);
-    const int g2 = binding->modify_curve_with_hermite_constraints(source, "start", 2, t0, c0, std::nullopt,
-                                                                  std::nullopt, -1.0);
+    const int g2 =
+        binding->modify_curve_with_hermite_constraints(source, "start", 2, t0, c0, std::nullopt, std::nullopt, -1.0);
     ASSERT_GT(g2, 0);
     const auto [g2_start, g2_end] = range_of(g2);
-    ASSERT_EQ(api().evaluate_curve_curvature(g2, g2_start, position.data(), unit_tangent.data(), normal.data(),
-                                             &curvature),
-              1);
+    ASSERT_EQ(
+        api().evaluate_curve_curvature(g2, g2_start, position.data(), unit_tangent.data(), normal.data(), &curvature),
+        1);
     EXPECT_LT((unit_tangent - t0).norm(), 1e-9);
     EXPECT_NEAR(std::abs(normal.dot(c0.normalized())), 1.0, 1e-9);
     EXPECT_GT(std::abs(curvature), 0.0);
@@ -378,9 +381,8 @@ TEST_F(CurveOperations, AMatrixReachesTheKernelAlikeAsEigenOrAsSixteenNumbers)
         EXPECT_EQ(point_at(by_numbers, t), point_at(by_matrix, t));
     }
     // 15 numbers are refused before the kernel is asked.
-    const std::string log = logged_by([&] {
-        EXPECT_EQ(binding->transform_curve(curve, std::vector<double>(15, 0.0)), -1);
-    });
+    const std::string log =
+        logged_by([&] { EXPECT_EQ(binding->transform_curve(curve, std::vector<double>(15, 0.0)), -1); });
     EXPECT_EQ(occurrences(log, "Transform matrix must have 16 elements, got 15"), 1);
 }
 
@@ -448,7 +450,8 @@ TEST_F(CurveOperations, BoundaryCurvesEndAtTheSurfacesCorners)
         const Eigen::Vector3d a = point_at_fraction(curves[i], 0.0);
         const Eigen::Vector3d b = point_at_fraction(curves[i], 1.0);
         const auto& [first, second] = sides[i];
-        const double apart = std::min((a - first).norm() + (b - second).norm(), (a - second).norm() + (b - first).norm());
+        const double apart =
+            std::min((a - first).norm() + (b - second).norm(), (a - second).norm() + (b - first).norm());
         EXPECT_LT(apart, 1e-12) << "side " << i;
     }
     EXPECT_EQ(binding->extract_boundary_curves(surface).size(), 1u);
@@ -491,22 +494,36 @@ std::vector<FailureCase> bad_input_cases()
     const Eigen::Vector3d origin = Eigen::Vector3d::Zero();
     constexpr int unknown = 29999;
     return {
-        {"radius 0", [=](SafeTolvane& b) { return b.create_curve_circle(origin, 0.0, z) == 0; }, "Circle creation failed"},
-        {"negative arc radius", [=](SafeTolvane& b) { return b.create_arc(origin, -1.0, z) == 0; }, "arc creation failed"},
-        {"equal angles", [=](SafeTolvane& b) { return b.create_arc(origin, 1.0, z, 40.0, 40.0) == 0; }, "arc creation failed"},
+        {"radius 0", [=](SafeTolvane& b) { return b.create_curve_circle(origin, 0.0, z) == 0; },
+         "Circle creation failed"},
+        {"negative arc radius", [=](SafeTolvane& b) { return b.create_arc(origin, -1.0, z) == 0; },
+         "arc creation failed"},
+        {"equal angles", [=](SafeTolvane& b) { return b.create_arc(origin, 1.0, z, 40.0, 40.0) == 0; },
+         "arc creation failed"},
         {"zero arc normal", [=](SafeTolvane& b) { return b.create_arc(origin, 1.0, origin) == 0; }, "has no direction"},
-        {"zero circle normal", [=](SafeTolvane& b) { return b.create_circle(origin, 1.0, origin) == 0; }, "has no direction"},
+        {"zero circle normal", [=](SafeTolvane& b) { return b.create_circle(origin, 1.0, origin) == 0; },
+         "has no direction"},
         {"zero ellipse normal",
-         [=](SafeTolvane& b) { return b.create_curve_ellipse_enhanced(origin, 2, 1, {1, 0, 0}, origin, {1, 0, 0}) == 0; },
+         [=](SafeTolvane& b) {
+             return b.create_curve_ellipse_enhanced(origin, 2, 1, {1, 0, 0}, origin, {1, 0, 0}) == 0;
+         },
          "has no direction"},
         {"major axis along the normal when swapped",
-         [=](SafeTolvane& b) { return b.create_curve_ellipse_enhanced(origin, 1, 2, z, z, {1, 0, 0}) == 0; },
+         [=](SafeTolvane& b) {
+             return b.create_curve_ellipse_enhanced(origin, 1, 2, z, z, {1, 0, 0}) == 0;
+         },
          "lies along the normal"},
-        {"too few points to fit", [](SafeTolvane& b) { return !b.fit_bspline_curve_simple({{0, 0, 0}}, 3); },
+        {"too few points to fit",
+         [](SafeTolvane& b) {
+             return !b.fit_bspline_curve_simple({{0, 0, 0}}, 3);
+         },
          "Need at least 2 points to fit a curve"},
         {"too few points to interpolate", [](SafeTolvane& b) { return !b.interpolate_bspline_curve({}, 3); },
          "Need at least 2 points to interpolate a curve"},
-        {"too few constraint points", [](SafeTolvane& b) { return !b.fit_constrained_bspline_curve({{0, 0, 0}}, {}); },
+        {"too few constraint points",
+         [](SafeTolvane& b) {
+             return !b.fit_constrained_bspline_curve({{0, 0, 0}}, {});
+         },
          "Need at least 2 constraint points total"},
         {"too few control points",
          [](SafeTolvane& b) { return b.create_curve_bspline_clamped(PointRows::Zero(3, 3), 3, 3) == 0; },
@@ -525,7 +542,9 @@ std::vector<FailureCase> bad_input_cases()
          [](SafeTolvane& b) { return !b.set_curve_matrix(unknown, std::vector<double>(16, std::nan(""))); },
          "Transform matrix elements must be finite numbers"},
         {"Hermite on an unknown curve",
-         [](SafeTolvane& b) { return b.modify_curve_with_hermite_constraints(unknown, "start", 1, Eigen::Vector3d::UnitX()) == -1; },
+         [](SafeTolvane& b) {
+             return b.modify_curve_with_hermite_constraints(unknown, "start", 1, Eigen::Vector3d::UnitX()) == -1;
+         },
          "Curve modification failed: -1"},
         {"arc properties of an unknown curve", [](SafeTolvane& b) { return !b.get_arc_properties(unknown); },
          "Failed to get arc properties for handle 29999"},
