@@ -985,22 +985,24 @@ TrimValidation SafeTolvane::validate_trim_operation(int curve_handle, const std:
     if (boundary_handles.empty()) {
         return {false, "No boundary curves provided"};
     }
-    return guarded::run_guarded<TrimValidation>(
-        [&]() -> TrimValidation {
+    std::string error;
+    const auto validation = guarded::run_guarded<std::optional<TrimValidation>>(
+        [&]() -> std::optional<TrimValidation> {
             std::vector<char> message(trim_message_size, '\0');
             const int result = api->validate_trim_operation_c(curve_handle, boundary_handles.data(),
                                                               static_cast<int>(boundary_handles.size()), message.data(),
                                                               trim_message_size);
             if (result == 1) {
-                return {true, "Trim operation is valid"};
+                return TrimValidation{true, "Trim operation is valid"};
             }
             if (result == 0) {
                 const std::string text = binding_support::text_of(message);
-                return {false, text.empty() ? "Operation is invalid" : text};
+                return TrimValidation{false, text.empty() ? "Operation is invalid" : text};
             }
-            return {false, "Validation error (code " + std::to_string(result) + ")"};
+            return TrimValidation{false, "Validation error (code " + std::to_string(result) + ")"};
         },
-        [](const std::string&) {}, TrimValidation{false, "Exception during validation"});
+        [&](const std::string& text) { error = text; }, std::nullopt);
+    return validation.value_or(TrimValidation{false, "Exception during validation: " + error});
 }
 
 std::optional<CurveTrimInfo> SafeTolvane::get_curve_trim_info(int curve_handle)
@@ -1064,8 +1066,9 @@ IsoCurveResult SafeTolvane::create_cos_iso_curve_v(int surface_handle, double pa
         failed.error = "create_cos_iso_curve_v function not available";
         return failed;
     }
-    return guarded::run_guarded<IsoCurveResult>(
-        [&] {
+    std::string error;
+    const auto outcome = guarded::run_guarded<std::optional<IsoCurveResult>>(
+        [&]() -> std::optional<IsoCurveResult> {
             const int result = api->create_cos_iso_curve_v(surface_handle, parameter);
             if (result <= 0) {
                 failed.error = "Failed to create CurveOnSurface ISO-V curve (code " + std::to_string(result) + ")";
@@ -1081,7 +1084,12 @@ IsoCurveResult SafeTolvane::create_cos_iso_curve_v(int surface_handle, double pa
             made.parameter = parameter;
             return made;
         },
-        [&](const std::string& error) { failed.error = "Exception in create_cos_iso_curve_v: " + error; }, failed);
+        [&](const std::string& text) { error = text; }, std::nullopt);
+    if (outcome) {
+        return *outcome;
+    }
+    failed.error = "Exception in create_cos_iso_curve_v: " + error;
+    return failed;
 }
 
 void SafeTolvane::register_cos_curve_entity(int curve_handle, int surface_handle, const std::string& curve_type,
