@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constraint_system/core/loaded_surface.h"
 #include "constraint_system/data/constraint_types.h"
 #include "core/json.h"
 
@@ -12,8 +13,6 @@
 // network; an N-sided patch moves a narrower interior band; a B-spline surface moves every point;
 // any other kind a small band around the middle. Rows run along u, columns along v.
 namespace constraint_system {
-
-struct LoadedSurface;
 
 // Control points along u and along v.
 struct GridSize {

@@ -80,19 +80,26 @@ struct NloptObjective {
     const VectorFunction& gradient;
     int evaluations = 0;
     int gradient_evaluations = 0;
+    // NLopt reports an error of a callback only as its own failure: the text is kept here.
+    std::string error;
 };
 
 double nlopt_objective(unsigned n, const double* x, double* grad, void* data)
 {
     auto& target = *static_cast<NloptObjective*>(data);
     const Eigen::Map<const ParameterVector> point(x, n);
-    ++target.evaluations;
-    if (grad != nullptr) {
-        ++target.gradient_evaluations;
-        const ParameterVector g = target.gradient(point);
-        std::copy(g.data(), g.data() + n, grad);
+    try {
+        ++target.evaluations;
+        if (grad != nullptr) {
+            ++target.gradient_evaluations;
+            const ParameterVector g = target.gradient(point);
+            std::copy(g.data(), g.data() + n, grad);
+        }
+        return target.objective(point);
+    } catch (...) {
+        target.error = guarded::current_exception_text();
+        throw nlopt::forced_stop();
     }
-    return target.objective(point);
 }
 
 void nlopt_constraint(unsigned m, double* result, unsigned n, const double* x, double* grad, void* data)
@@ -241,7 +248,7 @@ OptimizationResult OptimizationEngine::_run_lbfgs_constrained(const Optimization
             return result;
         }
         nlopt::opt optimizer(constrained ? nlopt::LD_SLSQP : nlopt::LD_LBFGS, n);
-        NloptObjective target{problem.objective_func, gradient};
+        NloptObjective target{problem.objective_func, gradient, 0, 0, {}};
         optimizer.set_min_objective(nlopt_objective, &target);
         if (problem.bounds) {
             std::vector<double> lower(n);
@@ -264,6 +271,8 @@ OptimizationResult OptimizationEngine::_run_lbfgs_constrained(const Optimization
         nlopt::result code = nlopt::FAILURE;
         try {
             code = optimizer.optimize(x, value);
+        } catch (const nlopt::forced_stop&) {
+            throw std::runtime_error(target.error);
         } catch (const nlopt::roundoff_limited&) {
             // NLopt stops here when the line search can gain nothing more; the gradient decides.
             code = nlopt::ROUNDOFF_LIMITED;
@@ -278,6 +287,10 @@ OptimizationResult OptimizationEngine::_run_lbfgs_constrained(const Optimization
         result.final_objective = value;
         result.message = code == nlopt::ROUNDOFF_LIMITED ? "Roundoff limited the progress." : nlopt_message(code);
         result.objective_evaluations = target.evaluations;
+        if (violates_constraint(problem, result)) {
+            result.success = false;
+            result.message = "The result breaks the problem's constraint";
+        }
         return result;
     });
 }
