@@ -5,12 +5,10 @@
 // optimiser's iterations and its objective evaluations.
 
 #include "binding/safe_tolvane.h"
-#include "constraint_system/core/constraint_model.h"
 #include "constraint_system/core/surface_constraint_system.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -70,29 +68,37 @@ void report(benchmark::State& state, const Json& info)
     state.counters["objective_evaluations"] = info.value("objective_evaluations", 0);
 }
 
+// Solves the edit's constraints by the given settings, and puts its net back after each run.
+void solve_repeatedly(benchmark::State& state, const Edit& edit, const SolverParameters& params)
+{
+    ConstraintSolver solver(&kernel());
+    solver.matched_sides = {0};
+    for (auto _ : state) {
+        LoadedSurface surface = edit.surface;
+        const SolveOutcome outcome = solver.solve_constraints(surface, edit.constraints, edit.mask, params);
+        state.PauseTiming();
+        if (!outcome) {
+            state.SkipWithError(("the solve did not meet the constraints: " + outcome.message).c_str());
+            return;
+        }
+        write_control_net(kernel(), surface, edit.surface.control_points);
+        state.ResumeTiming();
+    }
+    report(state, solver.last_optimization_info);
+}
+
 void BM_G1_10x10_LBFGS(benchmark::State& state)
 {
-    const auto edit = prepare(10, 1, ConstraintLevel::G1);
+    auto edit = prepare(10, 1, ConstraintLevel::G1);
     if (!edit) {
         state.SkipWithError("the kernel library did not load or found no shared edge");
         return;
     }
-    ConstraintSolver solver(&kernel());
+    // The two rows next to the edge move: fewer points than targets, so the optimiser runs.
+    edit->mask.adjustable_rows = {1, 2};
     SolverParameters params;
     params.method = SolverMethod::LBFGS;
-    for (auto _ : state) {
-        std::string error;
-        const auto model = ConstraintModel::build(kernel(), edit->surface, edit->constraints, edit->mask, {0}, error);
-        const auto delta =
-            model ? solver._solve_nonlinear_constraints(*model, edit->surface, edit->mask, params) : std::nullopt;
-        benchmark::DoNotOptimize(delta);
-        const std::vector<double> errors = delta ? model->errors(*delta) : std::vector<double>{};
-        if (!delta || *std::max_element(errors.begin(), errors.end()) > 1e-6) {
-            state.SkipWithError(("the solve did not meet the constraints " + error).c_str());
-            return;
-        }
-    }
-    report(state, solver.last_optimization_info);
+    solve_repeatedly(state, *edit, params);
 }
 
 void BM_G2_20x20(benchmark::State& state)
@@ -102,20 +108,7 @@ void BM_G2_20x20(benchmark::State& state)
         state.SkipWithError("the kernel library did not load or found no shared edge");
         return;
     }
-    ConstraintSolver solver(&kernel());
-    solver.matched_sides = {0};
-    for (auto _ : state) {
-        LoadedSurface surface = edit->surface;
-        const SolveOutcome outcome = solver.solve_constraints(surface, edit->constraints, edit->mask, {});
-        state.PauseTiming();
-        if (!outcome) {
-            state.SkipWithError(("the solve did not meet the constraints: " + outcome.message).c_str());
-            return;
-        }
-        write_control_net(kernel(), surface, edit->surface.control_points);
-        state.ResumeTiming();
-    }
-    report(state, solver.last_optimization_info);
+    solve_repeatedly(state, *edit, {});
 }
 
 } // namespace

@@ -168,6 +168,7 @@ SolveOutcome ConstraintSolver::solve_constraints(LoadedSurface& surface, const s
             return outcome;
         }
         surface.control_points = net;
+        last_optimization_info = pending_info_;
         tolvane->regenerate_surface_tessellation(surface.handle, 20, 20);
         outcome.applied = true;
         return outcome;
@@ -193,7 +194,7 @@ std::optional<ParameterVector> ConstraintSolver::_solve_linear_constraints(const
     solver_log.info("Linear system size: " + std::to_string(model.residuals(solved.delta).size()) +
                     " constraints x " + std::to_string(model.parameter_count()) + " variables");
     solver_log.info("Linear solve residual: " + text_format::format_fixed(solved.last_step.residual, 6));
-    last_optimization_info = Json{{"method", "linear"},
+    pending_info_ = Json{{"method", "linear"},
                                   {"iterations", solved.iterations},
                                   {"residual", solved.last_step.residual},
                                   {"rank", solved.last_step.rank}};
@@ -220,10 +221,10 @@ std::optional<ParameterVector> ConstraintSolver::_solve_nonlinear_constraints(co
     solver_log.info("Final objective value: " + text_format::format_fixed(result.final_objective, 6));
     // The penalty leaves the constraints slightly unmet; minimum-norm steps take the result onto them.
     const GaussNewtonResult finished = gauss_newton(model, *result.x);
-    last_optimization_info = result.to_json();
-    last_optimization_info.erase("x");
-    last_optimization_info["objective_evaluations"] = result.objective_evaluations;
-    last_optimization_info["projection_steps"] = finished.iterations;
+    pending_info_ = result.to_json();
+    pending_info_.erase("x");
+    pending_info_["objective_evaluations"] = result.objective_evaluations;
+    pending_info_["projection_steps"] = finished.iterations;
     return finished.delta;
 }
 

@@ -60,7 +60,7 @@ public:
     SafeTolvane* tolvane = nullptr;
     bool debug_mode = false;
     // The record of the last solve that changed a surface: "method", "iterations", "residual",
-    // "rank" (linear) or the engine's result (nonlinear), with "final_objective".
+    // "rank" (linear) or the engine's result without "x" (nonlinear), with its objective evaluations.
     Json last_optimization_info = Json::object();
     OptimizationEngine optimization_engine;
     ConstraintFormulator constraint_formulator;
@@ -88,6 +88,10 @@ public:
         debug_mode = debug;
         optimization_engine.set_debug_mode(debug);
     }
+
+private:
+    // The record of the solve under way; it becomes last_optimization_info when the surface changes.
+    Json pending_info_ = Json::object();
 };
 
 } // namespace constraint_system

@@ -37,15 +37,6 @@ OptimizationResult guarded_run(const std::string& prefix, Run&& run)
     }
 }
 
-SolverParameters derived_parameters(SolverMethod method, int max_iterations, double tolerance)
-{
-    SolverParameters params;
-    params.method = method;
-    params.max_iterations = max_iterations;
-    params.convergence_tolerance = tolerance;
-    return params;
-}
-
 VectorFunction gradient_of(const OptimizationProblem& problem)
 {
     if (problem.gradient_func) {
@@ -174,6 +165,15 @@ bool violates_constraint(const OptimizationProblem& problem, const OptimizationR
 }
 
 } // namespace
+
+SolverParameters derived_parameters(SolverMethod method, int max_iterations, double tolerance)
+{
+    SolverParameters params;
+    params.method = method;
+    params.max_iterations = max_iterations;
+    params.convergence_tolerance = tolerance;
+    return params;
+}
 
 OptimizationResult OptimizationEngine::solve_constraint_problem(const OptimizationProblem& problem,
                                                                 const SolverParameters& params)

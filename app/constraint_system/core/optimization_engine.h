@@ -15,6 +15,10 @@
 // caller's thread; no error leaves the class.
 namespace constraint_system {
 
+// Settings of a fallback or retry stage: default settings with this method, iteration limit and
+// tolerance (the weights stay at their defaults).
+SolverParameters derived_parameters(SolverMethod method, int max_iterations, double tolerance);
+
 class OptimizationEngine {
 public:
     std::vector<OptimizationResult> optimization_history;

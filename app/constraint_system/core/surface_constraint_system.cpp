@@ -11,25 +11,6 @@ namespace constraint_system {
 
 namespace {
 
-std::string handle_list(const std::vector<int>& handles)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < handles.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(handles[i]);
-    }
-    return text + "]";
-}
-
-// The settings of one retry: derived from the current ones, weights at their defaults.
-SolverParameters retry_parameters(SolverMethod method, int max_iterations, double tolerance)
-{
-    SolverParameters params;
-    params.method = method;
-    params.max_iterations = max_iterations;
-    params.convergence_tolerance = tolerance;
-    return params;
-}
-
 } // namespace
 
 std::string ApplicationResult::status_text() const
@@ -60,7 +41,7 @@ bool SurfaceConstraintSystem::apply_constraints(int surface_handle, SurfaceType 
         system_log.info("Applying " + std::string(member_name(target_continuity)) + " constraints to surface " +
                         std::to_string(surface_handle));
         system_log.info("Surface type: " + std::string(member_name(surface_type)) +
-                        ", Neighbors: " + handle_list(neighbor_handles));
+                        ", Neighbors: " + text_format::format_value(Json(neighbor_handles)));
         auto target = _load_surface(surface_handle);
         if (!target || !surfaces_available(surface_handle, neighbor_handles)) {
             system_log.error("Failed to load one or more surfaces");
@@ -181,7 +162,7 @@ SolveOutcome SurfaceConstraintSystem::_try_alternative_optimization(LoadedSurfac
         system_log.info("Trying constraint solving with " + name);
         const SolveOutcome outcome = constraint_solver.solve_constraints(
             surface, constraints, mask,
-            retry_parameters(method, solver_params.max_iterations / 2, solver_params.convergence_tolerance * 10));
+            derived_parameters(method, solver_params.max_iterations / 2, solver_params.convergence_tolerance * 10));
         if (outcome) {
             system_log.info("Constraint solving succeeded with " + name);
             last_application.method = name;
@@ -205,7 +186,7 @@ SolveOutcome SurfaceConstraintSystem::_try_relaxed_constraints(LoadedSurface& su
     for (G1G2Constraint& constraint : relaxed) {
         constraint.weight *= 0.5;
     }
-    SolverParameters params = retry_parameters(SolverMethod::DIFFERENTIAL_EVOLUTION, 200, 0.001);
+    SolverParameters params = derived_parameters(SolverMethod::DIFFERENTIAL_EVOLUTION, 200, 0.001);
     params.smoothness_weight = 0.8;
     params.constraint_weight = 0.2;
     const SolveOutcome outcome = constraint_solver.solve_constraints(surface, relaxed, mask, params);
