@@ -137,6 +137,30 @@ TEST_F(PatchPair, G2RemovesTheCurvatureJump)
     expect_fixed_points_unmoved(net_of(edit));
 }
 
+TEST_F(PatchPair, FewTangentTargetsAreSolvedAsALinearSystem)
+{
+    REQUIRE_KERNEL();
+    make(1, 0.05);
+    SurfaceConstraintSystem system(&kernel());
+    const auto matches = system.detect_boundary_matches(edit, {neighbor});
+    ASSERT_EQ(matches.size(), 1u);
+    std::vector<G1G2Constraint> constraints = system.extract_g1g2_constraints(matches, ConstraintLevel::G1);
+    ASSERT_GE(constraints.size(), 5u);
+    constraints.erase(constraints.begin() + 5, constraints.end());
+    auto surface = system._load_surface(edit);
+    ASSERT_TRUE(surface);
+    // Sixteen movable points for five targets: the linear path.
+    const ConstraintMask mask = system.generate_constraint_mask(SurfaceType::BSPLINE, *surface);
+    system.constraint_solver.matched_sides = {0};
+    const SolveOutcome outcome = system.constraint_solver.solve_constraints(*surface, constraints, mask, {});
+    ASSERT_TRUE(outcome.applied) << outcome.message;
+    const Json& info = system.constraint_solver.last_optimization_info;
+    EXPECT_EQ(info["method"], "linear");
+    EXPECT_LT(info["residual"].get<double>(), 1e-9);
+    EXPECT_GT(info["rank"].get<int>(), 0);
+    EXPECT_EQ(surface->control_points, net_of(edit));
+}
+
 TEST_F(PatchPair, ContinuityIsMeasuredOnTheSurfaces)
 {
     REQUIRE_KERNEL();
