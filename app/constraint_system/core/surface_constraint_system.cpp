@@ -165,6 +165,7 @@ SolveOutcome SurfaceConstraintSystem::_try_alternative_optimization(LoadedSurfac
             derived_parameters(method, solver_params.max_iterations / 2, solver_params.convergence_tolerance * 10));
         if (outcome) {
             system_log.info("Constraint solving succeeded with " + name);
+            last_application.applied = true;
             last_application.method = name;
             return outcome;
         }
@@ -192,6 +193,7 @@ SolveOutcome SurfaceConstraintSystem::_try_relaxed_constraints(LoadedSurface& su
     const SolveOutcome outcome = constraint_solver.solve_constraints(surface, relaxed, mask, params);
     if (outcome) {
         system_log.info("Constraint solving succeeded with relaxed parameters");
+        last_application.applied = true;
         last_application.relaxed = true;
         last_application.method = member_name(params.method);
     } else {

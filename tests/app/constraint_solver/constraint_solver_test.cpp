@@ -275,6 +275,31 @@ TEST_F(PatchPair, UnreachableTargetsAreAPartialResultWithNothingWritten)
     EXPECT_EQ(net_of(edit), before);
 }
 
+TEST_F(PatchPair, ATargetMetOnlyAtHalfWeightIsAppliedAsRelaxed)
+{
+    REQUIRE_KERNEL();
+    make(1, 0.05);
+    SurfaceConstraintSystem system(&kernel());
+    auto surface = system._load_surface(edit);
+    ASSERT_TRUE(surface);
+    // The corner's normal is fixed by kept points; its target is off by 1.5e-3 rad: out of reach at
+    // full weight, within the relaxed tolerance at half weight.
+    G1G2Constraint corner = create_g1_constraint({0.0, 0.0, 0.0});
+    corner.target_normal = Vector3D::from_vector(Eigen::Vector3d(std::sin(1.5e-3), 0.0, std::cos(1.5e-3)));
+    G1G2Constraint middle = create_g1_constraint({0.0, 0.5, 0.0});
+    middle.target_normal = Vector3D{0.0, 0.0, 1.0};
+    const std::vector<G1G2Constraint> constraints{corner, middle};
+    const ConstraintMask mask = system.generate_constraint_mask(SurfaceType::COONS, *surface);
+    system.constraint_solver.matched_sides = {0};
+    EXPECT_FALSE(system.apply_direct_constraints(*surface, constraints, mask));
+    EXPECT_EQ(net_of(edit), before);
+    const SolveOutcome outcome = system._try_alternative_optimization(*surface, constraints, mask);
+    ASSERT_TRUE(outcome.applied) << outcome.message;
+    EXPECT_TRUE(system.last_application.relaxed);
+    EXPECT_EQ(system.last_application.status_text(), "applied (relaxed)");
+    EXPECT_LT(std::abs(unit_normal(edit, 0.0, 0.5).x()), 1e-6) << "the reachable target is met";
+}
+
 TEST(LeastSquares, ReportsTheResidualOfTheSystem)
 {
     Eigen::MatrixXd a(3, 2);
