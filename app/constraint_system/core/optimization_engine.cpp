@@ -155,13 +155,17 @@ struct ResidualFunctor {
     }
 };
 
-bool violates_constraint(const OptimizationProblem& problem, const OptimizationResult& result)
+// A result that breaks the problem's constraint is no success, whatever its stage reported.
+void reject_if_infeasible(const OptimizationProblem& problem, OptimizationResult& result)
 {
     if (!problem.constraint_func || !result.success || !result.x) {
-        return false;
+        return;
     }
     const ParameterVector value = problem.constraint_func(*result.x);
-    return value.size() > 0 && !(value.lpNorm<Eigen::Infinity>() <= constraint_feasibility_tolerance);
+    if (value.size() > 0 && !(value.lpNorm<Eigen::Infinity>() <= constraint_feasibility_tolerance)) {
+        result.success = false;
+        result.message = "The result breaks the problem's constraint";
+    }
 }
 
 } // namespace
@@ -287,10 +291,7 @@ OptimizationResult OptimizationEngine::_run_lbfgs_constrained(const Optimization
         result.final_objective = value;
         result.message = code == nlopt::ROUNDOFF_LIMITED ? "Roundoff limited the progress." : nlopt_message(code);
         result.objective_evaluations = target.evaluations;
-        if (violates_constraint(problem, result)) {
-            result.success = false;
-            result.message = "The result breaks the problem's constraint";
-        }
+        reject_if_infeasible(problem, result);
         return result;
     });
 }
@@ -377,10 +378,7 @@ OptimizationResult OptimizationEngine::_run_differential_evolution(const Optimiz
         }
         result.objective_evaluations += polished.objective_evaluations;
         result.method = "DE";
-        if (violates_constraint(problem, result)) {
-            result.success = false;
-            result.message = "The result breaks the problem's constraint";
-        }
+        reject_if_infeasible(problem, result);
         return result;
     });
 }
@@ -412,10 +410,7 @@ OptimizationResult OptimizationEngine::_run_hybrid_optimization(const Optimizati
             result.method = "Hybrid";
         }
         result.objective_evaluations = global.objective_evaluations + local.objective_evaluations;
-        if (violates_constraint(problem, result)) {
-            result.success = false;
-            result.message = "The result breaks the problem's constraint";
-        }
+        reject_if_infeasible(problem, result);
         return result;
     });
 }
