@@ -204,6 +204,11 @@ TEST_F(PatchPair, AHandleThatIsNoSurfaceChangesNothing)
     EXPECT_EQ(net_of(edit), before);
     const int line = api().create_curve_line(0, 0, 0, 1, 0, 0);
     EXPECT_FALSE(system.apply_constraints(line, SurfaceType::COONS, {neighbor}, ConstraintLevel::G1));
+    // No neighbour, or no automatic detection: nothing to match, nothing written.
+    EXPECT_FALSE(system.apply_constraints(edit, SurfaceType::COONS, {}, ConstraintLevel::G1));
+    EXPECT_FALSE(system.apply_constraints(edit, SurfaceType::COONS, {neighbor}, ConstraintLevel::G1, false));
+    EXPECT_EQ(net_of(edit), before);
+    EXPECT_EQ(system.last_application.status_text(), "not applied");
 }
 
 TEST_F(PatchPair, AWriteRefusedHalfWayLeavesTheNetAsItWas)
