@@ -1,6 +1,7 @@
 #pragma once
 
-// The core of the constraint system: boundary detection and constraint extraction. The solving
-// classes join this interface as they are built.
+// The core of the constraint system: boundary detection, constraint extraction and the solving
+// pipeline that applies the constraints to a surface.
 #include "constraint_system/core/boundary_detector.h"
 #include "constraint_system/core/constraint_extractor.h"
+#include "constraint_system/core/surface_constraint_system.h"
