@@ -3,6 +3,7 @@
 // measured by the curve distance analyzer), and G2 constraint extraction along one matched edge.
 // The kernel library is loaded through the binding, as the application loads it.
 
+#include "bench_kernel.h"
 #include "binding/safe_tolvane.h"
 #include "constraint_system/constraint_system.h"
 #include "measurement/measurement.h"
@@ -16,13 +17,7 @@ namespace {
 
 using namespace constraint_system;
 
-SafeTolvane& kernel()
-{
-    static SafeTolvane loaded({TOLVANE_LIBRARY_PATH});
-    static const bool started = loaded.is_loaded() && loaded.initialize_c_kernel();
-    (void)started;
-    return loaded;
-}
+SafeTolvane& kernel() { return bench_kernel(); }
 
 // A wavy bicubic patch over [x0, x0 + 1] x [y0, y0 + 1]; neighbouring patches share their edges.
 int patch(double x0, double y0)

@@ -4,6 +4,7 @@
 // neighbour, so the join starts with a crease (G1) or a curvature jump (G2). Reports the time, the
 // optimiser's iterations and its objective evaluations.
 
+#include "bench_kernel.h"
 #include "binding/safe_tolvane.h"
 #include "constraint_system/core/surface_constraint_system.h"
 
@@ -15,13 +16,7 @@ namespace {
 
 using namespace constraint_system;
 
-SafeTolvane& kernel()
-{
-    static SafeTolvane loaded({TOLVANE_LIBRARY_PATH});
-    static const bool started = loaded.is_loaded() && loaded.initialize_c_kernel();
-    (void)started;
-    return loaded;
-}
+SafeTolvane& kernel() { return bench_kernel(); }
 
 // An n x n bicubic net over [x0, x0 + 1] x [0, 1] at z = 0, u along x; row `lifted_row` raised
 // by `lift` away from its end columns.

@@ -3,6 +3,7 @@
 // each at several sample counts to show that the cost grows linearly with the samples.
 
 #include "analysis/curvature_computation.h"
+#include "bench_kernel.h"
 #include "binding/safe_tolvane.h"
 
 #include <benchmark/benchmark.h>
@@ -12,13 +13,7 @@
 
 namespace {
 
-SafeTolvane& kernel()
-{
-    static SafeTolvane loaded({TOLVANE_LIBRARY_PATH});
-    static const bool ready = loaded.load_library() && loaded.initialize_c_kernel();
-    (void)ready;
-    return loaded;
-}
+SafeTolvane& kernel() { return bench_kernel(); }
 
 int wavy_curve()
 {
