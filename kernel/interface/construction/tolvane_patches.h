@@ -16,4 +16,44 @@
 TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
                                             double* u_parameters, double* v_parameters);
 
+/* --- Coons patches ------------------------------------------------------------------------- */
+/* boundary_curves holds 4 handles: 0 the edge v = 0 and 1 the edge v = 1 (both running in u),     */
+/* 2 the edge u = 0 and 3 the edge u = 1 (both running in v); corners must meet within tolerance.  */
+/* continuity_type 0 G0, 1 G1, 2 G2; subdivision_level 1 to 10 sets the control count (level + 3) */
+/* of the B-spline form when the curves are not polynomial splines (polynomial ones give an exact  */
+/* form). Per-boundary arrays use the same index: 3 doubles per vector, 2 curvature values and 6   */
+/* direction doubles per boundary. G1 requests shape the B-spline form of G1 and G2 patches (the   */
+/* row next to the boundary is moved, the boundary stays); G2 requests are stored and reported but */
+/* do not shape it. A neighbour handle >= 0 with auto extraction must name a surface; the patch  */
+/* then keeps that surface as it is at that moment. Codes: -1 bad arguments or unknown handles,    */
+/* -4 the curves give no valid patch, -7 a surface that is not a Coons patch; validate answers -8 */
+/* for curves that form no patch, with the reason in report. get_coons_patch_properties writes    */
+/* -1 for each curve handle (the patch keeps copies, not handles).                                 */
+TOLVANE_API int create_coons_patch_surface(int* boundary_curves, double tolerance, int continuity_type,
+                                           int subdivision_level);
+TOLVANE_API int create_coons_patch_surface_with_constraints(
+    int* boundary_curves, double tolerance, int continuity_type, int subdivision_level, double* g1_tangent_vectors,
+    double* g1_constraint_weights, int* g1_auto_extract, int* g1_neighbor_handles, double* g2_curvature_values,
+    double* g2_curvature_directions, double* g2_constraint_weights, int* g2_auto_extract, int* g2_neighbor_handles);
+TOLVANE_API int validate_coons_patch_curves(int* boundary_curves, double tolerance, char* report, int report_size);
+TOLVANE_API int get_coons_patch_properties(int surface_handle, int* boundary_curves, double* tolerance,
+                                           int* continuity_type, int* subdivision_level);
+/* Largest corner gap; -1.0 for a bad handle. */
+TOLVANE_API double get_coons_patch_max_corner_gap(int surface_handle);
+/* Thin-plate bending energy of the patch (0 for a bilinear patch); -1.0 for a bad handle. */
+TOLVANE_API double compute_coons_patch_fairness(int surface_handle);
+/* Weight 0 to 1. Returns 1, or -1 / -4. */
+TOLVANE_API int set_coons_patch_g1_constraint(int surface_handle, int boundary, double* tangent, double weight,
+                                              int auto_extract, int neighbor_handle);
+TOLVANE_API int set_coons_patch_g2_constraint(int surface_handle, int boundary, double* curvature_values,
+                                              double* curvature_directions, double weight, int auto_extract,
+                                              int neighbor_handle);
+/* Writes the G1 arrays when all three are given and the G2 arrays when all four are; returns 1. */
+TOLVANE_API int get_coons_patch_constraints(int surface_handle, double* g1_tangent_vectors,
+                                            double* g1_constraint_weights, int* g1_active,
+                                            double* g2_curvature_values, double* g2_curvature_directions,
+                                            double* g2_constraint_weights, int* g2_active);
+TOLVANE_API int enable_coons_patch_auto_constraint_extraction(int surface_handle, int boundary, int neighbor_handle,
+                                                              int enable_g1, int enable_g2);
+
 #endif /* TOLVANE_PATCHES_H */
