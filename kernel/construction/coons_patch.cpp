@@ -1,6 +1,7 @@
 #include "construction/coons_patch.h"
 
 #include "construction/bending_energy.h"
+#include "construction/spline_space.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_factory.h"
 #include "curves/nurbs_curve.h"
@@ -22,40 +23,6 @@ namespace spline = foundation::spline;
 namespace {
 
 using Vec = Eigen::Vector3d;
-
-// One direction of a tensor-product spline space.
-struct SplineSpace {
-    int degree = 3;
-    std::vector<double> knots;
-
-    int size() const { return static_cast<int>(knots.size()) - degree - 1; }
-    std::vector<double> greville() const
-    {
-        std::vector<double> g;
-        for (int k = 0; k < size(); ++k) {
-            double sum = 0.0;
-            for (int i = k + 1; i <= k + degree; ++i) {
-                sum += knots[i];
-            }
-            g.push_back(sum / degree);
-        }
-        return g;
-    }
-    // The collocation matrix of the space at the parameters.
-    Eigen::MatrixXd collocation(const std::vector<double>& at) const
-    {
-        Eigen::MatrixXd a = Eigen::MatrixXd::Zero(static_cast<int>(at.size()), size());
-        std::array<double, spline::kMaxDegree + 1> n{};
-        for (int k = 0; k < static_cast<int>(at.size()); ++k) {
-            const int span = spline::findSpan(degree, at[k], knots);
-            spline::basisFunctions(span, at[k], degree, knots, n.data());
-            for (int j = 0; j <= degree; ++j) {
-                a(k, span - degree + j) = n[j];
-            }
-        }
-        return a;
-    }
-};
 
 // The space holding both curves (their exact polynomial forms mapped onto [0, 1]) and the linear
 // functions; false when either curve is not a polynomial spline.
@@ -111,10 +78,6 @@ bool commonPolynomialSpace(const Curve& a, const Curve& b, SplineSpace& space)
     return true;
 }
 
-SplineSpace cubicSpace(int controlPoints)
-{
-    return {3, spline::clampedUniformKnots(3, std::max(controlPoints, 4))};
-}
 
 double angleBetweenLines(const Vec& a, const Vec& b)
 {
@@ -394,8 +357,8 @@ CoonsPatch::Form CoonsPatch::buildForm() const
     SplineSpace vSpace;
     result.exact = commonPolynomialSpace(side(0), side(1), uSpace) && commonPolynomialSpace(side(2), side(3), vSpace);
     if (!result.exact) {
-        uSpace = cubicSpace(subdivisionLevel + 3);
-        vSpace = cubicSpace(subdivisionLevel + 3);
+        uSpace = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
+        vSpace = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
     }
     const std::vector<double> gu = uSpace.greville();
     const std::vector<double> gv = vSpace.greville();

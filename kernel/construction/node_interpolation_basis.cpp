@@ -1,5 +1,6 @@
 #include "construction/node_interpolation_basis.h"
 
+#include "construction/spline_space.h"
 #include "foundation/spline_core.h"
 
 #include <Eigen/LU>
@@ -32,15 +33,7 @@ NodeInterpolationBasis::NodeInterpolationBasis(int nodeCount)
     }
     knots.insert(knots.end(), p + 1, 1.0);
 
-    Eigen::MatrixXd collocation = Eigen::MatrixXd::Zero(n, n);
-    std::array<double, spline::kMaxDegree + 1> N{};
-    for (int k = 0; k < n; ++k) {
-        const int span = spline::findSpan(p, nodes[k], knots);
-        spline::basisFunctions(span, nodes[k], p, knots, N.data());
-        for (int j = 0; j <= p; ++j) {
-            collocation(k, span - p + j) = N[j];
-        }
-    }
+    const Eigen::MatrixXd collocation = SplineSpace{p, knots}.collocation(nodes);
     inverseCollocation = collocation.fullPivLu().inverse();
 }
 

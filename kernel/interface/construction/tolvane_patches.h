@@ -56,4 +56,20 @@ TOLVANE_API int get_coons_patch_constraints(int surface_handle, double* g1_tange
 TOLVANE_API int enable_coons_patch_auto_constraint_extraction(int surface_handle, int boundary, int neighbor_handle,
                                                               int enable_g1, int enable_g2);
 
+/* --- Derivative ribbons and the quintic Hermite surface ------------------------------------- */
+/* A ribbon of one boundary (0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum) is three new      */
+/* curves: the boundary itself, the first and the second derivative across it (vectors read as   */
+/* points), each the cubic through num_samples evenly spaced samples at the boundary's own        */
+/* parameters, so all three evaluate at the same surface parameter. Returns 0 with the handles in */
+/* out_curves[3]; -1 fewer than 2 samples, -2 bad boundary, -3 null output, -4 the surface cannot */
+/* be sampled, -5/-6 positions or derivatives missing, -7/-8/-9 a curve could not be made (nothing */
+/* is stored then), -100 a failure.                                                               */
+TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int boundary, int num_samples, int* out_curves);
+/* boundary_curves: 12 handles, entry 3 * side + kind (sides as above, kinds position, tangent,    */
+/* curvature; derivatives point towards increasing u or v). Each ribbon is read over its own     */
+/* interval. Builds the quintic surface with num_u_samples x num_v_samples control points (6 to  */
+/* 1000 each). Returns the handle; -1 bad counts, -2 a null array or a handle naming no curve,    */
+/* -3 no valid surface, -100 a failure.                                                          */
+TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int num_u_samples, int num_v_samples);
+
 #endif /* TOLVANE_PATCHES_H */

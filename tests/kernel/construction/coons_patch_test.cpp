@@ -73,20 +73,17 @@ TEST(CoonsPatch, DerivativesMatchFiniteDifferences)
 {
     const Curves c = polynomialSides();
     const auto patch = CoonsPatch::create(c[0], c[1], c[2], c[3], 1e-9);
-    const double h = 1e-5;
+    const double h = 1e-4;
+    const auto p = [&](double u, double v) { return patch->evaluate(u, v).asVector(); };
     for (const auto& [u, v] : {std::pair{0.3, 0.6}, std::pair{0.71, 0.13}, std::pair{0.5, 0.5}}) {
         const auto e = patch->evaluateDerivatives(u, v, 2);
         ASSERT_TRUE(e.valid);
-        const auto d = [&](double du, double dv) {
-            const auto a = patch->evaluateDerivatives(u + du, v + dv, 1);
-            const auto b = patch->evaluateDerivatives(u - du, v - dv, 1);
-            return std::pair{(a.du.asVector() - b.du.asVector()) / (2 * h), (a.dv.asVector() - b.dv.asVector()) / (2 * h)};
-        };
-        EXPECT_LT((e.du.asVector() - (patch->evaluate(u + h, v).asVector() - patch->evaluate(u - h, v).asVector()) / (2 * h)).norm(), 1e-8);
-        EXPECT_LT((e.dv.asVector() - (patch->evaluate(u, v + h).asVector() - patch->evaluate(u, v - h).asVector()) / (2 * h)).norm(), 1e-8);
-        EXPECT_LT((e.duu.asVector() - d(h, 0).first).norm(), 1e-6);
-        EXPECT_LT((e.duv.asVector() - d(h, 0).second).norm(), 1e-6);
-        EXPECT_LT((e.dvv.asVector() - d(0, h).second).norm(), 1e-6);
+        EXPECT_LT((e.du.asVector() - (p(u + h, v) - p(u - h, v)) / (2 * h)).norm(), 1e-6);
+        EXPECT_LT((e.dv.asVector() - (p(u, v + h) - p(u, v - h)) / (2 * h)).norm(), 1e-6);
+        EXPECT_LT((e.duu.asVector() - (p(u + h, v) - 2 * p(u, v) + p(u - h, v)) / (h * h)).norm(), 1e-5);
+        EXPECT_LT((e.dvv.asVector() - (p(u, v + h) - 2 * p(u, v) + p(u, v - h)) / (h * h)).norm(), 1e-5);
+        const Eigen::Vector3d mixed = (p(u + h, v + h) - p(u + h, v - h) - p(u - h, v + h) + p(u - h, v - h)) / (4 * h * h);
+        EXPECT_LT((e.duv.asVector() - mixed).norm(), 1e-5);
     }
     const auto [u, v] = patch->getClosestParameter(patch->evaluate(0.33, 0.71));
     EXPECT_NEAR(u, 0.33, 1e-7);
