@@ -72,4 +72,22 @@ TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int bounda
 /* -3 no valid surface, -100 a failure.                                                          */
 TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int num_u_samples, int num_v_samples);
 
+/* --- HRBF surfaces and meshes from points and normals --------------------------------------- */
+/* fit_points: fit_count x 3 doubles; normal_constraints: normal_count x 7 doubles (point, normal, */
+/* weight = wanted gradient length). Fit points get normals estimated from their 8 neighbours,     */
+/* oriented by the first constraint. At least 3 fit points and 1 constraint, at most 1000 points   */
+/* in all; finite values; no zero-length normal. sampling_method: 0 rays from the origin, 1 rays  */
+/* along z over the points' box, 2 marching cubes (other values: 0 for the surface, 1 for the     */
+/* mesh). The surface function returns the handle of the fitted B-spline surface, or 0. The mesh  */
+/* function returns 1 and hands out vertices (3 doubles each) and triangles (3 indices each) as    */
+/* arrays the caller releases with free(); method 2 hands out the closed marching-cubes mesh, the */
+/* others a Delaunay triangulation of the samples' parameters. 0 on failure (nothing handed out,   */
+/* a mesh without triangles included); the reason is in get_last_error.                          */
+TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_points, int fit_count,
+                                                            const double* normal_constraints, int normal_count,
+                                                            int sampling_method);
+TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_count, const double* normal_constraints,
+                                              int normal_count, int sampling_method, double** vertices,
+                                              int* vertex_count, int** triangles, int* triangle_count);
+
 #endif /* TOLVANE_PATCHES_H */
