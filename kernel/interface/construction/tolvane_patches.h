@@ -1,6 +1,12 @@
 #ifndef TOLVANE_PATCHES_H
 #define TOLVANE_PATCHES_H
 
+#ifdef __cplusplus
+#include <cstddef>
+#else
+#include <stddef.h>
+#endif
+
 /*
  * Surfaces filled in from curves: Gordon surfaces through curve networks and Coons patches inside
  * four boundary curves. Included from tolvane.h. Curves are copied when a surface is made, so
@@ -89,5 +95,80 @@ TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_po
 TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_count, const double* normal_constraints,
                                               int normal_count, int sampling_method, double** vertices,
                                               int* vertex_count, int** triangles, int* triangle_count);
+
+/* --- Plate patches ------------------------------------------------------------------------- */
+/* A plate patch is the Coons patch of four boundary curves (any order that closes into four       */
+/* corners) made fair by a thin-plate solve: G0 keeps the boundary, G1 also the Coons patch's      */
+/* cross-boundary tangents, G2 also its second cross derivatives (see construction/plate_patch.h). */
+/* The patch is a bicubic B-spline surface stored in the surface registry under the handle         */
+/* returned, so every surface function reads it; a number is never shared with another surface.   */
+/* The plate functions report through get_plate_last_error. Creation returns the handle or -1;    */
+/* the queries 1 or 0 (get_max_curvature_discontinuity the value or -1.0). max_iterations and      */
+/* the settings' iteration count are accepted and not needed (the solve is direct);                */
+/* use_thin_plate_spline 0 keeps the plain Coons patch. Quality figures are measured: boundary     */
+/* distance, tangent and second-derivative differences from the Coons patch at 20 samples per      */
+/* side, bending energy, and construction_quality = position tolerance / max(tolerance, error).   */
+typedef struct PlateSurfaceParams {
+    int boundary_curves[4];
+    int continuity_order; /* 0 G0, 1 G1, other G2 */
+    double position_tolerance;
+    double curvature_tolerance;
+    int max_iterations;
+    int use_thin_plate_spline;
+    int subdivision_level;
+    double energy_weight;
+} PlateSurfaceParams;
+
+typedef struct PlateQualityMetrics {
+    double max_position_error;
+    double max_tangent_error;
+    double max_curvature_error;
+    double bending_energy;
+    double construction_quality;
+    int g2_validation_passed;
+} PlateQualityMetrics;
+
+#ifdef __cplusplus
+static_assert(sizeof(PlateSurfaceParams) == 64, "PlateSurfaceParams crosses the interface as 64 bytes");
+static_assert(offsetof(PlateSurfaceParams, continuity_order) == 16);
+static_assert(offsetof(PlateSurfaceParams, position_tolerance) == 24);
+static_assert(offsetof(PlateSurfaceParams, max_iterations) == 40);
+static_assert(offsetof(PlateSurfaceParams, subdivision_level) == 48);
+static_assert(offsetof(PlateSurfaceParams, energy_weight) == 56);
+static_assert(sizeof(PlateQualityMetrics) == 48, "PlateQualityMetrics crosses the interface as 48 bytes");
+static_assert(offsetof(PlateQualityMetrics, construction_quality) == 32);
+static_assert(offsetof(PlateQualityMetrics, g2_validation_passed) == 40);
+#endif
+
+TOLVANE_API int create_enhanced_surface(const PlateSurfaceParams* params);
+TOLVANE_API int create_g2_coons_patch(int curve1, int curve2, int curve3, int curve4);
+TOLVANE_API int create_g1_coons_patch(int curve1, int curve2, int curve3, int curve4, double tolerance);
+TOLVANE_API int create_g0_coons_patch(int curve1, int curve2, int curve3, int curve4);
+TOLVANE_API int analyze_surface_quality(int surface_handle, PlateQualityMetrics* metrics);
+/* 1 when at most one boundary's second-derivative difference exceeds tolerance. */
+TOLVANE_API int check_surface_g2_continuity(int surface_handle, double tolerance, int samples);
+TOLVANE_API double get_max_curvature_discontinuity(int surface_handle);
+TOLVANE_API int evaluate_plate_surface(int surface_handle, double u, double v, double* point, double* normal,
+                                       double* du, double* dv);
+TOLVANE_API int get_plate_surface_bounds(int surface_handle, double* u_min, double* u_max, double* v_min,
+                                         double* v_max);
+/* Settings used by the presets: tolerances must be positive and finite (others are ignored). */
+TOLVANE_API void set_plate_tolerances(double position_tolerance, double curvature_tolerance);
+TOLVANE_API void enable_plate_thin_plate_spline(int enable);
+TOLVANE_API void set_plate_max_iterations(int max_iterations);
+/* Forgets every plate patch (their surfaces stay in the registry) and restores the settings. */
+TOLVANE_API int initialize_plate_module(void);
+TOLVANE_API void cleanup_plate_module(void);
+TOLVANE_API int get_plate_module_version(char* buffer, int size);
+/* Copies the text (cut to size - 1) and returns its full length; 0 when there is none. */
+TOLVANE_API int get_plate_last_error(char* buffer, int size);
+TOLVANE_API void clear_plate_error(void);
+/* The plate path of get_surface_tessellation_data for one plate handle: u_resolution x           */
+/* v_resolution vertices with normals, six indices per grid cell (k1, k3, k2, k3, k4, k2). Returns */
+/* the number of indices, -1 for bad arguments or a handle that is no plate patch, -5 for small    */
+/* buffers, -4 for a failed evaluation.                                                           */
+TOLVANE_API int tessellate_plate_surface(int surface_handle, double* vertices, double* normals, int* indices,
+                                         int vertex_capacity, int index_capacity, int u_resolution,
+                                         int v_resolution);
 
 #endif /* TOLVANE_PATCHES_H */
