@@ -176,6 +176,11 @@ Point3D BasicGordonSurface::evaluate(double u, double v) const
 
 SurfaceEvaluation BasicGordonSurface::evaluateDerivatives(double u, double v, int order) const
 {
+    return evaluateNetwork(u, v, order);
+}
+
+SurfaceEvaluation BasicGordonSurface::evaluateNetwork(double u, double v, int order) const
+{
     checkDomain(u, v);
     const int nd = std::clamp(order, 0, 2);
     const FamilyAt uf = sampleFamily(uCurves, vBasis, u, v, nd);

@@ -40,6 +40,8 @@ public:
     // Throw std::invalid_argument "Parameters outside valid domain [0,1] x [0,1]" (NaN included).
     Point3D evaluate(double u, double v) const override;
     SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
+    // The Boolean sum itself, whatever a derived surface adds to its evaluation.
+    SurfaceEvaluation evaluateNetwork(double u, double v, int order) const;
     // The curves' boxes merged with a 21 × 21 sample of the surface (the blend may leave the hull
     // of the curves slightly between them).
     BoundingBox getBoundingBox() const override;

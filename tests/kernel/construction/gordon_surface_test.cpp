@@ -1,4 +1,4 @@
-#include "construction/gordon_surface.h"
+#include "construction/advanced_gordon_surface.h"
 #include "curves/bspline_curve.h"
 #include "interface/bad_input_support.h"
 
@@ -208,6 +208,76 @@ TEST_F(GordonApi, CreatesTheSurfaceOfRegisteredCurvesAndRefusesBadInput)
     delete_curve(u[1]);
     const HostPoint3D p = evaluate_surface_at_parameter(s, 0.3, 0.7);
     EXPECT_NEAR(p.z, height(0.3, 0.7), 1e-12);
+}
+
+} // namespace
+
+namespace {
+
+using orn::foundation::Vector3D;
+using orn::geometry::AdvancedGordonSurface;
+using orn::geometry::BoundaryContinuitySystem;
+using orn::geometry::BoundaryType;
+
+TEST(AdvancedGordonSurface, RequestsMoveOnlyPointsNearTheirBoundaryByTheMeasuredViolation)
+{
+    const BasicGordonSurface basic(family(true, 3), family(false, 4), 1e-6);
+    AdvancedGordonSurface s(family(true, 3), family(false, 4), 1e-6);
+    EXPECT_LT(s.evaluate(0.3, 0.1).distanceTo(basic.evaluate(0.3, 0.1)), 1e-15);
+    EXPECT_EQ(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.0), 1.0);
+    EXPECT_NEAR(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.1), 0.5, 1e-15);
+    EXPECT_EQ(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.2), 0.0);
+
+    // Along v = 0 the network's second u derivative is (0, 0, 2): a target of 2 is already met.
+    s.addG2Constraint(BoundaryType::VMin, 2.0, 1.0);
+    EXPECT_TRUE(s.validateBoundaryConstraints());
+    EXPECT_LT(s.getMaxConstraintViolation(), 1e-9);
+    EXPECT_LT(s.evaluate(0.4, 0.05).distanceTo(basic.evaluate(0.4, 0.05)), 1e-9);
+    // A target of 1.5 replaces it and is violated by 0.5 everywhere along the boundary.
+    s.addG2Constraint(BoundaryType::VMin, 1.5, 0.8);
+    EXPECT_EQ(s.getContinuitySystem().getConstraints().size(), 1u);
+    EXPECT_FALSE(s.validateBoundaryConstraints());
+    EXPECT_NEAR(s.getMaxConstraintViolation(), 0.5, 1e-9);
+    const double w = BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.4, 0.05);
+    EXPECT_LT(s.evaluate(0.4, 0.05).distanceTo(basic.evaluate(0.4, 0.05) + Vector3D(-0.2 * 0.8 * 0.5 * w, 0, 0)), 1e-9);
+    EXPECT_LT(s.evaluate(0.4, 0.3).distanceTo(basic.evaluate(0.4, 0.3)), 1e-15);
+    EXPECT_FALSE(s.testG2Continuity(BoundaryType::VMin, 10, 1e-3));
+    EXPECT_TRUE(s.testG2Continuity(BoundaryType::VMin, 10, 0.6));
+    EXPECT_TRUE(s.testG2Continuity(BoundaryType::UMax, 10, 1e-9));
+    const auto quality = s.computeQualityMetrics();
+    EXPECT_FALSE(quality.constraints_met);
+    EXPECT_NEAR(quality.average_constraint_violation, 0.5, 1e-9);
+
+    // The corrected surface's derivatives are those of its points.
+    const double h = 1e-6;
+    for (const auto& [u, v] : {std::pair{0.4, 0.05}, std::pair{0.7, 0.15}}) {
+        const auto e = s.evaluateDerivatives(u, v, 2);
+        EXPECT_LT(e.point.distanceTo(s.evaluate(u, v)), 1e-15);
+        EXPECT_LT((e.du.asVector() - (s.evaluate(u + h, v).asVector() - s.evaluate(u - h, v).asVector()) / (2 * h)).norm(), 1e-6);
+        EXPECT_LT((e.dv.asVector() - (s.evaluate(u, v + h).asVector() - s.evaluate(u, v - h).asVector()) / (2 * h)).norm(), 1e-6);
+    }
+}
+
+TEST_F(GordonApi, AdvancedSurfacesTakeG2RequestsAndReportThem)
+{
+    std::vector<int> u = {curve(true, 0.0), curve(true, 0.5), curve(true, 1.0)};
+    std::vector<int> v = {curve(false, 0.0), curve(false, 1.0)};
+    std::vector<double> up = {0, 0.5, 1}, vp = {0, 1};
+    const int basic = create_basic_gordon_surface(3, 2, u.data(), v.data(), up.data(), vp.data());
+    const int advanced = create_advanced_gordon_surface(3, 2, u.data(), v.data(), up.data(), vp.data());
+    ASSERT_GT(advanced, 0) << tolvane_test::lastError();
+    tolvane_test::expectAllRejected({
+        {"basic surface", [&] { return add_g2_curvature_constraint(basic, 0, 0.5, 1.0, 1.0); }, -1},
+        {"boundary 4", [&] { return add_g2_curvature_constraint(advanced, 4, 0.5, 1.0, 1.0); }, -2},
+        {"NaN target", [&] { return add_g2_curvature_constraint(advanced, 0, 0.5, std::nan(""), 1.0); }, -2},
+        {"quality of a basic one", [&] { return get_gordon_constraint_quality(basic, nullptr, nullptr, nullptr); }, -1},
+    });
+    ASSERT_EQ(add_g2_curvature_constraint(advanced, 2, 0.5, 2.0, 1.0), 0);
+    double worst = -1, mean = -1;
+    int met = -1;
+    ASSERT_EQ(get_gordon_constraint_quality(advanced, &worst, &mean, &met), 0);
+    EXPECT_LT(worst, 1e-9);
+    EXPECT_EQ(met, 1);
 }
 
 } // namespace
