@@ -8,7 +8,6 @@
 #include "foundation/spline_core.h"
 #include "surfaces/surface_projection.h"
 
-#include <Eigen/LU>
 
 #include <algorithm>
 #include <cmath>
@@ -364,25 +363,8 @@ CoonsPatch::Form CoonsPatch::buildForm() const
     const std::vector<double> gv = vSpace.greville();
     const int nu = uSpace.size();
     const int nv = vSpace.size();
-    // Tensor-product interpolation at the Greville points: X = Au⁻¹ F Av⁻ᵀ, per coordinate.
-    const Eigen::PartialPivLU<Eigen::MatrixXd> au(uSpace.collocation(gu));
-    const Eigen::PartialPivLU<Eigen::MatrixXd> av(vSpace.collocation(gv));
-    std::vector<std::vector<Point3D>> net(nu, std::vector<Point3D>(nv));
-    for (int c = 0; c < 3; ++c) {
-        Eigen::MatrixXd f(nu, nv);
-        for (int i = 0; i < nu; ++i) {
-            for (int j = 0; j < nv; ++j) {
-                f(i, j) = evaluate(gu[i], gv[j]).asVector()[c];
-            }
-        }
-        const Eigen::MatrixXd rows = au.solve(f);
-        const Eigen::MatrixXd x = av.solve(rows.transpose()).transpose();
-        for (int i = 0; i < nu; ++i) {
-            for (int j = 0; j < nv; ++j) {
-                net[i][j].asVector()[c] = x(i, j);
-            }
-        }
-    }
+    std::vector<std::vector<Point3D>> net =
+        interpolateOnGrevilleGrid(uSpace, vSpace, [this](double u, double v) { return evaluate(u, v); });
     const BSplineSurface plain(net, uSpace.knots, vSpace.knots, uSpace.degree, vSpace.degree);
     for (int i = 0; i <= 2 * nu; ++i) {
         for (int j = 0; j <= 2 * nv; ++j) {

@@ -3,7 +3,6 @@
 #include "construction/bending_energy.h"
 #include "construction/spline_space.h"
 
-#include <Eigen/LU>
 #include <Eigen/SparseCholesky>
 
 #include <algorithm>
@@ -132,21 +131,11 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
 std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, int count, int fixedRows, bool fair)
 {
     const SplineSpace space = SplineSpace::clampedUniform(3, count);
-    const std::vector<double> g = space.greville();
-    const Eigen::PartialPivLU<Eigen::MatrixXd> lu(space.collocation(g));
-    std::vector<std::vector<Vec>> net(count, std::vector<Vec>(count));
-    for (int c = 0; c < 3; ++c) {
-        Eigen::MatrixXd f(count, count);
-        for (int i = 0; i < count; ++i) {
-            for (int j = 0; j < count; ++j) {
-                f(i, j) = coons.evaluate(g[i], g[j]).asVector()[c];
-            }
-        }
-        const Eigen::MatrixXd x = lu.solve(lu.solve(f).transpose()).transpose();
-        for (int i = 0; i < count; ++i) {
-            for (int j = 0; j < count; ++j) {
-                net[i][j][c] = x(i, j);
-            }
+    std::vector<std::vector<Vec>> net;
+    for (const auto& row : interpolateOnGrevilleGrid(space, space, [&](double u, double v) { return coons.evaluate(u, v); })) {
+        net.emplace_back();
+        for (const Point3D& p : row) {
+            net.back().push_back(p.asVector());
         }
     }
     std::vector<std::vector<bool>> fixed(count, std::vector<bool>(count, false));

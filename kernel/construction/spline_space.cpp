@@ -2,6 +2,8 @@
 
 #include "foundation/spline_core.h"
 
+#include <Eigen/LU>
+
 #include <array>
 
 namespace orn::geometry {
@@ -38,6 +40,36 @@ Eigen::MatrixXd SplineSpace::collocation(const std::vector<double>& at) const
         }
     }
     return a;
+}
+
+std::vector<std::vector<foundation::Point3D>> interpolateOnGrevilleGrid(
+    const SplineSpace& u, const SplineSpace& v, const std::function<foundation::Point3D(double, double)>& f)
+{
+    const std::vector<double> gu = u.greville();
+    const std::vector<double> gv = v.greville();
+    const int nu = u.size();
+    const int nv = v.size();
+    const Eigen::PartialPivLU<Eigen::MatrixXd> au(u.collocation(gu));
+    const Eigen::PartialPivLU<Eigen::MatrixXd> av(v.collocation(gv));
+    std::array<Eigen::MatrixXd, 3> values{Eigen::MatrixXd(nu, nv), Eigen::MatrixXd(nu, nv), Eigen::MatrixXd(nu, nv)};
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            const Eigen::Vector3d p = f(gu[i], gv[j]).asVector();
+            for (int c = 0; c < 3; ++c) {
+                values[c](i, j) = p[c];
+            }
+        }
+    }
+    std::vector<std::vector<foundation::Point3D>> net(nu, std::vector<foundation::Point3D>(nv));
+    for (int c = 0; c < 3; ++c) {
+        const Eigen::MatrixXd x = av.solve(au.solve(values[c]).transpose()).transpose();
+        for (int i = 0; i < nu; ++i) {
+            for (int j = 0; j < nv; ++j) {
+                net[i][j].asVector()[c] = x(i, j);
+            }
+        }
+    }
+    return net;
 }
 
 } // namespace orn::geometry

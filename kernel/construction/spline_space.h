@@ -3,7 +3,11 @@
 // One direction of a tensor-product spline space (degree and clamped knots), with what
 // interpolation in it needs: the Greville points and the collocation matrix.
 
+#include "foundation/point.h"
+
 #include <Eigen/Core>
+
+#include <functional>
 
 #include <vector>
 
@@ -22,5 +26,10 @@ struct SplineSpace {
     // Row k holds the basis functions at at[k].
     Eigen::MatrixXd collocation(const std::vector<double>& at) const;
 };
+
+// The control net (u index first) of the surface in the space u ⊗ v that interpolates f at the
+// tensor grid of Greville points: X = Au⁻¹ F Av⁻ᵀ per coordinate. Exact when f lies in the space.
+std::vector<std::vector<foundation::Point3D>> interpolateOnGrevilleGrid(
+    const SplineSpace& u, const SplineSpace& v, const std::function<foundation::Point3D(double, double)>& f);
 
 } // namespace orn::geometry
