@@ -3,7 +3,8 @@
 // A scattered-data height field z = f(x, y) of thin-plate radial functions φ(r) = r² ln r centred at
 // the position constraints, plus a quadratic polynomial. Position, tangent (∂f/∂x, ∂f/∂y), normal
 // and curvature (∂²f/∂x², ∂²f/∂y², ∂²f/∂x∂y) constraints are weighted rows of one least-squares
-// system; the radial weights are kept orthogonal to the quadratics (Σ w_j q(c_j) = 0), so data taken
+// system: positions alone are interpolated, derivative rows are met as far as the position centres
+// allow, in proportion to their weights. The radial weights are kept orthogonal to the quadratics (Σ w_j q(c_j) = 0), so data taken
 // from a quadratic are reproduced by the polynomial alone. Derivatives, and the curvature rows, use
 // the exact Hessian of φ(|x − c|). Only x and y of the constraint points place them.
 
