@@ -1,9 +1,15 @@
 // Speed of surface construction: a loft built through 10 cubic sections of 20 control points and
 // a point of it (beside a bicubic B-spline point for comparison), the fitted form of that loft
 // twisted and scaled, a surface through a 5 × 5 curve network, and a G2 blend between boundaries
-// of two bicubic patches with 20 samples.
+// of two bicubic patches with 20 samples; a Gordon surface over a 6 × 6 network and a point of it,
+// a plate patch over four cubic curves, an HRBF fit of 500 oriented sphere points and marching
+// cubes of that function at 64³.
 
+#include "construction/gordon_surface.h"
+#include "construction/hrbf_interpolator.h"
 #include "construction/loft_surface.h"
+#include "construction/marching_cubes.h"
+#include "construction/plate_patch.h"
 #include "construction/through_curve_network_surface.h"
 #include "curves/bspline_curve.h"
 #include "interface/tolvane.h"
@@ -12,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -165,5 +172,105 @@ void G2BlendOfTwoBicubicPatches(benchmark::State& state)
     delete_surface(second);
 }
 BENCHMARK(G2BlendOfTwoBicubicPatches)->Unit(benchmark::kMicrosecond);
+
+// The iso-curves of z = 0.3 sin(2x) cos(3y) over the unit square as cubic splines of 12 points.
+std::vector<std::shared_ptr<Curve>> wavyFamily(bool alongX, int count)
+{
+    std::vector<std::shared_ptr<Curve>> curves;
+    for (int c = 0; c < count; ++c) {
+        const double fixed = static_cast<double>(c) / (count - 1);
+        std::vector<Point3D> points;
+        for (int k = 0; k < 12; ++k) {
+            const double s = k / 11.0;
+            const double x = alongX ? s : fixed;
+            const double y = alongX ? fixed : s;
+            points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(3 * y));
+        }
+        curves.push_back(std::make_shared<BSplineCurve>(BSplineCurve::interpolatePoints(points, 3)));
+    }
+    return curves;
+}
+
+void GordonSurfaceBuild6x6(benchmark::State& state)
+{
+    const auto u = wavyFamily(true, 6);
+    const auto v = wavyFamily(false, 6);
+    for (auto _ : state) {
+        orn::geometry::BasicGordonSurface surface(u, v, 1e-3);
+        benchmark::DoNotOptimize(surface.isValid());
+    }
+}
+BENCHMARK(GordonSurfaceBuild6x6)->Unit(benchmark::kMillisecond);
+
+void GordonSurfacePoint6x6(benchmark::State& state)
+{
+    const orn::geometry::BasicGordonSurface surface(wavyFamily(true, 6), wavyFamily(false, 6), 1e-3);
+    double u = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(surface.evaluate(u, 0.37));
+        u = u + 0.013 > 1.0 ? 0.0 : u + 0.013;
+    }
+}
+BENCHMARK(GordonSurfacePoint6x6)->Unit(benchmark::kMicrosecond);
+
+void PlatePatchOverFourCubicCurves(benchmark::State& state)
+{
+    const auto cubic = [](Point3D a, Point3D b, Point3D c, Point3D d) {
+        return std::make_shared<BSplineCurve>(std::vector<Point3D>{a, b, c, d},
+                                              std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}, 3);
+    };
+    const std::array<std::shared_ptr<Curve>, 4> sides = {
+        cubic(Point3D(0, 0, 0), Point3D(0.3, -0.1, 0.2), Point3D(0.7, 0.1, -0.2), Point3D(1, 0, 0)),
+        cubic(Point3D(0, 1, 0.1), Point3D(0.3, 1.1, 0.4), Point3D(0.7, 0.9, 0.0), Point3D(1, 1, 0.2)),
+        cubic(Point3D(0, 0, 0), Point3D(-0.1, 0.3, 0.3), Point3D(0.1, 0.7, -0.1), Point3D(0, 1, 0.1)),
+        cubic(Point3D(1, 0, 0), Point3D(1.1, 0.3, -0.3), Point3D(0.9, 0.7, 0.4), Point3D(1, 1, 0.2))};
+    for (auto _ : state) {
+        std::string error;
+        auto plate = orn::geometry::PlateCoonsPatch::construct(sides, orn::geometry::PlateCoonsPatch::G2, 1e-6, true, error);
+        if (!plate) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(plate->getQuality().bendingEnergy);
+    }
+}
+BENCHMARK(PlatePatchOverFourCubicCurves)->Unit(benchmark::kMillisecond);
+
+std::vector<orn::geometry::HRBFInterpolator::ConstraintPoint> orientedSpherePoints(int n)
+{
+    std::vector<orn::geometry::HRBFInterpolator::ConstraintPoint> points;
+    const double golden = std::numbers::pi * (3.0 - std::sqrt(5.0));
+    for (int i = 0; i < n; ++i) {
+        const double z = 1.0 - 2.0 * (i + 0.5) / n;
+        const double r = std::sqrt(1.0 - z * z);
+        const Eigen::Vector3d p(r * std::cos(golden * i), r * std::sin(golden * i), z);
+        points.emplace_back(Point3D(p), orn::foundation::Vector3D(p), 1.0);
+    }
+    return points;
+}
+
+void HrbfFitOf500OrientedPoints(benchmark::State& state)
+{
+    const auto points = orientedSpherePoints(500);
+    for (auto _ : state) {
+        orn::geometry::HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
+        benchmark::DoNotOptimize(hrbf.FitToConstraints(points, 0.01));
+    }
+}
+BENCHMARK(HrbfFitOf500OrientedPoints)->Unit(benchmark::kMillisecond);
+
+void MarchingCubesOfTheHrbfAt64(benchmark::State& state)
+{
+    orn::geometry::HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
+    hrbf.FitToConstraints(orientedSpherePoints(500), 0.01);
+    for (auto _ : state) {
+        const auto mesh = orn::geometry::MarchingCubes::ExtractMesh(
+            [&](const Point3D& p) { return hrbf.EvaluateValue(p); },
+            [&](const Point3D& p) { return hrbf.EvaluateGradient(p); }, Point3D(-1.2, -1.2, -1.2),
+            Point3D(1.2, 1.2, 1.2), 64, 0.0);
+        benchmark::DoNotOptimize(mesh.second.size());
+    }
+}
+BENCHMARK(MarchingCubesOfTheHrbfAt64)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "construction/nsided_patches.h"
 
-#include "construction/through_curve_network_surface.h"
+#include "construction/coons_patch.h"
 #include "curves/curve_factory.h"
 #include "curves/nurbs_curve.h"
 #include "surfaces/control_net.h"
@@ -38,13 +38,13 @@ std::shared_ptr<Surface> fanPatch(const Curve& boundary, const Point3D& centre)
 
 std::shared_ptr<Surface> loopCoonsPatch(const std::array<const Curve*, 4>& loop, double tolerance)
 {
-    // Sides u = 0 and u = 1 run in v, sides v = 0 and v = 1 run in u.
-    std::vector<std::shared_ptr<Curve>> uSides = {loop[3]->reverse(), loop[1]->clone()};
-    std::vector<std::shared_ptr<Curve>> vSides = {loop[0]->clone(), loop[2]->reverse()};
-    auto patch = std::make_shared<ThroughCurveNetworkSurface>(std::move(uSides), std::move(vSides), tolerance);
+    // Edges v = 0 and v = 1 run in u, edges u = 0 and u = 1 in v: the loop's third and fourth
+    // sides run back and are reversed.
+    auto patch = std::make_shared<CoonsPatch>(
+        std::vector<std::shared_ptr<Curve>>{loop[0]->clone(), loop[2]->reverse(), loop[3]->reverse(), loop[1]->clone()},
+        tolerance);
     if (!patch->isValid()) {
-        throw std::invalid_argument("The four curves do not close into a loop (largest gap " +
-                                    std::to_string(patch->getMaxIntersectionError()) + ")");
+        throw std::invalid_argument("The four curves do not close into a loop: " + patch->getLastValidationError());
     }
     return patch;
 }

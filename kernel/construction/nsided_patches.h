@@ -18,8 +18,7 @@ std::shared_ptr<Surface> fanPatch(const Curve& boundary, const Point3D& centre);
 
 // The bilinearly blended Coons patch of four curves in loop order (each curve's end meets the next
 // one's start within tolerance): curve 0 is the edge v = 0, curve 1 the edge u = 1, curves 2 and 3
-// run back along v = 1 and u = 0. Built as the surface through the 2 × 2 network of the loop's
-// sides, which is that patch. Throws std::invalid_argument when the sides do not meet.
+// run back along v = 1 and u = 0. Throws std::invalid_argument when the sides do not meet.
 std::shared_ptr<Surface> loopCoonsPatch(const std::array<const Curve*, 4>& loop, double tolerance);
 
 } // namespace orn::geometry

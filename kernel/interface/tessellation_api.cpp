@@ -21,17 +21,13 @@ using orn_internal::fail;
 using orn_internal::findSurface;
 using orn_internal::runGuarded;
 
-// The trimming and plate modules answer for their own surfaces. They are separate parts of the
-// library; a build without them routes every surface through its own tessellation.
+// The trimming module answers for its own surfaces. It is a separate part of the library; a build
+// without it routes those surfaces through their own tessellation.
 extern "C" {
 __attribute__((weak)) int tessellate_trimmed_surface_visible_region(int handle, int u_resolution, int v_resolution,
                                                                     double* vertices, int* indices, int max_vertices,
                                                                     int max_indices, int* num_vertices,
                                                                     int* num_indices);
-__attribute__((weak)) int get_plate_surface_bounds(int handle, double* u_min, double* u_max, double* v_min,
-                                                   double* v_max);
-__attribute__((weak)) int evaluate_plate_surface(int handle, double u, double v, double* point, double* normal,
-                                                 double* du, double* dv);
 }
 
 namespace {
@@ -184,8 +180,7 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
                 return indexCount;
         }
         ParameterDomain plateBounds{0.0, 1.0, 0.0, 1.0};
-        if (get_plate_surface_bounds != nullptr && evaluate_plate_surface != nullptr &&
-            handle >= orn_internal::kFirstSurfaceHandle &&
+        if (handle >= orn_internal::kFirstSurfaceHandle &&
             get_plate_surface_bounds(handle, &plateBounds.uMin, &plateBounds.uMax, &plateBounds.vMin,
                                      &plateBounds.vMax) != 0)
             return tessellatePlate(handle, plateBounds, vertices, normals, indices, vertex_capacity, index_capacity,
@@ -213,6 +208,20 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
                               orn::geometry::uniformSamples(d.vMin, d.vMax, v_resolution), true, writeRow);
         writeGridTriangles(u_resolution, v_resolution, indices, CellDiagonal::K1K4);
         return u_resolution * v_resolution;
+    });
+}
+
+TOLVANE_API int tessellate_plate_surface(int surface_handle, double* vertices, double* normals, int* indices,
+                                         int vertex_capacity, int index_capacity, int u_resolution, int v_resolution)
+{
+    return runGuarded("tessellate_plate_surface", -4, [&] {
+        if (vertices == nullptr || normals == nullptr || indices == nullptr || u_resolution < 2 || v_resolution < 2)
+            return fail(-1, "Plate tessellation needs output arrays and resolutions of at least 2");
+        ParameterDomain bounds{0.0, 1.0, 0.0, 1.0};
+        if (get_plate_surface_bounds(surface_handle, &bounds.uMin, &bounds.uMax, &bounds.vMin, &bounds.vMax) == 0)
+            return fail(-1, "Surface " + std::to_string(surface_handle) + " is not a plate patch");
+        return tessellatePlate(surface_handle, bounds, vertices, normals, indices, vertex_capacity, index_capacity,
+                               u_resolution, v_resolution);
     });
 }
 

@@ -1,6 +1,7 @@
 // Surfaces through networks of registered curves: creation, their figures, checks and meeting points.
 
 #include "construction/through_curve_network_surface.h"
+#include "interface/construction/curve_family.h"
 #include "curves/curve.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -17,21 +18,6 @@ using orn_internal::runGuarded;
 using orn_internal::writeIfGiven;
 
 namespace {
-
-// Clones of the registered curves; empty (with the reason set) for an unknown or invalid one.
-std::vector<std::shared_ptr<Curve>> networkFamily(const int* handles, int count, const char* family)
-{
-    std::vector<std::shared_ptr<Curve>> curves;
-    for (int i = 0; i < count; ++i) {
-        const auto* curve = orn_internal::getCurveAs<Curve>(handles[i]);
-        if (curve == nullptr || !curve->isValid()) {
-            orn_internal::reportFailure(std::string("Invalid ") + family + " curve handle: " + std::to_string(handles[i]));
-            return {};
-        }
-        curves.push_back(curve->clone());
-    }
-    return curves;
-}
 
 template <typename Body>
 int withNetwork(const char* operation, int handle, Body&& body)
@@ -54,10 +40,10 @@ TOLVANE_API int create_through_curve_network_surface(int* u_curves, int u_count,
             return fail(-1, "A curve network needs arrays of at least 2 u and 2 v curve handles");
         if (!(tolerance > 0.0) || !std::isfinite(tolerance))
             return fail(-1, "Curve network tolerance must be a positive number");
-        auto u = networkFamily(u_curves, u_count, "u");
+        auto u = orn_internal::copyRegisteredCurves(u_curves, u_count, "u curve");
         if (u.empty())
             return -3;
-        auto v = networkFamily(v_curves, v_count, "v");
+        auto v = orn_internal::copyRegisteredCurves(v_curves, v_count, "v curve");
         if (v.empty())
             return -3;
         auto network = std::make_shared<ThroughCurveNetworkSurface>(std::move(u), std::move(v), tolerance);

@@ -1,0 +1,107 @@
+#pragma once
+
+// A Gordon surface with boundary continuity requests. Per boundary of the unit square (0 u = 0,
+// 1 u = 1, 2 v = 0, 3 v = 1) a G1 request names a target direction for the derivative along the
+// boundary, a G2 request a target length of the second derivative along it. Near a requested
+// boundary each point is displaced against the request's violation, measured on the uncorrected
+// network surface at the boundary point level with it: −0.5 × violation for G1, −0.2 × violation for
+// G2, times the request's weight and a blend weight 1 − smoothstep₅(distance / 0.2) that is 1 on the
+// boundary and falls to 0 at distance 0.2 with vanishing first and second derivatives. The
+// violations are measured, never the corrected surface, so measuring cannot re-enter itself.
+
+#include "construction/gordon_surface.h"
+
+#include <vector>
+
+namespace orn::geometry {
+
+enum class BoundaryType { UMin = 0, UMax = 1, VMin = 2, VMax = 3 };
+enum class ContinuityLevel { G0 = 0, G1 = 1, G2 = 2 };
+
+struct BoundaryContinuityConstraint {
+    BoundaryContinuityConstraint(BoundaryType b, const Vector3D& tangent, double w, double tol = 1e-6)
+        : boundary(b), level(ContinuityLevel::G1), target_tangent(tangent), weight(w), tolerance(tol)
+    {
+    }
+    BoundaryContinuityConstraint(BoundaryType b, double curvature, double w, double tol = 1e-6)
+        : boundary(b), level(ContinuityLevel::G2), target_curvature(curvature), weight(w), tolerance(tol)
+    {
+    }
+    BoundaryType boundary;
+    ContinuityLevel level;
+    Vector3D target_tangent;
+    double target_curvature = 0.0;
+    double weight;
+    double tolerance;
+    bool active = true;
+};
+
+// The requests of one surface and their measures on the uncorrected network surface.
+class BoundaryContinuitySystem {
+public:
+    // Replaces a request of the same boundary and level.
+    void addConstraint(const BoundaryContinuityConstraint& constraint);
+    void removeConstraint(BoundaryType boundary, ContinuityLevel level);
+    void clearConstraints() { constraints.clear(); }
+    const std::vector<BoundaryContinuityConstraint>& getConstraints() const { return constraints; }
+    // The displacement of the point at (u, v).
+    Vector3D correctionAt(const BasicGordonSurface& surface, double u, double v) const;
+    // G1: unit along-boundary derivative minus unit target; G2: (|second derivative along| −
+    // target, 0, 0); at boundary parameter t of the request's boundary.
+    Vector3D computeConstraintViolation(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
+                                        double t) const;
+    // Every active request within its own tolerance at t = 0, 0.1, …, 1.
+    bool validateConstraints(const BasicGordonSurface& surface) const;
+    // Largest violation length over the active requests at t = 0, 0.05, …, 1.
+    double computeMaxConstraintViolation(const BasicGordonSurface& surface) const;
+
+    // 1 on the boundary, 0 from distance 0.2 on.
+    static double blendWeight(BoundaryType boundary, double u, double v);
+
+private:
+    std::vector<BoundaryContinuityConstraint> constraints;
+};
+
+class AdvancedGordonSurface : public BasicGordonSurface {
+public:
+    struct SurfaceQualityMetrics {
+        double max_constraint_violation = 0.0;
+        double average_constraint_violation = 0.0;
+        bool constraints_met = true; // every active request within its tolerance
+        bool g1_continuous = true;   // every G1 request met
+        bool g2_continuous = true;   // every G2 request met
+    };
+
+    AdvancedGordonSurface(const std::vector<std::shared_ptr<Curve>>& uCurves,
+                          const std::vector<std::shared_ptr<Curve>>& vCurves, double tolerance);
+
+    std::string getTypeIdentifier() const override { return "AdvancedGordonSurface"; }
+    std::unique_ptr<Surface> clone() const override;
+    // The network point plus the correction.
+    Point3D evaluate(double u, double v) const override;
+    // The network's exact derivatives plus the correction's, taken by central differences
+    // (step 1e-5, one-sided at the domain's edges).
+    SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
+
+    void addBoundaryConstraint(const BoundaryContinuityConstraint& constraint) { system.addConstraint(constraint); }
+    void addG1Constraint(BoundaryType boundary, const Vector3D& tangent, double weight);
+    void addG2Constraint(BoundaryType boundary, double curvature, double weight);
+    void removeBoundaryConstraints(BoundaryType boundary);
+    void clearAllConstraints() { system.clearConstraints(); }
+    const BoundaryContinuitySystem& getContinuitySystem() const { return system; }
+
+    bool validateBoundaryConstraints() const { return system.validateConstraints(*this); }
+    double getMaxConstraintViolation() const { return system.computeMaxConstraintViolation(*this); }
+    // Whether the G1 (G2) requests on the boundary hold within tolerance at samples + 1 points;
+    // true without such a request.
+    bool testG1Continuity(BoundaryType boundary, int samples, double tolerance) const;
+    bool testG2Continuity(BoundaryType boundary, int samples, double tolerance) const;
+    SurfaceQualityMetrics computeQualityMetrics() const;
+
+private:
+    bool requestsHold(BoundaryType boundary, ContinuityLevel level, int samples, double tolerance) const;
+
+    BoundaryContinuitySystem system;
+};
+
+} // namespace orn::geometry

@@ -1,0 +1,471 @@
+#include "construction/coons_patch.h"
+
+#include "construction/bending_energy.h"
+#include "construction/spline_space.h"
+#include "construction/unit_parameter_curve.h"
+#include "curves/curve_factory.h"
+#include "curves/nurbs_curve.h"
+#include "foundation/spline_core.h"
+#include "surfaces/surface_projection.h"
+
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace orn::geometry {
+
+namespace spline = foundation::spline;
+
+namespace {
+
+using Vec = Eigen::Vector3d;
+
+// The space holding both curves (their exact polynomial forms mapped onto [0, 1]) and the linear
+// functions; false when either curve is not a polynomial spline.
+bool commonPolynomialSpace(const Curve& a, const Curve& b, SplineSpace& space)
+{
+    std::vector<std::unique_ptr<NurbsCurve>> forms;
+    for (const Curve* c : {&a, &b}) {
+        auto form = CurveFactory::exactNurbsForm(*c);
+        if (!form) {
+            return false;
+        }
+        const std::vector<double> w = form->getWeights();
+        if (std::any_of(w.begin(), w.end(), [&](double x) { return std::abs(x - w[0]) > 1e-14 * std::abs(w[0]); })) {
+            return false;
+        }
+        forms.push_back(std::move(form));
+    }
+    int degree = 1;
+    for (const auto& f : forms) {
+        degree = std::max(degree, f->getDegree());
+    }
+    if (degree > spline::kMaxDegree) {
+        return false;
+    }
+    // Interior knot → multiplicity needed once the curve is raised to the common degree.
+    std::map<double, int> interior;
+    for (const auto& f : forms) {
+        const std::vector<double> k = f->getKnotVector();
+        const int p = f->getDegree();
+        const double k0 = k[p];
+        const double k1 = k[k.size() - p - 1];
+        for (std::size_t i = p + 1; i + p + 1 < k.size();) {
+            std::size_t j = i;
+            while (j + p + 1 < k.size() && k[j] - k[i] <= spline::kKnotEpsilon) {
+                ++j;
+            }
+            double t = (k[i] - k0) / (k1 - k0);
+            auto near = interior.lower_bound(t - 1e-12);
+            if (near != interior.end() && std::abs(near->first - t) <= 1e-12) {
+                t = near->first;
+            }
+            const int m = std::min(static_cast<int>(j - i) + degree - p, degree);
+            interior[t] = std::max(interior[t], m);
+            i = j;
+        }
+    }
+    space.degree = degree;
+    space.knots.assign(degree + 1, 0.0);
+    for (const auto& [t, m] : interior) {
+        space.knots.insert(space.knots.end(), m, t);
+    }
+    space.knots.insert(space.knots.end(), degree + 1, 1.0);
+    return true;
+}
+
+
+double angleBetweenLines(const Vec& a, const Vec& b)
+{
+    const double c = std::abs(a.normalized().dot(b.normalized()));
+    return std::acos(std::min(1.0, c));
+}
+
+} // namespace
+
+CoonsPatch::CoonsPatch(const std::vector<std::shared_ptr<Curve>>& curves, double tolerance, ContinuityType continuity_,
+                       int subdivisionLevel_)
+    : BoundarySurface(curves, tolerance), continuity(continuity_), subdivisionLevel(std::clamp(subdivisionLevel_, 1, 10))
+{
+    if (curves.size() != 4) {
+        setValidationError("CoonsPatch requires exactly 4 boundary curves");
+    }
+}
+
+CoonsPatch::CoonsPatch(const CoonsPatch& other)
+    : BoundarySurface(other), continuity(other.continuity), subdivisionLevel(other.subdivisionLevel)
+{
+    invalidateValidationCache();
+}
+
+CoonsPatch& CoonsPatch::operator=(const CoonsPatch& other)
+{
+    if (this != &other) {
+        BoundarySurface::operator=(other);
+        continuity = other.continuity;
+        subdivisionLevel = other.subdivisionLevel;
+        constraints = BoundaryConstraints{};
+        invalidateCache();
+    }
+    return *this;
+}
+
+std::unique_ptr<CoonsPatch> CoonsPatch::create(std::shared_ptr<Curve> c0, std::shared_ptr<Curve> c1,
+                                               std::shared_ptr<Curve> c2, std::shared_ptr<Curve> c3, double tolerance,
+                                               ContinuityType continuity, int subdivisionLevel)
+{
+    auto patch = std::make_unique<CoonsPatch>(std::vector<std::shared_ptr<Curve>>{c0, c1, c2, c3}, tolerance, continuity,
+                                              subdivisionLevel);
+    return patch->isValid() ? std::move(patch) : nullptr;
+}
+
+std::unique_ptr<CoonsPatch> CoonsPatch::createWithConstraints(std::shared_ptr<Curve> c0, std::shared_ptr<Curve> c1,
+                                                              std::shared_ptr<Curve> c2, std::shared_ptr<Curve> c3,
+                                                              const BoundaryConstraints& constraints_,
+                                                              double tolerance, ContinuityType continuity,
+                                                              int subdivisionLevel)
+{
+    auto patch = create(std::move(c0), std::move(c1), std::move(c2), std::move(c3), tolerance, continuity, subdivisionLevel);
+    if (patch) {
+        patch->constraints = constraints_;
+        patch->invalidateCache();
+    }
+    return patch;
+}
+
+std::unique_ptr<Surface> CoonsPatch::clone() const { return std::make_unique<CoonsPatch>(*this); }
+
+const Curve& CoonsPatch::side(int index) const { return *getBoundaryCurves()[index]; }
+
+bool CoonsPatch::isValid() const { return BoundarySurface::isValid() && validateCornerConnectivity(); }
+
+std::array<double, 4> CoonsPatch::cornerGaps() const
+{
+    const auto at = [this](int c, double s) { return curveAtUnitParameter(side(c), s, 0)[0]; };
+    return {(at(0, 0) - at(2, 0)).norm(), (at(0, 1) - at(3, 0)).norm(), (at(1, 0) - at(2, 1)).norm(),
+            (at(1, 1) - at(3, 1)).norm()};
+}
+
+bool CoonsPatch::validateCornerConnectivity() const
+{
+    const auto& curves = getBoundaryCurves();
+    if (curves.size() != 4 || std::any_of(curves.begin(), curves.end(), [](const auto& c) { return c == nullptr; })) {
+        return false;
+    }
+    static const char* const kCorners[] = {"(0,0)", "(1,0)", "(0,1)", "(1,1)"};
+    const std::array<double, 4> gaps = cornerGaps();
+    for (int k = 0; k < 4; ++k) {
+        if (!(gaps[k] <= getTolerance())) {
+            std::ostringstream text;
+            text << "Corner " << kCorners[k] << " mismatch. Distance: " << gaps[k];
+            setValidationError(text.str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CoonsPatch::validateBoundaryLoop() const
+{
+    const auto& curves = getBoundaryCurves();
+    if (curves.size() != 4) {
+        setValidationError("CoonsPatch requires exactly 4 boundary curves");
+        return false;
+    }
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (curves[i] == nullptr || !curves[i]->isValid()) {
+            setValidationError("Boundary curve " + std::to_string(i) + " is missing or invalid");
+            return false;
+        }
+    }
+    return validateCornerConnectivity();
+}
+
+Point3D CoonsPatch::evaluate(double u, double v) const { return evaluateDerivatives(u, v, 0).point; }
+
+SurfaceEvaluation CoonsPatch::evaluateDerivatives(double u, double v, int order) const
+{
+    if (!isValid()) {
+        throw std::logic_error("An invalid Coons patch cannot be evaluated: " + getLastValidationError());
+    }
+    u = std::clamp(u, 0.0, 1.0);
+    v = std::clamp(v, 0.0, 1.0);
+    const int nd = std::clamp(order, 0, 2);
+    const auto c0 = curveAtUnitParameter(side(0), u, nd);
+    const auto c1 = curveAtUnitParameter(side(1), u, nd);
+    const auto c2 = curveAtUnitParameter(side(2), v, nd);
+    const auto c3 = curveAtUnitParameter(side(3), v, nd);
+    const Vec p00 = curveAtUnitParameter(side(0), 0.0, 0)[0];
+    const Vec p10 = curveAtUnitParameter(side(0), 1.0, 0)[0];
+    const Vec p01 = curveAtUnitParameter(side(1), 0.0, 0)[0];
+    const Vec p11 = curveAtUnitParameter(side(1), 1.0, 0)[0];
+    SurfaceEvaluation e;
+    e.point = Point3D((1 - v) * c0[0] + v * c1[0] + (1 - u) * c2[0] + u * c3[0] -
+                      ((1 - u) * (1 - v) * p00 + u * (1 - v) * p10 + (1 - u) * v * p01 + u * v * p11));
+    if (nd >= 1) {
+        e.du = Vec((1 - v) * c0[1] + v * c1[1] + c3[0] - c2[0] - ((1 - v) * (p10 - p00) + v * (p11 - p01)));
+        e.dv = Vec(c1[0] - c0[0] + (1 - u) * c2[1] + u * c3[1] - ((1 - u) * (p01 - p00) + u * (p11 - p10)));
+        const Vector3D n = e.du.cross(e.dv);
+        e.normal = n.magnitude() > 1e-12 ? Vector3D(n.asVector().normalized()) : n;
+    }
+    if (nd >= 2) {
+        e.duu = Vec((1 - v) * c0[2] + v * c1[2]);
+        e.dvv = Vec((1 - u) * c2[2] + u * c3[2]);
+        e.duv = Vec(c1[1] - c0[1] + c3[1] - c2[1] - (p11 - p10 - p01 + p00));
+    }
+    e.valid = true;
+    return e;
+}
+
+std::pair<double, double> CoonsPatch::getClosestParameter(const Point3D& point) const
+{
+    return closestParameterOnSurface(*this, point, 21, 21);
+}
+
+std::unique_ptr<CoonsPatch> CoonsPatch::rebuilt(const std::vector<std::shared_ptr<Curve>>& curves) const
+{
+    return std::make_unique<CoonsPatch>(curves, getTolerance(), continuity, subdivisionLevel);
+}
+
+std::unique_ptr<Surface> CoonsPatch::transform(const Transform3D& t) const
+{
+    std::vector<std::shared_ptr<Curve>> moved;
+    for (const auto& c : getBoundaryCurves()) {
+        moved.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
+    }
+    return rebuilt(moved);
+}
+
+std::unique_ptr<Surface> CoonsPatch::trim(double, double, double, double) const { return nullptr; }
+
+std::unique_ptr<Surface> CoonsPatch::reverseU() const
+{
+    const auto& c = getBoundaryCurves();
+    return rebuilt({c[0]->reverse(), c[1]->reverse(), c[3], c[2]});
+}
+
+std::unique_ptr<Surface> CoonsPatch::reverseV() const
+{
+    const auto& c = getBoundaryCurves();
+    return rebuilt({c[1], c[0], c[2]->reverse(), c[3]->reverse()});
+}
+
+std::unique_ptr<Surface> CoonsPatch::swapUV() const
+{
+    const auto& c = getBoundaryCurves();
+    return rebuilt({c[2], c[3], c[0], c[1]});
+}
+
+void CoonsPatch::applyTransformToGeometry(const Transform3D& t)
+{
+    std::vector<std::shared_ptr<Curve>> moved;
+    for (const auto& c : getBoundaryCurves()) {
+        moved.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
+    }
+    // The curves may be shared with others, who keep theirs: the patch takes moved copies.
+    setBoundaryCurves(moved);
+    invalidateCache();
+}
+
+double CoonsPatch::getMaximumCornerGap() const
+{
+    if (!isValid()) {
+        return std::numeric_limits<double>::max();
+    }
+    const std::array<double, 4> gaps = cornerGaps();
+    return *std::max_element(gaps.begin(), gaps.end());
+}
+
+double CoonsPatch::computeFairnessMetric() const { return bendingEnergy(*this); }
+
+std::vector<Point3D> CoonsPatch::getCoonsPatchCorners() const
+{
+    if (getBoundaryCurves().size() != 4) {
+        return {};
+    }
+    return {evaluate(0, 0), evaluate(1, 0), evaluate(0, 1), evaluate(1, 1)};
+}
+
+void CoonsPatch::setG1Constraint(int boundary, const G1Constraint& constraint)
+{
+    if (boundary >= 0 && boundary < 4) {
+        constraints.g1Constraints[boundary] = constraint;
+        invalidateCache();
+    }
+}
+
+void CoonsPatch::setG2Constraint(int boundary, const G2Constraint& constraint)
+{
+    if (boundary >= 0 && boundary < 4) {
+        constraints.g2Constraints[boundary] = constraint;
+        invalidateCache();
+    }
+}
+
+void CoonsPatch::enableAutoConstraintExtraction(int boundary, int neighbourHandle,
+                                                std::shared_ptr<const Surface> neighbour, bool g1, bool g2)
+{
+    if (boundary < 0 || boundary > 3 || !neighbour) {
+        return;
+    }
+    const auto mark = [&](auto& record) {
+        record.autoExtract = true;
+        record.adjacentSurfaceHandle = neighbourHandle;
+        record.adjacentSurface = neighbour;
+        record.enabled = true;
+    };
+    if (g1) {
+        mark(constraints.g1Constraints[boundary]);
+    }
+    if (g2) {
+        mark(constraints.g2Constraints[boundary]);
+    }
+    invalidateCache();
+}
+
+void CoonsPatch::invalidateCache()
+{
+    cachedForm.reset();
+    invalidateValidationCache();
+}
+
+const CoonsPatch::Form& CoonsPatch::form() const
+{
+    if (!cachedForm) {
+        Form built;
+        try {
+            built = buildForm();
+        } catch (const std::exception&) {
+            built = Form{};
+        }
+        cachedForm = std::make_shared<const Form>(std::move(built));
+    }
+    return *cachedForm;
+}
+
+CoonsPatch::Form CoonsPatch::buildForm() const
+{
+    Form result;
+    if (!isValid()) {
+        return result;
+    }
+    SplineSpace uSpace;
+    SplineSpace vSpace;
+    result.exact = commonPolynomialSpace(side(0), side(1), uSpace) && commonPolynomialSpace(side(2), side(3), vSpace);
+    if (!result.exact) {
+        uSpace = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
+        vSpace = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
+    }
+    const std::vector<double> gu = uSpace.greville();
+    const std::vector<double> gv = vSpace.greville();
+    const int nu = uSpace.size();
+    const int nv = vSpace.size();
+    std::vector<std::vector<Point3D>> net =
+        interpolateOnGrevilleGrid(uSpace, vSpace, [this](double u, double v) { return evaluate(u, v); });
+    const BSplineSurface plain(net, uSpace.knots, vSpace.knots, uSpace.degree, vSpace.degree);
+    for (int i = 0; i <= 2 * nu; ++i) {
+        for (int j = 0; j <= 2 * nv; ++j) {
+            const double u = static_cast<double>(i) / (2 * nu);
+            const double v = static_cast<double>(j) / (2 * nv);
+            result.deviation = std::max(result.deviation, plain.evaluate(u, v).distanceTo(evaluate(u, v)));
+        }
+    }
+    if (continuity == G1 || continuity == G2) {
+        applyG1Requests(net, gu, gv);
+    }
+    result.surface = std::make_shared<BSplineSurface>(net, uSpace.knots, vSpace.knots, uSpace.degree, vSpace.degree);
+    if (continuity == G1 || continuity == G2) {
+        // Measure what the adjusted form achieves along each constrained boundary.
+        for (int b = 0; b < 4; ++b) {
+            const G1Constraint& g = constraints.g1Constraints[b];
+            if (!g.enabled || !(g.weight > 0.0)) {
+                continue;
+            }
+            for (int k = 1; k < 20; ++k) {
+                const double s = k / 20.0;
+                const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
+                const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
+                const SurfaceEvaluation e = result.surface->evaluateDerivatives(u, v, 1);
+                const Vec along = b < 2 ? e.du.asVector() : e.dv.asVector();
+                Vec wanted;
+                if (g.adjacentSurface) {
+                    const auto [nu_, nv_] = g.adjacentSurface->getClosestParameter(e.point);
+                    wanted = g.adjacentSurface->getNormal(nu_, nv_).asVector();
+                } else {
+                    wanted = along.cross(g.tangentDirection.asVector());
+                }
+                result.g1Angles[b] = std::max(result.g1Angles[b], angleBetweenLines(e.normal.asVector(), wanted));
+            }
+        }
+    }
+    return result;
+}
+
+void CoonsPatch::applyG1Requests(std::vector<std::vector<Point3D>>& net, const std::vector<double>& gu,
+                                 const std::vector<double>& gv) const
+{
+    const int nu = static_cast<int>(net.size());
+    const int nv = static_cast<int>(net[0].size());
+    for (int b = 0; b < 4; ++b) {
+        const G1Constraint& g = constraints.g1Constraints[b];
+        if (!g.enabled || !(g.weight > 0.0)) {
+            continue;
+        }
+        const bool alongU = b < 2; // boundaries 0 and 1 run in u
+        const int count = alongU ? nu : nv;
+        const int rows = alongU ? nv : nu;
+        const int edge = (b == 0 || b == 2) ? 0 : rows - 1;
+        const int next = (b == 0 || b == 2) ? 1 : rows - 2;
+        const double weight = std::min(g.weight, 1.0);
+        // The end points of the row lie on the two neighbouring boundaries and stay.
+        for (int k = 1; k + 1 < count; ++k) {
+            Point3D& inner = alongU ? net[k][next] : net[next][k];
+            const Point3D& onEdge = alongU ? net[k][edge] : net[edge][k];
+            const Vec d = inner.asVector() - onEdge.asVector();
+            Vec target;
+            if (g.adjacentSurface) {
+                const double s = alongU ? gu[k] : gv[k];
+                const Point3D p = alongU ? evaluate(s, b == 0 ? 0.0 : 1.0) : evaluate(b == 2 ? 0.0 : 1.0, s);
+                const auto [a, c] = g.adjacentSurface->getClosestParameter(p);
+                const Vec n = g.adjacentSurface->getNormal(a, c).asVector();
+                target = d - d.dot(n) * n;
+            } else if (g.tangentDirection.magnitude() > 0.0) {
+                target = d.norm() * g.tangentDirection.asVector().normalized();
+            } else {
+                continue;
+            }
+            inner = Point3D(onEdge.asVector() + (1.0 - weight) * d + weight * target);
+        }
+    }
+}
+
+std::unique_ptr<BSplineSurface> CoonsPatch::toBSpline() const
+{
+    const Form& f = form();
+    if (!f.surface) {
+        return nullptr;
+    }
+    return std::make_unique<BSplineSurface>(*f.surface);
+}
+
+std::shared_ptr<BSplineSurface> CoonsPatch::toNurbs(const std::array<double, 2>&, const std::array<int, 2>&) const
+{
+    return toBSpline();
+}
+
+double CoonsPatch::getBSplineDeviation() const { return cachedForm ? cachedForm->deviation : 0.0; }
+
+bool CoonsPatch::isBSplineFormExact() const { return form().exact; }
+
+double CoonsPatch::getMeasuredG1Angle(int boundary) const
+{
+    if (boundary < 0 || boundary > 3) {
+        return 0.0;
+    }
+    return form().g1Angles[boundary];
+}
+
+} // namespace orn::geometry

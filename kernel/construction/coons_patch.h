@@ -1,0 +1,168 @@
+#pragma once
+
+// The four-sided Coons patch: the bilinearly blended transfinite patch of four boundary curves,
+//   S(u, v) = (1 − v) C0(u) + v C1(u) + (1 − u) C2(v) + u C3(v) − B(u, v),
+// B the bilinear patch of the corners P00 = C0(0), P10 = C0(1), P01 = C1(0), P11 = C1(1).
+// Curve 0 is the edge v = 0 and curve 1 the edge v = 1 (both running in u), curves 2 and 3 the
+// edges u = 0 and u = 1 (both running in v); each is read over its own parameter interval.
+// Evaluation and derivatives up to order 2 are exact.
+//
+// Its B-spline form is exact when all four curves are polynomial splines: the tensor-product
+// space of the sides' degrees and merged knots holds the two ruled surfaces and the bilinear patch,
+// and the form interpolates the patch at that space's Greville points. Otherwise the form is a
+// bicubic interpolant with subdivisionLevel + 3 control points each way, and its deviation from
+// the patch is measured. For continuity G1 or G2, enabled G1 requests then move the row of control
+// points next to their boundary (boundary and corners fixed) so that the cross-boundary
+// derivative lies in the neighbouring surface's tangent plane, or along the requested direction
+// when no neighbour is named; the angle left is measured. G2 requests are kept and reported but do
+// not shape the form.
+
+#include "surfaces/boundary_surface.h"
+#include "surfaces/bspline_surface.h"
+
+#include <array>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orn::geometry {
+
+class CoonsPatch : public BoundarySurface {
+public:
+    enum ContinuityType { G0 = 0, G1 = 1, G2 = 2 };
+
+    struct G1Constraint {
+        G1Constraint() = default;
+        G1Constraint(const Vector3D& direction, double weight_) : tangentDirection(direction), weight(weight_), enabled(true) {}
+        Vector3D tangentDirection;
+        double weight = 1.0;
+        bool autoExtract = false;
+        int adjacentSurfaceHandle = -1;
+        bool enabled = false;
+        // The surface named by adjacentSurfaceHandle, resolved by whoever sets the request.
+        std::shared_ptr<const Surface> adjacentSurface;
+    };
+
+    struct G2Constraint {
+        G2Constraint() = default;
+        G2Constraint(double k1, double k2, const Vector3D& d1, const Vector3D& d2, double weight_)
+            : curvatureValues{k1, k2}, curvatureDirections{d1, d2}, weight(weight_), enabled(true)
+        {
+        }
+        std::array<double, 2> curvatureValues{0.0, 0.0};
+        std::array<Vector3D, 2> curvatureDirections{};
+        double weight = 1.0;
+        bool autoExtract = false;
+        int adjacentSurfaceHandle = -1;
+        bool enabled = false;
+        std::shared_ptr<const Surface> adjacentSurface;
+    };
+
+    struct BoundaryConstraints {
+        std::array<G1Constraint, 4> g1Constraints{};
+        std::array<G2Constraint, 4> g2Constraints{};
+    };
+
+    // Shares the curves. The level is clamped to 1 .. 10. Anything but four curves leaves the
+    // patch invalid with "CoonsPatch requires exactly 4 boundary curves".
+    CoonsPatch(const std::vector<std::shared_ptr<Curve>>& curves, double tolerance, ContinuityType continuity = G0,
+               int subdivisionLevel = 4);
+    // Copies share the curves and start with default constraints and empty caches.
+    CoonsPatch(const CoonsPatch& other);
+    CoonsPatch& operator=(const CoonsPatch& other);
+
+    // The patch when it is valid, else null.
+    static std::unique_ptr<CoonsPatch> create(std::shared_ptr<Curve> c0, std::shared_ptr<Curve> c1,
+                                              std::shared_ptr<Curve> c2, std::shared_ptr<Curve> c3, double tolerance,
+                                              ContinuityType continuity = G0, int subdivisionLevel = 4);
+    static std::unique_ptr<CoonsPatch> createWithConstraints(std::shared_ptr<Curve> c0, std::shared_ptr<Curve> c1,
+                                                             std::shared_ptr<Curve> c2, std::shared_ptr<Curve> c3,
+                                                             const BoundaryConstraints& constraints, double tolerance,
+                                                             ContinuityType continuity, int subdivisionLevel);
+
+    std::string getTypeIdentifier() const override { return "CoonsPatch"; }
+    std::unique_ptr<Surface> clone() const override;
+    // Four curves whose corners meet within the tolerance.
+    bool isValid() const override;
+    ParameterDomain getParameterDomain() const override { return {0.0, 1.0, 0.0, 1.0}; }
+    bool isPeriodicU() const override { return false; }
+    bool isPeriodicV() const override { return false; }
+    // Parameters are clamped to the domain. Throws std::logic_error for an invalid patch.
+    Point3D evaluate(double u, double v) const override;
+    SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
+    // A 21 × 21 grid seeds a Newton search.
+    std::pair<double, double> getClosestParameter(const Point3D& point) const override;
+    std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
+    // An empty pointer: a piece of a Coons patch is not the Coons patch of its own edges.
+    std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
+    // Curves 0 and 1 reversed, 2 and 3 exchanged: S(1 − u, v).
+    std::unique_ptr<Surface> reverseU() const override;
+    // Curves 2 and 3 reversed, 0 and 1 exchanged: S(u, 1 − v).
+    std::unique_ptr<Surface> reverseV() const override;
+    // Curves (2, 3, 0, 1): S(v, u).
+    std::unique_ptr<Surface> swapUV() const override;
+    // The B-spline form (whatever the arguments say: the patch chooses its own space).
+    std::shared_ptr<BSplineSurface> toNurbs(const std::array<double, 2>& tolerances,
+                                            const std::array<int, 2>& degrees) const override;
+
+    bool validateBoundaryLoop() const override;
+    int getExpectedBoundaryCount() const override { return 4; }
+
+    // Largest corner distance; the largest double for an invalid patch.
+    double getMaximumCornerGap() const;
+    // Thin-plate bending energy over the domain (0 for a bilinear patch).
+    double computeFairnessMetric() const;
+    std::vector<Point3D> getCoonsPatchCorners() const;
+
+    // The B-spline form described above (a copy); null when it cannot be built.
+    std::unique_ptr<BSplineSurface> toBSpline() const;
+    // Largest distance between the B-spline form before any G1 adjustment and the patch, over a
+    // grid twice as fine as the control net; 0 before the form is built.
+    double getBSplineDeviation() const;
+    // Whether the B-spline form is exact (polynomial boundary curves).
+    bool isBSplineFormExact() const;
+    // Largest angle (radians) between the B-spline form's normal and the neighbour's (or between
+    // its cross-boundary derivative and the requested direction's plane with the boundary tangent)
+    // along a boundary whose G1 request took part; 0 for a boundary without one.
+    double getMeasuredG1Angle(int boundary) const;
+
+    ContinuityType getContinuityType() const { return continuity; }
+    int getSubdivisionLevel() const { return subdivisionLevel; }
+    const BoundaryConstraints& getBoundaryConstraints() const { return constraints; }
+    // Boundaries outside 0 .. 3 are ignored.
+    void setG1Constraint(int boundary, const G1Constraint& constraint);
+    void setG2Constraint(int boundary, const G2Constraint& constraint);
+    // Marks the boundary's requests for extraction from the neighbour (a null neighbour leaves
+    // them as they are); boundaries outside 0 .. 3 are ignored.
+    void enableAutoConstraintExtraction(int boundary, int neighbourHandle, std::shared_ptr<const Surface> neighbour,
+                                        bool g1, bool g2);
+    void invalidateCache();
+
+protected:
+    void applyTransformToGeometry(const Transform3D& transform) override;
+
+private:
+    struct Form {
+        std::shared_ptr<BSplineSurface> surface;
+        double deviation = 0.0;
+        bool exact = false;
+        std::array<double, 4> g1Angles{};
+    };
+
+    std::unique_ptr<CoonsPatch> rebuilt(const std::vector<std::shared_ptr<Curve>>& curves) const;
+    const Curve& side(int index) const;
+    bool validateCornerConnectivity() const;
+    std::array<double, 4> cornerGaps() const;
+    const Form& form() const;
+    Form buildForm() const;
+    void applyG1Requests(std::vector<std::vector<Point3D>>& net, const std::vector<double>& uGreville,
+                         const std::vector<double>& vGreville) const;
+
+    ContinuityType continuity;
+    int subdivisionLevel;
+    BoundaryConstraints constraints;
+    mutable std::shared_ptr<const Form> cachedForm;
+};
+
+} // namespace orn::geometry

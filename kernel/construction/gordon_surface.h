@@ -1,0 +1,97 @@
+#pragma once
+
+// A Gordon surface: the surface through a network of curves. U curve i is a function of u lying
+// at v = i / (nU − 1); V curve j is a function of v lying at u = j / (nV − 1); each curve is read
+// over its own parameter interval. The surface is the Boolean sum
+//   S(u, v) = Σ_i φ_i(v) C_i(u) + Σ_j ψ_j(u) D_j(v) − Σ_i Σ_j φ_i(v) ψ_j(u) P_ij,
+// where φ and ψ are the cardinal blending functions of each family (NodeInterpolationBasis: the
+// Lagrange polynomials up to four curves, cubic spline interpolation beyond) and P_ij is the
+// midpoint of C_i(u_j) and D_j(v_i). Where the curves meet, S passes through every curve of both
+// families; where two miss each other by d, S lies within d / 2 of each at their crossing.
+// Evaluation and derivatives up to order 2 are exact. The domain is the unit square.
+
+#include "construction/node_interpolation_basis.h"
+#include "construction/through_curve_network_surface.h"
+#include "curves/curve.h"
+#include "surfaces/surface.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orn::geometry {
+
+class BasicGordonSurface : public Surface {
+public:
+    // Shares the curves. Throws std::invalid_argument "Gordon surface requires non-empty curve
+    // arrays" / "Gordon surface requires at least 2 curves in each direction" / "Gordon surface
+    // requires valid curves", and std::runtime_error "Gordon surface initialization failed: ..."
+    // when a curve cannot be evaluated while the crossings are computed.
+    BasicGordonSurface(const std::vector<std::shared_ptr<Curve>>& uCurves,
+                       const std::vector<std::shared_ptr<Curve>>& vCurves, double tolerance);
+
+    std::string getTypeIdentifier() const override { return "BasicGordonSurface"; }
+    std::unique_ptr<Surface> clone() const override;
+    bool isValid() const override { return valid; }
+    ParameterDomain getParameterDomain() const override { return {0.0, 1.0, 0.0, 1.0}; }
+    bool isClosed() const override { return false; }
+    bool isPeriodicU() const override { return false; }
+    bool isPeriodicV() const override { return false; }
+    // Throw std::invalid_argument "Parameters outside valid domain [0,1] x [0,1]" (NaN included).
+    Point3D evaluate(double u, double v) const override;
+    SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
+    // The Boolean sum itself, whatever a derived surface adds to its evaluation.
+    SurfaceEvaluation evaluateNetwork(double u, double v, int order) const;
+    // The curves' boxes merged with a 21 × 21 sample of the surface (the blend may leave the hull
+    // of the curves slightly between them).
+    BoundingBox getBoundingBox() const override;
+    // A 21 × 21 grid seeds a Newton search.
+    std::pair<double, double> getClosestParameter(const Point3D& point) const override;
+    std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
+    // An empty pointer: a piece of the surface is not the Gordon surface of any network of these
+    // curves.
+    std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
+    // S(1 − u, v): U curves reversed, V curves in reverse order.
+    std::unique_ptr<Surface> reverseU() const override;
+    // S(u, 1 − v): V curves reversed, U curves in reverse order.
+    std::unique_ptr<Surface> reverseV() const override;
+    // S(v, u): the families exchanged.
+    std::unique_ptr<Surface> swapUV() const override;
+
+    const std::vector<std::shared_ptr<Curve>>& getUCurves() const { return uCurves; }
+    const std::vector<std::shared_ptr<Curve>>& getVCurves() const { return vCurves; }
+    // grid[i][j]: U curve i with V curve j.
+    const std::vector<std::vector<Point3D>>& getIntersectionGrid() const { return grid; }
+    double getTolerance() const { return tolerance; }
+    // The network as a through-curve-network surface (null when that class refuses the network).
+    const ThroughCurveNetworkSurface* getTCNFoundation() const { return tcnFoundation.get(); }
+    // This surface minus the through-curve-network surface at (u, v); zero without one.
+    Vector3D compareWithTCN(double u, double v) const;
+
+    // Largest |C_i(u_j) − D_j(v_i)|.
+    double computeMaxIntersectionError() const;
+    // The tolerance exceeds that error.
+    bool validateIntersectionConsistency() const { return computeMaxIntersectionError() < tolerance; }
+    // Every curve of both families is reproduced within tol at 21 samples.
+    bool testCurvePassage(double tol) const;
+
+protected:
+    void applyTransformToGeometry(const Transform3D& transform) override;
+
+private:
+    void initialise();
+    void computeIntersectionGrid();
+    void buildFoundation();
+    void checkDomain(double u, double v) const;
+
+    std::vector<std::shared_ptr<Curve>> uCurves;
+    std::vector<std::shared_ptr<Curve>> vCurves;
+    NodeInterpolationBasis uBasis; // across the V curves, in u
+    NodeInterpolationBasis vBasis; // across the U curves, in v
+    std::vector<std::vector<Point3D>> grid;
+    std::shared_ptr<ThroughCurveNetworkSurface> tcnFoundation;
+    double tolerance;
+    bool valid = false;
+};
+
+} // namespace orn::geometry

@@ -1,0 +1,184 @@
+#include "construction/hrbf_sampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace orn::geometry {
+
+namespace {
+
+using Vec = Eigen::Vector3d;
+
+struct Box {
+    Vec lo;
+    Vec hi;
+};
+
+Box constraintBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints)
+{
+    Box b{constraints.front().position.asVector(), constraints.front().position.asVector()};
+    for (const auto& c : constraints) {
+        b.lo = b.lo.cwiseMin(c.position.asVector());
+        b.hi = b.hi.cwiseMax(c.position.asVector());
+    }
+    return b;
+}
+
+// Widens each axis by its fraction of the length; an axis of (near) zero length gets a tenth of
+// the box's largest length instead, so that marching along it still moves.
+Box widened(Box b, const Vec& fraction)
+{
+    const Vec length = b.hi - b.lo;
+    const double size = std::max(length.maxCoeff(), 1e-9);
+    for (int a = 0; a < 3; ++a) {
+        const double grow = length[a] > 1e-9 * size ? fraction[a] * length[a] : 0.1 * size;
+        b.lo[a] -= grow;
+        b.hi[a] += grow;
+    }
+    return b;
+}
+
+// The zero of f on the segment [a, b] when f changes sign there or vanishes at b: bisection to a
+// tenth of the bracket, then Newton steps along the gradient while they shrink |f|.
+std::optional<Vec> zeroBetween(const HRBFInterpolator& f, const Vec& a, double fa, const Vec& b, double fb)
+{
+    if (fb != 0.0 && (fa < 0) == (fb < 0)) {
+        return std::nullopt;
+    }
+    Vec lo = a;
+    Vec hi = b;
+    double flo = fa;
+    for (int k = 0; k < 4; ++k) {
+        const Vec mid = (lo + hi) / 2;
+        const double fm = f.EvaluateValue(mid);
+        if ((fm < 0) == (flo < 0)) {
+            lo = mid;
+            flo = fm;
+        } else {
+            hi = mid;
+        }
+    }
+    Vec q = (lo + hi) / 2;
+    for (int k = 0; k < 8; ++k) {
+        const auto e = f.Evaluate(q);
+        const double g2 = e.gradient.asVector().squaredNorm();
+        if (std::abs(e.value) < 1e-12 || g2 < 1e-20) {
+            break;
+        }
+        const Vec next = q - e.value / g2 * e.gradient.asVector();
+        if (!(std::abs(f.EvaluateValue(next)) < std::abs(e.value)) || (next - q).norm() > (b - a).norm()) {
+            break;
+        }
+        q = next;
+    }
+    return q;
+}
+
+std::optional<SphericalSample> sampleAlongRay(const HRBFInterpolator& f, const Vec& start, const Vec& direction,
+                                              double length, int steps, double u, double v, const Vec& radiusFrom)
+{
+    Vec previous = start;
+    double fPrevious = f.EvaluateValue(start);
+    for (int s = 1; s <= steps; ++s) {
+        const Vec p = start + direction * (length * s / steps);
+        const double fp = f.EvaluateValue(p);
+        if (const auto q = zeroBetween(f, previous, fPrevious, p, fp)) {
+            const Vector3D g = f.EvaluateGradient(*q);
+            const Vector3D n = g.magnitude() > 1e-12 ? Vector3D(g.asVector().normalized()) : g;
+            return SphericalSample(Point3D(*q), n, u, v, (*q - radiusFrom).norm());
+        }
+        previous = p;
+        fPrevious = fp;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<SphericalSample> sampleHRBF_Spherical(const HRBFInterpolator& hrbf, int thetaCount, int phiCount,
+                                                  double maxRadius)
+{
+    std::vector<SphericalSample> samples;
+    if (!hrbf.IsValid() || thetaCount < 1 || phiCount < 2 || !(maxRadius > 0.0)) {
+        return samples;
+    }
+    const int steps = std::max(1, static_cast<int>(std::ceil(maxRadius / 0.1)));
+    for (int i = 0; i < thetaCount; ++i) {
+        const double theta = 2.0 * std::numbers::pi * i / thetaCount;
+        for (int j = 0; j < phiCount; ++j) {
+            const double phi = std::acos(1.0 - 2.0 * j / (phiCount - 1));
+            const Vec d(std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta), std::cos(phi));
+            if (auto s = sampleAlongRay(hrbf, Vec::Zero(), d, maxRadius, steps, theta / (2 * std::numbers::pi),
+                                        phi / std::numbers::pi, Vec::Zero())) {
+                samples.push_back(*s);
+            }
+        }
+    }
+    return samples;
+}
+
+std::vector<SphericalSample> sampleHRBF_PlanarProjection(const HRBFInterpolator& hrbf,
+                                                         const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                                         int uCount, int vCount)
+{
+    std::vector<SphericalSample> samples;
+    if (!hrbf.IsValid() || constraints.empty() || uCount < 2 || vCount < 2) {
+        return samples;
+    }
+    const Box box = widened(constraintBox(constraints), Vec(0.05, 0.05, 0.3));
+    const double height = box.hi.z() - box.lo.z();
+    for (int i = 0; i < uCount; ++i) {
+        const double s = static_cast<double>(i) / (uCount - 1);
+        for (int j = 0; j < vCount; ++j) {
+            const double t = static_cast<double>(j) / (vCount - 1);
+            const Vec start(box.lo.x() + s * (box.hi.x() - box.lo.x()), box.lo.y() + t * (box.hi.y() - box.lo.y()),
+                            box.lo.z());
+            if (auto sample = sampleAlongRay(hrbf, start, Vec::UnitZ(), height, 50, s, t, Vec::Zero())) {
+                samples.push_back(*sample);
+            }
+        }
+    }
+    return samples;
+}
+
+SampleBox hrbfSampleBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints)
+{
+    const Box b = widened(constraintBox(constraints), Vec(0.1, 0.1, 0.1));
+    return {Point3D(b.lo), Point3D(b.hi)};
+}
+
+std::pair<std::vector<MarchingCubes::Vertex>, std::vector<MarchingCubes::Triangle>> hrbfZeroSetMesh(
+    const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints, int resolution)
+{
+    if (!hrbf.IsValid() || constraints.empty()) {
+        return {};
+    }
+    const SampleBox box = hrbfSampleBox(constraints);
+    return MarchingCubes::ExtractMesh([&](const Point3D& p) { return hrbf.EvaluateValue(p); },
+                                      [&](const Point3D& p) { return hrbf.EvaluateGradient(p); }, box.minCorner,
+                                      box.maxCorner, resolution, 0.0);
+}
+
+std::vector<SphericalSample> sampleHRBF_MarchingCubes(const HRBFInterpolator& hrbf,
+                                                      const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                                      int resolution)
+{
+    std::vector<SphericalSample> samples;
+    if (!hrbf.IsValid() || constraints.empty()) {
+        return samples;
+    }
+    const SampleBox box = hrbfSampleBox(constraints);
+    const Vec lo = box.minCorner.asVector();
+    const Vec size = box.maxCorner.asVector() - lo;
+    const Vec centre = lo + size / 2;
+    for (const auto& vertex : hrbfZeroSetMesh(hrbf, constraints, resolution).first) {
+        const Vec p = vertex.position.asVector();
+        samples.emplace_back(vertex.position, vertex.normal, std::clamp((p.x() - lo.x()) / size.x(), 0.0, 1.0),
+                             std::clamp((p.y() - lo.y()) / size.y(), 0.0, 1.0), (p - centre).norm());
+    }
+    return samples;
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,50 @@
+#pragma once
+
+// Points on the zero set of a fitted HRBF interpolator, by one of three strategies: rays from the
+// origin in all directions, vertical rays over a grid in the x-y plane of the constraints' box,
+// and marching cubes over that box. A ray's sample is where f changes sign between two marching
+// steps (or vanishes at one), located by bisection and polished by Newton steps along ∇f.
+
+#include "construction/hrbf_interpolator.h"
+#include "construction/marching_cubes.h"
+
+#include <vector>
+
+namespace orn::geometry {
+
+struct SphericalSample {
+    SphericalSample(const Point3D& p, const Vector3D& n, double u_, double v_, double r)
+        : position(p), normal(n), u(u_), v(v_), radius(r), valid(true)
+    {
+    }
+    Point3D position;
+    Vector3D normal; // unit gradient of f there
+    double u;        // parameters in [0, 1]: azimuth and polar fractions, grid fractions, or x and y in the box
+    double v;
+    double radius; // distance from the origin (rays) or from the box centre (marching cubes)
+    bool valid;
+};
+
+// thetaCount × phiCount rays from the origin out to maxRadius in steps of 0.1.
+std::vector<SphericalSample> sampleHRBF_Spherical(const HRBFInterpolator& hrbf, int thetaCount, int phiCount,
+                                                  double maxRadius);
+// uCount × vCount (each at least 2) rays along z over the constraints' box widened by 5 % in x and
+// y and by 30 % in z; a flat box gets a z range of a tenth of its x-y size so that rays still run.
+std::vector<SphericalSample> sampleHRBF_PlanarProjection(const HRBFInterpolator& hrbf,
+                                                         const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                                         int uCount, int vCount);
+// The box of the constraints widened by 10 % (flat sides widened like the planar box).
+struct SampleBox {
+    Point3D minCorner;
+    Point3D maxCorner;
+};
+SampleBox hrbfSampleBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints);
+// The marching-cubes mesh of the zero set over that box.
+std::pair<std::vector<MarchingCubes::Vertex>, std::vector<MarchingCubes::Triangle>> hrbfZeroSetMesh(
+    const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints, int resolution);
+// Its vertices as samples.
+std::vector<SphericalSample> sampleHRBF_MarchingCubes(const HRBFInterpolator& hrbf,
+                                                      const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                                      int resolution);
+
+} // namespace orn::geometry

@@ -1,0 +1,64 @@
+#include "construction/node_interpolation_basis.h"
+
+#include "construction/spline_space.h"
+#include "foundation/spline_core.h"
+
+#include <Eigen/LU>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace orn::geometry {
+
+namespace spline = foundation::spline;
+
+NodeInterpolationBasis::NodeInterpolationBasis(int nodeCount)
+{
+    if (nodeCount < 2) {
+        throw std::invalid_argument("Interpolation across a curve family needs at least 2 curves");
+    }
+    const int n = nodeCount;
+    for (int k = 0; k < n; ++k) {
+        nodes.push_back(static_cast<double>(k) / (n - 1));
+    }
+    splineDegree = std::min(3, n - 1);
+    const int p = splineDegree;
+    knots.assign(p + 1, 0.0);
+    for (int j = 1; j <= n - 1 - p; ++j) {
+        double sum = 0.0;
+        for (int k = j; k < j + p; ++k) {
+            sum += nodes[k];
+        }
+        knots.push_back(sum / p);
+    }
+    knots.insert(knots.end(), p + 1, 1.0);
+
+    const Eigen::MatrixXd collocation = SplineSpace{p, knots}.collocation(nodes);
+    inverseCollocation = collocation.fullPivLu().inverse();
+}
+
+void NodeInterpolationBasis::evaluate(double t, int order, std::array<std::vector<double>, kMaxOrder + 1>& values) const
+{
+    const int n = size();
+    const int p = splineDegree;
+    const int nd = std::clamp(order, 0, kMaxOrder);
+    t = std::clamp(t, 0.0, 1.0);
+    std::array<double, (spline::kMaxDerivative + 1) * (spline::kMaxDegree + 1)> ders{};
+    const int span = spline::findSpan(p, t, knots);
+    spline::basisFunctionDerivatives(span, t, p, nd, knots, ders.data());
+    for (int d = 0; d <= kMaxOrder; ++d) {
+        values[d].assign(n, 0.0);
+        if (d > nd) {
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            double sum = 0.0;
+            for (int j = 0; j <= p; ++j) {
+                sum += ders[d * (p + 1) + j] * inverseCollocation(span - p + j, i);
+            }
+            values[d][i] = sum;
+        }
+    }
+}
+
+} // namespace orn::geometry

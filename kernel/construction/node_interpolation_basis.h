@@ -1,0 +1,39 @@
+#pragma once
+
+// The blending functions of a curve family spread evenly across a surface: n nodes t_k = k / (n − 1)
+// and n cardinal functions φ_i with φ_i(t_k) = δ_ik. Each φ_i is the spline of degree min(3, n − 1)
+// interpolating the unit vector e_i at the nodes (clamped knots averaged from the nodes), so up to
+// four nodes it is the Lagrange polynomial of the nodes and beyond that it does not swing between
+// them the way high-degree Lagrange polynomials do. Values and derivatives are exact, evaluated
+// from the spline basis at the asked parameter.
+
+#include <Eigen/Core>
+
+#include <array>
+#include <vector>
+
+namespace orn::geometry {
+
+class NodeInterpolationBasis {
+public:
+    static constexpr int kMaxOrder = 2;
+
+    // Throws std::invalid_argument for fewer than 2 nodes.
+    explicit NodeInterpolationBasis(int nodeCount);
+
+    int size() const { return static_cast<int>(nodes.size()); }
+    int degree() const { return splineDegree; }
+    const std::vector<double>& getNodes() const { return nodes; }
+    // values[d][i] = d-th derivative of φ_i at t for d = 0 .. order (order ≤ 2); t is clamped to [0, 1].
+    void evaluate(double t, int order, std::array<std::vector<double>, kMaxOrder + 1>& values) const;
+
+private:
+    std::vector<double> nodes;
+    int splineDegree;
+    std::vector<double> knots;
+    // Row j holds the control values of basis spline j for every cardinal function: the inverse of
+    // the collocation matrix.
+    Eigen::MatrixXd inverseCollocation;
+};
+
+} // namespace orn::geometry

@@ -1,0 +1,108 @@
+#include "construction/normal_estimator.h"
+
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <queue>
+#include <utility>
+
+namespace orn::geometry {
+
+using foundation::Point3D;
+using foundation::Vector3D;
+
+std::vector<std::size_t> NormalEstimator::FindKNearestNeighbors(const Point3D& query, const std::vector<Point3D>& points,
+                                                                int k)
+{
+    std::vector<std::pair<double, std::size_t>> byDistance;
+    byDistance.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        byDistance.emplace_back(query.distanceTo(points[i]), i);
+    }
+    std::sort(byDistance.begin(), byDistance.end());
+    std::vector<std::size_t> found;
+    for (const auto& [d, i] : byDistance) {
+        if (static_cast<int>(found.size()) >= k) {
+            break;
+        }
+        if (d > 1e-10) {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
+Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vector<Point3D>& points, int k)
+{
+    const std::vector<std::size_t> neighbours = FindKNearestNeighbors(p, points, k);
+    if (neighbours.size() < 3) {
+        return Vector3D(0, 0, 1);
+    }
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    for (std::size_t i : neighbours) {
+        mean += points[i].asVector();
+    }
+    mean /= static_cast<double>(neighbours.size());
+    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+    for (std::size_t i : neighbours) {
+        const Eigen::Vector3d d = points[i].asVector() - mean;
+        spread += d * d.transpose();
+    }
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(spread / static_cast<double>(neighbours.size()));
+    if (solver.info() != Eigen::Success) {
+        return Vector3D(0, 0, 1);
+    }
+    return Vector3D(Eigen::Vector3d(solver.eigenvectors().col(0).normalized()));
+}
+
+std::vector<Vector3D> NormalEstimator::EstimateNormals(const std::vector<Point3D>& points, int k)
+{
+    const int n = static_cast<int>(points.size());
+    if (n < 3) {
+        return {};
+    }
+    const int neighbours = std::max(3, std::min(k, n - 1));
+    std::vector<Vector3D> normals;
+    normals.reserve(points.size());
+    for (const Point3D& p : points) {
+        normals.push_back(EstimateNormalAtPoint(p, points, neighbours));
+    }
+    return normals;
+}
+
+void NormalEstimator::OrientNormals(std::vector<Vector3D>& normals, const std::vector<Point3D>& points,
+                                    const Point3D& referencePoint, const Vector3D& referenceDirection)
+{
+    if (normals.size() != points.size() || points.empty()) {
+        return;
+    }
+    std::size_t seed = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i].distanceTo(referencePoint) < points[seed].distanceTo(referencePoint)) {
+            seed = i;
+        }
+    }
+    if (normals[seed].dot(referenceDirection) < 0) {
+        normals[seed] = normals[seed] * -1.0;
+    }
+    std::vector<bool> visited(points.size(), false);
+    std::queue<std::size_t> queue;
+    queue.push(seed);
+    visited[seed] = true;
+    while (!queue.empty()) {
+        const std::size_t i = queue.front();
+        queue.pop();
+        for (std::size_t j : FindKNearestNeighbors(points[i], points, 6)) {
+            if (visited[j]) {
+                continue;
+            }
+            if (normals[j].dot(normals[i]) < 0) {
+                normals[j] = normals[j] * -1.0;
+            }
+            visited[j] = true;
+            queue.push(j);
+        }
+    }
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,33 @@
+#pragma once
+
+// Normals of a bare point cloud: each point's normal is the direction of least spread of its k
+// nearest neighbours (principal component analysis); the signs are then made consistent by a
+// breadth-first walk over the 6-nearest-neighbour graph from the point nearest a reference point,
+// whose normal is turned towards a reference direction.
+
+#include "foundation/point.h"
+#include "foundation/vector3d.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace orn::geometry {
+
+class NormalEstimator {
+public:
+    // One unit normal per point; empty for fewer than 3 points. k is clamped to 3 .. n − 1. A
+    // point with fewer than 3 distinct neighbours gets (0, 0, 1).
+    static std::vector<foundation::Vector3D> EstimateNormals(const std::vector<foundation::Point3D>& points, int k);
+    // Lists of different sizes are left as they are. Points the walk does not reach keep their sign.
+    static void OrientNormals(std::vector<foundation::Vector3D>& normals, const std::vector<foundation::Point3D>& points,
+                              const foundation::Point3D& referencePoint, const foundation::Vector3D& referenceDirection);
+
+private:
+    // The k nearest points other than the query point and its exact duplicates (distance ≤ 1e-10).
+    static std::vector<std::size_t> FindKNearestNeighbors(const foundation::Point3D& query,
+                                                          const std::vector<foundation::Point3D>& points, int k);
+    static foundation::Vector3D EstimateNormalAtPoint(const foundation::Point3D& p,
+                                                      const std::vector<foundation::Point3D>& points, int k);
+};
+
+} // namespace orn::geometry

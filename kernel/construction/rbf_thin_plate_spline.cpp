@@ -1,0 +1,258 @@
+#include "construction/rbf_thin_plate_spline.h"
+
+#include "construction/spline_space.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace orn::geometry {
+
+namespace {
+
+// φ, its gradient and Hessian at offset (dx, dy) as (value, gx, gy, hxx, hyy, hxy); zero at r = 0.
+std::array<double, 6> radial(double dx, double dy)
+{
+    const double r2 = dx * dx + dy * dy;
+    if (r2 < 1e-30) {
+        return {};
+    }
+    const double lr = 0.5 * std::log(r2);
+    // φ = r² ln r, ∇φ = (2 ln r + 1) d, H = (2 ln r + 1) I + 2 d dᵀ / r².
+    const double g = 2.0 * lr + 1.0;
+    return {r2 * lr, g * dx, g * dy, g + 2.0 * dx * dx / r2, g + 2.0 * dy * dy / r2, 2.0 * dx * dy / r2};
+}
+
+// The monomials 1, x, y, x², xy, y² and their derivatives, in the same layout.
+std::array<std::array<double, 6>, 6> monomials(double x, double y)
+{
+    return {{{1, 0, 0, 0, 0, 0},
+             {x, 1, 0, 0, 0, 0},
+             {y, 0, 1, 0, 0, 0},
+             {x * x, 2 * x, 0, 2, 0, 0},
+             {x * y, y, x, 0, 0, 1},
+             {y * y, 0, 2 * y, 0, 2, 0}}};
+}
+
+// The row coefficients of one constraint over the layout (value, gx, gy, hxx, hyy, hxy): each
+// constraint asks one or more combinations of these quantities.
+std::vector<std::pair<std::array<double, 6>, double>> rowsOf(const RBFConstraint& c)
+{
+    const Eigen::Vector3d d = c.direction.asVector();
+    switch (c.type) {
+    case RBFConstraintType::Position:
+        return {{{1, 0, 0, 0, 0, 0}, c.position.z()}};
+    case RBFConstraintType::Tangent:
+        return {{{0, 1, 0, 0, 0, 0}, d.x()}, {{0, 0, 1, 0, 0, 0}, d.y()}};
+    case RBFConstraintType::Normal:
+        return {{{0, -d.x(), -d.y(), 0, 0, 0}, d.z()}};
+    case RBFConstraintType::Curvature:
+        return {{{0, 0, 0, 1, 0, 0}, d.x()}, {{0, 0, 0, 0, 1, 0}, d.y()}, {{0, 0, 0, 0, 0, 1}, d.z()}};
+    }
+    return {};
+}
+
+double combine(const std::array<double, 6>& coefficients, const std::array<double, 6>& quantities)
+{
+    double s = 0.0;
+    for (int k = 0; k < 6; ++k) {
+        s += coefficients[k] * quantities[k];
+    }
+    return s;
+}
+
+} // namespace
+
+double RBFThinPlateSpline::ThinPlateSplineBasis(double r) { return r < 1e-15 ? 0.0 : r * r * std::log(r); }
+
+void RBFThinPlateSpline::AddPositionConstraint(const foundation::Point3D& p, double value, double weight)
+{
+    constraints.push_back({RBFConstraintType::Position, foundation::Point3D(p.x(), p.y(), value), {}, weight});
+    fitted = false;
+}
+
+void RBFThinPlateSpline::AddTangentConstraint(const foundation::Point3D& p, const foundation::Vector3D& slope,
+                                              double weight)
+{
+    constraints.push_back({RBFConstraintType::Tangent, p, slope, weight});
+    fitted = false;
+}
+
+void RBFThinPlateSpline::AddNormalConstraint(const foundation::Point3D& p, const foundation::Vector3D& normal,
+                                             double weight)
+{
+    constraints.push_back({RBFConstraintType::Normal, p, normal.normalized(), weight});
+    fitted = false;
+}
+
+void RBFThinPlateSpline::AddCurvatureConstraint(const foundation::Point3D& p, const foundation::Vector3D& second,
+                                                double weight)
+{
+    constraints.push_back({RBFConstraintType::Curvature, p, second, weight});
+    fitted = false;
+}
+
+void RBFThinPlateSpline::ClearConstraints()
+{
+    constraints.clear();
+    centers.clear();
+    weights.clear();
+    fitted = false;
+}
+
+bool RBFThinPlateSpline::ValidateConstraintSystem() const
+{
+    return std::count_if(constraints.begin(), constraints.end(),
+                         [](const RBFConstraint& c) { return c.type == RBFConstraintType::Position; }) >= 3;
+}
+
+bool RBFThinPlateSpline::Fit(double regularization)
+{
+    fitted = false;
+    if (!ValidateConstraintSystem()) {
+        return false;
+    }
+    centers.clear();
+    for (const auto& c : constraints) {
+        if (c.type == RBFConstraintType::Position) {
+            centers.push_back(c.position);
+        }
+    }
+    const int n = static_cast<int>(centers.size());
+    std::vector<std::pair<std::array<double, 6>, double>> rows; // per row: coefficients and target
+    std::vector<const RBFConstraint*> owners;
+    std::vector<int> centreRows; // the row of each centre's position constraint
+    for (const auto& c : constraints) {
+        if (c.type == RBFConstraintType::Position) {
+            centreRows.push_back(static_cast<int>(rows.size()));
+        }
+        for (const auto& row : rowsOf(c)) {
+            rows.push_back(row);
+            owners.push_back(&c);
+        }
+    }
+    const int m = static_cast<int>(rows.size());
+    Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m + 6, n + 6);
+    Eigen::VectorXd b = Eigen::VectorXd::Zero(m + 6);
+    for (int i = 0; i < m; ++i) {
+        const RBFConstraint& c = *owners[i];
+        const double w = c.weight;
+        for (int j = 0; j < n; ++j) {
+            a(i, j) = w * combine(rows[i].first, radial(c.position.x() - centers[j].x(), c.position.y() - centers[j].y()));
+        }
+        const auto mono = monomials(c.position.x(), c.position.y());
+        for (int k = 0; k < 6; ++k) {
+            a(i, n + k) = w * combine(rows[i].first, mono[k]);
+        }
+        b[i] = w * rows[i].second;
+    }
+    // The radial weights see no quadratic: Σ w_j q(c_j) = 0.
+    for (int j = 0; j < n; ++j) {
+        const auto mono = monomials(centers[j].x(), centers[j].y());
+        for (int k = 0; k < 6; ++k) {
+            a(m + k, j) = mono[k][0];
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        a(centreRows[j], j) += regularization;
+    }
+    const Eigen::VectorXd x = a.completeOrthogonalDecomposition().solve(b);
+    if (!x.allFinite()) {
+        return false;
+    }
+    weights.assign(x.data(), x.data() + n);
+    for (int k = 0; k < 6; ++k) {
+        polynomial[k] = x[n + k];
+    }
+    double x0 = constraints[0].position.x(), x1 = x0, y0 = constraints[0].position.y(), y1 = y0;
+    for (const auto& c : constraints) {
+        x0 = std::min(x0, c.position.x());
+        x1 = std::max(x1, c.position.x());
+        y0 = std::min(y0, c.position.y());
+        y1 = std::max(y1, c.position.y());
+    }
+    uMin = x0 - 0.1 * (x1 - x0);
+    uMax = x1 + 0.1 * (x1 - x0);
+    vMin = y0 - 0.1 * (y1 - y0);
+    vMax = y1 + 0.1 * (y1 - y0);
+    fitted = true;
+    return true;
+}
+
+std::array<double, 6> RBFThinPlateSpline::EvaluateWithSecondDerivatives(double x, double y) const
+{
+    if (!fitted) {
+        throw std::runtime_error("RBF surface not fitted yet");
+    }
+    std::array<double, 6> out{};
+    for (std::size_t j = 0; j < centers.size(); ++j) {
+        const auto q = radial(x - centers[j].x(), y - centers[j].y());
+        for (int k = 0; k < 6; ++k) {
+            out[k] += weights[j] * q[k];
+        }
+    }
+    const auto mono = monomials(x, y);
+    for (int m = 0; m < 6; ++m) {
+        for (int k = 0; k < 6; ++k) {
+            out[k] += polynomial[m] * mono[m][k];
+        }
+    }
+    return out;
+}
+
+double RBFThinPlateSpline::EvaluateAt(double x, double y) const { return EvaluateWithSecondDerivatives(x, y)[0]; }
+
+void RBFThinPlateSpline::GetDomainBounds(double& u0, double& u1, double& v0, double& v1) const
+{
+    u0 = uMin;
+    u1 = uMax;
+    v0 = vMin;
+    v1 = vMax;
+}
+
+void RBFThinPlateSpline::GetFittingQuality(double& maxError, double& rmsError) const
+{
+    maxError = 0.0;
+    rmsError = 0.0;
+    int count = 0;
+    for (const auto& c : constraints) {
+        if (c.type == RBFConstraintType::Position) {
+            const double e = std::abs(EvaluateAt(c.position.x(), c.position.y()) - c.position.z());
+            maxError = std::max(maxError, e);
+            rmsError += e * e;
+            ++count;
+        }
+    }
+    rmsError = count > 0 ? std::sqrt(rmsError / count) : 0.0;
+}
+
+std::shared_ptr<BSplineSurface> RBFThinPlateSpline::ConvertToBSpline(int controlCount, double* deviation) const
+{
+    if (!fitted) {
+        throw std::runtime_error("RBF surface must be fitted before B-spline conversion");
+    }
+    const int count = std::clamp(controlCount, 4, 200);
+    const SplineSpace space = SplineSpace::clampedUniform(3, count);
+    const auto at = [&](double s, double t) {
+        const double x = uMin + s * (uMax - uMin);
+        const double y = vMin + t * (vMax - vMin);
+        return foundation::Point3D(x, y, EvaluateAt(x, y));
+    };
+    auto surface = std::make_shared<BSplineSurface>(interpolateOnGrevilleGrid(space, space, at), space.knots,
+                                                    space.knots, 3, 3);
+    if (deviation != nullptr) {
+        *deviation = 0.0;
+        for (int i = 0; i <= 2 * count; ++i) {
+            for (int j = 0; j <= 2 * count; ++j) {
+                const double s = static_cast<double>(i) / (2 * count);
+                const double t = static_cast<double>(j) / (2 * count);
+                *deviation = std::max(*deviation, surface->evaluate(s, t).distanceTo(at(s, t)));
+            }
+        }
+    }
+    return surface;
+}
+
+} // namespace orn::geometry

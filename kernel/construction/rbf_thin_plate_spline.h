@@ -1,0 +1,70 @@
+#pragma once
+
+// A scattered-data height field z = f(x, y) of thin-plate radial functions φ(r) = r² ln r centred at
+// the position constraints, plus a quadratic polynomial. Position, tangent (∂f/∂x, ∂f/∂y), normal
+// and curvature (∂²f/∂x², ∂²f/∂y², ∂²f/∂x∂y) constraints are weighted rows of one least-squares
+// system: positions alone are interpolated, derivative rows are met as far as the position centres
+// allow, in proportion to their weights. The radial weights are kept orthogonal to the quadratics (Σ w_j q(c_j) = 0), so data taken
+// from a quadratic are reproduced by the polynomial alone. Derivatives, and the curvature rows, use
+// the exact Hessian of φ(|x − c|). Only x and y of the constraint points place them.
+
+#include "foundation/point.h"
+#include "foundation/vector3d.h"
+#include "surfaces/bspline_surface.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace orn::geometry {
+
+enum class RBFConstraintType { Position = 0, Tangent = 1, Normal = 2, Curvature = 3 };
+
+struct RBFConstraint {
+    RBFConstraintType type;
+    foundation::Point3D position; // z is the target height of a position constraint
+    foundation::Vector3D direction;
+    double weight;
+};
+
+class RBFThinPlateSpline {
+public:
+    static double ThinPlateSplineBasis(double r);
+
+    void AddPositionConstraint(const foundation::Point3D& p, double value, double weight);
+    void AddTangentConstraint(const foundation::Point3D& p, const foundation::Vector3D& slope, double weight);
+    // The normal is normalised; the row asks −nx ∂f/∂x − ny ∂f/∂y = nz.
+    void AddNormalConstraint(const foundation::Point3D& p, const foundation::Vector3D& normal, double weight);
+    // (fxx, fyy, fxy) as x, y, z.
+    void AddCurvatureConstraint(const foundation::Point3D& p, const foundation::Vector3D& second, double weight);
+    void ClearConstraints();
+    // At least 3 position constraints.
+    bool ValidateConstraintSystem() const;
+
+    // Least squares by a rank-revealing factorisation, regularisation added on the radial diagonal.
+    // False without 3 position constraints or for a failed solve. The domain becomes the
+    // constraints' x-y box widened by 10 % each way.
+    bool Fit(double regularization = 1e-12);
+    bool IsFitted() const { return fitted; }
+    // Throw std::runtime_error "RBF surface not fitted yet" before a fit.
+    double EvaluateAt(double x, double y) const;
+    // f, fx, fy, fxx, fyy, fxy.
+    std::array<double, 6> EvaluateWithSecondDerivatives(double x, double y) const;
+    void GetDomainBounds(double& uMin, double& uMax, double& vMin, double& vMax) const;
+    // Largest and root-mean-square height error at the position constraints.
+    void GetFittingQuality(double& maxError, double& rmsError) const;
+    // The bicubic interpolant of the field at the Greville points of controlCount × controlCount
+    // clamped uniform control points over the domain, and its largest deviation from the field at
+    // twice that density. Throws std::runtime_error before a fit.
+    std::shared_ptr<BSplineSurface> ConvertToBSpline(int controlCount, double* deviation = nullptr) const;
+
+private:
+    std::vector<RBFConstraint> constraints;
+    std::vector<foundation::Point3D> centers;
+    std::vector<double> weights;
+    std::array<double, 6> polynomial{};
+    double uMin = 0.0, uMax = 1.0, vMin = 0.0, vMax = 1.0;
+    bool fitted = false;
+};
+
+} // namespace orn::geometry

@@ -1,0 +1,289 @@
+// Coons patches inside four registered curves: creation, checks, figures and boundary requests.
+
+#include "construction/coons_patch.h"
+#include "interface/construction/curve_family.h"
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "interface/tolvane.h"
+
+#include <cmath>
+#include <memory>
+
+using orn::geometry::CoonsPatch;
+using orn::geometry::Curve;
+using orn::geometry::Surface;
+using orn_internal::fail;
+using orn_internal::runGuarded;
+
+namespace {
+
+using Curves = std::vector<std::shared_ptr<Curve>>;
+
+// Checks shared by the creating functions; 0 when the settings are usable.
+int checkPatchSettings(const int* boundary_curves, double tolerance, int continuity_type, int subdivision_level,
+                       const char* nullText)
+{
+    if (boundary_curves == nullptr)
+        return fail(-1, nullText);
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+        return fail(-1, "Invalid tolerance value");
+    if (subdivision_level < 1 || subdivision_level > 10)
+        return fail(-1, "Subdivision level must be between 1 and 10");
+    if (continuity_type < 0 || continuity_type > 2)
+        return fail(-1, "Continuity type must be 0 (G0), 1 (G1), or 2 (G2)");
+    return 0;
+}
+
+// The neighbour named for extraction; null with the reason reported for an unknown handle.
+std::shared_ptr<const Surface> neighbourSurface(int handle)
+{
+    auto surface = orn_internal::getSurfaceShared<Surface>(handle);
+    if (!surface)
+        orn_internal::reportFailure("Invalid neighbor surface handle: " + std::to_string(handle));
+    return surface;
+}
+
+template <typename Body>
+auto withPatch(const char* operation, int handle, decltype(std::declval<Body>()(std::declval<CoonsPatch&>())) failure,
+               Body&& body)
+{
+    return runGuarded(operation, failure, [&] {
+        if (orn_internal::findSurface(handle) == nullptr) {
+            orn_internal::reportFailure("Invalid surface handle");
+            return failure;
+        }
+        auto* patch = orn_internal::getSurfaceAs<CoonsPatch>(handle);
+        if (patch == nullptr) {
+            orn_internal::reportFailure("Surface is not a Coons Patch");
+            return failure;
+        }
+        return body(*patch);
+    });
+}
+
+// Boundary, weight and neighbour checks of the two setters; the neighbour when one is named.
+int checkRequest(int boundary, double weight, int auto_extract, int neighbor_handle,
+                 std::shared_ptr<const Surface>& neighbour)
+{
+    if (boundary < 0 || boundary > 3)
+        return fail(-1, "Boundary index must be 0-3");
+    if (!(weight >= 0.0 && weight <= 1.0))
+        return fail(-1, "Constraint weight must be between 0.0 and 1.0");
+    if (auto_extract != 0) {
+        neighbour = neighbourSurface(neighbor_handle);
+        if (!neighbour)
+            return -1;
+    }
+    return 0;
+}
+
+template <typename Record>
+void markExtraction(Record& record, int auto_extract, int neighbor_handle, std::shared_ptr<const Surface> neighbour)
+{
+    record.autoExtract = auto_extract != 0;
+    record.adjacentSurfaceHandle = neighbor_handle;
+    record.adjacentSurface = std::move(neighbour);
+}
+
+
+bool finiteOrAbsent(const double* values, int count) { return values == nullptr || orn_internal::finiteValues(values, count); }
+
+} // namespace
+
+TOLVANE_API int create_coons_patch_surface(int* boundary_curves, double tolerance, int continuity_type,
+                                           int subdivision_level)
+{
+    return create_coons_patch_surface_with_constraints(boundary_curves, tolerance, continuity_type, subdivision_level,
+                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                       nullptr, nullptr);
+}
+
+TOLVANE_API int create_coons_patch_surface_with_constraints(
+    int* boundary_curves, double tolerance, int continuity_type, int subdivision_level, double* g1_tangent_vectors,
+    double* g1_constraint_weights, int* g1_auto_extract, int* g1_neighbor_handles, double* g2_curvature_values,
+    double* g2_curvature_directions, double* g2_constraint_weights, int* g2_auto_extract, int* g2_neighbor_handles)
+{
+    return runGuarded("create_coons_patch_surface", -4, [&] {
+        if (const int code = checkPatchSettings(boundary_curves, tolerance, continuity_type, subdivision_level,
+                                                "Invalid boundary curve handles array"))
+            return code;
+        if (!finiteOrAbsent(g1_tangent_vectors, 12) || !finiteOrAbsent(g1_constraint_weights, 4) ||
+            !finiteOrAbsent(g2_curvature_values, 8) || !finiteOrAbsent(g2_curvature_directions, 24) ||
+            !finiteOrAbsent(g2_constraint_weights, 4))
+            return fail(-1, "Coons patch constraint values must be finite numbers");
+        const Curves curves = orn_internal::copyRegisteredCurves(boundary_curves, 4, "boundary curve");
+        if (curves.empty())
+            return -1;
+        CoonsPatch::BoundaryConstraints constraints;
+        for (int b = 0; b < 4; ++b) {
+            const bool autoG1 = g1_auto_extract != nullptr && g1_neighbor_handles != nullptr && g1_auto_extract[b] != 0;
+            const bool autoG2 = g2_auto_extract != nullptr && g2_neighbor_handles != nullptr && g2_auto_extract[b] != 0;
+            auto& g1 = constraints.g1Constraints[b];
+            if (g1_tangent_vectors != nullptr && g1_constraint_weights != nullptr) {
+                g1.tangentDirection = orn_internal::arrayToVector(g1_tangent_vectors + 3 * b);
+                g1.weight = g1_constraint_weights[b];
+                g1.enabled = g1.weight > 0.0;
+            }
+            auto& g2 = constraints.g2Constraints[b];
+            if (g2_curvature_values != nullptr && g2_curvature_directions != nullptr && g2_constraint_weights != nullptr) {
+                g2 = CoonsPatch::G2Constraint(g2_curvature_values[2 * b], g2_curvature_values[2 * b + 1],
+                                              orn_internal::arrayToVector(g2_curvature_directions + 6 * b),
+                                              orn_internal::arrayToVector(g2_curvature_directions + 6 * b + 3),
+                                              g2_constraint_weights[b]);
+                g2.enabled = g2.weight > 0.0;
+            }
+            if (autoG1 || autoG2) {
+                auto neighbour = neighbourSurface(autoG1 ? g1_neighbor_handles[b] : g2_neighbor_handles[b]);
+                auto other = autoG1 && autoG2 ? neighbourSurface(g2_neighbor_handles[b]) : neighbour;
+                if (!neighbour || !other)
+                    return -1;
+                if (autoG1)
+                    markExtraction(g1, 1, g1_neighbor_handles[b], neighbour);
+                if (autoG2)
+                    markExtraction(g2, 1, g2_neighbor_handles[b], other);
+            }
+        }
+        auto patch = CoonsPatch::createWithConstraints(curves[0], curves[1], curves[2], curves[3], constraints,
+                                                       tolerance, static_cast<CoonsPatch::ContinuityType>(continuity_type),
+                                                       subdivision_level);
+        if (!patch) {
+            CoonsPatch probe(curves, tolerance);
+            probe.isValid();
+            return fail(-4, "Failed to create Coons Patch surface - " + probe.getLastValidationError());
+        }
+        return orn_internal::storeSurface(std::shared_ptr<Surface>(std::move(patch)));
+    });
+}
+
+TOLVANE_API int validate_coons_patch_curves(int* boundary_curves, double tolerance, char* report, int report_size)
+{
+    return runGuarded("validate_coons_patch_curves", -4, [&] {
+        if (boundary_curves == nullptr || report == nullptr || report_size < 1)
+            return fail(-1, "validate_coons_patch_curves needs 4 curve handles and a report buffer");
+        const Curves curves = orn_internal::copyRegisteredCurves(boundary_curves, 4, "boundary curve");
+        if (curves.empty()) {
+            orn_internal::copyTextToBuffer("Invalid curve handle among the boundary curves", report, report_size);
+            return -1;
+        }
+        CoonsPatch probe(curves, tolerance > 0.0 ? tolerance : 1e-6);
+        if (!probe.isValid()) {
+            orn_internal::copyTextToBuffer("Validation failed - " + probe.getLastValidationError(), report, report_size);
+            return -8;
+        }
+        orn_internal::copyTextToBuffer("Validation successful - curves form valid closed boundary loop", report,
+                                       report_size);
+        return 0;
+    });
+}
+
+TOLVANE_API int get_coons_patch_properties(int surface_handle, int* boundary_curves, double* tolerance,
+                                           int* continuity_type, int* subdivision_level)
+{
+    return runGuarded("get_coons_patch_properties", -4, [&] {
+        if (orn_internal::findSurface(surface_handle) == nullptr)
+            return fail(-1, "Invalid surface handle");
+        if (boundary_curves == nullptr || tolerance == nullptr || continuity_type == nullptr ||
+            subdivision_level == nullptr)
+            return fail(-1, "Invalid output parameters");
+        const auto* patch = orn_internal::getSurfaceAs<CoonsPatch>(surface_handle);
+        if (patch == nullptr)
+            return fail(-7, "Surface is not a Coons Patch");
+        std::fill_n(boundary_curves, 4, -1);
+        *tolerance = patch->getTolerance();
+        *continuity_type = patch->getContinuityType();
+        *subdivision_level = patch->getSubdivisionLevel();
+        return 0;
+    });
+}
+
+TOLVANE_API double get_coons_patch_max_corner_gap(int surface_handle)
+{
+    return withPatch("get_coons_patch_max_corner_gap", surface_handle, -1.0,
+                     [](CoonsPatch& patch) { return patch.getMaximumCornerGap(); });
+}
+
+TOLVANE_API double compute_coons_patch_fairness(int surface_handle)
+{
+    return withPatch("compute_coons_patch_fairness", surface_handle, -1.0,
+                     [](CoonsPatch& patch) { return patch.computeFairnessMetric(); });
+}
+
+
+TOLVANE_API int set_coons_patch_g1_constraint(int surface_handle, int boundary, double* tangent, double weight,
+                                              int auto_extract, int neighbor_handle)
+{
+    return withPatch("set_coons_patch_g1_constraint", surface_handle, -1, [&](CoonsPatch& patch) {
+        if (tangent == nullptr || !orn_internal::finiteValues(tangent, 3))
+            return fail(-1, "Null tangent vector pointer or a NaN in it");
+        std::shared_ptr<const Surface> neighbour;
+        if (const int code = checkRequest(boundary, weight, auto_extract, neighbor_handle, neighbour))
+            return code;
+        CoonsPatch::G1Constraint record(orn_internal::arrayToVector(tangent), weight);
+        markExtraction(record, auto_extract, neighbor_handle, neighbour);
+        patch.setG1Constraint(boundary, record);
+        return 1;
+    });
+}
+
+TOLVANE_API int set_coons_patch_g2_constraint(int surface_handle, int boundary, double* curvature_values,
+                                              double* curvature_directions, double weight, int auto_extract,
+                                              int neighbor_handle)
+{
+    return withPatch("set_coons_patch_g2_constraint", surface_handle, -1, [&](CoonsPatch& patch) {
+        if (curvature_values == nullptr || curvature_directions == nullptr ||
+            !orn_internal::finiteValues(curvature_values, 2) || !orn_internal::finiteValues(curvature_directions, 6))
+            return fail(-1, "Null curvature parameter pointers or a NaN in them");
+        std::shared_ptr<const Surface> neighbour;
+        if (const int code = checkRequest(boundary, weight, auto_extract, neighbor_handle, neighbour))
+            return code;
+        CoonsPatch::G2Constraint record(curvature_values[0], curvature_values[1],
+                                        orn_internal::arrayToVector(curvature_directions),
+                                        orn_internal::arrayToVector(curvature_directions + 3), weight);
+        markExtraction(record, auto_extract, neighbor_handle, neighbour);
+        patch.setG2Constraint(boundary, record);
+        return 1;
+    });
+}
+
+TOLVANE_API int get_coons_patch_constraints(int surface_handle, double* g1_tangent_vectors,
+                                            double* g1_constraint_weights, int* g1_active,
+                                            double* g2_curvature_values, double* g2_curvature_directions,
+                                            double* g2_constraint_weights, int* g2_active)
+{
+    return withPatch("get_coons_patch_constraints", surface_handle, -1, [&](CoonsPatch& patch) {
+        const auto& c = patch.getBoundaryConstraints();
+        for (int b = 0; b < 4; ++b) {
+            const auto& g1 = c.g1Constraints[b];
+            if (g1_tangent_vectors != nullptr && g1_constraint_weights != nullptr && g1_active != nullptr) {
+                orn_internal::vectorToArray(g1.tangentDirection, g1_tangent_vectors + 3 * b);
+                g1_constraint_weights[b] = g1.weight;
+                g1_active[b] = g1.enabled ? 1 : 0;
+            }
+            const auto& g2 = c.g2Constraints[b];
+            if (g2_curvature_values != nullptr && g2_curvature_directions != nullptr &&
+                g2_constraint_weights != nullptr && g2_active != nullptr) {
+                g2_curvature_values[2 * b] = g2.curvatureValues[0];
+                g2_curvature_values[2 * b + 1] = g2.curvatureValues[1];
+                orn_internal::vectorToArray(g2.curvatureDirections[0], g2_curvature_directions + 6 * b);
+                orn_internal::vectorToArray(g2.curvatureDirections[1], g2_curvature_directions + 6 * b + 3);
+                g2_constraint_weights[b] = g2.weight;
+                g2_active[b] = g2.enabled ? 1 : 0;
+            }
+        }
+        return 1;
+    });
+}
+
+TOLVANE_API int enable_coons_patch_auto_constraint_extraction(int surface_handle, int boundary, int neighbor_handle,
+                                                              int enable_g1, int enable_g2)
+{
+    return withPatch("enable_coons_patch_auto_constraint_extraction", surface_handle, -1, [&](CoonsPatch& patch) {
+        if (boundary < 0 || boundary > 3)
+            return fail(-1, "Boundary index must be 0-3");
+        auto neighbour = neighbourSurface(neighbor_handle);
+        if (!neighbour)
+            return -1;
+        patch.enableAutoConstraintExtraction(boundary, neighbor_handle, neighbour, enable_g1 != 0, enable_g2 != 0);
+        return 1;
+    });
+}

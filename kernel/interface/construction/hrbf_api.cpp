@@ -1,0 +1,182 @@
+// Surfaces and meshes from points with a few normal constraints, through a Hermite RBF implicit
+// function: the normal constraints and the fit points (with normals estimated from the cloud and
+// oriented by the first constraint) are fitted, the zero set is sampled, and the samples become a
+// fitted B-spline surface or a triangle mesh.
+
+#include "construction/hrbf_interpolator.h"
+#include "construction/hrbf_sampling.h"
+#include "construction/normal_estimator.h"
+#include "construction/uv_delaunay.h"
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "interface/tolvane.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using orn::geometry::HRBFInterpolator;
+using orn::geometry::SphericalSample;
+using orn_internal::fail;
+using orn_internal::runGuarded;
+
+namespace {
+
+// The dense Hermite system has 4 unknowns per point: beyond this it outgrows memory and time.
+constexpr int kMaxHrbfPoints = 1000;
+constexpr int kMinSamples = 10;
+
+using Constraints = std::vector<HRBFInterpolator::ConstraintPoint>;
+
+// The HRBF constraints of the inputs (normal constraints first); empty with the reason reported
+// for bad input.
+Constraints hrbfConstraints(const double* fitPoints, int fitCount, const double* normalConstraints, int normalCount)
+{
+    if (fitPoints == nullptr || fitCount < 3) {
+        orn_internal::reportFailure("Need at least 3 fit points (got " + std::to_string(fitPoints ? fitCount : 0) + ")");
+        return {};
+    }
+    if (normalConstraints == nullptr || normalCount < 1) {
+        orn_internal::reportFailure("Need at least 1 G1 normal constraint (got " +
+                                    std::to_string(normalConstraints ? normalCount : 0) + ")");
+        return {};
+    }
+    if (fitCount > kMaxHrbfPoints || normalCount > kMaxHrbfPoints - fitCount) {
+        orn_internal::reportFailure("At most " + std::to_string(kMaxHrbfPoints) + " fit points and normal constraints together");
+        return {};
+    }
+    if (!orn_internal::finiteValues(fitPoints, 3LL * fitCount) ||
+        !orn_internal::finiteValues(normalConstraints, 7LL * normalCount)) {
+        orn_internal::reportFailure("HRBF input must be finite numbers");
+        return {};
+    }
+    Constraints constraints;
+    for (int i = 0; i < normalCount; ++i) {
+        const double* c = normalConstraints + 7 * i;
+        const orn::foundation::Vector3D normal(c[3], c[4], c[5]);
+        if (!(normal.magnitude() > 1e-12)) {
+            orn_internal::reportFailure("Normal constraint " + std::to_string(i) + " has a zero-length normal");
+            return {};
+        }
+        constraints.emplace_back(orn::foundation::Point3D(c[0], c[1], c[2]),
+                                 orn::foundation::Vector3D(normal.asVector().normalized()), c[6]);
+    }
+    std::vector<orn::foundation::Point3D> points;
+    for (int i = 0; i < fitCount; ++i) {
+        points.emplace_back(fitPoints[3 * i], fitPoints[3 * i + 1], fitPoints[3 * i + 2]);
+    }
+    std::vector<orn::foundation::Vector3D> normals = orn::geometry::NormalEstimator::EstimateNormals(points, 8);
+    orn::geometry::NormalEstimator::OrientNormals(normals, points, constraints[0].position, constraints[0].normal);
+    for (int i = 0; i < fitCount; ++i) {
+        constraints.emplace_back(points[i], normals[i], 0.5);
+    }
+    return constraints;
+}
+
+std::vector<SphericalSample> sampleZeroSet(const HRBFInterpolator& hrbf, const Constraints& constraints, int method)
+{
+    switch (method) {
+    case 1:
+        return orn::geometry::sampleHRBF_PlanarProjection(hrbf, constraints, 50, 50);
+    case 2:
+        return orn::geometry::sampleHRBF_MarchingCubes(hrbf, constraints, 15);
+    default:
+        return orn::geometry::sampleHRBF_Spherical(hrbf, 64, 32, 10.0);
+    }
+}
+
+// The bicubic surface of 10 × 10 control points that the grid surface fitting engine fits to the
+// sample points; 0 with the reason reported on failure.
+int fitSamples(const std::vector<SphericalSample>& samples)
+{
+    std::vector<double> flat;
+    for (const auto& s : samples) {
+        flat.insert(flat.end(), {s.position.x(), s.position.y(), s.position.z()});
+    }
+    const int engine = create_surface_engine1_with_control_points(flat.data(), static_cast<int>(samples.size()), 3, 3,
+                                                                  10, 10);
+    if (engine <= 0)
+        return fail(0, "The surface fitting engine refused the HRBF samples");
+    int handle = -1;
+    if (initialize_surface_engine1(engine) == 1)
+        handle = test_surface_engine1_fitting(engine);
+    destroy_surface_engine1(engine);
+    if (handle < 1)
+        return fail(0, "B-spline conversion of the HRBF samples failed");
+    return handle;
+}
+
+} // namespace
+
+TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_points, int fit_count,
+                                                            const double* normal_constraints, int normal_count,
+                                                            int sampling_method)
+{
+    return runGuarded("create_hrbf_surface_from_points_and_normals", 0, [&] {
+        const Constraints constraints = hrbfConstraints(fit_points, fit_count, normal_constraints, normal_count);
+        if (constraints.empty())
+            return 0;
+        HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
+        if (!hrbf.FitToConstraints(constraints, 0.01))
+            return fail(0, "HRBF fitting failed");
+        const std::vector<SphericalSample> samples = sampleZeroSet(hrbf, constraints, sampling_method);
+        if (static_cast<int>(samples.size()) < kMinSamples)
+            return fail(0, "Insufficient samples (" + std::to_string(samples.size()) + ") for B-spline conversion");
+        return fitSamples(samples);
+    });
+}
+
+TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_count, const double* normal_constraints,
+                                              int normal_count, int sampling_method, double** vertices,
+                                              int* vertex_count, int** triangles, int* triangle_count)
+{
+    return runGuarded("create_hrbf_mesh_from_samples", 0, [&] {
+        if (vertices == nullptr || vertex_count == nullptr || triangles == nullptr || triangle_count == nullptr)
+            return fail(0, "HRBF mesh output pointers must be given");
+        const Constraints constraints = hrbfConstraints(fit_points, fit_count, normal_constraints, normal_count);
+        if (constraints.empty())
+            return 0;
+        HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
+        if (!hrbf.FitToConstraints(constraints, 1e-6))
+            return fail(0, "HRBF fitting failed");
+        std::vector<orn::foundation::Point3D> points;
+        std::vector<std::array<int, 3>> faces;
+        if (sampling_method == 2) {
+            // The marching-cubes mesh itself: its vertices are shared and its triangles close.
+            const auto mesh = orn::geometry::hrbfZeroSetMesh(hrbf, constraints, 15);
+            for (const auto& v : mesh.first)
+                points.push_back(v.position);
+            for (const auto& t : mesh.second)
+                faces.push_back({t.vertex0, t.vertex1, t.vertex2});
+        } else {
+            const auto samples = sampleZeroSet(hrbf, constraints, sampling_method == 0 ? 0 : 1);
+            if (static_cast<int>(samples.size()) < kMinSamples)
+                return fail(0, "Insufficient samples (" + std::to_string(samples.size()) + ") for mesh creation");
+            std::vector<orn::foundation::Point2D> uv;
+            for (const auto& s : samples) {
+                points.push_back(s.position);
+                uv.emplace_back(s.u, s.v);
+            }
+            faces = orn::geometry::delaunayTriangulation(uv);
+        }
+        if (faces.empty())
+            return fail(0, "The HRBF zero set gave no triangles");
+        auto* vertexArray = static_cast<double*>(std::malloc(sizeof(double) * 3 * points.size()));
+        auto* indexArray = static_cast<int*>(std::malloc(sizeof(int) * 3 * faces.size()));
+        if (vertexArray == nullptr || indexArray == nullptr) {
+            std::free(vertexArray);
+            std::free(indexArray);
+            return fail(0, "Out of memory for the HRBF mesh");
+        }
+        for (std::size_t i = 0; i < points.size(); ++i)
+            orn_internal::pointToArray(points[i], vertexArray + 3 * i);
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            std::copy(faces[i].begin(), faces[i].end(), indexArray + 3 * i);
+        *vertices = vertexArray;
+        *vertex_count = static_cast<int>(points.size());
+        *triangles = indexArray;
+        *triangle_count = static_cast<int>(faces.size());
+        return 1;
+    });
+}

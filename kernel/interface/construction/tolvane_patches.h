@@ -1,0 +1,186 @@
+#ifndef TOLVANE_PATCHES_H
+#define TOLVANE_PATCHES_H
+
+#ifdef __cplusplus
+#include <cstddef>
+#else
+#include <stddef.h>
+#endif
+
+/*
+ * Surfaces filled in from curves: Gordon surfaces through curve networks and Coons patches inside
+ * four boundary curves. Included from tolvane.h. Curves are copied when a surface is made, so
+ * deleting or editing a curve later leaves the surface as it was.
+ */
+
+/* --- Gordon surfaces ------------------------------------------------------------------------ */
+/* U curve i lies at v = i / (num_u - 1), V curve j at u = j / (num_v - 1), in the order given;    */
+/* each curve is read over its own parameter interval. The parameter arrays must be given (one    */
+/* value per curve) and finite; the spacing across each family is even whatever they hold.        */
+/* Codes: -1 fewer than 2 curves in a family, a null array or a NaN parameter; -3 a handle that   */
+/* names no valid curve; -4 the network gives no surface.                                          */
+TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
+                                            double* u_parameters, double* v_parameters);
+/* The same network with boundary continuity requests (construction/advanced_gordon_surface.h):  */
+/* near a requested boundary (0 u = 0, 1 u = 1, 2 v = 0, 3 v = 1) points move against the request's */
+/* measured violation. add_g2_curvature_constraint asks for a length of the second derivative     */
+/* along the boundary (parameter is not used): 0, -1 not an advanced Gordon surface, -2 bad boundary */
+/* or a NaN. get_gordon_constraint_quality measures the requests on the network surface: largest   */
+/* and mean violation, and 1 when every request is within its tolerance; 0 or -1.                 */
+TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
+                                               double* u_parameters, double* v_parameters);
+TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, double parameter,
+                                            double target_curvature, double weight);
+TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_violation, double* average_violation,
+                                              int* constraints_met);
+
+/* --- Coons patches ------------------------------------------------------------------------- */
+/* boundary_curves holds 4 handles: 0 the edge v = 0 and 1 the edge v = 1 (both running in u),     */
+/* 2 the edge u = 0 and 3 the edge u = 1 (both running in v); corners must meet within tolerance.  */
+/* continuity_type 0 G0, 1 G1, 2 G2; subdivision_level 1 to 10 sets the control count (level + 3) */
+/* of the B-spline form when the curves are not polynomial splines (polynomial ones give an exact  */
+/* form). Per-boundary arrays use the same index: 3 doubles per vector, 2 curvature values and 6   */
+/* direction doubles per boundary. G1 requests shape the B-spline form of G1 and G2 patches (the   */
+/* row next to the boundary is moved, the boundary stays); G2 requests are stored and reported but */
+/* do not shape it. A neighbour handle >= 0 with auto extraction must name a surface; the patch  */
+/* then keeps that surface as it is at that moment. Codes: -1 bad arguments or unknown handles,    */
+/* -4 the curves give no valid patch, -7 a surface that is not a Coons patch; validate answers -8 */
+/* for curves that form no patch, with the reason in report. get_coons_patch_properties writes    */
+/* -1 for each curve handle (the patch keeps copies, not handles).                                 */
+TOLVANE_API int create_coons_patch_surface(int* boundary_curves, double tolerance, int continuity_type,
+                                           int subdivision_level);
+TOLVANE_API int create_coons_patch_surface_with_constraints(
+    int* boundary_curves, double tolerance, int continuity_type, int subdivision_level, double* g1_tangent_vectors,
+    double* g1_constraint_weights, int* g1_auto_extract, int* g1_neighbor_handles, double* g2_curvature_values,
+    double* g2_curvature_directions, double* g2_constraint_weights, int* g2_auto_extract, int* g2_neighbor_handles);
+TOLVANE_API int validate_coons_patch_curves(int* boundary_curves, double tolerance, char* report, int report_size);
+TOLVANE_API int get_coons_patch_properties(int surface_handle, int* boundary_curves, double* tolerance,
+                                           int* continuity_type, int* subdivision_level);
+/* Largest corner gap; -1.0 for a bad handle. */
+TOLVANE_API double get_coons_patch_max_corner_gap(int surface_handle);
+/* Thin-plate bending energy of the patch (0 for a bilinear patch); -1.0 for a bad handle. */
+TOLVANE_API double compute_coons_patch_fairness(int surface_handle);
+/* Weight 0 to 1. Returns 1, or -1 / -4. */
+TOLVANE_API int set_coons_patch_g1_constraint(int surface_handle, int boundary, double* tangent, double weight,
+                                              int auto_extract, int neighbor_handle);
+TOLVANE_API int set_coons_patch_g2_constraint(int surface_handle, int boundary, double* curvature_values,
+                                              double* curvature_directions, double weight, int auto_extract,
+                                              int neighbor_handle);
+/* Writes the G1 arrays when all three are given and the G2 arrays when all four are; returns 1. */
+TOLVANE_API int get_coons_patch_constraints(int surface_handle, double* g1_tangent_vectors,
+                                            double* g1_constraint_weights, int* g1_active,
+                                            double* g2_curvature_values, double* g2_curvature_directions,
+                                            double* g2_constraint_weights, int* g2_active);
+TOLVANE_API int enable_coons_patch_auto_constraint_extraction(int surface_handle, int boundary, int neighbor_handle,
+                                                              int enable_g1, int enable_g2);
+
+/* --- Derivative ribbons and the quintic Hermite surface ------------------------------------- */
+/* A ribbon of one boundary (0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum) is three new      */
+/* curves: the boundary itself, the first and the second derivative across it (vectors read as   */
+/* points), each the cubic through num_samples evenly spaced samples at the boundary's own        */
+/* parameters, so all three evaluate at the same surface parameter. Returns 0 with the handles in */
+/* out_curves[3]; -1 fewer than 2 samples, -2 bad boundary, -3 null output, -4 the surface cannot */
+/* be sampled, -5/-6 positions or derivatives missing, -7/-8/-9 a curve could not be made (nothing */
+/* is stored then), -100 a failure.                                                               */
+TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int boundary, int num_samples, int* out_curves);
+/* boundary_curves: 12 handles, entry 3 * side + kind (sides as above, kinds position, tangent,    */
+/* curvature; derivatives point towards increasing u or v). Each ribbon is read over its own     */
+/* interval. Builds the quintic surface with num_u_samples x num_v_samples control points (6 to  */
+/* 1000 each). Returns the handle; -1 bad counts, -2 a null array or a handle naming no curve,    */
+/* -3 no valid surface, -100 a failure.                                                          */
+TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int num_u_samples, int num_v_samples);
+
+/* --- HRBF surfaces and meshes from points and normals --------------------------------------- */
+/* fit_points: fit_count x 3 doubles; normal_constraints: normal_count x 7 doubles (point, normal, */
+/* weight = wanted gradient length). Fit points get normals estimated from their 8 neighbours,     */
+/* oriented by the first constraint. At least 3 fit points and 1 constraint, at most 1000 points   */
+/* in all; finite values; no zero-length normal. sampling_method: 0 rays from the origin, 1 rays  */
+/* along z over the points' box, 2 marching cubes (other values: 0 for the surface, 1 for the     */
+/* mesh). The surface function returns the handle of the fitted B-spline surface, or 0. The mesh  */
+/* function returns 1 and hands out vertices (3 doubles each) and triangles (3 indices each) as    */
+/* arrays the caller releases with free(); method 2 hands out the closed marching-cubes mesh, the */
+/* others a Delaunay triangulation of the samples' parameters. 0 on failure (nothing handed out,   */
+/* a mesh without triangles included); the reason is in get_last_error.                          */
+TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_points, int fit_count,
+                                                            const double* normal_constraints, int normal_count,
+                                                            int sampling_method);
+TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_count, const double* normal_constraints,
+                                              int normal_count, int sampling_method, double** vertices,
+                                              int* vertex_count, int** triangles, int* triangle_count);
+
+/* --- Plate patches ------------------------------------------------------------------------- */
+/* A plate patch is the Coons patch of four boundary curves (any order that closes into four       */
+/* corners) made fair by a thin-plate solve: G0 keeps the boundary, G1 also the Coons patch's      */
+/* cross-boundary tangents, G2 also its second cross derivatives (see construction/plate_patch.h). */
+/* The patch is a bicubic B-spline surface stored in the surface registry under the handle         */
+/* returned, so every surface function reads it; a number is never shared with another surface.   */
+/* The plate functions report through get_plate_last_error. Creation returns the handle or -1;    */
+/* the queries 1 or 0 (get_max_curvature_discontinuity the value or -1.0). max_iterations and      */
+/* the settings' iteration count are accepted and not needed (the solve is direct);                */
+/* use_thin_plate_spline 0 keeps the plain Coons patch. Quality figures are measured: boundary     */
+/* distance, tangent and second-derivative differences from the Coons patch at 20 samples per      */
+/* side, bending energy, and construction_quality = position tolerance / max(tolerance, error).   */
+typedef struct PlateSurfaceParams {
+    int boundary_curves[4];
+    int continuity_order; /* 0 G0, 1 G1, other G2 */
+    double position_tolerance;
+    double curvature_tolerance;
+    int max_iterations;
+    int use_thin_plate_spline;
+    int subdivision_level;
+    double energy_weight;
+} PlateSurfaceParams;
+
+typedef struct PlateQualityMetrics {
+    double max_position_error;
+    double max_tangent_error;
+    double max_curvature_error;
+    double bending_energy;
+    double construction_quality;
+    int g2_validation_passed;
+} PlateQualityMetrics;
+
+#ifdef __cplusplus
+static_assert(sizeof(PlateSurfaceParams) == 64, "PlateSurfaceParams crosses the interface as 64 bytes");
+static_assert(offsetof(PlateSurfaceParams, continuity_order) == 16);
+static_assert(offsetof(PlateSurfaceParams, position_tolerance) == 24);
+static_assert(offsetof(PlateSurfaceParams, max_iterations) == 40);
+static_assert(offsetof(PlateSurfaceParams, subdivision_level) == 48);
+static_assert(offsetof(PlateSurfaceParams, energy_weight) == 56);
+static_assert(sizeof(PlateQualityMetrics) == 48, "PlateQualityMetrics crosses the interface as 48 bytes");
+static_assert(offsetof(PlateQualityMetrics, construction_quality) == 32);
+static_assert(offsetof(PlateQualityMetrics, g2_validation_passed) == 40);
+#endif
+
+TOLVANE_API int create_enhanced_surface(const PlateSurfaceParams* params);
+TOLVANE_API int create_g2_coons_patch(int curve1, int curve2, int curve3, int curve4);
+TOLVANE_API int create_g1_coons_patch(int curve1, int curve2, int curve3, int curve4, double tolerance);
+TOLVANE_API int create_g0_coons_patch(int curve1, int curve2, int curve3, int curve4);
+TOLVANE_API int analyze_surface_quality(int surface_handle, PlateQualityMetrics* metrics);
+/* 1 when at most one boundary's second-derivative difference exceeds tolerance. */
+TOLVANE_API int check_surface_g2_continuity(int surface_handle, double tolerance, int samples);
+TOLVANE_API double get_max_curvature_discontinuity(int surface_handle);
+TOLVANE_API int evaluate_plate_surface(int surface_handle, double u, double v, double* point, double* normal,
+                                       double* du, double* dv);
+TOLVANE_API int get_plate_surface_bounds(int surface_handle, double* u_min, double* u_max, double* v_min,
+                                         double* v_max);
+/* Settings used by the presets: tolerances must be positive and finite (others are ignored). */
+TOLVANE_API void set_plate_tolerances(double position_tolerance, double curvature_tolerance);
+TOLVANE_API void enable_plate_thin_plate_spline(int enable);
+TOLVANE_API void set_plate_max_iterations(int max_iterations);
+/* Forgets every plate patch (their surfaces stay in the registry) and restores the settings. */
+TOLVANE_API int initialize_plate_module(void);
+TOLVANE_API void cleanup_plate_module(void);
+TOLVANE_API int get_plate_module_version(char* buffer, int size);
+/* Copies the text (cut to size - 1) and returns its full length; 0 when there is none. */
+TOLVANE_API int get_plate_last_error(char* buffer, int size);
+TOLVANE_API void clear_plate_error(void);
+/* The plate path of get_surface_tessellation_data for one plate handle: u_resolution x           */
+/* v_resolution vertices with normals, six indices per grid cell (k1, k3, k2, k3, k4, k2). Returns */
+/* the number of indices, -1 for bad arguments or a handle that is no plate patch, -5 for small    */
+/* buffers, -4 for a failed evaluation.                                                           */
+TOLVANE_API int tessellate_plate_surface(int surface_handle, double* vertices, double* normals, int* indices,
+                                         int vertex_capacity, int index_capacity, int u_resolution,
+                                         int v_resolution);
+
+#endif /* TOLVANE_PATCHES_H */

@@ -1,0 +1,283 @@
+#include "construction/advanced_gordon_surface.h"
+#include "curves/bspline_curve.h"
+#include "interface/bad_input_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using orn::foundation::Point3D;
+using orn::geometry::BasicGordonSurface;
+using orn::geometry::BSplineCurve;
+using orn::geometry::Curve;
+using Family = std::vector<std::shared_ptr<Curve>>;
+
+// The height field z = f(x, y), quadratic in each variable, whose iso-curves are quadratic Béziers.
+double height(double x, double y) { return x * x + (0.2 * y - 0.5) * x + 0.3 * y * y - 0.4 * y; }
+
+// The Bézier of a quadratic function on [0, 1] from its values at 0, 1/2 and 1.
+std::vector<double> quadraticBezier(double f0, double fh, double f1) { return {f0, 2 * fh - (f0 + f1) / 2, f1}; }
+
+// The curve of the height field at y = fixed (x running, across) or at x = fixed, over [t0, t1].
+std::shared_ptr<Curve> isoCurve(bool alongX, double fixed, double t0 = 0.0, double t1 = 1.0)
+{
+    std::vector<Point3D> points;
+    const auto f = [&](double s) { return alongX ? height(s, fixed) : height(fixed, s); };
+    const std::vector<double> z = quadraticBezier(f(0), f(0.5), f(1));
+    for (int k = 0; k < 3; ++k) {
+        const double s = 0.5 * k;
+        points.push_back(alongX ? Point3D(s, fixed, z[k]) : Point3D(fixed, s, z[k]));
+    }
+    return std::make_shared<BSplineCurve>(points, std::vector<double>{t0, t0, t0, t1, t1, t1}, 2);
+}
+
+Family family(bool alongX, int count, double t0 = 0.0, double t1 = 1.0)
+{
+    Family curves;
+    for (int i = 0; i < count; ++i) {
+        curves.push_back(isoCurve(alongX, static_cast<double>(i) / (count - 1), t0, t1));
+    }
+    return curves;
+}
+
+// Sample parameters that fall between the rows of any table.
+const std::vector<double> kOffGrid = {0.0, 0.0731, 0.2513, 0.4999, 0.6183, 0.9127, 1.0};
+
+TEST(GordonSurface, ReproducesAQuadraticHeightFieldExactlyWithItsDerivatives)
+{
+    // Five U curves take the spline blend, four V curves the cubic Lagrange blend.
+    for (const auto& [nu, nv] : {std::pair{5, 4}, std::pair{2, 2}, std::pair{3, 7}}) {
+        SCOPED_TRACE(testing::Message() << nu << " x " << nv);
+        const BasicGordonSurface s(family(true, nu), family(false, nv), 1e-6);
+        for (double u : kOffGrid) {
+            for (double v : kOffGrid) {
+                const auto e = s.evaluateDerivatives(u, v, 2);
+                ASSERT_TRUE(e.valid);
+                EXPECT_NEAR(e.point.x(), u, 1e-12);
+                EXPECT_NEAR(e.point.y(), v, 1e-12);
+                EXPECT_NEAR(e.point.z(), height(u, v), 1e-12);
+                EXPECT_NEAR(e.du.z(), 2 * u + 0.2 * v - 0.5, 1e-10);
+                EXPECT_NEAR(e.dv.z(), 0.2 * u + 0.6 * v - 0.4, 1e-10);
+                EXPECT_NEAR(e.duu.z(), 2.0, 1e-9);
+                EXPECT_NEAR(e.dvv.z(), 0.6, 1e-9);
+                EXPECT_NEAR(e.duv.z(), 0.2, 1e-9);
+                EXPECT_NEAR(e.du.x(), 1.0, 1e-10);
+                EXPECT_NEAR(e.dv.y(), 1.0, 1e-10);
+            }
+        }
+        EXPECT_TRUE(s.testCurvePassage(1e-12));
+    }
+}
+
+TEST(GordonSurface, TwoByTwoNetworkIsTheBilinearlyBlendedCoonsPatch)
+{
+    // Curved sides that do not come from one height field: the Coons formula is the only truth.
+    const auto bent = [](Point3D a, Point3D m, Point3D b) {
+        return std::make_shared<BSplineCurve>(std::vector<Point3D>{a, m, b}, std::vector<double>{0, 0, 0, 1, 1, 1}, 2);
+    };
+    const Point3D p00(0, 0, 0), p10(2, 0, 0.5), p01(0, 1.5, -0.3), p11(2.2, 1.7, 1.0);
+    const Family u = {bent(p00, Point3D(1, -0.4, 0.8), p10), bent(p01, Point3D(1.1, 2.0, -0.9), p11)};
+    const Family v = {bent(p00, Point3D(-0.5, 0.7, 0.2), p01), bent(p10, Point3D(2.6, 0.9, 0.1), p11)};
+    const BasicGordonSurface s(u, v, 1e-6);
+    for (double a : kOffGrid) {
+        for (double b : kOffGrid) {
+            const Eigen::Vector3d coons = (1 - b) * u[0]->evaluate(a).asVector() + b * u[1]->evaluate(a).asVector() +
+                                          (1 - a) * v[0]->evaluate(b).asVector() + a * v[1]->evaluate(b).asVector() -
+                                          ((1 - a) * (1 - b) * p00.asVector() + a * (1 - b) * p10.asVector() +
+                                           (1 - a) * b * p01.asVector() + a * b * p11.asVector());
+            EXPECT_LT((s.evaluate(a, b).asVector() - coons).norm(), 1e-12);
+        }
+    }
+}
+
+TEST(GordonSurface, ReadsEachCurveOverItsOwnInterval)
+{
+    const BasicGordonSurface unit(family(true, 3), family(false, 4), 1e-6);
+    const BasicGordonSurface shifted(family(true, 3, 2.0, 5.0), family(false, 4, -1.0, 0.5), 1e-6);
+    EXPECT_TRUE(shifted.validateIntersectionConsistency());
+    for (double u : kOffGrid) {
+        for (double v : kOffGrid) {
+            EXPECT_LT(unit.evaluate(u, v).distanceTo(shifted.evaluate(u, v)), 1e-12);
+            EXPECT_LT((unit.evaluateDerivatives(u, v, 1).du - shifted.evaluateDerivatives(u, v, 1).du).magnitude(),
+                      1e-10);
+        }
+    }
+}
+
+TEST(GordonSurface, ManyCurvesDoNotMakeTheBlendSwing)
+{
+    // Nine flat lines with one raised: Lagrange interpolation over nine even nodes would swing far
+    // beyond the raised line near the ends; the cubic spline blend stays close to the data.
+    Family u;
+    for (int i = 0; i < 9; ++i) {
+        const double y = i / 8.0;
+        const double z = i == 4 ? 1.0 : 0.0;
+        u.push_back(std::make_shared<BSplineCurve>(std::vector<Point3D>{Point3D(0, y, z), Point3D(1, y, z)},
+                                                   std::vector<double>{0, 0, 1, 1}, 1));
+    }
+    Family v;
+    for (double x : {0.0, 1.0}) {
+        std::vector<Point3D> points;
+        for (int i = 0; i < 9; ++i) {
+            points.emplace_back(x, i / 8.0, i == 4 ? 1.0 : 0.0);
+        }
+        v.push_back(std::make_shared<BSplineCurve>(BSplineCurve::interpolatePoints(points, 3)));
+    }
+    const BasicGordonSurface s(u, v, 1e-3);
+    double lowest = 0.0;
+    for (int k = 0; k <= 200; ++k) {
+        lowest = std::min(lowest, s.evaluate(0.5, k / 200.0).z());
+    }
+    EXPECT_GT(lowest, -0.2);
+    EXPECT_NEAR(s.evaluate(0.5, 0.5).z(), 1.0, 1e-9);
+}
+
+TEST(GordonSurface, ClosestPointAndDerivedSurfaces)
+{
+    const BasicGordonSurface s(family(true, 3), family(false, 3), 1e-6);
+    const auto [u, v] = s.getClosestParameter(s.evaluate(0.337, 0.613));
+    EXPECT_NEAR(u, 0.337, 1e-7);
+    EXPECT_NEAR(v, 0.613, 1e-7);
+
+    const auto ru = s.reverseU();
+    const auto rv = s.reverseV();
+    const auto sw = s.swapUV();
+    for (double a : kOffGrid) {
+        for (double b : kOffGrid) {
+            EXPECT_LT(ru->evaluate(a, b).distanceTo(s.evaluate(1 - a, b)), 1e-12);
+            EXPECT_LT(rv->evaluate(a, b).distanceTo(s.evaluate(a, 1 - b)), 1e-12);
+            EXPECT_LT(sw->evaluate(a, b).distanceTo(s.evaluate(b, a)), 1e-12);
+        }
+    }
+    EXPECT_EQ(s.trim(0.2, 0.2, 0.8, 0.8), nullptr);
+
+    BasicGordonSurface moved(s);
+    moved.setMatrix(orn::foundation::Transform3D::translation(orn::foundation::Vector3D(1.0, -2.0, 3.0)));
+    moved.applyMatrix();
+    EXPECT_LT(moved.evaluate(0.3, 0.8).distanceTo(s.evaluate(0.3, 0.8) + orn::foundation::Vector3D(1, -2, 3)), 1e-12);
+    EXPECT_LT(s.compareWithTCN(0.0, 0.4).magnitude(), 1e-9);
+}
+
+TEST(GordonSurface, RefusesBadNetworksAndParameters)
+{
+    EXPECT_THROW(BasicGordonSurface(family(true, 3), {}, 1e-6), std::invalid_argument);
+    EXPECT_THROW(BasicGordonSurface(family(true, 3), Family{isoCurve(false, 0)}, 1e-6), std::invalid_argument);
+    const BasicGordonSurface s(family(true, 2), family(false, 2), 1e-6);
+    EXPECT_THROW(s.evaluate(1.0000001, 0.5), std::invalid_argument);
+    EXPECT_THROW(s.evaluate(std::nan(""), 0.5), std::invalid_argument);
+    EXPECT_NO_THROW(s.evaluate(1.0, 1.0));
+}
+
+class GordonApi : public tolvane_test::RegistryTest {
+protected:
+    static int curve(bool alongX, double fixed)
+    {
+        const auto c = std::dynamic_pointer_cast<BSplineCurve>(isoCurve(alongX, fixed));
+        std::vector<double> flat;
+        for (const Point3D& p : c->getControlPoints()) {
+            flat.insert(flat.end(), {p.x(), p.y(), p.z()});
+        }
+        return create_curve_bspline_clamped(flat.data(), 3, 2);
+    }
+};
+
+TEST_F(GordonApi, CreatesTheSurfaceOfRegisteredCurvesAndRefusesBadInput)
+{
+    std::vector<int> u = {curve(true, 0.0), curve(true, 0.5), curve(true, 1.0)};
+    std::vector<int> v = {curve(false, 0.0), curve(false, 1.0)};
+    std::vector<double> up = {0, 0.5, 1}, vp = {0, 1};
+    const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> badParameters = {0, nan, 1};
+    tolvane_test::expectAllRejected({
+        {"one U curve", [&] { return create_basic_gordon_surface(1, 2, u.data(), v.data(), up.data(), vp.data()); }, -1},
+        {"null V array", [&] { return create_basic_gordon_surface(3, 2, u.data(), nullptr, up.data(), vp.data()); }, -1},
+        {"null parameters", [&] { return create_basic_gordon_surface(3, 2, u.data(), v.data(), nullptr, vp.data()); }, -1},
+        {"NaN parameter", [&] { return create_basic_gordon_surface(3, 2, u.data(), v.data(), badParameters.data(), vp.data()); }, -1},
+        {"unknown V handle", [&] { std::vector<int> bad = {v[0], 99999}; return create_basic_gordon_surface(3, 2, u.data(), bad.data(), up.data(), vp.data()); }, -3},
+        {"surface as curve", [&] { std::vector<int> bad = {plane, u[1], u[2]}; return create_basic_gordon_surface(3, 2, bad.data(), v.data(), up.data(), vp.data()); }, -3},
+    });
+    const int s = create_basic_gordon_surface(3, 2, u.data(), v.data(), up.data(), vp.data());
+    ASSERT_GT(s, 0) << tolvane_test::lastError();
+    // The surface keeps copies: deleting a curve leaves it as it was.
+    delete_curve(u[1]);
+    const HostPoint3D p = evaluate_surface_at_parameter(s, 0.3, 0.7);
+    EXPECT_NEAR(p.z, height(0.3, 0.7), 1e-12);
+}
+
+} // namespace
+
+namespace {
+
+using orn::foundation::Vector3D;
+using orn::geometry::AdvancedGordonSurface;
+using orn::geometry::BoundaryContinuitySystem;
+using orn::geometry::BoundaryType;
+
+TEST(AdvancedGordonSurface, RequestsMoveOnlyPointsNearTheirBoundaryByTheMeasuredViolation)
+{
+    const BasicGordonSurface basic(family(true, 3), family(false, 4), 1e-6);
+    AdvancedGordonSurface s(family(true, 3), family(false, 4), 1e-6);
+    EXPECT_LT(s.evaluate(0.3, 0.1).distanceTo(basic.evaluate(0.3, 0.1)), 1e-15);
+    EXPECT_EQ(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.0), 1.0);
+    EXPECT_NEAR(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.1), 0.5, 1e-15);
+    EXPECT_EQ(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.2), 0.0);
+
+    // Along v = 0 the network's second u derivative is (0, 0, 2): a target of 2 is already met.
+    s.addG2Constraint(BoundaryType::VMin, 2.0, 1.0);
+    EXPECT_TRUE(s.validateBoundaryConstraints());
+    EXPECT_LT(s.getMaxConstraintViolation(), 1e-9);
+    EXPECT_LT(s.evaluate(0.4, 0.05).distanceTo(basic.evaluate(0.4, 0.05)), 1e-9);
+    // A target of 1.5 replaces it and is violated by 0.5 everywhere along the boundary.
+    s.addG2Constraint(BoundaryType::VMin, 1.5, 0.8);
+    EXPECT_EQ(s.getContinuitySystem().getConstraints().size(), 1u);
+    EXPECT_FALSE(s.validateBoundaryConstraints());
+    EXPECT_NEAR(s.getMaxConstraintViolation(), 0.5, 1e-9);
+    const double w = BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.4, 0.05);
+    EXPECT_LT(s.evaluate(0.4, 0.05).distanceTo(basic.evaluate(0.4, 0.05) + Vector3D(-0.2 * 0.8 * 0.5 * w, 0, 0)), 1e-9);
+    EXPECT_LT(s.evaluate(0.4, 0.3).distanceTo(basic.evaluate(0.4, 0.3)), 1e-15);
+    EXPECT_FALSE(s.testG2Continuity(BoundaryType::VMin, 10, 1e-3));
+    EXPECT_TRUE(s.testG2Continuity(BoundaryType::VMin, 10, 0.6));
+    EXPECT_TRUE(s.testG2Continuity(BoundaryType::UMax, 10, 1e-9));
+    const auto quality = s.computeQualityMetrics();
+    EXPECT_FALSE(quality.constraints_met);
+    EXPECT_NEAR(quality.average_constraint_violation, 0.5, 1e-9);
+
+    // The corrected surface's derivatives are those of its points.
+    const double h = 1e-6;
+    for (const auto& [u, v] : {std::pair{0.4, 0.05}, std::pair{0.7, 0.15}}) {
+        const auto e = s.evaluateDerivatives(u, v, 2);
+        EXPECT_LT(e.point.distanceTo(s.evaluate(u, v)), 1e-15);
+        EXPECT_LT((e.du.asVector() - (s.evaluate(u + h, v).asVector() - s.evaluate(u - h, v).asVector()) / (2 * h)).norm(), 1e-6);
+        EXPECT_LT((e.dv.asVector() - (s.evaluate(u, v + h).asVector() - s.evaluate(u, v - h).asVector()) / (2 * h)).norm(), 1e-6);
+    }
+}
+
+TEST_F(GordonApi, AdvancedSurfacesTakeG2RequestsAndReportThem)
+{
+    std::vector<int> u = {curve(true, 0.0), curve(true, 0.5), curve(true, 1.0)};
+    std::vector<int> v = {curve(false, 0.0), curve(false, 1.0)};
+    std::vector<double> up = {0, 0.5, 1}, vp = {0, 1};
+    const int basic = create_basic_gordon_surface(3, 2, u.data(), v.data(), up.data(), vp.data());
+    const int advanced = create_advanced_gordon_surface(3, 2, u.data(), v.data(), up.data(), vp.data());
+    ASSERT_GT(advanced, 0) << tolvane_test::lastError();
+    tolvane_test::expectAllRejected({
+        {"basic surface", [&] { return add_g2_curvature_constraint(basic, 0, 0.5, 1.0, 1.0); }, -1},
+        {"boundary 4", [&] { return add_g2_curvature_constraint(advanced, 4, 0.5, 1.0, 1.0); }, -2},
+        {"NaN target", [&] { return add_g2_curvature_constraint(advanced, 0, 0.5, std::nan(""), 1.0); }, -2},
+        {"quality of a basic one", [&] { return get_gordon_constraint_quality(basic, nullptr, nullptr, nullptr); }, -1},
+    });
+    ASSERT_EQ(add_g2_curvature_constraint(advanced, 2, 0.5, 2.0, 1.0), 0);
+    double worst = -1, mean = -1;
+    int met = -1;
+    ASSERT_EQ(get_gordon_constraint_quality(advanced, &worst, &mean, &met), 0);
+    EXPECT_LT(worst, 1e-9);
+    EXPECT_EQ(met, 1);
+}
+
+} // namespace

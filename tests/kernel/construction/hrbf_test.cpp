@@ -1,0 +1,276 @@
+#include "construction/hrbf_interpolator.h"
+#include "construction/hrbf_sampling.h"
+#include "construction/marching_cubes.h"
+#include "construction/normal_estimator.h"
+#include "construction/uv_delaunay.h"
+#include "interface/bad_input_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
+using orn::geometry::HRBFInterpolator;
+using orn::geometry::MarchingCubes;
+
+// Evenly spread points on the sphere of the radius about the centre (a Fibonacci spiral).
+std::vector<Point3D> spherePoints(int n, double radius, const Point3D& centre = Point3D(0, 0, 0))
+{
+    std::vector<Point3D> points;
+    const double golden = std::numbers::pi * (3.0 - std::sqrt(5.0));
+    for (int i = 0; i < n; ++i) {
+        const double z = 1.0 - 2.0 * (i + 0.5) / n;
+        const double r = std::sqrt(1.0 - z * z);
+        points.emplace_back(centre.asVector() + radius * Eigen::Vector3d(r * std::cos(golden * i), r * std::sin(golden * i), z));
+    }
+    return points;
+}
+
+std::vector<HRBFInterpolator::ConstraintPoint> sphereConstraints(int n)
+{
+    std::vector<HRBFInterpolator::ConstraintPoint> c;
+    for (const Point3D& p : spherePoints(n, 1.0)) {
+        c.emplace_back(p, Vector3D(p.asVector().normalized()), 1.0);
+    }
+    return c;
+}
+
+// Every undirected edge of the triangles lies in exactly two of them.
+bool everyEdgeInTwoTriangles(const std::vector<MarchingCubes::Triangle>& triangles)
+{
+    std::map<std::pair<int, int>, int> uses;
+    for (const auto& t : triangles) {
+        for (auto [a, b] : {std::pair{t.vertex0, t.vertex1}, std::pair{t.vertex1, t.vertex2}, std::pair{t.vertex2, t.vertex0}}) {
+            ++uses[std::minmax(a, b)];
+        }
+    }
+    return !uses.empty() && std::all_of(uses.begin(), uses.end(), [](const auto& e) { return e.second == 2; });
+}
+
+TEST(Hrbf, VanishesAtItsPointsWithGradientsAlongTheirNormals)
+{
+    const auto constraints = sphereConstraints(60);
+    HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
+    ASSERT_TRUE(hrbf.FitToConstraints(constraints, 1e-9));
+    EXPECT_EQ(hrbf.GetConstraintCount(), 60u);
+    for (const auto& c : constraints) {
+        const auto e = hrbf.Evaluate(c.position);
+        ASSERT_TRUE(e.valid);
+        EXPECT_NEAR(e.value, 0.0, 1e-7);
+        EXPECT_LT((e.gradient.asVector() - c.normal.asVector()).norm(), 1e-6);
+        EXPECT_NEAR(hrbf.EvaluateValue(c.position), e.value, 1e-12);
+    }
+    // Inside negative, outside positive: the normals point outwards.
+    EXPECT_LT(hrbf.EvaluateValue(Point3D(0, 0, 0)), 0.0);
+    EXPECT_GT(hrbf.EvaluateValue(Point3D(2, 0, 0)), 0.0);
+    // The gradient is the derivative of the value.
+    const Point3D q(0.3, -0.7, 0.5);
+    const double h = 1e-6;
+    const Vector3D g = hrbf.EvaluateGradient(q);
+    for (int a = 0; a < 3; ++a) {
+        Eigen::Vector3d d = Eigen::Vector3d::Zero();
+        d[a] = h;
+        EXPECT_NEAR(g.asVector()[a], (hrbf.EvaluateValue(Point3D(q.asVector() + d)) - hrbf.EvaluateValue(Point3D(q.asVector() - d))) / (2 * h), 1e-5);
+    }
+    EXPECT_FALSE(hrbf.FitToConstraints({}, 0.01));
+    EXPECT_TRUE(hrbf.IsValid());
+}
+
+TEST(Hrbf, SamplersFindTheSphere)
+{
+    const auto constraints = sphereConstraints(80);
+    HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
+    ASSERT_TRUE(hrbf.FitToConstraints(constraints, 1e-9));
+    const auto spherical = orn::geometry::sampleHRBF_Spherical(hrbf, 16, 9, 3.0);
+    EXPECT_EQ(spherical.size(), 16u * 9u);
+    const auto planar = orn::geometry::sampleHRBF_PlanarProjection(hrbf, constraints, 12, 12);
+    const auto cubes = orn::geometry::sampleHRBF_MarchingCubes(hrbf, constraints, 12);
+    EXPECT_GT(planar.size(), 50u);
+    EXPECT_GT(cubes.size(), 100u);
+    // Ray samples lie on the zero set; marching-cubes vertices on the chords of its grid.
+    for (const auto& [samples, tolerance] : {std::pair{&spherical, 1e-2}, std::pair{&planar, 1e-2}, std::pair{&cubes, 5e-2}}) {
+        for (const auto& s : *samples) {
+            EXPECT_NEAR(s.position.asVector().norm(), 1.0, tolerance);
+            EXPECT_GT(s.normal.dot(Vector3D(s.position.asVector().normalized())), 0.95);
+        }
+    }
+    for (const auto& s : spherical) {
+        EXPECT_NEAR(hrbf.EvaluateValue(s.position), 0.0, 1e-9);
+    }
+}
+
+TEST(Hrbf, MarchingCubesGivesAClosedOutwardMeshOfASphere)
+{
+    const auto value = [](const Point3D& p) { return p.asVector().squaredNorm() - 1.0; };
+    const auto gradient = [](const Point3D& p) { return Vector3D(2.0 * p.asVector()); };
+    const auto [vertices, triangles] = MarchingCubes::ExtractMesh(value, gradient, Point3D(-1.3, -1.2, -1.25),
+                                                                   Point3D(1.3, 1.2, 1.25), 17, 0.0);
+    ASSERT_FALSE(triangles.empty());
+    EXPECT_TRUE(everyEdgeInTwoTriangles(triangles));
+    double volume = 0.0;
+    for (const auto& t : triangles) {
+        const Eigen::Vector3d a = vertices[t.vertex0].position.asVector();
+        const Eigen::Vector3d b = vertices[t.vertex1].position.asVector();
+        const Eigen::Vector3d c = vertices[t.vertex2].position.asVector();
+        volume += a.dot(b.cross(c)) / 6.0;
+    }
+    // Outward triangles enclose a positive volume close to the ball's.
+    EXPECT_NEAR(volume, 4.0 / 3.0 * std::numbers::pi, 0.1);
+    for (const auto& v : vertices) {
+        EXPECT_NEAR(v.position.asVector().norm(), 1.0, 0.03);
+        EXPECT_NEAR(v.normal.magnitude(), 1.0, 1e-12);
+    }
+    const auto nothing = MarchingCubes::ExtractMesh([](const Point3D&) { return 1.0; }, gradient, Point3D(0, 0, 0),
+                                                    Point3D(1, 1, 1), 4, 0.0);
+    EXPECT_TRUE(nothing.first.empty());
+    EXPECT_TRUE(nothing.second.empty());
+}
+
+TEST(Hrbf, NormalsOfAPlaneAreOrientedFromTheReference)
+{
+    std::vector<Point3D> points;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            points.emplace_back(i * 0.2, j * 0.25, 0.3 * i * 0.2 + 0.2 * j * 0.25);
+        }
+    }
+    auto normals = orn::geometry::NormalEstimator::EstimateNormals(points, 8);
+    ASSERT_EQ(normals.size(), points.size());
+    orn::geometry::NormalEstimator::OrientNormals(normals, points, points[14], Vector3D(0, 0, -1));
+    const Eigen::Vector3d truth = Eigen::Vector3d(0.3, 0.2, -1).normalized();
+    for (const auto& n : normals) {
+        EXPECT_NEAR(n.asVector().dot(truth), 1.0, 1e-9);
+    }
+    EXPECT_TRUE(orn::geometry::NormalEstimator::EstimateNormals({Point3D(0, 0, 0), Point3D(1, 0, 0)}, 8).empty());
+}
+
+TEST(Hrbf, DelaunayTriangulatesParameterPoints)
+{
+    using orn::foundation::Point2D;
+    EXPECT_EQ(orn::geometry::delaunayTriangulation({Point2D(0, 0), Point2D(1, 0), Point2D(0, 1)}).size(), 1u);
+    EXPECT_TRUE(orn::geometry::delaunayTriangulation({Point2D(0, 0), Point2D(1, 0), Point2D(2, 0)}).empty());
+    std::vector<Point2D> grid;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            grid.emplace_back(i + 0.01 * j, j + 0.013 * i);
+        }
+    }
+    const auto triangles = orn::geometry::delaunayTriangulation(grid);
+    EXPECT_EQ(triangles.size(), 2u * 4u * 3u);
+    for (const auto& t : triangles) {
+        const Eigen::Vector2d a = grid[t[0]].asVector(), b = grid[t[1]].asVector(), c = grid[t[2]].asVector();
+        const Eigen::Vector2d ab = b - a, ac = c - a;
+        EXPECT_GT(ab.x() * ac.y() - ab.y() * ac.x(), 0.0);
+    }
+}
+
+class HrbfApi : public tolvane_test::RegistryTest {
+protected:
+    static std::vector<double> flatten(const std::vector<Point3D>& points)
+    {
+        std::vector<double> out;
+        for (const auto& p : points) {
+            out.insert(out.end(), {p.x(), p.y(), p.z()});
+        }
+        return out;
+    }
+};
+
+TEST_F(HrbfApi, MeshesAndSurfacesFromPointsAndNormals)
+{
+    const std::vector<double> fit = flatten(spherePoints(60, 1.0));
+    const std::vector<double> normal = {0, 0, 1, 0, 0, 1, 1.0};
+    double* vertices = nullptr;
+    int* triangles = nullptr;
+    int vertexCount = 0, triangleCount = 0;
+    ASSERT_EQ(create_hrbf_mesh_from_samples(fit.data(), 60, normal.data(), 1, 2, &vertices, &vertexCount, &triangles,
+                                            &triangleCount),
+              1)
+        << tolvane_test::lastError();
+    std::vector<MarchingCubes::Triangle> closed;
+    for (int t = 0; t < triangleCount; ++t) {
+        closed.push_back({triangles[3 * t], triangles[3 * t + 1], triangles[3 * t + 2]});
+    }
+    EXPECT_TRUE(everyEdgeInTwoTriangles(closed));
+    for (int v = 0; v < vertexCount; ++v) {
+        EXPECT_NEAR(Eigen::Vector3d(vertices[3 * v], vertices[3 * v + 1], vertices[3 * v + 2]).norm(), 1.0, 0.05);
+    }
+    std::free(vertices);
+    std::free(triangles);
+
+    ASSERT_EQ(create_hrbf_mesh_from_samples(fit.data(), 60, normal.data(), 1, 0, &vertices, &vertexCount, &triangles,
+                                            &triangleCount),
+              1);
+    EXPECT_GT(triangleCount, 100);
+    std::free(vertices);
+    std::free(triangles);
+
+    // A gently curved sheet sampled along z.
+    std::vector<Point3D> sheet;
+    for (int i = 0; i < 7; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            const double x = i / 6.0, y = j / 6.0;
+            sheet.emplace_back(x, y, 0.2 * x * x - 0.1 * y);
+        }
+    }
+    const std::vector<double> sheetPoints = flatten(sheet);
+    const std::vector<double> up = {0.5, 0.5, 0.05 - 0.05, -0.2, 0.1, 1, 1.0};
+    const int surface = create_hrbf_surface_from_points_and_normals(sheetPoints.data(), 49, up.data(), 1, 1);
+    ASSERT_GT(surface, 0) << tolvane_test::lastError();
+    const HostPoint3D p = evaluate_surface_at_parameter(surface, 0.5, 0.5);
+    EXPECT_NEAR(p.z, 0.2 * p.x * p.x - 0.1 * p.y, 0.05);
+}
+
+TEST_F(HrbfApi, RefusesBadInput)
+{
+    const std::vector<double> fit = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0.1};
+    const std::vector<double> normal = {0, 0, 0, 0, 0, 1, 1.0};
+    const std::vector<double> zeroNormal = {0, 0, 0, 0, 0, 0, 1.0};
+    std::vector<double> nanFit = fit;
+    nanFit[4] = std::nan("");
+    double* v = nullptr;
+    int* t = nullptr;
+    int vc = -7, tc = -7;
+    tolvane_test::expectAllRejected({
+        {"null fit points", [&] { return create_hrbf_surface_from_points_and_normals(nullptr, 4, normal.data(), 1, 1); }, 0},
+        {"two fit points", [&] { return create_hrbf_surface_from_points_and_normals(fit.data(), 2, normal.data(), 1, 1); }, 0},
+        {"no normal", [&] { return create_hrbf_surface_from_points_and_normals(fit.data(), 4, normal.data(), 0, 1); }, 0},
+        {"null normals", [&] { return create_hrbf_mesh_from_samples(fit.data(), 4, nullptr, 1, 1, &v, &vc, &t, &tc); }, 0},
+        {"zero-length normal", [&] { return create_hrbf_surface_from_points_and_normals(fit.data(), 4, zeroNormal.data(), 1, 1); }, 0},
+        {"NaN point", [&] { return create_hrbf_mesh_from_samples(nanFit.data(), 4, normal.data(), 1, 2, &v, &vc, &t, &tc); }, 0},
+        {"too many points", [&] { return create_hrbf_surface_from_points_and_normals(fit.data(), 5000, normal.data(), 1, 1); }, 0},
+        {"null outputs", [&] { return create_hrbf_mesh_from_samples(fit.data(), 4, normal.data(), 1, 1, nullptr, &vc, &t, &tc); }, 0},
+    });
+    EXPECT_EQ(v, nullptr);
+    EXPECT_EQ(vc, -7);
+}
+
+TEST_F(HrbfApi, AFlatCloudEndsQuickly)
+{
+    // All points at one height: the rays along z still march over a range of their own.
+    std::vector<double> flat;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            flat.insert(flat.end(), {i * 0.25, j * 0.25, 0.0});
+        }
+    }
+    const std::vector<double> up = {0.5, 0.5, 0, 0, 0, 1, 1.0};
+    double* v = nullptr;
+    int* t = nullptr;
+    int vc = 0, tc = 0;
+    ASSERT_EQ(create_hrbf_mesh_from_samples(flat.data(), 25, up.data(), 1, 1, &v, &vc, &t, &tc), 1) << tolvane_test::lastError();
+    for (int i = 0; i < vc; ++i) {
+        EXPECT_NEAR(v[3 * i + 2], 0.0, 1e-6);
+    }
+    std::free(v);
+    std::free(t);
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "interface/bad_input_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string plateError()
+{
+    char buffer[512] = {};
+    get_plate_last_error(buffer, sizeof buffer);
+    return buffer;
+}
+
+class PlateApi : public tolvane_test::RegistryTest {
+protected:
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        initialize_plate_module();
+    }
+    static int curve(std::vector<double> points, int degree)
+    {
+        return create_curve_bspline_clamped(points.data(), static_cast<int>(points.size() / 3), degree);
+    }
+    static std::array<double, 3> at(int plate, double u, double v)
+    {
+        double p[3], n[3], du[3], dv[3];
+        EXPECT_EQ(evaluate_plate_surface(plate, u, v, p, n, du, dv), 1) << plateError();
+        return {p[0], p[1], p[2]};
+    }
+};
+
+TEST_F(PlateApi, FourPlanarCurvesGiveThatPlane)
+{
+    // Curved sides in the plane z = 0.5 x + 0.2 y, given as a loop (the third and fourth run back).
+    const auto z = [](double x, double y) { return 0.5 * x + 0.2 * y; };
+    const int c0 = curve({0, 0, z(0, 0), 0.5, -0.2, z(0.5, -0.2), 1, 0, z(1, 0)}, 2);
+    const int c1 = curve({1, 0, z(1, 0), 1.3, 0.5, z(1.3, 0.5), 1, 1, z(1, 1)}, 2);
+    const int c2 = curve({1, 1, z(1, 1), 0.5, 1.1, z(0.5, 1.1), 0, 1, z(0, 1)}, 2);
+    const int c3 = curve({0, 1, z(0, 1), -0.2, 0.5, z(-0.2, 0.5), 0, 0, z(0, 0)}, 2);
+    for (int order : {0, 1, 2}) {
+        PlateSurfaceParams p{{c0, c1, c2, c3}, order, 1e-6, 1e-3, 50, 1, 3, 1.0};
+        const int plate = create_enhanced_surface(&p);
+        ASSERT_GT(plate, 0) << plateError();
+        for (double u : {0.0, 0.3, 0.5, 0.77, 1.0}) {
+            for (double v : {0.0, 0.2, 0.61, 1.0}) {
+                const auto q = at(plate, u, v);
+                EXPECT_NEAR(q[2], z(q[0], q[1]), 1e-9) << "order " << order;
+            }
+        }
+        PlateQualityMetrics m{};
+        ASSERT_EQ(analyze_surface_quality(plate, &m), 1);
+        EXPECT_LT(m.max_position_error, 1e-9);
+        EXPECT_EQ(m.construction_quality, 1.0);
+        // The plate is an ordinary stored surface too.
+        const HostPoint3D s = evaluate_surface_at_parameter(plate, 0.4, 0.6);
+        const auto q = at(plate, 0.4, 0.6);
+        EXPECT_NEAR(s.x, q[0], 1e-12);
+    }
+}
+
+TEST_F(PlateApi, SaddleEdgesAreMetAndTheFigureAreMeasured)
+{
+    // The straight edges of z = x y over the unit square, in the Coons order.
+    const int bottom = curve({0, 0, 0, 1, 0, 0}, 1);
+    const int top = curve({0, 1, 0, 1, 1, 1}, 1);
+    const int left = curve({0, 0, 0, 0, 1, 0}, 1);
+    const int right = curve({1, 0, 0, 1, 1, 1}, 1);
+    const int g2 = create_g2_coons_patch(bottom, top, left, right);
+    ASSERT_GT(g2, 0) << plateError();
+    PlateQualityMetrics m{};
+    ASSERT_EQ(analyze_surface_quality(g2, &m), 1);
+    EXPECT_LT(m.max_position_error, 1e-6);
+    EXPECT_LT(m.max_tangent_error, 1e-6);
+    EXPECT_GE(m.bending_energy, 0.0);
+    EXPECT_EQ(check_surface_g2_continuity(g2, 1e-3, 20), 1);
+    for (double s : {0.0, 0.25, 0.6, 1.0}) {
+        EXPECT_NEAR(at(g2, s, 0.0)[2], 0.0, 1e-9);
+        EXPECT_NEAR(at(g2, s, 1.0)[2], s, 1e-9);
+        EXPECT_NEAR(at(g2, 1.0, s)[2], s, 1e-9);
+    }
+    // The saddle itself is the fairest surface with these tangents: the plate keeps it.
+    EXPECT_NEAR(at(g2, 0.5, 0.5)[2], 0.25, 1e-6);
+
+    std::vector<double> vertices(27), normals(27);
+    std::vector<int> indices(24);
+    ASSERT_EQ(tessellate_plate_surface(g2, vertices.data(), normals.data(), indices.data(), 9, 24, 3, 3), 24);
+    EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 6), (std::vector<int>{0, 3, 1, 3, 4, 1}));
+}
+
+TEST_F(PlateApi, PlateNumbersAreNeverSharedWithOtherSurfaces)
+{
+    const int plate = create_g0_coons_patch(curve({0, 0, 0, 1, 0, 0}, 1), curve({0, 1, 0, 1, 1, 0}, 1),
+                                            curve({0, 0, 0, 0, 1, 0}, 1), curve({1, 0, 0, 1, 1, 0}, 1));
+    ASSERT_GT(plate, 0) << plateError();
+    const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    EXPECT_NE(plane, plate);
+    // After the registry is emptied and its counter starts again, the number may return for a plane,
+    // which must not be read as the old plate.
+    cleanup_all_surfaces();
+    int reused = -1;
+    for (int k = 0; k < 4 && reused != plate; ++k) {
+        reused = create_surface_plane(0, 0, 5, 1, 0, 0, 0, 1, 0);
+    }
+    PlateQualityMetrics m{};
+    EXPECT_EQ(analyze_surface_quality(plate, &m), 0);
+    double u0, u1, v0, v1;
+    EXPECT_EQ(get_plate_surface_bounds(plate, &u0, &u1, &v0, &v1), 0);
+}
+
+TEST_F(PlateApi, RefusesBadInputWithItsOwnErrorText)
+{
+    const int a = curve({0, 0, 0, 1, 0, 0}, 1);
+    const int b = curve({0, 1, 0, 1, 1, 0}, 1);
+    const int c = curve({0, 0, 0, 0, 1, 0}, 1);
+    const int d = curve({1, 0, 0, 1, 1, 0}, 1);
+    const int far = curve({5, 5, 5, 6, 6, 6}, 1);
+    const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    PlateSurfaceParams nanTolerance{{a, b, c, d}, 2, std::nan(""), 1e-3, 50, 1, 3, 1.0};
+    double p[3], n[3], du[3], dv[3];
+    PlateQualityMetrics m{};
+    tolvane_test::expectAllRejected({
+        {"null params", [&] { return create_enhanced_surface(nullptr); }, -1, false},
+        {"unknown curve", [&] { return create_g2_coons_patch(a, b, c, 99999); }, -1, false},
+        {"surface as curve", [&] { return create_g0_coons_patch(a, b, c, plane); }, -1, false},
+        {"NaN tolerance", [&] { return create_enhanced_surface(&nanTolerance); }, -1, false},
+        {"curves apart", [&] { return create_g1_coons_patch(a, b, c, far, 1e-6); }, -1, false},
+        {"zero G1 tolerance", [&] { return create_g1_coons_patch(a, b, c, d, 0.0); }, -1, false},
+        {"quality of a plane", [&] { return analyze_surface_quality(plane, &m); }, 0, false},
+        {"null metrics", [&] { return analyze_surface_quality(plane, nullptr); }, 0, false},
+        {"evaluate unknown", [&] { return evaluate_plate_surface(4242, 0.5, 0.5, p, n, du, dv); }, 0, false},
+        {"curvature of unknown", [&] { return static_cast<long long>(get_max_curvature_discontinuity(4242)); }, -1, false},
+        {"tessellate a plane", [&] { int idx[24]; double vv[27], nn[27]; return tessellate_plate_surface(plane, vv, nn, idx, 9, 24, 3, 3); }, -1},
+    });
+    EXPECT_EQ(create_g2_coons_patch(a, b, c, 99999), -1);
+    EXPECT_EQ(plateError(), "Invalid boundary curve handle: 99999");
+    char small[5];
+    EXPECT_EQ(get_plate_last_error(small, 5), static_cast<int>(std::string("Invalid boundary curve handle: 99999").size()));
+    EXPECT_STREQ(small, "Inva");
+    char version[64];
+    EXPECT_EQ(get_plate_module_version(version, 44), 0);
+    EXPECT_EQ(get_plate_module_version(version, 64), 1);
+    EXPECT_STREQ(version, "PLATE Module v1.0 - GeomPlate Implementation");
+}
+
+} // namespace
