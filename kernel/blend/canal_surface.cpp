@@ -329,6 +329,29 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createSurfaceFromLoftin
     return surface;
 }
 
+std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableTube(const Curve& spine,
+                                                                           const RadiusProfile& profile,
+                                                                           int curveResolution,
+                                                                           int crossSectionResolution)
+{
+    const ParameterInterval interval = spine.getParameterInterval();
+    std::vector<CanalCrossSection> rings;
+    Vector3D normal;
+    Vector3D binormal;
+    Vector3D tangent;
+    for (int i = 0; i < curveResolution; ++i) {
+        const double s = static_cast<double>(i) / (curveResolution - 1);
+        const double t = interval.start + s * interval.length();
+        if (!computeCrossSectionFrame(spine, t, normal, binormal, tangent))
+            return nullptr;
+        rings.push_back(framedSection(spine.evaluate(t), profile.at(s), s, normal, binormal, tangent));
+    }
+    CanalSurfaceConfig config;
+    config.curve_resolution = curveResolution;
+    config.cross_section_resolution = crossSectionResolution;
+    return createSurfaceFromLofting(rings, config);
+}
+
 std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(
     const Curve& spine, const Surface& surface1, const Surface& surface2, double radius,
     const CanalSurfaceConfig& config, const std::vector<ContactPoint>& contacts1,

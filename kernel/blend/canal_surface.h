@@ -9,6 +9,7 @@
 // kSectionTolerance · r by a cubic B-spline over the angle, lofted smoothly in the spine direction.
 
 #include "blend/contact_point_solver.h"
+#include "blend/radius_profile.h"
 #include "curves/bspline_curve.h"
 #include "surfaces/bspline_surface.h"
 
@@ -68,6 +69,11 @@ public:
                                                                  const std::vector<ContactPoint>& contacts1,
                                                                  const std::vector<ContactPoint>& contacts2);
     static bool validateConfig(const CanalSurfaceConfig& config);
+    // A tube round the spine through curveResolution full rings, the radius at each ring the
+    // profile at its fraction of the spine's parameter interval; lofted. Null when the spine has no
+    // direction somewhere or the loft fails.
+    static std::unique_ptr<BSplineSurface> createVariableTube(const Curve& spine, const RadiusProfile& profile,
+                                                              int curveResolution, int crossSectionResolution);
 
     // From the paired contact lists when both are given, else by sampling the spine over its own
     // parameter interval and solving the ball's contacts at each sample (a sample whose solve fails

@@ -120,6 +120,19 @@ std::unique_ptr<BSplineSurface> OffsetSurfaceGenerator::createVariableOffsetSurf
     return fitExactOffset(surface, distance, scale, resolution);
 }
 
+std::unique_ptr<BSplineSurface> OffsetSurfaceGenerator::createProfiledOffsetSurface(const Surface& surface,
+                                                                                    const RadiusProfile& profile,
+                                                                                    int direction, double scale,
+                                                                                    int resolution)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    auto distance = [&](double u, double v) {
+        const double t = direction == 0 ? (u - d.uMin) / d.uLength() : (v - d.vMin) / d.vLength();
+        return scale * profile.at(t);
+    };
+    return fitExactOffset(surface, distance, std::abs(scale) * profile.largest(), resolution);
+}
+
 void OffsetSurfaceGenerator::sampleSurfaceWithNormals(const Surface& surface, int resolution,
                                                       std::vector<std::vector<Point3D>>& points,
                                                       std::vector<std::vector<Vector3D>>& normals)

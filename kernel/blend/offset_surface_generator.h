@@ -6,6 +6,7 @@
 // domain and accepted only when its measured deviation from the exact offset is within the fit
 // tolerance; otherwise there is no result.
 
+#include "blend/radius_profile.h"
 #include "surfaces/bspline_surface.h"
 
 #include <functional>
@@ -33,6 +34,12 @@ public:
     static std::unique_ptr<BSplineSurface> createVariableOffsetSurface(const Surface& surface,
                                                                        const DistanceField& distance, double scale,
                                                                        int resolution);
+
+    // Distance profile.at(t) · scale, t the fraction of the u domain (direction 0) or the v domain
+    // (direction 1).
+    static std::unique_ptr<BSplineSurface> createProfiledOffsetSurface(const Surface& surface,
+                                                                       const RadiusProfile& profile, int direction,
+                                                                       double scale, int resolution);
 
     // The resolution × resolution grid of base points and unit normals over the base's domain,
     // rows along u. Both grids come back empty when a normal is missing (a zero normal).

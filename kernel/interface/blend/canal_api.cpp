@@ -11,10 +11,8 @@
 
 #include <cmath>
 
-using orn::foundation::Vector3D;
 using orn::geometry::Curve;
 using orn::geometry::Surface;
-using orn::geometry::blend::CanalCrossSection;
 using orn::geometry::blend::CanalSurfaceConfig;
 using orn::geometry::blend::CanalSurfaceConstructor;
 using orn::geometry::blend::RadiusProfile;
@@ -83,27 +81,8 @@ TOLVANE_API int create_variable_canal_surface(int spine_curve, int /*surface1*/,
         const Curve* spine = findCurve(spine_curve);
         if (spine == nullptr)
             return fail(-3, function + ": Spine curve not found");
-        const RadiusProfile profile(parameters, radii, control_count);
-        const auto interval = spine->getParameterInterval();
-        std::vector<CanalCrossSection> rings;
-        for (int i = 0; i < curve_resolution; ++i) {
-            const double s = static_cast<double>(i) / (curve_resolution - 1);
-            const double t = interval.start + s * interval.length();
-            Vector3D normal;
-            Vector3D binormal;
-            Vector3D tangent;
-            if (!CanalSurfaceConstructor::computeCrossSectionFrame(*spine, t, normal, binormal, tangent))
-                return fail(-4, function + ": Surface creation failed (the spine has no direction at t = " +
-                                    std::to_string(t) + ")");
-            CanalCrossSection ring(spine->evaluate(t), tangent, profile.at(s), s);
-            ring.normal = normal;
-            ring.binormal = binormal;
-            rings.push_back(ring);
-        }
-        CanalSurfaceConfig config;
-        config.curve_resolution = curve_resolution;
-        config.cross_section_resolution = cross_section_resolution;
-        auto surface = CanalSurfaceConstructor::createSurfaceFromLofting(rings, config);
+        auto surface = CanalSurfaceConstructor::createVariableTube(*spine, RadiusProfile(parameters, radii, control_count),
+                                                                   curve_resolution, cross_section_resolution);
         if (!surface)
             return fail(-4, function + ": Surface creation failed");
         return orn_internal::storeSurface(std::move(surface));

@@ -83,15 +83,9 @@ TOLVANE_API int create_variable_offset_surface(int surface_handle, int control_c
         if (auto code = orn_internal::checkControlEntries(function, control_count, parameters, distances,
                                                           std::numeric_limits<double>::max()))
             return *code;
-        const Surface& surface = *orn_internal::findSurface(surface_handle);
-        const RadiusProfile profile(parameters, distances, control_count);
-        const orn::geometry::ParameterDomain d = surface.getParameterDomain();
-        auto distance = [&](double u, double v) {
-            const double t = parameter_direction == 0 ? (u - d.uMin) / d.uLength() : (v - d.vMin) / d.vLength();
-            return distance_scale * profile.at(t);
-        };
-        auto offset = OffsetSurfaceGenerator::createVariableOffsetSurface(
-            surface, distance, std::abs(distance_scale) * profile.largest(), resolution);
+        auto offset = OffsetSurfaceGenerator::createProfiledOffsetSurface(
+            *orn_internal::findSurface(surface_handle), RadiusProfile(parameters, distances, control_count),
+            parameter_direction, distance_scale, resolution);
         if (!offset)
             return fail(-4, function + ": B-spline creation failed");
         return orn_internal::storeSurface(std::move(offset));
