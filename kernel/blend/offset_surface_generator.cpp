@@ -37,10 +37,18 @@ public:
     {
         if (derivatives != nullptr && order > 0)
             return false;
-        const Vector3D normal = base.getNormal(u, v);
+        // One evaluation gives point and normal; only a degenerate point (a pole) asks the surface
+        // for the limit of its neighbouring normals.
+        const SurfaceEvaluation e = base.evaluateDerivatives(u, v, 1);
+        if (!e.valid)
+            return false;
+        const Vector3D cross = e.du.cross(e.dv);
+        const double length = cross.magnitude();
+        const bool regular = length > Surface::kCollapsedRatio * e.du.magnitude() * e.dv.magnitude() && length > 0.0;
+        const Vector3D normal = regular ? cross / length : base.getNormal(u, v);
         if (normal.magnitude() < 0.5)
             return false;
-        position = base.evaluate(u, v) + normal * distance(u, v);
+        position = e.point + normal * distance(u, v);
         return position.asVector().allFinite();
     }
 

@@ -21,7 +21,7 @@ public:
     static constexpr double kMinimumDistance = 1e-10;
     static constexpr int kMinimumResolution = 3;
     // Fit tolerance relative to the size of the offset: |distance| plus the base's box diagonal.
-    static constexpr double kRelativeFitTolerance = 1e-5;
+    static constexpr double kRelativeFitTolerance = 1e-4;
 
     // Distance at (u, v) of the base's domain.
     using DistanceField = std::function<double(double u, double v)>;

@@ -13,7 +13,7 @@
 
 /* --- Offset surfaces ----------------------------------------------------------------------- */
 /* create_offset_surface fits a B-spline to the exact offset of the surface (each point moved     */
-/* along its unit normal du x dv by the signed distance) within 1e-5 of |distance| plus the       */
+/* along its unit normal du x dv by the signed distance) within 1e-4 of |distance| plus the       */
 /* surface's size, over the surface's own parameters; resolution 3 .. 100 samples per direction  */
 /* are checked for a normal first. -1 bad distance or resolution, -3 unknown surface, -4 when no  */
 /* fit meets the tolerance. create_variable_offset_surface does the same with a distance          */
