@@ -56,6 +56,9 @@ TOLVANE_API int create_canal_surface(int spine_curve, int surface1, int surface2
         CanalSurfaceConfig config;
         config.curve_resolution = curve_resolution;
         config.cross_section_resolution = cross_section_resolution;
+        // Lofted arcs: a least-squares fit of the section points misses the ball by a share of
+        // its radius that no one would be told about.
+        config.construction_method = 1;
         auto surface = CanalSurfaceConstructor::constructCanalSurface(*spine, *first, *second, radius, config, {}, {});
         if (!surface)
             return fail(-4, function + ": Construction failed");

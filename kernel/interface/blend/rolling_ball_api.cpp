@@ -155,7 +155,6 @@ TOLVANE_API int create_rolling_ball_blend_manual_directions(int surface1, int su
             return fail(-8, function + ": Created offset surfaces are invalid");
         RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
                                                     cross_section_resolution, cleanup_intermediate, enable_validation);
-        config.canal_method = 0;
         // The ball that fits both distances best: their geometric mean.
         const double radius = std::sqrt(std::abs(offset_distance1 * offset_distance2));
         auto result = RollingBallBlendOrchestrator::createRollingBallBlendWithManualOffsets(

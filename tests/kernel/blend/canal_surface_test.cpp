@@ -95,6 +95,12 @@ TEST_F(CanalApi, CanalAndVariableTubeAreStored)
     const int spine = create_curve_line(0.5, -1, 0.5, 0.5, 1, 0.5);
     const int canal = create_canal_surface(spine, floor, wall, 0.5, 10, 12);
     ASSERT_GT(canal, 0) << lastError();
+    for (const double u : {0.0, 0.4, 1.0}) {
+        for (const double v : {0.0, 0.7, 1.0}) {
+            const HostPoint3D p = evaluate_surface_at_parameter(canal, u, v);
+            EXPECT_NEAR(std::hypot(p.x - 0.5, p.z - 0.5), 0.5, 1e-6);
+        }
+    }
 
     // A tube along x whose radius rises from 2 to 4; its rings are circles round the spine.
     const int axis = create_curve_line(0, 0, 0, 3, 0, 0);
