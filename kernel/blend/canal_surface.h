@@ -26,8 +26,6 @@ struct CanalSurfaceConfig {
     std::int32_t degree_v = 3;                  // 1 .. 7
     double position_tolerance = 1e-6;
     double parameter_tolerance = 1e-8;
-    bool reserved_flag = true;
-    bool validate_surface = true;
     // 0 point cloud ("point_cloud"), any other value lofting ("lofting").
     std::int32_t construction_method = 0;
     bool save_debug_curves = true;

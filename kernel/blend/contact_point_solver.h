@@ -37,7 +37,6 @@ struct ContactPointConfig {
     // Fraction of each Newton step taken, in (0, 1].
     double step_factor = 0.8;
     double min_step_size = 1e-10;
-    bool reserved_flag = true;
 };
 
 struct ContactConstraintSystem {

@@ -191,8 +191,6 @@ std::unique_ptr<BSplineSurface> RollingBallBlendOrchestrator::executeModule4(
     canal.degree_u = config.degree_u;
     canal.degree_v = config.degree_v;
     canal.position_tolerance = config.canal_tolerance;
-    canal.reserved_flag = config.canal_reserved_flag;
-    canal.validate_surface = config.validate_canal_surface;
     canal.construction_method = config.canal_method;
     canal.save_debug_curves = config.save_cross_section_curves;
     auto surface =

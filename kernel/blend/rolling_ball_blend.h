@@ -33,26 +33,18 @@ struct RollingBallBlendConfig {
     double contact_residual_tolerance = 1e-9;
     int contact_max_iterations = 50;
     double contact_step_factor = 1.0;
-    bool contact_reserved_flag = true;
     int curve_resolution = 50;         // 3 .. 1000 spine samples
     int cross_section_resolution = 20; // 3 .. 100
     int degree_u = 3;                  // 1 .. 7
     int degree_v = 3;                  // 1 .. 7
-    bool canal_reserved_flag = true;
-    bool validate_canal_surface = true;
     int canal_method = 1; // 0 section point fit, otherwise loft of the section arcs
     bool save_cross_section_curves = false;
     bool cleanup_intermediate = true;
     bool enable_validation = true;
-    bool verbose_logging = true;
     double canal_tolerance = 1e-6;
 };
 
 struct RollingBallBlendResult {
-    int blend_surface_handle = -1;
-    int offset_surface1_handle = -1;
-    int offset_surface2_handle = -1;
-    int spine_curve_handle = -1;
     std::unique_ptr<BSplineSurface> blend_surface;
     std::unique_ptr<BSplineSurface> offset_surface1;
     std::unique_ptr<BSplineSurface> offset_surface2;

@@ -22,8 +22,6 @@ struct VariableSpineConfig {
     double damping = 1e-6;
     std::int32_t max_iterations = 50;
     double step_factor = 0.8;
-    double min_step_size = 1e-12;
-    bool verbose = true;
 };
 
 struct VariableSpineResult {

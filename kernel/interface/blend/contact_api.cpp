@@ -39,14 +39,13 @@ void writePoint(const Point3D& p, double* x, double* y, double* z)
 
 // Solver settings from the optional arguments: a tolerance or iteration count of 0 or less takes
 // the default.
-VariableSpineConfig spineConfig(double residual_tolerance, int max_iterations, bool verbose)
+VariableSpineConfig spineConfig(double residual_tolerance, int max_iterations)
 {
     VariableSpineConfig config;
     if (residual_tolerance > 0.0)
         config.residual_tolerance = residual_tolerance;
     if (max_iterations > 0)
         config.max_iterations = max_iterations;
-    config.verbose = verbose;
     return config;
 }
 
@@ -144,7 +143,7 @@ TOLVANE_API int solve_variable_spine_contact(int surface1, int surface2, double 
         const Point3D hint(hint_x, hint_y, hint_z);
         const bool hasHint = !std::isnan(hint_x) && !std::isnan(hint_y) && !std::isnan(hint_z);
         const VariableSpineResult result = VariableSpineContactSolver::solveVariableSpineContact(
-            *first, *second, radius, hasHint ? &hint : nullptr, spineConfig(residual_tolerance, max_iterations, true));
+            *first, *second, radius, hasHint ? &hint : nullptr, spineConfig(residual_tolerance, max_iterations));
         writeIfGiven(u1, result.u1);
         writeIfGiven(v1, result.v1);
         writeIfGiven(u2, result.u2);
@@ -180,7 +179,7 @@ TOLVANE_API int generate_constraint_based_spine(int surface1, int surface2, doub
             return -2;
         const auto results = VariableSpineContactSolver::generateConstraintBasedSpine(
             *first, *second, radius, Point3D(start_x, start_y, start_z), count,
-            spineConfig(residual_tolerance, max_iterations, false));
+            spineConfig(residual_tolerance, max_iterations));
         int converged = 0;
         for (std::size_t i = 0; i < results.size() && static_cast<int>(i) < count; ++i) {
             const auto& r = results[i];
@@ -213,7 +212,7 @@ TOLVANE_API int compare_contact_solver_accuracy(int surface1, int surface2, doub
         const ContactConstraintSystem ball(radius, center, Vector3D(1, 0, 0));
         const auto [c1, c2] = ContactPointSolver::computeContactPoints(*first, *second, ball, ContactPointConfig{});
         const VariableSpineResult spine = VariableSpineContactSolver::solveVariableSpineContact(
-            *first, *second, radius, &center, spineConfig(0.0, 0, false));
+            *first, *second, radius, &center, spineConfig(0.0, 0));
         const double contactError =
             std::max(c1.distance_error, c2.distance_error) + std::max(c1.residual, c2.residual);
         const double spineError = spine.residual_norm;
