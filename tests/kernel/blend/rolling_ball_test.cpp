@@ -290,6 +290,24 @@ TEST_F(RollingBallApi, IntersectionBranchesAreStoredAsCurves)
     const int first = compute_surface_intersection(sphere, plane, 1e-4);
     ASSERT_GT(first, 0) << lastError();
     EXPECT_EQ(get_curve_count(), curves + 1);
+    // A patch whose height changes sign three times along u: three branches, three curves.
+    const double heights[] = {-1.0, -1.0, 1.5, 1.5, -1.5, -1.5, 1.0, 1.0};
+    double net[8 * 4 * 3];
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            double* p = net + 3 * (i * 4 + j);
+            p[0] = 10.0 * i / 7.0;
+            p[1] = 10.0 * j / 3.0;
+            p[2] = heights[i] + 0.1 * j;
+        }
+    }
+    const int wave = create_surface_bspline_clamped(net, 8, 4, 3, 3);
+    ASSERT_GT(wave, 0) << lastError();
+    const int level = create_surface_plane(-1, -1, 0.1, 12, 0, 0, 0, 12, 0);
+    const int before = get_curve_count();
+    const int branch = compute_surface_intersection(wave, level, 1e-4);
+    ASSERT_GT(branch, 0) << lastError();
+    EXPECT_EQ(get_curve_count(), before + 3);
     const int far = create_surface_plane(-5, -5, 3, 10, 0, 0, 0, 10, 0);
     EXPECT_EQ(compute_surface_intersection(sphere, far, 1e-4), -2);
 }
