@@ -4,6 +4,7 @@
 #include "blend/offset_surface_generator.h"
 #include "blend/surface_intersection.h"
 #include "blend/variable_spine_solver.h"
+#include "curves/curve_fitting.h"
 #include "foundation/debug_output.h"
 #include "interface/registry.h"
 #include "io/geometry_saver.h"
@@ -161,7 +162,8 @@ bool RollingBallBlendOrchestrator::executeModule3Validation(const Curve& spine, 
         ++successes;
         found1.push_back(c1);
         found2.push_back(c2);
-        if (c1.center.distanceTo(p) > 1e-6 * std::max(1.0, radius))
+        // The spine comes from fitted offsets: the ball may sit beside it by their fit tolerance.
+        if (c1.center.distanceTo(p) > kRadiusTolerance * radius)
             result.warnings.push_back("Sphere center inconsistency at t=" + fixed6(t));
     }
     const bool ok = successes >= n / 2;
@@ -293,6 +295,15 @@ void RollingBallBlendOrchestrator::completeFromOffsets(const Surface& surface1, 
             saveContactPointTriplets(contacts1, contacts2);
         else
             result.warnings.push_back("Contact point validation warnings (proceeding anyway)");
+        // The solved ball centres are the spine itself; the offsets' intersection only approached
+        // it within their fit tolerance.
+        if (contacts1.size() >= 4) {
+            std::vector<Point3D> centres;
+            for (const auto& c : contacts1)
+                centres.push_back(c.center);
+            if (auto exact = CurveUtils::fitBSplineToPoints(centres, 3, kSpineTolerance * radius, 0))
+                spine = std::move(exact);
+        }
     }
     auto blend = executeModule4(*spine, surface1, surface2, radius, config, result, contacts1, contacts2);
     if (!blend) {
