@@ -3,6 +3,7 @@
 #include "blend/variable_spine_solver.h"
 #include "interface/bad_input_support.h"
 #include "interface/surface_api_support.h"
+#include "surfaces/cylinder_surface.h"
 #include "surfaces/plane_surface.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,31 @@ TEST(RollingBallBlend, BlendBetweenPerpendicularPlanesIsAQuarterCylinder)
         const Point3D end = blend.evaluate(d.uMax, v);
         EXPECT_NEAR(std::min(std::abs(start.z()), std::abs(start.x())), 0.0, 1e-6);
         EXPECT_NEAR(std::min(std::abs(end.z()), std::abs(end.x())), 0.0, 1e-6);
+    }
+}
+
+TEST(RollingBallBlend, BlendBetweenOverlappingCylindersTouchesBothAlongItsEdges)
+{
+    // Axes 1.5 apart, radius 1: the ball of radius 0.3 rolls in the groove where they meet.
+    const orn::geometry::CylinderSurface first(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 4.0);
+    const orn::geometry::CylinderSurface second(Point3D(1.5, 0, 0), Vector3D(0, 0, 1), 1.0, 4.0);
+    const double r = 0.3;
+    RollingBallBlendConfig config;
+    config.curve_resolution = 15;
+    auto result = RollingBallBlendOrchestrator::createRollingBallBlend(first, second, r, config);
+    ASSERT_TRUE(result.success) << result.message;
+    EXPECT_LT(result.radius_deviation, 1e-4 * r);
+    EXPECT_LT(result.g1_continuity_error, RollingBallBlendOrchestrator::kG1Tolerance);
+    const auto& blend = *result.blend_surface;
+    const auto d = blend.getParameterDomain();
+    for (int k = 0; k <= 6; ++k) {
+        const double v = d.vMin + d.vLength() * k / 6.0;
+        for (const double u : {d.uMin, d.uMax}) {
+            const Point3D p = blend.evaluate(u, v);
+            const double toFirst = std::hypot(p.x(), p.y());
+            const double toSecond = std::hypot(p.x() - 1.5, p.y());
+            EXPECT_NEAR(std::min(std::abs(toFirst - 1.0), std::abs(toSecond - 1.0)), 0.0, 1e-6);
+        }
     }
 }
 
