@@ -1,12 +1,12 @@
 #include "blend/offset_surface_generator.h"
 
+#include "blend/blend_text.h"
 #include "fitting/surface_evaluators.h"
 #include "foundation/debug_output.h"
 #include "io/geometry_saver.h"
 #include "surfaces/surface_refit.h"
 
 #include <cmath>
-#include <sstream>
 
 namespace orn::geometry::blend {
 
@@ -56,15 +56,6 @@ private:
     const Surface& base;
     OffsetSurfaceGenerator::DistanceField distance;
 };
-
-std::string fixed6(double value)
-{
-    std::ostringstream text;
-    text.setf(std::ios::fixed);
-    text.precision(6);
-    text << value;
-    return text.str();
-}
 
 std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const OffsetSurfaceGenerator::DistanceField& distance,
                                                double scale, int resolution)

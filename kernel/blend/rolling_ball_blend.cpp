@@ -1,5 +1,6 @@
 #include "blend/rolling_ball_blend.h"
 
+#include "blend/blend_text.h"
 #include "blend/canal_surface.h"
 #include "blend/offset_surface_generator.h"
 #include "blend/surface_intersection.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <sstream>
 
 namespace orn::geometry::blend {
 
@@ -22,15 +22,6 @@ using foundation::Vector3D;
 namespace {
 
 constexpr int kValidationSamples = 11;
-
-std::string fixed6(double value)
-{
-    std::ostringstream text;
-    text.setf(std::ios::fixed);
-    text.precision(6);
-    text << value;
-    return text.str();
-}
 
 Point3D domainCentre(const Surface& surface)
 {
@@ -51,6 +42,15 @@ double lineAngle(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 }
 
 } // namespace
+
+bool RollingBallBlendOrchestrator::acceptConfig(const RollingBallBlendConfig& config, RollingBallBlendResult& result)
+{
+    if (validateConfig(config))
+        return true;
+    result.message = "Invalid configuration parameters";
+    result.errors.push_back("Configuration validation failed");
+    return false;
+}
 
 bool RollingBallBlendOrchestrator::validateConfig(const RollingBallBlendConfig& c)
 {
@@ -337,11 +337,8 @@ RollingBallBlendResult RollingBallBlendOrchestrator::createRollingBallBlend(cons
     RollingBallBlendResult result;
     const auto start = std::chrono::steady_clock::now();
     try {
-        if (!validateConfig(config)) {
-            result.message = "Invalid configuration parameters";
-            result.errors.push_back("Configuration validation failed");
+        if (!acceptConfig(config, result))
             return result;
-        }
         if (!surface1.isValid() || !surface2.isValid()) {
             result.message = "Invalid input surfaces";
             result.errors.push_back("One or both input surfaces are invalid");
@@ -398,11 +395,8 @@ RollingBallBlendResult RollingBallBlendOrchestrator::createRollingBallBlendWithM
     RollingBallBlendResult result;
     const auto start = std::chrono::steady_clock::now();
     try {
-        if (!validateConfig(config)) {
-            result.message = "Invalid configuration parameters";
-            result.errors.push_back("Configuration validation failed");
+        if (!acceptConfig(config, result))
             return result;
-        }
         if (!offset1 || !offset2 || !offset1->isValid() || !offset2->isValid()) {
             result.message = "Invalid manual offset surfaces";
             result.errors.push_back("One or both manual offset surfaces are invalid");

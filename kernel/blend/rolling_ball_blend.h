@@ -96,6 +96,8 @@ public:
                                          const std::vector<ContactPoint>& contacts2);
 
 private:
+    // validateConfig; on failure the result says why.
+    static bool acceptConfig(const RollingBallBlendConfig& config, RollingBallBlendResult& result);
     static std::unique_ptr<BSplineCurve> executeModule2(const BSplineSurface& offset1, const BSplineSurface& offset2,
                                                         double radius, const RollingBallBlendConfig& config,
                                                         RollingBallBlendResult& result);

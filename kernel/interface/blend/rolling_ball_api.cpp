@@ -11,6 +11,7 @@
 #include "interface/tolvane.h"
 
 #include <cmath>
+#include <optional>
 
 using orn::geometry::Surface;
 using orn::geometry::blend::CanalSurfaceConstructor;
@@ -40,6 +41,25 @@ RollingBallBlendConfig blendConfig(int offset_resolution, int intersection_resol
     config.cleanup_intermediate = cleanup_intermediate != 0;
     config.enable_validation = enable_validation != 0;
     return config;
+}
+
+// The resolution ranges and surface lookups of the constant-radius functions; the code to return,
+// or none with both surfaces found.
+std::optional<int> checkResolutionsAndSurfaces(const std::string& function, int offset_resolution,
+                                               int intersection_resolution, int surface1, int surface2,
+                                               const Surface*& first, const Surface*& second)
+{
+    if (offset_resolution < 3 || offset_resolution > 200)
+        return fail(-1, function + ": Invalid offset resolution (must be 3-200)");
+    if (intersection_resolution < 5 || intersection_resolution > 100)
+        return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
+    first = orn_internal::findSurface(surface1);
+    if (first == nullptr)
+        return fail(-3, function + ": Surface 1 handle not found");
+    second = orn_internal::findSurface(surface2);
+    if (second == nullptr)
+        return fail(-3, function + ": Surface 2 handle not found");
+    return std::nullopt;
 }
 
 // "<function>: <message> | Errors: a, b" for a blend that was not built.
@@ -75,16 +95,11 @@ TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double rad
     return runGuarded(function.c_str(), -4, [&] {
         if (!(radius > 0.0) || !std::isfinite(radius))
             return fail(-1, function + ": Invalid radius (must be > 0)");
-        if (offset_resolution < 3 || offset_resolution > 200)
-            return fail(-1, function + ": Invalid offset resolution (must be 3-200)");
-        if (intersection_resolution < 5 || intersection_resolution > 100)
-            return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
-        const Surface* first = orn_internal::findSurface(surface1);
-        if (first == nullptr)
-            return fail(-3, function + ": Surface 1 handle not found");
-        const Surface* second = orn_internal::findSurface(surface2);
-        if (second == nullptr)
-            return fail(-3, function + ": Surface 2 handle not found");
+        const Surface* first = nullptr;
+        const Surface* second = nullptr;
+        if (auto code = checkResolutionsAndSurfaces(function, offset_resolution, intersection_resolution, surface1,
+                                                    surface2, first, second))
+            return *code;
         const RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
                                                           cross_section_resolution, cleanup_intermediate,
                                                           enable_validation);
@@ -137,16 +152,11 @@ TOLVANE_API int create_rolling_ball_blend_manual_directions(int surface1, int su
         if (!(std::abs(offset_distance1) > 0.0) || !(std::abs(offset_distance2) > 0.0) ||
             !std::isfinite(offset_distance1) || !std::isfinite(offset_distance2))
             return fail(-1, function + ": Invalid offset distances (must be non-zero)");
-        if (offset_resolution < 3 || offset_resolution > 200)
-            return fail(-1, function + ": Invalid offset resolution (must be 3-200)");
-        if (intersection_resolution < 5 || intersection_resolution > 100)
-            return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
-        const Surface* first = orn_internal::findSurface(surface1);
-        if (first == nullptr)
-            return fail(-3, function + ": Surface 1 handle not found");
-        const Surface* second = orn_internal::findSurface(surface2);
-        if (second == nullptr)
-            return fail(-3, function + ": Surface 2 handle not found");
+        const Surface* first = nullptr;
+        const Surface* second = nullptr;
+        if (auto code = checkResolutionsAndSurfaces(function, offset_resolution, intersection_resolution, surface1,
+                                                    surface2, first, second))
+            return *code;
         auto offset1 = OffsetSurfaceGenerator::createOffsetSurface(*first, offset_distance1, offset_resolution);
         auto offset2 = OffsetSurfaceGenerator::createOffsetSurface(*second, offset_distance2, offset_resolution);
         if (!offset1 || !offset2)
