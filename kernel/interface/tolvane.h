@@ -526,6 +526,7 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
                                               int v_resolution);
 TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, int v_resolution);
 
+#include "blend/tolvane_blend.h"
 #include "construction/tolvane_construction.h"
 #include "fitting/tolvane_fitting.h"
 #include "construction/tolvane_patches.h"

@@ -1,0 +1,369 @@
+#include "blend/canal_surface.h"
+
+#include "construction/loft_surface.h"
+#include "curves/curve_fitting.h"
+#include "fitting/surface_engine1.h"
+#include "foundation/debug_output.h"
+#include "io/geometry_saver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orn::geometry::blend {
+
+using foundation::Point3D;
+using foundation::Vector3D;
+
+namespace {
+
+// u rotated about the unit axis a by angle θ.
+Eigen::Vector3d rotate(const Eigen::Vector3d& u, const Eigen::Vector3d& a, double theta)
+{
+    return u * std::cos(theta) + a.cross(u) * std::sin(theta) + a * a.dot(u) * (1.0 - std::cos(theta));
+}
+
+// Unit direction at fraction s of the shorter arc from u1 to u2 (both unit).
+Eigen::Vector3d arcDirection(const Eigen::Vector3d& u1, const Eigen::Vector3d& u2, double s)
+{
+    const double alpha = std::acos(std::clamp(u1.dot(u2), -1.0, 1.0));
+    const Eigen::Vector3d axis = u1.cross(u2);
+    if (axis.norm() <= 1e-6) {
+        const Eigen::Vector3d blend = (1.0 - s) * u1 + s * u2;
+        return blend.norm() > 1e-10 ? Eigen::Vector3d(blend.normalized()) : u1;
+    }
+    return rotate(u1, axis.normalized(), s * alpha);
+}
+
+Eigen::Vector3d unitOr(const Eigen::Vector3d& v, const Eigen::Vector3d& fallback)
+{
+    return v.norm() > 1e-10 ? Eigen::Vector3d(v.normalized()) : fallback;
+}
+
+bool finishFrame(const Eigen::Vector3d& tangent, Eigen::Vector3d normal, Vector3D& n, Vector3D& b, Vector3D& t)
+{
+    if (normal.norm() < 1e-10)
+        return false;
+    normal.normalize();
+    const Eigen::Vector3d binormal = tangent.cross(normal);
+    if (binormal.norm() < 1e-10)
+        return false;
+    t = Vector3D(tangent);
+    n = Vector3D(normal);
+    b = Vector3D(binormal.normalized());
+    return true;
+}
+
+CanalCrossSection framedSection(const Point3D& center, double radius, double parameter, const Vector3D& normal,
+                                const Vector3D& binormal, const Vector3D& tangent)
+{
+    CanalCrossSection section(center, tangent, radius, parameter);
+    section.normal = normal;
+    section.binormal = binormal;
+    return section;
+}
+
+} // namespace
+
+bool CanalSurfaceConstructor::validateConfig(const CanalSurfaceConfig& c)
+{
+    return c.curve_resolution >= 3 && c.curve_resolution <= 1000 && c.cross_section_resolution >= 3 &&
+           c.cross_section_resolution <= 100 && c.degree_u >= 1 && c.degree_u <= 7 && c.degree_v >= 1 &&
+           c.degree_v <= 7 && c.position_tolerance > 0.0 && c.parameter_tolerance > 0.0;
+}
+
+bool CanalSurfaceConstructor::computeCrossSectionFrame(const Curve& spine, double t, Vector3D& normal,
+                                                       Vector3D& binormal, Vector3D& tangent)
+{
+    const ParameterInterval interval = spine.getParameterInterval();
+    const double delta = 1e-4 * interval.length();
+    const Eigen::Vector3d d = spine.evaluate(std::min(interval.end, t + delta)) -
+                              spine.evaluate(std::max(interval.start, t - delta));
+    if (d.norm() < 1e-10)
+        return false;
+    const Eigen::Vector3d unit = d.normalized();
+    const Eigen::Vector3d reference =
+        std::abs(unit.z()) > 0.9 ? Eigen::Vector3d::UnitY() : Eigen::Vector3d::UnitZ();
+    return finishFrame(unit, reference - unit.dot(reference) * unit, normal, binormal, tangent);
+}
+
+bool CanalSurfaceConstructor::computeCrossSectionFrameFromContacts(const Point3D& center, const Point3D& contact1,
+                                                                   const Point3D& contact2, Vector3D& normal,
+                                                                   Vector3D& binormal, Vector3D& tangent)
+{
+    const Eigen::Vector3d d1 = contact1 - center;
+    const Eigen::Vector3d d2 = contact2 - center;
+    if (d1.norm() < 1e-10 || d2.norm() < 1e-10)
+        return false;
+    const Eigen::Vector3d plane = d1.normalized().cross(d2.normalized());
+    if (plane.norm() < 1e-10)
+        return false;
+    const Eigen::Vector3d unit = plane.normalized();
+    return finishFrame(unit, d1.normalized() - unit.dot(d1.normalized()) * unit, normal, binormal, tangent);
+}
+
+Vector3D CanalSurfaceConstructor::extractSurfaceTangent(const Point3D& contact, const Point3D& center)
+{
+    const Eigen::Vector3d n = unitOr(center - contact, Eigen::Vector3d::UnitX());
+    const Eigen::Vector3d reference = std::abs(n.z()) < 0.9 ? Eigen::Vector3d::UnitZ() : Eigen::Vector3d::UnitX();
+    const Eigen::Vector3d t = reference - reference.dot(n) * n;
+    if (t.norm() > 1e-10)
+        return Vector3D(t.normalized());
+    const Eigen::Vector3d other = std::abs(n.x()) < 0.9 ? Eigen::Vector3d::UnitX() : Eigen::Vector3d::UnitY();
+    return Vector3D(other.cross(n).normalized());
+}
+
+std::vector<CanalCrossSection> CanalSurfaceConstructor::generateCrossSections(
+    const Curve& spine, const Surface& surface1, const Surface& surface2, double radius,
+    const CanalSurfaceConfig& config, const std::vector<ContactPoint>& contacts1,
+    const std::vector<ContactPoint>& contacts2)
+{
+    std::vector<CanalCrossSection> sections;
+    Vector3D normal;
+    Vector3D binormal;
+    Vector3D tangent;
+    const ParameterInterval interval = spine.getParameterInterval();
+    if (!contacts1.empty() && !contacts2.empty()) {
+        const std::size_t m = std::min(contacts1.size(), contacts2.size());
+        for (std::size_t i = 0; i < m; ++i) {
+            const ContactPoint& c1 = contacts1[i];
+            const ContactPoint& c2 = contacts2[i];
+            if (!c1.converged || !c2.converged)
+                continue;
+            const double s = m > 1 ? static_cast<double>(i) / static_cast<double>(m - 1) : 0.0;
+            if (!computeCrossSectionFrameFromContacts(c1.center, c1.position, c2.position, normal, binormal, tangent) &&
+                !computeCrossSectionFrame(spine, interval.start + s * interval.length(), normal, binormal, tangent))
+                continue;
+            CanalCrossSection section = framedSection(c1.center, radius, s, normal, binormal, tangent);
+            section.contact_point1 = c1.position;
+            section.contact_point2 = c2.position;
+            section.has_contact_points = true;
+            if (config.use_surface_tangents) {
+                section.surface_tangent1 = extractSurfaceTangent(c1.position, c1.center);
+                section.surface_tangent2 = extractSurfaceTangent(c2.position, c2.center);
+                section.has_surface_tangents = true;
+            }
+            sections.push_back(section);
+        }
+        return sections;
+    }
+
+    const int n = config.curve_resolution;
+    std::vector<Point3D> samples(n);
+    for (int i = 0; i < n; ++i)
+        samples[i] = spine.evaluate(interval.start + interval.length() * i / (n - 1));
+    ContactPointConfig solverConfig;
+    solverConfig.residual_tolerance = 1e-9;
+    solverConfig.max_iterations = 50;
+    solverConfig.step_factor = 1.0;
+    for (int i = 0; i < n; ++i) {
+        const double t = interval.start + interval.length() * i / (n - 1);
+        const Eigen::Vector3d d = i == 0 ? samples[1] - samples[0]
+                                  : i == n - 1 ? samples[n - 1] - samples[n - 2]
+                                               : samples[i + 1] - samples[i - 1];
+        if (d.norm() <= 1e-10)
+            continue;
+        const ContactConstraintSystem ball(radius, samples[i], Vector3D(d.normalized()));
+        const auto [k1, k2] = ContactPointSolver::computeContactPoints(surface1, surface2, ball, solverConfig);
+        if (k1.converged && k2.converged &&
+            (computeCrossSectionFrameFromContacts(k1.center, k1.position, k2.position, normal, binormal, tangent) ||
+             computeCrossSectionFrame(spine, t, normal, binormal, tangent))) {
+            CanalCrossSection section = framedSection(k1.center, radius, t, normal, binormal, tangent);
+            section.contact_point1 = k1.position;
+            section.contact_point2 = k2.position;
+            section.has_contact_points = true;
+            sections.push_back(section);
+        } else if (computeCrossSectionFrame(spine, t, normal, binormal, tangent)) {
+            sections.push_back(framedSection(samples[i], radius, t, normal, binormal, tangent));
+        }
+    }
+    return sections;
+}
+
+std::vector<Point3D> CanalSurfaceConstructor::generateCircularCrossSection(const Point3D& center, double radius,
+                                                                           const Vector3D& axis1, const Vector3D& axis2,
+                                                                           int count)
+{
+    std::vector<Point3D> points;
+    for (int i = 0; i < count; ++i) {
+        const double theta = 2.0 * std::numbers::pi * i / count;
+        points.push_back(center + (axis1 * std::cos(theta) + axis2 * std::sin(theta)) * radius);
+    }
+    return points;
+}
+
+std::vector<Point3D> CanalSurfaceConstructor::generateArcCrossSection(const Point3D& center, const Point3D& start,
+                                                                      const Point3D& end, double radius, int count)
+{
+    const Eigen::Vector3d u1 = unitOr(start - center, start - center);
+    const Eigen::Vector3d u2 = unitOr(end - center, end - center);
+    std::vector<Point3D> points;
+    for (int i = 0; i < count; ++i) {
+        const double s = count > 1 ? static_cast<double>(i) / (count - 1) : 0.0;
+        points.push_back(center + Eigen::Vector3d(radius * arcDirection(u1, u2, s)));
+    }
+    return points;
+}
+
+std::vector<Point3D> CanalSurfaceConstructor::generateConstrainedBSplineCrossSection(
+    const Point3D& center, const Point3D& start, const Point3D& end, const Vector3D& startTangent,
+    const Vector3D& endTangent, double radius, int controlPointCount, int pointCount)
+{
+    const int n = (controlPointCount < 4 || controlPointCount > 10) ? 7 : controlPointCount;
+    const int k = pointCount < 10 ? 20 : pointCount;
+    const Eigen::Vector3d t1 = startTangent.normalized().asVector();
+    const Eigen::Vector3d t2 = endTangent.normalized().asVector();
+    const Eigen::Vector3d u1 = Vector3D(start - center).normalized().asVector();
+    const Eigen::Vector3d u2 = Vector3D(end - center).normalized().asVector();
+    const double h = 0.2 * start.distanceTo(end);
+    const bool straight = u1.cross(u2).norm() <= 1e-10;
+
+    std::vector<Point3D> controls(n);
+    controls[0] = start;
+    controls[1] = start + Eigen::Vector3d(h * t1);
+    for (int j = 2; j <= n - 3; ++j) {
+        const double s = static_cast<double>(j - 1) / (n - 3);
+        controls[j] = straight ? start + Eigen::Vector3d(s * (end - start))
+                               : center + Eigen::Vector3d(radius * arcDirection(u1, u2, s));
+    }
+    controls[n - 2] = end - Eigen::Vector3d(h * t2);
+    controls[n - 1] = end;
+    std::vector<double> knots(n + 4);
+    for (int j = 0; j < n + 4; ++j)
+        knots[j] = j <= 3 ? 0.0 : j >= n ? 1.0 : static_cast<double>(j - 3) / (n - 3);
+    const BSplineCurve curve(controls, knots, 3);
+    std::vector<Point3D> points;
+    for (int i = 0; i < k; ++i)
+        points.push_back(curve.evaluate(static_cast<double>(i) / (k - 1)));
+    points.front() = start;
+    points.back() = end;
+    return points;
+}
+
+std::vector<Point3D> CanalSurfaceConstructor::generateConfigurableCrossSection(const CanalCrossSection& section,
+                                                                               const CanalSurfaceConfig& config)
+{
+    const int k = config.cross_section_resolution;
+    if (section.has_contact_points && section.has_surface_tangents && config.cross_section_type == 1)
+        return generateConstrainedBSplineCrossSection(section.center, section.contact_point1, section.contact_point2,
+                                                      section.surface_tangent1, section.surface_tangent2,
+                                                      section.radius, config.bspline_control_points, k);
+    if (section.has_contact_points && config.cross_section_type == 0)
+        return generateArcCrossSection(section.center, section.contact_point1, section.contact_point2, section.radius,
+                                       k);
+    return generateCircularCrossSection(section.center, section.radius, section.normal, section.binormal, k);
+}
+
+std::unique_ptr<BSplineCurve> CanalSurfaceConstructor::sectionCurve(const CanalCrossSection& section)
+{
+    const Eigen::Vector3d c = section.center.asVector();
+    const double r = section.radius;
+    std::function<Point3D(double)> shape;
+    if (section.has_contact_points) {
+        const Eigen::Vector3d u1 = unitOr(section.contact_point1 - section.center, section.normal.asVector());
+        const Eigen::Vector3d u2 = unitOr(section.contact_point2 - section.center, section.binormal.asVector());
+        shape = [=](double s) { return Point3D(c + r * arcDirection(u1, u2, s)); };
+    } else {
+        const Eigen::Vector3d a = section.normal.asVector();
+        const Eigen::Vector3d b = section.binormal.asVector();
+        shape = [=](double s) {
+            const double theta = 2.0 * std::numbers::pi * s;
+            return Point3D(c + r * (std::cos(theta) * a + std::sin(theta) * b));
+        };
+    }
+    return CurveUtils::approximateParametricShape(shape, 0.0, 1.0, 3, kSectionTolerance * r, {});
+}
+
+std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createSurfaceFromPointCloud(
+    const std::vector<CanalCrossSection>& sections, const CanalSurfaceConfig& config)
+{
+    std::vector<Point3D> points;
+    for (const auto& section : sections) {
+        if (!section.is_valid)
+            continue;
+        const auto sectionPoints = generateConfigurableCrossSection(section, config);
+        points.insert(points.end(), sectionPoints.begin(), sectionPoints.end());
+    }
+    if (points.empty())
+        return nullptr;
+    if (foundation::debugOutputEnabled()) {
+        utils::GeometrySaver::saveIntersectionPoints(
+            points, utils::GeometrySaver::generateTimestampedFilename("debug_canal_sample_points", "torvex"),
+            "Canal Surface Sample Points for SurfaceEngine1");
+    }
+    SurfaceEngine1 engine(points, config.degree_u, config.degree_v);
+    if (!engine.initialize())
+        return nullptr;
+    engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+    auto surface = engine.getBsplineSurface();
+    if (!surface || !surface->isValid())
+        return nullptr;
+    return surface;
+}
+
+std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createSurfaceFromLofting(
+    const std::vector<CanalCrossSection>& sections, const CanalSurfaceConfig& config)
+{
+    std::vector<std::unique_ptr<Curve>> profiles;
+    for (const auto& section : sections) {
+        if (!section.is_valid)
+            continue;
+        auto curve = sectionCurve(section);
+        if (!curve)
+            return nullptr;
+        if (foundation::debugOutputEnabled() && config.save_debug_curves) {
+            utils::GeometrySaver::saveBSplineCurve(
+                *curve, utils::GeometrySaver::generateTimestampedFilename("debug_cross_section_curve", "torvex"),
+                "CrossSection_" + std::to_string(profiles.size()), "Rolling Ball Blend Cross-Section Curve");
+        }
+        profiles.push_back(std::move(curve));
+    }
+    if (profiles.size() < 2)
+        return nullptr;
+    const auto loft = LoftSurface::createSmoothLoft(std::move(profiles), LoftContinuity::G1);
+    if (!loft || !loft->isValid())
+        return nullptr;
+    auto surface = loft->toBSpline();
+    if (!surface || !surface->isValid())
+        return nullptr;
+    return surface;
+}
+
+std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableTube(const Curve& spine,
+                                                                           const RadiusProfile& profile,
+                                                                           int curveResolution,
+                                                                           int crossSectionResolution)
+{
+    const ParameterInterval interval = spine.getParameterInterval();
+    std::vector<CanalCrossSection> rings;
+    Vector3D normal;
+    Vector3D binormal;
+    Vector3D tangent;
+    for (int i = 0; i < curveResolution; ++i) {
+        const double s = static_cast<double>(i) / (curveResolution - 1);
+        const double t = interval.start + s * interval.length();
+        if (!computeCrossSectionFrame(spine, t, normal, binormal, tangent))
+            return nullptr;
+        rings.push_back(framedSection(spine.evaluate(t), profile.at(s), s, normal, binormal, tangent));
+    }
+    CanalSurfaceConfig config;
+    config.curve_resolution = curveResolution;
+    config.cross_section_resolution = crossSectionResolution;
+    return createSurfaceFromLofting(rings, config);
+}
+
+std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(
+    const Curve& spine, const Surface& surface1, const Surface& surface2, double radius,
+    const CanalSurfaceConfig& config, const std::vector<ContactPoint>& contacts1,
+    const std::vector<ContactPoint>& contacts2)
+{
+    if (!validateConfig(config) || !spine.isValid() || !(radius > 0.0) || !std::isfinite(radius))
+        return nullptr;
+    const auto sections = generateCrossSections(spine, surface1, surface2, radius, config, contacts1, contacts2);
+    if (sections.empty())
+        return nullptr;
+    return config.construction_method == 0 ? createSurfaceFromPointCloud(sections, config)
+                                           : createSurfaceFromLofting(sections, config);
+}
+
+} // namespace orn::geometry::blend

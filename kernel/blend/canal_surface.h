@@ -1,0 +1,122 @@
+#pragma once
+
+// Canal surfaces: the surface swept by a ball of radius r whose centre runs along a spine while it
+// touches two surfaces. At positions along the spine a cross section is framed (the plane of the
+// ball centre and its two contacts, or the plane normal to the spine) and its points made: the arc
+// of the ball between the contacts, a constrained B-spline through them, or the full circle. The
+// sections become one B-spline surface by fitting their points (method 0, surface engine 1) or by
+// lofting their curves (any other method): each section an arc or circle approximated within
+// kSectionTolerance · r by a cubic B-spline over the angle, lofted smoothly in the spine direction.
+
+#include "blend/contact_point_solver.h"
+#include "blend/radius_profile.h"
+#include "curves/bspline_curve.h"
+#include "surfaces/bspline_surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orn::geometry::blend {
+
+struct CanalSurfaceConfig {
+    std::int32_t curve_resolution = 50;         // 3 .. 1000 spine samples
+    std::int32_t cross_section_resolution = 20; // 3 .. 100 points per section
+    std::int32_t degree_u = 3;                  // 1 .. 7
+    std::int32_t degree_v = 3;                  // 1 .. 7
+    double position_tolerance = 1e-6;
+    double parameter_tolerance = 1e-8;
+    // 0 point cloud ("point_cloud"), any other value lofting ("lofting").
+    std::int32_t construction_method = 0;
+    bool save_debug_curves = true;
+    // 0 arc between the contacts, 1 constrained B-spline, other values the full circle.
+    std::int32_t cross_section_type = 0;
+    std::int32_t bspline_control_points = 7;
+    bool use_surface_tangents = true;
+};
+
+struct CanalCrossSection {
+    CanalCrossSection(const foundation::Point3D& c, const foundation::Vector3D& t, double r, double s)
+        : center(c), tangent(t), radius(r), parameter(s), is_valid(true)
+    {
+    }
+    foundation::Point3D center;
+    foundation::Vector3D tangent; // unit normal of the section plane
+    foundation::Vector3D normal;  // first unit in-plane axis
+    foundation::Vector3D binormal;
+    double radius;
+    double parameter;
+    bool is_valid;
+    foundation::Point3D contact_point1;
+    foundation::Point3D contact_point2;
+    bool has_contact_points = false;
+    foundation::Vector3D surface_tangent1;
+    foundation::Vector3D surface_tangent2;
+    bool has_surface_tangents = false;
+};
+
+class CanalSurfaceConstructor {
+public:
+    // Distance within which a lofted section curve follows its exact arc or circle, relative to r.
+    static constexpr double kSectionTolerance = 1e-7;
+
+    // Null for invalid settings, spine or radius, no section, or a failed surface build.
+    static std::unique_ptr<BSplineSurface> constructCanalSurface(const Curve& spine, const Surface& surface1,
+                                                                 const Surface& surface2, double radius,
+                                                                 const CanalSurfaceConfig& config,
+                                                                 const std::vector<ContactPoint>& contacts1,
+                                                                 const std::vector<ContactPoint>& contacts2);
+    static bool validateConfig(const CanalSurfaceConfig& config);
+    // A tube round the spine through curveResolution full rings, the radius at each ring the
+    // profile at its fraction of the spine's parameter interval; lofted. Null when the spine has no
+    // direction somewhere or the loft fails.
+    static std::unique_ptr<BSplineSurface> createVariableTube(const Curve& spine, const RadiusProfile& profile,
+                                                              int curveResolution, int crossSectionResolution);
+
+    // From the paired contact lists when both are given, else by sampling the spine over its own
+    // parameter interval and solving the ball's contacts at each sample (a sample whose solve fails
+    // gets a full circle round the spine point).
+    static std::vector<CanalCrossSection> generateCrossSections(const Curve& spine, const Surface& surface1,
+                                                                const Surface& surface2, double radius,
+                                                                const CanalSurfaceConfig& config,
+                                                                const std::vector<ContactPoint>& contacts1,
+                                                                const std::vector<ContactPoint>& contacts2);
+
+    static std::unique_ptr<BSplineSurface> createSurfaceFromPointCloud(const std::vector<CanalCrossSection>& sections,
+                                                                       const CanalSurfaceConfig& config);
+    static std::unique_ptr<BSplineSurface> createSurfaceFromLofting(const std::vector<CanalCrossSection>& sections,
+                                                                    const CanalSurfaceConfig& config);
+
+    // Section frames: false when degenerate.
+    static bool computeCrossSectionFrame(const Curve& spine, double t, foundation::Vector3D& normal,
+                                         foundation::Vector3D& binormal, foundation::Vector3D& tangent);
+    static bool computeCrossSectionFrameFromContacts(const foundation::Point3D& center,
+                                                     const foundation::Point3D& contact1,
+                                                     const foundation::Point3D& contact2,
+                                                     foundation::Vector3D& normal, foundation::Vector3D& binormal,
+                                                     foundation::Vector3D& tangent);
+    // Unit vector perpendicular to the line from the contact to the centre.
+    static foundation::Vector3D extractSurfaceTangent(const foundation::Point3D& contact,
+                                                      const foundation::Point3D& center);
+
+    // count points round the circle (the first not repeated at the end).
+    static std::vector<foundation::Point3D> generateCircularCrossSection(const foundation::Point3D& center,
+                                                                         double radius,
+                                                                         const foundation::Vector3D& axis1,
+                                                                         const foundation::Vector3D& axis2, int count);
+    // count points on the shorter arc of radius r from the ray towards start to the ray towards end.
+    static std::vector<foundation::Point3D> generateArcCrossSection(const foundation::Point3D& center,
+                                                                    const foundation::Point3D& start,
+                                                                    const foundation::Point3D& end, double radius,
+                                                                    int count);
+    static std::vector<foundation::Point3D> generateConstrainedBSplineCrossSection(
+        const foundation::Point3D& center, const foundation::Point3D& start, const foundation::Point3D& end,
+        const foundation::Vector3D& startTangent, const foundation::Vector3D& endTangent, double radius,
+        int controlPointCount, int pointCount);
+    static std::vector<foundation::Point3D> generateConfigurableCrossSection(const CanalCrossSection& section,
+                                                                             const CanalSurfaceConfig& config);
+    // The section as a curve: its arc (with contacts) or full circle, within kSectionTolerance · r.
+    static std::unique_ptr<BSplineCurve> sectionCurve(const CanalCrossSection& section);
+};
+
+} // namespace orn::geometry::blend

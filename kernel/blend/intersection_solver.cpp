@@ -1,0 +1,145 @@
+#include "blend/intersection_solver.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orn::geometry::blend::detail {
+
+namespace {
+
+constexpr int kMaxNewtonIterations = 40;
+
+// Wraps (periodic) or clamps one parameter; true when it was clamped from outside.
+bool confineOne(double& value, double low, double high, bool periodic)
+{
+    const double length = high - low;
+    if (periodic && length > 0.0) {
+        if (value < low || value > high)
+            value = low + std::fmod(std::fmod(value - low, length) + length, length);
+        return false;
+    }
+    if (value < low) {
+        value = low;
+        return true;
+    }
+    if (value > high) {
+        value = high;
+        return true;
+    }
+    return false;
+}
+
+// Limits a Newton step to a quarter of each parameter range, so that a far first guess cannot
+// throw the iteration out of the region it started in.
+void limitStep(const Surface& surface1, const Surface& surface2, Eigen::Vector4d& step)
+{
+    const ParameterDomain d1 = surface1.getParameterDomain();
+    const ParameterDomain d2 = surface2.getParameterDomain();
+    const double ranges[4] = {d1.uLength(), d1.vLength(), d2.uLength(), d2.vLength()};
+    double scale = 1.0;
+    for (int k = 0; k < 4; ++k) {
+        const double limit = 0.25 * std::abs(ranges[k]);
+        if (limit > 0.0 && std::abs(step[k]) > limit)
+            scale = std::min(scale, limit / std::abs(step[k]));
+    }
+    step *= scale;
+}
+
+} // namespace
+
+int confineParameters(const Surface& surface1, const Surface& surface2, Parameters& x)
+{
+    const ParameterDomain d1 = surface1.getParameterDomain();
+    const ParameterDomain d2 = surface2.getParameterDomain();
+    const bool clamped[4] = {confineOne(x[0], d1.uMin, d1.uMax, surface1.isPeriodicU()),
+                             confineOne(x[1], d1.vMin, d1.vMax, surface1.isPeriodicV()),
+                             confineOne(x[2], d2.uMin, d2.uMax, surface2.isPeriodicU()),
+                             confineOne(x[3], d2.vMin, d2.vMax, surface2.isPeriodicV())};
+    for (int k = 0; k < 4; ++k) {
+        if (clamped[k])
+            return k;
+    }
+    return -1;
+}
+
+bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Parameters& x,
+                         const Constraint& constraint, double tolerance, double& gap)
+{
+    gap = std::numeric_limits<double>::infinity();
+    for (int iteration = 0; iteration <= kMaxNewtonIterations; ++iteration) {
+        const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 1);
+        const SurfaceEvaluation e2 = surface2.evaluateDerivatives(x[2], x[3], 1);
+        if (!e1.valid || !e2.valid)
+            return false;
+        const Eigen::Vector3d r = e1.point - e2.point;
+        gap = r.norm();
+        const int rows = constraint.usePlane ? 4 : 3;
+        Eigen::VectorXd residual(rows);
+        residual.head<3>() = r;
+        if (constraint.usePlane)
+            residual[3] = constraint.planeNormal.dot(e1.point.asVector() - constraint.planePoint);
+        if (!residual.allFinite())
+            return false;
+        if (residual.norm() < 0.01 * tolerance)
+            return true;
+        if (iteration == kMaxNewtonIterations)
+            break;
+
+        Eigen::MatrixXd jacobian(rows, 4);
+        jacobian.block<3, 1>(0, 0) = e1.du.asVector();
+        jacobian.block<3, 1>(0, 1) = e1.dv.asVector();
+        jacobian.block<3, 1>(0, 2) = -e2.du.asVector();
+        jacobian.block<3, 1>(0, 3) = -e2.dv.asVector();
+        if (constraint.usePlane) {
+            jacobian(3, 0) = constraint.planeNormal.dot(e1.du.asVector());
+            jacobian(3, 1) = constraint.planeNormal.dot(e1.dv.asVector());
+            jacobian(3, 2) = 0.0;
+            jacobian(3, 3) = 0.0;
+        }
+        if (constraint.fixedIndex >= 0)
+            jacobian.col(constraint.fixedIndex).setZero();
+        Eigen::Vector4d step = jacobian.completeOrthogonalDecomposition().solve(-residual);
+        if (!step.allFinite())
+            return false;
+        limitStep(surface1, surface2, step);
+        x += step;
+        confineParameters(surface1, surface2, x);
+    }
+    // Out of iterations: accept only a gap (and plane distance) that already meets the tolerance.
+    const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 0);
+    const Point3D p2 = surface2.evaluate(x[2], x[3]);
+    gap = e1.point.distanceTo(p2);
+    const bool inPlane = !constraint.usePlane ||
+                         std::abs(constraint.planeNormal.dot(e1.point.asVector() - constraint.planePoint)) < tolerance;
+    return gap < tolerance && inPlane;
+}
+
+Eigen::Vector3d intersectionTangent(const Surface& surface1, const Surface& surface2, const Parameters& x)
+{
+    const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 1);
+    const SurfaceEvaluation e2 = surface2.evaluateDerivatives(x[2], x[3], 1);
+    if (!e1.valid || !e2.valid)
+        return Eigen::Vector3d::Zero();
+    const Eigen::Vector3d n1 = e1.du.asVector().cross(e1.dv.asVector());
+    const Eigen::Vector3d n2 = e2.du.asVector().cross(e2.dv.asVector());
+    const Eigen::Vector3d t = n1.cross(n2);
+    const double scale = n1.norm() * n2.norm();
+    if (!(scale > 0.0) || t.norm() < 1e-9 * scale)
+        return Eigen::Vector3d::Zero();
+    return t.normalized();
+}
+
+Eigen::Vector2d parameterStep(const SurfaceEvaluation& evaluation, const Eigen::Vector3d& step)
+{
+    Eigen::Matrix<double, 3, 2> tangents;
+    tangents.col(0) = evaluation.du.asVector();
+    tangents.col(1) = evaluation.dv.asVector();
+    const Eigen::Matrix2d normal = tangents.transpose() * tangents;
+    if (std::abs(normal.determinant()) < 1e-24 * std::max(1.0, normal.squaredNorm()))
+        return Eigen::Vector2d::Zero();
+    return normal.ldlt().solve(tangents.transpose() * step);
+}
+
+} // namespace orn::geometry::blend::detail

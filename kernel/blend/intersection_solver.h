@@ -1,0 +1,41 @@
+#pragma once
+
+// The numerical core shared by the intersection stages: points on two surfaces at once, found by
+// a minimum-norm Newton iteration in the four parameters (u1, v1, u2, v2), with optional side
+// conditions (a plane the point must lie in, one parameter held at its value).
+
+#include "surfaces/surface.h"
+
+#include <Eigen/Core>
+
+namespace orn::geometry::blend::detail {
+
+using Parameters = Eigen::Vector4d;
+
+// Puts the parameters into their surfaces' domains: periodic directions wrapped, the others
+// clamped. Returns the index of the first clamped component that lay outside, or -1.
+int confineParameters(const Surface& surface1, const Surface& surface2, Parameters& x);
+
+struct Constraint {
+    // Held at its current value (0..3), or -1.
+    int fixedIndex = -1;
+    // When set, the point must also lie in the plane through planePoint normal to planeNormal.
+    bool usePlane = false;
+    Eigen::Vector3d planePoint = Eigen::Vector3d::Zero();
+    Eigen::Vector3d planeNormal = Eigen::Vector3d::Zero();
+};
+
+// Moves x until S1(u1, v1) and S2(u2, v2) coincide within `tolerance` (and the side conditions
+// hold). Writes the final gap; false when it did not converge inside the domains.
+bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Parameters& x,
+                         const Constraint& constraint, double tolerance, double& gap);
+
+// Unit direction of the intersection at x (N1 × N2); zero where the surfaces touch tangentially,
+// a normal is degenerate or an evaluation fails.
+Eigen::Vector3d intersectionTangent(const Surface& surface1, const Surface& surface2, const Parameters& x);
+
+// Parameter change on one surface that moves its point by `step` (least squares in the tangent
+// plane); zero where the tangent plane is degenerate.
+Eigen::Vector2d parameterStep(const SurfaceEvaluation& evaluation, const Eigen::Vector3d& step);
+
+} // namespace orn::geometry::blend::detail

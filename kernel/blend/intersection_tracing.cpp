@@ -1,0 +1,345 @@
+// Branches of an intersection marched from their seeds, fitted, judged and filtered; the driver
+// that chains the stages, and the plane variant.
+
+#include "blend/intersection_solver.h"
+#include "blend/surface_intersection.h"
+#include "curves/curve_fitting.h"
+#include "foundation/debug_output.h"
+#include "io/geometry_saver.h"
+#include "surfaces/plane_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orn::geometry::blend {
+
+using detail::Parameters;
+using foundation::Point3D;
+
+namespace {
+
+constexpr double kMaxTurnCosine = 0.96; // about 16° between the tangents of one step
+constexpr int kStepHalvings = 8;
+
+IntersectionPoint pointAt(const Surface& surface1, const Surface& surface2, const Parameters& x)
+{
+    const Point3D p1 = surface1.evaluate(x[0], x[1]);
+    const Point3D p2 = surface2.evaluate(x[2], x[3]);
+    return IntersectionPoint(p1.midpoint(p2), x[0], x[1], x[2], x[3], p1.distanceTo(p2));
+}
+
+// The point where the branch leaves the domain: the parameter that left held on its bound.
+std::optional<Parameters> solveBoundaryEnd(const Surface& surface1, const Surface& surface2, Parameters guess)
+{
+    const int leaving = detail::confineParameters(surface1, surface2, guess);
+    if (leaving < 0)
+        return std::nullopt;
+    detail::Constraint constraint;
+    constraint.fixedIndex = leaving;
+    double gap = 0.0;
+    if (!detail::solveOnBothSurfaces(surface1, surface2, guess, constraint,
+                                     SurfaceIntersectionGenerator::kPointTolerance, gap))
+        return std::nullopt;
+    return guess;
+}
+
+// One marching step of length about h from x along t: the corrected parameters, or the end of the
+// branch on the domain boundary (`atBoundary`), or nothing.
+std::optional<Parameters> marchStep(const Surface& surface1, const Surface& surface2, const Parameters& x,
+                                    const Eigen::Vector3d& t, double h, bool& atBoundary)
+{
+    atBoundary = false;
+    const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 1);
+    const SurfaceEvaluation e2 = surface2.evaluateDerivatives(x[2], x[3], 1);
+    if (!e1.valid || !e2.valid)
+        return std::nullopt;
+    Parameters predicted = x;
+    predicted.head<2>() += detail::parameterStep(e1, h * t);
+    predicted.tail<2>() += detail::parameterStep(e2, h * t);
+    const Eigen::Vector3d start = e1.point.midpoint(e2.point).asVector();
+
+    Parameters corrected = predicted;
+    const bool leftDomain = detail::confineParameters(surface1, surface2, corrected) >= 0;
+    detail::Constraint plane;
+    plane.usePlane = true;
+    plane.planePoint = start + h * t;
+    plane.planeNormal = t;
+    double gap = 0.0;
+    if (!leftDomain &&
+        detail::solveOnBothSurfaces(surface1, surface2, corrected, plane, SurfaceIntersectionGenerator::kPointTolerance,
+                                    gap))
+        return corrected;
+    if (!leftDomain)
+        return std::nullopt;
+    // The step crosses the boundary: end the branch where it meets it, when that lies ahead.
+    auto end = solveBoundaryEnd(surface1, surface2, predicted);
+    if (!end)
+        return std::nullopt;
+    const Eigen::Vector3d reached = pointAt(surface1, surface2, *end).point.asVector() - start;
+    if (reached.dot(t) <= 0.0 || reached.norm() > 2.0 * h)
+        return std::nullopt;
+    atBoundary = true;
+    return end;
+}
+
+double distanceToSegment(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b)
+{
+    const Eigen::Vector3d ab = b - a;
+    const double length2 = ab.squaredNorm();
+    const double s = length2 > 0.0 ? std::clamp((p - a).dot(ab) / length2, 0.0, 1.0) : 0.0;
+    return (a + s * ab - p).norm();
+}
+
+double distanceToChain(const Point3D& p, const std::vector<IntersectionPoint>& chain)
+{
+    if (chain.size() == 1)
+        return p.distanceTo(chain.front().point);
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+        best = std::min(best, distanceToSegment(p.asVector(), chain[k].point.asVector(), chain[k + 1].point.asVector()));
+    return best;
+}
+
+double boxDiagonal(const Surface& surface)
+{
+    return surface.getBoundingBox().diagonal().magnitude();
+}
+
+void saveDebugPoints(const std::vector<IntersectionPoint>& points, const SurfaceIntersectionConfig& config)
+{
+    if (!foundation::debugOutputEnabled() || !config.debug_save_points || points.empty())
+        return;
+    std::vector<Point3D> coordinates;
+    for (const auto& p : points)
+        coordinates.push_back(p.point);
+    utils::GeometrySaver::saveIntersectionPoints(
+        coordinates, utils::GeometrySaver::generateTimestampedFilename("debug_intersection_points", "torvex"),
+        "SSI Module - " + std::to_string(points.size()) + " intersection points before curve tracing");
+}
+
+} // namespace
+
+IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Surface& surface1,
+                                                                       const Surface& surface2,
+                                                                       const IntersectionPoint& start, double step,
+                                                                       int maxSteps)
+{
+    IntersectionCurve curve;
+    if (!start.valid || !(step > 0.0))
+        return curve;
+    const Parameters origin(start.u1, start.v1, start.u2, start.v2);
+    const Eigen::Vector3d startTangent = detail::intersectionTangent(surface1, surface2, origin);
+    curve.points.push_back(start);
+    if (startTangent.isZero())
+        return curve;
+
+    std::vector<IntersectionPoint> backward;
+    for (const double direction : {1.0, -1.0}) {
+        std::vector<IntersectionPoint>& chain = direction > 0.0 ? curve.points : backward;
+        Parameters x = origin;
+        Eigen::Vector3d previousTangent = direction * startTangent;
+        double h = step;
+        double travelled = 0.0;
+        for (int k = 0; k < maxSteps; ++k) {
+            Eigen::Vector3d t = detail::intersectionTangent(surface1, surface2, x);
+            if (t.isZero())
+                break;
+            if (t.dot(previousTangent) < 0.0)
+                t = -t;
+            bool atBoundary = false;
+            std::optional<Parameters> next;
+            for (int halving = 0; halving <= kStepHalvings && !next; ++halving, h *= 0.5) {
+                next = marchStep(surface1, surface2, x, t, h, atBoundary);
+                if (next && !atBoundary) {
+                    const Eigen::Vector3d nextTangent = detail::intersectionTangent(surface1, surface2, *next);
+                    if (std::abs(nextTangent.dot(t)) < kMaxTurnCosine)
+                        next.reset();
+                }
+                if (next)
+                    break;
+            }
+            if (!next)
+                break;
+            const IntersectionPoint reached = pointAt(surface1, surface2, *next);
+            travelled += reached.point.distanceTo(chain.empty() ? start.point : chain.back().point);
+            // Back at the start after going round: the branch is a closed loop.
+            if (direction > 0.0 && travelled > 3.0 * step && reached.point.distanceTo(start.point) < 1.5 * h) {
+                curve.points.push_back(start);
+                curve.is_closed = true;
+                break;
+            }
+            chain.push_back(reached);
+            if (atBoundary)
+                break;
+            x = *next;
+            previousTangent = t;
+            h = std::min(step, 1.5 * h);
+        }
+        if (curve.is_closed)
+            break;
+    }
+    curve.points.insert(curve.points.begin(), backward.rbegin(), backward.rend());
+    return curve;
+}
+
+std::unique_ptr<BSplineCurve> SurfaceIntersectionGenerator::fitBSplineThroughPoints(
+    const std::vector<IntersectionPoint>& points, double tolerance)
+{
+    if (points.size() < 2 || !(tolerance > 0.0))
+        return nullptr;
+    std::vector<Point3D> coordinates;
+    for (const auto& p : points) {
+        if (coordinates.empty() || p.point.distanceTo(coordinates.back()) > 1e-12)
+            coordinates.push_back(p.point);
+    }
+    if (coordinates.size() < 2)
+        return nullptr;
+    const int degree = std::min(3, static_cast<int>(coordinates.size()) - 1);
+    return CurveUtils::fitBSplineToPoints(coordinates, degree, tolerance, 0);
+}
+
+CurveQualityMetrics SurfaceIntersectionGenerator::assessCurveQuality(const std::vector<IntersectionPoint>& points,
+                                                                     double tolerance)
+{
+    CurveQualityMetrics metrics;
+    if (points.size() < 2) {
+        metrics.is_redundant = true;
+        return metrics;
+    }
+    metrics.point_count = static_cast<std::int32_t>(points.size());
+    double turning = 0.0;
+    int turns = 0;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        metrics.arc_length += points[k].point.distanceTo(points[k + 1].point);
+        if (k == 0)
+            continue;
+        const Eigen::Vector3d a = points[k].point - points[k - 1].point;
+        const Eigen::Vector3d b = points[k + 1].point - points[k].point;
+        const double local = 0.5 * (a.norm() + b.norm());
+        if (local > 1e-12 && a.norm() > 0.0 && b.norm() > 0.0) {
+            turning += std::acos(std::clamp(a.normalized().dot(b.normalized()), -1.0, 1.0)) / local;
+            ++turns;
+        }
+    }
+    metrics.chord_length = points.front().point.distanceTo(points.back().point);
+    metrics.curvature_variation = turns > 0 ? turning / turns : 0.0;
+    if (metrics.arc_length > 0.0) {
+        metrics.point_density = metrics.point_count / metrics.arc_length;
+        metrics.chord_ratio = metrics.chord_length / metrics.arc_length;
+    }
+    metrics.is_redundant = metrics.arc_length < tolerance;
+    if (!metrics.is_redundant) {
+        metrics.quality_score = 0.4 * std::min(1.0, metrics.arc_length / (50.0 * tolerance)) +
+                                0.3 * std::min(1.0, metrics.point_density / 100.0) +
+                                0.2 * std::min(1.0, metrics.curvature_variation / 0.5) +
+                                0.1 * std::max(0.0, 1.0 - metrics.chord_ratio);
+    }
+    return metrics;
+}
+
+std::vector<IntersectionCurve> SurfaceIntersectionGenerator::filterRedundantCurves(std::vector<IntersectionCurve> curves,
+                                                                                   double tolerance)
+{
+    for (auto& curve : curves)
+        curve.quality = assessCurveQuality(curve.points, tolerance);
+    std::stable_sort(curves.begin(), curves.end(), [](const IntersectionCurve& a, const IntersectionCurve& b) {
+        return a.quality.arc_length > b.quality.arc_length;
+    });
+    std::vector<IntersectionCurve> kept;
+    for (auto& curve : curves) {
+        if (curve.quality.is_redundant)
+            continue;
+        const bool covered = std::any_of(kept.begin(), kept.end(), [&](const IntersectionCurve& other) {
+            return std::all_of(curve.points.begin(), curve.points.end(), [&](const IntersectionPoint& p) {
+                return distanceToChain(p.point, other.points) <= tolerance;
+            });
+        });
+        if (!covered)
+            kept.push_back(std::move(curve));
+    }
+    return kept;
+}
+
+std::optional<SurfaceIntersectionConfig> SurfaceIntersectionGenerator::resolveConfiguration(
+    const SurfaceIntersectionConfig& config)
+{
+    SurfaceIntersectionConfig working = config;
+    if (!(working.tolerance > 0.0) || !std::isfinite(working.tolerance))
+        return std::nullopt;
+    if (working.grid_resolution < 0) {
+        const double scaled = 1.0 / (10.0 * working.tolerance);
+        working.grid_resolution = working.coarse_auto_grid
+                                      ? static_cast<int>(std::min(std::max(30.0, std::trunc(50.0 * scaled)), 100.0))
+                                      : static_cast<int>(std::min(std::max(50.0, std::trunc(100.0 * scaled)), 200.0));
+    }
+    if (working.max_grid_resolution < 0)
+        working.max_grid_resolution = std::min(2 * working.grid_resolution, 300);
+    const bool valid = working.grid_resolution >= 5 && working.grid_resolution <= 500 &&
+                       working.max_grid_resolution >= working.grid_resolution &&
+                       working.max_grid_resolution <= 1000 && working.max_iterations >= 10 &&
+                       working.step_size > 0.0 && working.step_size < 1.0 && working.max_steps >= 1 &&
+                       working.max_steps <= 10000;
+    if (!valid)
+        return std::nullopt;
+    return working;
+}
+
+std::vector<IntersectionCurve> SurfaceIntersectionGenerator::computeIntersectionCurves(
+    const Surface& surface1, const Surface& surface2, const SurfaceIntersectionConfig& config)
+{
+    const auto working = resolveConfiguration(config);
+    if (!working || !surface1.isValid() || !surface2.isValid())
+        return {};
+    const std::vector<IntersectionPoint> seeds = findIntersectionPoints(surface1, surface2, working->grid_resolution);
+    saveDebugPoints(seeds, *working);
+    const double step = working->step_size * std::min(boxDiagonal(surface1), boxDiagonal(surface2));
+    if (!(step > 0.0))
+        return {};
+
+    std::vector<IntersectionCurve> curves;
+    for (std::size_t k = 0; k < seeds.size(); ++k) {
+        const bool covered = std::any_of(curves.begin(), curves.end(), [&](const IntersectionCurve& c) {
+            return distanceToChain(seeds[k].point, c.points) < 2.0 * step;
+        });
+        if (covered)
+            continue;
+        IntersectionCurve curve = traceIntersectionCurve(surface1, surface2, seeds[k], step, working->max_steps);
+        if (curve.points.size() < 2)
+            continue;
+        curve.group_index = static_cast<std::int32_t>(k);
+        curves.push_back(std::move(curve));
+    }
+    curves = filterRedundantCurves(std::move(curves), working->tolerance);
+    std::vector<IntersectionCurve> fitted;
+    for (auto& curve : curves) {
+        curve.curve = fitBSplineThroughPoints(curve.points, working->tolerance);
+        if (curve.curve && curve.curve->isValid())
+            fitted.push_back(std::move(curve));
+    }
+    return fitted;
+}
+
+std::vector<IntersectionCurve> SurfaceIntersectionGenerator::intersectWithPlane(const Surface& surface,
+                                                                               const Point3D& origin,
+                                                                               const foundation::Vector3D& normal,
+                                                                               const SurfaceIntersectionConfig& config)
+{
+    const double length = normal.magnitude();
+    if (!(length > 0.0) || !std::isfinite(length) || !origin.asVector().allFinite() || !surface.isValid())
+        return {};
+    const Eigen::Vector3d n = normal.asVector() / length;
+    const Eigen::Vector3d helper = std::abs(n.x()) < 0.9 ? Eigen::Vector3d::UnitX() : Eigen::Vector3d::UnitY();
+    const Eigen::Vector3d a = n.cross(helper).normalized();
+    const Eigen::Vector3d b = n.cross(a);
+    // A plane patch that covers the surface's whole box, centred under the box's centre.
+    const BoundingBox box = surface.getBoundingBox();
+    const Eigen::Vector3d centre = box.center().asVector();
+    const Eigen::Vector3d foot = centre - n.dot(centre - origin.asVector()) * n;
+    const double half = boxDiagonal(surface) + 1e-6;
+    const PlaneSurface plane(Point3D(foot - half * a - half * b), foundation::Vector3D(a), foundation::Vector3D(b),
+                             2.0 * half, 2.0 * half);
+    return computeIntersectionCurves(surface, plane, config);
+}
+
+} // namespace orn::geometry::blend

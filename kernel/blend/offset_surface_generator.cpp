@@ -1,0 +1,182 @@
+#include "blend/offset_surface_generator.h"
+
+#include "blend/blend_text.h"
+#include "fitting/surface_evaluators.h"
+#include "foundation/debug_output.h"
+#include "io/geometry_saver.h"
+#include "surfaces/surface_refit.h"
+
+#include <cmath>
+
+namespace orn::geometry::blend {
+
+using foundation::Point3D;
+using foundation::Vector3D;
+
+namespace {
+
+constexpr int kMaxFitPasses = 12;
+constexpr int kCheckSamples = 25;
+
+std::shared_ptr<const Surface> borrow(const Surface& surface)
+{
+    return std::shared_ptr<const Surface>(&surface, [](const Surface*) {});
+}
+
+// The exact offset as the refit samples it: base point plus distance times the base's unit
+// normal, with the base's knots as the places where the offset may lose smoothness.
+class ExactOffsetInput final : public ExistingSurfaceEvaluator {
+public:
+    ExactOffsetInput(const Surface& base, OffsetSurfaceGenerator::DistanceField distance)
+        : ExistingSurfaceEvaluator(borrow(base)), base(base), distance(std::move(distance))
+    {
+    }
+
+    bool evaluate(double u, double v, Point3D& position, Vector3D* derivatives, int order,
+                  EvaluateSurfaceQuadrant) const override
+    {
+        if (derivatives != nullptr && order > 0)
+            return false;
+        // One evaluation gives point and normal; only a degenerate point (a pole) asks the surface
+        // for the limit of its neighbouring normals.
+        const SurfaceEvaluation e = base.evaluateDerivatives(u, v, 1);
+        if (!e.valid)
+            return false;
+        const Vector3D cross = e.du.cross(e.dv);
+        const double length = cross.magnitude();
+        const bool regular = length > Surface::kCollapsedRatio * e.du.magnitude() * e.dv.magnitude() && length > 0.0;
+        const Vector3D normal = regular ? cross / length : base.getNormal(u, v);
+        if (normal.magnitude() < 0.5)
+            return false;
+        position = e.point + normal * distance(u, v);
+        return position.asVector().allFinite();
+    }
+
+private:
+    const Surface& base;
+    OffsetSurfaceGenerator::DistanceField distance;
+};
+
+std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const OffsetSurfaceGenerator::DistanceField& distance,
+                                               double scale, int resolution)
+{
+    if (!surface.isValid() || !(scale >= OffsetSurfaceGenerator::kMinimumDistance) ||
+        resolution < OffsetSurfaceGenerator::kMinimumResolution)
+        return nullptr;
+    std::vector<std::vector<Point3D>> points;
+    std::vector<std::vector<Vector3D>> normals;
+    OffsetSurfaceGenerator::sampleSurfaceWithNormals(surface, resolution, points, normals);
+    if (points.empty())
+        return nullptr;
+
+    const double tolerance = OffsetSurfaceGenerator::fitTolerance(surface, scale);
+    const ParameterDomain d = surface.getParameterDomain();
+    const ExactOffsetInput input(surface, distance);
+    SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, d.vMin, d.vMax), {tolerance, tolerance});
+    refit.initialize();
+    if (!refit.approximate(kMaxFitPasses) || !refit.getBSplineSurface())
+        return nullptr;
+    auto result = std::make_unique<BSplineSurface>(*refit.getBSplineSurface());
+    if (!result->isValid() ||
+        OffsetSurfaceGenerator::measureDeviation(*result, surface, distance, kCheckSamples) > tolerance)
+        return nullptr;
+
+    if (foundation::debugOutputEnabled()) {
+        std::vector<std::vector<Point3D>> moved = points;
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            for (std::size_t j = 0; j < moved[i].size(); ++j) {
+                const double u = d.uMin + d.uLength() * i / (resolution - 1);
+                const double v = d.vMin + d.vLength() * j / (resolution - 1);
+                moved[i][j] = moved[i][j] + normals[i][j] * distance(u, v);
+            }
+        }
+        utils::GeometrySaver::saveOffsetPointsGrid(
+            moved, utils::GeometrySaver::generateTimestampedFilename("debug_offset_points_grid", "torvex"),
+            "Offset Surface - " + std::to_string(moved.size() * moved.size()) + " offset points");
+        utils::GeometrySaver::saveBSplineSurface(
+            *result, utils::GeometrySaver::generateTimestampedFilename("debug_offset_surface", "torvex"),
+            "OffsetSurface_" + std::to_string(reinterpret_cast<std::uintptr_t>(result.get())),
+            "Offset Surface Creation - Distance: " + fixed6(distance(d.uMin, d.vMin)) +
+                ", Resolution: " + std::to_string(resolution) + ", Method: Refit");
+    }
+    return result;
+}
+
+} // namespace
+
+std::unique_ptr<BSplineSurface> OffsetSurfaceGenerator::createOffsetSurface(const Surface& surface, double distance,
+                                                                            int resolution)
+{
+    if (!std::isfinite(distance))
+        return nullptr;
+    return fitExactOffset(surface, [distance](double, double) { return distance; }, std::abs(distance), resolution);
+}
+
+std::unique_ptr<BSplineSurface> OffsetSurfaceGenerator::createVariableOffsetSurface(const Surface& surface,
+                                                                                    const DistanceField& distance,
+                                                                                    double scale, int resolution)
+{
+    return fitExactOffset(surface, distance, scale, resolution);
+}
+
+std::unique_ptr<BSplineSurface> OffsetSurfaceGenerator::createProfiledOffsetSurface(const Surface& surface,
+                                                                                    const RadiusProfile& profile,
+                                                                                    int direction, double scale,
+                                                                                    int resolution)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    auto distance = [&](double u, double v) {
+        const double t = direction == 0 ? (u - d.uMin) / d.uLength() : (v - d.vMin) / d.vLength();
+        return scale * profile.at(t);
+    };
+    return fitExactOffset(surface, distance, std::abs(scale) * profile.largest(), resolution);
+}
+
+void OffsetSurfaceGenerator::sampleSurfaceWithNormals(const Surface& surface, int resolution,
+                                                      std::vector<std::vector<Point3D>>& points,
+                                                      std::vector<std::vector<Vector3D>>& normals)
+{
+    points.clear();
+    normals.clear();
+    if (resolution < 2)
+        return;
+    const ParameterDomain d = surface.getParameterDomain();
+    points.assign(resolution, std::vector<Point3D>(resolution));
+    normals.assign(resolution, std::vector<Vector3D>(resolution));
+    for (int i = 0; i < resolution; ++i) {
+        const double u = d.uMin + d.uLength() * i / (resolution - 1);
+        for (int j = 0; j < resolution; ++j) {
+            const double v = d.vMin + d.vLength() * j / (resolution - 1);
+            points[i][j] = surface.evaluate(u, v);
+            normals[i][j] = surface.getNormal(u, v);
+            if (normals[i][j].magnitude() < 0.5 || !points[i][j].asVector().allFinite()) {
+                points.clear();
+                normals.clear();
+                return;
+            }
+        }
+    }
+}
+
+double OffsetSurfaceGenerator::fitTolerance(const Surface& surface, double largestDistance)
+{
+    return kRelativeFitTolerance * (std::abs(largestDistance) + surface.getBoundingBox().diagonal().magnitude());
+}
+
+double OffsetSurfaceGenerator::measureDeviation(const BSplineSurface& offset, const Surface& surface,
+                                                const DistanceField& distance, int samples)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    double deviation = 0.0;
+    for (int i = 0; i < samples; ++i) {
+        const double u = d.uMin + d.uLength() * (i + 0.5) / samples;
+        for (int j = 0; j < samples; ++j) {
+            const double v = d.vMin + d.vLength() * (j + 0.5) / samples;
+            const Point3D exact = surface.evaluate(u, v) + surface.getNormal(u, v) * distance(u, v);
+            deviation = std::max(deviation, offset.evaluate(u, v).distanceTo(exact));
+        }
+    }
+    return deviation;
+}
+
+} // namespace orn::geometry::blend

@@ -1,0 +1,415 @@
+#include "blend/rolling_ball_blend.h"
+
+#include "blend/blend_text.h"
+#include "blend/canal_surface.h"
+#include "blend/offset_surface_generator.h"
+#include "blend/surface_intersection.h"
+#include "blend/variable_spine_solver.h"
+#include "curves/curve_fitting.h"
+#include "foundation/debug_output.h"
+#include "interface/registry.h"
+#include "io/geometry_saver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orn::geometry::blend {
+
+using foundation::Point3D;
+using foundation::Vector3D;
+
+namespace {
+
+constexpr int kValidationSamples = 11;
+
+Point3D domainCentre(const Surface& surface)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    return surface.evaluate(0.5 * (d.uMin + d.uMax), 0.5 * (d.vMin + d.vMax));
+}
+
+Vector3D domainCentreNormal(const Surface& surface)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    return surface.getNormal(0.5 * (d.uMin + d.uMax), 0.5 * (d.vMin + d.vMax));
+}
+
+// Angle between two lines (normals of either orientation), in [0, π/2].
+double lineAngle(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
+{
+    return std::acos(std::clamp(std::abs(a.normalized().dot(b.normalized())), 0.0, 1.0));
+}
+
+} // namespace
+
+bool RollingBallBlendOrchestrator::acceptConfig(const RollingBallBlendConfig& config, RollingBallBlendResult& result)
+{
+    if (validateConfig(config))
+        return true;
+    result.message = "Invalid configuration parameters";
+    result.errors.push_back("Configuration validation failed");
+    return false;
+}
+
+bool RollingBallBlendOrchestrator::validateConfig(const RollingBallBlendConfig& c)
+{
+    return c.offset_resolution >= 3 && c.offset_resolution <= 200 && c.intersection_tolerance > 0.0 &&
+           c.intersection_resolution >= 5 && c.intersection_resolution <= 100 && c.curve_resolution >= 3 &&
+           c.curve_resolution <= 1000 && c.cross_section_resolution >= 3 && c.cross_section_resolution <= 100 &&
+           c.degree_u >= 1 && c.degree_u <= 7 && c.degree_v >= 1 && c.degree_v <= 7;
+}
+
+std::pair<double, double> RollingBallBlendOrchestrator::computeSmartOffsetDirections(const Surface& surface1,
+                                                                                      const Surface& surface2,
+                                                                                      double radius)
+{
+    const double r = std::abs(radius);
+    const Vector3D n1 = domainCentreNormal(surface1);
+    const Vector3D n2 = domainCentreNormal(surface2);
+    const double dot = n1.dot(n2);
+    if (dot > 0.1)
+        return {r, r};
+    if (dot < -0.1)
+        return {-r, -r};
+    const Eigen::Vector3d between = domainCentre(surface2) - domainCentre(surface1);
+    return {n1.asVector().dot(between) > 0.0 ? r : -r, n2.asVector().dot(-between) > 0.0 ? r : -r};
+}
+
+void RollingBallBlendOrchestrator::recordPerformanceMetrics(RollingBallBlendResult& result,
+                                                            std::chrono::steady_clock::time_point start)
+{
+    result.computation_time_ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+std::unique_ptr<BSplineCurve> RollingBallBlendOrchestrator::executeModule2(const BSplineSurface& offset1,
+                                                                           const BSplineSurface& offset2,
+                                                                           double radius,
+                                                                           const RollingBallBlendConfig& config,
+                                                                           RollingBallBlendResult& result)
+{
+    SurfaceIntersectionConfig intersection;
+    intersection.tolerance = std::min(config.intersection_tolerance, kSpineTolerance * radius);
+    intersection.grid_resolution = config.intersection_resolution;
+    intersection.max_grid_resolution = config.intersection_max_resolution;
+    intersection.max_iterations = config.intersection_max_iterations;
+    intersection.step_size = config.intersection_step_size;
+    intersection.max_steps = config.intersection_max_steps;
+    auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(offset1, offset2, intersection);
+    if (curves.empty()) {
+        result.errors.push_back("No intersection curves found between offset surfaces");
+        return nullptr;
+    }
+    if (!curves.front().curve || !curves.front().curve->isValid()) {
+        result.errors.push_back("Primary intersection curve is invalid");
+        return nullptr;
+    }
+    if (curves.size() > 1)
+        result.warnings.push_back("The offsets meet in " + std::to_string(curves.size()) +
+                                  " branches; the blend follows the longest");
+    return std::move(curves.front().curve);
+}
+
+bool RollingBallBlendOrchestrator::executeModule3Validation(const Curve& spine, const Surface& surface1,
+                                                            const Surface& surface2, double radius,
+                                                            const RollingBallBlendConfig& config,
+                                                            RollingBallBlendResult& result,
+                                                            std::vector<ContactPoint>& contacts1,
+                                                            std::vector<ContactPoint>& contacts2)
+{
+    const int n = config.curve_resolution;
+    const ParameterInterval interval = spine.getParameterInterval();
+    ContactPointConfig contactConfig;
+    contactConfig.position_tolerance = config.contact_position_tolerance;
+    contactConfig.parameter_tolerance = config.contact_parameter_tolerance;
+    contactConfig.residual_tolerance = config.contact_residual_tolerance;
+    contactConfig.max_iterations = config.contact_max_iterations;
+    contactConfig.step_factor = config.contact_step_factor;
+    VariableSpineConfig spineConfig;
+    spineConfig.residual_tolerance = config.contact_residual_tolerance;
+    spineConfig.damping = 0.0;
+    spineConfig.step_factor = 1.0;
+
+    std::vector<ContactPoint> found1;
+    std::vector<ContactPoint> found2;
+    int successes = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = interval.start + interval.length() * i / (n - 1);
+        const Point3D p = spine.evaluate(t);
+        const CurveEvaluation e = spine.evaluateDerivatives(t, 1);
+        const Vector3D direction =
+            e.valid && e.derivatives[0].magnitude() > 0.0 ? e.derivatives[0] : Vector3D(1, 0, 0);
+        // The ball in the section plane of the spine point; the free-centre ball near it where
+        // that plane holds none.
+        auto [c1, c2] = ContactPointSolver::computeContactPoints(surface1, surface2,
+                                                                 ContactConstraintSystem(radius, p, direction),
+                                                                 contactConfig);
+        if (!c1.converged) {
+            const VariableSpineResult free =
+                VariableSpineContactSolver::solveVariableSpineContact(surface1, surface2, radius, &p, spineConfig);
+            if (free.converged) {
+                c1 = {free.contact_point1, free.normal1, free.center, free.u1, free.v1,
+                      std::abs(free.center.distanceTo(free.contact_point1) - radius), free.residual_norm, true,
+                      free.iterations};
+                c2 = {free.contact_point2, free.normal2, free.center, free.u2, free.v2,
+                      std::abs(free.center.distanceTo(free.contact_point2) - radius), free.residual_norm, true,
+                      free.iterations};
+            }
+        }
+        if (!c1.converged || !c2.converged)
+            continue;
+        ++successes;
+        found1.push_back(c1);
+        found2.push_back(c2);
+        // The spine comes from fitted offsets: the ball may sit beside it by their fit tolerance.
+        if (c1.center.distanceTo(p) > kRadiusTolerance * radius)
+            result.warnings.push_back("Sphere center inconsistency at t=" + fixed6(t));
+    }
+    const bool ok = successes >= n / 2;
+    double largest = 0.0;
+    for (const auto* list : {&found1, &found2}) {
+        for (const auto& c : *list)
+            largest = std::max(largest, c.distance_error);
+    }
+    if (largest > 1e-3 * radius)
+        result.warnings.push_back("Large distance errors in contact points (max=" + fixed6(largest) + ")");
+    if (!ok)
+        result.warnings.push_back("Contact constraint validation has issues (" +
+                                  fixed6(100.0 * successes / n) + "% success rate)");
+    contacts1 = std::move(found1);
+    contacts2 = std::move(found2);
+    return ok;
+}
+
+std::unique_ptr<BSplineSurface> RollingBallBlendOrchestrator::executeModule4(
+    const Curve& spine, const Surface& surface1, const Surface& surface2, double radius,
+    const RollingBallBlendConfig& config, RollingBallBlendResult& result, const std::vector<ContactPoint>& contacts1,
+    const std::vector<ContactPoint>& contacts2)
+{
+    CanalSurfaceConfig canal;
+    canal.curve_resolution = config.curve_resolution;
+    canal.cross_section_resolution = config.cross_section_resolution;
+    canal.degree_u = config.degree_u;
+    canal.degree_v = config.degree_v;
+    canal.position_tolerance = config.canal_tolerance;
+    canal.construction_method = config.canal_method;
+    canal.save_debug_curves = config.save_cross_section_curves;
+    auto surface =
+        CanalSurfaceConstructor::constructCanalSurface(spine, surface1, surface2, radius, canal, contacts1, contacts2);
+    if (!surface) {
+        result.errors.push_back("Canal surface construction failed");
+        return nullptr;
+    }
+    if (!surface->isValid()) {
+        result.errors.push_back(config.canal_method == 0 ? "SurfaceEngine1 created surface is invalid"
+                                                         : "Constructed canal surface is invalid");
+        return nullptr;
+    }
+    return surface;
+}
+
+void RollingBallBlendOrchestrator::validateBlendResult(RollingBallBlendResult& result, const Surface& surface1,
+                                                       const Surface& surface2, double radius, const Curve& spine)
+{
+    if (!result.blend_surface)
+        return;
+    const BSplineSurface& blend = *result.blend_surface;
+    const ParameterDomain d = blend.getParameterDomain();
+    double sum = 0.0;
+    double deviation = 0.0;
+    int count = 0;
+    for (int i = 0; i < kValidationSamples; ++i) {
+        for (int j = 0; j < kValidationSamples; ++j) {
+            const Point3D p = blend.evaluate(d.uMin + d.uLength() * i / (kValidationSamples - 1),
+                                             d.vMin + d.vLength() * j / (kValidationSamples - 1));
+            const double distance = p.distanceTo(spine.evaluate(spine.getClosestParameter(p)));
+            sum += distance;
+            deviation = std::max(deviation, std::abs(distance - radius));
+            ++count;
+        }
+    }
+    result.achieved_radius = sum / count;
+    result.radius_deviation = deviation;
+
+    // Along each boundary of the blend that lies on one of the surfaces (a contact curve): the
+    // angle between the blend's normal and that surface's normal.
+    double angle = 0.0;
+    int contactCurves = 0;
+    const double onSurface = 1e-4 * radius;
+    for (int side = 0; side < 4; ++side) {
+        for (const Surface* surface : {&surface1, &surface2}) {
+            double sideAngle = 0.0;
+            bool touches = true;
+            for (int k = 0; k < kValidationSamples && touches; ++k) {
+                const double s = static_cast<double>(k) / (kValidationSamples - 1);
+                const double u = side < 2 ? (side == 0 ? d.uMin : d.uMax) : d.uMin + s * d.uLength();
+                const double v = side < 2 ? d.vMin + s * d.vLength() : (side == 2 ? d.vMin : d.vMax);
+                const Point3D p = blend.evaluate(u, v);
+                const auto [su, sv] = surface->getClosestParameter(p);
+                touches = surface->evaluate(su, sv).distanceTo(p) < onSurface;
+                const Vector3D blendNormal = blend.getNormal(u, v);
+                const Vector3D surfaceNormal = surface->getNormal(su, sv);
+                if (touches && blendNormal.magnitude() > 0.5 && surfaceNormal.magnitude() > 0.5)
+                    sideAngle = std::max(sideAngle, lineAngle(blendNormal.asVector(), surfaceNormal.asVector()));
+            }
+            if (touches) {
+                ++contactCurves;
+                angle = std::max(angle, sideAngle);
+            }
+        }
+    }
+    result.g1_continuity_error = contactCurves > 0 ? angle : std::numbers::pi / 2.0;
+    if (contactCurves < 2)
+        result.warnings.push_back("The blend meets the surfaces along " + std::to_string(contactCurves) +
+                                  " of its boundaries (2 expected)");
+    if (result.radius_deviation >= kRadiusTolerance * radius)
+        result.warnings.push_back("Radius deviation exceeds tolerance");
+    if (result.g1_continuity_error >= kG1Tolerance)
+        result.warnings.push_back("G1 continuity issues detected");
+}
+
+void RollingBallBlendOrchestrator::completeFromOffsets(const Surface& surface1, const Surface& surface2,
+                                                       double radius, std::unique_ptr<BSplineSurface> offset1,
+                                                       std::unique_ptr<BSplineSurface> offset2,
+                                                       const RollingBallBlendConfig& config,
+                                                       RollingBallBlendResult& result,
+                                                       std::chrono::steady_clock::time_point start)
+{
+    auto spine = executeModule2(*offset1, *offset2, radius, config, result);
+    if (!spine) {
+        result.message = "Module 2 failed: No blend of radius " + fixed6(radius) +
+                         " exists between the surfaces (the offsets do not intersect)";
+        result.errors.push_back("Surface intersection failed");
+        return;
+    }
+    if (foundation::debugOutputEnabled()) {
+        utils::GeometrySaver::saveBSplineCurve(
+            *spine, utils::GeometrySaver::generateTimestampedFilename("debug_spine_curve_intersection", "torvex"),
+            "SpineCurve", "Rolling Ball Blend intersection spine curve - Radius: " + fixed6(radius));
+    }
+    std::vector<ContactPoint> contacts1;
+    std::vector<ContactPoint> contacts2;
+    if (config.enable_validation) {
+        if (executeModule3Validation(*spine, surface1, surface2, radius, config, result, contacts1, contacts2))
+            saveContactPointTriplets(contacts1, contacts2);
+        else
+            result.warnings.push_back("Contact point validation warnings (proceeding anyway)");
+        // The solved ball centres are the spine itself; the offsets' intersection only approached
+        // it within their fit tolerance.
+        if (contacts1.size() >= 4) {
+            std::vector<Point3D> centres;
+            for (const auto& c : contacts1)
+                centres.push_back(c.center);
+            if (auto exact = CurveUtils::fitBSplineToPoints(centres, 3, kSpineTolerance * radius, 0))
+                spine = std::move(exact);
+        }
+    }
+    auto blend = executeModule4(*spine, surface1, surface2, radius, config, result, contacts1, contacts2);
+    if (!blend) {
+        result.message = "Module 4 failed: Could not construct canal surface";
+        result.errors.push_back("Canal surface construction failed");
+        return;
+    }
+    result.blend_surface = std::move(blend);
+    if (config.enable_validation)
+        validateBlendResult(result, surface1, surface2, radius, *spine);
+    if (!config.cleanup_intermediate) {
+        result.offset_surface1 = std::move(offset1);
+        result.offset_surface2 = std::move(offset2);
+        result.spine_curve = std::move(spine);
+    }
+    if (foundation::debugOutputEnabled()) {
+        utils::GeometrySaver::saveBSplineSurface(
+            *result.blend_surface, utils::GeometrySaver::generateTimestampedFilename("debug_blend_surface", "torvex"),
+            "BlendSurface", "Rolling Ball Blend Surface - Radius: " + fixed6(radius) +
+                                ", Method: " + (config.canal_method == 0 ? "SurfaceEngine1" : "Lofting"));
+    }
+    recordPerformanceMetrics(result, start);
+    result.success = true;
+    result.message = "Rolling ball blend completed successfully";
+}
+
+RollingBallBlendResult RollingBallBlendOrchestrator::createRollingBallBlend(const Surface& surface1,
+                                                                            const Surface& surface2, double radius,
+                                                                            const RollingBallBlendConfig& config)
+{
+    RollingBallBlendResult result;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        if (!acceptConfig(config, result))
+            return result;
+        if (!surface1.isValid() || !surface2.isValid()) {
+            result.message = "Invalid input surfaces";
+            result.errors.push_back("One or both input surfaces are invalid");
+            return result;
+        }
+        if (!(radius > 0.0) || !std::isfinite(radius)) {
+            result.message = "Invalid radius";
+            result.errors.push_back("Radius must be positive");
+            return result;
+        }
+        const auto [d1, d2] = computeSmartOffsetDirections(surface1, surface2, radius);
+        auto offset1 = OffsetSurfaceGenerator::createOffsetSurface(surface1, d1, config.offset_resolution);
+        auto offset2 = OffsetSurfaceGenerator::createOffsetSurface(surface2, d2, config.offset_resolution);
+        if (!offset1 || !offset2) {
+            result.message = "Module 1 failed: Could not create offset surfaces";
+            result.errors.push_back("Failed to create one or both offset surfaces");
+            result.errors.push_back("Offset surface generation failed");
+            return result;
+        }
+        if (foundation::debugOutputEnabled()) {
+            utils::GeometrySaver::saveOffsetSurfaces(
+                *offset1, *offset2,
+                utils::GeometrySaver::generateTimestampedFilename("debug_offset_surfaces_combined", "torvex"),
+                "Module1_RollingBall_Both", d1, d2);
+        }
+        completeFromOffsets(surface1, surface2, radius, std::move(offset1), std::move(offset2), config, result, start);
+    } catch (const std::exception& error) {
+        result = RollingBallBlendResult{};
+        result.message = std::string("Module 5 orchestration error: ") + error.what();
+        result.errors.push_back(error.what());
+        recordPerformanceMetrics(result, start);
+    }
+    return result;
+}
+
+RollingBallBlendResult RollingBallBlendOrchestrator::createRollingBallBlendFromHandles(
+    int surface1, int surface2, double radius, const RollingBallBlendConfig& config)
+{
+    const auto first = orn_internal::getSurfaceShared<Surface>(surface1);
+    const auto second = orn_internal::getSurfaceShared<Surface>(surface2);
+    if (!first || !second) {
+        RollingBallBlendResult result;
+        result.message = "Invalid input surfaces";
+        result.errors.push_back("Surface handle " + std::to_string(first ? surface2 : surface1) + " names no surface");
+        return result;
+    }
+    return createRollingBallBlend(*first, *second, radius, config);
+}
+
+RollingBallBlendResult RollingBallBlendOrchestrator::createRollingBallBlendWithManualOffsets(
+    const Surface& surface1, const Surface& surface2, double radius, std::unique_ptr<BSplineSurface> offset1,
+    std::unique_ptr<BSplineSurface> offset2, const RollingBallBlendConfig& config)
+{
+    RollingBallBlendResult result;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        if (!acceptConfig(config, result))
+            return result;
+        if (!offset1 || !offset2 || !offset1->isValid() || !offset2->isValid()) {
+            result.message = "Invalid manual offset surfaces";
+            result.errors.push_back("One or both manual offset surfaces are invalid");
+            return result;
+        }
+        completeFromOffsets(surface1, surface2, radius, std::move(offset1), std::move(offset2), config, result, start);
+    } catch (const std::exception& error) {
+        result = RollingBallBlendResult{};
+        result.message = "Manual offset blend orchestration failed";
+        result.errors.push_back(std::string("Orchestration error: ") + error.what());
+        recordPerformanceMetrics(result, start);
+    }
+    return result;
+}
+
+} // namespace orn::geometry::blend

@@ -1,0 +1,77 @@
+#pragma once
+
+// Intersection of two surfaces, and of a surface with a plane, as traced and fitted curves.
+//
+// Entry points for other kernel code:
+//  - computeIntersectionCurves(s1, s2, config): every branch of S1 ∩ S2 as an IntersectionCurve.
+//    Each branch holds its ordered points, each on both surfaces within kPointTolerance with its
+//    parameters (u1, v1) on S1 and (u2, v2) on S2, and a cubic B-spline within config.tolerance
+//    of those points. A closed branch repeats its first point at the end and has is_closed set.
+//  - intersectWithPlane(surface, origin, normal, config): the same for a surface and an unbounded
+//    plane (u2, v2 are then coordinates in the plane).
+// Parameters are the surfaces' own (their parameter domains, periodic directions wrapped), never a
+// unit square. Nothing is registered; the caller owns the curves.
+//
+// How: both surfaces are sampled on a grid over their domains, close sample pairs found through a
+// KD-tree are pulled onto both surfaces by a minimum-norm Newton iteration, and from each seed not
+// yet covered a branch is marched in both directions (predictor along N1 × N2, corrector on both
+// surfaces in the plane normal to the step) until it closes on itself or reaches a boundary, where
+// the end point is solved on the boundary itself.
+
+#include "blend/intersection_records.h"
+#include "surfaces/surface.h"
+
+#include <optional>
+#include <vector>
+
+namespace orn::geometry::blend {
+
+class SurfaceIntersectionGenerator {
+public:
+    // Distance from both surfaces within which a point counts as an intersection point.
+    static constexpr double kPointTolerance = 1e-9;
+
+    static std::vector<IntersectionCurve> computeIntersectionCurves(const Surface& surface1, const Surface& surface2,
+                                                                    const SurfaceIntersectionConfig& config);
+    // A plane normal of length 0 (or non-finite data) gives no curve.
+    static std::vector<IntersectionCurve> intersectWithPlane(const Surface& surface, const foundation::Point3D& origin,
+                                                             const foundation::Vector3D& normal,
+                                                             const SurfaceIntersectionConfig& config);
+
+    // Settings with the automatic (negative) values replaced; nullopt when they are out of range:
+    // tolerance > 0, grid 5..500, maximum grid from the grid to 1000, at least 10 iterations, step
+    // strictly inside (0, 1), 1..10000 steps.
+    static std::optional<SurfaceIntersectionConfig> resolveConfiguration(const SurfaceIntersectionConfig& config);
+
+    // The point pulled onto both surfaces from its parameters: `valid` only when the gap fell
+    // below kPointTolerance, with the point then the midpoint of the two surface points.
+    static IntersectionPoint refineIntersectionPoint(const Surface& surface1, const Surface& surface2,
+                                                     const IntersectionPoint& start);
+
+    // Seed points of both surfaces (converged, one per crossing region of the sample grids).
+    static std::vector<IntersectionPoint> findIntersectionPoints(const Surface& surface1, const Surface& surface2,
+                                                                 int resolution);
+    // Points of the surface on the plane: sign changes of the signed distance along isoCount
+    // iso-parameter lines in each direction, located by bisection to kPointTolerance; u2, v2 are 0.
+    static std::vector<IntersectionPoint> findPlaneIntersectionPointsFast(const Surface& surface,
+                                                                          const foundation::Point3D& origin,
+                                                                          const foundation::Vector3D& normal,
+                                                                          int isoCount);
+
+    // One branch through the start point, marched both ways with steps of at most `step`.
+    static IntersectionCurve traceIntersectionCurve(const Surface& surface1, const Surface& surface2,
+                                                    const IntersectionPoint& start, double step, int maxSteps);
+
+    // A cubic (lower for fewer than 4 points) B-spline within tolerance of every point; empty
+    // when no such fit exists.
+    static std::unique_ptr<BSplineCurve> fitBSplineThroughPoints(const std::vector<IntersectionPoint>& points,
+                                                                 double tolerance);
+
+    static CurveQualityMetrics assessCurveQuality(const std::vector<IntersectionPoint>& points, double tolerance);
+    // Keeps every distinct branch: drops a curve shorter than the tolerance, or one whose points all
+    // lie within the tolerance of a longer kept curve.
+    static std::vector<IntersectionCurve> filterRedundantCurves(std::vector<IntersectionCurve> curves,
+                                                                double tolerance);
+};
+
+} // namespace orn::geometry::blend

@@ -1,0 +1,240 @@
+// Rolling-ball blends between two registered surfaces, stored by handle.
+
+#include "blend/canal_surface.h"
+#include "blend/offset_surface_generator.h"
+#include "blend/radius_profile.h"
+#include "blend/rolling_ball_blend.h"
+#include "blend/surface_intersection.h"
+#include "interface/blend/blend_api_support.h"
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "interface/tolvane.h"
+
+#include <cmath>
+#include <optional>
+
+using orn::geometry::Surface;
+using orn::geometry::blend::CanalSurfaceConstructor;
+using orn::geometry::blend::OffsetSurfaceGenerator;
+using orn::geometry::blend::RadiusProfile;
+using orn::geometry::blend::RollingBallBlendConfig;
+using orn::geometry::blend::RollingBallBlendOrchestrator;
+using orn::geometry::blend::RollingBallBlendResult;
+using orn::geometry::blend::SurfaceIntersectionConfig;
+using orn::geometry::blend::SurfaceIntersectionGenerator;
+using orn_internal::fail;
+using orn_internal::runGuarded;
+
+namespace {
+
+constexpr double kLargestRadius = 1000.0;
+
+RollingBallBlendConfig blendConfig(int offset_resolution, int intersection_resolution, int curve_resolution,
+                                   int cross_section_resolution, int cleanup_intermediate, int enable_validation)
+{
+    RollingBallBlendConfig config;
+    config.offset_resolution = offset_resolution;
+    config.intersection_resolution = intersection_resolution;
+    config.intersection_max_resolution = 2 * intersection_resolution;
+    config.curve_resolution = curve_resolution;
+    config.cross_section_resolution = cross_section_resolution;
+    config.cleanup_intermediate = cleanup_intermediate != 0;
+    config.enable_validation = enable_validation != 0;
+    return config;
+}
+
+// The resolution ranges and surface lookups of the constant-radius functions; the code to return,
+// or none with both surfaces found.
+std::optional<int> checkResolutionsAndSurfaces(const std::string& function, int offset_resolution,
+                                               int intersection_resolution, int surface1, int surface2,
+                                               const Surface*& first, const Surface*& second)
+{
+    if (offset_resolution < 3 || offset_resolution > 200)
+        return fail(-1, function + ": Invalid offset resolution (must be 3-200)");
+    if (intersection_resolution < 5 || intersection_resolution > 100)
+        return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
+    first = orn_internal::findSurface(surface1);
+    if (first == nullptr)
+        return fail(-3, function + ": Surface 1 handle not found");
+    second = orn_internal::findSurface(surface2);
+    if (second == nullptr)
+        return fail(-3, function + ": Surface 2 handle not found");
+    return std::nullopt;
+}
+
+// "<function>: <message> | Errors: a, b" for a blend that was not built.
+int reportBlendFailure(const std::string& function, const RollingBallBlendResult& result)
+{
+    std::string text = function + ": " + result.message;
+    for (std::size_t k = 0; k < result.errors.size(); ++k)
+        text += (k == 0 ? " | Errors: " : ", ") + result.errors[k];
+    return fail(-4, text);
+}
+
+// The blend under a new handle; the offsets and the spine after it when the result kept them.
+int storeBlend(RollingBallBlendResult& result)
+{
+    const int blend = orn_internal::storeSurface(std::move(result.blend_surface));
+    if (result.offset_surface1)
+        orn_internal::storeSurface(std::move(result.offset_surface1));
+    if (result.offset_surface2)
+        orn_internal::storeSurface(std::move(result.offset_surface2));
+    if (result.spine_curve)
+        orn_internal::storeCurve(std::move(result.spine_curve));
+    return blend;
+}
+
+} // namespace
+
+TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double radius, int offset_resolution,
+                                          int intersection_resolution, int curve_resolution,
+                                          int cross_section_resolution, int cleanup_intermediate,
+                                          int enable_validation)
+{
+    const std::string function = "create_rolling_ball_blend";
+    return runGuarded(function.c_str(), -4, [&] {
+        if (!(radius > 0.0) || !std::isfinite(radius))
+            return fail(-1, function + ": Invalid radius (must be > 0)");
+        const Surface* first = nullptr;
+        const Surface* second = nullptr;
+        if (auto code = checkResolutionsAndSurfaces(function, offset_resolution, intersection_resolution, surface1,
+                                                    surface2, first, second))
+            return *code;
+        const RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
+                                                          cross_section_resolution, cleanup_intermediate,
+                                                          enable_validation);
+        auto result = RollingBallBlendOrchestrator::createRollingBallBlend(*first, *second, radius, config);
+        if (!result.success || !result.blend_surface)
+            return reportBlendFailure(function, result);
+        return storeBlend(result);
+    });
+}
+
+TOLVANE_API int create_rolling_ball_blend_with_method(int surface1, int surface2, double radius, int canal_method,
+                                                      int save_cross_section_curves, int offset_resolution,
+                                                      int intersection_resolution, int curve_resolution,
+                                                      int cross_section_resolution, int cleanup_intermediate,
+                                                      int enable_validation)
+{
+    const std::string function = "create_rolling_ball_blend_with_method";
+    return runGuarded(function.c_str(), -4, [&] {
+        if (!(radius > 0.0) || !std::isfinite(radius))
+            return fail(-1, function + ": Invalid radius (must be > 0)");
+        if (canal_method != 0 && canal_method != 1)
+            return fail(-1, function + ": Invalid canal method (0=point_cloud, 1=lofting)");
+        const Surface* first = orn_internal::findSurface(surface1);
+        if (first == nullptr)
+            return fail(-3, function + ": Surface 1 not found");
+        const Surface* second = orn_internal::findSurface(surface2);
+        if (second == nullptr)
+            return fail(-3, function + ": Surface 2 not found");
+        RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
+                                                    cross_section_resolution, cleanup_intermediate, enable_validation);
+        config.canal_method = canal_method;
+        config.save_cross_section_curves = save_cross_section_curves != 0;
+        // Only the blend is stored by this function.
+        config.cleanup_intermediate = true;
+        auto result = RollingBallBlendOrchestrator::createRollingBallBlend(*first, *second, radius, config);
+        if (!result.success || !result.blend_surface)
+            return reportBlendFailure(function, result);
+        return storeBlend(result);
+    });
+}
+
+TOLVANE_API int create_rolling_ball_blend_manual_directions(int surface1, int surface2, double offset_distance1,
+                                                            double offset_distance2, int offset_resolution,
+                                                            int intersection_resolution, int curve_resolution,
+                                                            int cross_section_resolution, int cleanup_intermediate,
+                                                            int enable_validation)
+{
+    const std::string function = "create_rolling_ball_blend_manual_directions";
+    return runGuarded(function.c_str(), -4, [&] {
+        if (!(std::abs(offset_distance1) > 0.0) || !(std::abs(offset_distance2) > 0.0) ||
+            !std::isfinite(offset_distance1) || !std::isfinite(offset_distance2))
+            return fail(-1, function + ": Invalid offset distances (must be non-zero)");
+        const Surface* first = nullptr;
+        const Surface* second = nullptr;
+        if (auto code = checkResolutionsAndSurfaces(function, offset_resolution, intersection_resolution, surface1,
+                                                    surface2, first, second))
+            return *code;
+        auto offset1 = OffsetSurfaceGenerator::createOffsetSurface(*first, offset_distance1, offset_resolution);
+        auto offset2 = OffsetSurfaceGenerator::createOffsetSurface(*second, offset_distance2, offset_resolution);
+        if (!offset1 || !offset2)
+            return fail(-4, function + ": Failed to create offset surfaces");
+        if (!offset1->isValid() || !offset2->isValid())
+            return fail(-8, function + ": Created offset surfaces are invalid");
+        RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
+                                                    cross_section_resolution, cleanup_intermediate, enable_validation);
+        // The ball that fits both distances best: their geometric mean.
+        const double radius = std::sqrt(std::abs(offset_distance1 * offset_distance2));
+        auto result = RollingBallBlendOrchestrator::createRollingBallBlendWithManualOffsets(
+            *first, *second, radius, std::move(offset1), std::move(offset2), config);
+        if (!result.success || !result.blend_surface)
+            return reportBlendFailure(function, result);
+        return storeBlend(result);
+    });
+}
+
+TOLVANE_API int create_variable_rolling_ball_blend(int surface1, int surface2, int point_count,
+                                                   const double* parameters, const double* radii,
+                                                   int interpolation_type, int offset_resolution,
+                                                   int intersection_resolution, int curve_resolution,
+                                                   int cross_section_resolution, int cleanup_intermediate,
+                                                   int enable_validation)
+{
+    const std::string function = "create_variable_rolling_ball_blend";
+    return runGuarded(function.c_str(), -4, [&] {
+        if (auto code = orn_internal::checkControlArrays(function, point_count, parameters, radii))
+            return *code;
+        if (auto code = orn_internal::checkControlEntries(function, point_count, parameters, radii, kLargestRadius))
+            return *code;
+        if (interpolation_type < 0 || interpolation_type > 3)
+            return fail(-1, function + ": Invalid interpolation type");
+        if (offset_resolution < 3 || offset_resolution > 100)
+            return fail(-1, function + ": Invalid offset resolution (must be 3-100)");
+        if (intersection_resolution < 5 || intersection_resolution > 100)
+            return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
+        if (curve_resolution < 3 || curve_resolution > 1000)
+            return fail(-1, function + ": Invalid curve resolution (must be 3-1000)");
+        if (cross_section_resolution < 3 || cross_section_resolution > 100)
+            return fail(-1, function + ": Invalid cross-section resolution (must be 3-100)");
+        const Surface* first = orn_internal::findSurface(surface1);
+        if (first == nullptr)
+            return fail(-3, function + ": Invalid surface 1 handle");
+        const Surface* second = orn_internal::findSurface(surface2);
+        if (second == nullptr)
+            return fail(-3, function + ": Invalid surface 2 handle");
+
+        const RadiusProfile profile(parameters, radii, point_count);
+        const auto [d1, d2] = RollingBallBlendOrchestrator::computeSmartOffsetDirections(*first, *second, profile.mean());
+        auto offset1 = OffsetSurfaceGenerator::createProfiledOffsetSurface(*first, profile, 0, d1 > 0.0 ? 1.0 : -1.0,
+                                                                           offset_resolution);
+        if (!offset1)
+            return fail(-4, function + ": Module 1 offset surface 1 failed");
+        auto offset2 = OffsetSurfaceGenerator::createProfiledOffsetSurface(*second, profile, 0, d2 > 0.0 ? 1.0 : -1.0,
+                                                                           offset_resolution);
+        if (!offset2)
+            return fail(-4, function + ": Module 1 offset surface 2 failed");
+
+        SurfaceIntersectionConfig intersection;
+        intersection.tolerance = RollingBallBlendOrchestrator::kSpineTolerance * profile.mean();
+        intersection.grid_resolution = intersection_resolution;
+        intersection.max_grid_resolution = 2 * intersection_resolution;
+        auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(*offset1, *offset2, intersection);
+        if (curves.empty())
+            return fail(-4, function + ": No blend exists for these radii (the offset surfaces do not intersect)");
+        auto blend = CanalSurfaceConstructor::createVariableTube(*curves.front().curve, profile, curve_resolution,
+                                                                 cross_section_resolution);
+        if (!blend)
+            return fail(-4, function + ": Module 4 canal surface failed");
+        if (enable_validation != 0 && !blend->isValid())
+            return fail(-8, function + ": Surface validity check failed");
+        const int handle = orn_internal::storeSurface(std::move(blend));
+        if (cleanup_intermediate == 0) {
+            orn_internal::storeSurface(std::move(offset1));
+            orn_internal::storeSurface(std::move(offset2));
+            orn_internal::storeCurve(std::move(curves.front().curve));
+        }
+        return handle;
+    });
+}

@@ -1,0 +1,119 @@
+#include "blend/canal_surface.h"
+#include "curves/line_curve.h"
+#include "interface/bad_input_support.h"
+#include "surfaces/plane_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
+using orn::geometry::PlaneSurface;
+using orn::geometry::blend::CanalCrossSection;
+using orn::geometry::blend::CanalSurfaceConfig;
+using orn::geometry::blend::CanalSurfaceConstructor;
+using tolvane_test::lastError;
+
+TEST(CanalSections, ArcRunsBetweenTheContactRaysAtTheRadius)
+{
+    const Point3D centre(1, 0, 1);
+    const auto arc = CanalSurfaceConstructor::generateArcCrossSection(centre, Point3D(1, 0, 0.2), Point3D(0.5, 0, 1),
+                                                                      1.0, 3);
+    ASSERT_EQ(arc.size(), 3u);
+    EXPECT_NEAR(arc[0].distanceTo(Point3D(1, 0, 0)), 0.0, 1e-12);
+    EXPECT_NEAR(arc[2].distanceTo(Point3D(0, 0, 1)), 0.0, 1e-12);
+    const double h = 1.0 - std::sqrt(0.5);
+    EXPECT_NEAR(arc[1].distanceTo(Point3D(h, 0, h)), 0.0, 1e-12);
+}
+
+TEST(CanalSections, ConstrainedBSplineKeepsItsEndsAndSettlesItsCounts)
+{
+    const Point3D centre(1, 0, 1);
+    const Point3D a(1, 0, 0);
+    const Point3D b(0, 0, 1);
+    const auto points = CanalSurfaceConstructor::generateConstrainedBSplineCrossSection(
+        centre, a, b, Vector3D(-1, 0, 0), Vector3D(0, 0, -1), 1.0, 12, 5);
+    ASSERT_EQ(points.size(), 20u);
+    EXPECT_EQ(points.front().distanceTo(a), 0.0);
+    EXPECT_EQ(points.back().distanceTo(b), 0.0);
+}
+
+TEST(CanalSections, SectionCurveFollowsItsCircleWithinTheSectionTolerance)
+{
+    CanalCrossSection ring(Point3D(0, 0, 2), Vector3D(0, 0, 1), 1.5, 0.0);
+    ring.normal = Vector3D(1, 0, 0);
+    ring.binormal = Vector3D(0, 1, 0);
+    const auto curve = CanalSurfaceConstructor::sectionCurve(ring);
+    ASSERT_TRUE(curve);
+    for (int k = 0; k <= 40; ++k) {
+        const Point3D p = curve->evaluate(k / 40.0);
+        EXPECT_NEAR(std::hypot(p.x(), p.y()), 1.5, CanalSurfaceConstructor::kSectionTolerance * 1.5 * 1.01);
+        EXPECT_NEAR(p.z(), 2.0, 1e-12);
+    }
+}
+
+TEST(CanalSurface, SampledSpineBetweenPerpendicularPlanesGivesTheBallArcs)
+{
+    const PlaneSurface floor(Point3D(0, -2, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 4.0, 4.0);
+    const PlaneSurface wall(Point3D(0, -2, 0), Vector3D(0, 1, 0), Vector3D(0, 0, 1), 4.0, 4.0);
+    const orn::geometry::LineCurve spine(Point3D(0.5, -1, 0.5), Point3D(0.5, 1, 0.5));
+    CanalSurfaceConfig config;
+    config.curve_resolution = 6;
+    const auto sections = CanalSurfaceConstructor::generateCrossSections(spine, floor, wall, 0.5, config, {}, {});
+    ASSERT_EQ(sections.size(), 6u);
+    for (const auto& s : sections) {
+        ASSERT_TRUE(s.has_contact_points);
+        EXPECT_NEAR(s.contact_point1.z(), 0.0, 1e-9);
+        EXPECT_NEAR(s.contact_point2.x(), 0.0, 1e-9);
+        EXPECT_NEAR(std::abs(s.tangent.y()), 1.0, 1e-9);
+    }
+    config.construction_method = 1;
+    const auto lofted = CanalSurfaceConstructor::constructCanalSurface(spine, floor, wall, 0.5, config, {}, {});
+    ASSERT_TRUE(lofted);
+    for (const double u : {0.0, 0.3, 1.0}) {
+        for (const double v : {0.0, 0.5, 1.0}) {
+            const Point3D p = lofted->evaluate(u, v);
+            EXPECT_NEAR(std::hypot(p.x() - 0.5, p.z() - 0.5), 0.5, 1e-6);
+        }
+    }
+    CanalSurfaceConfig bad;
+    bad.cross_section_resolution = 101;
+    EXPECT_FALSE(CanalSurfaceConstructor::constructCanalSurface(spine, floor, wall, 0.5, bad, {}, {}));
+    EXPECT_FALSE(CanalSurfaceConstructor::constructCanalSurface(spine, floor, wall, 0.0, config, {}, {}));
+}
+
+class CanalApi : public tolvane_test::RegistryTest {};
+
+TEST_F(CanalApi, CanalAndVariableTubeAreStored)
+{
+    const int floor = create_surface_plane(0, -2, 0, 4, 0, 0, 0, 4, 0);
+    const int wall = create_surface_plane(0, -2, 0, 0, 4, 0, 0, 0, 4);
+    const int spine = create_curve_line(0.5, -1, 0.5, 0.5, 1, 0.5);
+    const int canal = create_canal_surface(spine, floor, wall, 0.5, 10, 12);
+    ASSERT_GT(canal, 0) << lastError();
+    for (const double u : {0.0, 0.4, 1.0}) {
+        for (const double v : {0.0, 0.7, 1.0}) {
+            const HostPoint3D p = evaluate_surface_at_parameter(canal, u, v);
+            EXPECT_NEAR(std::hypot(p.x - 0.5, p.z - 0.5), 0.5, 1e-6);
+        }
+    }
+
+    // A tube along x whose radius rises from 2 to 4; its rings are circles round the spine.
+    const int axis = create_curve_line(0, 0, 0, 3, 0, 0);
+    const double parameters[] = {0.0, 1.0};
+    const double radii[] = {2.0, 4.0};
+    const int tube = create_variable_canal_surface(axis, -7, -8, 2, parameters, radii, 0, 5, 12);
+    ASSERT_GT(tube, 0) << lastError();
+    for (const double u : {0.0, 0.25, 0.6}) {
+        for (const double v : {0.0, 0.5, 1.0}) {
+            const HostPoint3D p = evaluate_surface_at_parameter(tube, u, v);
+            EXPECT_NEAR(std::hypot(p.y, p.z), 2.0 + 2.0 * p.x / 3.0, 1e-6);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+#include "blend/contact_point_solver.h"
+#include "blend/rolling_ball_blend.h"
+#include "blend/variable_spine_solver.h"
+#include "interface/bad_input_support.h"
+#include "interface/surface_api_support.h"
+#include "surfaces/cylinder_surface.h"
+#include "surfaces/plane_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
+using orn::geometry::PlaneSurface;
+using orn::geometry::blend::ContactConstraintSystem;
+using orn::geometry::blend::ContactPointConfig;
+using orn::geometry::blend::ContactPointSolver;
+using orn::geometry::blend::RollingBallBlendConfig;
+using orn::geometry::blend::RollingBallBlendOrchestrator;
+using orn::geometry::blend::VariableSpineConfig;
+using orn::geometry::blend::VariableSpineContactSolver;
+using tolvane_test::lastError;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The floor z = 0 (normal +z) and the wall x = 0 (normal +x), both 4 × 4, meeting at 90° along y.
+PlaneSurface floorPlane() { return PlaneSurface(Point3D(0, -2, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 4.0, 4.0); }
+PlaneSurface wallPlane() { return PlaneSurface(Point3D(0, -2, 0), Vector3D(0, 1, 0), Vector3D(0, 0, 1), 4.0, 4.0); }
+
+// Distance of p from the line x = r, z = r along y: the spine of a ball of radius r in the corner.
+double distanceFromSpine(const Point3D& p, double r) { return std::hypot(p.x() - r, p.z() - r); }
+
+TEST(ContactPoints, BallBetweenPerpendicularPlanesTouchesBothAtItsRadius)
+{
+    const PlaneSurface floor = floorPlane();
+    const PlaneSurface wall = wallPlane();
+    const double r = 0.7;
+    ContactPointConfig config;
+    config.residual_tolerance = 1e-10;
+    const auto [c1, c2] = ContactPointSolver::computeContactPoints(
+        floor, wall, ContactConstraintSystem(r, Point3D(0.9, 0.5, 0.6), Vector3D(0, 1, 0)), config);
+    ASSERT_TRUE(c1.converged);
+    ASSERT_TRUE(c2.converged);
+    EXPECT_NEAR(c1.center.distanceTo(Point3D(r, 0.5, r)), 0.0, 1e-9);
+    EXPECT_NEAR(c1.position.z(), 0.0, 1e-12);
+    EXPECT_NEAR(c2.position.x(), 0.0, 1e-12);
+    EXPECT_NEAR(c1.center.distanceTo(c1.position), r, 1e-9);
+    EXPECT_NEAR(c2.center.distanceTo(c2.position), r, 1e-9);
+    EXPECT_LT(c1.distance_error, 1e-9);
+}
+
+TEST(ContactPoints, InvalidBallOrSettingsGiveDefaultRecords)
+{
+    const PlaneSurface floor = floorPlane();
+    const PlaneSurface wall = wallPlane();
+    ContactPointConfig badStep;
+    badStep.step_factor = 1.5;
+    const ContactConstraintSystem noTangent(1.0, Point3D(1, 0, 1), Vector3D(0, 0, 0));
+    const ContactConstraintSystem good(1.0, Point3D(1, 0, 1), Vector3D(0, 1, 0));
+    EXPECT_FALSE(ContactPointSolver::computeContactPoints(floor, wall, noTangent, {}).first.converged);
+    EXPECT_FALSE(ContactPointSolver::computeContactPoints(floor, wall, good, badStep).first.converged);
+    EXPECT_TRUE(ContactPointSolver::computeContactPoints(floor, wall, good, {}).first.converged);
+}
+
+TEST(VariableSpine, FreeBallSettlesOnTheSpineAndMarchesAlongIt)
+{
+    const PlaneSurface floor = floorPlane();
+    const PlaneSurface wall = wallPlane();
+    VariableSpineConfig config;
+    config.damping = 0.0;
+    config.step_factor = 1.0;
+    config.residual_tolerance = 1e-10;
+    const Point3D hint(1.3, -0.5, 0.8);
+    const auto result = VariableSpineContactSolver::solveVariableSpineContact(floor, wall, 1.0, &hint, config);
+    ASSERT_TRUE(result.converged) << result.status;
+    EXPECT_NEAR(distanceFromSpine(result.center, 1.0), 0.0, 1e-9);
+    EXPECT_EQ(result.status, "Converged successfully");
+
+    const auto spine = VariableSpineContactSolver::generateConstraintBasedSpine(floor, wall, 1.0, hint, 5, config);
+    ASSERT_EQ(spine.size(), 5u);
+    for (std::size_t k = 0; k < spine.size(); ++k) {
+        EXPECT_TRUE(spine[k].converged);
+        EXPECT_NEAR(distanceFromSpine(spine[k].center, 1.0), 0.0, 1e-9);
+        if (k > 0)
+            EXPECT_NEAR(std::abs(spine[k].center.y() - spine[k - 1].center.y()), 0.1, 1e-6);
+    }
+    EXPECT_EQ(VariableSpineContactSolver::solveVariableSpineContact(floor, wall, 1e-12, &hint, config).status,
+              "Invalid inputs");
+}
+
+TEST(RollingBallBlend, BlendBetweenPerpendicularPlanesIsAQuarterCylinder)
+{
+    const PlaneSurface floor = floorPlane();
+    const PlaneSurface wall = wallPlane();
+    const double r = 1.0;
+    RollingBallBlendConfig config;
+    config.curve_resolution = 12;
+    auto result = RollingBallBlendOrchestrator::createRollingBallBlend(floor, wall, r, config);
+    ASSERT_TRUE(result.success) << result.message;
+    ASSERT_TRUE(result.blend_surface);
+    EXPECT_LT(result.radius_deviation, 1e-4 * r);
+    EXPECT_NEAR(result.achieved_radius, r, 1e-4 * r);
+    EXPECT_LT(result.g1_continuity_error, RollingBallBlendOrchestrator::kG1Tolerance);
+    EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
+
+    const auto& blend = *result.blend_surface;
+    const auto d = blend.getParameterDomain();
+    for (int i = 0; i <= 8; ++i) {
+        for (int j = 0; j <= 8; ++j) {
+            const Point3D p = blend.evaluate(d.uMin + d.uLength() * i / 8.0, d.vMin + d.vLength() * j / 8.0);
+            EXPECT_NEAR(distanceFromSpine(p, r), r, 1e-4 * r);
+            EXPECT_LE(p.x(), r + 1e-9); // the arc facing the corner
+            EXPECT_LE(p.z(), r + 1e-9);
+        }
+        // The two contact curves lie on the floor and on the wall.
+        const double v = d.vMin + d.vLength() * i / 8.0;
+        const Point3D start = blend.evaluate(d.uMin, v);
+        const Point3D end = blend.evaluate(d.uMax, v);
+        EXPECT_NEAR(std::min(std::abs(start.z()), std::abs(start.x())), 0.0, 1e-6);
+        EXPECT_NEAR(std::min(std::abs(end.z()), std::abs(end.x())), 0.0, 1e-6);
+    }
+}
+
+TEST(RollingBallBlend, BlendBetweenOverlappingCylindersTouchesBothAlongItsEdges)
+{
+    // Axes 1.5 apart, radius 1: the ball of radius 0.3 rolls in the groove where they meet.
+    const orn::geometry::CylinderSurface first(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 4.0);
+    const orn::geometry::CylinderSurface second(Point3D(1.5, 0, 0), Vector3D(0, 0, 1), 1.0, 4.0);
+    const double r = 0.3;
+    RollingBallBlendConfig config;
+    config.curve_resolution = 15;
+    auto result = RollingBallBlendOrchestrator::createRollingBallBlend(first, second, r, config);
+    ASSERT_TRUE(result.success) << result.message;
+    EXPECT_LT(result.radius_deviation, 1e-4 * r);
+    EXPECT_LT(result.g1_continuity_error, RollingBallBlendOrchestrator::kG1Tolerance);
+    const auto& blend = *result.blend_surface;
+    const auto d = blend.getParameterDomain();
+    for (int k = 0; k <= 6; ++k) {
+        const double v = d.vMin + d.vLength() * k / 6.0;
+        for (const double u : {d.uMin, d.uMax}) {
+            const Point3D p = blend.evaluate(u, v);
+            const double toFirst = std::hypot(p.x(), p.y());
+            const double toSecond = std::hypot(p.x() - 1.5, p.y());
+            EXPECT_NEAR(std::min(std::abs(toFirst - 1.0), std::abs(toSecond - 1.0)), 0.0, 1e-6);
+        }
+    }
+}
+
+TEST(RollingBallBlend, ConfigurationAndInputFailuresAreReported)
+{
+    const PlaneSurface floor = floorPlane();
+    const PlaneSurface wall = wallPlane();
+    RollingBallBlendConfig bad;
+    bad.offset_resolution = 201;
+    auto result = RollingBallBlendOrchestrator::createRollingBallBlend(floor, wall, 1.0, bad);
+    EXPECT_EQ(result.message, "Invalid configuration parameters");
+    EXPECT_EQ(result.computation_time_ms, 0);
+    result = RollingBallBlendOrchestrator::createRollingBallBlend(floor, wall, -1.0, {});
+    EXPECT_EQ(result.message, "Invalid radius");
+    EXPECT_FALSE(result.success);
+}
+
+class RollingBallApi : public tolvane_test::RegistryTest {
+protected:
+    static int floorHandle() { return create_surface_plane(0, -2, 0, 4, 0, 0, 0, 4, 0); }
+    static int wallHandle() { return create_surface_plane(0, -2, 0, 0, 4, 0, 0, 0, 4); }
+};
+
+TEST_F(RollingBallApi, BlendIsStoredWithItsIntermediatesOnRequest)
+{
+    const int floor = floorHandle();
+    const int wall = wallHandle();
+    const int before = get_surfaces_count();
+    const int blend = create_rolling_ball_blend(floor, wall, 0.5, 10, 20, 10, 12, 1, 1);
+    ASSERT_GT(blend, 0) << lastError();
+    EXPECT_EQ(get_surfaces_count(), before + 1);
+    const HostPoint3D p = evaluate_surface_at_parameter(blend, 0.5, 0.5);
+    EXPECT_NEAR(std::hypot(p.x - 0.5, p.z - 0.5), 0.5, 1e-4 * 0.5);
+
+    const int curves = get_curve_count();
+    const int kept = create_rolling_ball_blend(floor, wall, 0.5, 10, 20, 10, 12, 0, 1);
+    ASSERT_GT(kept, 0) << lastError();
+    EXPECT_EQ(get_surfaces_count(), before + 4);
+    EXPECT_EQ(get_curve_count(), curves + 1);
+}
+
+TEST_F(RollingBallApi, ManualDirectionsUseTheGeometricMeanRadius)
+{
+    const int floor = floorHandle();
+    const int wall = wallHandle();
+    const int blend = create_rolling_ball_blend_manual_directions(floor, wall, 0.5, 0.5, 10, 20, 10, 12, 1, 1);
+    ASSERT_GT(blend, 0) << lastError();
+}
+
+TEST_F(RollingBallApi, VariableRadiusBlendFollowsTheRadii)
+{
+    const int floor = floorHandle();
+    const int wall = wallHandle();
+    const double parameters[] = {0.0, 1.0};
+    const double radii[] = {0.5, 0.8};
+    const int surfaces = get_surfaces_count();
+    const int blend = create_variable_rolling_ball_blend(floor, wall, 2, parameters, radii, 0, 10, 20, 10, 12, 1, 1);
+    ASSERT_GT(blend, 0) << lastError();
+    EXPECT_EQ(get_surfaces_count(), surfaces + 1);
+}
+
+TEST_F(RollingBallApi, ParallelPlanesFartherApartThanTheBallGiveNoBlend)
+{
+    const int floor = floorHandle();
+    const int ceiling = create_surface_plane(0, -2, 3, 0, 4, 0, 4, 0, 0);
+    const double parameters[] = {0.0, 1.0};
+    const double radii[] = {1.0, 1.2};
+    tolvane_test::expectAllRejected({
+        {"constant", [&] { return create_rolling_ball_blend(floor, ceiling, 1.0, 10, 20, 10, 12, 0, 1); }, -4},
+        {"with method", [&] { return create_rolling_ball_blend_with_method(floor, ceiling, 1.0, 1, 0, 10, 20, 10, 12, 0, 1); }, -4},
+        {"manual", [&] { return create_rolling_ball_blend_manual_directions(floor, ceiling, 1.0, 1.0, 10, 20, 10, 12, 0, 1); }, -4},
+        {"variable",
+         [&] { return create_variable_rolling_ball_blend(floor, ceiling, 2, parameters, radii, 0, 10, 20, 10, 12, 0, 1); },
+         -4},
+    });
+    EXPECT_NE(lastError().find("No blend"), std::string::npos) << lastError();
+}
+
+TEST_F(RollingBallApi, BadInputIsRefusedAndStoresNothing)
+{
+    const int floor = floorHandle();
+    const int wall = wallHandle();
+    const int curve = create_curve_line(0, 0, 0, 1, 0, 0);
+    const double parameters[] = {0.0, 1.0};
+    const double radii[] = {1.0, 2.0};
+    const double decreasing[] = {0.5, 0.2};
+    const double tooLarge[] = {1.0, 1000.5};
+    double out[9];
+    double* o = out;
+    tolvane_test::expectAllRejected({
+        {"radius 0", [&] { return create_rolling_ball_blend(floor, wall, 0.0, 10, 20, 10, 12, 1, 1); }, -1},
+        {"radius NaN", [&] { return create_rolling_ball_blend(floor, wall, kNaN, 10, 20, 10, 12, 1, 1); }, -1},
+        {"offset resolution 2", [&] { return create_rolling_ball_blend(99, 98, 1.0, 2, 20, 10, 12, 1, 1); }, -1},
+        {"intersection resolution 101", [&] { return create_rolling_ball_blend(floor, wall, 1.0, 10, 101, 10, 12, 1, 1); }, -1},
+        {"curve handle", [&] { return create_rolling_ball_blend(curve, wall, 1.0, 10, 20, 10, 12, 1, 1); }, -3},
+        {"unknown second", [&] { return create_rolling_ball_blend(floor, 12345, 1.0, 10, 20, 10, 12, 1, 1); }, -3},
+        {"curve resolution 2", [&] { return create_rolling_ball_blend(floor, wall, 1.0, 10, 20, 2, 12, 1, 1); }, -4},
+        {"method 2", [&] { return create_rolling_ball_blend_with_method(floor, wall, 1.0, 2, 0, 10, 20, 10, 12, 1, 1); }, -1},
+        {"manual zero distance", [&] { return create_rolling_ball_blend_manual_directions(floor, wall, 0.0, 1.0, 10, 20, 10, 12, 1, 1); }, -1},
+        {"manual unknown", [&] { return create_rolling_ball_blend_manual_directions(floor, 777, 1.0, 1.0, 10, 20, 10, 12, 1, 1); }, -3},
+        {"variable one point", [&] { return create_variable_rolling_ball_blend(floor, wall, 1, parameters, radii, 0, 10, 20, 10, 12, 1, 1); }, -1},
+        {"variable null radii", [&] { return create_variable_rolling_ball_blend(floor, wall, 2, parameters, nullptr, 0, 10, 20, 10, 12, 1, 1); }, -1},
+        {"variable decreasing", [&] { return create_variable_rolling_ball_blend(floor, wall, 2, decreasing, radii, 0, 10, 20, 10, 12, 1, 1); }, -1},
+        {"variable radius 1000.5", [&] { return create_variable_rolling_ball_blend(floor, wall, 2, parameters, tooLarge, 0, 10, 20, 10, 12, 1, 1); }, -1},
+        {"variable unknown", [&] { return create_variable_rolling_ball_blend(floor, curve, 2, parameters, radii, 0, 10, 20, 10, 12, 1, 1); }, -3},
+        {"contact radius 1000.5", [&] { return compute_contact_points(floor, wall, 1000.5, 1, 0, 1, 0, 1, 0, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8); }, -1},
+        {"contact null output", [&] { return compute_contact_points(floor, wall, 1.0, 1, 0, 1, 0, 1, 0, nullptr, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8); }, -1},
+        {"contact unknown", [&] { return compute_contact_points(floor, curve, 1.0, 1, 0, 1, 0, 1, 0, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8); }, -3},
+        {"contact zero tangent", [&] { return compute_contact_points(floor, wall, 1.0, 1, 0, 1, 0, 0, 0, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8); }, -4},
+        {"variable contact t above 1", [&] { return compute_variable_contact_points(floor, wall, 2, parameters, radii, 0, 1.5, 1, 0, 1, 0, 1, 0, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8, o); }, -1},
+        {"spine contact unknown", [&] { return solve_variable_spine_contact(floor, 4242, 1.0, kNaN, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }, -1, false},
+        {"spine radius 0", [&] { return generate_constraint_based_spine(floor, wall, 0.0, 1, 0, 1, 3, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr); }, -2, false},
+        {"spine count 0", [&] { return generate_constraint_based_spine(floor, wall, 1.0, 1, 0, 1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr); }, -2, false},
+        {"intersection tolerance 0", [&] { return compute_surface_intersection(floor, wall, 0.0); }, -1},
+        {"intersection tolerance above 1", [&] { return compute_surface_intersection(floor, wall, 1.0000001); }, -1},
+        {"intersection unknown", [&] { return compute_surface_intersection(curve, wall, 0.1); }, -3},
+        {"canal radius 0", [&] { return create_canal_surface(curve, floor, wall, 0.0, 10, 10); }, -1},
+        {"canal resolution 2", [&] { return create_canal_surface(curve, floor, wall, 1.0, 2, 10); }, -1},
+        {"canal cross 101", [&] { return create_canal_surface(curve, floor, wall, 1.0, 10, 101); }, -1},
+        {"canal unknown spine", [&] { return create_canal_surface(floor, floor, wall, 1.0, 10, 10); }, -3},
+        {"canal unknown surface", [&] { return create_canal_surface(curve, floor, 9, 1.0, 10, 10); }, -3},
+        {"variable canal null", [&] { return create_variable_canal_surface(curve, 0, 0, 2, nullptr, radii, 0, 10, 10); }, -1},
+        {"variable canal decreasing", [&] { return create_variable_canal_surface(curve, 0, 0, 2, decreasing, radii, 0, 10, 10); }, -1},
+        {"variable canal spine", [&] { return create_variable_canal_surface(floor, 0, 0, 2, parameters, radii, 0, 10, 10); }, -3},
+    });
+}
+
+TEST_F(RollingBallApi, ContactAndSpineFunctionsReportTheBall)
+{
+    const int floor = floorHandle();
+    const int wall = wallHandle();
+    double c1[3];
+    double c2[3];
+    double m[3];
+    ASSERT_EQ(compute_contact_points(floor, wall, 0.5, 0.6, 0.2, 0.4, 0, 1, 0, c1, c1 + 1, c1 + 2, c2, c2 + 1, c2 + 2,
+                                     m, m + 1, m + 2),
+              0)
+        << lastError();
+    EXPECT_NEAR(m[0], 0.5, 1e-6);
+    EXPECT_NEAR(m[2], 0.5, 1e-6);
+    EXPECT_NEAR(c1[2], 0.0, 1e-9);
+    EXPECT_NEAR(c2[0], 0.0, 1e-9);
+
+    const double parameters[] = {0.0, 1.0};
+    const double radii[] = {2.0, 4.0};
+    double radius = 0.0;
+    compute_variable_contact_points(floor, wall, 2, parameters, radii, 0, 0.25, 2.5, 0, 2.5, 0, 1, 0, c1, c1 + 1,
+                                    c1 + 2, c2, c2 + 1, c2 + 2, m, m + 1, m + 2, &radius);
+    EXPECT_DOUBLE_EQ(radius, 2.5);
+
+    double centers[9];
+    int flags[3];
+    EXPECT_EQ(generate_constraint_based_spine(floor, wall, 0.5, 0.7, 0.0, 0.6, 3, 1e-10, 0, centers, nullptr,
+                                              nullptr, nullptr, flags),
+              3);
+    double ratio = 0.0;
+    EXPECT_EQ(compare_contact_solver_accuracy(floor, wall, 0.5, 0.5, 0.0, 0.5, nullptr, nullptr, &ratio, nullptr,
+                                              nullptr),
+              1);
+}
+
+TEST_F(RollingBallApi, IntersectionBranchesAreStoredAsCurves)
+{
+    const int sphere = create_surface_sphere(0, 0, 0, 2.0);
+    const int plane = create_surface_plane(-5, -5, 1, 10, 0, 0, 0, 10, 0);
+    const int curves = get_curve_count();
+    const int first = compute_surface_intersection(sphere, plane, 1e-4);
+    ASSERT_GT(first, 0) << lastError();
+    EXPECT_EQ(get_curve_count(), curves + 1);
+    // A patch whose height changes sign three times along u: three branches, three curves.
+    const double heights[] = {-1.0, -1.0, 1.5, 1.5, -1.5, -1.5, 1.0, 1.0};
+    double net[8 * 4 * 3];
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            double* p = net + 3 * (i * 4 + j);
+            p[0] = 10.0 * i / 7.0;
+            p[1] = 10.0 * j / 3.0;
+            p[2] = heights[i] + 0.1 * j;
+        }
+    }
+    const int wave = create_surface_bspline_clamped(net, 8, 4, 3, 3);
+    ASSERT_GT(wave, 0) << lastError();
+    const int level = create_surface_plane(-1, -1, 0.1, 12, 0, 0, 0, 12, 0);
+    const int before = get_curve_count();
+    const int branch = compute_surface_intersection(wave, level, 1e-4);
+    ASSERT_GT(branch, 0) << lastError();
+    EXPECT_EQ(get_curve_count(), before + 3);
+    const int far = create_surface_plane(-5, -5, 3, 10, 0, 0, 0, 10, 0);
+    EXPECT_EQ(compute_surface_intersection(sphere, far, 1e-4), -2);
+}
+
+} // namespace
