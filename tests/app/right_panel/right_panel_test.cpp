@@ -151,6 +151,7 @@ TEST_F(RightPanelTest, ABurstOfRegistrationsRebuildsOnceAndARepeatKeepsOneRow)
             handles.push_back(registered(kernel_api().create_curve_line(0, i, 0, 1, i, 0)));
         }
     }
+    settle(); // the window's own first events, so that the gaps below are what they say
     QObject scope;
     int rebuilds = 0;
     QObject::connect(&panel_->update_timer, &QTimer::timeout, &scope, [&] { ++rebuilds; });
@@ -227,7 +228,9 @@ TEST_F(RightPanelTest, ViewAndTreeSelectEachOtherWithoutEcho)
     EXPECT_EQ(tree_signals, 0);
     EXPECT_EQ(selection(), (std::set<int>{patch, line, other}));
 
-    // The tree drives the view, which highlights what the tree selected.
+    // The tree drives the view, which highlights what the tree selected. A plain click first, so
+    // that Ctrl is no longer held for the tree.
+    click_at({0.0, -3.0, 0.0});
     tree_->setCurrentItem(row_of(line));
     EXPECT_EQ(selection(), std::set<int>{line});
     EXPECT_TRUE(view_->is_highlighted(line));
