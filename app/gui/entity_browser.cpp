@@ -6,6 +6,7 @@
 #include "core/cad_entities.h"
 #include "core/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/message_boxes.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -13,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -56,13 +56,9 @@ void remove_row(QTreeWidget& tree, QTreeWidgetItem* item)
 
 EntityTreeWidget::EntityTreeWidget(QWidget* parent)
     : QTreeWidget(parent)
-    , ask_question([this](const QString& title, const QString& text) {
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    })
-    , show_warning([this](const QString& title, const QString& text) { QMessageBox::warning(this, title, text); })
-    , show_information([this](const QString& title, const QString& text) {
-        QMessageBox::information(this, title, text);
-    })
+    , ask_question(message_boxes::yes_no_question(this))
+    , show_warning(message_boxes::warning(this))
+    , show_information(message_boxes::information(this))
 {
     setHeaderLabels({"Entity", "Type", "Handle", "Status"});
     setColumnWidth(0, 200);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/json.h"
+#include "gui/message_boxes.h"
+
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -9,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/json.h"
 
 class EntityLifecycleManager;
 class QLabel;
@@ -22,11 +24,6 @@ class EntityTreeWidget : public QTreeWidget {
     Q_OBJECT
 
 public:
-    // Asks a Yes/No question (title, text); true only for Yes.
-    using Question = std::function<bool(const QString& title, const QString& text)>;
-    // Shows a box (title, text).
-    using Notice = std::function<void(const QString& title, const QString& text)>;
-
     explicit EntityTreeWidget(QWidget* parent = nullptr);
 
     void set_entity_manager(EntityLifecycleManager* manager);
@@ -57,9 +54,9 @@ public:
     std::map<std::string, QIcon> type_icons;
     std::map<int, QTreeWidgetItem*> handle_to_item;
     std::map<std::string, QTreeWidgetItem*> entity_groups;
-    Question ask_question;
-    Notice show_warning;
-    Notice show_information;
+    message_boxes::Question ask_question;
+    message_boxes::Notice show_warning;
+    message_boxes::Notice show_information;
 
 signals:
     void entity_selected(int handle);

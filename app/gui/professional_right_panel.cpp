@@ -1,6 +1,8 @@
 // Construction of the right panel: its sections, the three property pages and its style.
 #include "gui/professional_right_panel.h"
 
+#include "gui/message_boxes.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFormLayout>
@@ -9,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -77,10 +78,8 @@ QHBoxLayout* unavailable_buttons(std::initializer_list<const char*> captions, st
 
 ProfessionalRightPanel::ProfessionalRightPanel(QWidget* parent)
     : QWidget(parent)
-    , ask_question([this](const QString& title, const QString& text) {
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    })
-    , show_warning([this](const QString& title, const QString& text) { QMessageBox::warning(this, title, text); })
+    , ask_question(message_boxes::yes_no_question(this))
+    , show_warning(message_boxes::warning(this))
     , pick_color([this](const QColor& current) { return QColorDialog::getColor(current, this, "Entity Colour"); })
 {
     connect(&update_timer, &QTimer::timeout, this, &ProfessionalRightPanel::refresh_entity_data);

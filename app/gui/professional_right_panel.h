@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/message_boxes.h"
+
 #include <QColor>
 #include <QTimer>
 #include <QVariant>
@@ -39,10 +41,6 @@ class ProfessionalRightPanel : public QWidget {
 
 public:
     using HeaderButton = std::tuple<QString, std::function<void()>, QString>;
-    // Asks a Yes/No question (title, text); true only for Yes.
-    using Question = std::function<bool(const QString& title, const QString& text)>;
-    // Shows a warning box (title, text).
-    using Warning = std::function<void(const QString& title, const QString& text)>;
     // Offers a colour, starting from the current one; an invalid colour means cancelled.
     using ColorChooser = std::function<QColor(const QColor& current)>;
 
@@ -116,8 +114,8 @@ public:
     // Handles listed by the last rebuild, less those deleted since.
     std::set<int> entities_cache;
     QTimer update_timer;
-    Question ask_question;
-    Warning show_warning;
+    message_boxes::Question ask_question;
+    message_boxes::Notice show_warning;
     ColorChooser pick_color;
 
     QSplitter* main_splitter = nullptr;

@@ -3,6 +3,7 @@
 // each at several sample counts to show that the cost grows linearly with the samples.
 
 #include "analysis/curvature_computation.h"
+#include "bench_kernel.h"
 #include "binding/safe_tolvane.h"
 
 #include <benchmark/benchmark.h>
@@ -12,21 +13,13 @@
 
 namespace {
 
-SafeTolvane& kernel()
-{
-    static SafeTolvane loaded({TOLVANE_LIBRARY_PATH});
-    static const bool ready = loaded.load_library() && loaded.initialize_c_kernel();
-    (void)ready;
-    return loaded;
-}
-
 int wavy_curve()
 {
     std::vector<double> points;
     for (int i = 0; i < 50; ++i) {
         points.insert(points.end(), {0.4 * i, std::sin(0.6 * i), 0.2 * std::cos(0.3 * i)});
     }
-    return kernel().library()->api().create_curve_bspline_clamped(points.data(), 50, 3);
+    return bench_kernel().library()->api().create_curve_bspline_clamped(points.data(), 50, 3);
 }
 
 int wavy_surface()
@@ -38,13 +31,13 @@ int wavy_surface()
             grid.insert(grid.end(), {double(i), double(j), std::sin(0.7 * i) * std::cos(0.5 * j)});
         }
     }
-    return kernel().library()->api().create_surface_bspline_clamped(grid.data(), n, n, 3, 3);
+    return bench_kernel().library()->api().create_surface_bspline_clamped(grid.data(), n, n, 3, 3);
 }
 
 void BM_CurveCurvatureAnalysis(benchmark::State& state)
 {
     const int samples = static_cast<int>(state.range(0));
-    const CurvatureComputationEngine engine(&kernel());
+    const CurvatureComputationEngine engine(&bench_kernel());
     const int curve = wavy_curve();
     for (auto _ : state) {
         const auto result = engine.analyze_curve_curvature(curve, samples);
@@ -66,7 +59,7 @@ BENCHMARK(BM_CurveCurvatureAnalysis)
 void BM_SurfaceCurvatureAnalysis(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
-    const CurvatureComputationEngine engine(&kernel());
+    const CurvatureComputationEngine engine(&bench_kernel());
     const int surface = wavy_surface();
     for (auto _ : state) {
         const auto result = engine.analyze_surface_curvature(surface, CurvatureType::SURFACE_GAUSSIAN, side, side);

@@ -3,6 +3,7 @@
 // from the real kernel library (degrees, the whole net and both knot vectors). In milliseconds.
 // Runs under Xvfb (the panel is a widget), next to the kernel library.
 #include "binding/kernel_library.h"
+#include "bench_kernel.h"
 #include "binding/safe_tolvane.h"
 #include "core/cad_entities.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -16,14 +17,6 @@
 #include <vector>
 
 namespace {
-
-SafeTolvane& kernel()
-{
-    static SafeTolvane loaded({TOLVANE_LIBRARY_PATH});
-    static const bool ready = loaded.load_library() && loaded.initialize_c_kernel();
-    (void)ready;
-    return loaded;
-}
 
 void BM_ModelTreeRebuild(benchmark::State& state)
 {
@@ -53,7 +46,7 @@ void BM_PropertiesOfLargeSurface(benchmark::State& state)
             grid.insert(grid.end(), {double(i), double(j), std::sin(0.3 * i) * std::cos(0.2 * j)});
         }
     }
-    const int handle = kernel().library()->api().create_surface_bspline_clamped(grid.data(), n, n, 3, 3);
+    const int handle = bench_kernel().library()->api().create_surface_bspline_clamped(grid.data(), n, n, 3, 3);
     if (handle <= 0) {
         state.SkipWithError("the kernel did not make the surface");
         return;
@@ -62,7 +55,7 @@ void BM_PropertiesOfLargeSurface(benchmark::State& state)
     registry.entities.emplace(handle, VellaroSafeEntity("bspline_surface", handle, "large"));
     ProfessionalRightPanel panel;
     panel.set_entity_manager(&registry);
-    panel.set_safe_kernel(&kernel());
+    panel.set_safe_kernel(&bench_kernel());
     for (auto _ : state) {
         panel.update_properties_display(registry.get_entity(handle));
     }
