@@ -59,8 +59,11 @@ void ProfessionalRightPanel::update_entity_name()
     if (name == record->name) {
         return;
     }
-    entity_manager->update_entity_properties(record->handle, name);
+    const int handle = record->handle;
+    entity_manager->update_entity_properties(handle, name);
+    // The rebuilt tree shows the new name; the renamed entity stays the one shown.
     populate_entities();
+    select_entity(handle);
 }
 
 void ProfessionalRightPanel::update_visibility(int state)

@@ -96,8 +96,12 @@ void ProfessionalRightPanel::update_properties_display(const VellaroSafeEntity* 
     entity_handle_label->setText(QString::number(entity->handle));
     set_quietly(visibility_checkbox, entity->visible);
 
+    // The display boxes show what is drawn for this entity, not what was last asked for.
     const VellaroSafeEntity& record = *entity;
-    set_quietly(control_points_checkbox, record.render_properties.show_control_points && record.has_control_points());
+    const auto drawn = [&](const char* suffix) {
+        return entity_manager != nullptr && !entity_manager->actors_for(std::to_string(entity->handle) + suffix).empty();
+    };
+    set_quietly(control_points_checkbox, drawn("_control_points"));
     set_quietly(wireframe_checkbox, record.render_properties.show_wireframe);
     set_quietly(edges_checkbox, record.render_properties.show_edges);
     {
@@ -105,10 +109,7 @@ void ProfessionalRightPanel::update_properties_display(const VellaroSafeEntity* 
         opacity_slider->setValue(static_cast<int>(std::lround(record.render_properties.opacity * 100.0)));
         opacity_label->setText(QString::number(opacity_slider->value()) + "%");
     }
-    set_quietly(show_nurbs_checkbox, entity_manager != nullptr &&
-                                         !entity_manager->actors_for(std::to_string(entity->handle) +
-                                                                     "_nurbs_representation")
-                                              .empty());
+    set_quietly(show_nurbs_checkbox, drawn("_nurbs_representation"));
     update_geometry_details(entity);
 }
 

@@ -1,6 +1,7 @@
 // The Model Explorer: a whole rebuild of the model tree from a registry of 1,000 and 5,000 records
 // (curves and surfaces alternating), and the pages of a selected 100 x 100 bicubic surface read
-// from the real kernel library (degrees, the whole net and both knot vectors). In milliseconds.
+// from the real kernel library (degrees, the whole net and both knot vectors); and the tree's
+// context menu opened. In milliseconds.
 // Runs under Xvfb (the panel is a widget), next to the kernel library.
 #include "binding/kernel_library.h"
 #include "bench_kernel.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMenu>
 
 #include <cmath>
 #include <vector>
@@ -61,6 +63,24 @@ void BM_PropertiesOfLargeSurface(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PropertiesOfLargeSurface)->Unit(benchmark::kMillisecond);
+
+// The tree's context menu for a surface: built and opened, then closed.
+void BM_ContextMenuOpens(benchmark::State& state)
+{
+    EntityLifecycleManager registry(nullptr);
+    registry.entities.emplace(40000, VellaroSafeEntity("bspline_surface", 40000, "patch"));
+    ProfessionalRightPanel panel;
+    panel.set_entity_manager(&registry);
+    panel.show();
+    for (auto _ : state) {
+        QMenu menu(&panel);
+        panel.fill_context_menu(menu, 40000);
+        menu.popup(panel.mapToGlobal(QPoint(20, 20)));
+        QCoreApplication::processEvents();
+        menu.close();
+    }
+}
+BENCHMARK(BM_ContextMenuOpens)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -389,6 +389,8 @@ TEST_F(RightPanelTest, RenamingUpdatesTheRecordAndTheRow)
     emit panel_->entity_name_edit->editingFinished();
     EXPECT_EQ(registry_->get_entity(line)->name, "Rail");
     EXPECT_EQ(row_of(line)->text(0), QString::fromUtf8("📏 Rail"));
+    EXPECT_EQ(panel_->get_selected_entity_handles(), std::vector<int>{line});
+    EXPECT_EQ(panel_->entity_name_edit->text(), "Rail");
 }
 
 } // namespace
