@@ -63,7 +63,6 @@ public:
     void populate_entities();
     static std::string get_group_name(std::string_view entity_type);
     static std::string get_entity_icon(std::string_view entity_type);
-    static bool _is_surface_entity(std::string_view entity_type);
     void on_entity_registered(int handle, const std::string& entity_type);
     void on_entity_deleted(int handle);
     void clear_all_entities();
@@ -165,6 +164,7 @@ signals:
     void property_changed(int handle, const QString& property, const QVariant& value);
 
 private:
+    static std::string lower_case(std::string_view text);
     // Sets a box from data without running its handler.
     static void set_quietly(QCheckBox* box, bool checked);
     VellaroSafeEntity* current_record() const;

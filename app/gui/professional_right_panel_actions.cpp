@@ -268,9 +268,7 @@ bool ProfessionalRightPanel::fill_context_menu(QMenu& menu, int handle)
     if (record == nullptr) {
         return false;
     }
-    std::string kind = record->type;
-    std::transform(kind.begin(), kind.end(), kind.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string kind = lower_case(record->type);
     // Aids the registry cannot draw yet are offered switched off, saying why.
     const auto unavailable = [&](const char* text) {
         QAction* action = menu.addAction(QString::fromUtf8(text));

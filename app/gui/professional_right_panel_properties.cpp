@@ -26,13 +26,6 @@ namespace {
 
 const QString not_available = QStringLiteral("n/a");
 
-std::string lower_case(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string rounded(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);

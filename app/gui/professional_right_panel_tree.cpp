@@ -10,7 +10,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <map>
 #include <utility>
@@ -19,14 +18,6 @@ using debug_config::debug_print;
 using debug_config::debug_success;
 
 namespace {
-
-std::string lower_case(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 // Handles are whole numbers under the user role; group rows hold a text there.
 std::optional<int> handle_of(const QTreeWidgetItem& item)
@@ -117,7 +108,7 @@ std::string ProfessionalRightPanel::get_group_name(std::string_view entity_type)
     if (type.find("curve") != std::string::npos) {
         return "Curves";
     }
-    if (_is_surface_entity(entity_type)) {
+    if (EntityLifecycleManager::_is_surface_entity(entity_type)) {
         return "Surfaces";
     }
     if (type.find("solid") != std::string::npos) {
@@ -136,15 +127,12 @@ std::string ProfessionalRightPanel::get_entity_icon(std::string_view entity_type
     return found != icons.end() ? found->second : "📦";
 }
 
-bool ProfessionalRightPanel::_is_surface_entity(std::string_view entity_type)
+std::string ProfessionalRightPanel::lower_case(std::string_view text)
 {
-    static constexpr std::array<std::string_view, 16> surface_types{
-        "bezier_surface", "bspline_surface", "nurbs_surface", "loft_surface", "ruled_surface",  "extrude_surface",
-        "revolve_surface", "swept_surface",  "net_surface",   "surface",      "coons_patch",    "plane",
-        "sphere",          "cylinder",       "cone",          "torus"};
-    const std::string type = lower_case(entity_type);
-    return std::find(surface_types.begin(), surface_types.end(), type) != surface_types.end() ||
-           entity_type.ends_with("surface");
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
 }
 
 void ProfessionalRightPanel::on_entity_registered(int, const std::string&)
