@@ -331,6 +331,15 @@ TEST_F(RightPanelTest, DisplayAidsFollowWhatTheRegistryDrew)
         EXPECT_FALSE(panel_->show_nurbs_checkbox->isChecked());
         EXPECT_TRUE(registry_->actors_for(std::to_string(patch) + "_nurbs_representation").empty());
     }
+    // A good tolerance draws the overlay; switching it off takes it away again.
+    panel_->nurbs_tolerance_input->setText("1e-6");
+    panel_->show_nurbs_checkbox->setChecked(true);
+    const auto overlay = [&] { return !registry_->actors_for(std::to_string(patch) + "_nurbs_representation").empty(); };
+    EXPECT_TRUE(overlay());
+    EXPECT_TRUE(panel_->show_nurbs_checkbox->isChecked());
+    panel_->show_nurbs_checkbox->setChecked(false);
+    EXPECT_FALSE(overlay());
+    EXPECT_FALSE(panel_->show_nurbs_checkbox->isChecked());
 }
 
 TEST_F(RightPanelTest, TheContextMenuOffersEntriesByKind)
