@@ -4,7 +4,9 @@
 #include "core/application.h"
 #include "core/guarded.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/right_panel_integration.h"
 
 #include <vtkActor.h>
 #include <vtkRenderWindow.h>
@@ -254,8 +256,20 @@ std::vector<int> ZebraStripeAnalysisManager::get_selected_surface_handles() cons
             if (cad_app == nullptr || !cad_app->entity_lifecycle_manager) {
                 return;
             }
-            for (const auto& [handle, entity] : cad_app->entity_lifecycle_manager->entities) {
-                if (EntityLifecycleManager::_is_surface_entity(entity.type)) {
+            const EntityLifecycleManager& registry = *cad_app->entity_lifecycle_manager;
+            std::vector<int> selected;
+            if (cad_app->dock_manager != nullptr && cad_app->dock_manager->right_panel_integration != nullptr) {
+                selected = cad_app->dock_manager->right_panel_integration->get_selected_entity_handles();
+            }
+            // The model tree's selection when there is one; every surface otherwise.
+            if (selected.empty()) {
+                for (const auto& [handle, entity] : registry.entities) {
+                    selected.push_back(handle);
+                }
+            }
+            for (const int handle : selected) {
+                const VellaroSafeEntity* entity = registry.get_entity(handle);
+                if (entity != nullptr && EntityLifecycleManager::_is_surface_entity(entity->type)) {
                     handles.push_back(handle);
                 }
             }

@@ -9,16 +9,19 @@
 #include <iostream>
 #include <stdexcept>
 
-DockWidgetManager::DockWidgetManager(QMainWindow* window, SettingsManager*)
+DockWidgetManager::DockWidgetManager(QMainWindow* window, SettingsManager* settings_manager)
     : QObject(window)
     , window_(window)
+    , settings_manager_(settings_manager)
 {
     create_dock_widgets();
 }
 
 void DockWidgetManager::create_dock_widgets()
 {
-    right_panel_integration = new RightPanelIntegration(this);
+    right_panel_integration = new RightPanelIntegration(window_, settings_manager_);
+    right_panel_integration->setParent(this);
+    dock_widgets["professional_panel"] = right_panel_integration->get_dock_widget();
     create_console_dock();
 }
 

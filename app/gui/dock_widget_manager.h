@@ -30,4 +30,5 @@ public:
 
 private:
     QMainWindow* window_;
+    SettingsManager* settings_manager_;
 };

@@ -31,6 +31,8 @@ protected:
         registry_->set_control_points_visibility(patch_, false);
         registry_->set_control_points_visibility(other_, false);
         look_from_top();
+        // The Model Explorer lists new entities in one batch 100 ms after the last.
+        QTest::qWait(150);
     }
 
     // A model tree as the right panel keeps one: groups, and an item per entity holding its handle.
@@ -142,6 +144,8 @@ TEST_F(SelectionTest, DialogsGetTheSelectedCurvesAndSurfacesInSelectionOrder)
         }
         return handles;
     };
+    // Without a model tree the view's selection counts.
+    window_->dock_manager->dock_widgets.erase("professional_panel");
     view_->selected_handles = {other_, line_, 99999, patch_};
     EXPECT_EQ(handles_of(window_->get_selected_curves()), std::vector<int>{line_});
     EXPECT_EQ(handles_of(window_->get_selected_surfaces()), (std::vector<int>{other_, patch_}));
@@ -289,7 +293,9 @@ TEST_F(SelectionTest, DeleteRemovesTheSelectionFromKernelRegistryViewAndSelectio
     EXPECT_TRUE(selection().empty());
     EXPECT_TRUE(registry_->entities.contains(other_));
 
-    // A handle that is not in the model is reported; the others are still deleted.
+    // A handle that is not in the model is reported; the others are still deleted. Only the
+    // view's selection, without a model tree, can hold such a handle.
+    window_->dock_manager->dock_widgets.erase("professional_panel");
     view_->selected_handles = {other_, 99999};
     window_->delete_selected();
     EXPECT_FALSE(registry_->entities.contains(other_));

@@ -4,6 +4,9 @@
 
 #include "analysis/zebra_analysis_dialog.h"
 #include "analysis/zebra_stripe_analysis_manager.h"
+#include "gui/dock_widget_manager.h"
+#include "gui/professional_right_panel.h"
+#include "gui/right_panel_integration.h"
 
 #include <vtkDataArray.h>
 #include <vtkMapper.h>
@@ -136,6 +139,20 @@ TEST_F(ZebraManagerTest, ApplyAndClearReachTheView)
     EXPECT_TRUE(surface_actor(plane)->GetVisibility());
     EXPECT_TRUE(surface_actor(cylinder)->GetVisibility());
     EXPECT_EQ(status_text(), "Cleared zebra stripe analysis from 2 surfaces");
+}
+
+TEST_F(ZebraManagerTest, TheModelTreesSelectionChoosesTheSurfaces)
+{
+    const int plane = add_plane();
+    const int cylinder = add_cylinder();
+    QTest::qWait(150); // the Model Explorer lists them
+    ProfessionalRightPanel& panel = *window_->dock_manager->right_panel_integration->right_panel;
+    ASSERT_TRUE(panel.select_entity(cylinder));
+    auto manager = make_manager();
+    manager->apply_to_selected();
+    EXPECT_EQ(stripe_actors_in_view(), 1);
+    EXPECT_TRUE(surface_actor(plane)->GetVisibility());
+    EXPECT_FALSE(surface_actor(cylinder)->GetVisibility());
 }
 
 // A mouse drag in the view turns the camera, and the stripes follow while the drag goes on.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The modal boxes of commands that ask or report, as replaceable callables: tests answer them
+// without a nested event loop.
+namespace message_boxes {
+
+// Asks a Yes/No question (title, text); true only for Yes.
+using Question = std::function<bool(const QString& title, const QString& text)>;
+// Shows a box (title, text) with its OK button.
+using Notice = std::function<void(const QString& title, const QString& text)>;
+
+Question yes_no_question(QWidget* parent);
+Notice warning(QWidget* parent);
+Notice information(QWidget* parent);
+
+} // namespace message_boxes

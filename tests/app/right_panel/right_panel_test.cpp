@@ -1,0 +1,405 @@
+#include "selection/selection_test_support.h"
+
+#include "gui/dock_widget_manager.h"
+#include "gui/professional_right_panel.h"
+#include "gui/right_panel_integration.h"
+
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QPushButton>
+#include <QProgressBar>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <vtkActor.h>
+#include <vtkProperty.h>
+
+namespace {
+
+// A clamped B-spline curve through `count` points on a wave, of degree 3.
+int make_wave_curve(int count)
+{
+    std::vector<double> points;
+    for (int i = 0; i < count; ++i) {
+        points.insert(points.end(), {0.1 * i, std::sin(0.3 * i), 0.0});
+    }
+    return kernel_api().create_curve_bspline_clamped(points.data(), count, 3);
+}
+
+// A clamped bicubic (or lower, for small nets) B-spline surface over a nu x nv grid.
+int make_grid_surface(int nu, int nv, int degree = 3)
+{
+    std::vector<double> points;
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            points.insert(points.end(), {1.0 * i, 1.0 * j, 0.1 * ((i + j) % 3)});
+        }
+    }
+    return kernel_api().create_surface_bspline_clamped(points.data(), nu, nv, degree, degree);
+}
+
+// The real window's Model Explorer with the real registry and kernel.
+class RightPanelTest : public SelectionWindowTest {
+protected:
+    void SetUp() override
+    {
+        SelectionWindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        wrapper_ = window_->dock_manager->right_panel_integration;
+        panel_ = wrapper_->right_panel;
+        tree_ = panel_->entity_tree;
+    }
+
+    // Waits out the batched rebuild.
+    void settle() { QTest::qWait(150); }
+
+    QTreeWidgetItem* row_of(int handle) const
+    {
+        for (int g = 0; g < tree_->topLevelItemCount(); ++g) {
+            QTreeWidgetItem* group = tree_->topLevelItem(g);
+            for (int r = 0; r < group->childCount(); ++r) {
+                if (group->child(r)->data(0, Qt::UserRole) == handle) {
+                    return group->child(r);
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    int rows_of(int handle) const
+    {
+        int rows = 0;
+        for (int g = 0; g < tree_->topLevelItemCount(); ++g) {
+            for (int r = 0; r < tree_->topLevelItem(g)->childCount(); ++r) {
+                rows += tree_->topLevelItem(g)->child(r)->data(0, Qt::UserRole) == handle ? 1 : 0;
+            }
+        }
+        return rows;
+    }
+
+    void select_rows(const std::vector<int>& handles)
+    {
+        tree_->clearSelection();
+        for (const int handle : handles) {
+            row_of(handle)->setSelected(true);
+        }
+    }
+
+    RightPanelIntegration* wrapper_ = nullptr;
+    ProfessionalRightPanel* panel_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+};
+
+TEST_F(RightPanelTest, TheDockHoldsThePanelWhereTheSelectionCodeLooks)
+{
+    EXPECT_EQ(wrapper_->get_dock_widget()->windowTitle(), "Model Explorer");
+    EXPECT_EQ(window_->dock_manager->dock_widgets.at("professional_panel"), wrapper_->get_dock_widget());
+    EXPECT_EQ(window_->_model_tree(), tree_);
+    EXPECT_EQ(panel_->stats_label->text().toStdString(), "No entities");
+    EXPECT_EQ(panel_->quality_result->text(), "n/a");
+    for (QPushButton* button : panel_->analysis_buttons) {
+        EXPECT_FALSE(button->isEnabled());
+    }
+}
+
+TEST_F(RightPanelTest, EachTypeIsListedUnderItsGroupWithItsIcon)
+{
+    struct Case {
+        int handle;
+        std::optional<std::string> type;
+        const char* group;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {kernel_api().create_curve_line(0, 0, 0, 1, 0, 0), std::nullopt, "Other", "📏"},
+        {kernel_api().create_curve_circle(0, 0, 0, 1, 0, 0, 1), std::nullopt, "Other", "⭕"},
+        {make_wave_curve(8), "bspline_curve", "Curves", "📈"},
+        {make_grid_surface(4, 5), "bspline_surface", "Surfaces", "📊"},
+        {kernel_api().create_point(1, 2, 3), std::nullopt, "Other", "📦"},
+    };
+    for (const Case& c : cases) {
+        registered(c.handle, c.type);
+    }
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        QTreeWidgetItem* row = row_of(c.handle);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->parent()->text(0).startsWith(QString(c.group) + " ("));
+        EXPECT_EQ(row->parent()->data(0, Qt::UserRole).toString(), QString("group_") + c.group);
+        EXPECT_TRUE(row->text(0).startsWith(QString::fromUtf8(c.icon) + " "));
+        EXPECT_TRUE(row->text(0).endsWith(QString::fromStdString(registry_->get_entity(c.handle)->name)));
+    }
+    EXPECT_EQ(panel_->stats_label->text(), "5 entities");
+}
+
+TEST_F(RightPanelTest, ABurstOfRegistrationsRebuildsOnceAndARepeatKeepsOneRow)
+{
+    std::vector<int> handles;
+    {
+        // Registered quietly, then announced 50 ms apart, so that the registry's own drawing
+        // time does not stretch the gaps.
+        const QSignalBlocker quiet(registry_);
+        for (int i = 0; i < 10; ++i) {
+            handles.push_back(registered(kernel_api().create_curve_line(0, i, 0, 1, i, 0)));
+        }
+    }
+    settle(); // the window's own first events, so that the gaps below are what they say
+    QObject scope;
+    int rebuilds = 0;
+    QObject::connect(&panel_->update_timer, &QTimer::timeout, &scope, [&] { ++rebuilds; });
+    for (const int handle : handles) {
+        emit registry_->entity_registered(handle, "line");
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(rebuilds, 0);
+    settle();
+    EXPECT_EQ(rebuilds, 1);
+    ASSERT_EQ(tree_->topLevelItemCount(), 1);
+    EXPECT_EQ(tree_->topLevelItem(0)->text(0).toStdString(), "Other (10)");
+    registry_->on_entity_created(handles.back());
+    settle();
+    EXPECT_EQ(rows_of(handles.back()), 1);
+}
+
+TEST_F(RightPanelTest, SelectingRowsEmitsTheSignalsInOrderAndSkipsDeletedEntities)
+{
+    const int a = registered(kernel_api().create_curve_line(0, 0, 0, 1, 0, 0));
+    const int b = registered(kernel_api().create_curve_line(0, 1, 0, 1, 1, 0));
+    const int c = registered(kernel_api().create_curve_line(0, 2, 0, 1, 2, 0));
+    settle();
+    std::vector<std::string> heard;
+    QObject scope;
+    QObject::connect(panel_, &ProfessionalRightPanel::entity_selected, &scope,
+                     [&](int h) { heard.push_back("one " + std::to_string(h)); });
+    QObject::connect(panel_, &ProfessionalRightPanel::entities_selected, &scope,
+                     [&](const std::vector<int>& hs) { heard.push_back("many " + std::to_string(hs.size())); });
+    tree_->setCurrentItem(row_of(a));
+    EXPECT_EQ(heard, (std::vector<std::string>{"one " + std::to_string(a), "many 1"}));
+    EXPECT_EQ(panel_->stats_label->text(), "1 entity selected");
+    heard.clear();
+    {
+        const QSignalBlocker quiet(tree_);
+        select_rows({a, b});
+    }
+    row_of(c)->setSelected(true);
+    EXPECT_EQ(heard, std::vector<std::string>{"many 3"});
+    EXPECT_EQ(panel_->stats_label->text(), "3 entities selected");
+    EXPECT_EQ(panel_->entity_handle_label->text(), QString::number(a));
+    // Until the rebuild the deleted entity's row stays selected, but is reported to no one.
+    ASSERT_TRUE(registry_->delete_entity(b));
+    EXPECT_EQ(panel_->get_selected_entity_handles(), (std::vector<int>{a, c}));
+    EXPECT_EQ(wrapper_->get_selected_entity_handles(), (std::vector<int>{a, c}));
+}
+
+TEST_F(RightPanelTest, ViewAndTreeSelectEachOtherWithoutEcho)
+{
+    const int line = registered(kernel_api().create_curve_line(-4.0, 3.0, 0.0, -2.0, 3.0, 0.0));
+    const int patch = registered(make_flat_patch_at(0.0, 3.0), "bspline_surface");
+    const int other = registered(make_flat_patch_at(3.0, 3.0), "bspline_surface");
+    registry_->set_control_points_visibility(patch, false);
+    registry_->set_control_points_visibility(other, false);
+    settle();
+    look_from_top();
+    int tree_signals = 0;
+    QObject scope;
+    QObject::connect(panel_, &ProfessionalRightPanel::entities_selected, &scope, [&] { ++tree_signals; });
+
+    click_at({0.25, 3.25, 0.0});
+    EXPECT_EQ(panel_->get_selected_entity_handles(), std::vector<int>{patch});
+    EXPECT_EQ(selection(), std::set<int>{patch});
+    EXPECT_EQ(panel_->entity_handle_label->text(), QString::number(patch));
+
+    tree_signals = 0;
+    click_at({-3.0, 3.0, 0.0}, Qt::ControlModifier);
+    click_at({3.25, 3.25, 0.0}, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(panel_->get_selected_entity_handles(), std::vector<int>{patch});
+    QTest::qWait(100);
+    const auto synced = panel_->get_selected_entity_handles();
+    EXPECT_EQ(std::set<int>(synced.begin(), synced.end()), (std::set<int>{patch, line, other}));
+    EXPECT_EQ(tree_signals, 0);
+    EXPECT_EQ(selection(), (std::set<int>{patch, line, other}));
+
+    // The tree drives the view, which highlights what the tree selected. A plain click first, so
+    // that Ctrl is no longer held for the tree.
+    click_at({0.0, -3.0, 0.0});
+    tree_->setCurrentItem(row_of(line));
+    EXPECT_EQ(selection(), std::set<int>{line});
+    EXPECT_TRUE(view_->is_highlighted(line));
+    EXPECT_FALSE(window_->_viewport_sync_in_progress);
+}
+
+TEST_F(RightPanelTest, EachSelectedEntityShowsOnlyKernelFiguresOrNa)
+{
+    const int curve = registered(make_wave_curve(56), "bspline_curve");
+    const int small = registered(make_grid_surface(4, 5), "bspline_surface");
+    const int big = registered(make_grid_surface(20, 20), "bspline_surface");
+    const int line = registered(kernel_api().create_curve_line(0, 0, 0, 1, 0, 0));
+    settle();
+    struct Case {
+        int handle;
+        const char* degrees;
+        const char* points;
+        const char* u_knots;
+        const char* v_knots;
+    };
+    const Case cases[] = {
+        {curve, "U: 3", "56 points", "60 knots", ""},
+        {small, "U: 3, V: 3", "20 (4×5)", "8 knots", "9 knots"},
+        {big, "U: 3, V: 3", "400 (20×20)", "24 knots", "24 knots"},
+        {line, "n/a", "n/a", "n/a", "n/a"},
+        {curve, "U: 3", "56 points", "60 knots", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        tree_->setCurrentItem(row_of(c.handle));
+        EXPECT_EQ(panel_->degrees_label->text(), QString::fromUtf8(c.degrees));
+        EXPECT_EQ(panel_->control_points_label->text(), QString::fromUtf8(c.points));
+        EXPECT_EQ(panel_->knots_u_label->text(), QString::fromUtf8(c.u_knots));
+        EXPECT_EQ(panel_->knots_v_label->text(), QString::fromUtf8(c.v_knots));
+        EXPECT_EQ(panel_->area_label->text(), "n/a");
+        EXPECT_TRUE(panel_->backend_data_text->toPlainText().contains(QString::number(c.handle)));
+    }
+    // The long knot vector is read whole: its two ends are shown.
+    EXPECT_TRUE(panel_->backend_data_text->toPlainText().contains("Last 10: [" ));
+    tree_->clearSelection();
+    EXPECT_EQ(panel_->degrees_label->text(), "-");
+    EXPECT_EQ(panel_->entity_name_edit->text(), "");
+}
+
+TEST_F(RightPanelTest, AppearanceControlsChangeTheActorAndTheRecord)
+{
+    const int patch = registered(make_grid_surface(4, 5), "bspline_surface");
+    settle();
+    tree_->setCurrentItem(row_of(patch));
+    vtkActor* actor = registry_->actors_for(std::to_string(patch)).front();
+    panel_->opacity_slider->setValue(40);
+    EXPECT_DOUBLE_EQ(actor->GetProperty()->GetOpacity(), 0.4);
+    EXPECT_DOUBLE_EQ(registry_->get_entity(patch)->render_properties.opacity, 0.4);
+    EXPECT_EQ(panel_->opacity_label->text(), "40%");
+    panel_->wireframe_checkbox->setChecked(true);
+    EXPECT_EQ(actor->GetProperty()->GetRepresentation(), VTK_WIREFRAME);
+    EXPECT_TRUE(registry_->get_entity(patch)->render_properties.show_wireframe);
+    panel_->wireframe_checkbox->setChecked(false);
+    EXPECT_EQ(actor->GetProperty()->GetRepresentation(), VTK_SURFACE);
+    panel_->pick_color = [](const QColor&) { return QColor(255, 0, 0); };
+    panel_->color_button->click();
+    double colour[3];
+    actor->GetProperty()->GetColor(colour);
+    EXPECT_EQ(colour[0], 1.0);
+    EXPECT_EQ(registry_->get_entity(patch)->render_properties.color, (Color{1.0, 0.0, 0.0}));
+}
+
+TEST_F(RightPanelTest, DisplayAidsFollowWhatTheRegistryDrew)
+{
+    const int patch = registered(make_grid_surface(4, 5), "bspline_surface");
+    const int other = registered(make_grid_surface(3, 3, 2), "bspline_surface");
+    settle();
+    const auto aids_of = [&](int handle) { return registry_->actors_for(std::to_string(handle) + "_control_points"); };
+    tree_->setCurrentItem(row_of(patch));
+    panel_->control_points_checkbox->setChecked(false);
+    EXPECT_TRUE(aids_of(patch).empty());
+    EXPECT_FALSE(aids_of(other).empty());
+    panel_->control_points_checkbox->setChecked(true);
+    EXPECT_FALSE(aids_of(patch).empty());
+
+    // Without a selection the box switches every entity's control points.
+    tree_->clearSelection();
+    panel_->control_points_checkbox->setChecked(true);
+    panel_->control_points_checkbox->setChecked(false);
+    EXPECT_TRUE(aids_of(patch).empty());
+    EXPECT_TRUE(aids_of(other).empty());
+
+    // The normal arrow cannot be drawn yet: the box says so and stays off.
+    tree_->setCurrentItem(row_of(patch));
+    EXPECT_FALSE(panel_->show_normal_checkbox->isEnabled());
+    panel_->update_surface_normal_visibility(Qt::Checked);
+    EXPECT_FALSE(panel_->show_normal_checkbox->isChecked());
+
+    // A refused tolerance draws nothing and puts the box back.
+    for (const char* tolerance : {"0", "-1"}) {
+        panel_->nurbs_tolerance_input->setText(tolerance);
+        panel_->show_nurbs_checkbox->setChecked(true);
+        EXPECT_FALSE(panel_->show_nurbs_checkbox->isChecked());
+        EXPECT_TRUE(registry_->actors_for(std::to_string(patch) + "_nurbs_representation").empty());
+    }
+    // A good tolerance draws the overlay; switching it off takes it away again.
+    panel_->nurbs_tolerance_input->setText("1e-6");
+    panel_->show_nurbs_checkbox->setChecked(true);
+    const auto overlay = [&] { return !registry_->actors_for(std::to_string(patch) + "_nurbs_representation").empty(); };
+    EXPECT_TRUE(overlay());
+    EXPECT_TRUE(panel_->show_nurbs_checkbox->isChecked());
+    panel_->show_nurbs_checkbox->setChecked(false);
+    EXPECT_FALSE(overlay());
+    EXPECT_FALSE(panel_->show_nurbs_checkbox->isChecked());
+}
+
+TEST_F(RightPanelTest, TheContextMenuOffersEntriesByKind)
+{
+    const int curve = registered(make_wave_curve(8), "bspline_curve");
+    const int circle = registered(kernel_api().create_curve_circle(0, 0, 0, 1, 0, 0, 1));
+    const int patch = registered(make_grid_surface(4, 5), "bspline_surface");
+    const int point = registered(kernel_api().create_point(1, 2, 3));
+    settle();
+    const auto entries = [&](int handle) {
+        QMenu menu;
+        EXPECT_TRUE(panel_->fill_context_menu(menu, handle));
+        QStringList texts;
+        for (QAction* action : menu.actions()) {
+            texts << (action->isSeparator() ? "-" : action->text() + (action->isEnabled() ? "" : " (off)"));
+        }
+        return texts.join("|").toStdString();
+    };
+    EXPECT_EQ(entries(curve), "🧭 Show Direction (off)|↩️ Reverse Direction (off)|-|📋 Properties|🗑️ Delete");
+    EXPECT_EQ(entries(patch), "🧭 Show U/V Directions (off)|-|📋 Properties|🗑️ Delete");
+    EXPECT_EQ(entries(point), "📋 Properties|🗑️ Delete");
+    const std::string circle_type = registry_->get_entity(circle)->type;
+    EXPECT_EQ(entries(circle), circle_type.find("curve") != std::string::npos
+                                   ? "🧭 Show Direction (off)|-|📋 Properties|🗑️ Delete"
+                                   : "📋 Properties|🗑️ Delete");
+    QMenu none;
+    EXPECT_FALSE(panel_->fill_context_menu(none, 999999));
+    EXPECT_TRUE(none.actions().isEmpty());
+}
+
+TEST_F(RightPanelTest, DeleteAsksFirstAndOnlyYesDeletes)
+{
+    const int line = registered(kernel_api().create_curve_line(0, 0, 0, 1, 0, 0));
+    settle();
+    QString asked;
+    panel_->ask_question = [&](const QString& title, const QString&) {
+        asked = title;
+        return false;
+    };
+    panel_->delete_entity(line);
+    EXPECT_EQ(asked, "Delete Entity");
+    EXPECT_NE(registry_->get_entity(line), nullptr);
+    panel_->ask_question = [](const QString&, const QString&) { return true; };
+    panel_->delete_entity(line);
+    EXPECT_EQ(registry_->get_entity(line), nullptr);
+    settle();
+    EXPECT_EQ(row_of(line), nullptr);
+}
+
+TEST_F(RightPanelTest, RenamingUpdatesTheRecordAndTheRow)
+{
+    const int line = registered(kernel_api().create_curve_line(0, 0, 0, 1, 0, 0));
+    settle();
+    tree_->setCurrentItem(row_of(line));
+    panel_->entity_name_edit->setText("Rail");
+    emit panel_->entity_name_edit->editingFinished();
+    EXPECT_EQ(registry_->get_entity(line)->name, "Rail");
+    EXPECT_EQ(row_of(line)->text(0), QString::fromUtf8("📏 Rail"));
+    EXPECT_EQ(panel_->get_selected_entity_handles(), std::vector<int>{line});
+    EXPECT_EQ(panel_->entity_name_edit->text(), "Rail");
+}
+
+} // namespace
