@@ -43,4 +43,52 @@ TOLVANE_API int clear_curve_discontinuities(int curve_handle);
 /* for a tolerance that is not positive. It carries no rebuild record.                           */
 TOLVANE_API int test_curve_rebuild(int shape, double tolerance);
 
+/* --- Point-cloud reconstruction ------------------------------------------------------------ */
+/* A reconstructor is a stored set of settings (ids from 1000); constraint sets have ids from     */
+/* 10000. Points are num_points (x, y, z) triples, at least 9, finite. The cloud is parameterised  */
+/* on its least-squares plane and fitted by least squares with a control grid of at most          */
+/* max(4, sqrt(N) / 4) points per direction (bicubic where the grid allows); active constraints   */
+/* are met exactly. The surface is stored under a new surface handle; quality_score rates the     */
+/* measured RMS error against the tolerance, fitting_error is that RMS error. Failures return 0   */
+/* (the creators -1) with the reason in get_last_error, and store nothing.                        */
+
+/* quality_level 0 .. 3, strategy 0 .. 4, fitting_tolerance > 0; grids below 3 become 3. */
+TOLVANE_API int create_zevovid_ozidur4_reconstructor(int quality_level, int strategy, int initial_grid_u,
+                                                     int initial_grid_v, double fitting_tolerance,
+                                                     double smoothness_weight);
+TOLVANE_API int zevovid_ozidur4_update_config(int id, int quality_level, int strategy, double fitting_tolerance,
+                                              double smoothness_weight);
+/* Measures of the last successful reconstruction: seconds, megabytes of the matrices it held, */
+/* the control grid it used and its outliers.                                                  */
+TOLVANE_API int zevovid_ozidur4_get_metrics(int id, double* computation_time, double* memory_usage,
+                                            int* grid_size_u, int* grid_size_v, int* num_outliers);
+TOLVANE_API int delete_zevovid_ozidur4_reconstructor(int id);
+/* The constraint arguments are not read (use the constrained form). */
+TOLVANE_API int zevovid_ozidur4_reconstruct(int id, double* points, int num_points, double* constraint_points,
+                                            int* constraint_types, int num_constraints, int* surface_handle,
+                                            double* quality_score, double* fitting_error);
+/* Two constraints of one type closer than parameter_tolerance in u and v conflict. */
+TOLVANE_API int zevovid_ozidur4_create_constraint_set(double parameter_tolerance);
+/* u, v in [0, 1], weight > 0; a refused constraint leaves the set as it was. */
+TOLVANE_API int zevovid_ozidur4_add_position_constraint(int set, double x, double y, double z, double u, double v,
+                                                        double weight);
+/* The surface's u (u_direction != 0) or v derivative at (u, v) equals (tx, ty, tz), not zero. */
+TOLVANE_API int zevovid_ozidur4_add_tangent_constraint(int set, double x, double y, double z, double u, double v,
+                                                       double tx, double ty, double tz, int u_direction,
+                                                       double weight);
+/* constraint_set <= 0: none. A set that fails validation is refused. With active constraints */
+/* the grid grows to hold them (up to 15) and constraint_error is their measured violation.   */
+TOLVANE_API int zevovid_ozidur4_reconstruct_constrained(int id, double* points, int num_points, int constraint_set,
+                                                        int* surface_handle, double* quality_score,
+                                                        double* fitting_error, double* constraint_error);
+TOLVANE_API int zevovid_ozidur4_validate_constraints(int set, int* is_valid, int* error_count, int* has_conflicts);
+TOLVANE_API int zevovid_ozidur4_delete_constraint_set(int set);
+/* The constraint-set text file: a header comment, then per constraint "type u v px py pz tx ty */
+/* tz weight active" at full precision. Export writes the whole file or nothing. Import refuses  */
+/* a file with a malformed line or an unknown type (the line number in get_last_error) and keeps */
+/* the set as it was; well-formed but invalid constraints are left out, counted in dropped_count */
+/* (may be null) and their lines named in get_last_error.                                        */
+TOLVANE_API int zevovid_ozidur4_export_constraint_set(int set, const char* path);
+TOLVANE_API int zevovid_ozidur4_import_constraint_set(int set, const char* path, int* dropped_count);
+
 #endif /* TOLVANE_RECONSTRUCTION_H */
