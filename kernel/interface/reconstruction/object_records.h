@@ -8,6 +8,7 @@
 #include "interface/registry.h"
 
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 namespace orn_internal {
@@ -48,6 +49,9 @@ public:
             return found;
         return put(handle, Params{}) ? &entries_[handle].params : nullptr;
     }
+
+    // Drops the record under the handle; false when there was none for the object now there.
+    bool erase(int handle) { return find(handle) != nullptr && entries_.erase(handle) == 1; }
 
 private:
     static std::shared_ptr<const Object> current(int handle)

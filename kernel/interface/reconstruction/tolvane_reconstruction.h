@@ -43,6 +43,33 @@ TOLVANE_API int clear_curve_discontinuities(int curve_handle);
 /* for a tolerance that is not positive. It carries no rebuild record.                           */
 TOLVANE_API int test_curve_rebuild(int shape, double tolerance);
 
+/* --- Surface rebuild ------------------------------------------------------------------------ */
+/* Iso curves of the surface are refitted on shared knots and lofted; the result is measured      */
+/* against the source on a dense grid. A sphere becomes the exact rational sphere (degree 2,       */
+/* U max(7, min(15, u_degree + 4)) x V max(5, min(9, v_degree + 2)) control points, or at least   */
+/* 7 x 5 in the control-point form). Codes: -3 unknown handle, -1 invalid argument, -2 no surface */
+/* or (tolerance form) the tolerance not met, with the deviation reached in get_last_error.       */
+
+TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
+                                            int v_degree);
+/* Exactly u_count x v_count control points (more only where the surface has creases); counts */
+/* above the degrees and at most 500.                                                         */
+TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int v_count, int u_degree, int v_degree);
+/* Readers of a rebuilt surface (0 when the handle holds none; exact spheres carry no record).  */
+/* Control points row by row (u outer); the counts are written even when the buffer is short.   */
+TOLVANE_API int get_rebuilt_surface_control_points(int handle, double* points, int capacity, int* u_count,
+                                                   int* v_count);
+/* 1 with both counts; each vector is copied only when its buffer holds it. */
+TOLVANE_API int get_rebuilt_surface_knot_vectors(int handle, double* u_knots, int u_capacity, double* v_knots,
+                                                 int v_capacity, int* u_knot_count, int* v_knot_count);
+TOLVANE_API int evaluate_rebuilt_surface(int handle, double u, double v, double* point);
+/* Drops the record (the surface stays): 1, or 0 when there was none. */
+TOLVANE_API int cleanup_rebuilt_surface(int handle);
+/* 0 with the largest and mean deviation measured at the rebuild, or, for source_handle > 0,    */
+/* measured now against that surface at equal parameters on a 41 x 41 grid; -1 without record. */
+TOLVANE_API int get_surface_rebuild_quality(int rebuilt_handle, int source_handle, double* max_deviation,
+                                            double* mean_deviation);
+
 /* --- Point-cloud reconstruction ------------------------------------------------------------ */
 /* A reconstructor is a stored set of settings (ids from 1000); constraint sets have ids from     */
 /* 10000. Points are num_points (x, y, z) triples, at least 9, finite. The cloud is parameterised  */
