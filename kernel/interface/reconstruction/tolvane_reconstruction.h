@@ -70,6 +70,53 @@ TOLVANE_API int cleanup_rebuilt_surface(int handle);
 TOLVANE_API int get_surface_rebuild_quality(int rebuilt_handle, int source_handle, double* max_deviation,
                                             double* mean_deviation);
 
+/* --- Fairing ------------------------------------------------------------------------------- */
+/* The control net of a B-spline surface or curve is faired under one energy (0 thin-plate      */
+/* bending, 1 curvature variation, 2 membrane / Laplacian, 3 hybrid: bending and membrane with   */
+/* the boundary tangents kept) by projected gradient descent; boundary points (curve ends) never */
+/* move and every control point stays within position_tolerance of where it was, so the faired  */
+/* object lies within that distance of its source. The result is a new object with the same     */
+/* degrees and knots; the measured energies, iterations and deviation stay with it.             */
+
+/* Codes: -1 handle <= 0, -2 algorithm outside 0 .. 3, -3 smoothness or fairness weight not     */
+/* positive, -4 iterations or tolerances not positive, -6 unknown handle, -8 not a B-spline      */
+/* surface, -10 storing failed, -5 other failure. boundary_condition_type != 0 or                */
+/* maintain_tangency keeps the boundary tangents.                                                */
+TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, double smoothness_u, double smoothness_v,
+                                      double fairness_weight, int max_iterations, int boundary_condition_type,
+                                      double convergence_tolerance, double position_tolerance,
+                                      int preserve_boundaries, int maintain_tangency);
+/* Thin-plate fairing with position tolerance 1.0. */
+TOLVANE_API int fair_surface(int surface_handle, double smoothness_u, double smoothness_v,
+                             int boundary_condition_type, int max_iterations, double convergence_tolerance);
+/* 0 with the thin-plate energy of the net and the improvement and iterations a trial fairing   */
+/* (1% of the net's size as tolerance) reaches; -1 for a handle without a B-spline surface.      */
+TOLVANE_API int analyze_surface_fairness(int surface_handle, double* fairness_energy, double* estimated_improvement,
+                                         int* recommended_iterations);
+/* 0 with the figures of the fairing that made the surface; -1 without record. */
+TOLVANE_API int get_fairing_result_info(int faired_handle, double* final_energy, double* improvement_ratio,
+                                        int* iterations, int* converged);
+/* Codes: -1 unknown handle, -2 not a B-spline curve, -4 invalid parameters, -3 other failure. */
+/* boundary_condition 2 or maintain_tangency keeps the end tangents.                           */
+TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoothness, double fairness_weight,
+                                    double length_preservation, int max_iterations, int boundary_condition,
+                                    double convergence_tolerance, double position_tolerance, int preserve_endpoints,
+                                    int maintain_tangency, double laplacian_weight, double auxiliary_weight,
+                                    int remove_inflections);
+/* Bending fairing with position tolerance 0.001. */
+TOLVANE_API int fair_curve(int curve_handle, double smoothness, int max_iterations, int boundary_condition,
+                           double convergence_tolerance);
+/* 1 with the bending energy of the polygon and a trial fairing's improvement and iterations. */
+TOLVANE_API int analyze_curve_fairness(int curve_handle, double* current_fairness, double* improvement_potential,
+                                       int* recommended_iterations);
+/* 1 with the figures of the fairing that made the curve (length_deviation: relative change of  */
+/* its arc length); 0 without record.                                                          */
+TOLVANE_API int get_curve_fairing_result_info(int faired_handle, double* initial_energy, double* final_energy,
+                                              double* improvement_ratio, int* iterations, int* converged,
+                                              double* length_deviation);
+/* 0 with the largest distance of a faired surface or curve from its source, measured densely. */
+TOLVANE_API int get_fairing_deviation(int faired_handle, double* max_deviation);
+
 /* --- Point-cloud reconstruction ------------------------------------------------------------ */
 /* A reconstructor is a stored set of settings (ids from 1000); constraint sets have ids from     */
 /* 10000. Points are num_points (x, y, z) triples, at least 9, finite. The cloud is parameterised  */
