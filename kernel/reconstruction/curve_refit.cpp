@@ -4,6 +4,7 @@
 #include "foundation/spline_core.h"
 
 #include <Eigen/Dense>
+#include <Eigen/SparseCholesky>
 
 #include <algorithm>
 #include <cmath>
@@ -163,8 +164,12 @@ void CurveRefit::computeControlPoints()
     const int count = static_cast<int>(knots.size()) - degree - 1;
     if (samples.empty() || count < 1)
         return;
+    // The basis matrix is banded: its normal equations are solved by a sparse factorisation, with
+    // the column-pivoting QR of the full matrix as the fallback when they are singular (fewer
+    // samples than control points somewhere).
     const Eigen::Index rows = static_cast<Eigen::Index>(samples.size());
-    Eigen::MatrixXd basis = Eigen::MatrixXd::Zero(rows, count);
+    std::vector<Eigen::Triplet<double>> entries;
+    entries.reserve(samples.size() * static_cast<std::size_t>(degree + 1));
     Eigen::MatrixXd positions(rows, 3);
     std::vector<double> values(static_cast<std::size_t>(degree + 1));
     for (Eigen::Index i = 0; i < rows; ++i) {
@@ -174,11 +179,21 @@ void CurveRefit::computeControlPoints()
         for (int j = 0; j <= degree; ++j) {
             const int column = span - degree + j;
             if (column >= 0 && column < count)
-                basis(i, column) = values[static_cast<std::size_t>(j)];
+                entries.emplace_back(i, column, values[static_cast<std::size_t>(j)]);
         }
         positions.row(i) = sample.position.asVector().transpose();
     }
-    const Eigen::MatrixXd solution = basis.colPivHouseholderQr().solve(positions);
+    Eigen::SparseMatrix<double> basis(rows, count);
+    basis.setFromTriplets(entries.begin(), entries.end());
+    const Eigen::SparseMatrix<double> normal = basis.transpose() * basis;
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(normal);
+    Eigen::MatrixXd solution;
+    if (factor.info() == Eigen::Success)
+        solution = factor.solve(Eigen::MatrixXd(basis.transpose() * positions));
+    const bool solved = factor.info() == Eigen::Success && solution.allFinite() &&
+                        factor.vectorD().minCoeff() > 1e-12 * factor.vectorD().maxCoeff();
+    if (!solved)
+        solution = Eigen::MatrixXd(basis).colPivHouseholderQr().solve(positions);
     controlPoints.clear();
     for (int k = 0; k < count; ++k)
         controlPoints.emplace_back(solution(k, 0), solution(k, 1), solution(k, 2));
