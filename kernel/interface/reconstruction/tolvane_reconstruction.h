@@ -43,6 +43,18 @@ TOLVANE_API int clear_curve_discontinuities(int curve_handle);
 /* for a tolerance that is not positive. It carries no rebuild record.                           */
 TOLVANE_API int test_curve_rebuild(int shape, double tolerance);
 
+/* --- Curve simplification ------------------------------------------------------------------ */
+/* Fewer knots, a lower degree or no weights, kept only where the curve stays within tolerance   */
+/* (a rational result stays rational). The new curve's rebuild record holds the deviation        */
+/* measured from the source to it. Codes: -1 unknown handle or tolerance not positive, -3 not a  */
+/* spline curve, -4 no valid result. method and preserve_endpoints do not change the result.     */
+TOLVANE_API int simplify_curve(int curve_handle, double tolerance, int method, int preserve_endpoints);
+/* 0 with the counts now and after a trial simplification (nothing stored) and the reduction in  */
+/* percent; -1 unknown handle or bad tolerance, -2 the curve cannot be simplified.               */
+TOLVANE_API int get_curve_simplification_info(int curve_handle, double tolerance, int* current_control_points,
+                                              int* current_knots, int* estimated_control_points,
+                                              int* estimated_knots, double* reduction_percent);
+
 /* --- Surface rebuild ------------------------------------------------------------------------ */
 /* Iso curves of the surface are refitted on shared knots and lofted; the result is measured      */
 /* against the source on a dense grid. A sphere becomes the exact rational sphere (degree 2,       */
