@@ -5,6 +5,7 @@
 #include "interface/registry_fixture.h"
 #include "reconstruction/matrix_solver.h"
 #include "reconstruction/parametric_grid.h"
+#include "reconstruction/quality_assessor.h"
 #include "reconstruction/surface_reconstructor.h"
 
 #include <gtest/gtest.h>
@@ -421,6 +422,42 @@ TEST_F(ReconstructionApiTest, BadInputIsRefusedWithAReasonAndStoresNothing)
     ASSERT_EQ(zevovid_ozidur4_validate_constraints(set, &valid, &errors, &conflicts), 1);
     EXPECT_EQ(valid, 1); // the refused constraints left the set empty
     EXPECT_EQ(errors, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QualityAssessorTest, MetricsAreMeasuredOnTheSurfaceAndFollowItsChanges)
+{
+    const auto points = cloud(quarterCylinder, 30, 0.0);
+    ReconstructionMetrics metrics;
+    auto surface = reconstruct(points, 7, metrics);
+    ASSERT_TRUE(surface);
+    // Curvatures of a cylinder of radius 2: 1/2 across, 0 along (the sign follows the normal).
+    const auto [k1, k2] = QualityAssessor::principal_curvatures(*surface, 0.4, 0.6);
+    EXPECT_NEAR(std::max(std::abs(k1), std::abs(k2)), 0.5, 0.02);
+    EXPECT_NEAR(std::min(std::abs(k1), std::abs(k2)), 0.0, 0.02);
+
+    ConstraintSet constraints(1e-10);
+    constraints.add_constraint(Constraint::position_constraint(Point3D(0, 0, 0), 0.5, 0.5, 1.0));
+    const QualityAssessor assessor{AssessmentConfig()};
+    const QualityReport before = assessor.assess(*surface, points, surface->parameters, constraints);
+    ASSERT_EQ(before.assessments.size(), 6u);
+    // The constraint was not part of the fit: the surface misses it by its own distance from it.
+    EXPECT_NEAR(QualityAssessor::constraint_violation(*surface, constraints.all()[0]),
+                surface->grid->evaluate_surface(surface->control_points, 0.5, 0.5).distanceTo(Point3D(0, 0, 0)), 1e-12);
+    EXPECT_GT(QualityAssessor::constraint_violation(*surface, constraints.all()[0]), 2.0);
+    EXPECT_EQ(before.assessments[2].score, 0.0);
+
+    for (auto& p : surface->control_points)
+        p = Point3D(p.x(), p.y(), p.z() + 0.01 * std::sin(7 * p.x() + 5 * p.y()));
+    const QualityReport after = assessor.assess(*surface, points, surface->parameters, constraints);
+    for (std::size_t m : {0u, 1u, 4u})
+        EXPECT_NE(after.assessments[m].score, before.assessments[m].score)
+            << quality_utils::metric_to_string(after.assessments[m].metric);
+    EXPECT_LT(after.assessments[0].score, before.assessments[0].score);
+    EXPECT_EQ(QualityAssessor::score_to_severity(0.8, 0.85), AssessmentSeverity::ACCEPTABLE);
 }
 
 } // namespace
