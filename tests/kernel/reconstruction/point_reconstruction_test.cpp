@@ -232,7 +232,9 @@ class ConstraintFileTest : public ::testing::Test {
 protected:
     void TearDown() override { std::remove(path.c_str()); }
     void write(const std::string& text) { std::ofstream(path) << text; }
-    std::string path = ::testing::TempDir() + "reconstruction_constraints.txt";
+    // One file per test: the tests may run side by side.
+    std::string path = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                       "_constraints.txt";
 };
 
 TEST_F(ConstraintFileTest, RoundTripsAtFullPrecision)
