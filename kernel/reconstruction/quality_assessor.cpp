@@ -99,14 +99,7 @@ double QualityAssessor::curvature_variation(const ReconstructedSurface& surface)
             values.push_back(std::abs(0.5 * (k1 + k2)));
         }
     }
-    double mean = 0.0;
-    for (const double value : values)
-        mean += value;
-    mean /= static_cast<double>(values.size());
-    double variance = 0.0;
-    for (const double value : values)
-        variance += (value - mean) * (value - mean);
-    return std::sqrt(variance / static_cast<double>(values.size()));
+    return reconstruction_utils::mean_and_deviation(values).second;
 }
 
 double QualityAssessor::fairness_measure(const ReconstructedSurface& surface)

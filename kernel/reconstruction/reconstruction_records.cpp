@@ -1,6 +1,7 @@
 #include "reconstruction/reconstruction_records.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orn::geometry::zevovid_ozidur4 {
 
@@ -49,6 +50,20 @@ DataStatistics compute_data_statistics(const std::vector<foundation::Point3D>& p
     const Eigen::Vector3d extent = statistics.bounding_box.second - statistics.bounding_box.first;
     statistics.aspect_ratio = extent.minCoeff() > 1e-12 ? extent.maxCoeff() / extent.minCoeff() : 1000.0;
     return statistics;
+}
+
+std::pair<double, double> mean_and_deviation(const std::vector<double>& values)
+{
+    if (values.empty())
+        return {0.0, 0.0};
+    double mean = 0.0;
+    for (const double value : values)
+        mean += value;
+    mean /= static_cast<double>(values.size());
+    double variance = 0.0;
+    for (const double value : values)
+        variance += (value - mean) * (value - mean);
+    return {mean, std::sqrt(variance / static_cast<double>(values.size()))};
 }
 
 std::string quality_to_string(ReconstructionQuality quality)

@@ -94,6 +94,8 @@ struct DataStatistics {
 
 DataStatistics compute_data_statistics(const std::vector<foundation::Point3D>& points);
 std::string quality_to_string(ReconstructionQuality quality);
+// Mean and population standard deviation; (0, 0) for no values.
+std::pair<double, double> mean_and_deviation(const std::vector<double>& values);
 std::string strategy_to_string(ReconstructionStrategy strategy);
 
 } // namespace reconstruction_utils

@@ -224,16 +224,7 @@ std::vector<bool> SurfaceReconstructor::detect_outliers(const std::vector<founda
 {
     const auto residuals = compute_point_fitting_errors(surface, points, parameters);
     std::vector<bool> flags(residuals.size(), false);
-    if (residuals.empty())
-        return flags;
-    double mean = 0.0;
-    for (const double r : residuals)
-        mean += r;
-    mean /= static_cast<double>(residuals.size());
-    double variance = 0.0;
-    for (const double r : residuals)
-        variance += (r - mean) * (r - mean);
-    const double deviation = std::sqrt(variance / static_cast<double>(residuals.size()));
+    const auto [mean, deviation] = reconstruction_utils::mean_and_deviation(residuals);
     for (std::size_t i = 0; i < residuals.size(); ++i)
         flags[i] = std::abs(residuals[i] - mean) > threshold * deviation;
     return flags;
