@@ -4,6 +4,7 @@
 
 #include "interface/registry_fixture.h"
 #include "reconstruction/matrix_solver.h"
+#include "reconstruction/parameterization_utils.h"
 #include "reconstruction/parametric_grid.h"
 #include "reconstruction/quality_assessor.h"
 #include "reconstruction/surface_reconstructor.h"
@@ -460,6 +461,32 @@ TEST(QualityAssessorTest, MetricsAreMeasuredOnTheSurfaceAndFollowItsChanges)
             << quality_utils::metric_to_string(after.assessments[m].metric);
     EXPECT_LT(after.assessments[0].score, before.assessments[0].score);
     EXPECT_EQ(QualityAssessor::score_to_severity(0.8, 0.85), AssessmentSeverity::ACCEPTABLE);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParameterizationUtilsTest, DistortionTensorIsTheMetricOfTheLocalJacobian)
+{
+    std::vector<Point3D> points;
+    std::vector<std::pair<double, double>> params;
+    for (int i = 0; i <= 20; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            const double u = i / 20.0;
+            const double v = j / 20.0;
+            params.emplace_back(u, v);
+            points.emplace_back(2 * u + v, 3 * v, 0.0); // J = [[2, 1], [0, 3], [0, 0]]
+        }
+    }
+    const auto tensor = parameterization_utils::compute_distortion_tensor(points, params, 0.5, 0.5);
+    EXPECT_NEAR(tensor[0], 4.0, 1e-12);
+    EXPECT_NEAR(tensor[1], 2.0, 1e-12);
+    EXPECT_NEAR(tensor[2], 2.0, 1e-12);
+    EXPECT_NEAR(tensor[3], 10.0, 1e-12);
+    const std::vector<std::pair<double, double>> two{{0.5, 0.5}, {0.52, 0.5}};
+    EXPECT_EQ(parameterization_utils::compute_distortion_tensor(points, two, 0.5, 0.5),
+              (std::array<double, 4>{0, 0, 0, 0}));
 }
 
 } // namespace
