@@ -160,3 +160,32 @@ TEST(SurfaceRefitTest, KeepsACreaseOfTheLoftDirection)
 }
 
 } // namespace
+
+namespace {
+
+// A loft across u (the iso curves run along v) gives the same surface orientation as the source.
+TEST(SurfaceRefitTest, LoftAcrossUKeepsTheSourceOrientation)
+{
+    std::vector<std::vector<Point3D>> net;
+    for (int i = 0; i < 5; ++i) {
+        std::vector<Point3D> row;
+        for (int j = 0; j < 4; ++j)
+            row.emplace_back(i, 2.0 * j, 0.3 * std::sin(i + j));
+        net.push_back(row);
+    }
+    const auto patch = std::make_shared<orn::geometry::BSplineSurface>(
+        net, std::vector<double>{0, 0, 0, 0, 0.5, 1, 1, 1, 1}, std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}, 3, 3);
+    const orn::geometry::BSplineSurfaceEvaluator evaluator(patch);
+    auto options = orn::geometry::createDefaultApproxOptions({3, 3}, {1e-7, 1e-7}, orn::geometry::ParameterDirection::U);
+    orn::geometry::SurfaceRefit refit(&evaluator, orn::geometry::ParameterBox(0, 1, 0, 1), options);
+    refit.initialize();
+    ASSERT_TRUE(refit.approximate(30)) << refit.getMaxDeviation();
+    EXPECT_FALSE(refit.loftsAlongV());
+    const auto result = refit.getBSplineSurface();
+    for (const double u : {0.1, 0.45, 0.9}) {
+        for (const double v : {0.2, 0.7})
+            EXPECT_LT(result->evaluate(u, v).distanceTo(patch->evaluate(u, v)), 1e-7);
+    }
+}
+
+} // namespace
