@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <sstream>
 #include <stdexcept>
 
@@ -336,8 +337,56 @@ QualityReport QualityAssessor::assess(const ReconstructedSurface& surface, const
                           assess_computational_efficiency(surface.metrics, surface)};
     report.overall_score = compute_weighted_score(report.assessments);
     report.overall_severity = score_to_severity(report.overall_score, 0.7);
-    report.passes_quality_gates = report.overall_score >= 0.6;
+    for (const auto& a : report.assessments) {
+        ++report.severity_counts[static_cast<std::size_t>(a.severity)];
+        const std::string name = quality_utils::metric_to_string(a.metric);
+        report.detailed_metrics[name + "_score"] = a.score;
+        report.detailed_metrics[name + "_threshold"] = a.threshold;
+        if (a.severity == AssessmentSeverity::POOR || a.severity == AssessmentSeverity::CRITICAL) {
+            std::ostringstream issue;
+            issue << name << " is " << quality_utils::severity_to_string(a.severity) << " (score: " << std::fixed
+                  << std::setprecision(6) << a.score << ")";
+            report.key_issues.push_back(issue.str());
+        }
+        if (a.severity == AssessmentSeverity::CRITICAL)
+            report.recommendations.insert(report.recommendations.end(), a.recommendations.begin(),
+                                          a.recommendations.end());
+    }
+    std::sort(report.recommendations.begin(), report.recommendations.end());
+    report.recommendations.erase(std::unique(report.recommendations.begin(), report.recommendations.end()),
+                                 report.recommendations.end());
+    if (report.overall_score < 0.5)
+        report.recommendations.insert(report.recommendations.begin(),
+                                      "Consider completely different reconstruction approach");
+    report.passes_quality_gates =
+        report.severity_counts[static_cast<std::size_t>(AssessmentSeverity::CRITICAL)] == 0 &&
+        report.severity_counts[static_cast<std::size_t>(AssessmentSeverity::POOR)] <= 1;
+    report.executive_summary = generate_executive_summary(report);
     return report;
+}
+
+std::string QualityAssessor::generate_executive_summary(const QualityReport& report)
+{
+    std::ostringstream out;
+    out << "Surface Quality Assessment Summary:\n\nOverall Score: " << std::fixed << std::setprecision(2)
+        << report.overall_score << " (" << quality_utils::severity_to_string(report.overall_severity) << ")\n"
+        << "Quality Gates: " << (report.passes_quality_gates ? "PASS" : "FAIL") << "\n\nMetric Breakdown:\n";
+    static constexpr const char* labels[] = {"Excellent", "Good", "Acceptable", "Poor", "Critical"};
+    for (std::size_t k = 0; k < 5; ++k)
+        out << "- " << labels[k] << ": " << report.severity_counts[k] << "\n";
+    out << "\n";
+    if (!report.key_issues.empty()) {
+        out << "Key Issues:\n";
+        for (const auto& issue : report.key_issues)
+            out << "- " << issue << "\n";
+        out << "\n";
+    }
+    if (!report.recommendations.empty()) {
+        out << "Priority Recommendations:\n";
+        for (const auto& recommendation : report.recommendations)
+            out << "- " << recommendation << "\n";
+    }
+    return out.str();
 }
 
 namespace quality_utils {

@@ -8,6 +8,7 @@
 #include "reconstruction/reconstruction_constraints.h"
 #include "reconstruction/reconstruction_records.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -54,6 +55,11 @@ struct QualityReport {
     double overall_score = 0.0;
     AssessmentSeverity overall_severity = AssessmentSeverity::ACCEPTABLE;
     bool passes_quality_gates = false;
+    std::array<std::size_t, 5> severity_counts{}; // by AssessmentSeverity
+    std::string executive_summary;
+    std::vector<std::string> key_issues;      // "<metric> is <severity> (score: s)" for poor and critical
+    std::vector<std::string> recommendations; // of the critical metrics, sorted, each once
+    std::map<std::string, double> detailed_metrics;
 };
 
 class QualityAssessor {
@@ -70,12 +76,14 @@ public:
     QualityAssessment assess_surface_fairness(const ReconstructedSurface& surface) const;
     QualityAssessment assess_computational_efficiency(const ReconstructionMetrics& metrics,
                                                       const ReconstructedSurface& surface) const;
-    // All six, their weighted score and its severity; passes at 0.6.
+    // All six, their weighted score and its severity, the severity counts, key issues, priority
+    // recommendations and the summary. Passes with no critical and at most one poor metric.
     QualityReport assess(const ReconstructedSurface& surface, const std::vector<foundation::Point3D>& points,
                          const std::vector<std::pair<double, double>>& parameters,
                          const ConstraintSet& constraints) const;
 
     static AssessmentSeverity score_to_severity(double score, double threshold);
+    static std::string generate_executive_summary(const QualityReport& report);
     double compute_weighted_score(const std::vector<QualityAssessment>& assessments) const;
     // Principal curvatures (k1 >= k2) from the first and second fundamental forms; (0, 0) where
     // the surface is degenerate (no normal).

@@ -452,6 +452,11 @@ TEST(QualityAssessorTest, MetricsAreMeasuredOnTheSurfaceAndFollowItsChanges)
                 surface->grid->evaluate_surface(surface->control_points, 0.5, 0.5).distanceTo(Point3D(0, 0, 0)), 1e-12);
     EXPECT_GT(QualityAssessor::constraint_violation(*surface, constraints.all()[0]), 2.0);
     EXPECT_EQ(before.assessments[2].score, 0.0);
+    EXPECT_FALSE(before.passes_quality_gates); // the missed constraint is critical
+    ASSERT_FALSE(before.key_issues.empty());
+    EXPECT_EQ(before.key_issues.front().rfind("Constraint Satisfaction is Critical", 0), 0u);
+    EXPECT_NE(before.executive_summary.find("Quality Gates: FAIL"), std::string::npos);
+    EXPECT_EQ(before.detailed_metrics.at("Constraint Satisfaction_score"), 0.0);
 
     for (auto& p : surface->control_points)
         p = Point3D(p.x(), p.y(), p.z() + 0.01 * std::sin(7 * p.x() + 5 * p.y()));
