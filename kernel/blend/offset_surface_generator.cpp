@@ -4,7 +4,7 @@
 #include "fitting/surface_evaluators.h"
 #include "foundation/debug_output.h"
 #include "io/geometry_saver.h"
-#include "surfaces/surface_refit.h"
+#include "reconstruction/surface_refit.h"
 
 #include <cmath>
 
@@ -35,24 +35,53 @@ public:
     bool evaluate(double u, double v, Point3D& position, Vector3D* derivatives, int order,
                   EvaluateSurfaceQuadrant) const override
     {
-        if (derivatives != nullptr && order > 0)
+        if (!offsetPoint(u, v, position))
             return false;
+        if (derivatives == nullptr || order <= 0)
+            return true;
+        // The refit asks only for the tangents along its iso curves; they come from central
+        // differences (one-sided at the domain's ends), which also hold at poles, where the
+        // offset is smooth but its normal has no closed-form derivative.
+        if (order > 2)
+            return false;
+        const ParameterDomain d = base.getParameterDomain();
+        const auto difference = [&](bool alongU, Vector3D& out) {
+            const double length = alongU ? d.uLength() : d.vLength();
+            const double low = alongU ? d.uMin : d.vMin;
+            const double high = alongU ? d.uMax : d.vMax;
+            const double at = alongU ? u : v;
+            const double h = kDifferenceStep * length;
+            const double a = std::max(low, at - h);
+            const double b = std::min(high, at + h);
+            Point3D pa;
+            Point3D pb;
+            if (!(b > a) || !offsetPoint(alongU ? a : u, alongU ? v : a, pa) ||
+                !offsetPoint(alongU ? b : u, alongU ? v : b, pb))
+                return false;
+            out = Vector3D((pb.asVector() - pa.asVector()) / (b - a));
+            return true;
+        };
+        return difference(true, derivatives[0]) && (order < 2 || difference(false, derivatives[1]));
+    }
+
+private:
+    static constexpr double kDifferenceStep = 1e-6;
+
+    bool offsetPoint(double u, double v, Point3D& position) const
+    {
         // One evaluation gives point and normal; only a degenerate point (a pole) asks the surface
         // for the limit of its neighbouring normals.
         const SurfaceEvaluation e = base.evaluateDerivatives(u, v, 1);
         if (!e.valid)
             return false;
-        const Vector3D cross = e.du.cross(e.dv);
-        const double length = cross.magnitude();
-        const bool regular = length > Surface::kCollapsedRatio * e.du.magnitude() * e.dv.magnitude() && length > 0.0;
-        const Vector3D normal = regular ? cross / length : base.getNormal(u, v);
+        const Vector3D unit = unitNormal(e.du, e.dv);
+        const Vector3D normal = unit.magnitude() > 0.0 ? unit : base.getNormal(u, v);
         if (normal.magnitude() < 0.5)
             return false;
         position = e.point + normal * distance(u, v);
         return position.asVector().allFinite();
     }
 
-private:
     const Surface& base;
     OffsetSurfaceGenerator::DistanceField distance;
 };

@@ -9,7 +9,7 @@
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
 #include "surfaces/nurbs_surface.h"
-#include "surfaces/surface_refit.h"
+#include "reconstruction/surface_refit.h"
 #include "surfaces/surface_projection.h"
 #include "surfaces/twist_axis.h"
 

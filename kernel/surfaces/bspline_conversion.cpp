@@ -2,7 +2,7 @@
 
 #include "surfaces/bspline_surface.h"
 #include "fitting/surface_evaluators.h"
-#include "surfaces/surface_refit.h"
+#include "reconstruction/surface_refit.h"
 
 #include <string>
 

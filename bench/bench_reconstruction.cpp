@@ -1,0 +1,107 @@
+// Point-cloud reconstruction at 10 000, 100 000 and 1 000 000 points (time, peak resident memory
+// and the working memory of the run's matrices), the surface rebuild of a bicubic 20 x 20 patch to
+// 1e-4, and the curve rebuild of a curve through 1 000 points.
+#include "curves/bspline_curve.h"
+#include "fitting/curve_evaluators.h"
+#include "fitting/surface_evaluators.h"
+#include "reconstruction/curve_refit.h"
+#include "reconstruction/surface_rebuild.h"
+#include "reconstruction/surface_reconstructor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using orn::foundation::Point3D;
+using namespace orn::geometry;
+
+std::vector<Point3D> saddleCloud(int count)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 1e-3);
+    std::vector<Point3D> points;
+    points.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const double x = unit(random);
+        const double y = unit(random);
+        points.emplace_back(x, y, 0.5 * (x * x - y * y) + 0.1 * std::sin(3 * x) + noise(random));
+    }
+    return points;
+}
+
+double peakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void reconstruction(benchmark::State& state)
+{
+    const auto points = saddleCloud(static_cast<int>(state.range(0)));
+    zevovid_ozidur4::ReconstructionConfig config;
+    config.initial_grid_u = 20;
+    config.initial_grid_v = 20;
+    const zevovid_ozidur4::ConstraintSet none(1e-10);
+    zevovid_ozidur4::ReconstructionMetrics metrics;
+    for (auto _ : state) {
+        zevovid_ozidur4::SurfaceReconstructor reconstructor(config);
+        auto surface = reconstructor.reconstruct_surface(points, none, metrics);
+        if (!surface)
+            state.SkipWithError(metrics.error_message.c_str());
+        benchmark::DoNotOptimize(surface);
+    }
+    state.counters["rms"] = metrics.rms_error;
+    state.counters["working_MB"] = metrics.working_memory / 1e6;
+    state.counters["peak_RSS_MB"] = peakResidentMegabytes();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(reconstruction)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void surfaceRebuild(benchmark::State& state)
+{
+    std::vector<std::vector<Point3D>> net(20);
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j)
+            net[static_cast<std::size_t>(i)].emplace_back(i, j, 0.5 * std::sin(0.7 * i) * std::cos(0.5 * j));
+    }
+    std::vector<double> knots{0, 0, 0, 0};
+    for (int k = 1; k < 17; ++k)
+        knots.push_back(k / 17.0);
+    knots.insert(knots.end(), {1, 1, 1, 1});
+    const auto patch = std::make_shared<BSplineSurface>(net, knots, knots, 3, 3);
+    const BSplineSurfaceEvaluator evaluator(patch);
+    for (auto _ : state) {
+        const auto result = rebuildToTolerance(evaluator, ParameterBox(0, 1, 0, 1), {1e-4, 1e-4}, {3, 3});
+        if (!result.toleranceMet)
+            state.SkipWithError("tolerance not met");
+        benchmark::DoNotOptimize(result.surface);
+    }
+}
+BENCHMARK(surfaceRebuild)->Unit(benchmark::kMillisecond);
+
+void curveRebuild(benchmark::State& state)
+{
+    std::vector<Point3D> points;
+    for (int k = 0; k < 1000; ++k) {
+        const double t = k / 999.0;
+        points.emplace_back(std::cos(6 * t), std::sin(6 * t), 0.5 * t + 0.05 * std::sin(40 * t));
+    }
+    const auto curve = std::make_shared<BSplineCurve>(BSplineCurve::interpolatePoints(points, 3));
+    ExistingCurveEvaluator evaluator(curve);
+    for (auto _ : state) {
+        const int code = rebuildCurve(evaluator, evaluator.getParameterRange(), {1e-3, 1e-3}, 3);
+        if (code < 0)
+            state.SkipWithError("curve rebuild failed");
+        state.counters["control_points"] = code - 1000;
+    }
+}
+BENCHMARK(curveRebuild)->Unit(benchmark::kMillisecond);
+
+} // namespace

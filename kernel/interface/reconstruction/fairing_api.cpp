@@ -1,0 +1,293 @@
+// Fairing of stored B-spline surfaces and curves: the control net is faired under the chosen
+// energy with every point kept within the position tolerance, the result stored as a new object
+// with the same degrees and knots, and the run's measured figures kept with it.
+
+#include "curves/bspline_curve.h"
+#include "fitting/surface_evaluators.h"
+#include "interface/reconstruction/object_records.h"
+#include "interface/tolvane.h"
+#include "reconstruction/net_fairing.h"
+#include "reconstruction/surface_rebuild.h"
+#include "surfaces/bspline_surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+using orn::foundation::Point3D;
+using orn::geometry::FairingEnergy;
+using orn::geometry::NetFairingResult;
+using orn::geometry::NetFairingSettings;
+using orn_internal::fail;
+using orn_internal::runGuarded;
+
+namespace {
+
+struct FairingRecord {
+    NetFairingResult run;
+    double deviation = 0.0;        // largest distance of the faired object from its source
+    double length_deviation = 0.0; // curves: relative change of the arc length
+};
+
+orn_internal::ObjectRecords<orn::geometry::Surface, FairingRecord> g_surface_fairing_results;
+orn_internal::ObjectRecords<orn::geometry::Curve, FairingRecord> g_curve_fairing_results;
+
+constexpr int kMaxFairingIterations = 100000;
+constexpr int kCurveSamples = 400;
+
+bool positive(double value) { return value > 0.0 && std::isfinite(value); }
+
+std::vector<Point3D> flatNet(const orn::geometry::BSplineSurface& surface)
+{
+    std::vector<Point3D> net;
+    for (const auto& row : surface.getControlPoints())
+        net.insert(net.end(), row.begin(), row.end());
+    return net;
+}
+
+// The trial run that answers the analysis queries: defaults, tolerance generous enough to let the
+// energy show how far it can fall.
+NetFairingSettings analysisSettings(double size)
+{
+    NetFairingSettings settings;
+    settings.max_iterations = 1000;
+    settings.position_tolerance = 0.01 * size;
+    settings.convergence_tolerance = 1e-9;
+    return settings;
+}
+
+double netSize(const std::vector<Point3D>& net)
+{
+    Eigen::Vector3d low = net.front().asVector();
+    Eigen::Vector3d high = low;
+    for (const auto& p : net) {
+        low = low.cwiseMin(p.asVector());
+        high = high.cwiseMax(p.asVector());
+    }
+    return std::max((high - low).norm(), 1e-12);
+}
+
+double curveLength(const orn::geometry::Curve& curve, double t0, double t1)
+{
+    double length = 0.0;
+    Point3D last = curve.evaluate(t0);
+    for (int k = 1; k <= kCurveSamples; ++k) {
+        const Point3D next = curve.evaluate(t0 + (t1 - t0) * k / kCurveSamples);
+        length += next.distanceTo(last);
+        last = next;
+    }
+    return length;
+}
+
+} // namespace
+
+TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, double smoothness_u, double smoothness_v,
+                                      double fairness_weight, int max_iterations, int boundary_condition_type,
+                                      double convergence_tolerance, double position_tolerance,
+                                      int preserve_boundaries, int maintain_tangency)
+{
+    return runGuarded("fair_surface_advanced", -5, [&] {
+        if (surface_handle <= 0)
+            return fail(-1, "Invalid surface handle");
+        if (algorithm_type < 0 || algorithm_type > 3)
+            return fail(-2, "Invalid algorithm type (must be 0-3)");
+        if (!positive(smoothness_u) || !positive(smoothness_v) || !positive(fairness_weight))
+            return fail(-3, "Smoothness and fairness parameters must be positive");
+        if (max_iterations < 1 || max_iterations > kMaxFairingIterations || !positive(convergence_tolerance) ||
+            !positive(position_tolerance))
+            return fail(-4, "Iterations and tolerance parameters must be positive");
+        if (g_surfaces.count(surface_handle) == 0)
+            return fail(-6, "Original surface not found in registry - handle " + std::to_string(surface_handle) +
+                                " not found");
+        const auto source = orn_internal::getSurfaceShared<orn::geometry::BSplineSurface>(surface_handle);
+        if (!source)
+            return fail(-8, "Surface fairing currently only supports B-spline surfaces");
+        const auto rows = source->getControlPoints();
+        NetFairingSettings settings;
+        settings.energy = static_cast<FairingEnergy>(algorithm_type);
+        settings.step_factor = std::min({smoothness_u, smoothness_v, 1.0});
+        settings.max_iterations = max_iterations;
+        settings.convergence_tolerance = convergence_tolerance;
+        settings.position_tolerance = position_tolerance;
+        settings.keep_tangency = maintain_tangency != 0 || boundary_condition_type != 0;
+        (void)preserve_boundaries; // the boundary never moves
+        FairingRecord record;
+        record.run = orn::geometry::fairNet(flatNet(*source), static_cast<int>(rows.size()),
+                                            static_cast<int>(rows.front().size()), settings);
+        std::vector<std::vector<Point3D>> net(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto first = record.run.net.begin() + static_cast<long>(i * rows.front().size());
+            net[i].assign(first, first + static_cast<long>(rows.front().size()));
+        }
+        auto faired = std::make_shared<orn::geometry::BSplineSurface>(
+            net, source->getUKnotVector(), source->getVKnotVector(), source->getUDegree(), source->getVDegree());
+        const orn::geometry::BSplineSurfaceEvaluator original(source);
+        record.deviation =
+            orn::geometry::measureSurfaceDeviation(original, *faired, original.getParameterRange(), 41).first;
+        const int handle = orn_internal::storeSurface(std::move(faired));
+        if (handle <= 0)
+            return fail(-10, "Failed to store faired surface in registry");
+        g_surface_fairing_results.put(handle, record);
+        return handle;
+    });
+}
+
+TOLVANE_API int fair_surface(int surface_handle, double smoothness_u, double smoothness_v,
+                             int boundary_condition_type, int max_iterations, double convergence_tolerance)
+{
+    return fair_surface_advanced(surface_handle, 0, smoothness_u, smoothness_v, 1.0, max_iterations,
+                                 boundary_condition_type, convergence_tolerance, 1.0, 1, 0);
+}
+
+TOLVANE_API int analyze_surface_fairness(int surface_handle, double* fairness_energy, double* estimated_improvement,
+                                         int* recommended_iterations)
+{
+    return runGuarded("analyze_surface_fairness", -1, [&] {
+        const auto source = orn_internal::getSurfaceShared<orn::geometry::BSplineSurface>(surface_handle);
+        if (!source)
+            return fail(-1, "No B-spline surface under handle " + std::to_string(surface_handle));
+        const auto rows = source->getControlPoints();
+        const auto net = flatNet(*source);
+        const auto trial = orn::geometry::fairNet(net, static_cast<int>(rows.size()),
+                                                  static_cast<int>(rows.front().size()), analysisSettings(netSize(net)));
+        if (fairness_energy != nullptr)
+            *fairness_energy = trial.initial_energy;
+        if (estimated_improvement != nullptr)
+            *estimated_improvement = trial.improvement_ratio;
+        if (recommended_iterations != nullptr)
+            *recommended_iterations = trial.iterations;
+        return 0;
+    });
+}
+
+TOLVANE_API int get_fairing_result_info(int faired_handle, double* final_energy, double* improvement_ratio,
+                                        int* iterations, int* converged)
+{
+    return runGuarded("get_fairing_result_info", -1, [&] {
+        const auto* record = g_surface_fairing_results.find(faired_handle);
+        if (record == nullptr)
+            return fail(-1, "No fairing result for surface " + std::to_string(faired_handle));
+        if (final_energy != nullptr)
+            *final_energy = record->run.final_energy;
+        if (improvement_ratio != nullptr)
+            *improvement_ratio = record->run.improvement_ratio;
+        if (iterations != nullptr)
+            *iterations = record->run.iterations;
+        if (converged != nullptr)
+            *converged = record->run.converged ? 1 : 0;
+        return 0;
+    });
+}
+
+TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoothness, double fairness_weight,
+                                    double length_preservation, int max_iterations, int boundary_condition,
+                                    double convergence_tolerance, double position_tolerance, int preserve_endpoints,
+                                    int maintain_tangency, double laplacian_weight, double auxiliary_weight,
+                                    int remove_inflections)
+{
+    return runGuarded("fair_curve_advanced", -3, [&] {
+        if (g_curves.count(curve_handle) == 0)
+            return fail(-1, "Curve handle " + std::to_string(curve_handle) + " not found");
+        const auto source = orn_internal::getCurveShared<orn::geometry::BSplineCurve>(curve_handle);
+        if (!source)
+            return fail(-2, "Curve fairing currently supports B-spline curves only");
+        if (algorithm < 0 || algorithm > 3)
+            return fail(-4, "Invalid fairing algorithm (must be 0-3)");
+        if (!positive(smoothness) || !positive(fairness_weight) || max_iterations < 1 ||
+            max_iterations > kMaxFairingIterations || !positive(convergence_tolerance) ||
+            !positive(position_tolerance) || !std::isfinite(length_preservation) || !std::isfinite(laplacian_weight) ||
+            !std::isfinite(auxiliary_weight))
+            return fail(-4, "Fairing parameters must be finite, iterations and tolerances positive");
+        (void)preserve_endpoints;  // the ends never move
+        (void)remove_inflections;  // every energy here damps inflections alike
+        NetFairingSettings settings;
+        settings.energy = static_cast<FairingEnergy>(algorithm);
+        settings.step_factor = std::min(smoothness, 1.0);
+        settings.max_iterations = max_iterations;
+        settings.convergence_tolerance = convergence_tolerance;
+        settings.position_tolerance = position_tolerance;
+        settings.keep_tangency = maintain_tangency != 0 || boundary_condition == 2;
+        const auto points = source->getControlPoints();
+        FairingRecord record;
+        record.run = orn::geometry::fairNet(points, static_cast<int>(points.size()), 1, settings);
+        auto faired =
+            std::make_shared<orn::geometry::BSplineCurve>(record.run.net, source->getKnotVector(), source->getDegree());
+        const auto interval = source->getParameterInterval();
+        const double t0 = interval.start;
+        const double t1 = interval.end;
+        for (int k = 0; k <= kCurveSamples; ++k) {
+            const double t = t0 + (t1 - t0) * k / kCurveSamples;
+            record.deviation = std::max(record.deviation, faired->evaluate(t).distanceTo(source->evaluate(t)));
+        }
+        const double length = curveLength(*source, t0, t1);
+        record.length_deviation = length > 0.0 ? std::abs(curveLength(*faired, t0, t1) - length) / length : 0.0;
+        const int handle = orn_internal::storeCurve(std::move(faired));
+        if (handle <= 0)
+            return fail(-2, "Failed to store the faired curve");
+        g_curve_fairing_results.put(handle, record);
+        return handle;
+    });
+}
+
+TOLVANE_API int fair_curve(int curve_handle, double smoothness, int max_iterations, int boundary_condition,
+                           double convergence_tolerance)
+{
+    return fair_curve_advanced(curve_handle, 0, smoothness, 1.0, 0.8, max_iterations, boundary_condition,
+                               convergence_tolerance, 0.001, 1, 0, 0.3, 0.5, 1);
+}
+
+TOLVANE_API int analyze_curve_fairness(int curve_handle, double* current_fairness, double* improvement_potential,
+                                       int* recommended_iterations)
+{
+    return runGuarded("analyze_curve_fairness", 0, [&] {
+        const auto source = orn_internal::getCurveShared<orn::geometry::BSplineCurve>(curve_handle);
+        if (!source)
+            return fail(0, "No B-spline curve under handle " + std::to_string(curve_handle));
+        const auto points = source->getControlPoints();
+        const auto trial = orn::geometry::fairNet(points, static_cast<int>(points.size()), 1,
+                                                  analysisSettings(netSize(points)));
+        if (current_fairness != nullptr)
+            *current_fairness = trial.initial_energy;
+        if (improvement_potential != nullptr)
+            *improvement_potential = trial.improvement_ratio;
+        if (recommended_iterations != nullptr)
+            *recommended_iterations = trial.iterations;
+        return 1;
+    });
+}
+
+TOLVANE_API int get_curve_fairing_result_info(int faired_handle, double* initial_energy, double* final_energy,
+                                              double* improvement_ratio, int* iterations, int* converged,
+                                              double* length_deviation)
+{
+    return runGuarded("get_curve_fairing_result_info", 0, [&] {
+        const auto* record = g_curve_fairing_results.find(faired_handle);
+        if (record == nullptr)
+            return fail(0, "No fairing result for curve " + std::to_string(faired_handle));
+        if (initial_energy != nullptr)
+            *initial_energy = record->run.initial_energy;
+        if (final_energy != nullptr)
+            *final_energy = record->run.final_energy;
+        if (improvement_ratio != nullptr)
+            *improvement_ratio = record->run.improvement_ratio;
+        if (iterations != nullptr)
+            *iterations = record->run.iterations;
+        if (converged != nullptr)
+            *converged = record->run.converged ? 1 : 0;
+        if (length_deviation != nullptr)
+            *length_deviation = record->length_deviation;
+        return 1;
+    });
+}
+
+TOLVANE_API int get_fairing_deviation(int faired_handle, double* max_deviation)
+{
+    return runGuarded("get_fairing_deviation", -1, [&] {
+        const FairingRecord* record = g_surface_fairing_results.find(faired_handle);
+        if (record == nullptr)
+            record = g_curve_fairing_results.find(faired_handle);
+        if (record == nullptr || max_deviation == nullptr)
+            return fail(-1, "No fairing result for handle " + std::to_string(faired_handle));
+        *max_deviation = record->deviation;
+        return 0;
+    });
+}

@@ -1,0 +1,180 @@
+#ifndef TOLVANE_RECONSTRUCTION_H
+#define TOLVANE_RECONSTRUCTION_H
+
+/*
+ * Rebuild, fairing, simplification and point-cloud reconstruction. Included by tolvane.h.
+ *
+ * Every result is stored under a new handle; a refused or failed call stores nothing and leaves
+ * its reason in get_last_error. Tolerances must be finite and positive, degrees 1 .. 31.
+ * Records (rebuild counts, deviations) answer only while the object they were written for stands
+ * under its handle.
+ */
+
+/* --- Curve rebuild -------------------------------------------------------------------------- */
+/* The curve is refitted as a non-rational B-spline by least squares on samples of it, keeping   */
+/* its knots of reduced continuity. Tolerance mode adds knots where the fit is worst until the   */
+/* largest sample distance is within the G0 tolerance (200 passes at most); control-point mode    */
+/* fits once on a knot vector with at least the asked count. Codes: -1 unknown handle or invalid  */
+/* argument, -2 tolerance not met (the deviation reached in get_last_error), a code of            */
+/* create_curve_bspline when storing fails.                                                        */
+
+/* Control-point mode with G0 1e-6: the measured deviation is in get_curve_rebuild_info. */
+TOLVANE_API int rebuild_curve(int curve_handle, int degree, int control_points);
+/* use_derivatives has no effect (samples always carry their first derivative). */
+TOLVANE_API int rebuild_existing_curve(int curve_handle, double g0_tolerance, double g1_tolerance, int degree,
+                                       int use_derivatives);
+TOLVANE_API int rebuild_existing_curve_with_control_points(int curve_handle, int target_control_points,
+                                                           double g0_tolerance, double g1_tolerance, int degree);
+/* Tolerance mode over [domain_start, domain_end], inside the curve's interval. */
+TOLVANE_API int api_make_bcurve(int curve_handle, double domain_start, double domain_end, double g0_tolerance,
+                                double g1_tolerance, int degree);
+/* A trial rebuild that stores nothing: 1000 + the control-point count it would need, -2 when the */
+/* tolerance is not met, -3 for an empty result, -1 for invalid arguments.                        */
+TOLVANE_API int rebuild_curve_with_domain(int curve_handle, double domain_start, double domain_end,
+                                          double g0_tolerance, double g1_tolerance, int degree, int flag);
+/* 0 and the record of the rebuilt curve under the handle; -1 when it has none. */
+TOLVANE_API int get_curve_rebuild_info(int curve_handle, double* max_deviation, int* control_point_count,
+                                       int* knot_count);
+/* Discontinuity lists kept with a curve's record (kind 0 .. 2; others ignored); -1 for a handle */
+/* that names no curve. The rebuilds take their breaks from the curve's own knots.                */
+TOLVANE_API int add_curve_discontinuity(int curve_handle, double parameter, int kind);
+TOLVANE_API int clear_curve_discontinuities(int curve_handle);
+/* A cubic test curve of 8 control points: shape 0 line, 1 circle, 2 sine wave; -1 otherwise or */
+/* for a tolerance that is not positive. It carries no rebuild record.                           */
+TOLVANE_API int test_curve_rebuild(int shape, double tolerance);
+
+/* --- Curve simplification ------------------------------------------------------------------ */
+/* Fewer knots, a lower degree or no weights, kept only where the curve stays within tolerance   */
+/* (a rational result stays rational). The new curve's rebuild record holds the deviation        */
+/* measured from the source to it. Codes: -1 unknown handle or tolerance not positive, -3 not a  */
+/* spline curve, -4 no valid result. method and preserve_endpoints do not change the result.     */
+TOLVANE_API int simplify_curve(int curve_handle, double tolerance, int method, int preserve_endpoints);
+/* 0 with the counts now and after a trial simplification (nothing stored) and the reduction in  */
+/* percent; -1 unknown handle or bad tolerance, -2 the curve cannot be simplified.               */
+TOLVANE_API int get_curve_simplification_info(int curve_handle, double tolerance, int* current_control_points,
+                                              int* current_knots, int* estimated_control_points,
+                                              int* estimated_knots, double* reduction_percent);
+
+/* --- Surface rebuild ------------------------------------------------------------------------ */
+/* Iso curves of the surface are refitted on shared knots and lofted; the result is measured      */
+/* against the source on a dense grid. A sphere becomes the exact rational sphere (degree 2,       */
+/* U max(7, min(15, u_degree + 4)) x V max(5, min(9, v_degree + 2)) control points, or at least   */
+/* 7 x 5 in the control-point form). Codes: -3 unknown handle, -1 invalid argument, -2 no surface */
+/* or (tolerance form) the tolerance not met, with the deviation reached in get_last_error.       */
+
+TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
+                                            int v_degree);
+/* Exactly u_count x v_count control points (more only where the surface has creases); counts */
+/* above the degrees and at most 500.                                                         */
+TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int v_count, int u_degree, int v_degree);
+/* Readers of a rebuilt surface (0 when the handle holds none; exact spheres carry no record).  */
+/* Control points row by row (u outer); the counts are written even when the buffer is short.   */
+TOLVANE_API int get_rebuilt_surface_control_points(int handle, double* points, int capacity, int* u_count,
+                                                   int* v_count);
+/* 1 with both counts; each vector is copied only when its buffer holds it. */
+TOLVANE_API int get_rebuilt_surface_knot_vectors(int handle, double* u_knots, int u_capacity, double* v_knots,
+                                                 int v_capacity, int* u_knot_count, int* v_knot_count);
+TOLVANE_API int evaluate_rebuilt_surface(int handle, double u, double v, double* point);
+/* Drops the record (the surface stays): 1, or 0 when there was none. */
+TOLVANE_API int cleanup_rebuilt_surface(int handle);
+/* 0 with the largest and mean deviation measured at the rebuild, or, for source_handle > 0,    */
+/* measured now against that surface at equal parameters on a 41 x 41 grid; -1 without record. */
+TOLVANE_API int get_surface_rebuild_quality(int rebuilt_handle, int source_handle, double* max_deviation,
+                                            double* mean_deviation);
+
+/* --- Fairing ------------------------------------------------------------------------------- */
+/* The control net of a B-spline surface or curve is faired under one energy (0 thin-plate      */
+/* bending, 1 curvature variation, 2 membrane / Laplacian, 3 hybrid: bending and membrane with   */
+/* the boundary tangents kept) by projected gradient descent; boundary points (curve ends) never */
+/* move and every control point stays within position_tolerance of where it was, so the faired  */
+/* object lies within that distance of its source. The result is a new object with the same     */
+/* degrees and knots; the measured energies, iterations and deviation stay with it.             */
+
+/* Codes: -1 handle <= 0, -2 algorithm outside 0 .. 3, -3 smoothness or fairness weight not     */
+/* positive, -4 iterations or tolerances not positive, -6 unknown handle, -8 not a B-spline      */
+/* surface, -10 storing failed, -5 other failure. boundary_condition_type != 0 or                */
+/* maintain_tangency keeps the boundary tangents.                                                */
+TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, double smoothness_u, double smoothness_v,
+                                      double fairness_weight, int max_iterations, int boundary_condition_type,
+                                      double convergence_tolerance, double position_tolerance,
+                                      int preserve_boundaries, int maintain_tangency);
+/* Thin-plate fairing with position tolerance 1.0. */
+TOLVANE_API int fair_surface(int surface_handle, double smoothness_u, double smoothness_v,
+                             int boundary_condition_type, int max_iterations, double convergence_tolerance);
+/* 0 with the thin-plate energy of the net and the improvement and iterations a trial fairing   */
+/* (1% of the net's size as tolerance) reaches; -1 for a handle without a B-spline surface.      */
+TOLVANE_API int analyze_surface_fairness(int surface_handle, double* fairness_energy, double* estimated_improvement,
+                                         int* recommended_iterations);
+/* 0 with the figures of the fairing that made the surface; -1 without record. */
+TOLVANE_API int get_fairing_result_info(int faired_handle, double* final_energy, double* improvement_ratio,
+                                        int* iterations, int* converged);
+/* Codes: -1 unknown handle, -2 not a B-spline curve, -4 invalid parameters, -3 other failure. */
+/* boundary_condition 2 or maintain_tangency keeps the end tangents.                           */
+TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoothness, double fairness_weight,
+                                    double length_preservation, int max_iterations, int boundary_condition,
+                                    double convergence_tolerance, double position_tolerance, int preserve_endpoints,
+                                    int maintain_tangency, double laplacian_weight, double auxiliary_weight,
+                                    int remove_inflections);
+/* Bending fairing with position tolerance 0.001. */
+TOLVANE_API int fair_curve(int curve_handle, double smoothness, int max_iterations, int boundary_condition,
+                           double convergence_tolerance);
+/* 1 with the bending energy of the polygon and a trial fairing's improvement and iterations. */
+TOLVANE_API int analyze_curve_fairness(int curve_handle, double* current_fairness, double* improvement_potential,
+                                       int* recommended_iterations);
+/* 1 with the figures of the fairing that made the curve (length_deviation: relative change of  */
+/* its arc length); 0 without record.                                                          */
+TOLVANE_API int get_curve_fairing_result_info(int faired_handle, double* initial_energy, double* final_energy,
+                                              double* improvement_ratio, int* iterations, int* converged,
+                                              double* length_deviation);
+/* 0 with the largest distance of a faired surface or curve from its source, measured densely. */
+TOLVANE_API int get_fairing_deviation(int faired_handle, double* max_deviation);
+
+/* --- Point-cloud reconstruction ------------------------------------------------------------ */
+/* A reconstructor is a stored set of settings (ids from 1000); constraint sets have ids from     */
+/* 10000. Points are num_points (x, y, z) triples, at least 9, finite. The cloud is parameterised  */
+/* on its least-squares plane and fitted by least squares with a control grid of at most          */
+/* max(4, sqrt(N) / 4) points per direction (bicubic where the grid allows); active constraints   */
+/* are met exactly. The surface is stored under a new surface handle; quality_score rates the     */
+/* measured RMS error against the tolerance, fitting_error is that RMS error. Failures return 0   */
+/* (the creators -1) with the reason in get_last_error, and store nothing.                        */
+
+/* quality_level 0 .. 3, strategy 0 .. 4, fitting_tolerance > 0; grids below 3 become 3. */
+TOLVANE_API int create_zevovid_ozidur4_reconstructor(int quality_level, int strategy, int initial_grid_u,
+                                                     int initial_grid_v, double fitting_tolerance,
+                                                     double smoothness_weight);
+TOLVANE_API int zevovid_ozidur4_update_config(int id, int quality_level, int strategy, double fitting_tolerance,
+                                              double smoothness_weight);
+/* Measures of the last successful reconstruction: seconds, megabytes of the matrices it held, */
+/* the control grid it used and its outliers.                                                  */
+TOLVANE_API int zevovid_ozidur4_get_metrics(int id, double* computation_time, double* memory_usage,
+                                            int* grid_size_u, int* grid_size_v, int* num_outliers);
+TOLVANE_API int delete_zevovid_ozidur4_reconstructor(int id);
+/* The constraint arguments are not read (use the constrained form). */
+TOLVANE_API int zevovid_ozidur4_reconstruct(int id, double* points, int num_points, double* constraint_points,
+                                            int* constraint_types, int num_constraints, int* surface_handle,
+                                            double* quality_score, double* fitting_error);
+/* Two constraints of one type closer than parameter_tolerance in u and v conflict. */
+TOLVANE_API int zevovid_ozidur4_create_constraint_set(double parameter_tolerance);
+/* u, v in [0, 1], weight > 0; a refused constraint leaves the set as it was. */
+TOLVANE_API int zevovid_ozidur4_add_position_constraint(int set, double x, double y, double z, double u, double v,
+                                                        double weight);
+/* The surface's u (u_direction != 0) or v derivative at (u, v) equals (tx, ty, tz), not zero. */
+TOLVANE_API int zevovid_ozidur4_add_tangent_constraint(int set, double x, double y, double z, double u, double v,
+                                                       double tx, double ty, double tz, int u_direction,
+                                                       double weight);
+/* constraint_set <= 0: none. A set that fails validation is refused. With active constraints */
+/* the grid grows to hold them (up to 15) and constraint_error is their measured violation.   */
+TOLVANE_API int zevovid_ozidur4_reconstruct_constrained(int id, double* points, int num_points, int constraint_set,
+                                                        int* surface_handle, double* quality_score,
+                                                        double* fitting_error, double* constraint_error);
+TOLVANE_API int zevovid_ozidur4_validate_constraints(int set, int* is_valid, int* error_count, int* has_conflicts);
+TOLVANE_API int zevovid_ozidur4_delete_constraint_set(int set);
+/* The constraint-set text file: a header comment, then per constraint "type u v px py pz tx ty */
+/* tz weight active" at full precision. Export writes the whole file or nothing. Import refuses  */
+/* a file with a malformed line or an unknown type (the line number in get_last_error) and keeps */
+/* the set as it was; well-formed but invalid constraints are left out, counted in dropped_count */
+/* (may be null) and their lines named in get_last_error.                                        */
+TOLVANE_API int zevovid_ozidur4_export_constraint_set(int set, const char* path);
+TOLVANE_API int zevovid_ozidur4_import_constraint_set(int set, const char* path, int* dropped_count);
+
+#endif /* TOLVANE_RECONSTRUCTION_H */

@@ -1,0 +1,50 @@
+#pragma once
+
+// Fairing of a control net (a surface's rows x cols net, or a curve's polygon as rows x 1) by
+// projected gradient descent on a quadratic energy of the net, each control point kept within
+// `position_tolerance` of where it started: since every point of a B-spline is a convex
+// combination of its control points, the faired geometry then stays within that distance of the
+// source. Boundary points (a curve's ends) never move.
+//
+// The energies, each a sum of squared difference stencils of the net:
+//   BENDING              second differences in each direction and the mixed one (thin plate)
+//   CURVATURE_VARIATION  third differences in each direction
+//   MEMBRANE             first differences (what Laplacian smoothing minimises)
+//   HYBRID               bending plus membrane, with the first interior ring fixed as well so
+//                        that the boundary tangents stay
+
+#include "foundation/point.h"
+
+#include <vector>
+
+namespace orn::geometry {
+
+enum class FairingEnergy : int { BENDING = 0, CURVATURE_VARIATION = 1, MEMBRANE = 2, HYBRID = 3 };
+
+struct NetFairingSettings {
+    FairingEnergy energy = FairingEnergy::BENDING;
+    // Fraction (0, 1] of the largest stable gradient step.
+    double step_factor = 1.0;
+    int max_iterations = 100;
+    // The loop stops when one iteration lowers the energy by less than this.
+    double convergence_tolerance = 1e-6;
+    double position_tolerance = 1e-3;
+    bool keep_tangency = false;
+};
+
+struct NetFairingResult {
+    std::vector<foundation::Point3D> net;
+    double initial_energy = 0.0;
+    double final_energy = 0.0;
+    double improvement_ratio = 0.0; // 0 when the initial energy is 0
+    double max_displacement = 0.0;  // largest control-point move
+    int iterations = 0;
+    bool converged = false;
+};
+
+// `net` holds rows x cols points, point (i, j) at i * cols + j.
+double netFairnessEnergy(const std::vector<foundation::Point3D>& net, int rows, int cols, FairingEnergy energy);
+NetFairingResult fairNet(const std::vector<foundation::Point3D>& net, int rows, int cols,
+                         const NetFairingSettings& settings);
+
+} // namespace orn::geometry

@@ -1,0 +1,78 @@
+#pragma once
+
+// The tensor-product B-spline space of a reconstruction: degree and control count per direction,
+// clamped knot vectors on [0, 1], the basis rows of the least-squares system and the evaluation
+// of a control net (u index outer: point (i, j) at i * control_points_v + j). A net is always
+// evaluated as the B-spline it is, through the spline core.
+
+#include "foundation/point.h"
+#include "foundation/vector3d.h"
+
+#include <string>
+#include <vector>
+
+namespace orn::geometry::zevovid_ozidur4 {
+
+class ParametricGrid {
+public:
+    // Any numbers are accepted; is_valid tells whether the grid can be used.
+    ParametricGrid(int degree_u, int degree_v, int control_points_u, int control_points_v);
+
+    const std::vector<double>& getUKnots() const { return u_knots; }
+    const std::vector<double>& getVKnots() const { return v_knots; }
+    int getUCount() const { return control_points_u; }
+    int getVCount() const { return control_points_v; }
+    int getUDegree() const { return degree_u; }
+    int getVDegree() const { return degree_v; }
+    int total_control_points() const { return control_points_u * control_points_v; }
+    static int expected_knot_count(int degree, int count) { return count + degree + 1; }
+
+    // Clamped knots with a uniform interior: p + 1 zeros, j / (n - p), p + 1 ones.
+    void generate_clamped_knots();
+    bool set_custom_knots(const std::vector<double>& u, const std::vector<double>& v);
+    // Length n + p + 1, non-decreasing, both ends repeated p + 1 times (within 1e-12).
+    static bool validate_knot_vector(const std::vector<double>& knots, int degree, int count);
+    std::vector<std::string> get_validation_errors() const;
+    bool is_valid() const { return get_validation_errors().empty(); }
+
+    double basis_function_u(int i, double u) const;
+    double basis_function_v(int j, double v) const;
+    // Derivative of order 0 .. 2 of one basis function; 0 outside the index range.
+    double basis_derivative_u(int i, int order, double u) const;
+    double basis_derivative_v(int j, int order, double v) const;
+    bool check_partition_of_unity(double u, double v, double tolerance) const;
+
+    // Dense rows of total_control_points() entries in grid order.
+    void fill_basis_row(double u, double v, std::vector<double>& row) const;
+    void fill_derivative_row(double u, double v, int order_u, int order_v, std::vector<double>& row) const;
+    // The non-zero part of a (derivative) row: (degree_u + 1) x (degree_v + 1) products starting at
+    // control index (first_u, first_v), product (a, b) at values[a * (degree_v + 1) + b]. Allocates
+    // nothing; the grid must be valid.
+    void local_basis(double u, double v, int order_u, int order_v, int& first_u, int& first_v, double* values) const;
+    int local_basis_size() const { return (degree_u + 1) * (degree_v + 1); }
+
+    foundation::Point3D evaluate_surface(const std::vector<foundation::Point3D>& control_points, double u,
+                                         double v) const;
+    foundation::Vector3D evaluate_surface_derivative_u(const std::vector<foundation::Point3D>& control_points,
+                                                       double u, double v) const;
+    foundation::Vector3D evaluate_surface_derivative_v(const std::vector<foundation::Point3D>& control_points,
+                                                       double u, double v) const;
+    // Point, first and second derivatives: d[k][l] = d^(k+l)S / du^k dv^l for k + l <= 2.
+    void evaluate_derivatives(const std::vector<foundation::Point3D>& control_points, double u, double v,
+                              foundation::Vector3D d[3][3]) const;
+    // Area of the surface by Gauss quadrature over every knot span.
+    double compute_surface_area(const std::vector<foundation::Point3D>& control_points) const;
+
+private:
+    // The degree + 1 non-zero basis values of one direction (derivatives of `order`) into `out`.
+    void directionBasis(bool inU, int order, double t, int& first, double* out) const;
+
+    std::vector<double> u_knots;
+    std::vector<double> v_knots;
+    int degree_u;
+    int degree_v;
+    int control_points_u;
+    int control_points_v;
+};
+
+} // namespace orn::geometry::zevovid_ozidur4

@@ -1,0 +1,109 @@
+#pragma once
+
+// Grades a reconstructed surface in six metrics, each measured on the surface itself: accuracy
+// (distances of the points to the surface at their parameters), smoothness and fairness (principal
+// curvatures from the surface's fundamental forms), constraint satisfaction (each constraint's
+// residual on the surface), numerical stability and computational efficiency (the run's metrics).
+
+#include "reconstruction/reconstruction_constraints.h"
+#include "reconstruction/reconstruction_records.h"
+
+#include <array>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orn::geometry::zevovid_ozidur4 {
+
+enum class QualityMetric : int {
+    GEOMETRIC_ACCURACY = 0,
+    SURFACE_SMOOTHNESS = 1,
+    CONSTRAINT_SATISFACTION = 2,
+    NUMERICAL_STABILITY = 3,
+    FAIRNESS_MEASURE = 4,
+    COMPUTATIONAL_EFFICIENCY = 5,
+};
+
+enum class AssessmentSeverity : int { EXCELLENT = 0, GOOD = 1, ACCEPTABLE = 2, POOR = 3, CRITICAL = 4 };
+
+struct AssessmentConfig {
+    double accuracy_threshold = 1e-3;
+    double smoothness_threshold = 0.7;
+    double constraint_threshold = 0.9;
+    double stability_threshold = 0.7;
+    double accuracy_weight = 0.3;
+    double smoothness_weight = 0.2;
+    double constraint_weight = 0.2;
+    double stability_weight = 0.1;
+    double fairness_weight = 0.1;
+    double efficiency_weight = 0.1;
+};
+
+struct QualityAssessment {
+    QualityMetric metric = QualityMetric::GEOMETRIC_ACCURACY;
+    AssessmentSeverity severity = AssessmentSeverity::ACCEPTABLE;
+    double score = 0.5;
+    double threshold = 0.7;
+    std::string description;
+    std::vector<std::string> issues;
+    std::vector<std::string> recommendations;
+};
+
+struct QualityReport {
+    std::vector<QualityAssessment> assessments;
+    double overall_score = 0.0;
+    AssessmentSeverity overall_severity = AssessmentSeverity::ACCEPTABLE;
+    bool passes_quality_gates = false;
+    std::array<std::size_t, 5> severity_counts{}; // by AssessmentSeverity
+    std::string executive_summary;
+    std::vector<std::string> key_issues;      // "<metric> is <severity> (score: s)" for poor and critical
+    std::vector<std::string> recommendations; // of the critical metrics, sorted, each once
+    std::map<std::string, double> detailed_metrics;
+};
+
+class QualityAssessor {
+public:
+    explicit QualityAssessor(const AssessmentConfig& config) : config(config) {}
+
+    QualityAssessment assess_geometric_accuracy(const ReconstructedSurface& surface,
+                                                const std::vector<foundation::Point3D>& points,
+                                                const std::vector<std::pair<double, double>>& parameters) const;
+    QualityAssessment assess_surface_smoothness(const ReconstructedSurface& surface) const;
+    QualityAssessment assess_constraint_satisfaction(const ReconstructedSurface& surface,
+                                                     const ConstraintSet& constraints) const;
+    QualityAssessment assess_numerical_stability(const ReconstructionMetrics& metrics) const;
+    QualityAssessment assess_surface_fairness(const ReconstructedSurface& surface) const;
+    QualityAssessment assess_computational_efficiency(const ReconstructionMetrics& metrics,
+                                                      const ReconstructedSurface& surface) const;
+    // All six, their weighted score and its severity, the severity counts, key issues, priority
+    // recommendations and the summary. Passes with no critical and at most one poor metric.
+    QualityReport assess(const ReconstructedSurface& surface, const std::vector<foundation::Point3D>& points,
+                         const std::vector<std::pair<double, double>>& parameters,
+                         const ConstraintSet& constraints) const;
+
+    static AssessmentSeverity score_to_severity(double score, double threshold);
+    static std::string generate_executive_summary(const QualityReport& report);
+    double compute_weighted_score(const std::vector<QualityAssessment>& assessments) const;
+    // Principal curvatures (k1 >= k2) from the first and second fundamental forms; (0, 0) where
+    // the surface is degenerate (no normal).
+    static std::pair<double, double> principal_curvatures(const ReconstructedSurface& surface, double u, double v);
+    // Standard deviation of the mean curvature over a 15 x 15 grid.
+    static double curvature_variation(const ReconstructedSurface& surface);
+    // Mean of exp(-sqrt(k1² + k2²)) over an 11 x 11 grid: 1 for a flat surface.
+    static double fairness_measure(const ReconstructedSurface& surface);
+    // The residual of one constraint on the surface: value (point or derivative) minus target.
+    static double constraint_violation(const ReconstructedSurface& surface, const Constraint& constraint);
+
+private:
+    AssessmentConfig config;
+};
+
+namespace quality_utils {
+
+std::string metric_to_string(QualityMetric metric);
+std::string severity_to_string(AssessmentSeverity severity);
+
+} // namespace quality_utils
+
+} // namespace orn::geometry::zevovid_ozidur4

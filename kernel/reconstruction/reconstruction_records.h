@@ -1,0 +1,107 @@
+#pragma once
+
+// The value records of point-cloud reconstruction: its settings, the measures of a run, the
+// reconstructed net, and the statistics of a point set.
+
+#include "foundation/point.h"
+#include "reconstruction/parametric_grid.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orn::geometry::zevovid_ozidur4 {
+
+enum class ReconstructionQuality : int { FAST = 0, BALANCED = 1, HIGH_QUALITY = 2, RESEARCH = 3 };
+
+enum class ReconstructionStrategy : int {
+    GLOBAL_APPROXIMATION = 0,
+    ADAPTIVE_REFINEMENT = 1,
+    HIERARCHICAL_FITTING = 2,
+    CONSTRAINED_SMOOTHING = 3,
+    ROBUST_ESTIMATION = 4,
+};
+
+struct ReconstructionConfig {
+    ReconstructionQuality quality_level = ReconstructionQuality::BALANCED;
+    ReconstructionStrategy strategy = ReconstructionStrategy::GLOBAL_APPROXIMATION;
+    int initial_grid_u = 4;
+    int initial_grid_v = 4;
+    int max_grid_u = 16;
+    int max_grid_v = 16;
+    double fitting_tolerance = 1e-6;
+    double smoothness_weight = 0.1;
+    bool enable_adaptive_refinement = true;
+    double refinement_threshold = 1e-4;
+    int max_refinement_levels = 3;
+    bool enable_outlier_detection = false;
+    double outlier_threshold = 3.0;
+};
+
+struct ReconstructionMetrics {
+    double rms_error = 0.0;
+    double max_error = 0.0;
+    // Mean of |S_u|² + |S_v|² over a 20 x 20 sample of the surface.
+    double surface_energy = 0.0;
+    // 1 when every active constraint is met to the solver's precision, falling towards 0 as the
+    // largest violation grows against the fitting tolerance.
+    double constraint_satisfaction = 1.0;
+    double constraint_violation = 0.0;
+    double condition_number = 1.0;
+    // The control counts actually used (after the freedom rule).
+    int grid_size_u = 0;
+    int grid_size_v = 0;
+    std::uint64_t outlier_count = 0;
+    double total_time = 0.0;
+    double system_build_time = 0.0;
+    double solve_time = 0.0;
+    // Bytes of the dense matrices and the data rows the run held.
+    double working_memory = 0.0;
+    bool success = false;
+    bool numerically_stable = true;
+    std::string error_message;
+};
+
+struct ReconstructedSurface {
+    std::vector<foundation::Point3D> control_points;
+    std::unique_ptr<ParametricGrid> grid;
+    std::vector<double> u_knots;
+    std::vector<double> v_knots;
+    int degree_u = 3;
+    int degree_v = 3;
+    double surface_area = 0.0;
+    foundation::Point3D centroid;
+    std::pair<foundation::Point3D, foundation::Point3D> bounding_box;
+    ReconstructionMetrics metrics;
+    std::vector<std::pair<double, double>> parameters;
+    std::vector<double> fitting_errors;
+    std::vector<bool> outlier_flags;
+};
+
+namespace reconstruction_utils {
+
+struct DataStatistics {
+    foundation::Point3D centroid;
+    double mean_distance = 0.0;
+    double max_distance = 0.0;
+    std::pair<foundation::Point3D, foundation::Point3D> bounding_box;
+    // Largest over smallest box extent; 1000 when the smallest is below 1e-12 (planar data).
+    double aspect_ratio = 0.0;
+    std::uint64_t point_count = 0;
+};
+
+DataStatistics compute_data_statistics(const std::vector<foundation::Point3D>& points);
+std::string quality_to_string(ReconstructionQuality quality);
+// Mean and population standard deviation; (0, 0) for no values.
+std::pair<double, double> mean_and_deviation(const std::vector<double>& values);
+std::string strategy_to_string(ReconstructionStrategy strategy);
+
+} // namespace reconstruction_utils
+
+// Mean and box of the control points (origins when there are none).
+foundation::Point3D compute_surface_centroid(const ReconstructedSurface& surface);
+std::pair<foundation::Point3D, foundation::Point3D> compute_surface_bounding_box(const ReconstructedSurface& surface);
+
+} // namespace orn::geometry::zevovid_ozidur4

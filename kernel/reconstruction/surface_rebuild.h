@@ -1,0 +1,38 @@
+#pragma once
+
+// Rebuild of a surface as a B-spline surface through the surface refit, to tolerances or to
+// control-point counts, and the measured deviation of a rebuilt surface from its source.
+
+#include "fitting/fit_interfaces.h"
+#include "fitting/surface_evaluators.h"
+#include "surfaces/bspline_surface.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orn::geometry {
+
+struct SurfaceRebuildResult {
+    std::shared_ptr<BSplineSurface> surface; // null when no surface could be built
+    bool toleranceMet = false;
+    double maxDeviation = 0.0;  // measured against the source on a dense grid
+    double meanDeviation = 0.0;
+};
+
+// To the position tolerance (tolerances[0]) with degrees `orders`: at most 100 refit passes.
+SurfaceRebuildResult rebuildToTolerance(const FitSurfaceInterface& surface, const ParameterBox& box,
+                                        const std::array<double, 2>& tolerances, const std::array<int, 2>& orders);
+// To exactly `counts` control points per direction (more only where the source's breaks force
+// them), one fit; the deviation tells how close it came.
+SurfaceRebuildResult rebuildToControlPoints(const FitSurfaceInterface& surface, const ParameterBox& box,
+                                            const std::array<int, 2>& counts, const std::array<int, 2>& orders);
+
+// Largest and mean distance between two surfaces at the same parameters over an n x n grid of
+// the box.
+std::pair<double, double> measureSurfaceDeviation(const FitSurfaceInterface& source, const Surface& rebuilt,
+                                                  const ParameterBox& box, int n);
+
+} // namespace orn::geometry

@@ -1,0 +1,262 @@
+// Curve refit: knot placement by the Part's rules, fits that meet their tolerance measured on the
+// source, and the rebuild functions of the flat interface with their records and bad input.
+
+#include "curves/bspline_curve.h"
+#include "curves/line_curve.h"
+#include "curves/nurbs_curve.h"
+#include "fitting/curve_evaluators.h"
+#include "interface/registry_fixture.h"
+#include "reconstruction/curve_refit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+using orn::foundation::Point3D;
+using namespace orn::geometry;
+
+std::shared_ptr<const Curve> unitSegment() { return std::make_shared<LineCurve>(Point3D(0, 0, 0), Point3D(1, 2, 3)); }
+
+// A full NURBS circle of radius 2 (rational: no cubic reproduces it exactly).
+std::shared_ptr<const Curve> circle()
+{
+    const double w = std::sqrt(0.5);
+    std::vector<Point3D> points{{2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {-2, 2, 0}, {-2, 0, 0},
+                                {-2, -2, 0}, {0, -2, 0}, {2, -2, 0}, {2, 0, 0}};
+    std::vector<double> weights{1, w, 1, w, 1, w, 1, w, 1};
+    std::vector<double> knots{0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+    return std::make_shared<NurbsCurve>(points, weights, knots, 2);
+}
+
+// Largest distance between the fitted B-spline and the source over dense samples.
+double measuredDeviation(const CurveRefit& refit, const Curve& source, double start, double end)
+{
+    const BSplineCurve fit(refit.getControlPoints(), refit.getKnotVector(), refit.getDegree());
+    double worst = 0.0;
+    for (int i = 0; i <= 2000; ++i) {
+        const double t = start + (end - start) * i / 2000.0;
+        worst = std::max(worst, fit.evaluate(t).distanceTo(source.evaluate(t)));
+    }
+    return worst;
+}
+
+TEST(CurveRefitTest, StraightSegmentConvergesOnTheFirstPassWithBezierKnots)
+{
+    ExistingCurveEvaluator evaluator(unitSegment());
+    CurveRefit refit(3, {1e-9, 1e-6}, std::make_shared<ConcreteFitCurve>(evaluator), evaluator.getParameterRange(),
+                     nullptr);
+    EXPECT_EQ(refit.getMaxDeviation(), 0.0);
+    refit.initialize();
+    ASSERT_TRUE(refit.iterate(1));
+    EXPECT_EQ(refit.getKnotVector(), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(refit.getControlPoints().size(), 4u);
+    EXPECT_LT(refit.getMaxDeviation(), 1e-12);
+}
+
+TEST(CurveRefitTest, ControlPointModeHalvesTheLongestSpansInOrder)
+{
+    ExistingCurveEvaluator evaluator(unitSegment());
+    CurveRefit refit(3, 10, std::make_shared<ConcreteFitCurve>(evaluator), evaluator.getParameterRange(), {1e-6, 1e-4});
+    refit.initialize();
+    EXPECT_TRUE(refit.iterate(1)); // a line is reproduced whatever the knots
+    EXPECT_EQ(refit.getKnotVector(),
+              (std::vector<double>{0, 0, 0, 0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 1, 1, 1, 1}));
+    EXPECT_EQ(refit.getControlPoints().size(), 10u);
+}
+
+TEST(CurveRefitTest, ControlPointModeReportsAMissedToleranceButKeepsTheFit)
+{
+    ExistingCurveEvaluator evaluator(circle());
+    CurveRefit refit(3, 5, std::make_shared<ConcreteFitCurve>(evaluator), evaluator.getParameterRange(), {1e-9, 1e-4});
+    refit.initialize();
+    EXPECT_FALSE(refit.iterate(1));
+    // The circle's double knots force more than 5 control points; the larger count stays.
+    EXPECT_GT(refit.getControlPoints().size(), 5u);
+    EXPECT_NEAR(refit.getMaxDeviation(), measuredDeviation(refit, *circle(), 0, 1), 0.05);
+}
+
+// Interior knots of a cubic source of multiplicity 3, 2 and 1 are breaks of kind 0, 1 and 2.
+TEST(CurveRefitTest, BreaksOfTheSourceKeepTheirMultiplicity)
+{
+    std::vector<Point3D> points;
+    for (int i = 0; i < 10; ++i)
+        points.emplace_back(i, std::sin(i), 0.1 * i * i);
+    const std::vector<double> knots{0, 0, 0, 0, 0.2, 0.2, 0.2, 0.5, 0.5, 0.8, 1, 1, 1, 1};
+    const auto source = std::make_shared<BSplineCurve>(points, knots, 3);
+    ExistingCurveEvaluator evaluator(source);
+    CurveRefit refit(3, {1e-8, 1e-6}, std::make_shared<ConcreteFitCurve>(evaluator), {0.0, 1.0}, nullptr);
+    refit.initialize();
+    ASSERT_TRUE(refit.iterate(200));
+    EXPECT_EQ(refit.getKnotVector(), knots); // the source itself is the exact answer
+    EXPECT_LT(measuredDeviation(refit, *source, 0, 1), 1e-8);
+}
+
+struct ToleranceCase {
+    int degree;
+    double tolerance;
+};
+
+class CurveRefitToleranceTest : public ::testing::TestWithParam<ToleranceCase> {};
+
+TEST_P(CurveRefitToleranceTest, MeetsTheToleranceOnDenseSamplesOfTheSource)
+{
+    const auto [degree, tolerance] = GetParam();
+    ExistingCurveEvaluator evaluator(circle());
+    CurveRefit refit(degree, {tolerance, 1e-3}, std::make_shared<ConcreteFitCurve>(evaluator), {0.0, 1.0}, nullptr);
+    refit.initialize();
+    ASSERT_TRUE(refit.iterate(200));
+    EXPECT_LE(refit.getMaxDeviation(), tolerance);
+    // Between the samples the fit may stray a little further; it stays of the same order.
+    EXPECT_LT(measuredDeviation(refit, *circle(), 0, 1), 3 * tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Degrees, CurveRefitToleranceTest,
+                         ::testing::Values(ToleranceCase{3, 1e-4}, ToleranceCase{5, 1e-6}, ToleranceCase{2, 1e-3}));
+
+TEST(CurveRefitTest, RunsOutOfPassesAndSaysSo)
+{
+    ExistingCurveEvaluator evaluator(circle());
+    EXPECT_EQ(rebuildCurve(evaluator, {0.0, 1.0}, {1e-14, 1e-4}, 1), -2);
+    CurveRefit refit(3, {1e-9, 1e-4}, std::make_shared<ConcreteFitCurve>(evaluator), {0.0, 1.0}, nullptr);
+    refit.initialize();
+    EXPECT_FALSE(refit.iterate(1));
+    // Three kind-0 breaks of the circle as triple knots; the last permitted pass adds no knot.
+    EXPECT_EQ(refit.getKnotVector().size(), 17u);
+    EXPECT_GT(refit.getMaxDeviation(), 1e-9);
+}
+
+TEST(CurveRefitTest, RebuildCurveCountsTheControlPoints)
+{
+    ExistingCurveEvaluator evaluator(unitSegment());
+    EXPECT_EQ(rebuildCurve(evaluator, {0.0, 1.0}, {1e-9, 1e-6}, 3), 1004);
+    EXPECT_EQ(rebuildExistingCurve(987654, {1e-6, 1e-4}, 3), -1);
+}
+
+int controlCount(int handle)
+{
+    std::vector<double> buffer(3 * 1000);
+    int count = 0;
+    return get_curve_control_points_ex(handle, buffer.data(), &count, 1000) == 0 ? count : -1;
+}
+
+class CurveRebuildApiTest : public tolvane_test::RegistryTest {
+protected:
+    int storeCircle() { return orn_internal::storeCurve(std::const_pointer_cast<Curve>(circle())); }
+};
+
+TEST_F(CurveRebuildApiTest, RebuildsToTheAskedCountAndKeepsTheMeasuredDeviation)
+{
+    const int source = storeCircle();
+    const int rebuilt = rebuild_curve(source, 3, 24);
+    ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+    EXPECT_EQ(controlCount(rebuilt), 24);
+    double deviation = -1;
+    int controls = 0;
+    int knots = 0;
+    ASSERT_EQ(get_curve_rebuild_info(rebuilt, &deviation, &controls, &knots), 0);
+    EXPECT_EQ(controls, 24);
+    EXPECT_EQ(knots, 28);
+    EXPECT_GT(deviation, 0.0);
+    EXPECT_LT(deviation, 1e-2);
+    EXPECT_EQ(get_curve_rebuild_info(source, nullptr, nullptr, nullptr), -1);
+}
+
+TEST_F(CurveRebuildApiTest, ToleranceModeMeetsTheToleranceOrStoresNothing)
+{
+    const int source = storeCircle();
+    const int rebuilt = rebuild_existing_curve(source, 1e-5, 1e-3, 3, 1);
+    ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+    double deviation = 1;
+    ASSERT_EQ(get_curve_rebuild_info(rebuilt, &deviation, nullptr, nullptr), 0);
+    EXPECT_LE(deviation, 1e-5);
+
+    const int before = get_curve_count();
+    EXPECT_EQ(rebuild_existing_curve(source, 1e-15, 1e-3, 1, 0), -2);
+    EXPECT_NE(tolvane_test::lastError().find("largest deviation"), std::string::npos);
+    EXPECT_EQ(get_curve_count(), before);
+}
+
+TEST_F(CurveRebuildApiTest, MakeBCurveRebuildsOnlyTheAskedPiece)
+{
+    const int source = storeCircle();
+    const int piece = api_make_bcurve(source, 0.0, 0.25, 1e-6, 1e-4, 3);
+    ASSERT_GT(piece, 0) << tolvane_test::lastError();
+    double x = 1;
+    double y = 0;
+    double z = 0;
+    ASSERT_EQ(evaluate_curve_position(piece, 0.25, &x, &y, &z), 0);
+    EXPECT_NEAR(x, 0.0, 1e-6);
+    EXPECT_NEAR(y, 2.0, 1e-6);
+    EXPECT_EQ(rebuild_curve_with_domain(source, 0.0, 1.0, 1e-14, 1e-4, 1, 0), -2);
+    EXPECT_GT(rebuild_curve_with_domain(source, 0.0, 0.5, 1e-4, 1e-4, 3, 0), 1000);
+}
+
+TEST_F(CurveRebuildApiTest, ARecordGoesWithItsCurve)
+{
+    const int rebuilt = rebuild_curve(storeCircle(), 3, 12);
+    ASSERT_GT(rebuilt, 0);
+    ASSERT_EQ(delete_curve(rebuilt), 0);
+    EXPECT_EQ(get_curve_rebuild_info(rebuilt, nullptr, nullptr, nullptr), -1);
+    clear_all_curves();
+    storeCircle();
+    const int reused = storeCircle();
+    EXPECT_EQ(get_curve_rebuild_info(reused, nullptr, nullptr, nullptr), -1);
+}
+
+TEST_F(CurveRebuildApiTest, DiscontinuitiesAreKeptOncePerValueAndKind)
+{
+    const int source = storeCircle();
+    EXPECT_EQ(add_curve_discontinuity(source, 0.5, 1), 0);
+    EXPECT_EQ(add_curve_discontinuity(source, 0.5, 1), 0);
+    EXPECT_EQ(add_curve_discontinuity(source, 0.5, 5), 0);
+    int controls = -1;
+    ASSERT_EQ(get_curve_rebuild_info(source, nullptr, &controls, nullptr), 0);
+    EXPECT_EQ(controls, 0);
+    EXPECT_EQ(clear_curve_discontinuities(source), 0);
+    EXPECT_EQ(add_curve_discontinuity(4242, 0.5, 1), -1);
+    EXPECT_EQ(clear_curve_discontinuities(4242), -1);
+}
+
+TEST_F(CurveRebuildApiTest, TestCurvesByShape)
+{
+    for (int shape = 0; shape < 3; ++shape) {
+        const int handle = test_curve_rebuild(shape, 0.01);
+        ASSERT_GT(handle, 0);
+        EXPECT_EQ(controlCount(handle), 8);
+    }
+    EXPECT_EQ(test_curve_rebuild(3, 0.01), -1);
+}
+
+TEST_F(CurveRebuildApiTest, BadInputIsRefusedAndStoresNothing)
+{
+    const int source = storeCircle();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const int before = get_curve_count();
+    struct Case {
+        const char* name;
+        int code;
+        int result;
+    };
+    const Case cases[] = {
+        {"unknown handle", -1, rebuild_curve(999, 3, 10)},
+        {"degree 0", -1, rebuild_curve(source, 0, 10)},
+        {"degree 32", -1, rebuild_existing_curve(source, 1e-4, 1e-4, 32, 0)},
+        {"too few control points", -1, rebuild_curve(source, 3, 3)},
+        {"zero tolerance", -1, rebuild_existing_curve(source, 0.0, 1e-4, 3, 0)},
+        {"NaN tolerance", -1, rebuild_existing_curve_with_control_points(source, 10, nan, 1e-4, 3)},
+        {"reversed domain", -1, api_make_bcurve(source, 0.5, 0.25, 1e-4, 1e-4, 3)},
+        {"domain outside", -1, rebuild_curve_with_domain(source, -1.0, 0.5, 1e-4, 1e-4, 3, 0)},
+        {"bad shape tolerance", -1, test_curve_rebuild(0, nan)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, c.code) << c.name;
+    }
+    EXPECT_FALSE(tolvane_test::lastError().empty());
+    EXPECT_EQ(get_curve_count(), before);
+}
+
+} // namespace

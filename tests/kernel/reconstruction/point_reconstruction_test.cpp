@@ -1,0 +1,497 @@
+// Point-cloud reconstruction: clouds sampled from known surfaces, clean and noisy, are fitted to
+// the noise level; constraints are met exactly; the constraint-set file round-trips and bad files
+// are refused with their line; the flat interface refuses bad input and stores nothing.
+
+#include "interface/registry_fixture.h"
+#include "reconstruction/matrix_solver.h"
+#include "reconstruction/parameterization_utils.h"
+#include "reconstruction/parametric_grid.h"
+#include "reconstruction/quality_assessor.h"
+#include "reconstruction/surface_reconstructor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <random>
+
+namespace {
+
+using orn::foundation::Point3D;
+using namespace orn::geometry::zevovid_ozidur4;
+
+using Shape = std::function<Point3D(double, double)>;
+
+Point3D bicubicPatch(double s, double t)
+{
+    return {4 * s, 3 * t, 0.5 * s * s * s - 0.8 * s * t * t + 0.3 * t};
+}
+
+Point3D quarterCylinder(double s, double t)
+{
+    const double angle = 0.5 * std::numbers::pi * s;
+    return {2 * std::cos(angle), 2 * std::sin(angle), 3 * t};
+}
+
+Point3D saddle(double s, double t)
+{
+    const double x = 2 * s - 1;
+    const double y = 2 * t - 1;
+    return {x, y, 0.5 * (x * x - y * y)};
+}
+
+// A jittered n x n sample of the shape over its unit square, with Gaussian noise of deviation
+// `noise` along every axis.
+std::vector<Point3D> cloud(const Shape& shape, int n, double noise, unsigned seed = 7)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    std::normal_distribution<double> gauss(0.0, noise > 0 ? noise : 1.0);
+    std::vector<Point3D> points;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double s = std::clamp((i + 0.5 + jitter(random)) / n, 0.0, 1.0);
+            const double t = std::clamp((j + 0.5 + jitter(random)) / n, 0.0, 1.0);
+            Point3D p = shape(s, t);
+            if (noise > 0)
+                p = Point3D(p.x() + gauss(random), p.y() + gauss(random), p.z() + gauss(random));
+            points.push_back(p);
+        }
+    }
+    return points;
+}
+
+std::unique_ptr<ReconstructedSurface> reconstruct(const std::vector<Point3D>& points, int grid,
+                                                  ReconstructionMetrics& metrics,
+                                                  const ConstraintSet& constraints = ConstraintSet(1e-10))
+{
+    ReconstructionConfig config;
+    config.initial_grid_u = grid;
+    config.initial_grid_v = grid;
+    return SurfaceReconstructor(config).reconstruct_surface(points, constraints, metrics);
+}
+
+struct ShapeCase {
+    const char* name;
+    Shape shape;
+    double clean_bound; // how closely a 10 x 10 bicubic net follows the clean shape
+};
+
+class ReconstructionAccuracyTest : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ReconstructionAccuracyTest, CleanCloudsAreFollowedAndNoisyOnesFittedToTheNoiseLevel)
+{
+    const ShapeCase& c = GetParam();
+    ReconstructionMetrics clean;
+    ASSERT_TRUE(reconstruct(cloud(c.shape, 40, 0.0), 10, clean)) << clean.error_message;
+    EXPECT_LT(clean.rms_error, c.clean_bound) << c.name;
+    EXPECT_EQ(clean.grid_size_u, 10);
+
+    const double sigma = 0.01;
+    ReconstructionMetrics noisy;
+    const auto points = cloud(c.shape, 40, sigma);
+    const auto surface = reconstruct(points, 10, noisy);
+    ASSERT_TRUE(surface) << noisy.error_message;
+    // The residual of isotropic noise against a fitted surface is about sigma (the normal part)
+    // up to the sqrt(3) of three axes; it must not be far below (overfitting) or above (misfit).
+    EXPECT_GT(noisy.rms_error, 0.5 * sigma) << c.name;
+    EXPECT_LT(noisy.rms_error, 2.0 * sigma) << c.name;
+    // The metrics are the errors measured on the stored net.
+    ReconstructionConfig config;
+    const auto errors =
+        SurfaceReconstructor(config).compute_point_fitting_errors(*surface, points, surface->parameters);
+    double largest = 0.0;
+    for (const double e : errors)
+        largest = std::max(largest, e);
+    EXPECT_DOUBLE_EQ(largest, noisy.max_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ReconstructionAccuracyTest,
+                         ::testing::Values(ShapeCase{"bicubic patch", bicubicPatch, 2e-3},
+                                           ShapeCase{"quarter cylinder", quarterCylinder, 2e-3},
+                                           ShapeCase{"saddle", saddle, 2e-3}));
+
+TEST(ReconstructionTest, APositionConstraintIsMetToSolverPrecision)
+{
+    const auto points = cloud(saddle, 30, 0.01);
+    ConstraintSet constraints(1e-10);
+    const Point3D target(0.1, -0.2, 0.7);
+    ASSERT_TRUE(constraints.add_constraint(Constraint::position_constraint(target, 0.5, 0.5, 1.0)));
+    ASSERT_TRUE(constraints.add_constraint(
+        Constraint::tangent_constraint(target, 0.5, 0.5, orn::foundation::Vector3D(2, 0, 0), true, 1.0)));
+    ReconstructionMetrics metrics;
+    const auto surface = reconstruct(points, 7, metrics, constraints);
+    ASSERT_TRUE(surface) << metrics.error_message;
+    EXPECT_LT(surface->grid->evaluate_surface(surface->control_points, 0.5, 0.5).distanceTo(target), 1e-9);
+    EXPECT_LT((surface->grid->evaluate_surface_derivative_u(surface->control_points, 0.5, 0.5).asVector() -
+               Eigen::Vector3d(2, 0, 0))
+                  .norm(),
+              1e-9);
+    EXPECT_LT(metrics.constraint_violation, 1e-9);
+    EXPECT_GT(metrics.constraint_satisfaction, 0.99);
+}
+
+TEST(ReconstructionTest, RefusesTooFewAndDegeneratePoints)
+{
+    ReconstructionMetrics metrics;
+    EXPECT_FALSE(reconstruct(cloud(saddle, 2, 0.0), 4, metrics)); // 4 points
+    EXPECT_EQ(metrics.error_message, "Input validation failed: Insufficient data points (minimum 9 required)");
+    std::vector<Point3D> line;
+    for (int i = 0; i < 20; ++i)
+        line.emplace_back(i, 2 * i, 0);
+    EXPECT_FALSE(reconstruct(line, 4, metrics));
+    EXPECT_EQ(metrics.error_message, "Parameterization failed: Degenerate point distribution");
+}
+
+TEST(ReconstructionTest, FreedomRuleBoundsTheGrid)
+{
+    EXPECT_EQ(SurfaceReconstructor::freedom_limit(9), 4);
+    EXPECT_EQ(SurfaceReconstructor::freedom_limit(10000), 25);
+    ReconstructionMetrics metrics;
+    ASSERT_TRUE(reconstruct(cloud(saddle, 20, 0.0), 30, metrics)); // 400 points: 5 per direction
+    EXPECT_EQ(metrics.grid_size_u, 5);
+    EXPECT_EQ(metrics.grid_size_v, 5);
+}
+
+TEST(ParametricGridTest, ClampedKnotsAndTrueSplineEvaluation)
+{
+    const ParametricGrid grid(3, 2, 5, 3);
+    EXPECT_EQ(grid.getUKnots(), (std::vector<double>{0, 0, 0, 0, 0.5, 1, 1, 1, 1}));
+    EXPECT_EQ(grid.getVKnots(), (std::vector<double>{0, 0, 0, 1, 1, 1}));
+    EXPECT_TRUE(grid.check_partition_of_unity(1.0, 1.0, 1e-12));
+    EXPECT_TRUE(grid.check_partition_of_unity(0.3, 0.7, 1e-12));
+    // A net on the plane z = x + 2y with Greville abscissae reproduces the plane exactly.
+    const double gu[] = {0, 1.0 / 6, 0.5, 5.0 / 6, 1};
+    const double gv[] = {0, 0.5, 1};
+    std::vector<Point3D> net;
+    for (double a : gu) {
+        for (double b : gv)
+            net.emplace_back(a, b, a + 2 * b);
+    }
+    const Point3D p = grid.evaluate_surface(net, 0.3, 0.8);
+    EXPECT_NEAR(p.x(), 0.3, 1e-12);
+    EXPECT_NEAR(p.z(), 0.3 + 1.6, 1e-12);
+    EXPECT_NEAR(grid.evaluate_surface_derivative_v(net, 0.3, 0.8).z(), 2.0, 1e-12);
+    EXPECT_NEAR(grid.compute_surface_area(net), std::sqrt(6.0), 1e-10); // |(1,0,1) x (0,1,2)|
+    const ParametricGrid invalid(0, 1, 1, 2);
+    EXPECT_EQ(invalid.get_validation_errors().front(), "Degrees must be at least 1");
+}
+
+TEST(MatrixSolverTest, ConditionNumberIsMeasured)
+{
+    // Two data rows on a 2 x 2 bilinear grid (too few to fix the net) lean on the smoothing
+    // term: the condition estimate says so, while a full sample is well conditioned.
+    const ParametricGrid grid(1, 1, 2, 2);
+    SystemBuilder builder(SystemBuilderOptions(), 1e-12);
+    MatrixSolver solver{SolverConfiguration()};
+    const auto conditionOf = [&](const std::vector<std::pair<double, double>>& parameters) {
+        std::vector<Point3D> points(parameters.size(), Point3D(1, 2, 3));
+        SolutionMetrics metrics;
+        solver.solve_surface_system(builder.build_system(points, parameters, ConstraintSet(1e-10), grid), metrics);
+        EXPECT_TRUE(metrics.success) << metrics.message;
+        return metrics.condition_number;
+    };
+    EXPECT_LT(conditionOf({{0, 0}, {1, 0}, {0, 1}, {1, 1}}), 10.0);
+    EXPECT_GT(conditionOf({{0, 0}, {1, 1}}), 1e6);
+}
+
+TEST(MatrixSolverTest, MethodsAgreeAndGmresSaysItIsMissing)
+{
+    const auto points = cloud(bicubicPatch, 12, 0.0);
+    const auto parameters = SurfaceReconstructor::parameterize(points);
+    const ParametricGrid grid(3, 3, 5, 5);
+    const SystemMatrix system =
+        SystemBuilder(SystemBuilderOptions(), 1e-12).build_system(points, parameters, ConstraintSet(1e-10), grid);
+    std::vector<Point3D> reference;
+    for (const SolverMethod method : {SolverMethod::DIRECT_LU, SolverMethod::DIRECT_QR, SolverMethod::DIRECT_SVD,
+                                      SolverMethod::ITERATIVE_CG}) {
+        SolverConfiguration config;
+        config.method = method;
+        MatrixSolver solver(config);
+        SolutionMetrics metrics;
+        const auto net = solver.solve_surface_system(system, metrics);
+        ASSERT_TRUE(metrics.success) << matrix_utils::method_to_string(method);
+        EXPECT_EQ(metrics.method_used, method);
+        if (reference.empty())
+            reference = net;
+        for (std::size_t i = 0; i < net.size(); ++i)
+            EXPECT_LT(net[i].distanceTo(reference[i]), 1e-6) << matrix_utils::method_to_string(method);
+    }
+    SolverConfiguration gmres;
+    gmres.method = SolverMethod::ITERATIVE_GMRES;
+    SolutionMetrics metrics;
+    MatrixSolver(gmres).solve_surface_system(system, metrics);
+    EXPECT_EQ(metrics.method_used, SolverMethod::DIRECT_SVD); // the fallback did the work
+    EXPECT_TRUE(metrics.success);
+}
+
+class ConstraintFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { std::remove(path.c_str()); }
+    void write(const std::string& text) { std::ofstream(path) << text; }
+    // One file per test: the tests may run side by side.
+    std::string path = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                       "_constraints.txt";
+};
+
+TEST_F(ConstraintFileTest, RoundTripsAtFullPrecision)
+{
+    ConstraintSet set(1e-10);
+    set.add_constraint(Constraint::position_constraint(Point3D(1.0 / 3, 2e-7, -5), 0.125, 1.0 / 7, 2.5));
+    set.add_constraint(
+        Constraint::tangent_constraint(Point3D(0, 1, 0), 0.9, 0.1, orn::foundation::Vector3D(0.1, 0, 3), false, 1));
+    set.set_constraint_active(1, false);
+    ASSERT_TRUE(set.export_to_file(path));
+    ConstraintSet back(1e-10);
+    ASSERT_TRUE(back.import_from_file(path).ok);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back.all()[0].position.x(), 1.0 / 3);
+    EXPECT_EQ(back.all()[0].v, 1.0 / 7);
+    EXPECT_EQ(back.all()[1].type, ConstraintType::G1_TANGENT_V);
+    EXPECT_FALSE(back.all()[1].active);
+}
+
+TEST_F(ConstraintFileTest, BadFilesAreRefusedWithTheirLineAndLeaveTheSetAlone)
+{
+    ConstraintSet set(1e-10);
+    set.add_constraint(Constraint::position_constraint(Point3D(1, 2, 3), 0.5, 0.5, 1));
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"# header\n0 0.5 0.5 1 2 3 1 2 3 1\n", "line 2"},                // truncated: ten fields
+        {"0 0.5 0.5 1 2 3 1 2 3 1 1\n0 0.5 abc 1 2 3 1 2 3 1 1\n", "line 2"}, // non-numeric
+        {"\n\n9 0.5 0.5 1 2 3 1 2 3 1 1\n", "unknown constraint type 9"},
+        {"0 0.5 0.5 1 2 3 1 2 3 1 1 extra\n", "line 1"},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        const ConstraintFileResult result = set.import_from_file(path);
+        EXPECT_FALSE(result.ok) << c.text;
+        EXPECT_NE(result.error.find(c.expected), std::string::npos) << result.error;
+        EXPECT_EQ(set.size(), 1u);
+    }
+    write("0 0.5 0.5 1 2 3 1 2 3 1 1\n0 1.5 0.5 1 2 3 1 2 3 1 1\n0 0.2 0.5 1 2 3 1 2 3 0 1\n");
+    const ConstraintFileResult result = set.import_from_file(path);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(set.size(), 1u);
+    EXPECT_EQ(result.dropped_lines, (std::vector<int>{2, 3}));
+}
+
+TEST(ConstraintSetTest, ValidationAndConflicts)
+{
+    ConstraintSet set(1e-10);
+    EXPECT_FALSE(set.add_constraint(Constraint::position_constraint(Point3D(), 1.0000001, 0, 1)));
+    EXPECT_FALSE(set.add_constraint(Constraint::position_constraint(Point3D(), 0.5, 0.5, 0)));
+    EXPECT_FALSE(set.add_constraint(
+        Constraint::tangent_constraint(Point3D(), 0.5, 0.5, orn::foundation::Vector3D(), true, 1)));
+    EXPECT_TRUE(set.add_constraint(Constraint::position_constraint(Point3D(), 0.5, 0.5, 1)));
+    EXPECT_TRUE(set.add_constraint(
+        Constraint::tangent_constraint(Point3D(), 0.5, 0.5, orn::foundation::Vector3D(1, 0, 0), true, 1)));
+    EXPECT_TRUE(set.validate_constraints());
+    EXPECT_TRUE(set.add_constraint(Constraint::position_constraint(Point3D(1, 1, 1), 0.5, 0.5, 1)));
+    const auto errors = set.get_validation_errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Constraints 0 and 2 conflict at same parameter location (0.5, 0.5)");
+    EXPECT_TRUE(set.has_parameter_conflicts());
+    EXPECT_EQ(constraint_utils::estimate_degrees_of_freedom(2, set), 0);
+}
+
+class ReconstructionApiTest : public tolvane_test::RegistryTest {};
+
+std::vector<double> flat(const std::vector<Point3D>& points)
+{
+    std::vector<double> values;
+    for (const auto& p : points)
+        values.insert(values.end(), {p.x(), p.y(), p.z()});
+    return values;
+}
+
+TEST_F(ReconstructionApiTest, ReconstructsIntoTheSurfaceRegistryAndKeepsItsMeasures)
+{
+    const int id = create_zevovid_ozidur4_reconstructor(1, 0, 8, 8, 1e-3, 0.1);
+    ASSERT_GE(id, 1000);
+    auto points = flat(cloud(quarterCylinder, 30, 0.0));
+    int surface = 0;
+    double score = 0;
+    double error = 1;
+    ASSERT_EQ(zevovid_ozidur4_reconstruct(id, points.data(), 900, nullptr, nullptr, 0, &surface, &score, &error), 1)
+        << tolvane_test::lastError();
+    EXPECT_GT(surface, 0);
+    EXPECT_LT(error, 1e-3);
+    EXPECT_DOUBLE_EQ(score, 1.0); // within tolerance (0.95) plus the energy bonus
+    double seconds = -1;
+    double memory = -1;
+    int gu = 0;
+    int gv = 0;
+    int outliers = -1;
+    ASSERT_EQ(zevovid_ozidur4_get_metrics(id, &seconds, &memory, &gu, &gv, &outliers), 1);
+    EXPECT_EQ(gu, 7); // freedom rule: sqrt(900) / 4
+    EXPECT_EQ(gv, 7);
+    EXPECT_GT(memory, 0.0);
+    EXPECT_EQ(outliers, 0);
+    // The stored surface passes through the cloud as the metrics say.
+    const HostPoint3D p = evaluate_surface_at_parameter(surface, 0.5, 0.5);
+    EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, 1e-3);
+}
+
+TEST_F(ReconstructionApiTest, ConstrainedReconstructionMeetsItsConstraint)
+{
+    const int id = create_zevovid_ozidur4_reconstructor(1, 3, 4, 4, 1e-3, 0.1);
+    const int set = zevovid_ozidur4_create_constraint_set(1e-10);
+    ASSERT_GE(set, 10000);
+    ASSERT_EQ(zevovid_ozidur4_add_position_constraint(set, 0.0, 0.0, 0.25, 0.5, 0.5, 1.0), 1);
+    auto points = flat(cloud(saddle, 20, 0.0));
+    int surface = 0;
+    double score = 0;
+    double error = 0;
+    double violation = 1;
+    ASSERT_EQ(zevovid_ozidur4_reconstruct_constrained(id, points.data(), 400, set, &surface, &score, &error, &violation),
+              1)
+        << tolvane_test::lastError();
+    EXPECT_LT(violation, 1e-9);
+    EXPECT_NEAR(evaluate_surface_at_parameter(surface, 0.5, 0.5).z, 0.25, 1e-9);
+
+    ASSERT_EQ(zevovid_ozidur4_add_position_constraint(set, 1, 1, 1, 0.5, 0.5, 1.0), 1); // conflicts
+    int valid = -1;
+    int errors = -1;
+    int conflicts = -1;
+    ASSERT_EQ(zevovid_ozidur4_validate_constraints(set, &valid, &errors, &conflicts), 1);
+    EXPECT_EQ(valid, 0);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(conflicts, 1);
+    const int surfaces = get_surfaces_count();
+    EXPECT_EQ(
+        zevovid_ozidur4_reconstruct_constrained(id, points.data(), 400, set, &surface, &score, &error, &violation), 0);
+    EXPECT_NE(tolvane_test::lastError().find("conflict"), std::string::npos);
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+}
+
+TEST_F(ReconstructionApiTest, BadInputIsRefusedWithAReasonAndStoresNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const int id = create_zevovid_ozidur4_reconstructor(1, 0, 4, 4, 1e-3, 0.1);
+    const int set = zevovid_ozidur4_create_constraint_set(1e-10);
+    auto points = flat(cloud(saddle, 4, 0.0));
+    auto bad = points;
+    bad[5] = nan;
+    int surface = 0;
+    double a = 0;
+    double b = 0;
+    double c = 0;
+    const int surfaces = get_surfaces_count();
+    struct Case {
+        const char* name;
+        int expected;
+        std::function<int()> call;
+    };
+    const Case cases[] = {
+        {"quality 4", -1, [] { return create_zevovid_ozidur4_reconstructor(4, 0, 4, 4, 1e-3, 0.1); }},
+        {"strategy 5", -1, [] { return create_zevovid_ozidur4_reconstructor(1, 5, 4, 4, 1e-3, 0.1); }},
+        {"zero tolerance", -1, [] { return create_zevovid_ozidur4_reconstructor(1, 0, 4, 4, 0.0, 0.1); }},
+        {"NaN tolerance", 0, [&] { return zevovid_ozidur4_update_config(id, 1, 0, nan, 0.1); }},
+        {"unknown reconstructor", 0,
+         [&] { return zevovid_ozidur4_reconstruct(999, points.data(), 16, nullptr, nullptr, 0, &surface, &a, &b); }},
+        {"8 points", 0,
+         [&] { return zevovid_ozidur4_reconstruct(id, points.data(), 8, nullptr, nullptr, 0, &surface, &a, &b); }},
+        {"null points", 0,
+         [&] { return zevovid_ozidur4_reconstruct(id, nullptr, 16, nullptr, nullptr, 0, &surface, &a, &b); }},
+        {"NaN point", 0,
+         [&] { return zevovid_ozidur4_reconstruct(id, bad.data(), 16, nullptr, nullptr, 0, &surface, &a, &b); }},
+        {"unknown set", 0,
+         [&] { return zevovid_ozidur4_reconstruct_constrained(id, points.data(), 16, 77, &surface, &a, &b, &c); }},
+        {"u outside", 0, [&] { return zevovid_ozidur4_add_position_constraint(set, 0, 0, 0, 1.2, 0.5, 1); }},
+        {"weight 0", 0, [&] { return zevovid_ozidur4_add_position_constraint(set, 0, 0, 0, 0.5, 0.5, 0); }},
+        {"zero tangent", 0,
+         [&] { return zevovid_ozidur4_add_tangent_constraint(set, 0, 0, 0, 0.5, 0.5, 0, 0, 0, 1, 1); }},
+        {"unknown set delete", 0, [] { return zevovid_ozidur4_delete_constraint_set(5); }},
+        {"unknown reconstructor delete", 0, [] { return delete_zevovid_ozidur4_reconstructor(5); }},
+        {"import missing file", 0,
+         [&] { return zevovid_ozidur4_import_constraint_set(set, "/nonexistent/dir/file.txt", nullptr); }},
+    };
+    for (const Case& test : cases) {
+        orn_internal::setLastError("");
+        EXPECT_EQ(test.call(), test.expected) << test.name;
+        EXPECT_FALSE(tolvane_test::lastError().empty()) << test.name;
+    }
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+    int valid = 0;
+    int errors = 1;
+    int conflicts = 1;
+    ASSERT_EQ(zevovid_ozidur4_validate_constraints(set, &valid, &errors, &conflicts), 1);
+    EXPECT_EQ(valid, 1); // the refused constraints left the set empty
+    EXPECT_EQ(errors, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QualityAssessorTest, MetricsAreMeasuredOnTheSurfaceAndFollowItsChanges)
+{
+    const auto points = cloud(quarterCylinder, 30, 0.0);
+    ReconstructionMetrics metrics;
+    auto surface = reconstruct(points, 7, metrics);
+    ASSERT_TRUE(surface);
+    // Curvatures of a cylinder of radius 2: 1/2 across, 0 along (the sign follows the normal).
+    const auto [k1, k2] = QualityAssessor::principal_curvatures(*surface, 0.4, 0.6);
+    EXPECT_NEAR(std::max(std::abs(k1), std::abs(k2)), 0.5, 0.02);
+    EXPECT_NEAR(std::min(std::abs(k1), std::abs(k2)), 0.0, 0.02);
+
+    ConstraintSet constraints(1e-10);
+    constraints.add_constraint(Constraint::position_constraint(Point3D(0, 0, 0), 0.5, 0.5, 1.0));
+    const QualityAssessor assessor{AssessmentConfig()};
+    const QualityReport before = assessor.assess(*surface, points, surface->parameters, constraints);
+    ASSERT_EQ(before.assessments.size(), 6u);
+    // The constraint was not part of the fit: the surface misses it by its own distance from it.
+    EXPECT_NEAR(QualityAssessor::constraint_violation(*surface, constraints.all()[0]),
+                surface->grid->evaluate_surface(surface->control_points, 0.5, 0.5).distanceTo(Point3D(0, 0, 0)), 1e-12);
+    EXPECT_GT(QualityAssessor::constraint_violation(*surface, constraints.all()[0]), 2.0);
+    EXPECT_EQ(before.assessments[2].score, 0.0);
+    EXPECT_FALSE(before.passes_quality_gates); // the missed constraint is critical
+    ASSERT_FALSE(before.key_issues.empty());
+    EXPECT_EQ(before.key_issues.front().rfind("Constraint Satisfaction is Critical", 0), 0u);
+    EXPECT_NE(before.executive_summary.find("Quality Gates: FAIL"), std::string::npos);
+    EXPECT_EQ(before.detailed_metrics.at("Constraint Satisfaction_score"), 0.0);
+
+    for (auto& p : surface->control_points)
+        p = Point3D(p.x(), p.y(), p.z() + 0.01 * std::sin(7 * p.x() + 5 * p.y()));
+    const QualityReport after = assessor.assess(*surface, points, surface->parameters, constraints);
+    for (std::size_t m : {0u, 1u, 4u})
+        EXPECT_NE(after.assessments[m].score, before.assessments[m].score)
+            << quality_utils::metric_to_string(after.assessments[m].metric);
+    EXPECT_LT(after.assessments[0].score, before.assessments[0].score);
+    EXPECT_EQ(QualityAssessor::score_to_severity(0.8, 0.85), AssessmentSeverity::ACCEPTABLE);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParameterizationUtilsTest, DistortionTensorIsTheMetricOfTheLocalJacobian)
+{
+    std::vector<Point3D> points;
+    std::vector<std::pair<double, double>> params;
+    for (int i = 0; i <= 20; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            const double u = i / 20.0;
+            const double v = j / 20.0;
+            params.emplace_back(u, v);
+            points.emplace_back(2 * u + v, 3 * v, 0.0); // J = [[2, 1], [0, 3], [0, 0]]
+        }
+    }
+    const auto tensor = parameterization_utils::compute_distortion_tensor(points, params, 0.5, 0.5);
+    EXPECT_NEAR(tensor[0], 4.0, 1e-12);
+    EXPECT_NEAR(tensor[1], 2.0, 1e-12);
+    EXPECT_NEAR(tensor[2], 2.0, 1e-12);
+    EXPECT_NEAR(tensor[3], 10.0, 1e-12);
+    const std::vector<std::pair<double, double>> two{{0.5, 0.5}, {0.52, 0.5}};
+    EXPECT_EQ(parameterization_utils::compute_distortion_tensor(points, two, 0.5, 0.5),
+              (std::array<double, 4>{0, 0, 0, 0}));
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// Surface rebuild: tolerance rebuilds meet their tolerance measured on dense samples of the source,
+// control-point rebuilds have exactly the asked counts, a sphere becomes the exact sphere, and the
+// records follow their surface.
+
+#include "fitting/surface_evaluators.h"
+#include "interface/registry_fixture.h"
+#include "reconstruction/surface_refit.h"
+#include "surfaces/bspline_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+using orn::foundation::Point3D;
+
+// Largest distance between two registered surfaces at equal parameters, on random samples.
+double sampledDeviation(int source, int rebuilt)
+{
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    EXPECT_EQ(get_surface_parameter_domain(source, &u0, &u1, &v0, &v1), 0);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double largest = 0.0;
+    for (int k = 0; k < 3000; ++k) {
+        const double u = u0 + (u1 - u0) * unit(random);
+        const double v = v0 + (v1 - v0) * unit(random);
+        const HostPoint3D a = evaluate_surface_at_parameter(source, u, v);
+        const HostPoint3D b = evaluate_surface_at_parameter(rebuilt, u, v);
+        largest = std::max(largest, std::hypot(a.x - b.x, a.y - b.y, a.z - b.z));
+    }
+    return largest;
+}
+
+class SurfaceRebuildTest : public tolvane_test::RegistryTest {
+protected:
+    int cylinder() { return create_surface_cylinder(0, 0, 0, 2.0, 0, 0, 1, 3.0); }
+};
+
+TEST_F(SurfaceRebuildTest, ToleranceRebuildMeetsItsToleranceOnTheSource)
+{
+    const int source = cylinder();
+    ASSERT_GT(source, 0) << tolvane_test::lastError();
+    for (const double tolerance : {1e-3, 1e-5}) {
+        const int rebuilt = rebuild_surface_from_handle(source, tolerance, tolerance, 3, 3);
+        ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+        EXPECT_LT(sampledDeviation(source, rebuilt), 1.5 * tolerance);
+        double largest = -1;
+        double mean = -1;
+        ASSERT_EQ(get_surface_rebuild_quality(rebuilt, 0, &largest, &mean), 0);
+        EXPECT_LE(largest, tolerance);
+        EXPECT_LE(mean, largest);
+        ASSERT_EQ(get_surface_rebuild_quality(rebuilt, source, &largest, &mean), 0);
+        EXPECT_LE(largest, tolerance);
+    }
+}
+
+TEST_F(SurfaceRebuildTest, ControlPointRebuildHasExactlyTheCounts)
+{
+    const int source = cylinder();
+    const int rebuilt = rebuild_surface_with_control_points(source, 9, 6, 3, 2);
+    ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+    int nu = 0;
+    int nv = 0;
+    EXPECT_EQ(get_rebuilt_surface_control_points(rebuilt, nullptr, 0, &nu, &nv), 0);
+    EXPECT_EQ(nu, 9);
+    EXPECT_EQ(nv, 6);
+    std::vector<double> buffer(static_cast<std::size_t>(nu * nv * 3));
+    EXPECT_EQ(get_rebuilt_surface_control_points(rebuilt, buffer.data(), nu * nv * 3 - 1, nullptr, nullptr), 0);
+    EXPECT_EQ(get_rebuilt_surface_control_points(rebuilt, buffer.data(), nu * nv * 3, nullptr, nullptr), nu * nv);
+    int uk = 0;
+    int vk = 0;
+    std::vector<double> v(20);
+    EXPECT_EQ(get_rebuilt_surface_knot_vectors(rebuilt, nullptr, 0, v.data(), 20, &uk, &vk), 1);
+    EXPECT_EQ(uk, 13);
+    EXPECT_EQ(vk, 9);
+    EXPECT_EQ(get_surface_u_degree(rebuilt), 3);
+    EXPECT_EQ(get_surface_v_degree(rebuilt), 2);
+    double largest = 0;
+    ASSERT_EQ(get_surface_rebuild_quality(rebuilt, 0, &largest, nullptr), 0);
+    EXPECT_NEAR(largest, sampledDeviation(source, rebuilt), 0.5 * largest + 1e-9);
+}
+
+TEST_F(SurfaceRebuildTest, SphereBecomesTheExactSphere)
+{
+    const int sphere = create_surface_sphere(1, 2, 3, 2.5);
+    ASSERT_GT(sphere, 0);
+    const int rebuilt = rebuild_surface_from_handle(sphere, 1e-6, 1e-6, 3, 3);
+    ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    ASSERT_EQ(get_surface_parameter_domain(rebuilt, &u0, &u1, &v0, &v1), 0);
+    for (int i = 0; i <= 10; ++i) {
+        for (int j = 0; j <= 10; ++j) {
+            const HostPoint3D p = evaluate_surface_at_parameter(rebuilt, u0 + (u1 - u0) * i / 10, v0 + (v1 - v0) * j / 10);
+            EXPECT_NEAR(std::hypot(p.x - 1, p.y - 2, p.z - 3), 2.5, 1e-12);
+        }
+    }
+    EXPECT_EQ(get_rebuilt_surface_control_points(rebuilt, nullptr, 0, nullptr, nullptr), 0); // no record
+}
+
+TEST_F(SurfaceRebuildTest, UnreachableToleranceStoresNothingAndSaysHowFar)
+{
+    const int source = cylinder();
+    const int before = get_surfaces_count();
+    EXPECT_EQ(rebuild_surface_from_handle(source, 1e-13, 1e-13, 1, 1), -2);
+    EXPECT_NE(tolvane_test::lastError().find("largest deviation"), std::string::npos);
+    EXPECT_EQ(get_surfaces_count(), before);
+}
+
+TEST_F(SurfaceRebuildTest, RecordsGoWithTheirSurfaceAndCleanupOnce)
+{
+    const int rebuilt = rebuild_surface_with_control_points(cylinder(), 6, 6, 3, 3);
+    ASSERT_GT(rebuilt, 0);
+    double point[3] = {};
+    EXPECT_EQ(evaluate_rebuilt_surface(rebuilt, 0.5, 0.5, point), 1);
+    EXPECT_EQ(cleanup_rebuilt_surface(rebuilt), 1);
+    EXPECT_EQ(cleanup_rebuilt_surface(rebuilt), 0);
+    EXPECT_GT(get_surface_u_degree(rebuilt), 0); // the surface stays
+
+    const int again = rebuild_surface_with_control_points(cylinder(), 6, 6, 3, 3);
+    delete_surface(again);
+    EXPECT_EQ(evaluate_rebuilt_surface(again, 0.5, 0.5, point), 0);
+}
+
+TEST_F(SurfaceRebuildTest, BadInputIsRefused)
+{
+    const int source = cylinder();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const int before = get_surfaces_count();
+    EXPECT_EQ(rebuild_surface_from_handle(999, 1e-3, 1e-3, 3, 3), -3);
+    EXPECT_EQ(rebuild_surface_from_handle(source, 0.0, 1e-3, 3, 3), -1);
+    EXPECT_EQ(rebuild_surface_from_handle(source, nan, 1e-3, 3, 3), -1);
+    EXPECT_EQ(rebuild_surface_from_handle(source, 1e-3, 1e-3, 0, 3), -1);
+    EXPECT_EQ(rebuild_surface_with_control_points(source, 3, 6, 3, 3), -1);
+    EXPECT_EQ(rebuild_surface_with_control_points(source, 6, 6000, 3, 3), -1);
+    EXPECT_EQ(rebuild_surface_with_control_points(999, 6, 6, 3, 3), -3);
+    EXPECT_FALSE(tolvane_test::lastError().empty());
+    EXPECT_EQ(get_surfaces_count(), before);
+}
+
+// The refit as the B-spline conversion drives it: breaks of the loft direction stay creases.
+TEST(SurfaceRefitTest, KeepsACreaseOfTheLoftDirection)
+{
+    std::vector<std::vector<Point3D>> net;
+    for (int i = 0; i < 4; ++i)
+        net.push_back({Point3D(i, 0, 0), Point3D(i, 1, 1), Point3D(i, 2, 0)}); // a roof ridge in v
+    const auto roof = std::make_shared<orn::geometry::BSplineSurface>(net, std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1},
+                                                                       std::vector<double>{0, 0, 0.5, 1, 1}, 3, 1);
+    const orn::geometry::BSplineSurfaceEvaluator evaluator(roof);
+    orn::geometry::SurfaceRefit refit({3, 3}, &evaluator, orn::geometry::ParameterBox(0, 1, 0, 1), {1e-6, 1e-6});
+    refit.initialize();
+    ASSERT_TRUE(refit.approximate(50));
+    const auto result = refit.getBSplineSurface();
+    const auto v = result->getVKnotVector();
+    EXPECT_EQ(std::count(v.begin(), v.end(), 0.5), 3);
+    EXPECT_LT(result->evaluate(0.3, 0.5).distanceTo(roof->evaluate(0.3, 0.5)), 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// A loft across u (the iso curves run along v) gives the same surface orientation as the source.
+TEST(SurfaceRefitTest, LoftAcrossUKeepsTheSourceOrientation)
+{
+    std::vector<std::vector<Point3D>> net;
+    for (int i = 0; i < 5; ++i) {
+        std::vector<Point3D> row;
+        for (int j = 0; j < 4; ++j)
+            row.emplace_back(i, 2.0 * j, 0.3 * std::sin(i + j));
+        net.push_back(row);
+    }
+    const auto patch = std::make_shared<orn::geometry::BSplineSurface>(
+        net, std::vector<double>{0, 0, 0, 0, 0.5, 1, 1, 1, 1}, std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}, 3, 3);
+    const orn::geometry::BSplineSurfaceEvaluator evaluator(patch);
+    auto options = orn::geometry::createDefaultApproxOptions({3, 3}, {1e-7, 1e-7}, orn::geometry::ParameterDirection::U);
+    orn::geometry::SurfaceRefit refit(&evaluator, orn::geometry::ParameterBox(0, 1, 0, 1), options);
+    refit.initialize();
+    ASSERT_TRUE(refit.approximate(30)) << refit.getMaxDeviation();
+    EXPECT_FALSE(refit.loftsAlongV());
+    const auto result = refit.getBSplineSurface();
+    for (const double u : {0.1, 0.45, 0.9}) {
+        for (const double v : {0.2, 0.7})
+            EXPECT_LT(result->evaluate(u, v).distanceTo(patch->evaluate(u, v)), 1e-7);
+    }
+}
+
+} // namespace
