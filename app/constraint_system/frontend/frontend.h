@@ -1,0 +1,6 @@
+#pragma once
+
+// The constraint system's front end: the constraint manager, the surface-based constraint input
+// and the constrained surface creator.
+#include "constraint_system/frontend/surface_constraint_input.h"
+#include "constraint_system/frontend/surface_constraint_manager.h"
