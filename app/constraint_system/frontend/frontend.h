@@ -2,5 +2,6 @@
 
 // The constraint system's front end: the constraint manager, the surface-based constraint input
 // and the constrained surface creator.
+#include "constraint_system/frontend/enhanced_surface_creator.h"
 #include "constraint_system/frontend/surface_constraint_input.h"
 #include "constraint_system/frontend/surface_constraint_manager.h"
