@@ -1,11 +1,16 @@
 // The constraint front end's boundary detection input: one bicubic target surface in the middle
 // of a 3 x 3 grid of unit patches, against its 8 neighbours (4 share a side, 4 only a corner).
 // Each run loads the surfaces, detects, rates and records the matches. Reports milliseconds and
-// the number of matches accepted.
+// the number of matches accepted. Also the constraint test dialog opening on a model of 500
+// registered surfaces.
 
 #include "bench_kernel.h"
 #include "binding/safe_tolvane.h"
+#include "constraint_system/frontend/constraint_system_test_dialog.h"
 #include "constraint_system/frontend/surface_constraint_input.h"
+#include "entities/entity_lifecycle_manager.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +57,31 @@ void BM_DetectBoundariesAgainstEightNeighbours(benchmark::State& state)
     state.counters["matches"] = static_cast<double>(accepted);
 }
 
+void BM_TestDialogOpensOn500Surfaces(benchmark::State& state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    static int argc = 1;
+    static char name[] = "bench_constraint_front_end";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    if (!bench_kernel().is_kernel_ready()) {
+        state.SkipWithError("the kernel library did not load");
+        return;
+    }
+    EntityLifecycleManager registry(&bench_kernel());
+    for (int k = 0; k < 500; ++k) {
+        registry.on_entity_created(grid_patch(2.0 * (k % 25), 2.0 * (k / 25)), "bspline_surface");
+    }
+    for (auto _ : state) {
+        G1G2ConstraintTestDialog dialog(nullptr, &bench_kernel(), &registry);
+        dialog.show();
+        QApplication::processEvents();
+    }
+    state.counters["surfaces"] = static_cast<double>(registry.entities.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_DetectBoundariesAgainstEightNeighbours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestDialogOpensOn500Surfaces)->Unit(benchmark::kMillisecond);
