@@ -1,6 +1,7 @@
 #include "constraint_system/boundary_fixtures.h"
 
 #include "constraint_system/frontend/surface_constraint_manager.h"
+#include "entities/entity_lifecycle_manager.h"
 
 #include <Eigen/Geometry>
 #include <gtest/gtest.h>
@@ -83,6 +84,23 @@ TEST_F(CreasedPair, G1RemovesTheCreaseAndValidationMeasuresIt)
     const Json after = manager.validate_continuity(edit, {neighbor}, "G1");
     EXPECT_TRUE(after["passes_g1"].get<bool>()) << after.dump();
     EXPECT_NEAR(after["g1_max_angle_error"].get<double>(), measured, 0.05);
+}
+
+// The registry re-reads the changed surface, so its record shows the new net.
+TEST_F(CreasedPair, TheRegistryRecordFollowsTheChangedSurface)
+{
+    EntityLifecycleManager registry(&kernel());
+    ASSERT_TRUE(registry.on_entity_created(edit, "bspline_surface"));
+    const Json before = registry.get_entity_properties(edit)["control_points"];
+    ASSERT_FALSE(before.empty());
+
+    SurfaceConstraintManager manager(&kernel(), &registry);
+    ASSERT_TRUE(manager.apply_g1g2_constraints(edit, "coons", {neighbor}, "G1"));
+    const Json after = registry.get_entity_properties(edit)["control_points"];
+    EXPECT_NE(after, before);
+    EntityLifecycleManager fresh(&kernel());
+    ASSERT_TRUE(fresh.on_entity_created(edit, "bspline_surface"));
+    EXPECT_EQ(after, fresh.get_entity_properties(edit)["control_points"]) << "the record holds the kernel's net";
 }
 
 // Each refusal happens before the constraint system is asked: it logs nothing and the
