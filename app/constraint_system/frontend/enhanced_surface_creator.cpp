@@ -39,16 +39,6 @@ std::string upper(std::string_view text)
     return result;
 }
 
-// The named kernel function when the binding's library exports it; null otherwise.
-template <typename Function>
-Function kernel_function(SafeTolvane* tolvane, std::string_view name, Function KernelApi::*member)
-{
-    if (tolvane == nullptr || !tolvane->is_loaded() || !tolvane->library()->has(name)) {
-        return nullptr;
-    }
-    return tolvane->library()->api().*member;
-}
-
 std::vector<double> evenly_spaced(std::size_t count)
 {
     std::vector<double> parameters(count);
@@ -215,75 +205,74 @@ Json EnhancedSurfaceCreator::validate_surface_continuity(int surface_handle, con
     }
 }
 
-int EnhancedSurfaceCreator::_create_base_coons_patch(const std::vector<int>& boundary_curves, double tolerance,
-                                                     int subdivision_level)
+namespace {
+
+// Calls the kernel's creation function `member` when the binding's library exports it; 0 (logged)
+// when there is no binding or no such function, or the call fails.
+template <typename Function, typename Call>
+int create_base(SafeTolvane* tolvane, std::string_view name, Function KernelApi::*member, const char* no_kernel_text,
+                const char* absent_text, const char* failure_prefix, Call call)
 {
     try {
         if (tolvane == nullptr) {
-            creator_log.error("tolvane not available for surface creation");
+            creator_log.error(no_kernel_text);
             return 0;
         }
-        const auto create = kernel_function(tolvane, "create_coons_patch_surface", &KernelApi::create_coons_patch_surface);
-        if (create == nullptr) {
-            creator_log.error("Coons patch creation function not available in tolvane");
+        if (!tolvane->is_loaded() || !tolvane->library()->has(name)) {
+            creator_log.error(absent_text);
             return 0;
         }
-        std::array<int, 4> curves{};
-        std::copy_n(boundary_curves.begin(), 4, curves.begin());
-        return create(curves.data(), tolerance, 0, subdivision_level);
+        return call(tolvane->library()->api().*member);
     } catch (...) {
-        creator_log.error("Error creating base Coons patch: " + guarded::current_exception_text());
+        creator_log.error(failure_prefix + guarded::current_exception_text());
         return 0;
     }
+}
+
+} // namespace
+
+int EnhancedSurfaceCreator::_create_base_coons_patch(const std::vector<int>& boundary_curves, double tolerance,
+                                                     int subdivision_level)
+{
+    return create_base(tolvane, "create_coons_patch_surface", &KernelApi::create_coons_patch_surface,
+                       "tolvane not available for surface creation",
+                       "Coons patch creation function not available in tolvane", "Error creating base Coons patch: ",
+                       [&](auto create) {
+                           std::array<int, 4> curves{};
+                           std::copy_n(boundary_curves.begin(), 4, curves.begin());
+                           return create(curves.data(), tolerance, 0, subdivision_level);
+                       });
 }
 
 int EnhancedSurfaceCreator::_create_enhanced_gordon_surface(const std::vector<int>& u_curves,
                                                             const std::vector<int>& v_curves)
 {
-    try {
-        if (tolvane == nullptr) {
-            creator_log.error("tolvane not available for Gordon surface creation");
-            return 0;
-        }
-        const auto create =
-            kernel_function(tolvane, "create_basic_gordon_surface", &KernelApi::create_basic_gordon_surface);
-        if (create == nullptr) {
-            creator_log.error("Gordon surface creation function not available in tolvane");
-            return 0;
-        }
-        std::vector<int> u_handles = u_curves;
-        std::vector<int> v_handles = v_curves;
-        std::vector<double> u_parameters = evenly_spaced(v_curves.size());
-        std::vector<double> v_parameters = evenly_spaced(u_curves.size());
-        return create(static_cast<int>(u_handles.size()), static_cast<int>(v_handles.size()), u_handles.data(),
-                      v_handles.data(), u_parameters.data(), v_parameters.data());
-    } catch (...) {
-        creator_log.error("Error creating enhanced Gordon surface: " + guarded::current_exception_text());
-        return 0;
-    }
+    return create_base(tolvane, "create_basic_gordon_surface", &KernelApi::create_basic_gordon_surface,
+                       "tolvane not available for Gordon surface creation",
+                       "Gordon surface creation function not available in tolvane",
+                       "Error creating enhanced Gordon surface: ", [&](auto create) {
+                           std::vector<int> u_handles = u_curves;
+                           std::vector<int> v_handles = v_curves;
+                           std::vector<double> u_parameters = evenly_spaced(v_curves.size());
+                           std::vector<double> v_parameters = evenly_spaced(u_curves.size());
+                           return create(static_cast<int>(u_handles.size()), static_cast<int>(v_handles.size()),
+                                         u_handles.data(), v_handles.data(), u_parameters.data(),
+                                         v_parameters.data());
+                       });
 }
 
 int EnhancedSurfaceCreator::_create_base_nsided_patch(const std::vector<int>& boundary_curves, double tolerance,
                                                       double stiffness)
 {
-    try {
-        if (tolvane == nullptr) {
-            creator_log.error("tolvane not available for N-sided patch creation");
-            return 0;
-        }
-        const auto create =
-            kernel_function(tolvane, "create_rbf_nsided_patch_with_cos", &KernelApi::create_rbf_nsided_patch_with_cos);
-        if (create == nullptr) {
-            creator_log.error("RBF N-sided patch creation function not available");
-            return 0;
-        }
-        std::vector<int> curves = boundary_curves;
-        // Ordinary boundary curves only, G0 along them: the constraint step does the rest.
-        return create(curves.data(), static_cast<int>(curves.size()), nullptr, 0, tolerance, 0, stiffness, 0);
-    } catch (...) {
-        creator_log.error("Error creating base N-sided patch: " + guarded::current_exception_text());
-        return 0;
-    }
+    return create_base(tolvane, "create_rbf_nsided_patch_with_cos", &KernelApi::create_rbf_nsided_patch_with_cos,
+                       "tolvane not available for N-sided patch creation",
+                       "RBF N-sided patch creation function not available", "Error creating base N-sided patch: ",
+                       [&](auto create) {
+                           std::vector<int> curves = boundary_curves;
+                           // Ordinary boundary curves only, G0 along them: the constraint step does the rest.
+                           return create(curves.data(), static_cast<int>(curves.size()), nullptr, 0, tolerance, 0,
+                                         stiffness, 0);
+                       });
 }
 
 bool EnhancedSurfaceCreator::_curve_exists(int curve_handle)

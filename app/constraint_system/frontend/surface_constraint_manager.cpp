@@ -217,53 +217,65 @@ std::vector<Json> SurfaceConstraintManager::debug_boundary_detection(int surface
     }
 }
 
-void SurfaceConstraintManager::configure_detection_parameters(const Json& values)
+namespace {
+
+// Starts from the defaults, lets `fill` write the named values, then installs the record in the
+// constraint system and keeps it in `kept`; a value that cannot be converted changes neither.
+template <typename Params, typename Fill, typename Install>
+void configure(Fill fill, Install install, Params& kept, const char* confirmation, const char* failure_prefix)
 {
     try {
-        DetectionParameters params;
-        take(values, "distance_threshold", params.distance_threshold, as_real);
-        take(values, "normal_alignment_threshold", params.normal_alignment_threshold, as_real);
-        take(values, "curvature_similarity_threshold", params.curvature_similarity_threshold, as_real);
-        take(values, "sampling_density", params.sampling_density, as_integer);
-        take(values, "use_adaptive_sampling", params.use_adaptive_sampling, as_truth);
-        constraint_system.set_detection_parameters(params);
-        default_detection_params = params;
-        manager_log.info("Updated boundary detection parameters");
+        Params params;
+        fill(params);
+        install(params);
+        kept = params;
+        manager_log.info(confirmation);
     } catch (...) {
-        manager_log.error("Error configuring detection parameters: " + guarded::current_exception_text());
+        manager_log.error(failure_prefix + guarded::current_exception_text());
     }
+}
+
+} // namespace
+
+void SurfaceConstraintManager::configure_detection_parameters(const Json& values)
+{
+    configure(
+        [&](DetectionParameters& params) {
+            take(values, "distance_threshold", params.distance_threshold, as_real);
+            take(values, "normal_alignment_threshold", params.normal_alignment_threshold, as_real);
+            take(values, "curvature_similarity_threshold", params.curvature_similarity_threshold, as_real);
+            take(values, "sampling_density", params.sampling_density, as_integer);
+            take(values, "use_adaptive_sampling", params.use_adaptive_sampling, as_truth);
+        },
+        [this](const DetectionParameters& params) { constraint_system.set_detection_parameters(params); },
+        default_detection_params, "Updated boundary detection parameters", "Error configuring detection parameters: ");
 }
 
 void SurfaceConstraintManager::configure_extraction_parameters(const Json& values)
 {
-    try {
-        ExtractionParameters params;
-        take(values, "samples_per_boundary", params.samples_per_boundary, as_integer);
-        take(values, "extract_twist_constraints", params.extract_twist_constraints, as_truth);
-        take(values, "constraint_smoothing_factor", params.constraint_smoothing_factor, as_real);
-        take(values, "use_curvature_adaptive_sampling", params.use_curvature_adaptive_sampling, as_truth);
-        constraint_system.set_extraction_parameters(params);
-        default_extraction_params = params;
-        manager_log.info("Updated constraint extraction parameters");
-    } catch (...) {
-        manager_log.error("Error configuring extraction parameters: " + guarded::current_exception_text());
-    }
+    configure(
+        [&](ExtractionParameters& params) {
+            take(values, "samples_per_boundary", params.samples_per_boundary, as_integer);
+            take(values, "extract_twist_constraints", params.extract_twist_constraints, as_truth);
+            take(values, "constraint_smoothing_factor", params.constraint_smoothing_factor, as_real);
+            take(values, "use_curvature_adaptive_sampling", params.use_curvature_adaptive_sampling, as_truth);
+        },
+        [this](const ExtractionParameters& params) { constraint_system.set_extraction_parameters(params); },
+        default_extraction_params, "Updated constraint extraction parameters",
+        "Error configuring extraction parameters: ");
 }
 
 void SurfaceConstraintManager::configure_solver_parameters(const Json& values)
 {
-    try {
-        SolverParameters params;
-        take(values, "max_iterations", params.max_iterations, as_integer);
-        take(values, "convergence_tolerance", params.convergence_tolerance, as_real);
-        take(values, "smoothness_weight", params.smoothness_weight, as_real);
-        take(values, "constraint_weight", params.constraint_weight, as_real);
-        constraint_system.set_solver_parameters(params);
-        default_solver_params = params;
-        manager_log.info("Updated constraint solver parameters");
-    } catch (...) {
-        manager_log.error("Error configuring solver parameters: " + guarded::current_exception_text());
-    }
+    configure(
+        [&](SolverParameters& params) {
+            take(values, "max_iterations", params.max_iterations, as_integer);
+            take(values, "convergence_tolerance", params.convergence_tolerance, as_real);
+            take(values, "smoothness_weight", params.smoothness_weight, as_real);
+            take(values, "constraint_weight", params.constraint_weight, as_real);
+        },
+        [this](const SolverParameters& params) { constraint_system.set_solver_parameters(params); },
+        default_solver_params, "Updated constraint solver parameters", "Error configuring solver parameters: ");
 }
 
 bool SurfaceConstraintManager::_surface_exists(int surface_handle)
