@@ -6,6 +6,7 @@
 // constraint_system/data/constraint_types.h.
 #include "constraint_system/core/core.h"
 #include "constraint_system/data/constraint_types.h"
+#include "constraint_system/frontend/frontend.h"
 
 namespace constraint_system {
 

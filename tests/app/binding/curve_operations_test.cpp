@@ -566,10 +566,22 @@ TEST_F(CurveOperations, BadInputFailsPlainlyAndMakesNoCurve)
     }
 }
 
+TEST_F(CurveOperations, RebuildKeepsTheShapeOfACubicWithMoreControlPoints)
+{
+    const std::vector<double> rows = {0, 0, 0, 1, 2, 0, 3, -1, 1, 4, 0, 0};
+    const int source = api().create_curve_bspline_clamped(rows.data(), 4, 3);
+    ASSERT_GT(source, 0);
+    const int rebuilt = binding->rebuild_curve(source, 3, 8);
+    ASSERT_GT(rebuilt, 0);
+    for (int i = 0; i <= 20; ++i) {
+        EXPECT_LT(closest_distance(source, point_at_fraction(rebuilt, i / 20.0)), 1e-6) << "sample " << i;
+    }
+    EXPECT_LT(binding->rebuild_curve(source + 1000, 3, 8), 0) << "an unknown curve";
+}
+
 TEST_F(CurveOperations, FunctionsTheKernelDoesNotExportYetFailPlainly)
 {
     const std::string log = logged_by([&] {
-        EXPECT_EQ(binding->rebuild_curve(20000, 3, 8), -1);
         const auto trim = binding->trim_curve_with_boundaries(20000, {20001});
         EXPECT_EQ(trim.outcome, CurveTrimResult::Outcome::failed);
         EXPECT_EQ(trim.error, "trim_curve_with_boundaries_c not available");
@@ -577,7 +589,7 @@ TEST_F(CurveOperations, FunctionsTheKernelDoesNotExportYetFailPlainly)
         EXPECT_FALSE(binding->preview_trim_intersections(20000, {20001}).success);
         EXPECT_EQ(binding->validate_trim_operation(20000, {20001}).message, "Validation function not available");
     });
-    EXPECT_EQ(occurrences(log, "rebuild_curve function not available in Native kernel"), 1);
+    EXPECT_NE(log.find("not available"), std::string::npos);
 }
 
 TEST(CurveOperationsWithoutKernel, EveryMethodGivesItsFailureValueAndNoMadeUpHandle)
