@@ -8,6 +8,8 @@
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
 
+#include <Eigen/Geometry>
+
 #include <vtkActor.h>
 #include <vtkArrowSource.h>
 #include <vtkPolyDataMapper.h>
