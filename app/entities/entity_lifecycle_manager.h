@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/kernel_results.h"
 #include "core/cad_entities.h"
 #include "core/json.h"
 
@@ -236,6 +237,10 @@ private:
     bool build_surface_normal_arrow(int handle);
     void store_direction_set(const std::string& key, const ActorList& actors);
     void remove_direction_set(const std::string& key);
+    // The surface's parameter ranges for a U/V frame; none (logged) when there is nothing to draw with.
+    std::optional<ParameterRanges> frame_ranges(int handle) const;
+    // Stores a built U/V frame, shows it and records it on the entity.
+    bool store_uv_frame(int handle, const ActorList& actors, bool at_centre);
     // Surfaces whose U/V frame is the centre frame, so that a rebuild keeps its kind.
     std::set<int> centre_uv_frames;
     EntityList entities_matching(const std::set<std::string, std::less<>>& types) const;

@@ -480,27 +480,75 @@ bool EntityLifecycleManager::update_surface_uv_directions_visibility(int handle,
     return drawn == show_uv_directions;
 }
 
+namespace {
+
+// A surface point with its first derivatives, as the kernel gives them.
+struct SurfaceSample {
+    Eigen::Vector3d point;
+    Eigen::Vector3d su;
+    Eigen::Vector3d sv;
+};
+
+std::optional<SurfaceSample> sample_surface(SafeTolvane& kernel, int handle, double u, double v)
+{
+    const auto point = kernel.evaluate_surface_at_parameter(handle, u, v);
+    const auto derivatives = point ? kernel.get_surface_first_derivatives(handle, u, v) : std::nullopt;
+    if (!point || !derivatives) {
+        debug_error("geometry", "Could not evaluate derivatives at UV=(" + text_format::format_real(u) + ", " +
+                                    text_format::format_real(v) + ")");
+        return std::nullopt;
+    }
+    return SurfaceSample{*point, derivatives->su, derivatives->sv};
+}
+
+} // namespace
+
+std::optional<ParameterRanges> EntityLifecycleManager::frame_ranges(int handle) const
+{
+    if (vtk_renderer == nullptr || kernel_interface == nullptr) {
+        return std::nullopt;
+    }
+    auto ranges = kernel_interface->get_surface_parameter_ranges(handle);
+    if (!ranges) {
+        debug_error("kernel", "Could not get parameter ranges for surface " + std::to_string(handle));
+    }
+    return ranges;
+}
+
+bool EntityLifecycleManager::store_uv_frame(int handle, const ActorList& actors, bool at_centre)
+{
+    return guarded::run_guarded(
+        [&] {
+            store_direction_set(key_of(handle, uv_suffix), actors);
+            if (at_centre) {
+                centre_uv_frames.insert(handle);
+            } else {
+                centre_uv_frames.erase(handle);
+            }
+            if (const auto found = entities.find(handle); found != entities.end()) {
+                found->second.show_uv_directions = true;
+            }
+            debug_success("kernel", std::string(at_centre ? "Created derivative-based" : "Created") +
+                                        " U/V direction visualization for surface " + std::to_string(handle));
+            return true;
+        },
+        [](const std::string& error) { debug_error("surface", "Error creating surface UV direction visualization: " + error); },
+        false);
+}
+
 bool EntityLifecycleManager::_create_surface_uv_direction_visualization(int handle)
 {
-    const std::string h = std::to_string(handle);
-    if (vtk_renderer == nullptr || kernel_interface == nullptr) {
-        return false;
-    }
-    const auto ranges = kernel_interface->get_surface_parameter_ranges(handle);
+    const auto ranges = frame_ranges(handle);
     if (!ranges) {
-        debug_error("kernel", "Could not get parameter ranges for surface " + h);
         return false;
     }
     const auto& [u_min, u_max, v_min, v_max] = *ranges;
-    const auto corner = kernel_interface->evaluate_surface_at_parameter(handle, u_min, v_min);
-    const auto derivatives = corner ? kernel_interface->get_surface_first_derivatives(handle, u_min, v_min) : std::nullopt;
-    if (!corner || !derivatives) {
-        debug_error("geometry", "Could not evaluate derivatives at UV=(" + text_format::format_real(u_min) + ", " +
-                                    text_format::format_real(v_min) + ")");
+    const auto corner = sample_surface(*kernel_interface, handle, u_min, v_min);
+    if (!corner) {
         return false;
     }
-    Eigen::Vector3d su = derivatives->su;
-    Eigen::Vector3d sv = derivatives->sv;
+    Eigen::Vector3d su = corner->su;
+    Eigen::Vector3d sv = corner->sv;
     if (su.norm() < degenerate_length || sv.norm() < degenerate_length) {
         // A collapsed edge at the corner: differences a little inside the domain give the directions.
         debug_warn("geometry", "Degenerate derivatives from backend - using finite difference fallback");
@@ -512,50 +560,31 @@ bool EntityLifecycleManager::_create_surface_uv_direction_visualization(int hand
             debug_error("geometry", "Finite difference fallback failed");
             return false;
         }
-        su = (*pu - *corner) / hu;
-        sv = (*pv - *corner) / hv;
+        su = (*pu - corner->point) / hu;
+        sv = (*pv - corner->point) / hv;
     }
-    auto frame = frame_from_tangents(*corner, su, sv);
+    auto frame = frame_from_tangents(corner->point, su, sv);
     if (!frame) {
-        debug_error("geometry", "Degenerate derivatives at corner of surface " + h);
+        debug_error("geometry", "Degenerate derivatives at corner of surface " + std::to_string(handle));
         return false;
     }
     const auto far_corner = kernel_interface->evaluate_surface_at_parameter(handle, u_max, v_max);
-    frame->size = far_corner ? frame_size_from((*far_corner - *corner).norm()) : fixed_frame_size;
-    return guarded::run_guarded(
-        [&] {
-            store_direction_set(key_of(handle, uv_suffix), frame_actors(*frame));
-            centre_uv_frames.erase(handle);
-            debug_success("kernel", "Created U/V direction visualization for surface " + h);
-            return true;
-        },
-        [](const std::string& error) { debug_error("surface", "Error creating surface UV direction visualization: " + error); },
-        false);
+    frame->size = far_corner ? frame_size_from((*far_corner - corner->point).norm()) : fixed_frame_size;
+    return store_uv_frame(handle, frame_actors(*frame), false);
 }
 
 bool EntityLifecycleManager::_create_surface_uv_direction_visualization_derivatives(int handle)
 {
-    const std::string h = std::to_string(handle);
-    if (vtk_renderer == nullptr || kernel_interface == nullptr) {
-        return false;
-    }
-    const auto ranges = kernel_interface->get_surface_parameter_ranges(handle);
+    const auto ranges = frame_ranges(handle);
     if (!ranges) {
-        debug_error("kernel", "Could not get parameter ranges for surface " + h);
         return false;
     }
     const auto& [u_min, u_max, v_min, v_max] = *ranges;
-    const double u_center = (u_min + u_max) / 2.0;
-    const double v_center = (v_min + v_max) / 2.0;
-    const auto centre = kernel_interface->evaluate_surface_at_parameter(handle, u_center, v_center);
-    const auto derivatives = centre ? kernel_interface->get_surface_first_derivatives(handle, u_center, v_center)
-                                    : std::nullopt;
-    if (!centre || !derivatives) {
-        debug_error("geometry", "Could not evaluate derivatives at UV=(" + text_format::format_real(u_center) + ", " +
-                                    text_format::format_real(v_center) + ")");
+    const auto centre = sample_surface(*kernel_interface, handle, (u_min + u_max) / 2.0, (v_min + v_max) / 2.0);
+    if (!centre) {
         return false;
     }
-    auto frame = frame_from_tangents(*centre, derivatives->su, derivatives->sv);
+    auto frame = frame_from_tangents(centre->point, centre->su, centre->sv);
     if (!frame) {
         debug_error("geometry", "Degenerate derivatives at center point");
         return false;
@@ -569,21 +598,8 @@ bool EntityLifecycleManager::_create_surface_uv_direction_visualization_derivati
         }
     }
     frame->size = corners.size() >= 2 ? frame_size_from((corners.back() - corners.front()).norm())
-                                      : 0.5 * std::max(derivatives->su.norm(), derivatives->sv.norm());
-    return guarded::run_guarded(
-        [&] {
-            store_direction_set(key_of(handle, uv_suffix), frame_actors(*frame));
-            centre_uv_frames.insert(handle);
-            if (const auto found = entities.find(handle); found != entities.end()) {
-                found->second.show_uv_directions = true;
-            }
-            debug_success("kernel", "Created derivative-based U/V direction visualization for surface " + h);
-            return true;
-        },
-        [](const std::string& error) {
-            debug_error("geometry", "Error creating derivative-based UV direction visualization: " + error);
-        },
-        false);
+                                      : 0.5 * std::max(centre->su.norm(), centre->sv.norm());
+    return store_uv_frame(handle, frame_actors(*frame), true);
 }
 
 void EntityLifecycleManager::_remove_surface_uv_direction_visualization(int handle)
