@@ -2,6 +2,8 @@
 // sets and U/V frames are drawn from the kernel's geometry, follow edits and leave with their entity.
 #include "entities/entity_lifecycle_manager.h"
 
+#include "registry_test_support.h"
+
 #include "binding/safe_tolvane.h"
 #include "entities/actor_tags.h"
 
@@ -65,43 +67,10 @@ void expect_near(const Vec& actual, const Vec& expected, double tolerance)
     EXPECT_LT((actual - expected).norm(), tolerance) << actual.transpose() << " vs " << expected.transpose();
 }
 
-bool renderer_holds(vtkRenderer* renderer, vtkActor* wanted)
-{
-    vtkActorCollection* actors = renderer->GetActors();
-    actors->InitTraversal();
-    while (vtkActor* actor = actors->GetNextActor()) {
-        if (actor == wanted) {
-            return true;
-        }
-    }
-    return false;
-}
-
 Vec row_of(const PointRows& rows, Eigen::Index i) { return rows.row(i).transpose(); }
 
-class VisualAidsTest : public testing::Test {
+class VisualAidsTest : public KernelRegistryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        kernel = new SafeTolvane();
-        ASSERT_TRUE(kernel->is_loaded());
-        ASSERT_TRUE(kernel->initialize_c_kernel());
-    }
-    static void TearDownTestSuite()
-    {
-        delete kernel;
-        kernel = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_NE(kernel, nullptr);
-        registry = std::make_unique<EntityLifecycleManager>(kernel);
-        registry->setup_vtk_integration(renderer, nullptr);
-    }
-
-    const KernelApi& api() const { return kernel->library()->api(); }
-
     int registered(int handle)
     {
         EXPECT_GT(handle, 0);
@@ -145,9 +114,6 @@ protected:
         return std::ranges::any_of(actors, [&](const auto& actor) { return renderer_holds(renderer, actor); });
     }
 
-    static inline SafeTolvane* kernel = nullptr;
-    vtkNew<vtkRenderer> renderer;
-    std::unique_ptr<EntityLifecycleManager> registry;
 };
 
 TEST_F(VisualAidsTest, CurveControlPointsAndPolygonAreTheKernels)
