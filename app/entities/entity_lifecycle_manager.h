@@ -234,6 +234,8 @@ private:
     void refresh_visual_aids(int handle, VellaroSafeEntity& entity);
     // Takes the entity's direction set and U/V frame out of the view (deletion, clearing).
     void remove_direction_sets(int handle);
+    // The control-point switch without the render, so that a pass over many entities renders once.
+    bool switch_control_points(int handle, bool visible);
     bool build_surface_normal_arrow(int handle);
     void store_direction_set(const std::string& key, const ActorList& actors);
     void remove_direction_set(const std::string& key);

@@ -163,6 +163,16 @@ EntityLifecycleManager::ActorList frame_actors(const Frame& f)
 
 bool EntityLifecycleManager::update_control_points_visibility(int handle, bool visible)
 {
+    const bool done = switch_control_points(handle, visible);
+    if (entities.contains(handle) && vtk_renderer != nullptr) {
+        render_view();
+        emit viewport_refresh_required();
+    }
+    return done;
+}
+
+bool EntityLifecycleManager::switch_control_points(int handle, bool visible)
+{
     const std::string h = std::to_string(handle);
     debug_print("kernel", "🔘 CONTROL POINTS VISIBILITY: Handle " + h + ", Visible: " + text_format::format_bool(visible));
     const auto found = entities.find(handle);
@@ -207,9 +217,7 @@ bool EntityLifecycleManager::update_control_points_visibility(int handle, bool v
         }
     }
     record(drawn);
-    render_view();
     emit control_points_updated(handle, drawn);
-    emit viewport_refresh_required();
     debug_success("kernel", "Control points visibility updated for handle " + h);
     return drawn == visible;
 }
@@ -228,7 +236,7 @@ void EntityLifecycleManager::show_all_control_points()
             debug_print("geometry", "   ⚫ Skipping non-parametric entity: " + entity.name);
             continue;
         }
-        update_control_points_visibility(handle, true);
+        switch_control_points(handle, true);
         ++count;
     }
     debug_print("geometry", "🔘 Processed " + std::to_string(count) + " parametric entities");
@@ -237,7 +245,9 @@ void EntityLifecycleManager::show_all_control_points()
     } else {
         debug_success("geometry", "Show control points requested for " + std::to_string(count) + " entities");
     }
+    // One render for the whole pass.
     render_view();
+    emit viewport_refresh_required();
 }
 
 void EntityLifecycleManager::hide_all_control_points()
@@ -246,12 +256,13 @@ void EntityLifecycleManager::hide_all_control_points()
     int count = 0;
     for (const auto& [handle, entity] : entities) {
         if (entity.has_control_points()) {
-            update_control_points_visibility(handle, false);
+            switch_control_points(handle, false);
             ++count;
         }
     }
     debug_print("geometry", "🔘 Hidden control points for " + std::to_string(count) + " parametric entities");
     render_view();
+    emit viewport_refresh_required();
 }
 
 // --- Surface normal ------------------------------------------------------------------------------
