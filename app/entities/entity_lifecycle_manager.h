@@ -237,7 +237,7 @@ private:
     // The control-point switch without the render, so that a pass over many entities renders once.
     bool switch_control_points(int handle, bool visible);
     bool build_surface_normal_arrow(int handle);
-    void store_direction_set(const std::string& key, const ActorList& actors);
+    void store_direction_set(int handle, const std::string& suffix, const ActorList& actors);
     void remove_direction_set(const std::string& key);
     // The surface's parameter ranges for a U/V frame; none (logged) when there is nothing to draw with.
     std::optional<ParameterRanges> frame_ranges(int handle) const;

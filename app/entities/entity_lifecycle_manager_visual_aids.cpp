@@ -319,6 +319,8 @@ bool EntityLifecycleManager::build_surface_normal_arrow(int handle)
         [&] {
             auto arrow = arrow_actor(*centre, normal.normalized(), 1.0, normal_arrow, red);
             arrow->GetProperty()->SetOpacity(0.8);
+            const VellaroSafeEntity* entity = get_entity(handle);
+            arrow->SetVisibility(entity == nullptr || entity->visible);
             add_actors(key_of(handle, normal_suffix), {arrow});
             debug_success("kernel", "Created surface normal arrow for entity " + h);
             return true;
@@ -329,11 +331,15 @@ bool EntityLifecycleManager::build_surface_normal_arrow(int handle)
 
 // --- Direction sets ------------------------------------------------------------------------------
 
-void EntityLifecycleManager::store_direction_set(const std::string& key, const ActorList& actors)
+void EntityLifecycleManager::store_direction_set(int handle, const std::string& suffix, const ActorList& actors)
 {
+    const std::string key = key_of(handle, suffix);
     remove_direction_set(key);
     direction_actors[key] = actors;
+    // A hidden entity keeps its aids hidden until it is shown again.
+    const VellaroSafeEntity* entity = get_entity(handle);
     for (const auto& actor : actors) {
+        actor->SetVisibility(entity == nullptr || entity->visible);
         vtk_renderer->AddActor(actor);
     }
 }
@@ -410,7 +416,7 @@ bool EntityLifecycleManager::_create_curve_direction_visualization(int handle)
                 actors.push_back(
                     arrow_actor(first, chord.normalized(), std::min(0.3 * chord.norm(), 0.5), direction_arrow, yellow));
             }
-            store_direction_set(key_of(handle, direction_suffix), actors);
+            store_direction_set(handle, direction_suffix, actors);
             debug_success("kernel", "Created direction visualization for curve " + h);
             return true;
         },
@@ -530,7 +536,7 @@ bool EntityLifecycleManager::store_uv_frame(int handle, const ActorList& actors,
 {
     return guarded::run_guarded(
         [&] {
-            store_direction_set(key_of(handle, uv_suffix), actors);
+            store_direction_set(handle, uv_suffix, actors);
             if (at_centre) {
                 centre_uv_frames.insert(handle);
             } else {

@@ -1,7 +1,8 @@
 // Showing the control points of a whole model: ten B-spline surfaces of n x n control points (the
 // argument) and 1,000 B-spline curves of 8 control points, registered through the real kernel. Each iteration
 // shows all control points (timed), then draws one frame, timed apart as "frame_ms". The counters
-// give the actors added. Run under Xvfb: the frame is drawn by a real render window.
+// give the actors added. Run under Xvfb: the frame is drawn by a real render window. Every control
+// point is an actor of its own (it is picked and dragged alone), so the 100 x 100 case takes minutes.
 
 #include "binding/safe_tolvane.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -92,6 +93,6 @@ void BM_show_all_control_points(benchmark::State& state)
     state.counters["frame_ms"] = frame_ms / static_cast<double>(state.iterations());
     registry.clear_all_entities();
 }
-BENCHMARK(BM_show_all_control_points)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_show_all_control_points)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -430,6 +430,16 @@ TEST_F(VisualAidsTest, AidsFollowEditsOfTheirEntity)
     const auto& set = registry->direction_actors.at(key(curve, "_direction"));
     expect_near(bounds_centre(set[1]), {7, 0, 0}, 1e-6);
     EXPECT_EQ(registry->direction_actors.size(), 1U);
+    // Hiding the entity hides its aids, and aids built while it is hidden stay hidden.
+    registry->update_entity_visibility(curve, false);
+    for (const auto& actor : registry->direction_actors.at(key(curve, "_direction"))) {
+        EXPECT_FALSE(actor->GetVisibility());
+    }
+    ASSERT_TRUE(registry->update_curve_direction_visibility(curve, true));
+    for (const auto& actor : registry->direction_actors.at(key(curve, "_direction"))) {
+        EXPECT_FALSE(actor->GetVisibility());
+    }
+    registry->update_entity_visibility(curve, true);
 
     const int plane = tilted_plane();
     ASSERT_TRUE(registry->update_surface_normal_visibility(plane, true));
