@@ -61,6 +61,9 @@ std::size_t EntityLifecycleManager::clear_all_entities()
         }
     }
     vtk_actors.clear();
+    for (const auto& [handle, entity] : entities) {
+        remove_direction_sets(handle);
+    }
     entities.clear();
     emit entities_cleared();
     return count;

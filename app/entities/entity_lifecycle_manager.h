@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/kernel_results.h"
 #include "core/cad_entities.h"
 #include "core/json.h"
 
@@ -137,11 +138,48 @@ public:
     bool show_nurbs_representation(int handle, double tolerance = 1e-6);
     void hide_nurbs_representation(int handle);
 
+    // --- Visual aids --------------------------------------------------------------------------------
+    // Shows the entity's control points with its control polygon or net, drawn from the control
+    // points read from the kernel, or takes them out of the view. True when what was asked is what
+    // the view shows; a show request for an entity without readable control points draws nothing,
+    // leaves the flags false and answers false.
+    bool update_control_points_visibility(int handle, bool visible);
+    // The same switch for every entity with control points; one render at the end.
+    void show_all_control_points();
+    void hide_all_control_points();
+    // A red arrow from the surface point at the parameter centre along the true normal there.
+    // False, with nothing drawn and the flags false, when there is no real normal to show.
+    bool update_surface_normal_visibility(int handle, bool visible);
+    // Green start and red end sphere on the first and last control point, and a yellow arrow
+    // between them. False for an unknown handle, or for a show request that could draw nothing.
+    bool update_curve_direction_visibility(int handle, bool show_direction);
+    // Reverses the curve in place: the kernel's reversed copy takes over the handle, then the
+    // record, its actors and its direction set follow. False, the curve unchanged, on any failure.
+    bool reverse_curve_direction(int handle);
+    // A red U, green V and blue N arrow with their letters at the parameter corner (u_min, v_min).
+    // False for an unknown handle, a non-surface, or a show request that could draw nothing.
+    bool update_surface_uv_directions_visibility(int handle, bool show_uv_directions);
+    // Builders (each removes the set it replaces) and removers; a builder answers whether it drew.
+    bool _create_curve_direction_visualization(int handle);
+    void _remove_curve_direction_visualization(int handle);
+    bool _create_surface_uv_direction_visualization(int handle);
+    // The frame at the parameter centre, from the kernel's first derivatives there.
+    bool _create_surface_uv_direction_visualization_derivatives(int handle);
+    void _remove_surface_uv_direction_visualization(int handle);
+    // One letter of a frame at position + 1.5 * scale * direction, glyphs 0.3 * scale high.
+    static vtkSmartPointer<vtkActor> _create_direction_label(const std::string& text, const Eigen::Vector3d& position,
+                                                             const Eigen::Vector3d& direction, double scale,
+                                                             const Color& color);
+    // Every record's information, by handle.
+    std::map<int, Json> get_all_entities_info() const;
+
     SafeTolvane* kernel_interface;
     SafeTolvane* safe_kernel;
     std::map<int, VellaroSafeEntity> entities;
     // Actors by key: the handle's text for the main actor, or the text followed by a suffix.
     std::map<std::string, ActorList> vtk_actors;
+    // Curve direction sets (handle + "_direction") and surface U/V frames (handle + "_uv_directions").
+    std::map<std::string, ActorList> direction_actors;
     std::set<int> _arc_handles;
     vtkRenderer* vtk_renderer = nullptr;
     EnhancedVTKWidget* vtk_widget = nullptr;
@@ -192,5 +230,20 @@ private:
     bool reread_entity(int handle, VellaroSafeEntity& entity);
     // Asks the view to render and the entity browser to refresh.
     void _trigger_ui_updates(int handle, const VellaroSafeEntity& entity);
+    // Rebuilds the normal arrow, direction set and U/V frame the record asks for, after a redraw.
+    void refresh_visual_aids(int handle, VellaroSafeEntity& entity);
+    // Takes the entity's direction set and U/V frame out of the view (deletion, clearing).
+    void remove_direction_sets(int handle);
+    // The control-point switch without the render, so that a pass over many entities renders once.
+    bool switch_control_points(int handle, bool visible);
+    bool build_surface_normal_arrow(int handle);
+    void store_direction_set(int handle, const std::string& suffix, const ActorList& actors);
+    void remove_direction_set(const std::string& key);
+    // The surface's parameter ranges for a U/V frame; none (logged) when there is nothing to draw with.
+    std::optional<ParameterRanges> frame_ranges(int handle) const;
+    // Stores a built U/V frame, shows it and records it on the entity.
+    bool store_uv_frame(int handle, const ActorList& actors, bool at_centre);
+    // Surfaces whose U/V frame is the centre frame, so that a rebuild keeps its kind.
+    std::set<int> centre_uv_frames;
     EntityList entities_matching(const std::set<std::string, std::less<>>& types) const;
 };

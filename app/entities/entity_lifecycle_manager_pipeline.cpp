@@ -165,25 +165,32 @@ void EntityLifecycleManager::_create_vtk_actor(int handle, VellaroSafeEntity& en
     }
     guarded::run_guarded_void(
         [&] {
-            // A handle drawn before keeps no actor of its earlier shape.
-            remove_entity_actors(handle);
+            // The new actors are built before the old ones go, so that a failed build keeps the
+            // entity drawn as it was.
             const auto actor = vtk_geometry_factory->create_entity_actor(entity);
             if (actor == nullptr) {
                 debug_error("kernel", "⚠️ Failed to create VTK actor for " + entity.type + " (Handle: " +
                                           std::to_string(handle) + ")");
                 return;
             }
+            const bool shown = json_get(entity.properties, "control_points_visible", true) == true &&
+                               entity.render_properties.show_control_points;
+            const ActorList controls = shown && entity.has_control_points()
+                                           ? VTKGeometryFactory::create_control_point_actors(entity)
+                                           : ActorList{};
+            // A handle drawn before keeps no actor of its earlier shape.
+            remove_entity_actors(handle);
             add_actors(key_of(handle, main_key_suffix), {actor});
             if (vtk_widget != nullptr) {
                 // The viewport picks and highlights the actors registered with it.
                 vtk_widget->register_entity_actor(handle, actor);
             }
             entity.vtk_actor = actor;
-            const bool shown = json_get(entity.properties, "control_points_visible", true) == true &&
-                               entity.render_properties.show_control_points;
-            if (shown && entity.has_control_points()) {
-                add_control_actors(handle, VTKGeometryFactory::create_control_point_actors(entity));
+            if (!controls.empty()) {
+                add_control_actors(handle, controls);
             }
+            // The normal arrow, direction set and U/V frame follow the new shape.
+            refresh_visual_aids(handle, entity);
             set_actors_visibility(handle, entity.visible);
             render_view();
             debug_success("kernel", "VTK actor created for " + entity.type + " (Handle: " + std::to_string(handle) + ")");
@@ -195,6 +202,13 @@ void EntityLifecycleManager::set_actors_visibility(int handle, bool visible)
 {
     for (const auto& actor : all_actors_of(handle)) {
         actor->SetVisibility(visible);
+    }
+    for (const std::string& suffix : {std::string("_direction"), std::string("_uv_directions")}) {
+        if (const auto found = direction_actors.find(key_of(handle, suffix)); found != direction_actors.end()) {
+            for (const auto& actor : found->second) {
+                actor->SetVisibility(visible);
+            }
+        }
     }
 }
 
@@ -413,6 +427,7 @@ bool EntityLifecycleManager::delete_entity(int handle)
                 }
             }
             remove_entity_actors(handle);
+            remove_direction_sets(handle);
             for (const char* line : removed) {
                 debug_success("kernel", line + h);
             }

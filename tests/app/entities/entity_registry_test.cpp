@@ -2,6 +2,8 @@
 // kernel holds, and failures leave nothing behind.
 #include "entities/entity_lifecycle_manager.h"
 
+#include "registry_test_support.h"
+
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
@@ -82,18 +84,6 @@ Point bounds_centre(vtkActor* actor)
     return {(b[0] + b[1]) / 2, (b[2] + b[3]) / 2, (b[4] + b[5]) / 2};
 }
 
-bool renderer_holds(vtkRenderer* renderer, vtkActor* wanted)
-{
-    vtkActorCollection* actors = renderer->GetActors();
-    actors->InitTraversal();
-    while (vtkActor* actor = actors->GetNextActor()) {
-        if (actor == wanted) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A clamped knot vector with interior knots at uneven places.
 std::vector<double> uneven_knots(int count, int degree)
 {
@@ -137,29 +127,8 @@ Function* kernel_function(const SafeTolvane& kernel, const char* name)
     return library != nullptr ? reinterpret_cast<Function*>(dlsym(library, name)) : nullptr;
 }
 
-class EntityRegistryTest : public testing::Test {
+class EntityRegistryTest : public KernelRegistryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        kernel = new SafeTolvane();
-        ASSERT_TRUE(kernel->is_loaded());
-        ASSERT_TRUE(kernel->initialize_c_kernel());
-    }
-    static void TearDownTestSuite()
-    {
-        delete kernel;
-        kernel = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_NE(kernel, nullptr);
-        registry = std::make_unique<EntityLifecycleManager>(kernel);
-        registry->setup_vtk_integration(renderer, nullptr);
-    }
-
-    const KernelApi& api() const { return kernel->library()->api(); }
-
     const VellaroSafeEntity& registered(int handle, const std::optional<std::string>& type = std::nullopt)
     {
         EXPECT_GT(handle, 0);
@@ -169,10 +138,6 @@ protected:
         static const VellaroSafeEntity none("unknown", 0);
         return entity != nullptr ? *entity : none;
     }
-
-    static inline SafeTolvane* kernel = nullptr;
-    vtkNew<vtkRenderer> renderer;
-    std::unique_ptr<EntityLifecycleManager> registry;
 };
 
 TEST_F(EntityRegistryTest, AnalyticCurvesCarryTheKernelsData)
