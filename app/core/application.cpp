@@ -208,6 +208,8 @@ void VellaroApplication::setup_entity_transformation()
                 &VellaroApplication::on_transformation_started);
         connect(manager, &EntityTransformationManager::transformation_ended, this,
                 &VellaroApplication::on_transformation_ended);
+        connect(manager, &EntityTransformationManager::transformation_refused, this,
+                &VellaroApplication::log_message);
         debug_success("geometry", "Entity transformation system initialized");
     });
     if (!made) {

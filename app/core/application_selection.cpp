@@ -367,6 +367,7 @@ std::vector<const VellaroSafeEntity*> VellaroApplication::get_selected_surfaces(
 
 void VellaroApplication::on_viewport_selection(std::optional<int> handle, bool ctrl_held)
 {
+    _feed_transformation_selection(handle, ctrl_held);
     auto& selection = vtk_widget->selected_handles;
     if (!handle) {
         log_message("🎯 Selection cleared");
@@ -408,6 +409,24 @@ void VellaroApplication::on_viewport_selection(std::optional<int> handle, bool c
             }
         },
         [](const std::string& error) { debug_warn("geometry", "Could not sync to Model Explorer: " + error); });
+}
+
+// The transformation manager keeps the same selection as the view: a plain click replaces it
+// (committing a pending drag first), Ctrl+click toggles, a click on nothing clears it.
+void VellaroApplication::_feed_transformation_selection(std::optional<int> handle, bool ctrl_held)
+{
+    EntityTransformationManager* manager = entity_transformation_manager.get();
+    if (manager == nullptr) {
+        return;
+    }
+    if (handle && ctrl_held) {
+        manager->toggle_entity_selection(*handle);
+        return;
+    }
+    manager->clear_selection();
+    if (handle) {
+        manager->add_entity_to_selection(*handle);
+    }
 }
 
 void VellaroApplication::_schedule_delayed_sync()

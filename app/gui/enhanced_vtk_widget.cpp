@@ -284,6 +284,9 @@ void EnhancedVTKWidget::on_right_click()
 
 bool EnhancedVTKWidget::on_mouse_move(int x, int y)
 {
+    if (transformation_in_progress()) {
+        return _main_app->entity_transformation_manager->on_mouse_move(x, y);
+    }
     if (!control_point_drag.move_to(x, y)) {
         return false;
     }
@@ -295,6 +298,10 @@ bool EnhancedVTKWidget::on_mouse_move(int x, int y)
 
 void EnhancedVTKWidget::on_left_release()
 {
+    if (transformation_in_progress()) {
+        _main_app->entity_transformation_manager->end_transformation();
+        return;
+    }
     const auto dragged = control_point_drag.dragging_control_point();
     if (control_point_drag.finish()) {
         debug_print("geometry", "🏁 Ending drag for control point (" + std::to_string(dragged->first) + ", " +

@@ -25,7 +25,9 @@ void ViewportControlPoints::register_actor(const Id& id, vtkSmartPointer<vtkActo
     actor_tags::tag_control_point(actor, id.first, id.second);
     actors_.emplace(id, actor);
     renderer_->AddActor(actor);
-    update_colours();
+    // Only the new sphere needs its colour: recolouring every point here would make registering
+    // an entity's net cost the square of the points shown.
+    colour(id, *actor);
 }
 
 void ViewportControlPoints::unregister_entity(int entity_handle)
@@ -74,9 +76,14 @@ void ViewportControlPoints::clear_selection()
 void ViewportControlPoints::update_colours()
 {
     for (const auto& [id, actor] : actors_) {
-        vtkProperty* property = actor->GetProperty();
-        const bool selected = selected_.contains(id);
-        property->SetColor(1.0, selected ? 0.0 : 0.8, 0.0);
-        property->SetSpecular(selected ? 1.0 : 0.8);
+        colour(id, *actor);
     }
+}
+
+void ViewportControlPoints::colour(const Id& id, vtkActor& actor) const
+{
+    vtkProperty* property = actor.GetProperty();
+    const bool selected = selected_.contains(id);
+    property->SetColor(1.0, selected ? 0.0 : 0.8, 0.0);
+    property->SetSpecular(selected ? 1.0 : 0.8);
 }

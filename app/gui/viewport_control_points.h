@@ -32,6 +32,7 @@ public:
 
 private:
     void update_colours();
+    void colour(const Id& id, vtkActor& actor) const;
 
     vtkRenderer* renderer_;
     std::map<Id, vtkSmartPointer<vtkActor>> actors_;

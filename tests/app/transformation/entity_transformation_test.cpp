@@ -1,0 +1,419 @@
+// Move, rotate and scale of whole entities against the real kernel: after each drag the kernel
+// holds the originals under the drag's closed-form matrix, and the display and record follow it.
+#include "interaction/entity_transformation_manager.h"
+
+#include "binding/safe_tolvane.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "gui/enhanced_vtk_widget.h"
+#include "interaction/transformation_commit.h"
+#include "interaction/transformation_drag_mapping.h"
+#include "interaction/transformation_gizmo.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkRenderer.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace {
+
+using Eigen::Matrix4d;
+using Eigen::Vector3d;
+using transformation_drag::DragFrame;
+using transformation_drag::drag_matrix;
+
+Vector3d apply(const Matrix4d& matrix, const Vector3d& point)
+{
+    return (matrix * point.homogeneous()).head<3>();
+}
+
+Matrix4d about(const Eigen::Matrix3d& linear, const Vector3d& centre)
+{
+    Matrix4d matrix = Matrix4d::Identity();
+    matrix.topLeftCorner<3, 3>() = linear;
+    matrix.topRightCorner<3, 1>() = centre - linear * centre;
+    return matrix;
+}
+
+void expect_matrix(const Matrix4d& actual, const Matrix4d& expected, double tolerance = 1e-12)
+{
+    EXPECT_TRUE(actual.isApprox(expected, tolerance) || (actual - expected).norm() < tolerance) << actual << "\nvs\n"
+                                                                                                << expected;
+}
+
+// --- Drag mapping ------------------------------------------------------------------------------------
+
+DragFrame top_view()
+{
+    DragFrame frame;
+    frame.centre = {5, 2, 1};
+    frame.world_per_pixel = 0.02;
+    return frame;
+}
+
+DragFrame front_view()
+{
+    // Looking along +Y: screen right is +X, screen up is +Z.
+    DragFrame frame = top_view();
+    frame.view_direction = Vector3d::UnitY();
+    frame.screen_right = Vector3d::UnitX();
+    frame.screen_up = Vector3d::UnitZ();
+    return frame;
+}
+
+TEST(TransformationDragMapping, MatchesClosedForms)
+{
+    struct Case {
+        const char* name;
+        DragFrame frame;
+        const char* mode;
+        const char* axis;
+        double dx;
+        double dy;
+        Matrix4d expected;
+    };
+    const auto translation = [](const Vector3d& offset) {
+        Matrix4d matrix = Matrix4d::Identity();
+        matrix.topRightCorner<3, 1>() = offset;
+        return matrix;
+    };
+    const Vector3d c = top_view().centre;
+    const double quarter_pixels = 90.0 / transformation_drag::degrees_per_pixel;
+    const Case cases[] = {
+        {"free move, top view", top_view(), "move", "free", 50, 100, translation({1, 2, 0})},
+        // Upward in a front view is up in the world, never into depth.
+        {"free move, front view", front_view(), "move", "free", 50, 100, translation({1, 0, 2})},
+        {"x axis move takes only the travel along the axis", top_view(), "move", "x", 50, 100, translation({1, 0, 0})},
+        {"z axis seen end-on does not move", top_view(), "move", "z", 50, 100, Matrix4d::Identity()},
+        {"z axis in front view follows the upward travel", front_view(), "move", "z", 50, 100,
+         translation({0, 0, 2})},
+        {"quarter turn about z through the centre", top_view(), "rotate", "z", quarter_pixels, 0,
+         about(Eigen::AngleAxisd(std::numbers::pi / 2, Vector3d::UnitZ()).toRotationMatrix(), c)},
+        {"free turn is about the line of sight", front_view(), "rotate", "free", quarter_pixels, 0,
+         about(Eigen::AngleAxisd(std::numbers::pi / 2, -Vector3d::UnitY()).toRotationMatrix(), c)},
+        {"scale 2 about the centre", top_view(), "scale", "free", 100, 0,
+         about(Eigen::Matrix3d::Identity() * 2.0, c)},
+        {"scale along x only", top_view(), "scale", "x", 100, 0, about(Eigen::Vector3d(2, 1, 1).asDiagonal(), c)},
+        {"a long drag left never mirrors", top_view(), "scale", "free", -1000, 0,
+         about(Eigen::Matrix3d::Identity() * transformation_drag::smallest_scale, c)},
+        {"an unknown mode moves nothing", top_view(), "shear", "free", 50, 50, Matrix4d::Identity()},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        expect_matrix(drag_matrix(test.mode, test.axis, test.dx, test.dy, test.frame), test.expected);
+    }
+}
+
+TEST(TransformationDragMapping, FrameFromAParallelCameraMapsPixelsAtTheCentre)
+{
+    vtkNew<vtkRenderer> renderer;
+    vtkCamera* camera = renderer->GetActiveCamera();
+    camera->SetPosition(0, -10, 0);
+    camera->SetFocalPoint(0, 0, 0);
+    camera->SetViewUp(0, 0, 1);
+    camera->ParallelProjectionOn();
+    camera->SetParallelScale(5.0);
+    const auto frame = transformation_drag::frame_from_renderer(renderer, {1, 2, 3});
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_TRUE(frame->screen_right.isApprox(Vector3d::UnitX(), 1e-12));
+    EXPECT_TRUE(frame->screen_up.isApprox(Vector3d::UnitZ(), 1e-12));
+    EXPECT_TRUE(frame->view_direction.isApprox(Vector3d::UnitY(), 1e-12));
+    EXPECT_GT(frame->world_per_pixel, 0.0);
+    EXPECT_FALSE(transformation_drag::frame_from_renderer(nullptr, {0, 0, 0}).has_value());
+}
+
+// --- Manager against the real kernel -----------------------------------------------------------------
+
+class EntityTransformationTest : public testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        kernel = new SafeTolvane();
+        ASSERT_TRUE(kernel->is_loaded());
+        ASSERT_TRUE(kernel->initialize_c_kernel());
+    }
+    static void TearDownTestSuite()
+    {
+        delete kernel;
+        kernel = nullptr;
+    }
+
+    void SetUp() override
+    {
+        registry = std::make_unique<EntityLifecycleManager>(kernel);
+        registry->setup_vtk_integration(view.renderer(), &view);
+        manager = std::make_unique<EntityTransformationManager>(&view, kernel, registry.get());
+        vtkCamera* camera = view.renderer()->GetActiveCamera();
+        camera->SetPosition(0, 0, 50);
+        camera->SetFocalPoint(0, 0, 0);
+        camera->SetViewUp(0, 1, 0);
+        camera->ParallelProjectionOn();
+        camera->SetParallelScale(10.0);
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        for (const int handle : made) {
+            registry->delete_entity(handle);
+        }
+    }
+
+    const KernelApi& api() const { return kernel->library()->api(); }
+
+    int registered(int handle)
+    {
+        EXPECT_GT(handle, 0);
+        EXPECT_TRUE(registry->on_entity_created(handle));
+        made.push_back(handle);
+        return handle;
+    }
+
+    int bspline_curve()
+    {
+        const std::vector<double> xyz{0, 0, 0, 1, 2, 0.5, 3, -1, 0, 4, 1, 1, 6, 0, 0};
+        return registered(api().create_curve_bspline_clamped(xyz.data(), 5, 3));
+    }
+
+    int circle() { return registered(kernel->create_circle({2, 1, 0}, 1.5)); }
+
+    // A 4 x 6 net with interior knots at uneven places in both directions.
+    int surface()
+    {
+        PointRows net(24, 3);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 6; ++j) {
+                net.row(i * 6 + j) << i, j * 0.8, std::sin(i + 0.5 * j);
+            }
+        }
+        const std::vector<double> u_knots{0, 0, 0, 0.3, 1, 1, 1};
+        const std::vector<double> v_knots{0, 0, 0, 0, 0.15, 0.6, 1, 1, 1, 1};
+        static int next_handle = 61000;
+        const int handle = next_handle++;
+        EXPECT_GE(api().load_surface_from_control_points(handle, net.data(), 4, 6, 2, 3, u_knots.data(), 7,
+                                                         v_knots.data(), 10),
+                  0);
+        return registered(handle);
+    }
+
+    // Sample positions that identify the kernel object: curve points at fixed parameters, or the
+    // surface's control net and points at fixed parameters.
+    std::vector<Vector3d> samples(int handle)
+    {
+        std::vector<Vector3d> points;
+        if (const auto net = kernel->get_surface_control_points(handle)) {
+            for (Eigen::Index row = 0; row < net->control_points.rows(); ++row) {
+                points.emplace_back(net->control_points.row(row).transpose());
+            }
+            for (const double u : {0.1, 0.5, 0.9}) {
+                for (const double v : {0.05, 0.4, 0.95}) {
+                    points.push_back(kernel->evaluate_surface_at_parameter(handle, u, v).value());
+                }
+            }
+            return points;
+        }
+        double t0 = 0;
+        double t1 = 1;
+        api().get_curve_parameter_range(handle, &t0, &t1);
+        for (int k = 0; k <= 8; ++k) {
+            Vector3d p;
+            EXPECT_EQ(api().evaluate_curve_position(handle, t0 + (t1 - t0) * k / 8.0, &p.x(), &p.y(), &p.z()), 0);
+            points.push_back(p);
+        }
+        return points;
+    }
+
+    void expect_samples(int handle, const std::vector<Vector3d>& before, const Matrix4d& matrix)
+    {
+        const std::vector<Vector3d> after = samples(handle);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            EXPECT_LT((after[k] - apply(matrix, before[k])).norm(), 1e-12 * (1 + before[k].norm()))
+                << "entity " << handle << " sample " << k;
+        }
+    }
+
+    // A drag from (300, 300) to (300 + dx, 300 + dy), released or not; the matrix it showed.
+    Matrix4d drag(const std::string& mode, const std::string& axis, int dx, int dy, bool release = true)
+    {
+        manager->set_transformation_mode(mode);
+        EXPECT_TRUE(manager->start_transformation({300, 300}, axis));
+        EXPECT_TRUE(manager->on_mouse_move(300 + dx / 2, 300 + dy / 2));
+        EXPECT_TRUE(manager->on_mouse_move(300 + dx, 300 + dy));
+        const Matrix4d shown = manager->drag_transform;
+        if (release) {
+            manager->end_transformation();
+        }
+        return shown;
+    }
+
+    static inline SafeTolvane* kernel = nullptr;
+    EnhancedVTKWidget view;
+    std::unique_ptr<EntityLifecycleManager> registry;
+    std::unique_ptr<EntityTransformationManager> manager;
+    std::vector<int> made;
+};
+
+TEST_F(EntityTransformationTest, DragsReachTheKernelUnderTheirClosedFormMatrix)
+{
+    struct Case {
+        const char* name;
+        // Runs the drags; answers the matrix the kernel objects must have moved by.
+        std::function<Matrix4d(EntityTransformationTest&, const Vector3d& centre)> run;
+    };
+    const double quarter = 90.0 / transformation_drag::degrees_per_pixel;
+    const Case cases[] = {
+        {"move", [](auto& t, const Vector3d&) { return t.drag("move", "free", 40, -25); }},
+        {"quarter turn about z",
+         [quarter](auto& t, const Vector3d& c) {
+             const Matrix4d shown = t.drag("rotate", "z", static_cast<int>(quarter), 0);
+             expect_matrix(shown, about(Eigen::AngleAxisd(std::numbers::pi / 2, Vector3d::UnitZ()).toRotationMatrix(), c));
+             return shown;
+         }},
+        {"scale 2",
+         [](auto& t, const Vector3d& c) {
+             const Matrix4d shown = t.drag("scale", "free", 100, 0);
+             expect_matrix(shown, about(Eigen::Matrix3d::Identity() * 2.0, c));
+             return shown;
+         }},
+        {"rotate then move",
+         [quarter](auto& t, const Vector3d&) {
+             const Matrix4d turn = t.drag("rotate", "z", static_cast<int>(quarter / 3), 0);
+             return Matrix4d(t.drag("move", "x", 30, 0) * turn);
+         }},
+        {"two moves",
+         [](auto& t, const Vector3d&) {
+             const Matrix4d first = t.drag("move", "free", 10, 20);
+             return Matrix4d(t.drag("move", "y", 0, -35) * first);
+         }},
+        {"cancel mid-drag",
+         [](auto& t, const Vector3d&) {
+             t.drag("move", "free", 40, 40, false);
+             t.manager->cancel_transformation();
+             return Matrix4d(Matrix4d::Identity());
+         }},
+        {"clear selection with a drag pending",
+         [](auto& t, const Vector3d&) {
+             const Matrix4d shown = t.drag("move", "free", -20, 15, false);
+             t.manager->clear_selection();
+             return shown;
+         }},
+        {"mode off with a drag pending",
+         [](auto& t, const Vector3d&) {
+             const Matrix4d shown = t.drag("scale", "free", 50, 0, false);
+             t.manager->set_transformation_mode(std::nullopt);
+             return shown;
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::vector<int> handles{bspline_curve(), circle(), surface()};
+        std::map<int, std::vector<Vector3d>> before;
+        for (const int handle : handles) {
+            before[handle] = samples(handle);
+            manager->add_entity_to_selection(handle);
+        }
+        const Vector3d centre = manager->selection_center().value();
+        QSignalSpy transformed(manager.get(), &EntityTransformationManager::entities_transformed);
+        const Matrix4d expected = test.run(*this, centre);
+        EXPECT_FALSE(manager->is_transforming);
+        for (const int handle : handles) {
+            expect_samples(handle, before[handle], expected);
+            for (const auto& actor : registry->all_actors_of(handle)) {
+                EXPECT_EQ(actor->GetUserTransform(), nullptr) << "entity " << handle;
+            }
+        }
+        EXPECT_EQ(transformed.isEmpty(), transformation_commit::is_identity(expected));
+        manager->clear_selection();
+        manager->set_transformation_mode(std::nullopt);
+    }
+}
+
+TEST_F(EntityTransformationTest, RecordAndOverlaysFollowTheKernelAfterACommit)
+{
+    const int curve = bspline_curve();
+    manager->add_entity_to_selection(curve);
+    const Matrix4d shown = drag("move", "free", 60, 30);
+    const auto kernel_points = kernel->get_curve_control_points(curve).value().control_points;
+    const Json stored = registry->get_entity(curve)->properties.at("control_points");
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(kernel_points.rows()));
+    for (Eigen::Index i = 0; i < kernel_points.rows(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(stored[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)].get<double>(),
+                        kernel_points(i, k), 1e-12);
+        }
+        // The spheres stand at the kernel's points and stay registered for dragging.
+        ASSERT_TRUE(view.control_points.actors().contains({curve, static_cast<int>(i)}));
+        const double* b = view.control_points.actors().at({curve, static_cast<int>(i)})->GetBounds();
+        EXPECT_NEAR((b[0] + b[1]) / 2, kernel_points(i, 0), 1e-6);
+        EXPECT_NEAR((b[2] + b[3]) / 2, kernel_points(i, 1), 1e-6);
+    }
+    // The drawn curve spans the kernel's tessellation now, up to the radius of the drawn tube.
+    PointRows drawn(api().get_curve_point_count(curve), 3);
+    ASSERT_GT(drawn.rows(), 1);
+    ASSERT_EQ(api().get_curve_points(curve, drawn.data(), static_cast<int>(drawn.rows())), drawn.rows());
+    const double* bounds = registry->actors_for(std::to_string(curve)).front()->GetBounds();
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(bounds[2 * k], drawn.col(k).minCoeff(), 0.05) << k;
+        EXPECT_NEAR(bounds[2 * k + 1], drawn.col(k).maxCoeff(), 0.05) << k;
+    }
+    EXPECT_FALSE(transformation_commit::is_identity(shown));
+}
+
+TEST_F(EntityTransformationTest, ARefusedCommitLeavesKernelActorAndRecordAsTheyWere)
+{
+    const int kept = surface();
+    const int gone = bspline_curve();
+    const std::vector<Vector3d> before = samples(kept);
+    const Json record_before = registry->get_entity(kept)->properties;
+    // The curve disappears from the kernel behind the registry's back.
+    ASSERT_TRUE(kernel->delete_curve(gone));
+    manager->add_entity_to_selection(gone);
+    QSignalSpy transformed(manager.get(), &EntityTransformationManager::entities_transformed);
+    QSignalSpy refused(manager.get(), &EntityTransformationManager::transformation_refused);
+    drag("move", "free", 40, 0);
+    EXPECT_TRUE(transformed.isEmpty());
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_NE(refused.front().front().value<std::string>().find("entity " + std::to_string(gone)), std::string::npos);
+    for (const auto& actor : registry->all_actors_of(gone)) {
+        EXPECT_EQ(actor->GetUserTransform(), nullptr);
+    }
+    // An untouched neighbour stays exactly as it was.
+    expect_samples(kept, before, Matrix4d::Identity());
+    EXPECT_EQ(registry->get_entity(kept)->properties, record_before);
+    std::erase(made, gone);
+}
+
+TEST_F(EntityTransformationTest, NothingStartsWithoutASelectionOrAMode)
+{
+    const int curve = bspline_curve();
+    EXPECT_FALSE(manager->start_transformation({0, 0}, "free"));
+    manager->add_entity_to_selection(curve);
+    EXPECT_FALSE(manager->start_transformation({0, 0}, "free"));
+    EXPECT_FALSE(manager->on_mouse_move(10, 10));
+    manager->set_transformation_mode("move");
+    ASSERT_NE(manager->gizmo, nullptr);
+    EXPECT_TRUE(manager->gizmo->visible);
+    manager->remove_entity_from_selection(curve);
+    EXPECT_FALSE(manager->gizmo->visible);
+}
+
+TEST_F(EntityTransformationTest, SelectionKeepsEachHandleOnceAndToggles)
+{
+    QSignalSpy changed(manager.get(), &EntityTransformationManager::selection_changed);
+    manager->add_entity_to_selection(7);
+    manager->add_entity_to_selection(7);
+    manager->toggle_entity_selection(9);
+    manager->toggle_entity_selection(7);
+    EXPECT_EQ(manager->selected_entities, std::vector<int>{9});
+    ASSERT_EQ(changed.size(), 4);
+    EXPECT_EQ(changed.back().front().toInt(), 1);
+}
+
+} // namespace
