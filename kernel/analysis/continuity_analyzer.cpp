@@ -193,8 +193,10 @@ G1Result ContinuityAnalyzer::analyze_g1_continuity(int surface1, int surface2, c
     for (std::size_t i = 0; i < pair.first.size(); ++i) {
         const BoundarySample& a = pair.first[i];
         const BoundarySample& b = pair.second[i];
-        const double cosine = std::clamp(std::abs(a.normal.asVector().dot(b.normal.asVector())), 0.0, 1.0);
-        result.angle_deviations.push_back(std::acos(cosine));
+        // atan2 of sine and cosine keeps small angles accurate, where the arc cosine near 1 does not.
+        const Eigen::Vector3d& n1 = a.normal.asVector();
+        const Eigen::Vector3d& n2 = b.normal.asVector();
+        result.angle_deviations.push_back(std::atan2(n1.cross(n2).norm(), std::abs(n1.dot(n2))));
         result.tangents1.push_back(a.tangent);
         result.tangents2.push_back(b.tangent);
         result.normals1.push_back(a.normal);

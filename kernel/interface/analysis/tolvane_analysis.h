@@ -34,4 +34,66 @@ TOLVANE_API void set_continuity_tolerances(double g0, double g1, double g2);
 /* All three pointers are required; with one missing nothing is written. */
 TOLVANE_API void get_continuity_tolerances(double* g0, double* g1, double* g2);
 
+/* --- Stitching two surface boundaries ------------------------------------------------------- */
+/* Boundaries here: 0 at the smallest v (control row P(i, 0)), 1 at the largest v, 2 at the        */
+/* smallest u (row P(0, j)), 3 at the largest u; the two rows are paired point for point, running  */
+/* the same way. Modes: 0 the second surface moves to the first, 1 the first to the second, 2 both */
+/* to the mid line, 3 nothing moves (bridge). The G0 step makes the boundary rows coincide; G1     */
+/* (B-spline surfaces, opposite boundaries: 0 with 1, 2 with 3) then puts the second surface's      */
+/* first inner row on the prolongation of the first surface's legs; G2 then sets its second inner   */
+/* row so the second differences across the seam agree. Codes: -1 an invalid handle, -2 a handle   */
+/* not stored (the corrections), -3 continuity outside 0 to 2, -8 not a B-spline surface (G0 also   */
+/* takes NURBS), -9 boundaries not both from 0, 1 or both from 2, 3, -10 rows that do not pair (    */
+/* other length, degree or knots along the seam, not clamped at the seam, too few rows), -11, -13,  */
+/* -14 an internal failure of the G0, G1, G2 step. Changes of the G0 step stay when G1 or G2 fails. */
+/* tolerance and angular_tolerance are not read by the corrections.                                */
+
+TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                  int continuity, double position_tolerance, double angular_tolerance);
+TOLVANE_API int stitch_surfaces(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                int continuity, double position_tolerance, double angular_tolerance);
+TOLVANE_API int stitch_surfaces_correct_g0(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                           double tolerance);
+TOLVANE_API int stitch_surfaces_correct_g1(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                           double tolerance);
+TOLVANE_API int stitch_surfaces_correct_g2(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                           double tolerance);
+
+/* The functions below keep their own error text (get_stitching_error_message), set on failure.    */
+/* A boundary description is read from a spline surface: the degree and control-point count along  */
+/* the boundary and its parameter range. -2 for an unknown handle, a surface without a control net */
+/* or a boundary outside 0 to 3. Outputs are written when given.                                    */
+TOLVANE_API int analyze_surface_boundary_c(int surface, int boundary, int* degree, int* num_control_points,
+                                           double* param_min, double* param_max);
+/* needs_adjustment (when given) is 1 when the two boundaries differ in degree or parameter range. */
+TOLVANE_API int check_boundary_compatibility_c(int surface1, int boundary1, int surface2, int boundary2,
+                                               int* needs_adjustment);
+/* Checks that the two descriptions can be unified; changes no surface. */
+TOLVANE_API int make_boundaries_compatible_c(int surface1, int boundary1, int surface2, int boundary2);
+/* A G2 blend surface (create_g2_blend_surface_with_tangent_scale, 20 blend curves, blend length 1) */
+/* between the boundaries at the given continuity (outside 0 to 2: 0) and tangent scale (> 0).      */
+/* The width arguments are not read. -4 when no bridge is made; the handle when bridge_handle given. */
+TOLVANE_API int create_bridge_surface_c(int surface1, int boundary1, int surface2, int boundary2, int continuity,
+                                        double tangent_scale, int adaptive_width, double custom_width,
+                                        int* bridge_handle);
+TOLVANE_API int create_bridge_surface(int surface1, int boundary1, int surface2, int boundary2, int continuity,
+                                      double tangent_scale, int adaptive_width, double custom_width,
+                                      int* bridge_handle);
+/* Measured at 50 matching samples: the largest gap, the largest angle between the normals         */
+/* (radians) and the largest jump of the normal curvature across the seam; meets_requirements is 1  */
+/* when gap <= position_tolerance and angle <= angular_tolerance. -4 when the boundaries cannot be  */
+/* measured (unknown handle, boundary outside 0 to 3, a point without tangent plane, NaN tolerance). */
+TOLVANE_API int verify_stitching_quality_c(int surface1, int boundary1, int surface2, int boundary2,
+                                           double position_tolerance, double angular_tolerance,
+                                           double* max_position_gap, double* max_tangent_angle,
+                                           double* max_curvature_deviation, int* meets_requirements);
+TOLVANE_API int verify_stitching_quality(int surface1, int boundary1, int surface2, int boundary2,
+                                         double position_tolerance, double angular_tolerance,
+                                         double* max_position_gap, double* max_tangent_angle,
+                                         double* max_curvature_deviation, int* meets_requirements);
+/* Copies at most size - 1 bytes of the stitching error text, zero-filled and terminated. */
+TOLVANE_API void get_stitching_error_message(char* buffer, int size);
+/* Re-tessellates the surface at 20 x 20; -1 for an invalid handle, else regenerate_surface_tessellation's code. */
+TOLVANE_API int force_surface_update_after_stitching(int surface);
+
 #endif
