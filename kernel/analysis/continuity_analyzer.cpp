@@ -125,12 +125,8 @@ std::optional<BoundarySample> ContinuityAnalyzer::evaluate_boundary(const Surfac
 {
     if (edge.edge_type < 0 || edge.edge_type > 3 || !std::isfinite(t))
         return std::nullopt;
-    const ParameterDomain d = surface.getParameterDomain();
     const bool runsInV = edge.edge_type < 2; // u fixed
-    const double fixed = runsInV ? (edge.edge_type == 0 ? d.uMin : d.uMax) : (edge.edge_type == 2 ? d.vMin : d.vMax);
-    const double running = runsInV ? d.vMin + t * (d.vMax - d.vMin) : d.uMin + t * (d.uMax - d.uMin);
-    const double u = runsInV ? fixed : running;
-    const double v = runsInV ? running : fixed;
+    const auto [u, v] = boundaryToSurfaceParameters(surface, edge.edge_type, t);
     const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 2);
     if (!e.valid)
         return std::nullopt;
@@ -259,6 +255,15 @@ bool ContinuityAnalyzer::validate_edge_adjacency(int surface1, int surface2, con
             return true;
     }
     return false;
+}
+
+std::pair<double, double> boundaryToSurfaceParameters(const Surface& surface, int edge_type, double t)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    const bool runsInV = edge_type < 2;
+    const double fixed = runsInV ? (edge_type == 0 ? d.uMin : d.uMax) : (edge_type == 2 ? d.vMin : d.vMax);
+    const double running = runsInV ? d.vMin + t * (d.vMax - d.vMin) : d.uMin + t * (d.uMax - d.uMin);
+    return runsInV ? std::pair{fixed, running} : std::pair{running, fixed};
 }
 
 ContinuityAnalyzer& sharedContinuityAnalyzer()

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orn::geometry {
@@ -127,6 +128,10 @@ private:
     double g1_tolerance_ = 0.017453; // about one degree
     double g2_tolerance_ = 0.1;
 };
+
+// Surface parameters (u, v) of the point at fraction t along boundary edge_type (0 to 3) of the
+// surface's parameter domain.
+std::pair<double, double> boundaryToSurfaceParameters(const orn::geometry::Surface& surface, int edge_type, double t);
 
 // The process-wide analyser the flat functions use.
 ContinuityAnalyzer& sharedContinuityAnalyzer();

@@ -96,4 +96,23 @@ TOLVANE_API void get_stitching_error_message(char* buffer, int size);
 /* Re-tessellates the surface at 20 x 20; -1 for an invalid handle, else regenerate_surface_tessellation's code. */
 TOLVANE_API int force_surface_update_after_stitching(int surface);
 
+/* --- Edges of surfaces for joining ----------------------------------------------------------- */
+/* Edges numbered as by the continuity functions (0 smallest u, 1 largest u, 2 smallest v, 3       */
+/* largest v), sampled evenly over the surface's parameter domain. Codes: -2 an argument out of     */
+/* range or a missing array, -1 an unknown surface handle, -3 a surface that cannot be sampled.      */
+
+/* Each array receives 3 x num_samples doubles (num_samples >= 2): points, unit tangents, normals.  */
+TOLVANE_API int extract_surface_edge(int surface_handle, int edge_type, int num_samples, double* points,
+                                     double* tangents, double* normals);
+/* 10 samples per edge, paired in order; 1 when the largest gap <= position_tolerance and the      */
+/* largest tangent angle (radians) <= angle_tolerance, else 0. The score is in 0 to 1.              */
+TOLVANE_API int analyze_edge_compatibility(int surface1, int surface2, int edge1, int edge2,
+                                           double position_tolerance, double angle_tolerance, double* max_gap,
+                                           double* max_angle, double* compatibility_score);
+/* Every compatible pair of edges of two different surfaces of the list, best score first; writes at */
+/* most max_matches (> 0) entries into each array and returns how many.                              */
+TOLVANE_API int find_compatible_edges(int* surface_handles, int num_surfaces, double position_tolerance,
+                                      double angle_tolerance, int max_matches, int* surface1_handles,
+                                      int* surface2_handles, int* edge1_types, int* edge2_types, double* scores);
+
 #endif
