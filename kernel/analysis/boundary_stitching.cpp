@@ -248,10 +248,14 @@ int correct_g0(int surface1, int boundary1, int surface2, int boundary2, int mod
     return STITCH_OK;
 }
 
-int correct_g1(int surface1, int boundary1, int surface2, int boundary2, int mode)
+namespace {
+
+// The part of a G1 or G2 step that follows the lower step: opposite boundaries of two B-spline
+// surfaces with `rowsNeeded` rows across the seam each; `move` gets both row sets and the ratio of
+// the second surface's leg to the first's at k = 0 (1 when either leg has no length).
+template <typename Move>
+int correctAcrossSeam(int surface1, int boundary1, int surface2, int boundary2, int rowsNeeded, Move&& move)
 {
-    if (const int g0 = correct_g0(surface1, boundary1, surface2, boundary2, mode); g0 != STITCH_OK)
-        return g0;
     RowPair pair = pairRows(surface1, boundary1, surface2, boundary2, true);
     if (pair.code != STITCH_OK)
         return pair.code;
@@ -259,40 +263,40 @@ int correct_g1(int surface1, int boundary1, int surface2, int boundary2, int mod
         return STITCH_OK;
     BoundaryRows& r1 = *pair.first;
     BoundaryRows& r2 = *pair.second;
-    if (r1.depth() < 2 || r2.depth() < 2)
+    if (r1.depth() < rowsNeeded || r2.depth() < rowsNeeded)
         return STITCH_ROWS_DIFFER;
-    // A first surface whose leg at k = 0 has no length gives the second surface's legs their own length.
     const double leg1 = (at(r1, 0, 0) - at(r1, 1, 0)).norm();
     const double leg2 = (at(r2, 1, 0) - at(r2, 0, 0)).norm();
-    const double factor = leg2 > 1e-10 && leg1 > 1e-10 ? leg2 / leg1 : 1.0;
-    for (int k = 0; k < r1.length(); ++k)
-        r2.set(1, k, Point3D(at(r2, 0, k) + factor * (at(r1, 0, k) - at(r1, 1, k))));
+    move(r1, r2, leg2 > 1e-10 && leg1 > 1e-10 ? leg2 / leg1 : 1.0);
     return STITCH_OK;
+}
+
+} // namespace
+
+int correct_g1(int surface1, int boundary1, int surface2, int boundary2, int mode)
+{
+    if (const int g0 = correct_g0(surface1, boundary1, surface2, boundary2, mode); g0 != STITCH_OK)
+        return g0;
+    return correctAcrossSeam(surface1, boundary1, surface2, boundary2, 2,
+                             [](const BoundaryRows& r1, BoundaryRows& r2, double f) {
+                                 for (int k = 0; k < r1.length(); ++k)
+                                     r2.set(1, k, Point3D(at(r2, 0, k) + f * (at(r1, 0, k) - at(r1, 1, k))));
+                             });
 }
 
 int correct_g2(int surface1, int boundary1, int surface2, int boundary2, int mode)
 {
     if (const int g1 = correct_g1(surface1, boundary1, surface2, boundary2, mode); g1 != STITCH_OK)
         return g1;
-    RowPair pair = pairRows(surface1, boundary1, surface2, boundary2, true);
-    if (pair.code != STITCH_OK)
-        return pair.code;
-    if (!opposite(boundary1, boundary2))
-        return STITCH_OK;
-    BoundaryRows& r1 = *pair.first;
-    BoundaryRows& r2 = *pair.second;
-    if (r1.depth() < 3 || r2.depth() < 3)
-        return STITCH_ROWS_DIFFER;
-    // The G1 step scaled the second surface's legs by f, so its cross derivative is f times the
-    // first's; equal normal curvature then needs f² times the first's second difference.
-    const double leg1 = (at(r1, 0, 0) - at(r1, 1, 0)).norm();
-    const double leg2 = (at(r2, 1, 0) - at(r2, 0, 0)).norm();
-    const double f = leg1 > 1e-10 ? leg2 / leg1 : 1.0;
-    for (int k = 0; k < r1.length(); ++k) {
-        const Eigen::Vector3d d = at(r1, 0, k) - 2.0 * at(r1, 1, k) + at(r1, 2, k);
-        r2.set(2, k, Point3D(2.0 * at(r2, 1, k) - at(r2, 0, k) + f * f * d));
-    }
-    return STITCH_OK;
+    // The G1 step made the second surface's cross derivative f times the first's; equal normal
+    // curvature then needs f² times the first's second difference.
+    return correctAcrossSeam(surface1, boundary1, surface2, boundary2, 3,
+                             [](const BoundaryRows& r1, BoundaryRows& r2, double f) {
+                                 for (int k = 0; k < r1.length(); ++k) {
+                                     const Eigen::Vector3d d = at(r1, 0, k) - 2.0 * at(r1, 1, k) + at(r1, 2, k);
+                                     r2.set(2, k, Point3D(2.0 * at(r2, 1, k) - at(r2, 0, k) + f * f * d));
+                                 }
+                             });
 }
 
 bool stitch_surfaces_direct_manipulation(int surface1, BoundaryType boundary1, int surface2, BoundaryType boundary2,
