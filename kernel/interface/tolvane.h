@@ -531,5 +531,6 @@ TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, in
 #include "fitting/tolvane_fitting.h"
 #include "construction/tolvane_patches.h"
 #include "reconstruction/tolvane_reconstruction.h"
+#include "analysis/tolvane_analysis.h"
 
 #endif /* TOLVANE_H */

@@ -1,0 +1,116 @@
+#pragma once
+
+// Stitching one boundary of a spline surface to one boundary of another by moving their control
+// rows in place: the G0 step makes the boundary rows coincide, the G1 step lines the second
+// surface's first inner row up with the first surface's legs across the seam, the G2 step sets
+// its second inner row so the second differences across the seam agree. Also the description of
+// a boundary read from the surface, the compatibility of two descriptions, the bridge surface and
+// the measured quality of a stitch.
+//
+// Boundaries: 0 at the smallest v (running along u, control row P(i, 0)), 1 at the largest v,
+// 2 at the smallest u (running along v, row P(0, j)), 3 at the largest u.
+
+#include "foundation/point.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orn::surface_stitching {
+
+using orn::foundation::Point3D;
+
+enum BoundaryType { U_MIN = 0, U_MAX = 1, V_MIN = 2, V_MAX = 3 };
+
+enum StitchMode { TO_LEFT = 0, TO_RIGHT = 1, TO_MIDDLE = 2, BRIDGE = 3 };
+
+struct StitchingParams {
+    int mode = TO_RIGHT;
+    int continuity = 0;
+    double position_tolerance = 0.001;
+    double angular_tolerance = 0.1; // radians
+    double tangent_scale = 1.0;
+    bool adaptive_width = true;
+    double custom_width = 0.1;
+};
+
+// Read from the surface: the degree and the control-point count along the boundary and the
+// parameter range it runs over. Valid only for a spline surface.
+struct BoundaryInfo {
+    int surface_id = -1;
+    BoundaryType boundary_type = U_MIN;
+    int degree = 0;
+    int num_control_points = 0;
+    std::pair<double, double> parameter_range{0.0, 1.0};
+    bool is_valid = false;
+};
+
+struct CompatibilityResult {
+    bool compatible = false;
+    int unified_degree = 0;
+    std::pair<double, double> unified_parameter_range{0.0, 1.0};
+    int unified_control_points = 0;
+    std::string message;
+    bool needs_degree_elevation_1 = false;
+    bool needs_degree_elevation_2 = false;
+    bool needs_reparameterization_1 = false;
+    bool needs_reparameterization_2 = false;
+};
+
+// Measured along the whole boundary by the continuity analyser.
+struct ContinuityMetrics {
+    double max_position_gap = 0.0;
+    double max_tangent_angle = 0.0;       // radians, between the surfaces' normals
+    double max_curvature_deviation = 0.0; // jump of the normal curvature across the boundary
+    bool position_ok = false;
+    bool tangent_ok = false;
+    int sample_count = 0;
+
+    bool meets_requirements() const { return position_ok && tangent_ok; }
+};
+
+// Codes of the control-row corrections.
+enum StitchCode {
+    STITCH_OK = 0,
+    STITCH_UNKNOWN_SURFACE = -2,
+    STITCH_NOT_SPLINE = -8,
+    STITCH_BOUNDARIES_NOT_PAIRED = -9,
+    STITCH_ROWS_DIFFER = -10,
+};
+
+BoundaryInfo analyze_surface_boundary(int surface_id, BoundaryType type);
+CompatibilityResult check_boundary_compatibility(const BoundaryInfo& first, const BoundaryInfo& second);
+// Changes only the two records, never a surface.
+bool make_boundaries_compatible(BoundaryInfo& first, BoundaryInfo& second);
+
+// The boundary's control row in running order; empty for an unknown handle, a surface without a
+// control net or a boundary outside 0 to 3.
+std::vector<Point3D> extract_boundary_control_points(int surface_id, BoundaryType type);
+// Moves the boundary's control row onto `points` (one per row point); false, changing nothing,
+// when the row cannot be found or the count differs.
+bool replace_boundary_control_points(int surface_id, BoundaryType type, const std::vector<Point3D>& points);
+std::vector<Point3D> calculate_middle_boundary(const std::vector<Point3D>& first, const std::vector<Point3D>& second);
+
+// G0: the boundary rows coincide (TO_RIGHT moves the first surface, TO_LEFT the second,
+// TO_MIDDLE both to the mid points; BRIDGE moves nothing). The rows must be the boundary curves
+// themselves: both surfaces clamped at the seam with the same degree and knots along it.
+int correct_g0(int surface1, int boundary1, int surface2, int boundary2, int mode);
+// G0, then (opposite boundaries of B-spline surfaces only) the second surface's first inner row
+// on the prolongation of the first surface's legs, keeping the second surface's leg length.
+int correct_g1(int surface1, int boundary1, int surface2, int boundary2, int mode);
+// G1, then the second surface's second inner row so the second differences across the seam agree
+// (scaled by the square of the leg ratio): curvature continuous where both surfaces have the same
+// degree and knot spans across the seam.
+int correct_g2(int surface1, int boundary1, int surface2, int boundary2, int mode);
+
+bool stitch_surfaces_direct_manipulation(int surface1, BoundaryType boundary1, int surface2, BoundaryType boundary2,
+                                         const StitchingParams& params);
+// A G2 blend surface between the two boundaries; its handle, or the blend's negative code.
+int create_bridge_surface(int surface1, BoundaryType boundary1, int surface2, BoundaryType boundary2,
+                          const StitchingParams& params);
+// Measured at 50 matching samples along both boundaries; all zero with sample_count 0 when the
+// boundaries cannot be sampled.
+ContinuityMetrics verify_stitching_quality(int surface1, BoundaryType boundary1, int surface2,
+                                           BoundaryType boundary2, const StitchingParams& params);
+
+} // namespace orn::surface_stitching

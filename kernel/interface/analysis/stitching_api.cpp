@@ -1,0 +1,226 @@
+// Stitching two surface boundaries through the flat interface. The describing, checking, bridging
+// and measuring functions keep an error text of their own, which the stitching dialog reads.
+
+#include "analysis/boundary_stitching.h"
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "interface/tolvane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace stitching = orn::surface_stitching;
+using orn_internal::runGuarded;
+
+namespace {
+
+std::string& stitchingError()
+{
+    static std::string text;
+    return text;
+}
+
+int stitchingFailure(int code, const std::string& text)
+{
+    stitchingError() = text;
+    return code;
+}
+
+stitching::BoundaryType boundaryType(int boundary)
+{
+    return boundary >= 0 && boundary <= 3 ? static_cast<stitching::BoundaryType>(boundary) : stitching::U_MIN;
+}
+
+// Both descriptions, or -2 with the text when either cannot be read.
+int describeBoth(int surface1, int boundary1, int surface2, int boundary2, stitching::BoundaryInfo& first,
+                 stitching::BoundaryInfo& second)
+{
+    if (boundary1 < 0 || boundary1 > 3 || boundary2 < 0 || boundary2 > 3)
+        return stitchingFailure(-2, "One or both boundaries are invalid");
+    first = stitching::analyze_surface_boundary(surface1, boundaryType(boundary1));
+    second = stitching::analyze_surface_boundary(surface2, boundaryType(boundary2));
+    return first.is_valid && second.is_valid ? 0 : stitchingFailure(-2, "One or both boundaries are invalid");
+}
+
+} // namespace
+
+TOLVANE_API int stitch_surfaces_correct_g0(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                           double)
+{
+    return runGuarded("G0 stitch correction", -11,
+                      [&] { return stitching::correct_g0(surface1, boundary1, surface2, boundary2, stitch_mode); });
+}
+
+TOLVANE_API int stitch_surfaces_correct_g1(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                           double)
+{
+    return runGuarded("G1 stitch correction", -13,
+                      [&] { return stitching::correct_g1(surface1, boundary1, surface2, boundary2, stitch_mode); });
+}
+
+TOLVANE_API int stitch_surfaces_correct_g2(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                           double)
+{
+    return runGuarded("G2 stitch correction", -14,
+                      [&] { return stitching::correct_g2(surface1, boundary1, surface2, boundary2, stitch_mode); });
+}
+
+TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                  int continuity, double position_tolerance, double)
+{
+    return runGuarded("Surface stitching", -11, [&] {
+        if (!orn_internal::isValidSurfaceId(surface1) || !orn_internal::isValidSurfaceId(surface2))
+            return -1;
+        switch (continuity) {
+        case 0: return stitch_surfaces_correct_g0(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
+        case 1: return stitch_surfaces_correct_g1(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
+        case 2: return stitch_surfaces_correct_g2(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
+        default: return -3;
+        }
+    });
+}
+
+TOLVANE_API int stitch_surfaces(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                int continuity, double position_tolerance, double angular_tolerance)
+{
+    return stitch_surfaces_c(surface1, boundary1, surface2, boundary2, stitch_mode, continuity, position_tolerance,
+                             angular_tolerance);
+}
+
+TOLVANE_API int analyze_surface_boundary_c(int surface, int boundary, int* degree, int* num_control_points,
+                                           double* param_min, double* param_max)
+{
+    return runGuarded("Boundary analysis", -1, [&] {
+        if (boundary < 0 || boundary > 3)
+            return stitchingFailure(-2, "Invalid boundary analysis result");
+        const auto info = stitching::analyze_surface_boundary(surface, boundaryType(boundary));
+        if (!info.is_valid)
+            return stitchingFailure(-2, "Invalid boundary analysis result");
+        orn_internal::writeIfGiven(degree, info.degree);
+        orn_internal::writeIfGiven(num_control_points, info.num_control_points);
+        orn_internal::writeIfGiven(param_min, info.parameter_range.first);
+        orn_internal::writeIfGiven(param_max, info.parameter_range.second);
+        return 0;
+    });
+}
+
+TOLVANE_API int check_boundary_compatibility_c(int surface1, int boundary1, int surface2, int boundary2,
+                                               int* needs_adjustment)
+{
+    return runGuarded("Boundary compatibility", -3, [&] {
+        stitching::BoundaryInfo first;
+        stitching::BoundaryInfo second;
+        if (const int code = describeBoth(surface1, boundary1, surface2, boundary2, first, second); code != 0)
+            return code;
+        const auto result = stitching::check_boundary_compatibility(first, second);
+        if (!result.compatible)
+            return stitchingFailure(-3, result.message);
+        const bool adjust = result.needs_degree_elevation_1 || result.needs_degree_elevation_2 ||
+                            result.needs_reparameterization_1 || result.needs_reparameterization_2;
+        orn_internal::writeIfGiven(needs_adjustment, adjust ? 1 : 0);
+        return 0;
+    });
+}
+
+TOLVANE_API int make_boundaries_compatible_c(int surface1, int boundary1, int surface2, int boundary2)
+{
+    return runGuarded("Boundary compatibility", -3, [&] {
+        stitching::BoundaryInfo first;
+        stitching::BoundaryInfo second;
+        if (const int code = describeBoth(surface1, boundary1, surface2, boundary2, first, second); code != 0)
+            return code;
+        return stitching::make_boundaries_compatible(first, second)
+                   ? 0
+                   : stitchingFailure(-3, "Failed to make boundaries compatible");
+    });
+}
+
+TOLVANE_API int create_bridge_surface_c(int surface1, int boundary1, int surface2, int boundary2, int continuity,
+                                        double tangent_scale, int adaptive_width, double custom_width,
+                                        int* bridge_handle)
+{
+    return runGuarded("Bridge surface", -4, [&] {
+        if (!std::isfinite(tangent_scale) || tangent_scale <= 0.0)
+            return stitchingFailure(-4, "Failed to create bridge surface: tangent scale must be positive");
+        if (boundary1 < 0 || boundary1 > 3 || boundary2 < 0 || boundary2 > 3)
+            return stitchingFailure(-4, "Failed to create bridge surface: invalid boundary");
+        stitching::StitchingParams params;
+        params.mode = stitching::BRIDGE;
+        params.continuity = continuity >= 0 && continuity <= 2 ? continuity : 0;
+        params.tangent_scale = tangent_scale;
+        params.adaptive_width = adaptive_width != 0;
+        params.custom_width = custom_width;
+        const int handle =
+            stitching::create_bridge_surface(surface1, boundaryType(boundary1), surface2, boundaryType(boundary2), params);
+        if (handle < 0)
+            return stitchingFailure(-4, "Failed to create bridge surface");
+        orn_internal::writeIfGiven(bridge_handle, handle);
+        return 0;
+    });
+}
+
+TOLVANE_API int create_bridge_surface(int surface1, int boundary1, int surface2, int boundary2, int continuity,
+                                      double tangent_scale, int adaptive_width, double custom_width,
+                                      int* bridge_handle)
+{
+    return create_bridge_surface_c(surface1, boundary1, surface2, boundary2, continuity, tangent_scale,
+                                   adaptive_width, custom_width, bridge_handle);
+}
+
+TOLVANE_API int verify_stitching_quality_c(int surface1, int boundary1, int surface2, int boundary2,
+                                           double position_tolerance, double angular_tolerance,
+                                           double* max_position_gap, double* max_tangent_angle,
+                                           double* max_curvature_deviation, int* meets_requirements)
+{
+    return runGuarded("Stitching quality", -4, [&] {
+        if (boundary1 < 0 || boundary1 > 3 || boundary2 < 0 || boundary2 > 3 || !std::isfinite(position_tolerance) ||
+            !std::isfinite(angular_tolerance))
+            return stitchingFailure(-4, "Error verifying quality: invalid boundary or tolerance");
+        stitching::StitchingParams params;
+        params.position_tolerance = position_tolerance;
+        params.angular_tolerance = angular_tolerance;
+        const auto metrics = stitching::verify_stitching_quality(surface1, boundaryType(boundary1), surface2,
+                                                                 boundaryType(boundary2), params);
+        if (metrics.sample_count == 0)
+            return stitchingFailure(-4, "Error verifying quality: the boundaries cannot be measured");
+        orn_internal::writeIfGiven(max_position_gap, metrics.max_position_gap);
+        orn_internal::writeIfGiven(max_tangent_angle, metrics.max_tangent_angle);
+        orn_internal::writeIfGiven(max_curvature_deviation, metrics.max_curvature_deviation);
+        orn_internal::writeIfGiven(meets_requirements, metrics.meets_requirements() ? 1 : 0);
+        return 0;
+    });
+}
+
+TOLVANE_API int verify_stitching_quality(int surface1, int boundary1, int surface2, int boundary2,
+                                         double position_tolerance, double angular_tolerance,
+                                         double* max_position_gap, double* max_tangent_angle,
+                                         double* max_curvature_deviation, int* meets_requirements)
+{
+    return verify_stitching_quality_c(surface1, boundary1, surface2, boundary2, position_tolerance,
+                                      angular_tolerance, max_position_gap, max_tangent_angle,
+                                      max_curvature_deviation, meets_requirements);
+}
+
+TOLVANE_API void get_stitching_error_message(char* buffer, int size)
+{
+    orn_internal::runGuardedVoid("get_stitching_error_message", [&] {
+        if (buffer == nullptr || size < 1)
+            return;
+        const std::string& text = stitchingError();
+        const std::size_t room = static_cast<std::size_t>(size) - 1;
+        const std::size_t copied = std::min(room, text.size());
+        std::memcpy(buffer, text.data(), copied);
+        std::memset(buffer + copied, 0, room - copied + 1);
+    });
+}
+
+TOLVANE_API int force_surface_update_after_stitching(int surface)
+{
+    return runGuarded("force_surface_update_after_stitching", -1, [&] {
+        if (!orn_internal::isValidSurfaceId(surface))
+            return -1;
+        return regenerate_surface_tessellation(surface, 20, 20);
+    });
+}

@@ -1,0 +1,118 @@
+#ifndef TOLVANE_ANALYSIS_H
+#define TOLVANE_ANALYSIS_H
+
+/*
+ * Continuity between two surface boundaries. Included from tolvane.h.
+ *
+ * Boundaries: 0 the boundary at the smallest u, 1 at the largest u, 2 at the smallest v, 3 at the
+ * largest v of each surface's parameter domain. start and end are fractions of the boundary's own
+ * parameter range (0 its start, 1 its end; 1 to 0 runs it backwards); both boundaries are sampled
+ * num_samples times at matching fractions. G0 measures the gap between matched samples, G1 the
+ * angle (radians) between the two surfaces' normal lines, G2 the jump of the normal curvature
+ * across the boundary. tolerance becomes the analyser's tolerance of that order (at least 1e-6)
+ * and stays set; is_continuous is 1 when tolerance >= the maximum. The maximum, average and flag
+ * pointers are required; each array may be null, else it has room for num_samples doubles.
+ * Returns the number of samples (0 for num_samples 0, writing no array), or -1 with the reason in
+ * get_last_error for an unknown surface, a boundary outside 0 to 3, a negative count, a non-finite
+ * argument, a missing output or a sample where a surface has no tangent plane.
+ */
+
+TOLVANE_API int analyze_g0_continuity(int surface1, int surface2, int edge_type1, int edge_type2, double start1,
+                                      double end1, double start2, double end2, int num_samples, double tolerance,
+                                      double* max_gap, double* average_gap, double* gap_values, double* parameters,
+                                      int* is_continuous);
+TOLVANE_API int analyze_g1_continuity(int surface1, int surface2, int edge_type1, int edge_type2, double start1,
+                                      double end1, double start2, double end2, int num_samples, double tolerance,
+                                      double* max_angle, double* average_angle, double* angle_values,
+                                      double* parameters, int* is_continuous);
+TOLVANE_API int analyze_g2_continuity(int surface1, int surface2, int edge_type1, int edge_type2, double start1,
+                                      double end1, double start2, double end2, int num_samples, double tolerance,
+                                      double* max_curvature_difference, double* average_curvature_difference,
+                                      double* curvature_difference_values, double* parameters, int* is_continuous);
+/* Each tolerance is stored as at least 1e-6; a non-finite value leaves that tolerance as it was. */
+TOLVANE_API void set_continuity_tolerances(double g0, double g1, double g2);
+/* All three pointers are required; with one missing nothing is written. */
+TOLVANE_API void get_continuity_tolerances(double* g0, double* g1, double* g2);
+
+/* --- Stitching two surface boundaries ------------------------------------------------------- */
+/* Boundaries here: 0 at the smallest v (control row P(i, 0)), 1 at the largest v, 2 at the        */
+/* smallest u (row P(0, j)), 3 at the largest u; the two rows are paired point for point, running  */
+/* the same way. Modes: 0 the second surface moves to the first, 1 the first to the second, 2 both */
+/* to the mid line, 3 nothing moves (bridge). The G0 step makes the boundary rows coincide; G1     */
+/* (B-spline surfaces, opposite boundaries: 0 with 1, 2 with 3) then puts the second surface's      */
+/* first inner row on the prolongation of the first surface's legs; G2 then sets its second inner   */
+/* row so the second differences across the seam agree. Codes: -1 an invalid handle, -2 a handle   */
+/* not stored (the corrections), -3 continuity outside 0 to 2, -8 not a B-spline surface (G0 also   */
+/* takes NURBS), -9 boundaries not both from 0, 1 or both from 2, 3, -10 rows that do not pair (    */
+/* other length, degree or knots along the seam, not clamped at the seam, too few rows), -11, -13,  */
+/* -14 an internal failure of the G0, G1, G2 step. Changes of the G0 step stay when G1 or G2 fails. */
+/* tolerance and angular_tolerance are not read by the corrections.                                */
+
+TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                  int continuity, double position_tolerance, double angular_tolerance);
+TOLVANE_API int stitch_surfaces(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                int continuity, double position_tolerance, double angular_tolerance);
+TOLVANE_API int stitch_surfaces_correct_g0(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                           double tolerance);
+TOLVANE_API int stitch_surfaces_correct_g1(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                           double tolerance);
+TOLVANE_API int stitch_surfaces_correct_g2(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
+                                           double tolerance);
+
+/* The functions below keep their own error text (get_stitching_error_message), set on failure.    */
+/* A boundary description is read from a spline surface: the degree and control-point count along  */
+/* the boundary and its parameter range. -2 for an unknown handle, a surface without a control net */
+/* or a boundary outside 0 to 3. Outputs are written when given.                                    */
+TOLVANE_API int analyze_surface_boundary_c(int surface, int boundary, int* degree, int* num_control_points,
+                                           double* param_min, double* param_max);
+/* needs_adjustment (when given) is 1 when the two boundaries differ in degree or parameter range. */
+TOLVANE_API int check_boundary_compatibility_c(int surface1, int boundary1, int surface2, int boundary2,
+                                               int* needs_adjustment);
+/* Checks that the two descriptions can be unified; changes no surface. */
+TOLVANE_API int make_boundaries_compatible_c(int surface1, int boundary1, int surface2, int boundary2);
+/* A G2 blend surface (create_g2_blend_surface_with_tangent_scale, 20 blend curves, blend length 1) */
+/* between the boundaries at the given continuity (outside 0 to 2: 0) and tangent scale (> 0).      */
+/* The width arguments are not read. -4 when no bridge is made; the handle when bridge_handle given. */
+TOLVANE_API int create_bridge_surface_c(int surface1, int boundary1, int surface2, int boundary2, int continuity,
+                                        double tangent_scale, int adaptive_width, double custom_width,
+                                        int* bridge_handle);
+TOLVANE_API int create_bridge_surface(int surface1, int boundary1, int surface2, int boundary2, int continuity,
+                                      double tangent_scale, int adaptive_width, double custom_width,
+                                      int* bridge_handle);
+/* Measured at 50 matching samples: the largest gap, the largest angle between the normals         */
+/* (radians) and the largest jump of the normal curvature across the seam; meets_requirements is 1  */
+/* when gap <= position_tolerance and angle <= angular_tolerance. -4 when the boundaries cannot be  */
+/* measured (unknown handle, boundary outside 0 to 3, a point without tangent plane, NaN tolerance). */
+TOLVANE_API int verify_stitching_quality_c(int surface1, int boundary1, int surface2, int boundary2,
+                                           double position_tolerance, double angular_tolerance,
+                                           double* max_position_gap, double* max_tangent_angle,
+                                           double* max_curvature_deviation, int* meets_requirements);
+TOLVANE_API int verify_stitching_quality(int surface1, int boundary1, int surface2, int boundary2,
+                                         double position_tolerance, double angular_tolerance,
+                                         double* max_position_gap, double* max_tangent_angle,
+                                         double* max_curvature_deviation, int* meets_requirements);
+/* Copies at most size - 1 bytes of the stitching error text, zero-filled and terminated. */
+TOLVANE_API void get_stitching_error_message(char* buffer, int size);
+/* Re-tessellates the surface at 20 x 20; -1 for an invalid handle, else regenerate_surface_tessellation's code. */
+TOLVANE_API int force_surface_update_after_stitching(int surface);
+
+/* --- Edges of surfaces for joining ----------------------------------------------------------- */
+/* Edges numbered as by the continuity functions (0 smallest u, 1 largest u, 2 smallest v, 3       */
+/* largest v), sampled evenly over the surface's parameter domain. Codes: -2 an argument out of     */
+/* range or a missing array, -1 an unknown surface handle, -3 a surface that cannot be sampled.      */
+
+/* Each array receives 3 x num_samples doubles (num_samples >= 2): points, unit tangents, normals.  */
+TOLVANE_API int extract_surface_edge(int surface_handle, int edge_type, int num_samples, double* points,
+                                     double* tangents, double* normals);
+/* 10 samples per edge, paired in order; 1 when the largest gap <= position_tolerance and the      */
+/* largest tangent angle (radians) <= angle_tolerance, else 0. The score is in 0 to 1.              */
+TOLVANE_API int analyze_edge_compatibility(int surface1, int surface2, int edge1, int edge2,
+                                           double position_tolerance, double angle_tolerance, double* max_gap,
+                                           double* max_angle, double* compatibility_score);
+/* Every compatible pair of edges of two different surfaces of the list, best score first; writes at */
+/* most max_matches (> 0) entries into each array and returns how many.                              */
+TOLVANE_API int find_compatible_edges(int* surface_handles, int num_surfaces, double position_tolerance,
+                                      double angle_tolerance, int max_matches, int* surface1_handles,
+                                      int* surface2_handles, int* edge1_types, int* edge2_types, double* scores);
+
+#endif
