@@ -530,5 +530,6 @@ TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, in
 #include "construction/tolvane_construction.h"
 #include "fitting/tolvane_fitting.h"
 #include "construction/tolvane_patches.h"
+#include "trimming/tolvane_trimming.h"
 
 #endif /* TOLVANE_H */
