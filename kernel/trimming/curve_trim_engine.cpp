@@ -1,5 +1,6 @@
 #include "trimming/curve_trim_engine.h"
 
+#include "curves/circle_curve.h"
 #include "interface/registry.h"
 #include "trimming/curve_intersection_engine.h"
 
@@ -68,6 +69,18 @@ std::vector<double> cutsOf(const Curve& curve, const std::vector<const Curve*>& 
     return cuts;
 }
 
+// The kept stretch of a full circle that runs over its joint: from the start of the last piece,
+// once round the joint, to the end of the first piece.
+std::unique_ptr<Curve> arcOverJoint(const CircleCurve& circle, const ParameterInterval& last,
+                                    const ParameterInterval& first)
+{
+    const double start = circle.getStartAngle();
+    const double sweep = circle.getEndAngle() - start;
+    return std::make_unique<CircleCurve>(circle.getCenter(), circle.getRadius(), circle.getNormal(),
+                                         circle.getStartAxis(), start + last.start * sweep,
+                                         start + (1.0 + first.end) * sweep);
+}
+
 } // namespace
 
 TrimResult CurveTrimEngine::trim(const Curve& curve, const std::vector<const Curve*>& boundaries,
@@ -109,6 +122,12 @@ TrimResult CurveTrimEngine::trim(const Curve& curve, const std::vector<const Cur
     const bool whole = kept.size() == 1 && kept.front().start == interval.start && kept.front().end == interval.end;
     if (whole) {
         result.curve = curve.clone();
+        return result;
+    }
+    const auto* circle = dynamic_cast<const CircleCurve*>(&curve);
+    if (kept.size() == 2 && circle != nullptr && circle->isFullCircle() && kept.front().start == interval.start &&
+        kept.back().end == interval.end) {
+        result.curve = arcOverJoint(*circle, kept.back(), kept.front());
         return result;
     }
     if (kept.size() > 1) {

@@ -29,8 +29,8 @@ struct TrimResult {
 
 class CurveTrimEngine {
 public:
-    // The kept pieces must form one stretch of the curve; several separate pieces are refused,
-    // since one curve cannot hold them.
+    // The kept pieces must form one stretch of the curve (for a full circle, possibly over its
+    // joint); several separate pieces are refused, since one curve cannot hold them.
     static TrimResult trim(const Curve& curve, const std::vector<const Curve*>& boundaries,
                            const TrimOptions& options);
     // Empty text when the request can run, otherwise why not.

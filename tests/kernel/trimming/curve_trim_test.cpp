@@ -173,6 +173,14 @@ TEST_F(CurveTrimTest, TrimmedCircleAndSplineKeepTheirShape)
     EXPECT_NEAR(arc.start[1], 1.0, 1e-9);
     EXPECT_NEAR(arc.end[1], -1.0, 1e-9);
 
+    // The right half runs over the circle's joint at (1, 0): one arc from (0, -1) to (0, 1).
+    box(0, -3, 3, 3, sides);
+    const Info overJoint = info(trim_curve_with_boundaries_c(unitCircle(), sides.data(), 4, 0, 1e-6));
+    EXPECT_EQ(overJoint.kind, "circle");
+    EXPECT_NEAR(overJoint.length, std::numbers::pi, 1e-9);
+    EXPECT_NEAR(overJoint.start[1], -1.0, 1e-9);
+    EXPECT_NEAR(overJoint.end[1], 1.0, 1e-9);
+
     box(0.75, -3, 2.25, 3, sides);
     const int spline = cubic({0, 1, -1, 0});
     const Info piece = info(trim_curve_with_boundaries_c(spline, sides.data(), 4, 0, 1e-6));
