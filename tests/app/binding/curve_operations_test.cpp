@@ -568,16 +568,18 @@ TEST_F(CurveOperations, BadInputFailsPlainlyAndMakesNoCurve)
 
 TEST_F(CurveOperations, FunctionsTheKernelDoesNotExportYetFailPlainly)
 {
-    const std::string log = logged_by([&] {
-        EXPECT_EQ(binding->rebuild_curve(20000, 3, 8), -1);
-        const auto trim = binding->trim_curve_with_boundaries(20000, {20001});
-        EXPECT_EQ(trim.outcome, CurveTrimResult::Outcome::failed);
-        EXPECT_EQ(trim.error, "trim_curve_with_boundaries_c not available");
-        EXPECT_FALSE(binding->get_curve_intersections(20000, 20001));
-        EXPECT_FALSE(binding->preview_trim_intersections(20000, {20001}).success);
-        EXPECT_EQ(binding->validate_trim_operation(20000, {20001}).message, "Validation function not available");
-    });
+    const std::string log = logged_by([&] { EXPECT_EQ(binding->rebuild_curve(20000, 3, 8), -1); });
     EXPECT_EQ(occurrences(log, "rebuild_curve function not available in Native kernel"), 1);
+}
+
+TEST_F(CurveOperations, TrimmingUnknownCurvesGivesTheKernelsReason)
+{
+    const auto trim = binding->trim_curve_with_boundaries(29999, {29998});
+    EXPECT_EQ(trim.outcome, CurveTrimResult::Outcome::failed);
+    EXPECT_EQ(trim.error, "Invalid curve handle");
+    EXPECT_FALSE(binding->get_curve_intersections(29999, 29998));
+    EXPECT_FALSE(binding->preview_trim_intersections(29999, {29998}).success);
+    EXPECT_EQ(binding->validate_trim_operation(29999, {29998}).message, "Invalid curve handle");
 }
 
 TEST(CurveOperationsWithoutKernel, EveryMethodGivesItsFailureValueAndNoMadeUpHandle)
