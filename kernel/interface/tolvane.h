@@ -532,5 +532,6 @@ TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, in
 #include "construction/tolvane_patches.h"
 #include "reconstruction/tolvane_reconstruction.h"
 #include "analysis/tolvane_analysis.h"
+#include "trimming/tolvane_trimming.h"
 
 #endif /* TOLVANE_H */

@@ -579,17 +579,14 @@ TEST_F(CurveOperations, RebuildKeepsTheShapeOfACubicWithMoreControlPoints)
     EXPECT_LT(binding->rebuild_curve(source + 1000, 3, 8), 0) << "an unknown curve";
 }
 
-TEST_F(CurveOperations, FunctionsTheKernelDoesNotExportYetFailPlainly)
+TEST_F(CurveOperations, TrimmingUnknownCurvesGivesTheKernelsReason)
 {
-    const std::string log = logged_by([&] {
-        const auto trim = binding->trim_curve_with_boundaries(20000, {20001});
-        EXPECT_EQ(trim.outcome, CurveTrimResult::Outcome::failed);
-        EXPECT_EQ(trim.error, "trim_curve_with_boundaries_c not available");
-        EXPECT_FALSE(binding->get_curve_intersections(20000, 20001));
-        EXPECT_FALSE(binding->preview_trim_intersections(20000, {20001}).success);
-        EXPECT_EQ(binding->validate_trim_operation(20000, {20001}).message, "Validation function not available");
-    });
-    EXPECT_NE(log.find("not available"), std::string::npos);
+    const auto trim = binding->trim_curve_with_boundaries(29999, {29998});
+    EXPECT_EQ(trim.outcome, CurveTrimResult::Outcome::failed);
+    EXPECT_EQ(trim.error, "Invalid curve handle");
+    EXPECT_FALSE(binding->get_curve_intersections(29999, 29998));
+    EXPECT_FALSE(binding->preview_trim_intersections(29999, {29998}).success);
+    EXPECT_EQ(binding->validate_trim_operation(29999, {29998}).message, "Invalid curve handle");
 }
 
 TEST(CurveOperationsWithoutKernel, EveryMethodGivesItsFailureValueAndNoMadeUpHandle)

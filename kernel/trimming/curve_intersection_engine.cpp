@@ -1,0 +1,177 @@
+#include "trimming/curve_intersection_engine.h"
+
+#include "curves/circle_curve.h"
+#include "curves/curve_intersection.h"
+#include "curves/line_curve.h"
+#include "interface/registry.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orn::geometry {
+
+namespace {
+
+using Eigen::Vector3d;
+
+IntersectionPoint meetingOf(const Curve& curve1, double t1, const Curve& curve2, double t2, IntersectionMode mode)
+{
+    const foundation::Point3D q1 = curve1.evaluate(t1);
+    const foundation::Point3D q2 = curve2.evaluate(t2);
+    return {q1.midpoint(q2), t1, t2, mode, q1.distanceTo(q2)};
+}
+
+// The closest points of the two infinite lines; a meeting when they lie within tolerance.
+std::vector<IntersectionPoint> extendedLines(const LineCurve& line1, const LineCurve& line2, IntersectionMode mode,
+                                             double tolerance)
+{
+    const Vector3d p = line1.getStartPoint().asVector();
+    const Vector3d q = line2.getStartPoint().asVector();
+    const Vector3d d1 = line1.getEndPoint().asVector() - p;
+    const Vector3d d2 = line2.getEndPoint().asVector() - q;
+    const Vector3d r = p - q;
+    const double a = d1.squaredNorm();
+    const double b = d1.dot(d2);
+    const double c = d2.squaredNorm();
+    const double den = a * c - b * b;
+    if (a <= 0.0 || c <= 0.0 || den <= 1e-14 * a * c)
+        return {}; // parallel or degenerate: no single crossing
+    const double t1 = (b * d2.dot(r) - c * d1.dot(r)) / den;
+    const double t2 = (a * d2.dot(r) - b * d1.dot(r)) / den;
+    const Vector3d x1 = p + t1 * d1;
+    const Vector3d x2 = q + t2 * d2;
+    const double gap = (x1 - x2).norm();
+    if (gap > tolerance)
+        return {};
+    return {{foundation::Point3D(0.5 * (x1 + x2)), t1, t2, mode, gap}};
+}
+
+// The infinite line through the segment against the circle (or arc) in the circle's plane.
+std::vector<IntersectionPoint> extendedLineCircle(const LineCurve& line, const CircleCurve& circle,
+                                                  IntersectionMode mode, double tolerance)
+{
+    const Vector3d p = line.getStartPoint().asVector();
+    const Vector3d d = line.getEndPoint().asVector() - p;
+    const Vector3d n = circle.getNormal().asVector().normalized();
+    const Vector3d centre = circle.getCenter().asVector();
+    const double r = circle.getRadius();
+    std::vector<double> lineParameters;
+    const double along = d.dot(n);
+    if (std::abs(along) > 1e-12 * d.norm()) {
+        lineParameters.push_back((centre - p).dot(n) / along); // crosses the plane once
+    } else if (std::abs((p - centre).dot(n)) <= tolerance) {
+        const Vector3d f = p - centre;
+        const double qa = d.squaredNorm();
+        const double qb = 2.0 * d.dot(f);
+        const double qc = f.squaredNorm() - r * r;
+        const double disc = qb * qb - 4.0 * qa * qc;
+        if (qa > 0.0 && disc >= 0.0) {
+            const double s = std::sqrt(disc);
+            lineParameters.push_back((-qb - s) / (2.0 * qa));
+            if (s > 0.0)
+                lineParameters.push_back((-qb + s) / (2.0 * qa));
+        }
+    }
+    std::vector<IntersectionPoint> points;
+    for (const double t : lineParameters) {
+        const foundation::Point3D x(p + t * d);
+        const double u = circle.getClosestParameter(x);
+        const foundation::Point3D y = circle.evaluate(u);
+        const double gap = x.distanceTo(y);
+        if (gap <= tolerance)
+            points.push_back({x.midpoint(y), t, u, mode, gap});
+    }
+    return points;
+}
+
+std::vector<IntersectionPoint> withinBoth(const Curve& curve1, const Curve& curve2, IntersectionMode mode,
+                                          double tolerance)
+{
+    std::vector<IntersectionPoint> points;
+    for (const auto& meeting : CurveUtils::findIntersections(curve1, curve2, tolerance)) {
+        points.push_back(meetingOf(curve1, meeting.parameter1, curve2, meeting.parameter2, mode));
+    }
+    return points;
+}
+
+// A closed curve's joint is one point with two parameters: meetings there are given the start
+// parameter so that they count once.
+void foldJoint(const Curve& curve, double& t, double tolerance, double parameterTolerance)
+{
+    const ParameterInterval interval = curve.getParameterInterval();
+    const double near = std::max(parameterTolerance, 1e-9 * interval.length());
+    if (interval.end - t <= near && curve.evaluate(interval.start).distanceTo(curve.evaluate(interval.end)) <= tolerance)
+        t = interval.start;
+}
+
+std::vector<IntersectionPoint> swapped(std::vector<IntersectionPoint> points)
+{
+    for (auto& point : points)
+        std::swap(point.parameter1, point.parameter2);
+    return points;
+}
+
+std::vector<IntersectionPoint> meetings(const Curve& curve1, const Curve& curve2, IntersectionMode mode,
+                                        double tolerance)
+{
+    if (mode != IntersectionMode::Real) {
+        const auto* line1 = dynamic_cast<const LineCurve*>(&curve1);
+        const auto* line2 = dynamic_cast<const LineCurve*>(&curve2);
+        const auto* circle1 = dynamic_cast<const CircleCurve*>(&curve1);
+        const auto* circle2 = dynamic_cast<const CircleCurve*>(&curve2);
+        if (line1 != nullptr && line2 != nullptr)
+            return extendedLines(*line1, *line2, mode, tolerance);
+        if (line1 != nullptr && circle2 != nullptr)
+            return extendedLineCircle(*line1, *circle2, mode, tolerance);
+        if (circle1 != nullptr && line2 != nullptr)
+            return swapped(extendedLineCircle(*line2, *circle1, mode, tolerance));
+    }
+    return withinBoth(curve1, curve2, mode, tolerance);
+}
+
+} // namespace
+
+IntersectionResult CurveIntersectionEngine::computeIntersections(int curve1, int curve2, IntersectionMode mode,
+                                                                 const IntersectionOptions& options)
+{
+    const auto first = orn_internal::getCurveShared<Curve>(curve1);
+    const auto second = orn_internal::getCurveShared<Curve>(curve2);
+    if (!first || !second) {
+        IntersectionResult result;
+        result.errorMessage = "Invalid curve handle(s)";
+        return result;
+    }
+    return computeIntersections(*first, *second, mode, options);
+}
+
+IntersectionResult CurveIntersectionEngine::computeIntersections(const Curve& curve1, const Curve& curve2,
+                                                                 IntersectionMode mode,
+                                                                 const IntersectionOptions& options)
+{
+    IntersectionResult result;
+    if (!(options.tolerance > 0.0) || !std::isfinite(options.tolerance) || !(options.parameterTolerance >= 0.0)) {
+        result.errorMessage = "Tolerances must be positive and finite";
+        return result;
+    }
+    auto points = meetings(curve1, curve2, mode, options.tolerance);
+    for (auto& point : points) {
+        foldJoint(curve1, point.parameter1, options.tolerance, options.parameterTolerance);
+        foldJoint(curve2, point.parameter2, options.tolerance, options.parameterTolerance);
+    }
+    std::sort(points.begin(), points.end(),
+              [](const auto& a, const auto& b) { return a.parameter1 < b.parameter1; });
+    for (const auto& point : points) {
+        const bool repeated = std::any_of(result.points.begin(), result.points.end(), [&](const auto& kept) {
+            return std::abs(kept.parameter1 - point.parameter1) <= options.parameterTolerance &&
+                   std::abs(kept.parameter2 - point.parameter2) <= options.parameterTolerance;
+        });
+        if (!repeated)
+            result.points.push_back(point);
+    }
+    result.success = true;
+    return result;
+}
+
+} // namespace orn::geometry

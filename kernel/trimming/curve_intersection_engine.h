@@ -1,0 +1,43 @@
+#pragma once
+// Points where two stored curves meet, in the parameters of each curve's own interval.
+
+#include "curves/curve.h"
+
+#include <string>
+#include <vector>
+
+namespace orn::geometry {
+
+// Real: only points within both curves. Projected and Extrapolated (treated alike): a straight
+// line counts as the whole infinite line through its ends, so crossings beyond its ends count too.
+enum class IntersectionMode : int { Real = 0, Projected = 1, Extrapolated = 2 };
+
+struct IntersectionOptions {
+    double tolerance = 1e-6;          // distance below which the two curves meet
+    double parameterTolerance = 1e-8; // parameter distance below which two meetings are one
+};
+
+struct IntersectionPoint {
+    foundation::Point3D point; // midpoint of the two curve points
+    double parameter1 = 0.0;   // on the first curve
+    double parameter2 = 0.0;   // on the second curve
+    IntersectionMode mode = IntersectionMode::Real;
+    double accuracy = 0.0; // measured distance between the two curve points
+};
+
+struct IntersectionResult {
+    std::vector<IntersectionPoint> points; // ordered along the first curve
+    bool success = false;
+    std::string errorMessage;
+};
+
+class CurveIntersectionEngine {
+public:
+    // Fails with "Invalid curve handle(s)" when either handle holds no curve.
+    static IntersectionResult computeIntersections(int curve1, int curve2, IntersectionMode mode,
+                                                   const IntersectionOptions& options);
+    static IntersectionResult computeIntersections(const Curve& curve1, const Curve& curve2, IntersectionMode mode,
+                                                   const IntersectionOptions& options);
+};
+
+} // namespace orn::geometry

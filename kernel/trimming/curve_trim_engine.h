@@ -1,0 +1,40 @@
+#pragma once
+// Cutting a curve with boundary curves and keeping the part inside (or outside) the region they
+// enclose in the XY plane. The curve and the boundaries are never changed.
+
+#include "curves/curve.h"
+#include "foundation/parameter_records.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orn::geometry {
+
+enum class TrimMode : int { KeepInside = 0, KeepOutside = 1 };
+
+struct TrimOptions {
+    double tolerance = 1e-6;          // distance at which the curve meets a boundary
+    double parameterTolerance = 1e-8; // parameter distance under which two cuts are one
+    TrimMode mode = TrimMode::KeepInside;
+};
+
+struct TrimResult {
+    std::shared_ptr<Curve> curve; // the kept part; empty when nothing is kept
+    bool success = false;
+    std::string errorMessage;
+    std::vector<ParameterInterval> keptIntervals; // in the curve's own parameters, touching ones merged
+    int intersectionCount = 0;                    // distinct cuts inside the curve
+};
+
+class CurveTrimEngine {
+public:
+    // The kept pieces must form one stretch of the curve (for a full circle, possibly over its
+    // joint); several separate pieces are refused, since one curve cannot hold them.
+    static TrimResult trim(const Curve& curve, const std::vector<const Curve*>& boundaries,
+                           const TrimOptions& options);
+    // Empty text when the request can run, otherwise why not.
+    static std::string validate(int curveHandle, const std::vector<int>& boundaryHandles);
+};
+
+} // namespace orn::geometry
