@@ -1,0 +1,243 @@
+// G2 multi-patch surfaces through the flat interface. They live in a table of their own; their
+// numbers come from the surface counter, skipping any number either table holds.
+
+#include "curves/curve.h"
+#include "foundation/debug_output.h"
+#include "interface/registry.h"
+#include "interface/tolvane.h"
+#include "multipatch/multi_patch_surface.h"
+
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using tolvane::g2_system::CurveMap;
+using tolvane::g2_system::CurveNetwork;
+using tolvane::g2_system::CurveNetworkNode;
+using tolvane::g2_system::MultiPatchSurface;
+
+namespace {
+
+std::map<int, std::shared_ptr<const MultiPatchSurface>>& multiPatchSurfaces()
+{
+    static std::map<int, std::shared_ptr<const MultiPatchSurface>> surfaces;
+    return surfaces;
+}
+
+// Runs a body under the kernel lock; an exception is printed after `prefix` and gives -1.
+// Construction failures (std::runtime_error from the surface) get their own prefix.
+template <typename Body>
+int guarded(const char* prefix, Body&& body) noexcept
+{
+    return orn_internal::runGuarded("Multi-patch surface", -1, [&]() -> int {
+        try {
+            return body();
+        } catch (const std::exception& error) {
+            std::cerr << prefix << error.what() << '\n';
+            return -1;
+        }
+    });
+}
+
+// Refusals of malformed input reach the caller as "Error creating multi-patch surface: ...".
+[[noreturn]] void refuse(const std::string& reason)
+{
+    throw std::invalid_argument(reason);
+}
+
+const MultiPatchSurface* findSurface(int handle)
+{
+    const auto found = multiPatchSurfaces().find(handle);
+    return found == multiPatchSurfaces().end() ? nullptr : found->second.get();
+}
+
+// The network of the arrays, checked: node positions from the curves' first and last points, which
+// every curve must actually reach; positions given twice for one node must agree.
+CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const double* points, const int* point_counts,
+                               const int* endpoints, const CurveMap& curves)
+{
+    std::map<int, Eigen::Vector3d> positions;
+    double size = 1.0;
+    long offset = 0;
+    for (int i = 0; i < num_curves; ++i) {
+        if (point_counts[i] < 1)
+            refuse("curve " + std::to_string(curve_ids[i]) + " has a point count of " +
+                   std::to_string(point_counts[i]));
+        const double* first = points + 3 * offset;
+        const double* last = points + 3 * (offset + point_counts[i] - 1);
+        if (!orn_internal::allFinite(first, 3) || !orn_internal::allFinite(last, 3))
+            refuse("curve " + std::to_string(curve_ids[i]) + " has a point that is not finite");
+        offset += point_counts[i];
+        const auto bounds = curves.at(curve_ids[i])->getBoundingBox();
+        size = std::max(size, (bounds.maxPoint() - bounds.minPoint()).norm());
+        for (const auto& [node, given] : {std::pair{endpoints[2 * i], first}, std::pair{endpoints[2 * i + 1], last}}) {
+            const Eigen::Vector3d position(given[0], given[1], given[2]);
+            const auto [entry, added] = positions.emplace(node, position);
+            if (!added && (entry->second - position).norm() > 1e-6 * size)
+                refuse("node " + std::to_string(node) + " is given two positions");
+        }
+        if (endpoints[2 * i] == endpoints[2 * i + 1])
+            refuse("curve " + std::to_string(curve_ids[i]) + " starts and ends at node " +
+                   std::to_string(endpoints[2 * i]));
+    }
+    CurveNetwork network;
+    for (const auto& [id, position] : positions) {
+        CurveNetworkNode node;
+        node.id = id;
+        node.position = position;
+        network.add_node(node);
+    }
+    for (int i = 0; i < num_curves; ++i) {
+        network.add_curve(curve_ids[i], endpoints[2 * i], endpoints[2 * i + 1]);
+        const orn::geometry::Curve& curve = *curves.at(curve_ids[i]);
+        const auto interval = curve.getParameterInterval();
+        const double tolerance = 1e-6 * size;
+        if ((curve.evaluate(interval.start).asVector() - positions[endpoints[2 * i]]).norm() > tolerance ||
+            (curve.evaluate(interval.end).asVector() - positions[endpoints[2 * i + 1]]).norm() > tolerance)
+            refuse("curve " + std::to_string(curve_ids[i]) + " does not run between the points of its nodes");
+    }
+    for (int id : network.get_node_ids())
+        if (network.get_node(id).valence < 2)
+            refuse("node " + std::to_string(id) + " joins a single curve end: curve " +
+                   std::to_string(network.get_node(id).incident_curves.front()) + " is unconnected");
+    return network;
+}
+
+int takeSurfaceHandle()
+{
+    int handle = 0;
+    do
+        handle = orn_internal::takeHandle(orn_internal::getNextSurfaceId(), orn_internal::getSurfaceRegistry());
+    while (multiPatchSurfaces().count(handle) != 0);
+    return handle;
+}
+
+} // namespace
+
+TOLVANE_API int create_g2_multi_patch_surface(const int* curve_ids, int num_curves, const double* points,
+                                              const int* point_counts, const int* endpoints, int* out_surface)
+{
+    return guarded("Error creating multi-patch surface: ", [&] {
+        if (curve_ids == nullptr || points == nullptr || point_counts == nullptr || endpoints == nullptr ||
+            out_surface == nullptr)
+            refuse("a null array or output");
+        if (num_curves <= 0)
+            refuse("a curve count of " + std::to_string(num_curves));
+        CurveMap curves;
+        std::string missing;
+        for (int i = 0; i < num_curves; ++i) {
+            const auto found = orn_internal::getCurveRegistry().find(curve_ids[i]);
+            if (found == orn_internal::getCurveRegistry().end())
+                missing += std::to_string(curve_ids[i]) + " ";
+            else if (!curves.emplace(curve_ids[i], found->second).second)
+                refuse("curve " + std::to_string(curve_ids[i]) + " is listed twice");
+        }
+        if (!missing.empty()) {
+            std::cerr << "Multi-patch surface creation failed: Missing ribbons for curves: " << missing << '\n';
+            return -1;
+        }
+        std::shared_ptr<const MultiPatchSurface> surface;
+        try {
+            surface = std::make_shared<const MultiPatchSurface>(
+                networkFromArrays(curve_ids, num_curves, points, point_counts, endpoints, curves), curves);
+        } catch (const std::runtime_error& error) {
+            std::cerr << "Multi-patch surface creation failed: " << error.what() << '\n';
+            return -1;
+        }
+        const int handle = takeSurfaceHandle();
+        multiPatchSurfaces()[handle] = surface;
+        *out_surface = handle;
+        orn::foundation::debugLog() << "Created G² multi-patch surface with " << surface->num_patches()
+                                    << " patches (ID: " << handle << ")\n";
+        return 0;
+    });
+}
+
+TOLVANE_API int evaluate_g2_multi_patch_surface(int surface, int face, double u, double v, double* out_point)
+{
+    return guarded("Error evaluating multi-patch surface: ", [&] {
+        const MultiPatchSurface* found = findSurface(surface);
+        if (found == nullptr) {
+            std::cerr << "Multi-patch surface not found: " << surface << '\n';
+            return -1;
+        }
+        if (out_point == nullptr)
+            throw std::invalid_argument("a null output");
+        if (!(u >= 0.0 && u <= 1.0 && v >= 0.0 && v <= 1.0))
+            throw std::invalid_argument("patch parameters outside [0, 1]");
+        const Eigen::Vector3d point = found->evaluate(face, u, v);
+        orn_internal::vectorToArray(point, out_point);
+        return 0;
+    });
+}
+
+TOLVANE_API int get_g2_multi_patch_info(int surface, int* out_patches, int* out_faces)
+{
+    return guarded("Error getting multi-patch info: ", [&] {
+        const MultiPatchSurface* found = findSurface(surface);
+        if (found == nullptr)
+            return -1;
+        if (out_patches == nullptr || out_faces == nullptr)
+            throw std::invalid_argument("a null output");
+        *out_patches = found->num_patches();
+        *out_faces = found->num_faces();
+        return 0;
+    });
+}
+
+TOLVANE_API int tessellate_g2_multi_patch_surface(int surface, int resolution, double** out_vertices,
+                                                  int* out_vertex_count, int** out_triangles,
+                                                  int* out_triangle_count)
+{
+    return guarded("Error tessellating multi-patch surface: ", [&] {
+        const MultiPatchSurface* found = findSurface(surface);
+        if (found == nullptr)
+            return -1;
+        if (out_vertices == nullptr || out_vertex_count == nullptr || out_triangles == nullptr ||
+            out_triangle_count == nullptr)
+            throw std::invalid_argument("a null output");
+        if (resolution == 1 || resolution > 1000)
+            throw std::invalid_argument("a resolution of " + std::to_string(resolution) +
+                                        " (2 to 1000, or 0 or less for none)");
+        if (resolution <= 0) {
+            *out_vertices = nullptr;
+            *out_triangles = nullptr;
+            *out_vertex_count = 0;
+            *out_triangle_count = 0;
+            return 0;
+        }
+        const auto mesh = found->tessellate(resolution);
+        // Both arrays are filled before either is handed out, so a failure hands out nothing.
+        auto vertices = std::make_unique<double[]>(3 * mesh.vertices.size());
+        auto triangles = std::make_unique<int[]>(3 * mesh.triangles.size());
+        for (std::size_t k = 0; k < mesh.vertices.size(); ++k)
+            orn_internal::vectorToArray(mesh.vertices[k], vertices.get() + 3 * k);
+        for (std::size_t k = 0; k < mesh.triangles.size(); ++k)
+            for (std::size_t c = 0; c < 3; ++c)
+                triangles[3 * k + c] = mesh.triangles[k][c];
+        *out_vertex_count = static_cast<int>(mesh.vertices.size());
+        *out_triangle_count = static_cast<int>(mesh.triangles.size());
+        *out_vertices = vertices.release();
+        *out_triangles = triangles.release();
+        return 0;
+    });
+}
+
+TOLVANE_API void free_g2_multi_patch_tessellation(double* vertices, int* triangles)
+{
+    delete[] vertices;
+    delete[] triangles;
+}
+
+TOLVANE_API int delete_g2_multi_patch_surface(int surface)
+{
+    return guarded("Error deleting multi-patch surface: ", [&] {
+        if (multiPatchSurfaces().erase(surface) == 0)
+            return -1;
+        orn::foundation::debugLog() << "Deleted multi-patch surface: " << surface << '\n';
+        return 0;
+    });
+}

@@ -1,0 +1,35 @@
+#ifndef TOLVANE_MULTIPATCH_H
+#define TOLVANE_MULTIPATCH_H
+
+/*
+ * G2 multi-patch surfaces over a network of curves. Included from tolvane.h.
+ *
+ * create: curve_ids names num_curves curves of the curve storage; points holds each curve's points
+ * as x, y, z triples one curve after another (point_counts[i] of them for curve i; its first and
+ * last point are the curve's ends); endpoints holds a start and an end node id per curve (the
+ * caller's own labels: curve ends with the same id meet there). Every curve must end at the points
+ * given for its nodes, every node must join at least two curve ends, and the curves must close
+ * faces of 4 to 11 sides. Each face becomes one patch; patches meet G2 across shared curves.
+ * The surface number comes from the surface counter.
+ *
+ * evaluate: face is a face id (from 0) and u, v in [0, 1] its patch parameters.
+ * tessellate: resolution × resolution vertices and 2 (resolution − 1)² triangles per face, in face
+ * order (three 0-based vertex indices per triangle). Resolution 1 is refused; 0 or less gives
+ * counts of 0 and null arrays. Both arrays belong to the caller, who returns them with
+ * free_g2_multi_patch_tessellation (either may be null).
+ *
+ * Every failure returns -1 with the reason on standard error; the kernel's last error is left
+ * alone, and nothing is stored or written through an output pointer.
+ */
+
+TOLVANE_API int create_g2_multi_patch_surface(const int* curve_ids, int num_curves, const double* points,
+                                              const int* point_counts, const int* endpoints, int* out_surface);
+TOLVANE_API int evaluate_g2_multi_patch_surface(int surface, int face, double u, double v, double* out_point);
+TOLVANE_API int get_g2_multi_patch_info(int surface, int* out_patches, int* out_faces);
+TOLVANE_API int tessellate_g2_multi_patch_surface(int surface, int resolution, double** out_vertices,
+                                                  int* out_vertex_count, int** out_triangles,
+                                                  int* out_triangle_count);
+TOLVANE_API void free_g2_multi_patch_tessellation(double* vertices, int* triangles);
+TOLVANE_API int delete_g2_multi_patch_surface(int surface);
+
+#endif /* TOLVANE_MULTIPATCH_H */

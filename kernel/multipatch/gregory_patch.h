@@ -1,0 +1,80 @@
+#pragma once
+
+// One face of a curve network filled by a Gregory-type transfinite patch built from the face's N
+// ribbons. The patch lives over a regular N-gon in the plane: side i runs from corner i to corner
+// i + 1 and carries ribbon i. A domain point p has, for every side, its distance d_i to the side
+// and the side parameter s_i = d_{i−1} / (d_{i−1} + d_{i+1}), which runs from 0 to 1 along side i
+// itself. The patch is the blend
+//     S(p) = Σ_i B_i(p) · R_i(s_i, d_i · L_i / ℓ),
+//     B_i = Π_{j≠i} d_j³ / Σ_k Π_{j≠k} d_j³,
+// where L_i is the arc length of curve i and ℓ the domain's side length. Every B_j with j ≠ i
+// vanishes to third order on side i and B_i = 1 − Σ_{j≠i} B_j, so the patch agrees with ribbon i
+// to second order along the whole side: it passes through the curve and has the ribbon's tangent
+// plane and its normal curvatures there. At the corners the blend is singular and the patch
+// takes the corner point.
+//
+// Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch uses the unit square itself as its
+// domain; any other N maps the square onto the N-gon (square to disc, then the disc's radii
+// stretched onto the polygon), so the square's boundary lands on the polygon's boundary.
+
+#include "multipatch/ribbon.h"
+
+#include <Eigen/Core>
+
+#include <array>
+#include <vector>
+
+namespace tolvane::g2_system::gregory_patch {
+
+// Position and first and second derivatives at a domain point along two domain directions.
+struct PatchJet {
+    Eigen::Vector3d position;
+    Eigen::Vector3d along_a;
+    Eigen::Vector3d along_b;
+    Eigen::Vector3d along_aa;
+    Eigen::Vector3d along_ab;
+    Eigen::Vector3d along_bb;
+
+    Eigen::Vector3d normal() const;
+    // Normal curvature in the model direction `direction`, projected into the tangent plane.
+    double normal_curvature(const Eigen::Vector3d& direction) const;
+};
+
+class GregoryPatch {
+public:
+    // Ribbon i runs from corner i to corner i + 1 (indices modulo N) with its cross direction
+    // pointing into the face. std::invalid_argument for fewer than three ribbons.
+    explicit GregoryPatch(std::vector<Ribbon> ribbons);
+
+    int num_sides() const { return static_cast<int>(ribbons_.size()); }
+    const Ribbon& ribbon(int side) const { return ribbons_[static_cast<std::size_t>(side)]; }
+
+    Eigen::Vector3d evaluate(double u, double v) const;
+    Eigen::Vector3d evaluate_normal(double u, double v) const;
+
+    Eigen::Vector2d domain_point(double u, double v) const;
+    Eigen::Vector2d domain_corner(int corner) const;
+    // The point of side `side` where the side's ribbon parameter is s.
+    Eigen::Vector2d side_point(int side, double s) const;
+    Eigen::Vector2d inward_normal(int side) const;
+    Eigen::Vector3d evaluate_domain(const Eigen::Vector2d& point) const;
+    // Derivatives from one-sided second-order differences: `a` may run either way, `b` must point
+    // into the domain (both unit); `step` is the domain step.
+    PatchJet jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
+                 double step) const;
+
+private:
+    double distance_to_side(const Eigen::Vector2d& point, int side) const;
+
+    std::vector<Ribbon> ribbons_;
+    std::vector<Eigen::Vector2d> corners_;
+    std::vector<double> model_scale_; // L_i / ℓ per side
+};
+
+// A grid of n_u × n_v patch points at u = i / (n_u − 1), v = j / (n_v − 1) (vertex (i, j) has index
+// j · n_u + i) with unit normals, and two triangles per cell: (k00, k10, k11) and (k00, k11, k01).
+// std::invalid_argument for a resolution below 2.
+void tessellate_patch(const GregoryPatch& patch, int n_u, int n_v, std::vector<Eigen::Vector3d>& points,
+                      std::vector<Eigen::Vector3d>& normals, std::vector<std::array<int, 3>>& triangles);
+
+} // namespace tolvane::g2_system::gregory_patch

@@ -1,0 +1,89 @@
+#include "multipatch/network_topology.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+
+namespace tolvane::g2_system::network_topology {
+
+namespace {
+
+// One way along one curve; the two ways of a curve sit side by side (index k and k ^ 1).
+struct HalfEdge {
+    int curve_id;
+    bool forward;
+    int from;
+    int to;
+    Eigen::Vector3d leaving; // unit tangent at `from`
+};
+
+} // namespace
+
+std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves)
+{
+    std::vector<HalfEdge> half_edges;
+    for (int curve_id : network.get_curve_ids()) {
+        const auto [start, end] = network.get_curve_endpoints(curve_id);
+        const orn::geometry::Curve& curve = *curves.at(curve_id);
+        half_edges.push_back({curve_id, true, start, end, curve_end_geometry(curve, true).direction});
+        half_edges.push_back({curve_id, false, end, start, curve_end_geometry(curve, false).direction});
+    }
+    const auto twin = [](std::size_t index) { return index ^ 1U; };
+
+    // Half-edges leaving each node, counter-clockwise about the node's normal.
+    std::map<int, std::vector<std::size_t>> around;
+    std::vector<double> angle(half_edges.size());
+    for (std::size_t k = 0; k < half_edges.size(); ++k) {
+        const CurveNetworkNode& node = network.get_node(half_edges[k].from);
+        const Eigen::Vector3d first = node.normal.unitOrthogonal();
+        const Eigen::Vector3d second = node.normal.cross(first);
+        angle[k] = std::atan2(half_edges[k].leaving.dot(second), half_edges[k].leaving.dot(first));
+        around[half_edges[k].from].push_back(k);
+    }
+    for (auto& entry : around)
+        std::sort(entry.second.begin(), entry.second.end(),
+                  [&](std::size_t a, std::size_t b) { return angle[a] < angle[b]; });
+    const auto next = [&](std::size_t k) {
+        const std::vector<std::size_t>& ring = around[half_edges[k].to];
+        const auto position = std::find(ring.begin(), ring.end(), twin(k)) - ring.begin();
+        return ring[static_cast<std::size_t>((position + static_cast<long>(ring.size()) - 1) %
+                                             static_cast<long>(ring.size()))];
+    };
+
+    std::vector<Face> faces;
+    std::vector<bool> used(half_edges.size(), false);
+    for (std::size_t first = 0; first < half_edges.size(); ++first) {
+        if (used[first])
+            continue;
+        Face face;
+        // Total turning of the walk: π minus the angle inside the loop at each corner, that angle
+        // running counter-clockwise from the curve that leaves to the one that arrived. A face
+        // turns by about +2π, the outer boundary of an open network by about −2π.
+        double turning = 0.0;
+        std::size_t arrived = first;
+        for (std::size_t k = first; !used[k]; arrived = k, k = next(k)) {
+            used[k] = true;
+            face.curve_ids.push_back(half_edges[k].curve_id);
+            face.corner_nodes.push_back(half_edges[k].from);
+            face.forward.push_back(half_edges[k].forward);
+        }
+        for (std::size_t k = first, previous = arrived;; previous = k, k = next(k)) {
+            const double inside = std::fmod(angle[twin(previous)] - angle[k] + 4 * std::numbers::pi,
+                                            2 * std::numbers::pi);
+            turning += std::numbers::pi - inside;
+            if (next(k) == first)
+                break;
+        }
+        if (turning <= 0.0)
+            continue;
+        face.face_id = static_cast<int>(faces.size());
+        faces.push_back(std::move(face));
+    }
+    return faces;
+}
+
+} // namespace tolvane::g2_system::network_topology

@@ -1,0 +1,34 @@
+#pragma once
+
+// The faces of a curve network: the loops of curves that become one patch each. Around every node
+// the curve ends are ordered counter-clockwise about the node's normal (a rotation system), and a
+// face is traced by leaving each node along the curve that comes just clockwise of the one that
+// arrived, which walks every face with its inside on the left. In an open network this also walks
+// the outer boundary, the one loop whose total turning about the node normals is negative; it is
+// dropped.
+
+#include "multipatch/vertex_frames.h"
+
+#include <vector>
+
+namespace tolvane::g2_system::network_topology {
+
+struct Face {
+    int face_id = -1;
+    // Side k runs along curve_ids[k] from corner_nodes[k] to corner_nodes[k + 1] (cyclically), in
+    // the curve's own direction when forward[k].
+    std::vector<int> curve_ids;
+    std::vector<int> corner_nodes;
+    std::vector<bool> forward;
+
+    int num_sides() const { return static_cast<int>(curve_ids.size()); }
+};
+
+inline constexpr int kMinimumSides = 4;
+inline constexpr int kMaximumSides = 11;
+
+// Needs the node normals of estimate_node_frames. The faces come in order of their first curve;
+// an empty list when the network closes no loop.
+std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);
+
+} // namespace tolvane::g2_system::network_topology

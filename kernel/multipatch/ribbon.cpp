@@ -1,0 +1,67 @@
+#include "multipatch/ribbon.h"
+
+#include "curves/curve.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace tolvane::g2_system {
+
+Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end,
+               const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
+               double kappa_end)
+    : curve_(std::move(curve)), t_start_(t_start), t_end_(t_end), normal_start_(normal_start),
+      normal_end_(normal_end), kappa_start_(kappa_start), kappa_end_(kappa_end)
+{
+    if (!curve_)
+        throw std::invalid_argument("a ribbon needs a curve");
+}
+
+Ribbon Ribbon::reversed() const
+{
+    return Ribbon(curve_, t_end_, t_start_, normal_end_, normal_start_, kappa_end_, kappa_start_);
+}
+
+RibbonFrame Ribbon::frame(double s) const
+{
+    const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(curve_parameter(s), 1);
+    if (!evaluation.valid)
+        throw std::runtime_error("a ribbon's curve cannot be evaluated");
+    RibbonFrame result;
+    result.position = evaluation.point.asVector();
+    Eigen::Vector3d tangent = evaluation.derivatives[0].asVector() * (t_end_ - t_start_);
+    if (tangent.norm() <= 0.0)
+        throw std::runtime_error("a ribbon's curve has no tangent");
+    result.tangent = tangent.normalized();
+    // Blending the end normals and removing the tangential part keeps the normal perpendicular
+    // to the curve everywhere and equal to the node normals at the ends.
+    const Eigen::Vector3d blended = (1.0 - s) * normal_start_ + s * normal_end_;
+    const Eigen::Vector3d across = blended - blended.dot(result.tangent) * result.tangent;
+    if (across.norm() <= 1e-12)
+        throw std::runtime_error("a ribbon's normal runs along its curve");
+    result.normal = across.normalized();
+    result.cross_tangent = result.normal.cross(result.tangent);
+    result.cross_curvature = (1.0 - s) * kappa_start_ + s * kappa_end_;
+    return result;
+}
+
+Eigen::Vector3d Ribbon::evaluate(double s, double h) const
+{
+    const RibbonFrame f = frame(s);
+    return f.position + h * f.cross_tangent + 0.5 * h * h * f.cross_curvature * f.normal;
+}
+
+Eigen::Vector3d Ribbon::position(double s) const
+{
+    return curve_->evaluate(curve_parameter(s)).asVector();
+}
+
+double Ribbon::arc_length() const
+{
+    return curve_->getArcLength(std::min(t_start_, t_end_), std::max(t_start_, t_end_));
+}
+
+} // namespace tolvane::g2_system

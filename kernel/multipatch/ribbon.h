@@ -1,0 +1,59 @@
+#pragma once
+
+// A ribbon is the cross-boundary data that the patches on either side of a network curve match:
+// along the curve (parameter s ∈ [0, 1] mapped linearly onto the curve's own interval, either way
+// round) it gives the point, the surface normal, the unit cross direction normal × tangent and the
+// normal curvature across the curve. As a surface it is the parabolic strip
+//     R(s, h) = P(s) + h · c(s) + ½ h² · κ(s) · n(s),
+// h being the distance across the curve in model units. The patch on the other side of the curve
+// runs the curve the other way, so its cross direction is the opposite one and it osculates the
+// same strip: both patches that reproduce their ribbons to second order meet G2.
+
+#include <Eigen/Core>
+
+#include <memory>
+
+namespace orn::geometry {
+class Curve;
+}
+
+namespace tolvane::g2_system {
+
+struct RibbonFrame {
+    Eigen::Vector3d position;
+    Eigen::Vector3d tangent;       // unit, in the ribbon's running direction
+    Eigen::Vector3d normal;        // unit, perpendicular to the tangent
+    Eigen::Vector3d cross_tangent; // normal × tangent
+    double cross_curvature = 0.0;  // normal curvature across the curve
+};
+
+class Ribbon {
+public:
+    // The ribbon runs from the curve parameter t_start (s = 0) to t_end (s = 1). The normals at the
+    // two ends are blended along the curve and made perpendicular to it; the cross curvature
+    // varies linearly from kappa_start to kappa_end.
+    Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end,
+           const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
+           double kappa_end);
+
+    // The same strip run the other way: s ↦ 1 − s, tangent and cross direction reversed.
+    Ribbon reversed() const;
+
+    RibbonFrame frame(double s) const;
+    Eigen::Vector3d evaluate(double s, double h) const;
+    Eigen::Vector3d position(double s) const;
+    double arc_length() const;
+
+private:
+    double curve_parameter(double s) const { return t_start_ + s * (t_end_ - t_start_); }
+
+    std::shared_ptr<const orn::geometry::Curve> curve_;
+    double t_start_;
+    double t_end_;
+    Eigen::Vector3d normal_start_;
+    Eigen::Vector3d normal_end_;
+    double kappa_start_;
+    double kappa_end_;
+};
+
+} // namespace tolvane::g2_system

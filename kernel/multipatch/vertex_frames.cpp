@@ -1,0 +1,151 @@
+#include "multipatch/vertex_frames.h"
+
+#include "curves/curve.h"
+
+#include <Eigen/Dense>
+
+#include <cmath>
+#include <deque>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tolvane::g2_system {
+
+namespace {
+
+std::vector<CurveEndGeometry> endsAtNode(const CurveNetwork& network, const CurveMap& curves, int node_id)
+{
+    std::vector<CurveEndGeometry> ends;
+    std::set<int> seen;
+    for (int curve_id : network.get_node(node_id).incident_curves) {
+        if (!seen.insert(curve_id).second)
+            continue; // a closed curve is listed twice; both of its ends are taken below
+        const auto [start, end] = network.get_curve_endpoints(curve_id);
+        const orn::geometry::Curve& curve = *curves.at(curve_id);
+        if (start == node_id)
+            ends.push_back(curve_end_geometry(curve, true));
+        if (end == node_id)
+            ends.push_back(curve_end_geometry(curve, false));
+    }
+    return ends;
+}
+
+Eigen::Vector3d estimateNormal(const std::vector<CurveEndGeometry>& ends, int node_id)
+{
+    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+    for (const CurveEndGeometry& end : ends)
+        spread += end.direction * end.direction.transpose();
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(spread);
+    // Eigenvalues ascend; two near-zero ones mean every tangent lies on one line.
+    if (solver.eigenvalues()(1) > 1e-8 * solver.eigenvalues()(2))
+        return solver.eigenvectors().col(0);
+    Eigen::Vector3d bending = Eigen::Vector3d::Zero();
+    for (const CurveEndGeometry& end : ends)
+        bending += end.curvature_vector;
+    const Eigen::Vector3d along = ends.front().direction;
+    bending -= bending.dot(along) * along;
+    if (bending.norm() < 1e-12)
+        throw std::runtime_error("the curves at node " + std::to_string(node_id) + " span no tangent plane");
+    return bending.normalized();
+}
+
+// Flips normals so that neighbours along every curve agree, then the whole network so that the
+// normals point away from the nodes' centroid.
+void orientNormals(CurveNetwork& network)
+{
+    std::set<int> oriented;
+    for (int root : network.get_node_ids()) {
+        if (!oriented.insert(root).second)
+            continue;
+        std::deque<int> queue{root};
+        while (!queue.empty()) {
+            const CurveNetworkNode& node = network.get_node(queue.front());
+            queue.pop_front();
+            for (int curve_id : node.incident_curves) {
+                const auto [start, end] = network.get_curve_endpoints(curve_id);
+                const int other = start == node.id ? end : start;
+                if (!oriented.insert(other).second)
+                    continue;
+                CurveNetworkNode& neighbour = network.get_node(other);
+                if (neighbour.normal.dot(node.normal) < 0)
+                    neighbour.normal = -neighbour.normal;
+                queue.push_back(other);
+            }
+        }
+    }
+    Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
+    for (int id : network.get_node_ids())
+        centroid += network.get_node(id).position;
+    centroid /= static_cast<double>(network.node_count());
+    double outward = 0.0;
+    for (int id : network.get_node_ids())
+        outward += (network.get_node(id).position - centroid).dot(network.get_node(id).normal);
+    if (outward < 0)
+        for (int id : network.get_node_ids())
+            network.get_node(id).normal = -network.get_node(id).normal;
+}
+
+void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends)
+{
+    const Eigen::Vector3d& n = node.normal;
+    Eigen::Vector3d first = ends.front().direction - ends.front().direction.dot(n) * n;
+    if (first.norm() < 1e-12)
+        first = n.unitOrthogonal();
+    node.reference_direction = first.normalized();
+    const Eigen::Vector3d second = n.cross(node.reference_direction);
+
+    const auto count = static_cast<Eigen::Index>(ends.size());
+    Eigen::MatrixXd rows(count, 3);
+    Eigen::VectorXd samples(count);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
+        const double theta = std::atan2(end.direction.dot(second), end.direction.dot(node.reference_direction));
+        const double c = std::cos(theta);
+        const double s = std::sin(theta);
+        rows.row(k) << c * c, 2 * c * s, s * s;
+        samples(k) = end.curvature_vector.dot(n);
+    }
+    const double mean = samples.mean();
+    const Eigen::Vector3d correction =
+        rows.completeOrthogonalDecomposition().solve((samples.array() - mean).matrix());
+    Eigen::Matrix2d form;
+    form << mean + correction(0), correction(1), correction(1), mean + correction(2);
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> principal(form);
+    node.curvature.kappa1 = principal.eigenvalues()(1);
+    node.curvature.kappa2 = principal.eigenvalues()(0);
+    node.curvature.lambda = std::atan2(principal.eigenvectors()(1, 1), principal.eigenvectors()(0, 1));
+}
+
+} // namespace
+
+CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_start)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double t = at_start ? interval.start : interval.end;
+    const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 2);
+    const Eigen::Vector3d first = evaluation.derivatives[0].asVector();
+    const Eigen::Vector3d second = evaluation.derivatives[1].asVector();
+    if (!evaluation.valid || first.norm() <= 0.0)
+        throw std::runtime_error("a network curve has no tangent at its end");
+    const Eigen::Vector3d tangent = first.normalized();
+    CurveEndGeometry result;
+    result.direction = at_start ? tangent : Eigen::Vector3d(-tangent);
+    result.curvature_vector = (second - second.dot(tangent) * tangent) / first.squaredNorm();
+    return result;
+}
+
+void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
+{
+    std::map<int, std::vector<CurveEndGeometry>> ends;
+    for (int id : network.get_node_ids()) {
+        ends[id] = endsAtNode(network, curves, id);
+        network.get_node(id).normal = estimateNormal(ends[id], id);
+    }
+    orientNormals(network);
+    for (int id : network.get_node_ids())
+        estimateCurvature(network.get_node(id), ends[id]);
+}
+
+} // namespace tolvane::g2_system

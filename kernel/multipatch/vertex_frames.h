@@ -1,0 +1,42 @@
+#pragma once
+
+// The vertex curvature solver of the multi-patch surfaces: every node of a curve network gets a
+// surface normal and a second fundamental form estimated from the curves that end at it.
+//  - Normal: the direction least represented among the curves' unit tangents at the node (the
+//    eigenvector of Σ t tᵀ with the smallest eigenvalue), so that the tangents lie in the tangent
+//    plane as nearly as possible; exactly t1 × t2 at a node of two curves. The signs are made to
+//    agree along every curve (neighbouring normals point the same way) and then, over the whole
+//    network, away from the nodes' centroid where the nodes do not lie in one plane.
+//  - Curvature: each curve's own normal curvature at the node, κ_j = (curvature vector) · n, is a
+//    sample of Euler's formula κ(θ_j) = a cos² θ_j + 2b cos θ_j sin θ_j + c sin² θ_j. The form
+//    (a, b, c) is the mean curvature of the samples as an umbilic plus the smallest correction
+//    (least norm, least squares) that meets the samples: exact for up to three directions,
+//    a least-squares fit for more, and the umbilic when every curve bends alike.
+
+#include "multipatch/curve_network.h"
+
+#include <map>
+#include <memory>
+
+namespace orn::geometry {
+class Curve;
+}
+
+namespace tolvane::g2_system {
+
+using CurveMap = std::map<int, std::shared_ptr<const orn::geometry::Curve>>;
+
+struct CurveEndGeometry {
+    Eigen::Vector3d direction;       // unit tangent leaving the node along the curve
+    Eigen::Vector3d curvature_vector; // second derivative by arc length
+};
+
+// The end at the start of the curve's interval when `at_start`, else at its end.
+// std::runtime_error where the curve has no tangent there.
+CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_start);
+
+// Fills `normal`, `reference_direction` and `curvature` of every node. std::runtime_error when
+// the curves at a node span no tangent plane (all tangents along one line and no bending).
+void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
+
+} // namespace tolvane::g2_system
