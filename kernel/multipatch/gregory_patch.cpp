@@ -182,15 +182,31 @@ Eigen::Vector3d GregoryPatch::evaluate_normal(double u, double v) const
 PatchJet GregoryPatch::jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
                            double step) const
 {
-    auto f = [&](int i, int j) { return evaluate_domain(point + step * (i * a + j * b)); };
-    auto forward_first = [&](int i) { return (-3 * f(i, 0) + 4 * f(i, 1) - f(i, 2)) / (2 * step); };
+    auto quotients = [&](double h) {
+        auto f = [&](int i, int j) -> Eigen::Vector3d { return evaluate_domain(point + h * (i * a + j * b)); };
+        auto forward_first = [&](int i) -> Eigen::Vector3d { return (-3 * f(i, 0) + 4 * f(i, 1) - f(i, 2)) / (2 * h); };
+        PatchJet result;
+        result.position = f(0, 0);
+        result.along_a = (f(1, 0) - f(-1, 0)) / (2 * h);
+        result.along_b = forward_first(0);
+        result.along_aa = (f(1, 0) - 2 * result.position + f(-1, 0)) / (h * h);
+        result.along_ab = (forward_first(1) - forward_first(-1)) / (2 * h);
+        result.along_bb = (2 * result.position - 5 * f(0, 1) + 4 * f(0, 2) - f(0, 3)) / (h * h);
+        return result;
+    };
+    // Every quotient is second-order accurate; Richardson's step halving removes that error term.
+    const PatchJet coarse = quotients(step);
+    const PatchJet fine = quotients(step / 2);
+    auto extrapolate = [](const Eigen::Vector3d& c, const Eigen::Vector3d& f) -> Eigen::Vector3d {
+        return (4 * f - c) / 3;
+    };
     PatchJet result;
-    result.position = f(0, 0);
-    result.along_a = (f(1, 0) - f(-1, 0)) / (2 * step);
-    result.along_b = forward_first(0);
-    result.along_aa = (f(1, 0) - 2 * result.position + f(-1, 0)) / (step * step);
-    result.along_ab = (forward_first(1) - forward_first(-1)) / (2 * step);
-    result.along_bb = (2 * result.position - 5 * f(0, 1) + 4 * f(0, 2) - f(0, 3)) / (step * step);
+    result.position = fine.position;
+    result.along_a = extrapolate(coarse.along_a, fine.along_a);
+    result.along_b = extrapolate(coarse.along_b, fine.along_b);
+    result.along_aa = extrapolate(coarse.along_aa, fine.along_aa);
+    result.along_ab = extrapolate(coarse.along_ab, fine.along_ab);
+    result.along_bb = extrapolate(coarse.along_bb, fine.along_bb);
     return result;
 }
 

@@ -58,8 +58,8 @@ public:
     Eigen::Vector2d side_point(int side, double s) const;
     Eigen::Vector2d inward_normal(int side) const;
     Eigen::Vector3d evaluate_domain(const Eigen::Vector2d& point) const;
-    // Derivatives from one-sided second-order differences: `a` may run either way, `b` must point
-    // into the domain (both unit); `step` is the domain step.
+    // Derivatives from difference quotients (central along `a`, one-sided along `b`, which must
+    // point into the domain; both unit) at `step` and half of it, extrapolated to step zero.
     PatchJet jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
                  double step) const;
 

@@ -100,7 +100,7 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
     const bool same_way = face(boundary.face_a).forward[static_cast<std::size_t>(boundary.side_a)] ==
                           face(boundary.face_b).forward[static_cast<std::size_t>(boundary.side_b)];
     // Domain step of the difference quotients: small against the patch, large against rounding.
-    constexpr double step = 1e-3;
+    constexpr double step = 1e-4;
     auto sideJet = [&](const gregory_patch::GregoryPatch& p, int side, double s) {
         const Eigen::Vector2d along =
             (p.domain_corner((side + 1) % p.num_sides()) - p.domain_corner(side)).normalized();

@@ -3,9 +3,9 @@
 
 #include "curves/curve.h"
 #include "foundation/debug_output.h"
+#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
-#include "multipatch/multi_patch_surface.h"
 
 #include <cmath>
 #include <iostream>
@@ -19,13 +19,25 @@ using tolvane::g2_system::CurveNetwork;
 using tolvane::g2_system::CurveNetworkNode;
 using tolvane::g2_system::MultiPatchSurface;
 
-namespace {
+namespace orn_internal {
 
 std::map<int, std::shared_ptr<const MultiPatchSurface>>& multiPatchSurfaces()
 {
     static std::map<int, std::shared_ptr<const MultiPatchSurface>> surfaces;
     return surfaces;
 }
+
+std::shared_ptr<const MultiPatchSurface> findMultiPatchSurface(int handle)
+{
+    const auto found = multiPatchSurfaces().find(handle);
+    return found == multiPatchSurfaces().end() ? nullptr : found->second;
+}
+
+} // namespace orn_internal
+
+namespace {
+
+using orn_internal::multiPatchSurfaces;
 
 // Runs a body under the kernel lock; an exception is printed after `prefix` and gives -1.
 // Construction failures (std::runtime_error from the surface) get their own prefix.
@@ -46,12 +58,6 @@ int guarded(const char* prefix, Body&& body) noexcept
 [[noreturn]] void refuse(const std::string& reason)
 {
     throw std::invalid_argument(reason);
-}
-
-const MultiPatchSurface* findSurface(int handle)
-{
-    const auto found = multiPatchSurfaces().find(handle);
-    return found == multiPatchSurfaces().end() ? nullptr : found->second.get();
 }
 
 // The network of the arrays, checked: node positions from the curves' first and last points, which
@@ -159,7 +165,7 @@ TOLVANE_API int create_g2_multi_patch_surface(const int* curve_ids, int num_curv
 TOLVANE_API int evaluate_g2_multi_patch_surface(int surface, int face, double u, double v, double* out_point)
 {
     return guarded("Error evaluating multi-patch surface: ", [&] {
-        const MultiPatchSurface* found = findSurface(surface);
+        const auto found = orn_internal::findMultiPatchSurface(surface);
         if (found == nullptr) {
             std::cerr << "Multi-patch surface not found: " << surface << '\n';
             return -1;
@@ -177,7 +183,7 @@ TOLVANE_API int evaluate_g2_multi_patch_surface(int surface, int face, double u,
 TOLVANE_API int get_g2_multi_patch_info(int surface, int* out_patches, int* out_faces)
 {
     return guarded("Error getting multi-patch info: ", [&] {
-        const MultiPatchSurface* found = findSurface(surface);
+        const auto found = orn_internal::findMultiPatchSurface(surface);
         if (found == nullptr)
             return -1;
         if (out_patches == nullptr || out_faces == nullptr)
@@ -193,7 +199,7 @@ TOLVANE_API int tessellate_g2_multi_patch_surface(int surface, int resolution, d
                                                   int* out_triangle_count)
 {
     return guarded("Error tessellating multi-patch surface: ", [&] {
-        const MultiPatchSurface* found = findSurface(surface);
+        const auto found = orn_internal::findMultiPatchSurface(surface);
         if (found == nullptr)
             return -1;
         if (out_vertices == nullptr || out_vertex_count == nullptr || out_triangles == nullptr ||

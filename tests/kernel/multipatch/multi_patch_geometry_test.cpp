@@ -1,0 +1,162 @@
+// Multi-patch surfaces over networks whose truth is known: polyhedra on a sphere (great-circle
+// edges; the sphere's normals and curvature 1/R along every curve) and a flat grid.
+
+#include "interface/multipatch/multipatch_registry.h"
+#include "multipatch/gregory_patch.h"
+#include "network_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using tolvane::g2_system::MultiPatchSurface;
+using tolvane_test::NetworkArrays;
+
+constexpr double kRadius = 2.0;
+
+class MultiPatchGeometry : public tolvane_test::MultiPatchTest {
+protected:
+    const MultiPatchSurface& surface(int handle) { return *orn_internal::findMultiPatchSurface(handle); }
+
+    // Distance of a point from the nearest network curve: off the sphere or off the great circle's
+    // plane (arcs of one polyhedron meet only at their ends, so the nearest plane is its arc's).
+    static double distanceFromArcs(const NetworkArrays& network, const Eigen::Vector3d& p)
+    {
+        double nearest = 1e300;
+        for (std::size_t k = 0; k < network.curve_ids.size(); ++k) {
+            const Eigen::Vector3d a(&network.points[6 * k]);
+            const Eigen::Vector3d b(&network.points[6 * k + 3]);
+            const Eigen::Vector3d plane = a.cross(b).normalized();
+            const bool between = a.cross(p).dot(plane) >= -1e-9 && p.cross(b).dot(plane) >= -1e-9;
+            if (between)
+                nearest = std::min(nearest, std::hypot(p.dot(plane), p.norm() - kRadius));
+        }
+        return nearest;
+    }
+};
+
+struct SphereCase {
+    const char* name;
+    std::vector<Eigen::Vector3d> (*vertices)();
+    int faces;
+    int sides;
+};
+
+class SpherePolyhedra : public MultiPatchGeometry, public ::testing::WithParamInterface<SphereCase> {};
+
+// The patches reproduce the curves exactly along their sides, stay near the sphere inside and meet
+// along every shared curve with the sphere's normal and curvature on both sides: G2, measured.
+TEST_P(SpherePolyhedra, ReproduceTheCurvesAndMeetG2)
+{
+    const NetworkArrays network = tolvane_test::sphericalPolyhedron(GetParam().vertices(), kRadius);
+    const int handle = make(network);
+    ASSERT_GE(handle, 40000);
+    int patches = 0;
+    int faces = 0;
+    ASSERT_EQ(get_g2_multi_patch_info(handle, &patches, &faces), 0);
+    EXPECT_EQ(patches, GetParam().faces);
+    EXPECT_EQ(faces, GetParam().faces);
+
+    const MultiPatchSurface& s = surface(handle);
+    for (int face = 0; face < s.num_faces(); ++face) {
+        ASSERT_EQ(s.face(face).num_sides(), GetParam().sides);
+        const auto& patch = s.patch(face);
+        for (int i = 0; i <= 16; ++i) {
+            const double t = i / 16.0;
+            for (const Eigen::Vector2d& uv : {Eigen::Vector2d(t, 0), Eigen::Vector2d(1, t), Eigen::Vector2d(1 - t, 1),
+                                              Eigen::Vector2d(0, 1 - t)})
+                EXPECT_LT(distanceFromArcs(network, patch.evaluate(uv.x(), uv.y())), 1e-9);
+            for (int j = 1; j < 16; ++j) {
+                const Eigen::Vector3d inside = patch.evaluate(t, j / 16.0);
+                EXPECT_NEAR(inside.norm(), kRadius, 0.01 * kRadius);
+            }
+        }
+    }
+
+    const auto boundaries = s.find_patch_boundaries();
+    ASSERT_EQ(static_cast<int>(boundaries.size()), GetParam().faces * GetParam().sides / 2);
+    for (const auto& boundary : boundaries) {
+        const auto measure = s.measure_boundary(boundary, 12);
+        EXPECT_LT(measure.max_gap, 1e-12);
+        EXPECT_LT(measure.max_normal_angle, 1e-6);
+        EXPECT_LT(measure.max_curvature_jump, 1e-5 / kRadius);
+        // Both sides carry the sphere's own normal and curvature there.
+        const auto& patch = s.patch(boundary.face_a);
+        const Eigen::Vector2d along =
+            (patch.domain_corner((boundary.side_a + 1) % patch.num_sides()) - patch.domain_corner(boundary.side_a))
+                .normalized();
+        const auto jet = patch.jet(patch.side_point(boundary.side_a, 0.3), along, patch.inward_normal(boundary.side_a),
+                                   1e-4);
+        EXPECT_LT(std::acos(std::min(1.0, jet.normal().dot(jet.position.normalized()))), 1e-6);
+        const Eigen::Vector3d across = jet.normal().cross(jet.along_a.normalized());
+        EXPECT_NEAR(jet.normal_curvature(across), -1.0 / kRadius, 1e-5);
+        EXPECT_NEAR(jet.normal_curvature(jet.along_a), -1.0 / kRadius, 1e-5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnASphere, SpherePolyhedra,
+                         ::testing::Values(SphereCase{"cube", tolvane_test::cubeVertices, 6, 4},
+                                           SphereCase{"dodecahedron", tolvane_test::dodecahedronVertices, 12, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A flat grid of squares: the outer boundary is no face, every patch is the plane itself, and the
+// tessellation's boundary vertices lie on the grid lines.
+TEST_F(MultiPatchGeometry, FlatGridGivesPlanarPatches)
+{
+    const int handle = make(tolvane_test::flatGrid(2, 3));
+    const MultiPatchSurface& s = surface(handle);
+    ASSERT_EQ(s.num_faces(), 6);
+    for (int face = 0; face < s.num_faces(); ++face)
+        for (double u : {0.0, 0.25, 0.5, 1.0})
+            for (double v : {0.0, 0.4, 1.0})
+                EXPECT_NEAR(s.evaluate(face, u, v).z(), 0.0, 1e-12);
+    for (const auto& boundary : s.find_patch_boundaries()) {
+        const auto measure = s.measure_boundary(boundary, 8);
+        EXPECT_LT(measure.max_gap, 1e-12);
+        EXPECT_LT(measure.max_normal_angle, 1e-9);
+        EXPECT_LT(measure.max_curvature_jump, 1e-6);
+    }
+    EXPECT_EQ(s.find_patch_boundaries().size(), 7U);
+}
+
+// The patch parameters of a five-sided face: the square's boundary lands on the pentagon's, its
+// centre on the pentagon's centre, and side k's parameter runs from corner k to corner k + 1.
+TEST_F(MultiPatchGeometry, FiveSidedDomainCoversThePentagon)
+{
+    const int handle = make(tolvane_test::sphericalPolyhedron(tolvane_test::dodecahedronVertices(), kRadius));
+    const auto& patch = surface(handle).patch(0);
+    EXPECT_TRUE(patch.domain_point(0.5, 0.5).isApprox(Eigen::Vector2d(0.5, 0.5)));
+    for (int i = 0; i <= 20; ++i) {
+        const double t = i / 20.0;
+        for (const Eigen::Vector2d& uv : {Eigen::Vector2d(t, 0), Eigen::Vector2d(1, t), Eigen::Vector2d(t, 1),
+                                          Eigen::Vector2d(0, t)}) {
+            const Eigen::Vector2d p = patch.domain_point(uv.x(), uv.y());
+            double nearest = 1e300;
+            for (int side = 0; side < 5; ++side)
+                nearest = std::min(nearest, std::abs((p - patch.domain_corner(side)).dot(patch.inward_normal(side))));
+            EXPECT_LT(nearest, 1e-12);
+        }
+    }
+    for (int side = 0; side < 5; ++side) {
+        EXPECT_TRUE(patch.evaluate_domain(patch.side_point(side, 0.0)).isApprox(patch.ribbon(side).position(0.0), 1e-12));
+        EXPECT_TRUE(patch.evaluate_domain(patch.side_point(side, 0.7)).isApprox(patch.ribbon(side).position(0.7), 1e-12));
+    }
+}
+
+// A ribbon run the other way is the same strip: R'(1 − s, h) = R(s, −h).
+TEST_F(MultiPatchGeometry, ReversedRibbonIsTheSameStrip)
+{
+    const int handle = make(tolvane_test::sphericalPolyhedron(tolvane_test::cubeVertices(), kRadius));
+    const auto& ribbon = surface(handle).patch(0).ribbon(1);
+    const auto reversed = ribbon.reversed();
+    for (double s : {0.0, 0.3, 1.0})
+        for (double h : {0.0, 0.2, -0.5})
+            EXPECT_TRUE(reversed.evaluate(1 - s, h).isApprox(ribbon.evaluate(s, -h), 1e-12));
+}
+
+} // namespace

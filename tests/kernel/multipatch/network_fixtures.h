@@ -1,0 +1,128 @@
+#pragma once
+
+// Curve networks for the multi-patch tests, made through the flat interface: polyhedra whose
+// vertices lie on a sphere of radius R and whose edges are great-circle arcs of it (the sphere is
+// the independent truth), and a flat grid of straight lines.
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace tolvane_test {
+
+// The arrays create_g2_multi_patch_surface takes.
+struct NetworkArrays {
+    std::vector<int> curve_ids;
+    std::vector<double> points;
+    std::vector<int> point_counts;
+    std::vector<int> endpoints;
+
+    int create(int* surface) const
+    {
+        return create_g2_multi_patch_surface(curve_ids.data(), static_cast<int>(curve_ids.size()), points.data(),
+                                             point_counts.data(), endpoints.data(), surface);
+    }
+
+    void add(int curve, const Eigen::Vector3d& from, const Eigen::Vector3d& to, int start_node, int end_node)
+    {
+        ASSERT_GT(curve, 0);
+        curve_ids.push_back(curve);
+        points.insert(points.end(), {from.x(), from.y(), from.z(), to.x(), to.y(), to.z()});
+        point_counts.push_back(2);
+        endpoints.insert(endpoints.end(), {start_node, end_node});
+    }
+};
+
+// Great-circle arcs between the given vertices (scaled onto the sphere) for every pair of them at
+// the polyhedron's edge length.
+inline NetworkArrays sphericalPolyhedron(std::vector<Eigen::Vector3d> vertices, double radius)
+{
+    double edge = 1e300;
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        for (std::size_t j = i + 1; j < vertices.size(); ++j)
+            edge = std::min(edge, (vertices[i] - vertices[j]).norm());
+    NetworkArrays network;
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        for (std::size_t j = i + 1; j < vertices.size(); ++j)
+            if ((vertices[i] - vertices[j]).norm() < edge * (1 + 1e-9)) {
+                const Eigen::Vector3d a = radius * vertices[i].normalized();
+                const Eigen::Vector3d b = radius * vertices[j].normalized();
+                const Eigen::Vector3d normal = a.cross(b);
+                network.add(create_curve_arc_from_points(0, 0, 0, a.x(), a.y(), a.z(), b.x(), b.y(), b.z(),
+                                                         normal.x(), normal.y(), normal.z()),
+                            a, b, static_cast<int>(i) + 1, static_cast<int>(j) + 1);
+            }
+    return network;
+}
+
+inline std::vector<Eigen::Vector3d> cubeVertices()
+{
+    std::vector<Eigen::Vector3d> vertices;
+    for (int x : {-1, 1})
+        for (int y : {-1, 1})
+            for (int z : {-1, 1})
+                vertices.emplace_back(x, y, z);
+    return vertices;
+}
+
+inline std::vector<Eigen::Vector3d> dodecahedronVertices()
+{
+    const double phi = (1 + std::sqrt(5.0)) / 2;
+    std::vector<Eigen::Vector3d> vertices = cubeVertices();
+    for (int a : {-1, 1})
+        for (int b : {-1, 1}) {
+            vertices.emplace_back(0, a / phi, b * phi);
+            vertices.emplace_back(a / phi, b * phi, 0);
+            vertices.emplace_back(a * phi, 0, b / phi);
+        }
+    return vertices;
+}
+
+// A rows × columns grid of unit squares in the plane z = 0, nodes numbered row by row from 1.
+inline NetworkArrays flatGrid(int rows, int columns)
+{
+    NetworkArrays network;
+    auto node = [&](int i, int j) { return i * (columns + 1) + j + 1; };
+    auto at = [](int i, int j) { return Eigen::Vector3d(j, i, 0); };
+    for (int i = 0; i <= rows; ++i)
+        for (int j = 0; j <= columns; ++j) {
+            if (j < columns)
+                network.add(create_curve_line(j, i, 0, j + 1, i, 0), at(i, j), at(i, j + 1), node(i, j),
+                            node(i, j + 1));
+            if (i < rows)
+                network.add(create_curve_line(j, i, 0, j, i + 1, 0), at(i, j), at(i + 1, j), node(i, j),
+                            node(i + 1, j));
+        }
+    return network;
+}
+
+// Deletes the multi-patch surfaces a test made; the kernel's general clean-up leaves them alone.
+class MultiPatchTest : public RegistryTest {
+protected:
+    void TearDown() override
+    {
+        for (int handle : made_)
+            delete_g2_multi_patch_surface(handle);
+        RegistryTest::TearDown();
+    }
+
+    int make(const NetworkArrays& network)
+    {
+        int handle = 0;
+        EXPECT_EQ(network.create(&handle), 0);
+        made_.push_back(handle);
+        return handle;
+    }
+
+private:
+    std::vector<int> made_;
+};
+
+} // namespace tolvane_test
