@@ -69,6 +69,9 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
     double size = 1.0;
     long offset = 0;
     for (int i = 0; i < num_curves; ++i) {
+        if (endpoints[2 * i] == endpoints[2 * i + 1])
+            refuse("curve " + std::to_string(curve_ids[i]) + " starts and ends at node " +
+                   std::to_string(endpoints[2 * i]));
         if (point_counts[i] < 1)
             refuse("curve " + std::to_string(curve_ids[i]) + " has a point count of " +
                    std::to_string(point_counts[i]));
@@ -85,9 +88,6 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
             if (!added && (entry->second - position).norm() > 1e-6 * size)
                 refuse("node " + std::to_string(node) + " is given two positions");
         }
-        if (endpoints[2 * i] == endpoints[2 * i + 1])
-            refuse("curve " + std::to_string(curve_ids[i]) + " starts and ends at node " +
-                   std::to_string(endpoints[2 * i]));
     }
     CurveNetwork network;
     for (const auto& [id, position] : positions) {

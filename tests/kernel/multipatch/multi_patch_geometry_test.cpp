@@ -102,7 +102,7 @@ TEST_P(SpherePolyhedra, ReproduceTheCurvesAndMeetG2)
 INSTANTIATE_TEST_SUITE_P(OnASphere, SpherePolyhedra,
                          ::testing::Values(SphereCase{"cube", tolvane_test::cubeVertices, 6, 4},
                                            SphereCase{"dodecahedron", tolvane_test::dodecahedronVertices, 12, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A flat grid of squares: the outer boundary is no face, every patch is the plane itself, and the
 // tessellation's boundary vertices lie on the grid lines.
@@ -122,6 +122,37 @@ TEST_F(MultiPatchGeometry, FlatGridGivesPlanarPatches)
         EXPECT_LT(measure.max_curvature_jump, 1e-6);
     }
     EXPECT_EQ(s.find_patch_boundaries().size(), 7U);
+}
+
+// A saddle, where the curvature differs with the direction: the patches keep the grid lines,
+// stay close to the saddle and meet G2 along every interior line.
+TEST_F(MultiPatchGeometry, SaddleGridMeetsG2)
+{
+    constexpr double c = 0.3;
+    const int handle = make(tolvane_test::saddleGrid(c));
+    const MultiPatchSurface& s = surface(handle);
+    ASSERT_EQ(s.num_faces(), 4);
+    for (int face = 0; face < 4; ++face)
+        for (int i = 0; i <= 10; ++i)
+            for (int j = 0; j <= 10; ++j) {
+                const Eigen::Vector3d p = s.evaluate(face, i / 10.0, j / 10.0);
+                const double off_saddle = std::abs(p.z() - c * (p.x() * p.x() - p.y() * p.y()));
+                if (i == 0 || i == 10 || j == 0 || j == 10) {
+                    EXPECT_LT(off_saddle, 1e-12);
+                    EXPECT_LT(std::min(std::abs(p.x() - std::round(p.x())), std::abs(p.y() - std::round(p.y()))),
+                              1e-12);
+                } else {
+                    EXPECT_LT(off_saddle, 0.01);
+                }
+            }
+    const auto boundaries = s.find_patch_boundaries();
+    ASSERT_EQ(boundaries.size(), 4U);
+    for (const auto& boundary : boundaries) {
+        const auto measure = s.measure_boundary(boundary, 12);
+        EXPECT_LT(measure.max_gap, 1e-12);
+        EXPECT_LT(measure.max_normal_angle, 1e-7);
+        EXPECT_LT(measure.max_curvature_jump, 1e-5);
+    }
 }
 
 // The patch parameters of a five-sided face: the square's boundary lands on the pentagon's, its

@@ -103,6 +103,31 @@ inline NetworkArrays flatGrid(int rows, int columns)
     return network;
 }
 
+// A 2 × 2 grid on the saddle z = c (x² − y²) over [−1, 1]²: every grid line lies on the saddle
+// and is a quadratic Bézier curve exactly. Nodes numbered row by row from 1.
+inline NetworkArrays saddleGrid(double c)
+{
+    NetworkArrays network;
+    auto node = [](int i, int j) { return (i + 1) * 3 + j + 2; };
+    auto at = [c](double x, double y) { return Eigen::Vector3d(x, y, c * (x * x - y * y)); };
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            const double x = j;
+            const double y = i;
+            if (j < 1) {
+                const double points[] = {x, y, c * (x * x - y * y), x + 0.5, y, c * (x * (x + 1) - y * y),
+                                         x + 1, y, c * ((x + 1) * (x + 1) - y * y)};
+                network.add(create_curve_bezier(points, 3), at(x, y), at(x + 1, y), node(i, j), node(i, j + 1));
+            }
+            if (i < 1) {
+                const double points[] = {x, y, c * (x * x - y * y), x, y + 0.5, c * (x * x - y * (y + 1)),
+                                         x, y + 1, c * (x * x - (y + 1) * (y + 1))};
+                network.add(create_curve_bezier(points, 3), at(x, y), at(x, y + 1), node(i, j), node(i + 1, j));
+            }
+        }
+    return network;
+}
+
 // Deletes the multi-patch surfaces a test made; the kernel's general clean-up leaves them alone.
 class MultiPatchTest : public RegistryTest {
 protected:

@@ -1,0 +1,186 @@
+// The G2 multi-patch functions of the flat interface: handles, tessellation layout and release,
+// and the refusal of bad input (code -1, nothing stored, nothing written, no handle used up).
+
+#include "interface/registry.h"
+#include "network_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+using tolvane_test::NetworkArrays;
+
+class MultiPatchInterface : public tolvane_test::MultiPatchTest {
+protected:
+    void SetUp() override
+    {
+        MultiPatchTest::SetUp();
+        cube = tolvane_test::sphericalPolyhedron(tolvane_test::cubeVertices(), 1.5);
+    }
+
+    NetworkArrays cube;
+
+    static std::string lastError()
+    {
+        char buffer[256] = {};
+        get_last_error(buffer, sizeof buffer);
+        return buffer;
+    }
+};
+
+TEST_F(MultiPatchInterface, HandlesComeFromTheSurfaceCounterAndAreTheirOwn)
+{
+    const int plain = create_surface_sphere(0, 0, 0, 1);
+    const int handle = make(cube);
+    EXPECT_GT(handle, plain);
+    EXPECT_LT(handle, 50000);
+    // The general surface functions do not know the number.
+    char info[128] = {};
+    EXPECT_LT(get_surface_info(handle, info, sizeof info), 1);
+    // Evaluation lands on the face's patch, which passes through the curve at its side.
+    double point[3] = {};
+    ASSERT_EQ(evaluate_g2_multi_patch_surface(handle, 0, 0.5, 0.0, point), 0);
+    EXPECT_NEAR(std::hypot(point[0], point[1], point[2]), 1.5, 1e-9);
+    EXPECT_EQ(delete_g2_multi_patch_surface(handle), 0);
+    EXPECT_EQ(delete_g2_multi_patch_surface(handle), -1);
+    int patches = -7;
+    int faces = -7;
+    EXPECT_EQ(get_g2_multi_patch_info(handle, &patches, &faces), -1);
+    EXPECT_EQ(patches, -7);
+}
+
+// Resolution r gives r² vertices and 2 (r − 1)² triangles per face, indices raised past the faces
+// before; both arrays go back through the release function (ASan's leak check watches this).
+TEST_F(MultiPatchInterface, TessellationLayoutAndRelease)
+{
+    const int handle = make(cube);
+    for (int resolution : {2, 10}) {
+        double* vertices = nullptr;
+        int* triangles = nullptr;
+        int vertex_count = -1;
+        int triangle_count = -1;
+        ASSERT_EQ(tessellate_g2_multi_patch_surface(handle, resolution, &vertices, &vertex_count, &triangles,
+                                                    &triangle_count),
+                  0);
+        EXPECT_EQ(vertex_count, 6 * resolution * resolution);
+        EXPECT_EQ(triangle_count, 6 * 2 * (resolution - 1) * (resolution - 1));
+        const int per_face = resolution * resolution;
+        const int triangles_per_face = 2 * (resolution - 1) * (resolution - 1);
+        for (int t = 0; t < triangle_count; ++t)
+            for (int c = 0; c < 3; ++c) {
+                const int index = triangles[3 * t + c];
+                EXPECT_EQ(index / per_face, t / triangles_per_face);
+            }
+        for (int v = 0; v < vertex_count; ++v)
+            EXPECT_NEAR(std::hypot(vertices[3 * v], vertices[3 * v + 1], vertices[3 * v + 2]), 1.5, 0.015);
+        free_g2_multi_patch_tessellation(vertices, triangles);
+    }
+    double* vertices = reinterpret_cast<double*>(&vertices);
+    int* triangles = nullptr;
+    int vertex_count = -1;
+    int triangle_count = -1;
+    ASSERT_EQ(tessellate_g2_multi_patch_surface(handle, 0, &vertices, &vertex_count, &triangles, &triangle_count), 0);
+    EXPECT_EQ(vertex_count, 0);
+    EXPECT_EQ(triangle_count, 0);
+    EXPECT_EQ(vertices, nullptr);
+    free_g2_multi_patch_tessellation(vertices, triangles);
+    free_g2_multi_patch_tessellation(nullptr, nullptr);
+}
+
+// Every refusal returns -1, leaves the output and the last error alone, stores nothing and uses
+// no surface number.
+TEST_F(MultiPatchInterface, RefusesBadInput)
+{
+    const int handle = make(cube);
+    const int before = orn_internal::getNextSurfaceId();
+    char ignored[8];
+    get_surface_info(12345, ignored, sizeof ignored); // leaves some last error to keep
+    const std::string error = lastError();
+
+    auto with = [&](const std::function<void(NetworkArrays&)>& change) {
+        NetworkArrays copy = cube;
+        change(copy);
+        return copy;
+    };
+    const NetworkArrays unconnected = with([](NetworkArrays& n) { n.endpoints[1] = 99; });
+    const NetworkArrays self_loop = with([](NetworkArrays& n) { n.endpoints[1] = n.endpoints[0]; });
+    const NetworkArrays unknown_curve = with([](NetworkArrays& n) { n.curve_ids[3] = 29999; });
+    const NetworkArrays repeated_curve = with([](NetworkArrays& n) { n.curve_ids[3] = n.curve_ids[2]; });
+    const NetworkArrays zero_points = with([](NetworkArrays& n) { n.point_counts[0] = 0; });
+    const NetworkArrays moved_curve = with([](NetworkArrays& n) { n.curve_ids[0] = create_curve_line(5, 5, 5, 6, 6, 6); });
+    const NetworkArrays not_finite = with([](NetworkArrays& n) { n.points[1] = std::nan(""); });
+    NetworkArrays triangle;
+    triangle.add(create_curve_line(0, 0, 0, 1, 0, 0), {0, 0, 0}, {1, 0, 0}, 1, 2);
+    triangle.add(create_curve_line(1, 0, 0, 0, 1, 0), {1, 0, 0}, {0, 1, 0}, 2, 3);
+    triangle.add(create_curve_line(0, 1, 0, 0, 0, 0), {0, 1, 0}, {0, 0, 0}, 3, 1);
+    NetworkArrays two_sided;
+    two_sided.add(create_curve_line(0, 0, 0, 1, 0, 0), {0, 0, 0}, {1, 0, 0}, 1, 2);
+    const double bow[] = {1, 0, 0, 0.5, 1, 0, 0, 0, 0};
+    two_sided.add(create_curve_bezier(bow, 3), {1, 0, 0}, {0, 0, 0}, 2, 1);
+    const int n = static_cast<int>(cube.curve_ids.size());
+
+    const struct {
+        const char* what;
+        std::function<int(int*)> call;
+    } cases[] = {
+        {"null curve ids", [&](int* out) { return create_g2_multi_patch_surface(nullptr, n, cube.points.data(), cube.point_counts.data(), cube.endpoints.data(), out); }},
+        {"null points", [&](int* out) { return create_g2_multi_patch_surface(cube.curve_ids.data(), n, nullptr, cube.point_counts.data(), cube.endpoints.data(), out); }},
+        {"null counts", [&](int* out) { return create_g2_multi_patch_surface(cube.curve_ids.data(), n, cube.points.data(), nullptr, cube.endpoints.data(), out); }},
+        {"null endpoints", [&](int* out) { return create_g2_multi_patch_surface(cube.curve_ids.data(), n, cube.points.data(), cube.point_counts.data(), nullptr, out); }},
+        {"null output", [&](int*) { return cube.create(nullptr); }},
+        {"no curves", [&](int* out) { return create_g2_multi_patch_surface(cube.curve_ids.data(), 0, cube.points.data(), cube.point_counts.data(), cube.endpoints.data(), out); }},
+        {"negative count", [&](int* out) { return create_g2_multi_patch_surface(cube.curve_ids.data(), -2, cube.points.data(), cube.point_counts.data(), cube.endpoints.data(), out); }},
+        {"unconnected curve", [&](int* out) { return unconnected.create(out); }},
+        {"curve from a node to itself", [&](int* out) { return self_loop.create(out); }},
+        {"unknown curve", [&](int* out) { return unknown_curve.create(out); }},
+        {"curve listed twice", [&](int* out) { return repeated_curve.create(out); }},
+        {"point count 0", [&](int* out) { return zero_points.create(out); }},
+        {"curve off its nodes", [&](int* out) { return moved_curve.create(out); }},
+        {"point not finite", [&](int* out) { return not_finite.create(out); }},
+        {"three-sided face", [&](int* out) { return triangle.create(out); }},
+        {"two-sided face", [&](int* out) { return two_sided.create(out); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int out = -7;
+        EXPECT_EQ(c.call(&out), -1);
+        EXPECT_EQ(out, -7);
+        EXPECT_EQ(orn_internal::getNextSurfaceId(), before);
+    }
+
+    double point[3] = {7, 7, 7};
+    EXPECT_EQ(evaluate_g2_multi_patch_surface(handle + 1, 0, 0.5, 0.5, point), -1);
+    EXPECT_EQ(evaluate_g2_multi_patch_surface(handle, 6, 0.5, 0.5, point), -1);
+    EXPECT_EQ(evaluate_g2_multi_patch_surface(handle, -1, 0.5, 0.5, point), -1);
+    EXPECT_EQ(evaluate_g2_multi_patch_surface(handle, 0, 1.5, 0.5, point), -1);
+    EXPECT_EQ(evaluate_g2_multi_patch_surface(handle, 0, 0.5, std::nan(""), point), -1);
+    EXPECT_EQ(evaluate_g2_multi_patch_surface(handle, 0, 0.5, 0.5, nullptr), -1);
+    EXPECT_EQ(point[0], 7);
+
+    int count = -7;
+    EXPECT_EQ(get_g2_multi_patch_info(handle, nullptr, &count), -1);
+    EXPECT_EQ(count, -7);
+
+    double* vertices = nullptr;
+    int* triangles = nullptr;
+    int triangle_count = -7;
+    EXPECT_EQ(tessellate_g2_multi_patch_surface(handle, 1, &vertices, &count, &triangles, &triangle_count), -1);
+    EXPECT_EQ(tessellate_g2_multi_patch_surface(handle + 1, 4, &vertices, &count, &triangles, &triangle_count), -1);
+    EXPECT_EQ(tessellate_g2_multi_patch_surface(handle, 4, nullptr, &count, &triangles, &triangle_count), -1);
+    EXPECT_EQ(tessellate_g2_multi_patch_surface(handle, 4, &vertices, &count, &triangles, nullptr), -1);
+    EXPECT_EQ(vertices, nullptr);
+    EXPECT_EQ(count, -7);
+    EXPECT_EQ(delete_g2_multi_patch_surface(handle + 1), -1);
+
+    EXPECT_EQ(lastError(), error);
+    int patches = 0;
+    int faces = 0;
+    EXPECT_EQ(get_g2_multi_patch_info(handle, &patches, &faces), 0);
+    EXPECT_EQ(faces, 6);
+}
+
+} // namespace
