@@ -12,6 +12,19 @@ using binding_support::query;
 
 namespace {
 
+// The two arrays a multi-patch tessellation hands over: the kernel allocated them, and they go
+// back to it however the copy out of them ends.
+struct KernelMeshArrays {
+    explicit KernelMeshArrays(const KernelApi& kernel) : api(kernel) {}
+    KernelMeshArrays(const KernelMeshArrays&) = delete;
+    KernelMeshArrays& operator=(const KernelMeshArrays&) = delete;
+    ~KernelMeshArrays() { api.free_g2_multi_patch_tessellation(vertices, triangles); }
+
+    const KernelApi& api;
+    double* vertices = nullptr;
+    int* triangles = nullptr;
+};
+
 // Buffer sizes of a resolution x resolution grid: vertices and the six indices of two triangles per cell.
 struct GridCapacity {
     int vertices;
@@ -218,21 +231,22 @@ std::optional<SurfaceTessellation> SafeTolvane::_get_trimmed_surface_tessellatio
 
 std::optional<SurfaceTessellation> SafeTolvane::tessellate_g2_multi_patch_surface(int surface_id, int resolution)
 {
-    const KernelApi* api = api_with({"tessellate_g2_multi_patch_surface"});
+    const KernelApi* api = api_with({"tessellate_g2_multi_patch_surface", "free_g2_multi_patch_tessellation"});
     if (api == nullptr) {
         return std::nullopt;
     }
     return query<std::optional<SurfaceTessellation>>(
         "surface", "Exception in tessellate_g2_multi_patch_surface: ", [&]() -> std::optional<SurfaceTessellation> {
-            double* vertices = nullptr;
+            KernelMeshArrays arrays(*api);
             int vertex_count = 0;
-            int* triangles = nullptr;
             int triangle_count = 0;
-            if (api->tessellate_g2_multi_patch_surface(surface_id, resolution, &vertices, &vertex_count, &triangles,
-                                                       &triangle_count) != 0) {
+            if (api->tessellate_g2_multi_patch_surface(surface_id, resolution, &arrays.vertices, &vertex_count,
+                                                       &arrays.triangles, &triangle_count) != 0) {
                 return std::nullopt;
             }
-            // The kernel allocates both arrays itself; only counts it backs with an array are read.
+            const double* vertices = arrays.vertices;
+            const int* triangles = arrays.triangles;
+            // Only counts the kernel backs with an array are read.
             if (vertex_count < 0 || triangle_count < 0 || (vertex_count > 0 && vertices == nullptr) ||
                 (triangle_count > 0 && triangles == nullptr)) {
                 throw std::out_of_range("the kernel reported " + std::to_string(vertex_count) + " vertices and " +

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
+
 #include <string_view>
 #include <vector>
 
@@ -206,6 +208,12 @@ TEST_F(PartialKernel, MultiPatchSurfacesAreRoutedByKindAndClearedWithTheSurfaces
     ASSERT_TRUE(multi_patch);
     EXPECT_EQ(multi_patch->vertices.rows(), 4);
     EXPECT_EQ(multi_patch->triangles.rows(), 2);
+    // The kernel's arrays went back to it once copied.
+    void* library = dlopen(binding->library()->path().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    const auto arrays_out = reinterpret_cast<int (*)()>(dlsym(library, "partial_kernel_multi_patch_arrays_out"));
+    ASSERT_NE(arrays_out, nullptr);
+    EXPECT_EQ(arrays_out(), 0);
     // Any other surface handle goes to the ordinary tessellator.
     EXPECT_EQ(binding->get_surface_tessellation(40002, 4)->vertices.rows(), 3);
 

@@ -72,16 +72,15 @@ int tessellate_surface(int, int resolution, double* vertices, int* vertex_count,
     return 0;
 }
 
-// One multi-patch surface, 40001, in a table of its own: a single quad of four vertices. The
-// kernel's header does not declare this family yet.
+// One multi-patch surface, 40001, in a table of its own: a single quad of four vertices, handed
+// out in new arrays that must come back through the release function.
 namespace {
 bool multi_patch_stored = true;
+int multi_patch_arrays_out = 0;
 }
 
-TOLVANE_API int get_g2_multi_patch_info(int surface, int* patches, int* faces);
-TOLVANE_API int tessellate_g2_multi_patch_surface(int surface, int resolution, double** vertices, int* vertex_count,
-                                                  int** triangles, int* triangle_count);
-TOLVANE_API int delete_g2_multi_patch_surface(int surface);
+// How many tessellation array pairs are handed out and not yet released; for the tests.
+TOLVANE_API int partial_kernel_multi_patch_arrays_out(void) { return multi_patch_arrays_out; }
 
 int get_g2_multi_patch_info(int surface, int* patches, int* faces)
 {
@@ -99,13 +98,21 @@ int tessellate_g2_multi_patch_surface(int surface, int, double** vertices, int* 
     if (surface != 40001 || !multi_patch_stored) {
         return -1;
     }
-    static double quad[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
-    static int halves[] = {0, 1, 2, 0, 2, 3};
-    *vertices = quad;
+    *vertices = new double[12]{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
     *vertex_count = 4;
-    *triangles = halves;
+    *triangles = new int[6]{0, 1, 2, 0, 2, 3};
     *triangle_count = 2;
+    ++multi_patch_arrays_out;
     return 0;
+}
+
+void free_g2_multi_patch_tessellation(double* vertices, int* triangles)
+{
+    if (vertices != nullptr) {
+        --multi_patch_arrays_out;
+    }
+    delete[] vertices;
+    delete[] triangles;
 }
 
 // The surface counter has handed out 40000 to 40002.
