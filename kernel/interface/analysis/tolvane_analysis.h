@@ -115,4 +115,50 @@ TOLVANE_API int find_compatible_edges(int* surface_handles, int num_surfaces, do
                                       double angle_tolerance, int max_matches, int* surface1_handles,
                                       int* surface2_handles, int* edge1_types, int* edge2_types, double* scores);
 
+/* --- Surface networks and their joining ------------------------------------------------------ */
+/* A network lists surfaces (by handle; it keeps them alive) and, once its topology is built, the  */
+/* matched pairs of their edges (connections, compatibility score at least minimum_score). Network */
+/* ids count from 1000 and are never reused. Surface indices are positions in the network. Codes   */
+/* of the registry functions: -2 invalid arguments (or, marking, no such unstitched connection),   */
+/* -1 an unknown network id or surface handle, -3 a failed build or an internal error. Optional    */
+/* outputs and arrays may be null; counts are limited by the capacities given.                     */
+TOLVANE_API int create_surface_network(int* surface_handles, int num_surfaces, int* network_id);
+TOLVANE_API int build_network_topology(int network_id, double position_tolerance, double angle_tolerance,
+                                       double minimum_score);
+TOLVANE_API int analyze_surface_network(int network_id, int* total_surfaces, int* total_connections,
+                                        int* boundary_surfaces, int* isolated_surfaces, double* average_compatibility,
+                                        double* min_compatibility, double* max_gap, int* is_manifold, int* has_gaps);
+TOLVANE_API int find_network_boundary_edges(int network_id, int max_edges, int* surface_indices, int* edge_types);
+TOLVANE_API int get_surface_connections(int network_id, int surface_index, int max_connections,
+                                        int* neighbour_indices, int* own_edges, int* neighbour_edges, double* scores,
+                                        double* gaps, int* stitched);
+TOLVANE_API int mark_connection_stitched(int network_id, int surface1_index, int surface2_index);
+TOLVANE_API int destroy_surface_network(int network_id);
+
+/* Stitches and joining. Every output is required (-1 otherwise); -3 an unknown surface handle or  */
+/* network id; -4 a network whose topology is not built, a failed operation or an internal error.  */
+/* A stitch is stored: result_handle is its surface handle; max_deviation is the largest distance  */
+/* of the two edges' samples from it, surface_area its integrated area. G0: the ruled surface      */
+/* between the two boundary curves; G1: the G2 blend at first order (edges failing the G1          */
+/* comparison get a G0 stitch). Continuity 2 uses the blend at second order. Filling a gap with an */
+/* RBF N-sided patch is not available: fill_gap_with_rbf and gap filling report -4.                 */
+TOLVANE_API int create_g0_stitch(int surface1, int surface2, int edge1, int edge2, double tolerance,
+                                 int* result_handle, double* max_deviation, double* surface_area);
+TOLVANE_API int create_g1_stitch(int surface1, int surface2, int edge1, int edge2, double position_tolerance,
+                                 double angle_tolerance, int* result_handle, double* max_deviation,
+                                 double* surface_area);
+TOLVANE_API int stitch_network_connections(int network_id, int continuity, double position_tolerance,
+                                           double angular_tolerance, int* stitched_count, double* total_area);
+/* The number of gaps written (groups of three or more free edges), at most max_gaps. */
+TOLVANE_API int identify_surface_gaps(int network_id, double tolerance, int max_gaps, int* complexities,
+                                      double* areas, int* requires_rbf);
+TOLVANE_API int fill_gap_with_rbf(int network_id, int gap_index, int continuity, double tolerance,
+                                  int* result_handle, double* max_deviation, double* surface_area);
+TOLVANE_API int perform_complete_joining(int network_id, int continuity, int enable_gap_filling,
+                                         double position_tolerance, double angular_tolerance,
+                                         int* connections_stitched, int* gaps_filled, double* total_area);
+/* problematic_connections counts connections scoring below 0.5. */
+TOLVANE_API int assess_joining_readiness(int network_id, int* is_ready, int* compatible_connections,
+                                         int* problematic_connections, int* gaps_requiring_rbf);
+
 #endif

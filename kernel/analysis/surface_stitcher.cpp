@@ -1,0 +1,252 @@
+#include "analysis/surface_stitcher.h"
+
+#include "foundation/debug_output.h"
+#include "interface/registry.h"
+#include "interface/surface_area.h"
+#include "interface/surface_curve_extraction.h"
+#include "interface/tolvane.h"
+#include "surfaces/ruled_surface.h"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <limits>
+#include <string>
+
+namespace orn::surface_joining {
+
+namespace {
+
+constexpr int kStitchSamples = 20;
+
+// The exact boundary curve of one edge, running the way the edge is sampled.
+std::unique_ptr<orn::geometry::Curve> edgeCurve(const orn::geometry::Surface& surface, SurfaceEdgeType edge)
+{
+    const orn::geometry::ParameterDomain d = surface.getParameterDomain();
+    switch (edge) {
+    case U_MIN:
+        return orn_internal::extractIsoCurve(surface, true, d.uMin);
+    case U_MAX:
+        return orn_internal::extractIsoCurve(surface, true, d.uMax);
+    case V_MIN:
+        return orn_internal::extractIsoCurve(surface, false, d.vMin);
+    case V_MAX:
+        return orn_internal::extractIsoCurve(surface, false, d.vMax);
+    }
+    return nullptr;
+}
+
+// Largest distance of the edges' samples from the stitch.
+double deviationFrom(const orn::geometry::Surface& stitch, const SurfaceEdge& a, const SurfaceEdge& b)
+{
+    double worst = 0.0;
+    for (const SurfaceEdge* edge : {&a, &b})
+        for (const foundation::Point3D& p : edge->points) {
+            const auto [u, v] = stitch.getClosestParameter(p);
+            worst = std::max(worst, (stitch.evaluate(u, v) - p).norm());
+        }
+    return worst;
+}
+
+// Stores the stitch and fills the measured fields.
+void completeStitch(StitchingResult& result, std::shared_ptr<orn::geometry::Surface> stitch, int handle,
+                    ContinuityLevel level, const SurfaceEdge& a, const SurfaceEdge& b)
+{
+    result.stitching_surface = std::move(stitch);
+    result.stitching_handle = handle;
+    result.achieved_continuity = level;
+    result.max_deviation = deviationFrom(*result.stitching_surface, a, b);
+    result.surface_area = orn_internal::integrateSurfaceArea(*result.stitching_surface, 1e-6).area;
+    result.success = true;
+}
+
+// The registry handle of a surface, 0 when it is no longer stored.
+int handleOf(const std::shared_ptr<orn::geometry::Surface>& surface)
+{
+    for (const auto& [handle, stored] : orn_internal::getSurfaceRegistry())
+        if (stored == surface)
+            return handle;
+    return 0;
+}
+
+// Blend boundaries count 0 v-min, 1 v-max, 2 u-min, 3 u-max.
+int blendBoundary(SurfaceEdgeType edge)
+{
+    return edge == U_MIN ? 2 : edge == U_MAX ? 3 : edge == V_MIN ? 0 : 1;
+}
+
+} // namespace
+
+StitchingResult SurfaceStitcher::create_g0_stitch(const std::shared_ptr<orn::geometry::Surface>& surface1,
+                                                  const std::shared_ptr<orn::geometry::Surface>& surface2,
+                                                  SurfaceEdgeType edge1, SurfaceEdgeType edge2, double tolerance)
+{
+    StitchingResult result;
+    try {
+        foundation::debugLog() << "🔧 Creating G0 stitching surface...\n";
+        const auto a = EdgeAnalyzer::create_sampled_edge(surface1, edge1, kStitchSamples);
+        const auto b = EdgeAnalyzer::create_sampled_edge(surface2, edge2, kStitchSamples);
+        if (!a || !b) {
+            result.error_message = "Failed to sample surface edges";
+            return result;
+        }
+        const auto compatibility = EdgeAnalyzer::analyze_edge_compatibility(*a, *b, tolerance, 0.001);
+        if (!compatibility.is_compatible) {
+            result.error_message = "Edges are not compatible for G0 stitching";
+            return result;
+        }
+        auto first = edgeCurve(*surface1, edge1);
+        auto second = edgeCurve(*surface2, edge2);
+        // The ruling joins points at the same fraction of both edges, as the samples pair them.
+        auto stitch = std::make_shared<orn::geometry::RuledSurface>(std::move(first), std::move(second));
+        const int handle = orn_internal::storeSurface(stitch);
+        completeStitch(result, stitch, handle, ContinuityLevel::G0, *a, *b);
+        foundation::debugLog() << "✅ G0 stitching surface created successfully\n   Max deviation: "
+                               << result.max_deviation << "\n   Surface area: " << result.surface_area << '\n';
+    } catch (const std::exception& error) {
+        result = StitchingResult();
+        result.error_message = error.what();
+        std::cerr << "❌ G0 stitching failed: " << error.what() << '\n';
+    }
+    return result;
+}
+
+StitchingResult SurfaceStitcher::create_g1_stitch(const std::shared_ptr<orn::geometry::Surface>& surface1,
+                                                  const std::shared_ptr<orn::geometry::Surface>& surface2,
+                                                  SurfaceEdgeType edge1, SurfaceEdgeType edge2,
+                                                  double position_tolerance, double angle_tolerance)
+{
+    return create_blend_stitch(surface1, surface2, edge1, edge2, position_tolerance, angle_tolerance,
+                               ContinuityLevel::G1);
+}
+
+StitchingResult SurfaceStitcher::create_g2_stitch(const std::shared_ptr<orn::geometry::Surface>& surface1,
+                                                  const std::shared_ptr<orn::geometry::Surface>& surface2,
+                                                  SurfaceEdgeType edge1, SurfaceEdgeType edge2,
+                                                  double position_tolerance, double angle_tolerance)
+{
+    return create_blend_stitch(surface1, surface2, edge1, edge2, position_tolerance, angle_tolerance,
+                               ContinuityLevel::G2);
+}
+
+StitchingResult SurfaceStitcher::create_blend_stitch(const std::shared_ptr<orn::geometry::Surface>& surface1,
+                                                     const std::shared_ptr<orn::geometry::Surface>& surface2,
+                                                     SurfaceEdgeType edge1, SurfaceEdgeType edge2,
+                                                     double position_tolerance, double angle_tolerance,
+                                                     ContinuityLevel level)
+{
+    StitchingResult result;
+    try {
+        foundation::debugLog() << "🔧 Creating G" << static_cast<int>(level) << " stitching surface...\n";
+        const auto a = EdgeAnalyzer::create_sampled_edge(surface1, edge1, kStitchSamples);
+        const auto b = EdgeAnalyzer::create_sampled_edge(surface2, edge2, kStitchSamples);
+        if (!a || !b) {
+            result.error_message = "Failed to sample surface edges for G" + std::to_string(static_cast<int>(level)) + " stitching";
+            return result;
+        }
+        const auto compatibility =
+            EdgeAnalyzer::analyze_edge_compatibility(*a, *b, position_tolerance, angle_tolerance);
+        if (!compatibility.is_compatible) {
+            foundation::debugLog() << "⚠️ G" << static_cast<int>(level) << " compatibility failed, attempting G0 fallback...\n";
+            return create_g0_stitch(surface1, surface2, edge1, edge2, position_tolerance);
+        }
+        const int handle1 = handleOf(surface1);
+        const int handle2 = handleOf(surface2);
+        if (handle1 == 0 || handle2 == 0) {
+            result.error_message = "A surface of the stitch is no longer stored";
+            return result;
+        }
+        // The blend spans the distance between the edges' middles, at least the tolerance.
+        const double span = std::max(position_tolerance, (a->points[kStitchSamples / 2] - b->points[kStitchSamples / 2]).norm());
+        const int blend = create_g2_blend_surface(handle1, blendBoundary(edge1), handle2, blendBoundary(edge2),
+                                                  kStitchSamples, span, static_cast<int>(level));
+        if (blend <= 0) {
+            result.error_message = "Failed to create G" + std::to_string(static_cast<int>(level)) +
+                                   " blend stitching surface";
+            return result;
+        }
+        completeStitch(result, orn_internal::getSurfaceShared<orn::geometry::Surface>(blend), blend, level, *a, *b);
+    } catch (const std::exception& error) {
+        result = StitchingResult();
+        result.error_message = error.what();
+        std::cerr << "❌ G" << static_cast<int>(level) << " stitching failed: " << error.what() << '\n';
+    }
+    return result;
+}
+
+std::vector<StitchingResult> SurfaceStitcher::stitch_network_connections(
+    const std::shared_ptr<SurfaceNetwork>& network, ContinuityLevel target, double position_tolerance,
+    double angle_tolerance)
+{
+    std::vector<StitchingResult> results;
+    if (!network || !network->is_topology_built()) {
+        std::cerr << "❌ Invalid network or topology not built\n";
+        return results;
+    }
+    for (int i = 0; i < network->get_surface_count(); ++i)
+        for (const SurfaceConnection& c : network->get_surface_connections(i)) {
+            if (c.surface1_index != i)
+                continue;
+            const auto first = network->get_surface(c.surface1_index);
+            const auto second = network->get_surface(c.surface2_index);
+            StitchingResult result =
+                target == ContinuityLevel::G0
+                    ? create_g0_stitch(first, second, c.edge1, c.edge2, position_tolerance)
+                    : create_blend_stitch(first, second, c.edge1, c.edge2, position_tolerance, angle_tolerance, target);
+            if (result.success)
+                network->mark_connection_stitched(c.surface1_index, c.surface2_index);
+            results.push_back(std::move(result));
+        }
+    return results;
+}
+
+std::vector<SurfaceGap> SurfaceStitcher::identify_surface_gaps(const std::shared_ptr<SurfaceNetwork>& network)
+{
+    std::vector<SurfaceGap> gaps;
+    if (!network || !network->is_topology_built())
+        return gaps;
+    for (const FreeEdgeGroup& group : network->find_gaps()) {
+        SurfaceGap gap;
+        gap.boundary_edges = group;
+        gap.complexity = static_cast<int>(group.size());
+        gap.requires_rbf = gap.complexity >= 3;
+        for (const FreeEdge& edge : group)
+            if (auto sampled = EdgeAnalyzer::create_sampled_edge(network->get_surface(edge.first), edge.second, 15))
+                gap.edge_samples.push_back(std::move(sampled));
+        gap.estimated_area = estimate_gap_area(gap);
+        gaps.push_back(std::move(gap));
+    }
+    return gaps;
+}
+
+double SurfaceStitcher::estimate_gap_area(const SurfaceGap& gap)
+{
+    if (gap.edge_samples.size() < 3)
+        return 0.0;
+    double lowest_x = std::numeric_limits<double>::infinity();
+    double lowest_y = lowest_x;
+    double highest_x = -lowest_x;
+    double highest_y = -lowest_x;
+    for (const auto& edge : gap.edge_samples)
+        for (const foundation::Point3D& p : edge->points) {
+            lowest_x = std::min(lowest_x, p.x());
+            highest_x = std::max(highest_x, p.x());
+            lowest_y = std::min(lowest_y, p.y());
+            highest_y = std::max(highest_y, p.y());
+        }
+    return std::abs((highest_x - lowest_x) * (highest_y - lowest_y));
+}
+
+StitchingResult SurfaceStitcher::fill_gap_with_rbf(const SurfaceGap& gap, ContinuityLevel target, double tolerance)
+{
+    StitchingResult result;
+    if (!gap.requires_rbf)
+        result.error_message = "Gap does not require RBF filling";
+    else if (gap.edge_samples.size() < 3)
+        result.error_message = "Insufficient boundary edges for RBF filling";
+    else
+        result.error_message = "RBF N-sided gap filling is not available";
+    return result;
+}
+
+} // namespace orn::surface_joining
