@@ -193,6 +193,7 @@ G1Result ContinuityAnalyzer::analyze_g1_continuity(int surface1, int surface2, c
         const Eigen::Vector3d& n1 = a.normal.asVector();
         const Eigen::Vector3d& n2 = b.normal.asVector();
         result.angle_deviations.push_back(std::atan2(n1.cross(n2).norm(), std::abs(n1.dot(n2))));
+        result.sample_points.push_back(a.point);
         result.tangents1.push_back(a.tangent);
         result.tangents2.push_back(b.tangent);
         result.normals1.push_back(a.normal);
@@ -226,6 +227,7 @@ G2Result ContinuityAnalyzer::analyze_g2_continuity(int surface1, int surface2, c
         const BoundarySample& a = pair.first[i];
         const BoundarySample& b = pair.second[i];
         const double orientation = a.normal.asVector().dot(b.normal.asVector()) < 0.0 ? -1.0 : 1.0;
+        result.sample_points.push_back(a.point);
         result.curvatures1.push_back(a.crossCurvature);
         result.curvatures2.push_back(orientation * b.crossCurvature);
         differences.push_back(std::abs(result.curvatures1.back() - result.curvatures2.back()));

@@ -57,6 +57,7 @@ struct G1Result {
     double average_angle = 0.0;
     double tolerance = 0.017453;
     std::vector<double> angle_deviations; // radians
+    std::vector<Point3D> sample_points;   // the first boundary's samples
     std::vector<Vector3D> tangents1;      // unit directions along the boundaries
     std::vector<Vector3D> tangents2;
     std::vector<Vector3D> normals1;
@@ -73,6 +74,7 @@ struct G2Result {
     double max_curvature_difference = 0.0;
     double average_curvature_difference = 0.0;
     double tolerance = 0.1;
+    std::vector<Point3D> sample_points; // the first boundary's samples
     std::vector<double> curvatures1;
     std::vector<double> curvatures2;
     std::vector<double> parameters;
