@@ -120,15 +120,6 @@ StitchingResult SurfaceStitcher::create_g1_stitch(const std::shared_ptr<orn::geo
                                ContinuityLevel::G1);
 }
 
-StitchingResult SurfaceStitcher::create_g2_stitch(const std::shared_ptr<orn::geometry::Surface>& surface1,
-                                                  const std::shared_ptr<orn::geometry::Surface>& surface2,
-                                                  SurfaceEdgeType edge1, SurfaceEdgeType edge2,
-                                                  double position_tolerance, double angle_tolerance)
-{
-    return create_blend_stitch(surface1, surface2, edge1, edge2, position_tolerance, angle_tolerance,
-                               ContinuityLevel::G2);
-}
-
 StitchingResult SurfaceStitcher::create_blend_stitch(const std::shared_ptr<orn::geometry::Surface>& surface1,
                                                      const std::shared_ptr<orn::geometry::Surface>& surface2,
                                                      SurfaceEdgeType edge1, SurfaceEdgeType edge2,

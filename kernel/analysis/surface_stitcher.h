@@ -46,11 +46,6 @@ public:
                                             const std::shared_ptr<orn::geometry::Surface>& surface2,
                                             SurfaceEdgeType edge1, SurfaceEdgeType edge2, double position_tolerance,
                                             double angle_tolerance);
-    // The blend at second order.
-    static StitchingResult create_g2_stitch(const std::shared_ptr<orn::geometry::Surface>& surface1,
-                                            const std::shared_ptr<orn::geometry::Surface>& surface2,
-                                            SurfaceEdgeType edge1, SurfaceEdgeType edge2, double position_tolerance,
-                                            double angle_tolerance);
     // One result per connection, in order of the connection's first surface.
     static std::vector<StitchingResult> stitch_network_connections(const std::shared_ptr<SurfaceNetwork>& network,
                                                                    ContinuityLevel target,

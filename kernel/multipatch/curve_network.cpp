@@ -8,6 +8,20 @@
 
 namespace tolvane::g2_system {
 
+namespace {
+
+template <typename Map>
+std::vector<int> keysOf(const Map& map)
+{
+    std::vector<int> keys;
+    keys.reserve(map.size());
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+} // namespace
+
 double VertexCurvatureData::normal_curvature_at_angle(double theta) const
 {
     const double c = std::cos(theta - lambda);
@@ -57,20 +71,12 @@ std::pair<int, int> CurveNetwork::get_curve_endpoints(int curve_id) const
 
 std::vector<int> CurveNetwork::get_curve_ids() const
 {
-    std::vector<int> ids;
-    ids.reserve(curves_.size());
-    for (const auto& entry : curves_)
-        ids.push_back(entry.first);
-    return ids;
+    return keysOf(curves_);
 }
 
 std::vector<int> CurveNetwork::get_node_ids() const
 {
-    std::vector<int> ids;
-    ids.reserve(nodes_.size());
-    for (const auto& entry : nodes_)
-        ids.push_back(entry.first);
-    return ids;
+    return keysOf(nodes_);
 }
 
 } // namespace tolvane::g2_system
