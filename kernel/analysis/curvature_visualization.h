@@ -41,7 +41,8 @@ struct VisualizationData {
     void clear();
 };
 
-enum ColorMapType { RAINBOW = 0, HEAT = 1, BLUE_RED = 2, GRAYSCALE = 3 };
+// Stored unchecked; a value outside the four maps colours with the rainbow map.
+enum ColorMapType : int { RAINBOW = 0, HEAT = 1, BLUE_RED = 2, GRAYSCALE = 3 };
 
 class CurvatureVisualization {
 public:
