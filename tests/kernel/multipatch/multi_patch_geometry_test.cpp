@@ -145,6 +145,16 @@ TEST_F(MultiPatchGeometry, SaddleGridMeetsG2)
                     EXPECT_LT(off_saddle, 0.01);
                 }
             }
+    // The vertex curvature solver at the saddle point: normal ±z, principal curvatures ±2c along
+    // the axes (signed against the normal).
+    const auto& centre = s.network().get_node(5);
+    EXPECT_NEAR(std::abs(centre.normal.z()), 1.0, 1e-12);
+    EXPECT_NEAR(centre.curvature.kappa1, 2 * c, 1e-9);
+    EXPECT_NEAR(centre.curvature.kappa2, -2 * c, 1e-9);
+    const double sign = centre.normal.z();
+    EXPECT_NEAR(centre.normal_curvature_towards(Eigen::Vector3d::UnitX()), sign * 2 * c, 1e-9);
+    EXPECT_NEAR(centre.normal_curvature_towards(Eigen::Vector3d::UnitY()), -sign * 2 * c, 1e-9);
+
     const auto boundaries = s.find_patch_boundaries();
     ASSERT_EQ(boundaries.size(), 4U);
     for (const auto& boundary : boundaries) {
