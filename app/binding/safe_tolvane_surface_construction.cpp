@@ -649,6 +649,22 @@ std::optional<GordonNetwork> gordon_network(const std::vector<int>& u_curve_hand
 
 } // namespace
 
+namespace {
+
+// A Gordon creator of the kernel: both take the network the same way.
+using GordonCreator = decltype(KernelApi::create_basic_gordon_surface);
+
+int gordon_surface(const KernelApi* api, std::string_view function, GordonCreator KernelApi::*creator,
+                   const CreatorTexts& texts, GordonNetwork& network)
+{
+    return created_handle(api, function, texts, [&](const KernelApi& kernel) {
+        return (kernel.*creator)(int(network.u_curves.size()), int(network.v_curves.size()), network.u_curves.data(),
+                                 network.v_curves.data(), network.u_parameters.data(), network.v_parameters.data());
+    });
+}
+
+} // namespace
+
 int SafeTolvane::create_basic_gordon_surface(const std::vector<int>& u_curve_handles,
                                              const std::vector<int>& v_curve_handles,
                                              const std::optional<std::vector<double>>& u_parameters,
@@ -658,16 +674,12 @@ int SafeTolvane::create_basic_gordon_surface(const std::vector<int>& u_curve_han
     if (!network) {
         return 0;
     }
-    return created_handle(api_with({"create_basic_gordon_surface"}), "create_basic_gordon_surface",
+    return gordon_surface(api_with({"create_basic_gordon_surface"}), "create_basic_gordon_surface",
+                          &KernelApi::create_basic_gordon_surface,
                           surface_texts("Created basic Gordon surface with handle: ",
                                         "Basic Gordon surface creation failed, handle: ",
                                         "Error creating basic Gordon surface: "),
-                          [&](const KernelApi& api) {
-                              return api.create_basic_gordon_surface(
-                                  int(network->u_curves.size()), int(network->v_curves.size()),
-                                  network->u_curves.data(), network->v_curves.data(), network->u_parameters.data(),
-                                  network->v_parameters.data());
-                          });
+                          *network);
 }
 
 int SafeTolvane::create_advanced_gordon_surface(const std::vector<int>& u_curve_handles,
@@ -680,16 +692,12 @@ int SafeTolvane::create_advanced_gordon_surface(const std::vector<int>& u_curve_
     if (!network) {
         return 0;
     }
-    return created_handle(api_with({"create_advanced_gordon_surface"}), "create_advanced_gordon_surface",
+    return gordon_surface(api_with({"create_advanced_gordon_surface"}), "create_advanced_gordon_surface",
+                          &KernelApi::create_advanced_gordon_surface,
                           surface_texts("Created advanced Gordon surface with handle: ",
                                         "Advanced Gordon surface creation failed, handle: ",
                                         "Error creating advanced Gordon surface: "),
-                          [&](const KernelApi& api) {
-                              return api.create_advanced_gordon_surface(
-                                  int(network->u_curves.size()), int(network->v_curves.size()),
-                                  network->u_curves.data(), network->v_curves.data(), network->u_parameters.data(),
-                                  network->v_parameters.data());
-                          });
+                          *network);
 }
 
 namespace {

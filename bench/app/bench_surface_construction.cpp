@@ -2,7 +2,7 @@
 // by side, on the real kernel library: the difference is what the binding costs per call (for the
 // grids that includes reordering the U-outer grid into the kernel's u-fastest array).
 
-#include "binding/safe_tolvane.h"
+#include "bench_kernel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,15 +12,9 @@
 
 namespace {
 
-SafeTolvane& binding()
-{
-    static SafeTolvane loaded({TOLVANE_LIBRARY_PATH});
-    return loaded;
-}
-
 const KernelApi& kernel()
 {
-    return binding().library()->api();
+    return bench_kernel().library()->api();
 }
 
 // Every created surface is deleted again in the loop, on both roads alike, so the registry stays small.
@@ -61,7 +55,7 @@ void BM_BsplineSurfaceWithKnots_Binding(benchmark::State& state)
     const PointRows grid = sheet();
     const std::vector<double> knots = clamped_knots();
     for (auto _ : state) {
-        drop(state, binding().create_bspline_surface_with_knots(grid, grid_size, grid_size, knots, knots, 3, 3));
+        drop(state, bench_kernel().create_bspline_surface_with_knots(grid, grid_size, grid_size, knots, knots, 3, 3));
     }
 }
 BENCHMARK(BM_BsplineSurfaceWithKnots_Binding)->Unit(benchmark::kMicrosecond);
@@ -89,7 +83,7 @@ void BM_BsplineSurfaceClamped_Binding(benchmark::State& state)
 {
     const PointRows grid = sheet();
     for (auto _ : state) {
-        drop(state, binding().create_bspline_surface(grid, grid_size, grid_size, 3, 3));
+        drop(state, bench_kernel().create_bspline_surface(grid, grid_size, grid_size, 3, 3));
     }
 }
 BENCHMARK(BM_BsplineSurfaceClamped_Binding)->Unit(benchmark::kMicrosecond);
@@ -116,7 +110,7 @@ void BM_CurveTessellation100_Binding(benchmark::State& state)
 {
     const int curve = wave_curve();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(binding().get_curve_tessellation(curve, 100));
+        benchmark::DoNotOptimize(bench_kernel().get_curve_tessellation(curve, 100));
     }
     kernel().delete_curve(curve);
 }
@@ -151,7 +145,7 @@ void BM_Loft10_Binding(benchmark::State& state)
 {
     const std::vector<int> curves = sections();
     for (auto _ : state) {
-        drop(state, binding().create_loft_surface(curves));
+        drop(state, bench_kernel().create_loft_surface(curves));
     }
 }
 BENCHMARK(BM_Loft10_Binding)->Unit(benchmark::kMicrosecond);
@@ -182,7 +176,7 @@ void BM_Gordon6x6_Binding(benchmark::State& state)
 {
     const auto [u_curves, v_curves] = network();
     for (auto _ : state) {
-        drop(state, binding().create_basic_gordon_surface(u_curves, v_curves));
+        drop(state, bench_kernel().create_basic_gordon_surface(u_curves, v_curves));
     }
 }
 BENCHMARK(BM_Gordon6x6_Binding)->Unit(benchmark::kMicrosecond);
