@@ -375,6 +375,74 @@ TEST_F(SurfaceConstruction, ATransposedSurfaceSwapsItsParameters)
     EXPECT_FALSE(binding->transpose_bspline_surface(49999));
 }
 
+// --- Blends and ribbons -----------------------------------------------------------------------------
+
+TEST_F(SurfaceConstruction, BoundaryNumbersMeanUMinimumUMaximumVMinimumVMaximumForBlendsAndRibbons)
+{
+    // Two unit squares side by side along x, the second raised: u runs along x, v along y.
+    const int left = api().create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    const int right = api().create_surface_plane(2, 0, 0.5, 1, 0, 0, 0, 1, 0);
+    ASSERT_GT(left, 0);
+    ASSERT_GT(right, 0);
+    const auto blend = binding->create_g2_blend_surface(left, 1, right, 0);
+    ASSERT_TRUE(blend);
+    double low = 1e9;
+    double high = -1e9;
+    for (const auto& p : samples(*blend)) {
+        low = std::min(low, p.x());
+        high = std::max(high, p.x());
+        EXPECT_GE(p.y(), -1e-9);
+        EXPECT_LE(p.y(), 1.0 + 1e-9);
+    }
+    // The blend bridges the gap between the edge x = 1 of the left square and x = 2 of the right.
+    EXPECT_NEAR(low, 1.0, 1e-6);
+    EXPECT_NEAR(high, 2.0, 1e-6);
+    EXPECT_FALSE(binding->create_g2_blend_surface(left, 4, right, 0));
+
+    const std::array<std::pair<int, std::pair<int, double>>, 4> edges = {
+        {{0, {0, 0.0}}, {1, {0, 1.0}}, {2, {1, 0.0}}, {3, {1, 1.0}}}};
+    for (const auto& [boundary, edge] : edges) {
+        const auto ribbon = binding->extract_surface_derivative_ribbon(left, boundary, 5);
+        ASSERT_TRUE(ribbon) << "boundary " << boundary;
+        const auto points = binding->get_curve_tessellation(ribbon->position_curve, 7);
+        ASSERT_TRUE(points);
+        for (Eigen::Index k = 0; k < points->rows(); ++k) {
+            EXPECT_NEAR((*points)(k, edge.first), edge.second, 1e-9) << "boundary " << boundary;
+        }
+    }
+}
+
+TEST_F(SurfaceConstruction, AHermiteSurfaceFromFourRibbonsKeepsTheCornersAndArithmeticCancels)
+{
+    const int surface = grid_surface(4, [](double x, double y) { return 0.3 * x * x - 0.2 * x * y + 0.1 * y; });
+    ASSERT_GT(surface, 0);
+    std::array<DerivativeRibbon, 4> ribbons;
+    for (int boundary = 0; boundary < 4; ++boundary) {
+        const auto ribbon = binding->extract_surface_derivative_ribbon(surface, boundary, 12);
+        ASSERT_TRUE(ribbon);
+        ribbons[std::size_t(boundary)] = *ribbon;
+    }
+    const auto hermite = binding->create_hermite_surface_4sided(ribbons, 8, 8);
+    ASSERT_TRUE(hermite);
+    for (const double s : {0.0, 1.0}) {
+        for (const double t : {0.0, 1.0}) {
+            EXPECT_LT((surface_point_at(*hermite, s, t) - surface_point_at(surface, s, t)).norm(), 1e-6);
+        }
+    }
+    EXPECT_FALSE(binding->create_hermite_surface_4sided(ribbons, 5, 8));
+
+    // S + S - S is S again; operation 1 gives S - S, the zero surface.
+    const auto same = binding->surface_arithmetic_operation(surface, surface, surface, 2);
+    const auto zero = binding->surface_arithmetic_operation(surface, surface, surface, 1);
+    ASSERT_TRUE(same && zero);
+    for (const double s : {0.0, 0.35, 1.0}) {
+        EXPECT_LT((surface_point_at(*same, s, 1 - s) - surface_point_at(surface, s, 1 - s)).norm(), 1e-12);
+        EXPECT_LT(surface_point_at(*zero, s, 1 - s).norm(), 1e-12);
+    }
+    EXPECT_FALSE(binding->surface_arithmetic_operation(surface, 49999, surface, 0));
+    EXPECT_FALSE(binding->surface_arithmetic_operation(surface, surface, surface, 3));
+}
+
 // --- Curves from surfaces, handle kinds ----------------------------------------------------------
 
 TEST_F(SurfaceConstruction, ASphereCutThroughItsCentreGivesAGreatCircle)
@@ -426,6 +494,11 @@ TEST_F(SurfaceConstruction, TessellationOfADeletedCurveFailsAndKindsComeFromTheK
     const auto patches = binding->create_nsided_triangular_patches(square, {0.5, 0.5, 0.2});
     ASSERT_EQ(patches.size(), 4u);
     EXPECT_EQ(binding->get_entity_type_from_handle(patches[0]), "surface");
+    // Deleting asks the kernel, whatever the handle's number.
+    for (const int surface : {engine_surface, patches[0]}) {
+        EXPECT_TRUE(binding->delete_surface(surface));
+        EXPECT_EQ(binding->get_entity_type_from_handle(surface), "unknown");
+    }
 
     const auto iso = binding->create_cos_iso_curve_v(binding->create_sphere({0, 0, 0}, 1.0), 0.5);
     ASSERT_TRUE(iso.success) << iso.error;
