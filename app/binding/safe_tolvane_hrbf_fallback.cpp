@@ -8,6 +8,7 @@ int SafeTolvane::_create_hrbf_via_rbf_nsided(const PointList& /*fit_points*/,
                                               const std::vector<NormalConstraint>& /*g1_normal_constraints*/)
 {
     debug_config::debug_print("geometry", "📍 Using RBF N-sided HRBF infrastructure as fallback...");
-    debug_config::debug_error("surface", "Fallback function 'create_rbf_surface_with_point_normal_constraints' not available");
+    debug_config::debug_error("surface",
+                              "Fallback function 'create_rbf_surface_with_point_normal_constraints' not available");
     return 0;
 }

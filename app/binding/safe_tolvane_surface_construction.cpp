@@ -360,7 +360,8 @@ int SafeTolvane::create_bspline_surface_with_knots(const PointRows& control_poin
     if (const auto problem = grid_problem(control_points, u_count, v_count)) {
         return refused("surface", "B-spline surface refused: " + *problem, 0);
     }
-    if (u_knots.size() != std::size_t(u_count + u_degree + 1) || v_knots.size() != std::size_t(v_count + v_degree + 1)) {
+    if (u_knots.size() != std::size_t(u_count + u_degree + 1) ||
+        v_knots.size() != std::size_t(v_count + v_degree + 1)) {
         return refused("surface",
                        joined("B-spline surface refused: ", u_knots.size(), " U and ", v_knots.size(),
                               " V knots, but the grid and degrees need ", u_count + u_degree + 1, " and ",
@@ -485,7 +486,8 @@ std::optional<DerivativeRibbon> SafeTolvane::extract_surface_derivative_ribbon(i
                 debug_error("geometry", joined("   ❌ Extraction failed: error code ", result, kernel_reason(*api)));
                 return std::nullopt;
             }
-            debug_success("kernel", joined("   ✅ Extracted curves: ", list_text(std::vector<int>(curves.begin(), curves.end()))));
+            const std::vector<int> handles(curves.begin(), curves.end());
+            debug_success("kernel", joined("   ✅ Extracted curves: ", list_text(handles)));
             return DerivativeRibbon{curves[0], curves[1], curves[2]};
         });
 }
@@ -824,7 +826,8 @@ int SafeTolvane::create_rbf_nsided_patch_with_cos(const std::vector<int>& tradit
                 debug_success("kernel", joined("COS-enhanced RBF surface created with handle: ", result));
                 return result;
             }
-            debug_error("geometry", joined("COS-enhanced RBF creation failed with code: ", result, kernel_reason(*api)));
+            debug_error("geometry",
+                        joined("COS-enhanced RBF creation failed with code: ", result, kernel_reason(*api)));
             return 0;
         },
         0);
@@ -1069,8 +1072,8 @@ int SafeTolvane::create_enhanced_surface(const std::vector<int>& boundary_curves
         return refused("surface", std::string("PLATE enhanced surface not made: plate module not available"), 0);
     }
     if (boundary_curves.size() != 4) {
-        return refused("ui", joined("Enhanced surface requires exactly 4 boundary curves, got ", boundary_curves.size()),
-                       0);
+        return refused(
+            "ui", joined("Enhanced surface requires exactly 4 boundary curves, got ", boundary_curves.size()), 0);
     }
     return query<int>(
         "surface", "Exception in enhanced surface creation: ",
@@ -1209,7 +1212,8 @@ SectionCurveResult SafeTolvane::create_section_curve_single(int surface_handle, 
     return query<SectionCurveResult>(
         "kernel", "Exception in create_section_curve_single: ",
         [&] {
-            const int result = api->create_section_curve_single(surface_handle, origin.data(), normal.data(), tolerance);
+            const int result =
+                api->create_section_curve_single(surface_handle, origin.data(), normal.data(), tolerance);
             if (result <= 0) {
                 return failed<SectionCurveResult>(
                     joined("Failed to create section curve (code ", result, ")", kernel_reason(*api)));

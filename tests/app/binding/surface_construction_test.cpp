@@ -103,7 +103,8 @@ TEST_F(SurfaceConstruction, PrimitivesLieOnTheirImplicitSurfaces)
 TEST_F(SurfaceConstruction, APlaneIsCentredOnItsPointAcrossWidthAndHeight)
 {
     const Eigen::Vector3d p0(2.0, 1.0, -1.0);
-    for (const Eigen::Vector3d& normal : {Eigen::Vector3d(0, 0, 1), Eigen::Vector3d(0, 3, 4), Eigen::Vector3d(1, 1, 0)}) {
+    for (const Eigen::Vector3d& normal :
+         {Eigen::Vector3d(0, 0, 1), Eigen::Vector3d(0, 3, 4), Eigen::Vector3d(1, 1, 0)}) {
         const int plane = binding->create_plane(p0, normal, 4.0, 3.0);
         ASSERT_GT(plane, 0);
         const Eigen::Vector3d n = normal.normalized();
@@ -631,8 +632,8 @@ TEST(SurfaceConstructionWithoutKernel, EveryMethodGivesItsFailureValueAndStoresN
         {"create_bspline_surface unclamped", [&] { return b.create_bspline_surface(grid, 4, 3, 2, 2, false) == 0; }},
         {"create_bspline_surface_with_knots",
          [&] {
-             return b.create_bspline_surface_with_knots(grid, 4, 3, {0, 0, 0, 0.5, 1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, 2) ==
-                    0;
+             const std::vector<double> u_knots = {0, 0, 0, 0.5, 1, 1, 1};
+             return b.create_bspline_surface_with_knots(grid, 4, 3, u_knots, {0, 0, 0, 1, 1, 1}, 2, 2) == 0;
          }},
         {"create_extrude_surface", [&] { return b.create_extrude_surface(20000, z, 1.0) == 0; }},
         {"create_revolve_surface", [&] { return b.create_revolve_surface(20000, o, z) == 0; }},
@@ -643,7 +644,8 @@ TEST(SurfaceConstructionWithoutKernel, EveryMethodGivesItsFailureValueAndStoresN
         {"transpose_bspline_surface", [&] { return !b.transpose_bspline_surface(40000); }},
         {"surface_arithmetic_operation", [&] { return !b.surface_arithmetic_operation(40000, 40001, 40002); }},
         {"replace_surface_handle", [&] { return !b.replace_surface_handle(40000, 40001); }},
-        {"create_basic_gordon_surface", [&] { return b.create_basic_gordon_surface({20000, 20001}, {20002, 20003}) == 0; }},
+        {"create_basic_gordon_surface",
+         [&] { return b.create_basic_gordon_surface({20000, 20001}, {20002, 20003}) == 0; }},
         {"create_advanced_gordon_surface",
          [&] { return b.create_advanced_gordon_surface({20000, 20001}, {20002, 20003}) == 0; }},
         {"create_cos_enhanced_gordon_surface",
