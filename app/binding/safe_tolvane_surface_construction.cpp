@@ -271,19 +271,18 @@ std::optional<PointRows> SafeTolvane::get_curve_tessellation(int handle, int num
         return refused("curve", joined("Curve tessellation refused: ", num_points, " points asked for"),
                        std::optional<PointRows>{});
     }
-    return query<std::optional<PointRows>>("curve", "Error getting curve tessellation: ",
-                                           [&]() -> std::optional<PointRows> {
-                                               std::vector<double> buffer(std::size_t(num_points) * 3, 0.0);
-                                               const int count = api->get_curve_points(handle, buffer.data(),
-                                                                                       num_points);
-                                               if (count <= 0 || count > num_points) {
-                                                   debug_error("kernel",
-                                                               joined("Failed to get tessellation for handle ",
-                                                                      handle, kernel_reason(*api)));
-                                                   return std::nullopt;
-                                               }
-                                               return binding_support::point_rows(buffer, count);
-                                           });
+    return query<std::optional<PointRows>>(
+        "curve", "Error getting curve tessellation: ", [&]() -> std::optional<PointRows> {
+            // The kernel writes straight into the rows it answers with.
+            PointRows points = PointRows::Zero(num_points, 3);
+            const int count = api->get_curve_points(handle, points.data(), num_points);
+            if (count <= 0 || count > num_points) {
+                debug_error("kernel", joined("Failed to get tessellation for handle ", handle, kernel_reason(*api)));
+                return std::nullopt;
+            }
+            points.conservativeResize(count, 3);
+            return points;
+        });
 }
 
 std::string SafeTolvane::get_entity_type_from_handle(int handle)
