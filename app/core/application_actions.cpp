@@ -21,6 +21,17 @@ void VellaroApplication::register_commands()
     using Command = bool (VellaroApplication::*)();
     const std::pair<const char*, Command> commands[] = {
         {"new_document", &VellaroApplication::new_document},
+        {"open_document", &VellaroApplication::open_document},
+        {"save_document", &VellaroApplication::save_document},
+        {"save_document_as", &VellaroApplication::save_document_as},
+        {"undo_action", &VellaroApplication::undo_action},
+        {"paste_action", &VellaroApplication::paste_action},
+        {"import_step_file", &VellaroApplication::import_step_file},
+        {"import_step", &VellaroApplication::import_step},
+        {"export_step", &VellaroApplication::export_step},
+        {"import_iges", &VellaroApplication::import_iges},
+        {"create_point_cloud_surface", &VellaroApplication::create_point_cloud_surface},
+        {"create_triangulated_surface", &VellaroApplication::create_triangulated_surface},
         {"open_recent_document", &VellaroApplication::open_recent_document},
         {"clear_recent_files", &VellaroApplication::clear_recent_files},
         {"exit_application", &VellaroApplication::exit_application},
