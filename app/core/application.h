@@ -201,17 +201,11 @@ public:
     bool open_recent_document();
     bool clear_recent_files();
     bool exit_application();
-    // Placeholders: they say that the command is not built yet and fail.
-    bool undo_action();
-    bool paste_action();
-    bool create_point_cloud_surface();
-    bool create_triangulated_surface();
 
     // Import and export (application_exchange.cpp).
     bool import_step_file();
     bool import_step();
     bool export_step();
-    bool import_iges();
     // A path chosen in a file dialog, or no value when the user cancelled. Tests may replace it.
     struct FileDialogRequest {
         bool save = false;

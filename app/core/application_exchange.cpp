@@ -1,5 +1,4 @@
-// STEP import and export through native documents in a private temporary folder, and the IGES
-// placeholder.
+// STEP import and export through native documents in a private temporary folder.
 #include "core/application.h"
 
 #include "core/debug_config.h"
@@ -150,10 +149,4 @@ bool VellaroApplication::export_step()
             return true;
         },
         [&](const std::string& error) { log_message("❌ STEP export error: " + error); }, false);
-}
-
-bool VellaroApplication::import_iges()
-{
-    log_message("⚠️ IGES import not yet implemented");
-    return false;
 }

@@ -1,4 +1,4 @@
-// File commands of the application object, and the commands that are not built yet.
+// File commands of the application object.
 #include "core/application.h"
 
 #include "core/debug_config.h"
@@ -136,28 +136,4 @@ bool VellaroApplication::exit_application()
     debug_print("geometry", "🚪 Application: Exit requested");
     close();
     return true;
-}
-
-bool VellaroApplication::undo_action()
-{
-    log_message("⚠️ Undo not yet implemented");
-    return false;
-}
-
-bool VellaroApplication::paste_action()
-{
-    log_message("⚠️ Paste not yet implemented");
-    return false;
-}
-
-bool VellaroApplication::create_point_cloud_surface()
-{
-    log_message("⚠️ Point cloud surface dialog not yet implemented");
-    return false;
-}
-
-bool VellaroApplication::create_triangulated_surface()
-{
-    log_message("⚠️ Triangulated surface dialog not yet implemented");
-    return false;
 }

@@ -3,16 +3,13 @@
 // dialog forms are timed against showing the same dialog by hand, so that their own cost shows.
 #include "core/application.h"
 #include "core/settings_manager.h"
-#include "gui/vtk_view_widget.h"
-#include "main/startup.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -92,13 +89,5 @@ BENCHMARK(BM_dialog_shown_by_hand)->Unit(benchmark::kMillisecond)->Iterations(20
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    setenv("HOME", home.path().toUtf8().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8().constData(), 1);
-    VtkViewWidget::set_default_surface_format();
-    const auto application = setup_application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_window_benchmarks(argc, argv);
 }
