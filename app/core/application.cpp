@@ -285,7 +285,8 @@ bool VellaroApplication::resolve_unsaved_changes()
     case UnsavedChangesChoice::discard:
         return true;
     case UnsavedChangesChoice::save:
-        if (save_document()) {
+        // A save the user called off succeeds as a command, but leaves the changes unsaved.
+        if (save_document() && !model_modified_) {
             return true;
         }
         log_message("⚠️ The model was not saved; nothing was closed");

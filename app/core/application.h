@@ -307,6 +307,8 @@ private:
     // Loads a converted STEP document from a private temporary folder; the document's path never
     // becomes current or recent. Whether the model now holds the import.
     bool import_step_document(const std::string& step_path);
+    // After the document manager opened or saved (`done`): the model is the document's now.
+    bool document_matches_model(bool done, const std::string& success_line);
     std::optional<std::string> ask_file_path(const FileDialogRequest& request);
     bool ask_overwrite(const std::string& path);
 

@@ -38,6 +38,17 @@ bool VellaroApplication::new_document()
     return true;
 }
 
+bool VellaroApplication::document_matches_model(bool done, const std::string& success_line)
+{
+    if (!done) {
+        return false;
+    }
+    model_modified_ = false;
+    current_path_from_import_ = false;
+    log_message(success_line);
+    return true;
+}
+
 bool VellaroApplication::open_document()
 {
     debug_print("file_io", "📂 Application: Open document requested");
@@ -45,13 +56,7 @@ bool VellaroApplication::open_document()
         log_message("ℹ️ Open document cancelled");
         return true;
     }
-    if (!file_manager->open_file()) {
-        return false;
-    }
-    model_modified_ = false;
-    current_path_from_import_ = false;
-    log_message("📂 Document opened successfully");
-    return true;
+    return document_matches_model(file_manager->open_file(), "📂 Document opened successfully");
 }
 
 bool VellaroApplication::ask_overwrite(const std::string& path)
@@ -72,25 +77,13 @@ bool VellaroApplication::save_document()
         log_message("ℹ️ Save cancelled");
         return true;
     }
-    if (!file_manager->save_document()) {
-        return false;
-    }
-    model_modified_ = false;
-    current_path_from_import_ = false;
-    log_message("💾 Document saved successfully");
-    return true;
+    return document_matches_model(file_manager->save_document(), "💾 Document saved successfully");
 }
 
 bool VellaroApplication::save_document_as()
 {
     debug_print("file_io", "💾 Application: Save document as requested");
-    if (!file_manager->save_as_file()) {
-        return false;
-    }
-    model_modified_ = false;
-    current_path_from_import_ = false;
-    log_message("💾 Document saved successfully");
-    return true;
+    return document_matches_model(file_manager->save_as_file(), "💾 Document saved successfully");
 }
 
 bool VellaroApplication::open_recent_file(const std::string& file_path)
