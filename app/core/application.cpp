@@ -84,7 +84,13 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     QTimer::singleShot(500, this, &VellaroApplication::initialize_recent_files_menu);
 }
 
-VellaroApplication::~VellaroApplication() = default;
+VellaroApplication::~VellaroApplication()
+{
+    // Dialogs still listed (the window went without being closed) go before the managers they use.
+    for (const QPointer<QDialog>& dialog : _active_dialogs) {
+        delete dialog.data();
+    }
+}
 
 void VellaroApplication::setup_entity_connections()
 {

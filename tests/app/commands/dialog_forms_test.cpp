@@ -124,6 +124,15 @@ TEST_F(DialogFormsTest, ClosingTheWindowClosesAndReleasesEveryListedDialog)
     EXPECT_TRUE(second.isNull());
 }
 
+TEST_F(DialogFormsTest, DestroyingTheWindowReleasesItsDialogs)
+{
+    register_dialog_command("create_loft_surface", false);
+    window_->handle_action("create_loft_surface");
+    const QPointer<QDialog> dialog = listed().at(0);
+    window_.reset();
+    EXPECT_TRUE(dialog.isNull());
+}
+
 TEST_F(DialogFormsTest, ClosingTheWindowCancelledKeepsTheDialogsOpen)
 {
     register_dialog_command("create_loft_surface", false);
