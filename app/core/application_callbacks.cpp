@@ -77,37 +77,6 @@ std::string cube_text(double x, double y, double z)
     return format_real(x) + ", " + format_real(y) + ", " + format_real(z);
 }
 
-// The cube's faces as kernel planes, front, back, left, right, bottom, top, each spanned so
-// that its normal points out of the cube. Stops at the first face the kernel refuses.
-std::vector<int> kernel_cube_faces(const SafeTolvane& kernel, const Eigen::Vector3d& center, double side)
-{
-    const KernelLibrary* library = kernel.library().get();
-    if (library == nullptr || library->api().create_surface_plane == nullptr) {
-        return {};
-    }
-    const double s = side;
-    const double h = side / 2.0;
-    // Corner offset from the centre, then the U and V edges.
-    const std::array<std::array<double, 9>, 6> faces{{
-        {-h, -h, +h, s, 0, 0, 0, s, 0},
-        {+h, -h, -h, -s, 0, 0, 0, s, 0},
-        {-h, -h, -h, 0, 0, s, 0, s, 0},
-        {+h, -h, +h, 0, 0, -s, 0, s, 0},
-        {-h, -h, -h, s, 0, 0, 0, 0, s},
-        {-h, +h, -h, 0, 0, s, s, 0, 0},
-    }};
-    std::vector<int> handles;
-    for (const auto& f : faces) {
-        const int handle = library->api().create_surface_plane(center.x() + f[0], center.y() + f[1], center.z() + f[2],
-                                                               f[3], f[4], f[5], f[6], f[7], f[8]);
-        if (handle <= 0) {
-            break;
-        }
-        handles.push_back(handle);
-    }
-    return handles;
-}
-
 } // namespace
 
 bool VellaroApplication::register_surface(int handle, const std::string& entity_type, const Json& original_data)
@@ -128,7 +97,7 @@ bool VellaroApplication::register_surface(int handle, const std::string& entity_
 void VellaroApplication::install_kernel_cube_faces()
 {
     cube_face_maker = [this](const Eigen::Vector3d& center, double side_length) {
-        return kernel_cube_faces(*safe_kernel, center, side_length);
+        return safe_kernel->create_cube(center, side_length);
     };
 }
 
