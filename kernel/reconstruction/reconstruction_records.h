@@ -103,5 +103,10 @@ std::string strategy_to_string(ReconstructionStrategy strategy);
 // Mean and box of the control points (origins when there are none).
 foundation::Point3D compute_surface_centroid(const ReconstructedSurface& surface);
 std::pair<foundation::Point3D, foundation::Point3D> compute_surface_bounding_box(const ReconstructedSurface& surface);
+// Distance of each point to the surface at its own parameter pair (as many as both lists hold);
+// empty when the surface has no grid.
+std::vector<double> compute_fitting_residuals(const ReconstructedSurface& surface,
+                                              const std::vector<foundation::Point3D>& points,
+                                              const std::vector<std::pair<double, double>>& parameters);
 
 } // namespace orn::geometry::zevovid_ozidur4
