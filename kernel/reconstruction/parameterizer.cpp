@@ -43,28 +43,27 @@ Parameterization serpentine(const std::vector<double>& running)
     return result;
 }
 
-// Running length along the points, each segment's length passed through `measure`.
-template <typename Measure>
-std::vector<double> runningLength(const std::vector<foundation::Point3D>& points, Measure measure)
-{
-    std::vector<double> running{0.0};
-    for (std::size_t i = 1; i < points.size(); ++i)
-        running.push_back(running.back() + measure(points[i].distanceTo(points[i - 1])));
-    return running;
-}
-
-template <typename Measure>
-Parameterization lengthLayout(const std::vector<foundation::Point3D>& points, Measure measure)
+Parameterization lengthLayout(const std::vector<foundation::Point3D>& points, bool square_root)
 {
     if (points.size() < 2)
         return Parameterizer::uniform_parameterization(points);
-    const std::vector<double> running = runningLength(points, measure);
+    const std::vector<double> running = running_lengths(points, square_root);
     if (running.back() < 1e-12)
         return Parameterizer::uniform_parameterization(points);
     return serpentine(running);
 }
 
 } // namespace
+
+std::vector<double> running_lengths(const std::vector<foundation::Point3D>& points, bool square_root)
+{
+    std::vector<double> running{0.0};
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double length = points[i].distanceTo(points[i - 1]);
+        running.push_back(running.back() + (square_root ? std::sqrt(length) : length));
+    }
+    return running;
+}
 
 Parameterizer::Parameterizer(ParameterizationMethod method, double tolerance, bool enable_optimization)
     : method(method), tolerance(tolerance), enable_optimization(enable_optimization)
@@ -105,17 +104,17 @@ Parameterization Parameterizer::uniform_parameterization(const std::vector<found
 
 Parameterization Parameterizer::chord_length_parameterization(const std::vector<foundation::Point3D>& points)
 {
-    return lengthLayout(points, [](double length) { return length; });
+    return lengthLayout(points, false);
 }
 
 Parameterization Parameterizer::centripetal_parameterization(const std::vector<foundation::Point3D>& points)
 {
-    return lengthLayout(points, [](double length) { return std::sqrt(length); });
+    return lengthLayout(points, true);
 }
 
 std::vector<double> Parameterizer::compute_cumulative_distances(const std::vector<foundation::Point3D>& points)
 {
-    return runningLength(points, [](double length) { return length; });
+    return running_lengths(points, false);
 }
 
 Parameterization Parameterizer::projection_parameterization(const std::vector<foundation::Point3D>& points,

@@ -25,6 +25,10 @@ enum class ParameterizationMethod : int { UNIFORM = 0, CHORD_LENGTH = 1, CENTRIP
 
 using Parameterization = std::vector<std::pair<double, double>>;
 
+// Running length along the points from 0, each segment counted by its length or (centripetal) by
+// the square root of it; [0] for no points.
+std::vector<double> running_lengths(const std::vector<foundation::Point3D>& points, bool square_root);
+
 struct ParameterizationMetrics {
     // Mean of |t / s - 1| over point pairs: s their distance in space, t in the square.
     double distortion_measure = 0.0;
