@@ -380,6 +380,18 @@ QualityReport QualityAssessor::assess(const ReconstructedSurface& surface, const
     return report;
 }
 
+QualityReport QualityAssessor::assess_surface_quality_fast(const ReconstructedSurface& surface,
+                                                           const std::vector<foundation::Point3D>& points,
+                                                           const std::vector<std::pair<double, double>>& parameters) const
+{
+    QualityReport report;
+    report.assessments = {assess_geometric_accuracy(surface, points, parameters), assess_surface_smoothness(surface)};
+    report.overall_score = 0.5 * (report.assessments[0].score + report.assessments[1].score);
+    report.overall_severity = score_to_severity(report.overall_score, 0.7);
+    report.passes_quality_gates = report.overall_score >= 0.6;
+    return report;
+}
+
 std::string QualityAssessor::generate_executive_summary(const QualityReport& report)
 {
     std::ostringstream out;
@@ -419,6 +431,13 @@ std::string severity_to_string(AssessmentSeverity severity)
     static constexpr const char* texts[] = {"Excellent", "Good", "Acceptable", "Poor", "Critical"};
     const int value = static_cast<int>(severity);
     return value >= 0 && value < 5 ? texts[value] : "Unknown";
+}
+
+std::string severity_to_color(AssessmentSeverity severity)
+{
+    static constexpr const char* colors[] = {"#00FF00", "#80FF80", "#FFFF00", "#FF8000", "#FF0000"};
+    const int value = static_cast<int>(severity);
+    return value >= 0 && value < 5 ? colors[value] : "#808080";
 }
 
 } // namespace quality_utils

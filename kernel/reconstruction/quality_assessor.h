@@ -126,6 +126,10 @@ public:
                          const std::vector<std::pair<double, double>>& parameters,
                          const ConstraintSet& constraints) const;
 
+    // Accuracy and smoothness only, their plain mean, passing at 0.6.
+    QualityReport assess_surface_quality_fast(const ReconstructedSurface& surface,
+                                              const std::vector<foundation::Point3D>& points,
+                                              const std::vector<std::pair<double, double>>& parameters) const;
     // Never throw: a failure leaves the figures filled so far (curvatures 0 for the analysis).
     GeometricAnalysis perform_geometric_analysis(const ReconstructedSurface& surface,
                                                  const std::vector<foundation::Point3D>& points,
@@ -167,6 +171,9 @@ namespace quality_utils {
 
 std::string metric_to_string(QualityMetric metric);
 std::string severity_to_string(AssessmentSeverity severity);
+// "#00FF00" excellent, "#80FF80" good, "#FFFF00" acceptable, "#FF8000" poor, "#FF0000" critical,
+// "#808080" for any other value.
+std::string severity_to_color(AssessmentSeverity severity);
 
 struct QualityStatistics {
     double mean = 0.0;

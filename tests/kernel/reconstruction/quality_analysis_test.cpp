@@ -166,6 +166,13 @@ TEST(QualityAnalysisTest, FullReportCarriesTheAnalysesWhenAskedAndSurvivesAMissi
     EXPECT_EQ(bare.detailed_metrics.count("r_squared"), 0u);
     EXPECT_EQ(bare.detailed_metrics.count("surface_area"), 0u);
 
+    const QualityReport fast = QualityAssessor{plain}.assess_surface_quality_fast(*surface, points, surface->parameters);
+    ASSERT_EQ(fast.assessments.size(), 2u);
+    EXPECT_DOUBLE_EQ(fast.overall_score, 0.5 * (full.assessments[0].score + full.assessments[1].score));
+    EXPECT_EQ(fast.passes_quality_gates, fast.overall_score >= 0.6);
+    EXPECT_EQ(quality_utils::severity_to_color(AssessmentSeverity::POOR), "#FF8000");
+    EXPECT_EQ(quality_utils::severity_to_color(static_cast<AssessmentSeverity>(7)), "#808080");
+
     const QualityReport empty = QualityAssessor{plain}.assess(ReconstructedSurface(), points, surface->parameters, none);
     EXPECT_FALSE(empty.passes_quality_gates);
     EXPECT_EQ(empty.assessments[0].description, "Failed to compute residuals");
