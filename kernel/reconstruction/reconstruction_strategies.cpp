@@ -23,8 +23,6 @@ public:
     ConfigurationRestorer(const ConfigurationRestorer&) = delete;
     ConfigurationRestorer& operator=(const ConfigurationRestorer&) = delete;
 
-    ReconstructionConfig changed() const { return saved; }
-
 private:
     SurfaceReconstructor& owner;
     ReconstructionConfig saved;
@@ -39,44 +37,48 @@ int doubled(int count, int times)
 
 } // namespace
 
+std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_with(const ReconstructionConfig& changed,
+                                                                       const std::vector<foundation::Point3D>& points,
+                                                                       const ConstraintSet& constraints,
+                                                                       ReconstructionMetrics& metrics)
+{
+    const ConfigurationRestorer restorer(*this);
+    set_configuration(changed);
+    return reconstruct_surface(points, constraints, metrics);
+}
+
 std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_fast(
     const std::vector<foundation::Point3D>& points, const ConstraintSet& constraints, ReconstructionMetrics& metrics)
 {
-    const ConfigurationRestorer restorer(*this);
-    ReconstructionConfig fast = restorer.changed();
+    ReconstructionConfig fast = config;
     fast.quality_level = ReconstructionQuality::FAST;
     fast.strategy = ReconstructionStrategy::GLOBAL_APPROXIMATION;
     fast.enable_adaptive_refinement = false;
     fast.enable_outlier_detection = false;
     fast.initial_grid_u = std::min(fast.initial_grid_u, 4);
     fast.initial_grid_v = std::min(fast.initial_grid_v, 4);
-    set_configuration(fast);
-    return reconstruct_surface(points, constraints, metrics);
+    return reconstruct_with(fast, points, constraints, metrics);
 }
 
 std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_high_quality(
     const std::vector<foundation::Point3D>& points, const ConstraintSet& constraints, ReconstructionMetrics& metrics)
 {
-    const ConfigurationRestorer restorer(*this);
-    ReconstructionConfig fine = restorer.changed();
+    ReconstructionConfig fine = config;
     fine.quality_level = ReconstructionQuality::HIGH_QUALITY;
     fine.strategy = ReconstructionStrategy::ADAPTIVE_REFINEMENT;
     fine.initial_grid_u = std::max(fine.initial_grid_u, 6);
     fine.initial_grid_v = std::max(fine.initial_grid_v, 6);
-    set_configuration(fine);
-    return reconstruct_surface(points, constraints, metrics);
+    return reconstruct_with(fine, points, constraints, metrics);
 }
 
 std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_robust(
     const std::vector<foundation::Point3D>& points, const ConstraintSet& constraints, ReconstructionMetrics& metrics)
 {
-    const ConfigurationRestorer restorer(*this);
-    ReconstructionConfig robust = restorer.changed();
+    ReconstructionConfig robust = config;
     robust.strategy = ReconstructionStrategy::ROBUST_ESTIMATION;
     robust.enable_outlier_detection = true;
     robust.outlier_threshold = 2.5;
-    set_configuration(robust);
-    auto first = reconstruct_surface(points, constraints, metrics);
+    auto first = reconstruct_with(robust, points, constraints, metrics);
     if (!first || metrics.outlier_count == 0)
         return first;
     foundation::debugLog() << "Outliers detected, reconstructing with filtered data\n";
@@ -86,7 +88,7 @@ std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_robust(
             kept.push_back(points[i]);
     }
     ReconstructionMetrics filtered;
-    auto second = reconstruct_surface(kept, constraints, filtered);
+    auto second = reconstruct_with(robust, kept, constraints, filtered);
     if (!second || !(metrics.rms_error > filtered.rms_error))
         return first;
     foundation::debugLog() << "Filtered reconstruction improved quality\n";
@@ -100,18 +102,16 @@ std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::refine_until(
     const std::vector<foundation::Point3D>& points, const ConstraintSet& constraints, ReconstructionMetrics& metrics,
     int base_u, int base_v, int levels, double target)
 {
-    const ConfigurationRestorer restorer(*this);
     std::unique_ptr<ReconstructedSurface> best;
     ReconstructionMetrics bestMetrics;
     for (int level = 0; level < levels; ++level) {
-        ReconstructionConfig step = restorer.changed();
+        ReconstructionConfig step = config;
         step.initial_grid_u = doubled(base_u, level);
         step.initial_grid_v = doubled(base_v, level);
-        set_configuration(step);
         foundation::debugLog() << "Reconstruction level " << level + 1 << "/" << levels << ": " << step.initial_grid_u
                                << "x" << step.initial_grid_v << "\n";
         ReconstructionMetrics levelMetrics;
-        auto surface = reconstruct_surface(points, constraints, levelMetrics);
+        auto surface = reconstruct_with(step, points, constraints, levelMetrics);
         if (!surface || !levelMetrics.success) {
             if (!best)
                 bestMetrics = levelMetrics; // the first level's failure says why nothing came out

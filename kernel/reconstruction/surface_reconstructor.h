@@ -90,6 +90,11 @@ public:
     static int freedom_limit(std::size_t point_count);
 
 private:
+    // reconstruct_surface under `changed`, with the configuration in force put back afterwards.
+    std::unique_ptr<ReconstructedSurface> reconstruct_with(const ReconstructionConfig& changed,
+                                                           const std::vector<foundation::Point3D>& points,
+                                                           const ConstraintSet& constraints,
+                                                           ReconstructionMetrics& metrics);
     // Runs of base_u x base_v, then doubled counts, up to `levels` runs, until the RMS error is
     // below `target`; a run whose grid the freedom rule kept as before ends the growth.
     std::unique_ptr<ReconstructedSurface> refine_until(const std::vector<foundation::Point3D>& points,
