@@ -37,10 +37,9 @@ int doubled(int count, int times)
 
 } // namespace
 
-std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_with(const ReconstructionConfig& changed,
-                                                                       const std::vector<foundation::Point3D>& points,
-                                                                       const ConstraintSet& constraints,
-                                                                       ReconstructionMetrics& metrics)
+std::unique_ptr<ReconstructedSurface>
+SurfaceReconstructor::reconstruct_with(const ReconstructionConfig& changed, const std::vector<foundation::Point3D>& points,
+                                       const ConstraintSet& constraints, ReconstructionMetrics& metrics)
 {
     const ConfigurationRestorer restorer(*this);
     set_configuration(changed);
