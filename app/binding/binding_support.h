@@ -25,8 +25,53 @@ Result query(std::string_view category, const std::string& failure, Body&& body,
 
 inline std::string handle_text(int handle) { return std::to_string(handle); }
 
+// The log text of several items written one after another.
+template <typename... Items>
+std::string joined(const Items&... items)
+{
+    return (std::string() + ... + debug_config::to_log_text(items));
+}
+
 // The kernel's last error text, or "" when there is none (or the kernel cannot tell).
 std::string last_error(const KernelApi& api);
+
+// ": <reason>" with the kernel's last error text, or nothing when it gave none.
+inline std::string kernel_reason(const KernelApi& api)
+{
+    const std::string reason = last_error(api);
+    return reason.empty() ? std::string() : ": " + reason;
+}
+
+// The texts of one creator: what it made, and the words of its failure lines; `category` is
+// where an error raised on the way is logged.
+struct CreatorTexts {
+    std::string_view success;
+    std::string_view failure;
+    std::string_view error;
+    std::string_view category = "curve";
+};
+
+// Runs one kernel creator call: its handle when above 0, else 0 with the kernel's code and reason.
+template <typename Call>
+int created_handle(const KernelApi* api, std::string_view function, const CreatorTexts& texts, Call&& call)
+{
+    if (api == nullptr) {
+        debug_config::debug_error("kernel", joined(function, " not available in Native kernel"));
+        return 0;
+    }
+    return query<int>(
+        texts.category, std::string(texts.error),
+        [&] {
+            const int handle = call(*api);
+            if (handle > 0) {
+                debug_config::debug_success("kernel", joined(texts.success, handle));
+                return handle;
+            }
+            debug_config::debug_error("kernel", joined(texts.failure, handle, kernel_reason(*api)));
+            return 0;
+        },
+        0);
+}
 
 // Every control point of a free-form curve as a flat x, y, z buffer of `count` points, and its
 // degree. The kernel copies what fits and returns the number copied, so a full buffer is read

@@ -196,6 +196,9 @@ public:
     std::vector<int> extract_boundary_curves(int surface_handle, int boundary_type = 4, int max_curves = 4);
 
     // === Surface construction ====================================================================
+    // Creators answer the new surface's handle, or 0 (no value, or an empty list) when the kernel
+    // made nothing; the log says why. Control grids are read U-outer, point (i, j) in row
+    // i * v_count + j, as entity records hold them.
     void cleanup_all_surfaces();
     int create_plane(const Eigen::Vector3d& point, const Eigen::Vector3d& normal, double width = 2.0,
                      double height = 2.0);
@@ -204,10 +207,11 @@ public:
     int create_cone(const Eigen::Vector3d& apex, const Eigen::Vector3d& axis, double base_radius, double height);
     int create_torus(const Eigen::Vector3d& center, const Eigen::Vector3d& axis, double major_radius,
                      double minor_radius);
-    // Faces front, back, left, right, bottom, top.
+    // Faces front, back, left, right, bottom, top; empty when the kernel made no cube.
     std::vector<int> create_cube(const Eigen::Vector3d& center, double side_length);
+    // At most `num_points` points along the curve; no value when the kernel gives none.
     std::optional<PointRows> get_curve_tessellation(int handle, int num_points = 100);
-    // "curve", "surface" or "unknown", by the handle's range.
+    // "curve", "surface" or "unknown", as the kernel's registries say.
     std::string get_entity_type_from_handle(int handle);
     int create_bezier_surface(const PointRows& control_points, int u_degree, int v_degree);
     int create_bspline_surface(const PointRows& control_points, int u_count, int v_count, int u_degree, int v_degree,
@@ -251,17 +255,24 @@ public:
                                          double tolerance, int continuity_type, double stiffness,
                                          bool use_surface_derivatives = true);
     std::optional<HoleAnalysis> analyze_nsided_hole_geometry(const std::vector<int>& boundary_curve_handles);
+    // Without the kernel only the number of sides can be judged: no quality, not validated.
     std::optional<HoleAnalysis> _fallback_analyze_hole(const std::vector<int>& boundary_curve_handles);
     BoundaryLoopValidation validate_nsided_boundary_loop(const std::vector<int>& boundary_curve_handles,
                                                          double tolerance = 0.001);
+    // Measures the gap from each curve's last tessellation point to the next curve's first.
     BoundaryLoopValidation _fallback_validate_boundary(const std::vector<int>& boundary_curve_handles,
                                                        double tolerance);
     int create_triangular_patch(const std::vector<int>& boundary_curve_handles, const Eigen::Vector3d& center_point);
+    // One fan patch from each boundary curve to the centre; empty on failure.
+    std::vector<int> create_nsided_triangular_patches(const std::vector<int>& boundary_curve_handles,
+                                                      const Eigen::Vector3d& center_point, int continuity_level = 1);
+    // Patches need the kernel: no handles, an empty list.
     std::optional<std::vector<int>> _fallback_create_triangular_patches(const std::vector<int>& boundary_curve_handles,
                                                                         const Eigen::Vector3d& center_point);
     std::vector<int> create_nsided_quad_dominant_patches(const std::vector<int>& boundary_curve_handles,
                                                          const Eigen::Vector3d& center_point, int continuity_level = 1);
-    Eigen::Vector3d optimize_center_point_energy(const std::vector<int>& boundary_curve_handles,
+    // No value when the kernel could not optimise the centre.
+    std::optional<Eigen::Vector3d> optimize_center_point_energy(const std::vector<int>& boundary_curve_handles,
                                                  const Eigen::Vector3d& initial_center, int max_iterations);
     // boundary_curves: bottom, top, left, right.
     int create_enhanced_surface(const std::vector<int>& boundary_curves, int continuity_order = 2,

@@ -18,54 +18,15 @@ using namespace debug_config;
 using binding_support::handle_text;
 using binding_support::point_text;
 using binding_support::query;
+using binding_support::created_handle;
+using binding_support::CreatorTexts;
+using binding_support::joined;
+using binding_support::kernel_reason;
 
 namespace {
 
-// The log text of several items written one after another.
-template <typename... Items>
-std::string joined(const Items&... items)
-{
-    return (std::string() + ... + to_log_text(items));
-}
-
 // Shorter than this a normal or direction has no direction the kernel could honour.
 constexpr double shortest_direction = 1e-4;
-
-// ": <reason>" with the kernel's last error text, or nothing when it gave none.
-std::string kernel_reason(const KernelApi& api)
-{
-    const std::string reason = binding_support::last_error(api);
-    return reason.empty() ? std::string() : ": " + reason;
-}
-
-// The texts of one creator: what it made, and the words of its failure lines.
-struct CreatorTexts {
-    std::string_view success;
-    std::string_view failure;
-    std::string_view error;
-};
-
-// Runs one kernel creator call: its handle when above 0, else 0 with the kernel's code and reason.
-template <typename Call>
-int created_handle(const KernelApi* api, std::string_view function, const CreatorTexts& texts, Call&& call)
-{
-    if (api == nullptr) {
-        debug_error("kernel", joined(function, " not available in Native kernel"));
-        return 0;
-    }
-    return query<int>(
-        "curve", std::string(texts.error),
-        [&] {
-            const int handle = call(*api);
-            if (handle > 0) {
-                debug_success("kernel", joined(texts.success, handle));
-                return handle;
-            }
-            debug_error("kernel", joined(texts.failure, handle, kernel_reason(*api)));
-            return 0;
-        },
-        0);
-}
 
 // The unit normal, or no value (after saying so) when it is too short to give a plane.
 std::optional<Eigen::Vector3d> unit_normal(const Eigen::Vector3d& normal, std::string_view what)

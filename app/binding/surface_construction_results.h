@@ -49,7 +49,8 @@ struct NormalConstraint {
 struct HoleAnalysis : KernelStatus {
     std::string hole_type;
     std::string recommended_strategy;
-    double quality_estimate = 0.0;
+    // The kernel's estimate; absent when no kernel judged the hole.
+    std::optional<double> quality_estimate;
     std::string validation_status;
 };
 

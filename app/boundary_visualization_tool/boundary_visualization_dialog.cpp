@@ -33,17 +33,9 @@ std::string handle_list_text(const std::vector<int>& handles)
 
 } // namespace
 
-BoundaryVisualizationDialog::BoundaryVisualizationDialog(VellaroApplication* application) : cad_app(application)
+BoundaryVisualizationDialog::BoundaryVisualizationDialog(VellaroApplication& application)
+    : cad_app(&application), tolvane(application.safe_kernel.get())
 {
-    if (cad_app != nullptr && cad_app->safe_kernel) {
-        tolvane = cad_app->safe_kernel.get();
-    } else {
-        own_kernel_ = std::make_unique<SafeTolvane>();
-        if (own_kernel_->is_loaded() && !own_kernel_->is_kernel_ready()) {
-            own_kernel_->initialize_c_kernel();
-        }
-        tolvane = own_kernel_.get();
-    }
     build();
 }
 

@@ -67,8 +67,8 @@ class BoundaryVisualizationDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // With an application the dialog uses its kernel binding; without one it loads its own.
-    explicit BoundaryVisualizationDialog(VellaroApplication* cad_app = nullptr);
+    // Over the application's kernel binding: one binding, one kernel start, per application.
+    explicit BoundaryVisualizationDialog(VellaroApplication& application);
     // Over a binding the caller keeps alive for the dialog's lifetime.
     explicit BoundaryVisualizationDialog(SafeTolvane& kernel);
     ~BoundaryVisualizationDialog() override;
@@ -143,7 +143,6 @@ private:
     const SurfaceBoundaryEntry* boundaries_of(int handle) const;
     void store_boundaries(SurfaceBoundaryEntry entry);
 
-    std::unique_ptr<SafeTolvane> own_kernel_;
     // The progress of the running matching analysis, while one runs.
     AnalysisProgress* active_progress_ = nullptr;
 };

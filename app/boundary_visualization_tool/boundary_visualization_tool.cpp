@@ -5,7 +5,7 @@
 
 QDialog* open_boundary_visualization_tool(VellaroApplication& application)
 {
-    auto* dialog = new BoundaryVisualizationDialog(&application);
+    auto* dialog = new BoundaryVisualizationDialog(application);
     application._active_dialogs.emplace_back(dialog);
     return dialog;
 }

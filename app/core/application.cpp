@@ -53,6 +53,8 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
             [this](const std::string& error) { log_message("❌ " + error); });
     unsaved_changes_prompt = [this] { return ask_unsaved_changes(); };
     clear_all_prompt = [this](std::size_t entity_count) { return ask_clear_all(entity_count); };
+    file_path_prompt = [this](const FileDialogRequest& request) { return ask_file_path(request); };
+    overwrite_prompt = [this](const std::string& path) { return ask_overwrite(path); };
 
     safe_kernel = std::make_unique<SafeTolvane>();
     // Without a kernel the window still opens, but says so for the whole session and every
@@ -68,6 +70,7 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     entity_lifecycle_manager->set_main_app(this);
     vtk_geometry_factory = std::make_unique<VTKGeometryFactory>(safe_kernel.get());
     nsided_patch_manager = std::make_unique<NSidedPatchManager>(safe_kernel.get(), this);
+    install_kernel_cube_faces();
 
     setup_vtk_widget();
     setup_entity_connections();
@@ -81,7 +84,13 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     QTimer::singleShot(500, this, &VellaroApplication::initialize_recent_files_menu);
 }
 
-VellaroApplication::~VellaroApplication() = default;
+VellaroApplication::~VellaroApplication()
+{
+    // Dialogs still listed (the window went without being closed) go before the managers they use.
+    for (const QPointer<QDialog>& dialog : _active_dialogs) {
+        delete dialog.data();
+    }
+}
 
 void VellaroApplication::setup_entity_connections()
 {
@@ -282,7 +291,8 @@ bool VellaroApplication::resolve_unsaved_changes()
     case UnsavedChangesChoice::discard:
         return true;
     case UnsavedChangesChoice::save:
-        if (save_document()) {
+        // A save the user called off succeeds as a command, but leaves the changes unsaved.
+        if (save_document() && !model_modified_) {
             return true;
         }
         log_message("⚠️ The model was not saved; nothing was closed");
@@ -299,6 +309,8 @@ void VellaroApplication::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Parentless dialogs would outlive the window and call into a destroyed application.
+    close_active_dialogs();
     guarded::run_guarded_void([this] { clear_all(); },
                               [](const std::string& error) { debug_error("geometry", "Error during cleanup: " + error); });
     MainWindow::closeEvent(event);

@@ -55,6 +55,35 @@ public:
 
     // Action dispatch.
     void handle_action(const std::string& action_id, const Json& parameters = nullptr) override;
+    // Makes a command available under its handler name (the dialogs' own files add theirs).
+    void register_command(const std::string& handler_name, ActionDispatcher::Handler handler);
+    bool has_command(const std::string& handler_name) const;
+
+    // --- Dialog forms (application_dialogs.cpp) ------------------------------------------------
+    // What a command that opens a dialog reports. The success text follows an accepted modal
+    // dialog or a shown non-modal one; a failure logs the prefix followed by its message.
+    struct DialogTexts {
+        std::string success;
+        std::string failure_prefix;
+        // Logged first, before the dialog is built, when not empty.
+        std::string opening = {};
+        // Logged when a modal dialog ends rejected, when not empty.
+        std::string cancelled = {};
+        // Further output after the failure line (a debug line, a call stack), when set.
+        std::function<void(const std::string& error)> after_failure = {};
+    };
+    // Builds the command's dialog without a parent; may throw.
+    using DialogFactory = std::function<std::unique_ptr<QDialog>()>;
+    // Runs the dialog application-modal. True when it ended accepted or the user cancelled it,
+    // false when it could not be opened or run.
+    bool run_modal_dialog(const DialogFactory& make_dialog, const DialogTexts& texts);
+    // Shows the dialog non-modal, listed in `_active_dialogs` until it finishes. True once shown.
+    bool open_non_modal_dialog(const DialogFactory& make_dialog, const DialogTexts& texts);
+    // Takes a finished non-modal dialog out of `_active_dialogs` and releases it; does nothing
+    // for a dialog that is not listed.
+    void _cleanup_dialog(QDialog* dialog);
+    // Closes and releases every listed dialog, so that none outlives the window.
+    void close_active_dialogs();
 
     // User log, about box, panels.
     void log_message(const std::string& message);
@@ -165,11 +194,48 @@ public:
 
     // File commands.
     bool new_document();
+    bool open_document();
     bool save_document();
+    bool save_document_as();
     bool open_recent_file(const std::string& file_path);
     bool open_recent_document();
     bool clear_recent_files();
     bool exit_application();
+
+    // Import and export (application_exchange.cpp).
+    bool import_step_file();
+    bool import_step();
+    bool export_step();
+    // A path chosen in a file dialog, or no value when the user cancelled. Tests may replace it.
+    struct FileDialogRequest {
+        bool save = false;
+        std::string title;
+        std::string start_path;
+        std::string filter;
+    };
+    std::function<std::optional<std::string>(const FileDialogRequest& request)> file_path_prompt;
+    // Whether an existing file may be overwritten; asked by the first Save into a document path
+    // that a STEP import proposed. Tests may replace it.
+    std::function<bool(const std::string& path)> overwrite_prompt;
+
+    // --- Creation and completion callbacks (application_callbacks.cpp) -------------------------
+    // Each registers what a dialog made and reports it; the result says whether it did.
+    bool create_cube_with_params(double center_x, double center_y, double center_z, double side_length);
+    // The six face handles of a cube (front, back, left, right, bottom, top), or fewer when the
+    // kernel made fewer. Tests may replace it.
+    std::function<std::vector<int>(const Eigen::Vector3d& center, double side_length)> cube_face_maker;
+    bool through_curve_network_callback(const Json& u_curve_handles, const Json& v_curve_handles,
+                                        const Json& network_params);
+    bool gordon_surface_callback(int surface_handle);
+    bool handle_g2_multi_patch_creation(const Json& params);
+    bool nsided_patch_creation_callback(const Json& params);
+    bool _handle_swap_uv_callback(const Json& params);
+    bool on_fair_surface_completed(int surface_handle, const Json& parameters);
+    bool handle_plate_surface_creation(const Json& entity_params);
+    void on_zevovid_ozidur4_surface_created(int surface_handle, const Json& metadata);
+    void on_zevovid_ozidur4_operation_completed(bool success, const std::string& operation_name,
+                                                const Json& result_data);
+    void on_mesh_surfaces_created(const std::vector<int>& surface_handles);
 
     // View commands.
     bool set_view(const Json& view_name);
@@ -209,6 +275,10 @@ public:
     PointPickCallback _point_picking_callback;
     bool _point_picking_active = false;
 
+signals:
+    // Every line of the user log, as `log_message` received it.
+    void message_logged(const std::string& message);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -229,7 +299,22 @@ private:
     // Writes the tree's selection with its signals blocked and the panel slots on hold.
     void write_tree_selection(const std::vector<int>& handles);
 
+    // Registers one new kernel surface under the name that `original_data` may give; false (with
+    // the failure logged by the caller) when the registry refused it.
+    bool register_surface(int handle, const std::string& entity_type, const Json& original_data = nullptr);
+    // Makes `cube_face_maker` build the faces as kernel planes.
+    void install_kernel_cube_faces();
+    // Loads a converted STEP document from a private temporary folder; the document's path never
+    // becomes current or recent. Whether the model now holds the import.
+    bool import_step_document(const std::string& step_path);
+    // After the document manager opened or saved (`done`): the model is the document's now.
+    bool document_matches_model(bool done, const std::string& success_line);
+    std::optional<std::string> ask_file_path(const FileDialogRequest& request);
+    bool ask_overwrite(const std::string& path);
+
     ActionDispatcher dispatcher_;
     bool model_modified_ = false;
+    // The current path came from a STEP import and has not been saved to yet.
+    bool current_path_from_import_ = false;
     QMetaObject::Connection picking_owner_[3];
 };

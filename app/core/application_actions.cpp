@@ -21,6 +21,12 @@ void VellaroApplication::register_commands()
     using Command = bool (VellaroApplication::*)();
     const std::pair<const char*, Command> commands[] = {
         {"new_document", &VellaroApplication::new_document},
+        {"open_document", &VellaroApplication::open_document},
+        {"save_document", &VellaroApplication::save_document},
+        {"save_document_as", &VellaroApplication::save_document_as},
+        {"import_step_file", &VellaroApplication::import_step_file},
+        {"import_step", &VellaroApplication::import_step},
+        {"export_step", &VellaroApplication::export_step},
         {"open_recent_document", &VellaroApplication::open_recent_document},
         {"clear_recent_files", &VellaroApplication::clear_recent_files},
         {"exit_application", &VellaroApplication::exit_application},
@@ -72,6 +78,20 @@ void VellaroApplication::register_commands()
         log_message(display_mode_message(*mode));
         return true;
     });
+    // Commands that are not built yet say so and fail; they change nothing.
+    const std::pair<const char*, const char*> not_built[] = {
+        {"undo_action", "⚠️ Undo not yet implemented"},
+        {"paste_action", "⚠️ Paste not yet implemented"},
+        {"import_iges", "⚠️ IGES import not yet implemented"},
+        {"create_point_cloud_surface", "⚠️ Point cloud surface dialog not yet implemented"},
+        {"create_triangulated_surface", "⚠️ Triangulated surface dialog not yet implemented"},
+    };
+    for (const auto& [name, warning] : not_built) {
+        dispatcher_.register_handler(name, [this, warning = std::string(warning)](const Json&) {
+            log_message(warning);
+            return false;
+        });
+    }
     dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
     analysis_tools::register_tool("BoundaryVisualizationDialog", &open_boundary_visualization_tool);
     analysis_commands::register_analysis_commands(dispatcher_, *this);

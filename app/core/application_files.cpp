@@ -1,12 +1,29 @@
 // File commands of the application object.
 #include "core/application.h"
 
+#include "core/debug_config.h"
 #include "core/settings_manager.h"
 #include "files/file_manager.h"
 #include "gui/menu_system.h"
 
+#include <QMessageBox>
+
+#include <filesystem>
+
+using debug_config::debug_print;
+
+namespace {
+
+std::string file_name_of(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+} // namespace
+
 bool VellaroApplication::new_document()
 {
+    debug_print("geometry", "📄 Application: New document requested");
     if (!resolve_unsaved_changes()) {
         log_message("ℹ️ New document cancelled");
         return true;
@@ -16,31 +33,72 @@ bool VellaroApplication::new_document()
     }
     clear_all();
     model_modified_ = false;
+    current_path_from_import_ = false;
     log_message("📄 New document created");
     return true;
 }
 
-bool VellaroApplication::save_document()
+bool VellaroApplication::document_matches_model(bool done, const std::string& success_line)
 {
-    if (!file_manager->save_document()) {
+    if (!done) {
         return false;
     }
     model_modified_ = false;
-    log_message("💾 Document saved successfully");
+    current_path_from_import_ = false;
+    log_message(success_line);
     return true;
+}
+
+bool VellaroApplication::open_document()
+{
+    debug_print("file_io", "📂 Application: Open document requested");
+    if (!resolve_unsaved_changes()) {
+        log_message("ℹ️ Open document cancelled");
+        return true;
+    }
+    return document_matches_model(file_manager->open_file(), "📂 Document opened successfully");
+}
+
+bool VellaroApplication::ask_overwrite(const std::string& path)
+{
+    const auto answer = QMessageBox::question(
+        this, "Overwrite File", QString::fromStdString("A file named \"" + file_name_of(path) +
+                                                       "\" already exists. Replace it with this model?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+bool VellaroApplication::save_document()
+{
+    debug_print("file_io", "💾 Application: Save document requested");
+    // A path proposed by a STEP import was never chosen for saving: ask before replacing a file there.
+    if (current_path_from_import_ && file_manager->current_file_path &&
+        std::filesystem::exists(*file_manager->current_file_path) && !overwrite_prompt(*file_manager->current_file_path)) {
+        log_message("ℹ️ Save cancelled");
+        return true;
+    }
+    return document_matches_model(file_manager->save_document(), "💾 Document saved successfully");
+}
+
+bool VellaroApplication::save_document_as()
+{
+    debug_print("file_io", "💾 Application: Save document as requested");
+    return document_matches_model(file_manager->save_as_file(), "💾 Document saved successfully");
 }
 
 bool VellaroApplication::open_recent_file(const std::string& file_path)
 {
+    debug_print("file_io", "📂 Application: Open recent file requested: " + file_path);
     if (!resolve_unsaved_changes()) {
         return false;
     }
     if (!file_manager->open_file(file_path)) {
-        log_message("❌ Failed to open recent file: " + file_path);
+        log_message("❌ Failed to open recent file: " + file_name_of(file_path));
         return false;
     }
     model_modified_ = false;
-    log_message("📂 Recent file opened: " + file_path);
+    current_path_from_import_ = false;
+    log_message("📂 Recent file opened: " + file_name_of(file_path));
     return true;
 }
 
@@ -51,16 +109,13 @@ bool VellaroApplication::open_recent_document()
         log_message("📂 No recent files");
         return true;
     }
-    std::string list;
-    for (const auto& file : files) {
-        list += (list.empty() ? "" : ", ") + file;
-    }
-    log_message("📂 Recent files available: " + list);
+    log_message("📂 Recent files available: " + std::to_string(files.size()));
     return true;
 }
 
 bool VellaroApplication::clear_recent_files()
 {
+    debug_print("file_io", "🗑️ Application: Clear recent files requested");
     if (!file_manager->clear_recent_files()) {
         return false;
     }
@@ -71,7 +126,7 @@ bool VellaroApplication::clear_recent_files()
 
 bool VellaroApplication::exit_application()
 {
-    log_message("🚪 Application: Exit requested");
+    debug_print("geometry", "🚪 Application: Exit requested");
     close();
     return true;
 }

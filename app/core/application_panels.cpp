@@ -57,6 +57,7 @@ void VellaroApplication::log_message(const std::string& message)
         remove_all(status, symbol);
     }
     show_status_message(trimmed_status_text(status), 0);
+    emit message_logged(message);
 }
 
 bool VellaroApplication::show_about()

@@ -29,6 +29,11 @@ bool CADFileManager::report_unavailable(const std::string& operation)
     return false;
 }
 
+bool CADFileManager::open_file()
+{
+    return report_unavailable("Opening documents");
+}
+
 bool CADFileManager::open_file(const std::string&)
 {
     return report_unavailable("Opening documents");
@@ -37,6 +42,21 @@ bool CADFileManager::open_file(const std::string&)
 bool CADFileManager::save_document()
 {
     return report_unavailable("Saving documents");
+}
+
+bool CADFileManager::save_as_file()
+{
+    return report_unavailable("Saving documents");
+}
+
+bool CADFileManager::load_document_copy(const std::string&)
+{
+    return report_unavailable("Reading documents");
+}
+
+bool CADFileManager::write_document_copy(const std::string&)
+{
+    return report_unavailable("Writing documents");
 }
 
 bool CADFileManager::clear_recent_files()

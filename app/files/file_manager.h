@@ -19,8 +19,18 @@ public:
     std::vector<std::string> get_recent_files() const;
     // Starts an empty, untitled document.
     bool new_document();
+    // Asks for a document through the open dialog and opens it.
+    bool open_file();
     bool open_file(const std::string& path);
     bool save_document();
+    // Asks for a path through the save dialog and saves there.
+    bool save_as_file();
+    // Reads a native document into the model without making it the current or a recent document
+    // (a converted import); the model is unchanged when this fails.
+    bool load_document_copy(const std::string& path);
+    // Writes the model as it is to `path`, leaving the current path and the recent files alone (a
+    // document for an export); no file is left at `path` when this fails.
+    bool write_document_copy(const std::string& path);
     bool clear_recent_files();
 
     VellaroApplication* main_app;

@@ -8,8 +8,7 @@
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
-#include "gui/vtk_view_widget.h"
-#include "main/startup.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +16,6 @@
 #include <QDockWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -199,13 +197,5 @@ BENCHMARK(BM_clear_all_question_opens)->Arg(5000)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    setenv("HOME", home.path().toUtf8().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8().constData(), 1);
-    VtkViewWidget::set_default_surface_format();
-    const auto application = setup_application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_window_benchmarks(argc, argv);
 }

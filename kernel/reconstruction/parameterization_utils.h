@@ -3,8 +3,10 @@
 // Judging a parameterisation of a point cloud without fitting anything.
 
 #include "foundation/point.h"
+#include "reconstruction/parameterizer.h"
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,5 +20,17 @@ namespace orn::geometry::zevovid_ozidur4::parameterization_utils {
 std::array<double, 4> compute_distortion_tensor(const std::vector<foundation::Point3D>& points,
                                                 const std::vector<std::pair<double, double>>& params, double u,
                                                 double v);
+
+// "UNIFORM", "CHORD_LENGTH", "CENTRIPETAL", "PROJECTION"; "UNKNOWN" for any other value.
+std::string method_to_string(ParameterizationMethod method);
+// Exact match of those texts; anything else is CHORD_LENGTH.
+ParameterizationMethod method_from_string(const std::string& text);
+// Both quality reports and the one with the lower distortion ("Tie" when equal).
+std::string compare_parameterizations(const std::vector<foundation::Point3D>& points, const Parameterization& first,
+                                      const Parameterization& second);
+// From the spread of the segment lengths between consecutive points (coefficient of variation
+// below 0.2 uniform, below 0.5 chord length, else centripetal), with a confidence; uniform at 0.8
+// for fewer than 10 points.
+std::pair<ParameterizationMethod, double> recommend_method(const std::vector<foundation::Point3D>& points);
 
 } // namespace orn::geometry::zevovid_ozidur4::parameterization_utils

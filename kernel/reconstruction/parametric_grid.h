@@ -63,6 +63,20 @@ public:
     // Area of the surface by Gauss quadrature over every knot span.
     double compute_surface_area(const std::vector<foundation::Point3D>& control_points) const;
 
+    // Diagnostics.
+    // The 2-norm condition number (largest over smallest singular value) of the collocation matrix
+    // whose rows are the basis rows at up to 100 pairs (u outer, v inner) taken by even strides
+    // from the two lists; infinity when those rows do not determine every control point.
+    double estimate_condition_number(const std::vector<double>& u_parameters,
+                                     const std::vector<double>& v_parameters) const;
+    // Degrees, counts and knots as text, written through a temporary file. Written only when the
+    // kernel's debug output is on; false otherwise or when the file cannot be written.
+    bool export_grid_data(const std::string& filename) const;
+    // Configuration, knots, validation and (for a valid grid) partition of unity, line by line.
+    std::string generate_analysis_report() const;
+    // "ParametricGrid(3x2 degree, 8x6 control points)".
+    std::string to_string() const;
+
 private:
     // The degree + 1 non-zero basis values of one direction (derivatives of `order`) into `out`.
     void directionBasis(bool inU, int order, double t, int& first, double* out) const;
@@ -74,5 +88,23 @@ private:
     int control_points_u;
     int control_points_v;
 };
+
+namespace parametric_grid_utils {
+
+// One parameter per point in [0, 1] from the running (square-root) chord length; empty for fewer
+// than 2 points, and the unnormalised running values when the points do not move.
+std::vector<double> centripetal_parameterization(const std::vector<foundation::Point3D>& points);
+std::vector<double> chord_length_parameterization(const std::vector<foundation::Point3D>& points);
+// count evenly spaced values from 0 to 1 ([0] for one, empty for none).
+std::vector<double> uniform_parameterization(int count);
+// A clamped knot vector on [0, 1] of control_point_count + degree + 1 values whose interior knot j
+// is the parameter at (size - 1) * j / (n - p), truncated. Throws std::invalid_argument when
+// interior knots are needed and the parameters are empty, not sorted or outside [0, 1].
+std::vector<double> optimize_knot_vector(const std::vector<double>& parameters, int degree, int control_point_count);
+// The grid is valid, its basis sums to 1 on a 7 x 7 lattice, and the first derivatives of every
+// basis function of both directions agree with central differences (within tolerance x 1000).
+bool validate_basis_properties(const ParametricGrid& grid, double tolerance);
+
+} // namespace parametric_grid_utils
 
 } // namespace orn::geometry::zevovid_ozidur4

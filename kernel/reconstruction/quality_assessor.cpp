@@ -145,12 +145,13 @@ QualityAssessment QualityAssessor::assess_geometric_accuracy(const Reconstructed
     QualityAssessment a = started(QualityMetric::GEOMETRIC_ACCURACY, config.accuracy_threshold);
     if (points.size() != parameters.size() || points.empty())
         return failed(a.metric, a.threshold, points.empty() ? "No points to measure" : "Parameter count mismatch");
+    const std::vector<double> residuals = compute_fitting_residuals(surface, points, parameters);
+    if (residuals.empty())
+        return failed(a.metric, a.threshold, "Failed to compute residuals");
     double squares = 0.0;
     double largest = 0.0;
     double sum = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const double r = points[i].distanceTo(
-            gridOf(surface).evaluate_surface(surface.control_points, parameters[i].first, parameters[i].second));
+    for (const double r : residuals) {
         squares += r * r;
         sum += r;
         largest = std::max(largest, r);
@@ -329,39 +330,65 @@ QualityReport QualityAssessor::assess(const ReconstructedSurface& surface, const
                                       const ConstraintSet& constraints) const
 {
     QualityReport report;
-    report.assessments = {assess_geometric_accuracy(surface, points, parameters),
-                          assess_surface_smoothness(surface),
-                          assess_constraint_satisfaction(surface, constraints),
-                          assess_numerical_stability(surface.metrics),
-                          assess_surface_fairness(surface),
-                          assess_computational_efficiency(surface.metrics, surface)};
-    report.overall_score = compute_weighted_score(report.assessments);
-    report.overall_severity = score_to_severity(report.overall_score, 0.7);
-    for (const auto& a : report.assessments) {
-        ++report.severity_counts[static_cast<std::size_t>(a.severity)];
-        const std::string name = quality_utils::metric_to_string(a.metric);
-        report.detailed_metrics[name + "_score"] = a.score;
-        report.detailed_metrics[name + "_threshold"] = a.threshold;
-        if (a.severity == AssessmentSeverity::POOR || a.severity == AssessmentSeverity::CRITICAL) {
-            std::ostringstream issue;
-            issue << name << " is " << quality_utils::severity_to_string(a.severity) << " (score: " << std::fixed
-                  << std::setprecision(6) << a.score << ")";
-            report.key_issues.push_back(issue.str());
+    try {
+        report.assessments = {assess_geometric_accuracy(surface, points, parameters),
+                              assess_surface_smoothness(surface),
+                              assess_constraint_satisfaction(surface, constraints),
+                              assess_numerical_stability(surface.metrics),
+                              assess_surface_fairness(surface),
+                              assess_computational_efficiency(surface.metrics, surface)};
+        report.overall_score = compute_weighted_score(report.assessments);
+        report.overall_severity = score_to_severity(report.overall_score, 0.7);
+        for (const auto& a : report.assessments) {
+            ++report.severity_counts[static_cast<std::size_t>(a.severity)];
+            const std::string name = quality_utils::metric_to_string(a.metric);
+            report.detailed_metrics[name + "_score"] = a.score;
+            report.detailed_metrics[name + "_threshold"] = a.threshold;
+            if (a.severity == AssessmentSeverity::POOR || a.severity == AssessmentSeverity::CRITICAL) {
+                std::ostringstream issue;
+                issue << name << " is " << quality_utils::severity_to_string(a.severity) << " (score: "
+                      << std::fixed << std::setprecision(6) << a.score << ")";
+                report.key_issues.push_back(issue.str());
+            }
         }
-        if (a.severity == AssessmentSeverity::CRITICAL)
-            report.recommendations.insert(report.recommendations.end(), a.recommendations.begin(),
-                                          a.recommendations.end());
+        report.passes_quality_gates =
+            report.severity_counts[static_cast<std::size_t>(AssessmentSeverity::CRITICAL)] == 0 &&
+            report.severity_counts[static_cast<std::size_t>(AssessmentSeverity::POOR)] <= 1;
+        report.recommendations = generate_improvement_recommendations(report).critical;
+        if (config.enable_geometric_analysis) {
+            const GeometricAnalysis shape = perform_geometric_analysis(surface, points, parameters);
+            report.detailed_metrics["mean_curvature_variation"] = shape.mean_curvature_deviation;
+            report.detailed_metrics["surface_area"] = shape.surface_area;
+            report.detailed_metrics["max_local_deviation"] = shape.max_deviation;
+        }
+        if (config.enable_statistical_validation) {
+            const StatisticalValidation statistics = perform_statistical_validation(surface, points, parameters);
+            report.detailed_metrics["residual_normality"] = statistics.residuals_normal ? 1.0 : 0.0;
+            report.detailed_metrics["r_squared"] = statistics.r_squared;
+            report.detailed_metrics["outlier_percentage"] = statistics.outlier_percentage;
+        }
+    } catch (const std::exception& error) {
+        QualityAssessment failure = failed(QualityMetric::NUMERICAL_STABILITY, QualityAssessment().threshold,
+                                           std::string("Assessment failed: ") + error.what());
+        ++report.severity_counts[static_cast<std::size_t>(AssessmentSeverity::CRITICAL)];
+        report.assessments.push_back(std::move(failure));
+        report.overall_score = 0.0;
+        report.overall_severity = AssessmentSeverity::CRITICAL;
+        report.passes_quality_gates = false;
     }
-    std::sort(report.recommendations.begin(), report.recommendations.end());
-    report.recommendations.erase(std::unique(report.recommendations.begin(), report.recommendations.end()),
-                                 report.recommendations.end());
-    if (report.overall_score < 0.5)
-        report.recommendations.insert(report.recommendations.begin(),
-                                      "Consider completely different reconstruction approach");
-    report.passes_quality_gates =
-        report.severity_counts[static_cast<std::size_t>(AssessmentSeverity::CRITICAL)] == 0 &&
-        report.severity_counts[static_cast<std::size_t>(AssessmentSeverity::POOR)] <= 1;
     report.executive_summary = generate_executive_summary(report);
+    return report;
+}
+
+QualityReport QualityAssessor::assess_surface_quality_fast(const ReconstructedSurface& surface,
+                                                           const std::vector<foundation::Point3D>& points,
+                                                           const std::vector<std::pair<double, double>>& parameters) const
+{
+    QualityReport report;
+    report.assessments = {assess_geometric_accuracy(surface, points, parameters), assess_surface_smoothness(surface)};
+    report.overall_score = 0.5 * (report.assessments[0].score + report.assessments[1].score);
+    report.overall_severity = score_to_severity(report.overall_score, 0.7);
+    report.passes_quality_gates = report.overall_score >= 0.6;
     return report;
 }
 
@@ -404,6 +431,13 @@ std::string severity_to_string(AssessmentSeverity severity)
     static constexpr const char* texts[] = {"Excellent", "Good", "Acceptable", "Poor", "Critical"};
     const int value = static_cast<int>(severity);
     return value >= 0 && value < 5 ? texts[value] : "Unknown";
+}
+
+std::string severity_to_color(AssessmentSeverity severity)
+{
+    static constexpr const char* colors[] = {"#00FF00", "#80FF80", "#FFFF00", "#FF8000", "#FF0000"};
+    const int value = static_cast<int>(severity);
+    return value >= 0 && value < 5 ? colors[value] : "#808080";
 }
 
 } // namespace quality_utils

@@ -9,6 +9,7 @@
 #include "reconstruction/reconstruction_records.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -38,6 +39,10 @@ struct AssessmentConfig {
     double stability_weight = 0.1;
     double fairness_weight = 0.1;
     double efficiency_weight = 0.1;
+    // Add the curvature, area and deviation figures of perform_geometric_analysis, and the residual
+    // statistics of perform_statistical_validation, to a full report's detailed metrics.
+    bool enable_geometric_analysis = true;
+    bool enable_statistical_validation = true;
 };
 
 struct QualityAssessment {
@@ -62,8 +67,47 @@ struct QualityReport {
     std::map<std::string, double> detailed_metrics;
 };
 
+// Shape figures of a reconstructed surface: mean (H) and Gaussian (K) curvature over a 21 x 21
+// sample of its domain, from its fundamental forms, and the points' residuals against it.
+struct GeometricAnalysis {
+    double mean_curvature_average = 0.0;
+    double mean_curvature_deviation = 0.0;
+    double gaussian_curvature_average = 0.0;
+    double gaussian_curvature_deviation = 0.0;
+    double surface_area = 0.0;
+    foundation::Point3D centroid;
+    std::vector<double> residuals;
+    double max_deviation = 0.0;
+    double mean_deviation = 0.0;
+    // Points whose residual exceeds twice the mean residual.
+    std::vector<foundation::Point3D> high_deviation_points;
+};
+
+// The distribution of the residuals, and how much of the points' spread the surface explains.
+struct StatisticalValidation {
+    double residual_mean = 0.0;
+    double residual_deviation = 0.0; // population deviation
+    double skewness = 0.0;           // 0 when every residual is equal
+    double excess_kurtosis = 0.0;    // 0 when every residual is equal
+    bool residuals_normal = false;
+    std::vector<std::uint64_t> outlier_indices;
+    double outlier_percentage = 0.0;
+    double outlier_threshold = 0.0;
+    // Coefficient of determination of the points against the surface at their parameters.
+    double r_squared = 0.0;
+    double mean_absolute_residual = 0.0;
+};
+
 class QualityAssessor {
 public:
+    struct ImprovementRecommendations {
+        std::vector<std::string> critical;        // of critical metrics, sorted, each once
+        std::vector<std::string> high_priority;   // of poor metrics
+        std::vector<std::string> medium_priority; // of acceptable metrics
+        std::map<std::string, double> expected_improvements;
+        std::vector<std::string> alternative_approaches;
+    };
+
     explicit QualityAssessor(const AssessmentConfig& config) : config(config) {}
 
     QualityAssessment assess_geometric_accuracy(const ReconstructedSurface& surface,
@@ -81,6 +125,30 @@ public:
     QualityReport assess(const ReconstructedSurface& surface, const std::vector<foundation::Point3D>& points,
                          const std::vector<std::pair<double, double>>& parameters,
                          const ConstraintSet& constraints) const;
+
+    // Accuracy and smoothness only, their plain mean, passing at 0.6.
+    QualityReport assess_surface_quality_fast(const ReconstructedSurface& surface,
+                                              const std::vector<foundation::Point3D>& points,
+                                              const std::vector<std::pair<double, double>>& parameters) const;
+    // Never throw: a failure leaves the figures filled so far (curvatures 0 for the analysis).
+    GeometricAnalysis perform_geometric_analysis(const ReconstructedSurface& surface,
+                                                 const std::vector<foundation::Point3D>& points,
+                                                 const std::vector<std::pair<double, double>>& parameters) const;
+    StatisticalValidation perform_statistical_validation(const ReconstructedSurface& surface,
+                                                         const std::vector<foundation::Point3D>& points,
+                                                         const std::vector<std::pair<double, double>>& parameters) const;
+    ImprovementRecommendations generate_improvement_recommendations(const QualityReport& report) const;
+    // Normal when |skewness| < 2 and |excess kurtosis| < 7; fewer than 8 residuals, or residuals
+    // that do not vary, count as normal.
+    static bool test_residual_normality(const std::vector<double>& residuals);
+    // Indices whose modified z-score 0.6745 (r - median) / MAD exceeds the threshold; none for
+    // fewer than 3 residuals.
+    static std::vector<std::uint64_t> detect_statistical_outliers(const std::vector<double>& residuals,
+                                                                  double threshold);
+    // 1 - SS_res / SS_tot clamped to [0, 1]; 1 when the actual points do not spread, 0 when the
+    // lists differ in size or are empty.
+    static double compute_r_squared(const std::vector<foundation::Point3D>& actual,
+                                    const std::vector<foundation::Point3D>& fitted);
 
     static AssessmentSeverity score_to_severity(double score, double threshold);
     static std::string generate_executive_summary(const QualityReport& report);
@@ -103,6 +171,20 @@ namespace quality_utils {
 
 std::string metric_to_string(QualityMetric metric);
 std::string severity_to_string(AssessmentSeverity severity);
+// "#00FF00" excellent, "#80FF80" good, "#FFFF00" acceptable, "#FF8000" poor, "#FF0000" critical,
+// "#808080" for any other value.
+std::string severity_to_color(AssessmentSeverity severity);
+
+struct QualityStatistics {
+    double mean = 0.0;
+    double median = 0.0; // the upper middle score for an even count
+    double deviation = 0.0;
+    double minimum = 0.0;
+    double maximum = 0.0;
+};
+
+// Statistics of the assessments' scores; all 0 for no assessments.
+QualityStatistics compute_quality_statistics(const std::vector<QualityAssessment>& assessments);
 
 } // namespace quality_utils
 

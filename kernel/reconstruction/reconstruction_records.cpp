@@ -93,4 +93,19 @@ std::pair<foundation::Point3D, foundation::Point3D> compute_surface_bounding_box
     return boxOf(surface.control_points);
 }
 
+std::vector<double> compute_fitting_residuals(const ReconstructedSurface& surface,
+                                              const std::vector<foundation::Point3D>& points,
+                                              const std::vector<std::pair<double, double>>& parameters)
+{
+    std::vector<double> residuals;
+    if (!surface.grid)
+        return residuals;
+    const std::size_t count = std::min(points.size(), parameters.size());
+    residuals.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        residuals.push_back(points[i].distanceTo(
+            surface.grid->evaluate_surface(surface.control_points, parameters[i].first, parameters[i].second)));
+    return residuals;
+}
+
 } // namespace orn::geometry::zevovid_ozidur4

@@ -53,6 +53,8 @@ struct ReconstructionMetrics {
     // The control counts actually used (after the freedom rule).
     int grid_size_u = 0;
     int grid_size_v = 0;
+    // The number of levels hierarchical fitting was asked for.
+    int refinement_levels = 0;
     std::uint64_t outlier_count = 0;
     double total_time = 0.0;
     double system_build_time = 0.0;
@@ -93,6 +95,22 @@ struct DataStatistics {
 };
 
 DataStatistics compute_data_statistics(const std::vector<foundation::Point3D>& points);
+
+struct ComplexityEstimate {
+    // Relative cost units (0.001 per point and 0.01 per control point, times the strategy's factor),
+    // for comparing plans, not seconds.
+    double estimated_time = 0.0;
+    // Whole megabytes the reconstruction holds: the bicubic data rows and right-hand sides of the
+    // points and the dense normal and factor matrices of the control points.
+    std::uint64_t memory_mb = 0;
+    int complexity_level = 0; // 0 low (C < 0.1 N), 1 medium (C < 0.3 N), 2 high
+};
+
+// Global approximation below 50 points; adaptive refinement for anisotropic data (aspect above
+// 10); global approximation up to 500 points, hierarchical fitting above.
+ReconstructionStrategy recommend_strategy(const DataStatistics& statistics);
+ComplexityEstimate estimate_reconstruction_complexity(std::uint64_t point_count, std::pair<int, int> grid,
+                                                      ReconstructionStrategy strategy);
 std::string quality_to_string(ReconstructionQuality quality);
 // Mean and population standard deviation; (0, 0) for no values.
 std::pair<double, double> mean_and_deviation(const std::vector<double>& values);
@@ -103,5 +121,10 @@ std::string strategy_to_string(ReconstructionStrategy strategy);
 // Mean and box of the control points (origins when there are none).
 foundation::Point3D compute_surface_centroid(const ReconstructedSurface& surface);
 std::pair<foundation::Point3D, foundation::Point3D> compute_surface_bounding_box(const ReconstructedSurface& surface);
+// Distance of each point to the surface at its own parameter pair (as many as both lists hold);
+// empty when the surface has no grid.
+std::vector<double> compute_fitting_residuals(const ReconstructedSurface& surface,
+                                              const std::vector<foundation::Point3D>& points,
+                                              const std::vector<std::pair<double, double>>& parameters);
 
 } // namespace orn::geometry::zevovid_ozidur4

@@ -206,15 +206,7 @@ SurfaceReconstructor::compute_point_fitting_errors(const ReconstructedSurface& s
                                                    const std::vector<foundation::Point3D>& points,
                                                    const std::vector<std::pair<double, double>>& parameters) const
 {
-    std::vector<double> errors;
-    if (!surface.grid)
-        return errors;
-    const std::size_t count = std::min(points.size(), parameters.size());
-    errors.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        errors.push_back(points[i].distanceTo(
-            surface.grid->evaluate_surface(surface.control_points, parameters[i].first, parameters[i].second)));
-    return errors;
+    return compute_fitting_residuals(surface, points, parameters);
 }
 
 std::vector<bool> SurfaceReconstructor::detect_outliers(const std::vector<foundation::Point3D>& points,

@@ -1,6 +1,8 @@
 #include "reconstruction/surface_refit.h"
 
 #include "fitting/curve_interpolation.h"
+#include "foundation/debug_output.h"
+#include "io/geometry_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,7 +256,7 @@ bool SurfaceRefit::approximate(int maxIterations)
         const bool curvesMet = family->iterate(single ? 1 : kFamilyPasses);
         carriedKnots = family->getKnots();
         result = loftIsoSplines(*family);
-        if (!result)
+        if (!validateSurface(result))
             return false;
         std::vector<std::size_t> bad;
         maxDeviation = std::max(family->getMaxDeviation(), measure(*result, family->getKnots(), bad));
@@ -274,6 +276,65 @@ bool SurfaceRefit::approximate(int maxIterations)
         std::sort(isoParameters.begin(), isoParameters.end());
     }
     return false;
+}
+
+bool SurfaceRefit::validateSurface(const std::shared_ptr<BSplineSurface>& surface)
+{
+    if (!surface)
+        return false;
+    const auto& net = surface->getControlPoints();
+    if (net.empty() || net.front().empty())
+        return false;
+    for (const auto& row : net) {
+        if (row.size() != net.front().size())
+            return false;
+        for (const auto& point : row) {
+            if (!point.asVector().allFinite())
+                return false;
+        }
+    }
+    const int uDegree = surface->getUDegree();
+    const int vDegree = surface->getVDegree();
+    if (uDegree < 1 || vDegree < 1)
+        return false;
+    if (surface->getUKnotVector().size() != net.size() + static_cast<std::size_t>(uDegree) + 1 ||
+        surface->getVKnotVector().size() != net.front().size() + static_cast<std::size_t>(vDegree) + 1)
+        return false;
+    const ParameterDomain domain = surface->getParameterDomain();
+    const foundation::Point3D middle =
+        surface->evaluate(0.5 * (domain.uMin + domain.uMax), 0.5 * (domain.vMin + domain.vMax));
+    return !middle.asVector().hasNaN();
+}
+
+double SurfaceRefit::computeDeviationBetweenSurfaces(const BSplineSurface& other, int uSamples, int vSamples) const
+{
+    if (uSamples < 1 || vSamples < 1)
+        throw std::invalid_argument("Sample counts must be at least 1");
+    const ParameterDomain domain = other.getParameterDomain();
+    double largest = 0.0;
+    bool evaluated = false;
+    for (int i = 0; i <= uSamples; ++i) {
+        for (int j = 0; j <= vSamples; ++j) {
+            const double u = domain.uMin + static_cast<double>(i) / uSamples * domain.uLength();
+            const double v = domain.vMin + static_cast<double>(j) / vSamples * domain.vLength();
+            foundation::Point3D source;
+            if (!surface->evaluate(u, v, source, nullptr, 0, EvaluateSurfaceQuadrant::ANY))
+                continue;
+            evaluated = true;
+            largest = std::max(largest, source.distanceTo(other.evaluate(u, v)));
+        }
+    }
+    if (!evaluated)
+        throw std::runtime_error("The source surface could not be evaluated on the other surface's domain");
+    return largest;
+}
+
+bool SurfaceRefit::saveSurfaceToTORVEX(const std::shared_ptr<BSplineSurface>& surface, const std::string& filePath)
+{
+    if (!foundation::debugOutputEnabled() || !validateSurface(surface))
+        return false;
+    return utils::GeometrySaver::saveBSplineSurface(*surface, filePath, "Debug_Lofted_Surface",
+                                                    "debug surface of the lofting of refitted iso curves");
 }
 
 } // namespace orn::geometry

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace orn::geometry {
@@ -37,6 +38,18 @@ public:
     // Largest deviation from the source measured on the last pass's surface (0 before any).
     double getMaxDeviation() const { return maxDeviation; }
     bool loftsAlongV() const { return loftAlongV; }
+
+    // A lofted surface fit to use: a net with finite points, degrees of at least 1, knot counts
+    // that match the net, and a point (not NaN) at the middle of its domain.
+    static bool validateSurface(const std::shared_ptr<BSplineSurface>& surface);
+    // Largest distance from the source over the (uSamples + 1) x (vSamples + 1) grid spanning the
+    // other surface's domain, ends included. Samples where the source cannot be evaluated are
+    // skipped; throws std::invalid_argument for counts below 1 and std::runtime_error when no
+    // sample could be evaluated.
+    double computeDeviationBetweenSurfaces(const BSplineSurface& other, int uSamples, int vSamples) const;
+    // The surface as a one-surface native document at filePath, only when the kernel's debug
+    // output is on; true when written.
+    static bool saveSurfaceToTORVEX(const std::shared_ptr<BSplineSurface>& surface, const std::string& filePath);
 
 private:
     void determineLoftDirection();

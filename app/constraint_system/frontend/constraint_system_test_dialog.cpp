@@ -66,10 +66,6 @@ void G1G2ConstraintTestDialog::build(bool with_model)
     setWindowTitle("G1/G2 Constraint System Testing");
     setMinimumSize(900, 700);
     resize(900, 700);
-    if (kernel == nullptr) {
-        own_kernel_ = std::make_unique<SafeTolvane>();
-        kernel = own_kernel_.get();
-    }
     if (CONSTRAINT_SYSTEM_AVAILABLE && with_model) {
         try {
             constraint_manager = std::make_unique<constraint_system::SurfaceConstraintSystem>(kernel);

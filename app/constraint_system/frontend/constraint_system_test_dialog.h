@@ -71,8 +71,6 @@ public:
 private:
     void build(bool with_model);
     void create_widgets();
-
-    std::unique_ptr<SafeTolvane> own_kernel_;
 };
 
 // Opens the dialog modally; any failure is reported (a message box on the parent, else a printed

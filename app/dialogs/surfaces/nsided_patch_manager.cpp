@@ -5,3 +5,8 @@ NSidedPatchManager::NSidedPatchManager(SafeTolvane* kernel_binding, VellaroAppli
     , cad_app(application)
 {
 }
+
+Json NSidedPatchManager::create_nsided_patch_network(const Json&)
+{
+    return {{"success", false}, {"error", "N-sided patch networks are not available in this build yet"}};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json.h"
+
 class SafeTolvane;
 class VellaroApplication;
 
@@ -7,6 +9,12 @@ class VellaroApplication;
 class NSidedPatchManager {
 public:
     NSidedPatchManager(SafeTolvane* kernel, VellaroApplication* cad_app);
+    virtual ~NSidedPatchManager() = default;
+
+    // Fills the hole bounded by the parameters' "boundary_curves" with a network of kernel
+    // patches, registering none of them. The result map holds "success", and "patches",
+    // "strategy_used", "patch_count" and "center_point" on success or "error" on failure.
+    virtual Json create_nsided_patch_network(const Json& params);
 
     SafeTolvane* kernel;
     VellaroApplication* cad_app;

@@ -1,0 +1,152 @@
+// STEP import and export through native documents in a private temporary folder.
+#include "core/application.h"
+
+#include "core/debug_config.h"
+#include "core/guarded.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "exchange/step_exchange.h"
+#include "files/file_manager.h"
+
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+const char* const step_filter = "STEP Files (*.stp *.step);;All Files (*)";
+
+std::string file_name_of(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// Throws when the folder, which is this process's alone and goes with everything in it when the
+// object goes, could not be made.
+void require_valid(const QTemporaryDir& folder)
+{
+    if (!folder.isValid()) {
+        throw std::runtime_error("no temporary folder could be made: " + folder.errorString().toStdString());
+    }
+}
+
+} // namespace
+
+std::optional<std::string> VellaroApplication::ask_file_path(const FileDialogRequest& request)
+{
+    const QString title = QString::fromStdString(request.title);
+    const QString start = QString::fromStdString(request.start_path);
+    const QString filter = QString::fromStdString(request.filter);
+    const QString chosen = request.save ? QFileDialog::getSaveFileName(this, title, start, filter)
+                                        : QFileDialog::getOpenFileName(this, title, start, filter);
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen.toStdString();
+}
+
+bool VellaroApplication::import_step_document(const std::string& step_path)
+{
+    const QTemporaryDir folder;
+    require_valid(folder);
+    const std::string document = folder.filePath("imported_step.torvex").toStdString();
+    SimpleSTEPImporter importer;
+    if (!importer.import_step_to_torvex(step_path, document)) {
+        log_message("❌ Failed to convert STEP file: " + importer.last_error);
+        return false;
+    }
+    if (!file_manager->load_document_copy(document)) {
+        log_message("❌ STEP file converted but failed to load");
+        return false;
+    }
+    // The imported model is saved nowhere yet.
+    mark_model_modified();
+    return true;
+}
+
+bool VellaroApplication::import_step_file()
+{
+    debug_config::debug_print("file_io", "📐 Application: Import STEP file requested");
+    return guarded::run_guarded(
+        [&] {
+            const auto step_path = file_path_prompt({false, "Import STEP File", "", step_filter});
+            if (!step_path) {
+                log_message("ℹ️ STEP import cancelled");
+                return true;
+            }
+            log_message("🔄 Importing STEP file: " + file_name_of(*step_path));
+            if (!import_step_document(*step_path)) {
+                return false;
+            }
+            log_message("✅ STEP file imported successfully: " + file_name_of(*step_path));
+            return true;
+        },
+        [&](const std::string& error) {
+            log_message("❌ STEP import error: " + error);
+            debug_config::debug_error("file_io", "Exception in import_step_file: " + error);
+            guarded::write_stack_trace(error);
+        },
+        false);
+}
+
+bool VellaroApplication::import_step()
+{
+    return guarded::run_guarded(
+        [&] {
+            log_message("📂 Opening STEP import dialog...");
+            const auto step_path = file_path_prompt({false, "Import STEP File", "", step_filter});
+            if (!step_path) {
+                log_message("ℹ️ STEP import cancelled");
+                return true;
+            }
+            if (!import_step_document(*step_path)) {
+                return false;
+            }
+            // The model's document goes beside the STEP file; the first Save there asks before
+            // replacing a file of that name.
+            file_manager->current_file_path =
+                std::filesystem::path(*step_path).replace_extension(".torvex").string();
+            current_path_from_import_ = true;
+            log_message("✅ STEP import completed successfully");
+            return true;
+        },
+        [&](const std::string& error) { log_message("❌ STEP import error: " + error); }, false);
+}
+
+bool VellaroApplication::export_step()
+{
+    return guarded::run_guarded(
+        [&] {
+            if (entity_lifecycle_manager->entities.empty()) {
+                log_message("⚠️ No entities to export. Create some geometry first.");
+                return false;
+            }
+            const std::string start =
+                file_manager->current_file_path
+                    ? std::filesystem::path(*file_manager->current_file_path).replace_extension(".stp").string()
+                    : std::string();
+            log_message("📤 Opening STEP export dialog...");
+            const auto step_path = file_path_prompt({true, "Export STEP File", start, step_filter});
+            if (!step_path) {
+                log_message("ℹ️ STEP export cancelled");
+                return true;
+            }
+            // The model as it is now, unsaved changes included, without touching the document.
+            const QTemporaryDir folder;
+            require_valid(folder);
+            const std::string document = folder.filePath("exported_model.torvex").toStdString();
+            if (!file_manager->write_document_copy(document)) {
+                log_message("❌ STEP export failed: the model could not be written for conversion");
+                return false;
+            }
+            SimpleSTEPExporter exporter;
+            if (!exporter.export_torvex_to_step(document, *step_path)) {
+                log_message("❌ STEP export failed: " + exporter.last_error);
+                return false;
+            }
+            log_message("✅ STEP export completed successfully");
+            return true;
+        },
+        [&](const std::string& error) { log_message("❌ STEP export error: " + error); }, false);
+}

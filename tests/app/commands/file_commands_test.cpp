@@ -1,0 +1,121 @@
+// File, import and export commands through the dispatcher: they reach the document manager and the
+// STEP converters, report what those answer, and leave model, document and temporary folder alone
+// when they fail.
+#include "commands/commands_test_support.h"
+
+#include "files/file_manager.h"
+
+#include <QDir>
+
+#include <filesystem>
+
+namespace {
+
+class FileCommandsTest : public CommandWindowFixture<> {
+protected:
+    void SetUp() override
+    {
+        CommandWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(temporary_.isValid());
+        previous_tmpdir_ = qEnvironmentVariable("TMPDIR");
+        qputenv("TMPDIR", temporary_.path().toUtf8());
+        window_->file_path_prompt = [this](const VellaroApplication::FileDialogRequest& request) {
+            requests_.push_back(request);
+            return chosen_path_;
+        };
+    }
+
+    void TearDown() override
+    {
+        qputenv("TMPDIR", previous_tmpdir_.toUtf8());
+        CommandWindowFixture::TearDown();
+    }
+
+    bool temporary_folder_is_empty() const
+    {
+        return QDir(temporary_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty();
+    }
+
+    QTemporaryDir temporary_;
+    QString previous_tmpdir_;
+    std::optional<std::string> chosen_path_;
+    std::vector<VellaroApplication::FileDialogRequest> requests_;
+};
+
+TEST_F(FileCommandsTest, OpenAndSaveAsReachTheDocumentManager)
+{
+    const struct {
+        const char* id;
+        const char* manager_answer;
+    } cases[] = {
+        {"file_open", "❌ Opening documents is not available in this build yet"},
+        {"file_save_as", "❌ Saving documents is not available in this build yet"},
+        {"file_save", "❌ Saving documents is not available in this build yet"},
+    };
+    for (const auto& command : cases) {
+        log_.clear();
+        window_->handle_action(command.id);
+        EXPECT_EQ(log_, (std::vector<std::string>{command.manager_answer, std::string("❌ ") + command.id + " failed"}));
+    }
+}
+
+TEST_F(FileCommandsTest, AFailedStepImportChangesNeitherModelNorDocument)
+{
+    const int surface = make_flat_patch_at(0, 0);
+    ASSERT_TRUE(registry_->on_entity_created(surface));
+    window_->file_manager->current_file_path = (home_.path() + "/model.torvex").toStdString();
+    const auto document_before = window_->file_manager->current_file_path;
+    const std::string step_file = (home_.path() + "/part.step").toStdString();
+    chosen_path_ = step_file;
+
+    for (const char* id : {"import_file", "file.import.STEP (.stp/.step)"}) {
+        log_.clear();
+        window_->handle_action(id);
+        EXPECT_TRUE(logged("❌ Failed to convert STEP file: STEP import is not available in this build yet")) << id;
+        EXPECT_EQ(log_.back(), std::string("❌ ") + id + " failed");
+        EXPECT_EQ(window_->file_manager->current_file_path, document_before);
+        EXPECT_EQ(registered_handles(), std::vector<int>{surface});
+        EXPECT_TRUE(window_->file_manager->get_recent_files().empty());
+        EXPECT_TRUE(temporary_folder_is_empty());
+    }
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[0].title, "Import STEP File");
+    EXPECT_EQ(requests_[0].filter, "STEP Files (*.stp *.step);;All Files (*)");
+    EXPECT_FALSE(requests_[0].save);
+
+    // A cancelled choice is no failure and touches nothing.
+    chosen_path_.reset();
+    log_.clear();
+    window_->handle_action("import_file");
+    EXPECT_EQ(log_, (std::vector<std::string>{"ℹ️ STEP import cancelled", "✅ import_file completed"}));
+}
+
+TEST_F(FileCommandsTest, StepExportWritesTheModelAsItIsOrSaysWhyNot)
+{
+    window_->handle_action("file.export.STEP (.stp/.step)");
+    EXPECT_EQ(log_, (std::vector<std::string>{"⚠️ No entities to export. Create some geometry first.",
+                                              "❌ file.export.STEP (.stp/.step) failed"}));
+    EXPECT_TRUE(requests_.empty());
+
+    ASSERT_TRUE(registry_->on_entity_created(make_flat_patch_at(0, 0)));
+    window_->file_manager->current_file_path = (home_.path() + "/model.torvex").toStdString();
+    const std::string step_file = (home_.path() + "/model.stp").toStdString();
+    chosen_path_ = step_file;
+    log_.clear();
+    window_->handle_action("file.export.STEP (.stp/.step)");
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_TRUE(requests_[0].save);
+    EXPECT_EQ(requests_[0].title, "Export STEP File");
+    EXPECT_EQ(requests_[0].start_path, step_file);
+    EXPECT_EQ(log_, (std::vector<std::string>{"📤 Opening STEP export dialog...",
+                                              "❌ Writing documents is not available in this build yet",
+                                              "❌ STEP export failed: the model could not be written for conversion",
+                                              "❌ file.export.STEP (.stp/.step) failed"}));
+    EXPECT_FALSE(std::filesystem::exists(step_file));
+    EXPECT_TRUE(temporary_folder_is_empty());
+}
+
+} // namespace
