@@ -227,7 +227,7 @@ bool ConstraintOptimizationSolver::finishedAt(double residual, OptimizationResul
 }
 
 ConstraintOptimizationSolver::OptimizationResult
-ConstraintOptimizationSolver::solveGaussNewton(AdvancedGordonSurface& surface)
+ConstraintOptimizationSolver::iterate(AdvancedGordonSurface& surface, const Step& step)
 {
     OptimizationResult result;
     result.message = "Maximum iterations reached";
@@ -237,14 +237,9 @@ ConstraintOptimizationSolver::solveGaussNewton(AdvancedGordonSurface& surface)
         if (finishedAt(asVector(evaluateConstraintViolations(surface, constraints)).norm(), result)) {
             return result;
         }
-        const Eigen::MatrixXd J = computeConstraintJacobian(surface);
-        const Eigen::VectorXd delta = solveNewtonSystem(J, r);
-        const double alpha = use_line_search ? performLineSearch(surface, delta, r.norm()) : 1.0;
-        const Eigen::VectorXd before = parameterVector();
-        setParameters(before + alpha * delta);
-        result.final_step_norm = (parameterVector() - before).norm();
-        if (result.final_step_norm < parameter_tolerance || (J.transpose() * r).norm() < gradient_tolerance) {
-            result.message = "Stalled: the parameters no longer move and the residual stays above the tolerance";
+        const std::string stalled = step(r, computeConstraintJacobian(surface), result.final_step_norm);
+        if (!stalled.empty()) {
+            result.message = stalled;
             return result;
         }
     }
@@ -254,28 +249,34 @@ ConstraintOptimizationSolver::solveGaussNewton(AdvancedGordonSurface& surface)
 }
 
 ConstraintOptimizationSolver::OptimizationResult
+ConstraintOptimizationSolver::solveGaussNewton(AdvancedGordonSurface& surface)
+{
+    return iterate(surface, [&](const Eigen::VectorXd& r, const Eigen::MatrixXd& J, double& stepNorm) -> std::string {
+        const Eigen::VectorXd delta = solveNewtonSystem(J, r);
+        const double alpha = use_line_search ? performLineSearch(surface, delta, r.norm()) : 1.0;
+        const Eigen::VectorXd before = parameterVector();
+        setParameters(before + alpha * delta);
+        stepNorm = (parameterVector() - before).norm();
+        if (stepNorm < parameter_tolerance || (J.transpose() * r).norm() < gradient_tolerance) {
+            return "Stalled: the parameters no longer move and the residual stays above the tolerance";
+        }
+        return {};
+    });
+}
+
+ConstraintOptimizationSolver::OptimizationResult
 ConstraintOptimizationSolver::solveGradientDescent(AdvancedGordonSurface& surface)
 {
-    OptimizationResult result;
-    result.message = "Maximum iterations reached";
-    for (int k = 0; k < max_iterations; ++k) {
-        result.iterations = k + 1;
-        const Eigen::VectorXd r = residualsWithParameters(surface);
-        if (finishedAt(asVector(evaluateConstraintViolations(surface, constraints)).norm(), result)) {
-            return result;
-        }
-        // The gradient of ½|r|², from the same Jacobian.
-        const Eigen::VectorXd gradient = computeConstraintJacobian(surface).transpose() * r;
-        result.final_step_norm = gradient.norm();
-        if (gradient.norm() < gradient_tolerance) {
-            result.message = "Stalled: the gradient vanishes and the residual stays above the tolerance";
-            return result;
+    return iterate(surface, [&](const Eigen::VectorXd& r, const Eigen::MatrixXd& J, double& stepNorm) -> std::string {
+        // The gradient of ½|r|².
+        const Eigen::VectorXd gradient = J.transpose() * r;
+        stepNorm = gradient.norm();
+        if (stepNorm < gradient_tolerance) {
+            return "Stalled: the gradient vanishes and the residual stays above the tolerance";
         }
         setParameters(parameterVector() - learning_rate * gradient);
-    }
-    installParameters(surface);
-    finishedAt(asVector(evaluateConstraintViolations(surface, constraints)).norm(), result);
-    return result;
+        return {};
+    });
 }
 
 } // namespace orn::geometry

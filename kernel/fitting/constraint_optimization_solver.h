@@ -19,6 +19,7 @@
 #include <Eigen/Core>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ public:
     static double computeBoundaryCurvature(const Surface& surface, BoundaryType boundary, double t);
 
 private:
+    // One step of a method from the residuals and their Jacobian: sets the step's norm and returns
+    // why the run stalled, or nothing to go on.
+    using Step = std::function<std::string(const Eigen::VectorXd&, const Eigen::MatrixXd&, double&)>;
+    // The loop of both methods: measure, stop once the violations meet the tolerance, else step.
+    OptimizationResult iterate(AdvancedGordonSurface& surface, const Step& step);
     OptimizationResult solveGaussNewton(AdvancedGordonSurface& surface);
     OptimizationResult solveGradientDescent(AdvancedGordonSurface& surface);
     void installParameters(AdvancedGordonSurface& surface) const;
