@@ -68,6 +68,19 @@ TEST(ConstraintOptimizationSolver, DrivesAReachableG1TargetToTolerance)
     }
 }
 
+TEST(ConstraintOptimizationSolver, GradientDescentReachesTheSameTarget)
+{
+    const Vector3D target = elevated(std::atan(0.5) * 180.0 / std::numbers::pi - 10.0);
+    AdvancedGordonSurface sheet = parabolicSheet();
+    ConstraintOptimizationSolver solver;
+    solver.method = ConstraintOptimizationSolver::GRADIENT_DESCENT;
+    solver.learning_rate = 1.0;
+    solver.max_iterations = 200;
+    const auto result = solver.optimizeConstraints(sheet, {BoundaryContinuityConstraint(BoundaryType::VMin, target, 1.0)});
+    EXPECT_TRUE(result.converged) << result.message << ", residual " << result.final_residual;
+    EXPECT_LT(angleToTarget(sheet, target), 1e-7);
+}
+
 TEST(ConstraintOptimizationSolver, AnUnreachableTargetIsNotConverged)
 {
     // A target leaving the edge's plane: the correction cannot turn the tangent out of it.
