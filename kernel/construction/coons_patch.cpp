@@ -355,7 +355,13 @@ CoonsPatch::Form CoonsPatch::buildForm() const
     SplineSpace uSpace;
     SplineSpace vSpace;
     result.exact = commonPolynomialSpace(side(0), side(1), uSpace) && commonPolynomialSpace(side(2), side(3), vSpace);
-    if (!result.exact) {
+    if (result.exact) {
+        // The smallest exact space may leave no control row between opposite sides (two straight
+        // sides give a single span): a containing space keeps the form exact and gives every side
+        // a row of its own to move.
+        uSpace = uSpace.containing(3, subdivisionLevel + 3);
+        vSpace = vSpace.containing(3, subdivisionLevel + 3);
+    } else {
         uSpace = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
         vSpace = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
     }

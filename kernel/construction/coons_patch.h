@@ -9,7 +9,8 @@
 //
 // Its B-spline form is exact when all four curves are polynomial splines: the tensor-product
 // space of the sides' degrees and merged knots holds the two ruled surfaces and the bilinear patch,
-// and the form interpolates the patch at that space's Greville points. Otherwise the form is a
+// and the form interpolates the patch at the Greville points of a space containing it (at least
+// cubic, with at least subdivisionLevel + 3 control points each way, so the net stays editable). Otherwise the form is a
 // bicubic interpolant with subdivisionLevel + 3 control points each way, and its deviation from
 // the patch is measured. For continuity G1 or G2, enabled G1 requests then move the row of control
 // points next to their boundary (boundary and corners fixed) so that the cross-boundary

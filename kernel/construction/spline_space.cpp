@@ -4,6 +4,7 @@
 
 #include <Eigen/LU>
 
+#include <algorithm>
 #include <array>
 
 namespace orn::geometry {
@@ -13,6 +14,46 @@ namespace spline = foundation::spline;
 SplineSpace SplineSpace::clampedUniform(int degree, int controlPoints)
 {
     return {degree, spline::clampedUniformKnots(degree, controlPoints)};
+}
+
+SplineSpace SplineSpace::containing(int minDegree, int minCount) const
+{
+    // Distinct knots with their multiplicities.
+    std::vector<std::pair<double, int>> distinct;
+    for (const double k : knots) {
+        if (!distinct.empty() && k - distinct.back().first <= spline::kKnotEpsilon) {
+            ++distinct.back().second;
+        } else {
+            distinct.emplace_back(k, 1);
+        }
+    }
+    SplineSpace result{degree, {}};
+    for (; result.degree < std::min(minDegree, spline::kMaxDegree); ++result.degree) {
+        for (auto& [value, multiplicity] : distinct) {
+            ++multiplicity;
+        }
+    }
+    const auto count = [&] {
+        int total = 0;
+        for (const auto& entry : distinct) {
+            total += entry.second;
+        }
+        return total - result.degree - 1;
+    };
+    while (count() < minCount && distinct.size() >= 2) {
+        std::size_t widest = 0;
+        for (std::size_t i = 1; i + 1 < distinct.size(); ++i) {
+            if (distinct[i + 1].first - distinct[i].first > distinct[widest + 1].first - distinct[widest].first) {
+                widest = i;
+            }
+        }
+        distinct.insert(distinct.begin() + static_cast<std::ptrdiff_t>(widest) + 1,
+                        {0.5 * (distinct[widest].first + distinct[widest + 1].first), 1});
+    }
+    for (const auto& [value, multiplicity] : distinct) {
+        result.knots.insert(result.knots.end(), static_cast<std::size_t>(multiplicity), value);
+    }
+    return result;
 }
 
 std::vector<double> SplineSpace::greville() const

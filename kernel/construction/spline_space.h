@@ -21,6 +21,9 @@ struct SplineSpace {
     static SplineSpace clampedUniform(int degree, int controlPoints);
 
     int size() const { return static_cast<int>(knots.size()) - degree - 1; }
+    // A space that holds this one, of at least minDegree (each raise adds one to every knot's
+    // multiplicity) and at least minCount functions (the widest knot intervals halved in turn).
+    SplineSpace containing(int minDegree, int minCount) const;
     // The knot averages: parameters at which interpolation in the space is always solvable.
     std::vector<double> greville() const;
     // Row k holds the basis functions at at[k].

@@ -170,41 +170,78 @@ bool ConstrainedBSplineEngine::solve_constrained_system(std::vector<Point3D>& co
         return row;
     };
 
-    Eigen::MatrixXd H = options.regularization_weight * Eigen::MatrixXd::Identity(m, m);
-    Eigen::MatrixXd topRight = Eigen::MatrixXd::Zero(m, 3);
+    // The weighted least-squares energy of the approximation points, accumulated point by point.
+    Eigen::MatrixXd H = Eigen::MatrixXd::Zero(m, m);
+    Eigen::MatrixXd g = Eigen::MatrixXd::Zero(m, 3);
     for (const int index : approximation_indices) {
         const auto& c = constraints[static_cast<std::size_t>(index)];
-        const Eigen::RowVectorXd row = c.weight * basisRow(c.parameter);
-        H += row.transpose() * row;
-        topRight += row.transpose() * (c.weight * c.position.asVector().transpose());
+        const Eigen::RowVectorXd row = basisRow(c.parameter);
+        H += c.weight * c.weight * row.transpose() * row;
+        g += c.weight * c.weight * row.transpose() * c.position.asVector().transpose();
     }
-    std::vector<std::pair<double, int>> sorted;
-    for (const int index : interpolation_indices) {
-        sorted.emplace_back(constraints[static_cast<std::size_t>(index)].parameter, index);
-    }
-    std::sort(sorted.begin(), sorted.end());
 
-    Eigen::MatrixXd K = Eigen::MatrixXd::Zero(m + ni, m + ni);
-    K.topLeftCorner(m, m) = H;
-    Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(m + ni, 3);
-    rhs.topRows(m) = topRight;
-    for (int k = 0; k < ni; ++k) {
-        const Eigen::RowVectorXd row = basisRow(sorted[static_cast<std::size_t>(k)].first);
-        K.block(m + k, 0, 1, m) = row;
-        K.block(0, m + k, m, 1) = row.transpose();
-        rhs.row(m + k) = constraints[static_cast<std::size_t>(sorted[static_cast<std::size_t>(k)].second)]
-                             .position.asVector()
-                             .transpose();
-    }
-    Eigen::MatrixXd solution(m + ni, 3);
-    for (int coordinate = 0; coordinate < 3; ++coordinate) {
-        Eigen::VectorXd z;
-        std::string why;
-        if (!GeometricCore::solve_linear_system(K, rhs.col(coordinate), z, &why)) {
-            set_error("Failed to solve constrained system for coordinate " + std::to_string(coordinate) + ": " + why);
+    // The interpolation points are equality constraints C x = d: every solution is x_p + Z y with
+    // Z spanning the null space of C, so they hold exactly whatever the approximation asks.
+    Eigen::MatrixXd xp = Eigen::MatrixXd::Zero(m, 3);
+    Eigen::MatrixXd Z = Eigen::MatrixXd::Identity(m, m);
+    if (ni > 0) {
+        Eigen::MatrixXd C(ni, m);
+        Eigen::MatrixXd d(ni, 3);
+        for (int k = 0; k < ni; ++k) {
+            const auto& c = constraints[static_cast<std::size_t>(interpolation_indices[static_cast<std::size_t>(k)])];
+            C.row(k) = basisRow(c.parameter);
+            d.row(k) = c.position.asVector().transpose();
+        }
+        const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(C.transpose());
+        if (qr.rank() < ni) {
+            set_error("The interpolation constraints are rank deficient (rank " + std::to_string(qr.rank()) + " of " +
+                      std::to_string(ni) + "): two of them share a parameter or the curve has too few control points");
             return false;
         }
-        solution.col(coordinate) = z;
+        const Eigen::MatrixXd Q = qr.householderQ();
+        Z = Q.rightCols(m - ni);
+        xp = C.completeOrthogonalDecomposition().solve(d);
+    }
+
+    // The approximation fixes the directions of Z its points see; the rest (spans without points)
+    // take the smoothest position, so no direction is pulled towards an arbitrary point.
+    const Eigen::MatrixXd Hz = Z.transpose() * H * Z;
+    const Eigen::MatrixXd gz = Z.transpose() * (g - H * xp);
+    Eigen::MatrixXd y = Eigen::MatrixXd::Zero(Z.cols(), 3);
+    std::vector<Eigen::Index> undetermined;
+    if (Z.cols() > 0) {
+        const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(Hz);
+        const Eigen::VectorXd& values = eigen.eigenvalues();
+        const double threshold = 1e-11 * std::max(values.maxCoeff(), 1e-300);
+        for (Eigen::Index k = 0; k < values.size(); ++k) {
+            const Eigen::VectorXd v = eigen.eigenvectors().col(k);
+            if (values(k) > threshold) {
+                y += v * (v.transpose() * gz) / values(k);
+            } else {
+                undetermined.push_back(k);
+            }
+        }
+        if (!undetermined.empty()) {
+            Eigen::MatrixXd V(Z.cols(), static_cast<Eigen::Index>(undetermined.size()));
+            for (std::size_t k = 0; k < undetermined.size(); ++k) {
+                V.col(static_cast<Eigen::Index>(k)) = eigen.eigenvectors().col(undetermined[k]);
+            }
+            Eigen::MatrixXd D = Eigen::MatrixXd::Zero(std::max(m - 2, 0), m);
+            for (int r = 0; r + 2 < m; ++r) {
+                D(r, r) = 1.0;
+                D(r, r + 1) = -2.0;
+                D(r, r + 2) = 1.0;
+            }
+            const Eigen::MatrixXd free = D * Z * V;
+            const Eigen::MatrixXd fixed = D * (xp + Z * y);
+            y += V * free.completeOrthogonalDecomposition().solve(-fixed);
+            trace("   🎲 ENGINE3: ", undetermined.size(), " directions not seen by the points take the smoothest form");
+        }
+    }
+    const Eigen::MatrixXd solution = xp + Z * y;
+    if (!solution.allFinite()) {
+        set_error("The constrained system gave non-finite control points");
+        return false;
     }
     controlPoints.clear();
     for (int j = 0; j < m; ++j) {

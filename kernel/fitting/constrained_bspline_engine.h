@@ -1,8 +1,10 @@
 #pragma once
 
 // A clamped B-spline curve that passes through some points exactly and approximates others in the
-// weighted least-squares sense: a regularised normal system with the interpolation conditions as
-// equality constraints (Lagrange multipliers), solved per coordinate.
+// weighted least-squares sense. The interpolation conditions are equality constraints, solved in
+// their null space, so they hold to rounding and a curve the space holds is given back unchanged;
+// only directions that no approximation point sees are settled by the smallest second differences
+// of the control points.
 
 #include "curves/bspline_curve.h"
 #include "fitting/geometric_core.h"
@@ -37,7 +39,6 @@ public:
         double approximation_tolerance = 0.001;
         double interpolation_tolerance = 1e-6;
         bool validate_result = true;
-        double regularization_weight = 0.01;
         bool auto_parameterize = true;
     };
 

@@ -1,6 +1,7 @@
 // Conversions of stored surfaces to B-spline form and the exchange of a B-spline surface's U and V
 // directions, each stored under a new handle.
 
+#include "construction/coons_patch.h"
 #include "construction/loft_surface.h"
 #include "foundation/debug_output.h"
 #include "interface/bspline_form.h"
@@ -19,6 +20,7 @@
 using orn::geometry::AnalyticSurface;
 using orn::geometry::BezierSurface;
 using orn::geometry::BSplineSurface;
+using orn::geometry::CoonsPatch;
 using orn::geometry::LoftSurface;
 using orn::geometry::NurbsSurface;
 using orn::geometry::RuledSurface;
@@ -53,6 +55,42 @@ std::shared_ptr<BSplineSurface> convert(const Surface& surface, const Conversion
     return surface.toNurbs(request.tolerances, request.degrees);
 }
 
+// The B-spline form of the Coons blend itself (a G0 patch of the same sides, so a G1 adjustment of
+// the patch's own form does not count as the patch). Polynomial sides give the exact form; other
+// sides a bicubic interpolant, refined until its measured deviation from the patch is within the
+// general conversion tolerance. Null with the reason when neither is reached.
+std::unique_ptr<BSplineSurface> coonsForm(const CoonsPatch& patch, std::string& reason)
+{
+    const auto& sides = patch.getBoundaryCurves();
+    const double tolerance = kGeneralConversion.tolerances[0];
+    double deviation = 0.0;
+    for (int level = patch.getSubdivisionLevel(); level <= 10; ++level) {
+        const auto plain =
+            CoonsPatch::create(sides[0], sides[1], sides[2], sides[3], patch.getTolerance(), CoonsPatch::G0, level);
+        if (!plain) {
+            reason = "The Coons patch is not valid";
+            return nullptr;
+        }
+        auto form = plain->toBSpline();
+        if (!form) {
+            reason = "The Coons patch has no B-spline form";
+            return nullptr;
+        }
+        if (plain->isBSplineFormExact()) {
+            orn::foundation::debugLog() << "   Coons patch: exact B-spline form" << std::endl;
+            return form;
+        }
+        deviation = plain->getBSplineDeviation();
+        if (deviation <= tolerance) {
+            orn::foundation::debugLog() << "   Coons patch: bicubic form, measured deviation " << deviation << std::endl;
+            return form;
+        }
+    }
+    reason = "The Coons patch's finest B-spline form deviates from it by " + std::to_string(deviation) +
+             ", more than the conversion tolerance " + std::to_string(tolerance);
+    return nullptr;
+}
+
 } // namespace
 
 TOLVANE_API int convert_surface_to_bspline(int handle)
@@ -62,14 +100,17 @@ TOLVANE_API int convert_surface_to_bspline(int handle)
         if (surface == nullptr)
             return fail(-1, "Invalid surface handle");
         std::unique_ptr<BSplineSurface> form;
-        if (const auto* loft = dynamic_cast<const LoftSurface*>(surface))
+        std::string reason = "The surface has no polynomial B-spline form";
+        if (const auto* coons = dynamic_cast<const CoonsPatch*>(surface))
+            form = coonsForm(*coons, reason);
+        else if (const auto* loft = dynamic_cast<const LoftSurface*>(surface))
             form = loft->toBSpline();
         else if (const auto* ruled = dynamic_cast<const RuledSurface*>(surface))
             form = ruled->toBSpline();
         else
-            return fail(-6, "Only loft and ruled surfaces are converted to B-spline form");
+            return fail(-6, "Only loft, ruled and Coons surfaces are converted to B-spline form");
         if (!form)
-            return fail(-6, "The surface has no polynomial B-spline form");
+            return fail(-6, reason);
         return orn_internal::storeSurface(std::move(form));
     });
 }

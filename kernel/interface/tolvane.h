@@ -488,6 +488,10 @@ TOLVANE_API int split_surface_at_u(int handle, double u_parameter, int* left_han
 TOLVANE_API int split_surface_at_v(int handle, double v_parameter, int* bottom_handle, int* top_handle);
 
 /* --- Conversion and transposition ---------------------------------------------------------- */
+/* convert_surface_to_bspline stores the B-spline form of a loft, a ruled surface or a Coons      */
+/* patch under a new handle. A Coons patch of polynomial sides gets its exact form; other sides a */
+/* bicubic interpolant whose deviation from the patch, measured on a grid twice as fine as its    */
+/* net, is at most 1e-4, or -6 with the measured figure. -1 unknown handle, -6 another kind.      */
 
 TOLVANE_API int convert_surface_to_bspline(int handle);
 TOLVANE_API int convert_surface_to_nurbs(int handle);

@@ -68,6 +68,10 @@ std::string satisfied_text(const SolveOutcome& outcome)
 
 LeastSquaresSolution solve_least_squares(const Eigen::MatrixXd& a, const Eigen::VectorXd& b)
 {
+    if (a.size() == 0) {
+        // No parameter to move (or no residual): the SVD of an empty matrix is not defined.
+        return LeastSquaresSolution{Eigen::VectorXd::Zero(a.cols()), b.norm(), 0};
+    }
     Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const double largest = svd.singularValues().size() > 0 ? svd.singularValues()[0] : 0.0;
     svd.setThreshold(std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(a.rows(), a.cols())));

@@ -1,5 +1,6 @@
 #include "constraint_system/frontend/enhanced_surface_creator.h"
 
+#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "constraint_system/frontend/frontend_log.h"
 #include "core/guarded.h"
@@ -229,6 +230,32 @@ int create_base(SafeTolvane* tolvane, std::string_view name, Function KernelApi:
     }
 }
 
+// The kernel's Coons patch is a blend of its curves with no control net, so the constraint step
+// could not move it: it is replaced by its B-spline form (exact for polynomial curves, otherwise
+// within the kernel's measured conversion tolerance). Without that form the patch stays, and a
+// constraint step on it reports that it cannot edit it.
+int editable_form(SafeTolvane& tolvane, int patch)
+{
+    if (patch <= 0) {
+        return patch;
+    }
+    if (!tolvane.library()->has("convert_surface_to_bspline")) {
+        creator_log.warning("Coons patch " + std::to_string(patch) +
+                            " kept as a blend: the kernel offers no B-spline conversion");
+        return patch;
+    }
+    const KernelApi& api = tolvane.library()->api();
+    const int form = api.convert_surface_to_bspline(patch);
+    if (form <= 0) {
+        creator_log.warning("Coons patch " + std::to_string(patch) + " kept as a blend: " + binding_support::last_error(api));
+        return patch;
+    }
+    tolvane.delete_surface(patch);
+    creator_log.info("Coons patch " + std::to_string(patch) + " replaced by its B-spline form " +
+                     std::to_string(form) + " so that its control net can be constrained");
+    return form;
+}
+
 } // namespace
 
 int EnhancedSurfaceCreator::_create_base_coons_patch(const std::vector<int>& boundary_curves, double tolerance,
@@ -240,7 +267,7 @@ int EnhancedSurfaceCreator::_create_base_coons_patch(const std::vector<int>& bou
                        [&](auto create) {
                            std::array<int, 4> curves{};
                            std::copy_n(boundary_curves.begin(), 4, curves.begin());
-                           return create(curves.data(), tolerance, 0, subdivision_level);
+                           return editable_form(*tolvane, create(curves.data(), tolerance, 0, subdivision_level));
                        });
 }
 

@@ -174,6 +174,44 @@ TOLVANE_API int test_surface_engine1_fitting(int id);
 TOLVANE_API int cleanup_surface_engine1(int id);
 TOLVANE_API void destroy_surface_engine1(int id);
 
+/* --- Holding a surface against a neighbour's boundary ---------------------------------------- */
+/* The edit surface is held against boundary constraint records sampled from the constraint     */
+/* surface (extract_surface_boundary_constraints). Surface kinds: 0 Coons patch, 1 Gordon        */
+/* surface, 2 N-sided patch, 3 B-spline surface. Tolerances: position 0.01, tangent-plane angle  */
+/* 1 degree, normal curvature across the boundary 0.01.                                          */
+/* generate_constraint_mask: the control points of the surface's real B-spline net that the kind */
+/* may move, as codes i * (v control count) + j (i along u, j along v) with a weight each: Coons  */
+/* and N-sided every point off the boundary (0.8, 0.6), Gordon the two rings next to the boundary */
+/* (0.3), B-spline every point (0.9). Number written (at most capacity), or -1 (unknown handle, a */
+/* surface without a control net, an unknown kind, null arrays, capacity below 1).               */
+/* apply_surface_g1g2_constraints (level 1 G1, 2 G1 and G2): the records must lie on one boundary */
+/* of the edit surface, a non-rational B-spline; G1 moves the masked points of the control row   */
+/* next to that boundary (the boundary row stays) by the least change that puts the cross-       */
+/* boundary derivative into the neighbour's tangent plane at every record; G2 then moves the next */
+/* row so that the normal curvature across the boundary matches. 1 when every record is within   */
+/* tolerance afterwards (or was before); 0 with a last-error text otherwise, the surface as it   */
+/* was.                                                                                            */
+/* validate_constraint_satisfaction: samples 20 records from every boundary of the constraint    */
+/* surface, keeps the boundary that lies nearest the edit surface and measures there (at the     */
+/* edit surface's closest points) the largest position gap, tangent-plane angle (degrees) and    */
+/* curvature gap, and the percentage of records within tolerance. 1, or 0 for unknown handles,   */
+/* null outputs or a level outside 0 .. 2.                                                        */
+/* apply_complete_surface_constraints: extraction (samples records of the boundary asked, 0 .. 4), */
+/* application, then validation of that same boundary; 1 when the application succeeded.         */
+
+#ifdef __cplusplus
+TOLVANE_API int generate_constraint_mask(int surface_handle, int surface_type, int* mask, int capacity,
+                                         double* weights);
+TOLVANE_API int apply_surface_g1g2_constraints(int edit_surface, int constraint_surface,
+                                               torvex::BoundaryConstraint* constraints, int count, int level,
+                                               int surface_type);
+TOLVANE_API int validate_constraint_satisfaction(int edit_surface, int constraint_surface, int level,
+                                                 double* max_position_error, double* max_tangent_error,
+                                                 double* max_curvature_error, double* satisfaction_percentage);
+TOLVANE_API int apply_complete_surface_constraints(int edit_surface, int constraint_surface, int boundary, int level,
+                                                   int surface_type, int samples);
+#endif
+
 /* --- Hermite end conditions ------------------------------------------------------------------ */
 /* A new curve from a stored B-spline curve whose start (which_end 0), end (1) or both ends (2)  */
 /* take the given tangent (continuity 1) and also second derivative (continuity 2); null vectors */

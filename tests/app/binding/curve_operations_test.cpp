@@ -206,9 +206,6 @@ TEST_F(CurveOperations, ConstrainedFittingHoldsItsInterpolationPointsAndRecovers
     for (const auto& point : interp) {
         EXPECT_LT(closest_distance(*curve, point), 1e-9);
     }
-    // The kernel's constrained fit adds 0.01 × |control points|² to its least-squares energy, which
-    // pulls the curve toward the coordinate origin: a cubic comes back off by up to about 1e-2.
-    GTEST_SKIP() << "waits for the kernel's constrained fit to reproduce the curves its space holds";
     for (int i = 0; i <= 40; ++i) {
         EXPECT_LT(closest_distance(*curve, on_cubic(i / 40.0)), 1e-6) << "sample " << i;
     }

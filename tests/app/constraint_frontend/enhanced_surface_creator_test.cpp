@@ -86,8 +86,6 @@ TEST_F(CoonsBoundary, ThePatchLiesOnItsCurvesAndMeetsItsNeighbourSmoothly)
     if (!kernel_has("create_coons_patch_surface")) {
         GTEST_SKIP() << "the kernel does not make Coons patches yet";
     }
-    GTEST_SKIP() << "the kernel's Coons patch is no editable control net: the constraint step needs its "
-                    "B-spline form stored in its place, which the kernel does not offer yet";
     EnhancedSurfaceCreator creator(&kernel());
     const CreatedSurface created = creator.create_constrained_coons_patch(curves, {neighbor}, "G1");
     ASSERT_GT(created.handle, 0);

@@ -211,6 +211,49 @@ TEST_F(CoonsApi, CreatesQueriesAndConstrainsPatches)
     EXPECT_NEAR(compute_coons_patch_fairness(create_coons_patch_surface(flat.data(), 1e-6, 0, 4)), 0.0, 1e-20);
 }
 
+TEST_F(CoonsApi, ConvertsToTheBSplineFormOfItsBlend)
+{
+    const auto distance = [](int a, int b, double u, double v) {
+        const HostPoint3D p = evaluate_surface_at_parameter(a, u, v);
+        const HostPoint3D q = evaluate_surface_at_parameter(b, u, v);
+        return std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
+    };
+    // Polynomial sides: the exact form, also of a patch whose own form was bent to G1.
+    std::vector<int> sides = besideCylinder();
+    const int patch = create_coons_patch_surface(sides.data(), 1e-6, 1, 4);
+    const int cylinder = create_surface_cylinder(0, 0, 0, 1, 0, 1, 0, 2);
+    ASSERT_EQ(enable_coons_patch_auto_constraint_extraction(patch, 0, cylinder, 1, 0), 1);
+    const int form = convert_surface_to_bspline(patch);
+    ASSERT_GT(form, 0) << tolvane_test::lastError();
+    EXPECT_NE(orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(form), nullptr);
+    for (double u : kOffGrid) {
+        for (double v : kOffGrid) {
+            EXPECT_LT(distance(form, patch, u, v), 1e-12) << u << ", " << v;
+        }
+    }
+
+    // A quarter-circle side: a bicubic form within the conversion tolerance of the patch, also
+    // between the points where the conversion measured it.
+    const auto circle = std::make_shared<orn::geometry::CircleCurve>(Point3D(0, 0, 0), 1.0, Vector3D(0, 0, 1), 0.0,
+                                                                     std::numbers::pi / 2);
+    const int circleHandle = orn_internal::storeCurve(circle);
+    const Point3D a = at(*circle, 0), b = at(*circle, 1);
+    std::vector<int> round = {circleHandle, curve({a.x(), a.y(), 1, b.x(), b.y(), 1}, 1),
+                              curve({a.x(), a.y(), 0, a.x(), a.y(), 1}, 1), curve({b.x(), b.y(), 0, b.x(), b.y(), 1}, 1)};
+    const int roundPatch = create_coons_patch_surface(round.data(), 1e-6, 0, 4);
+    ASSERT_GT(roundPatch, 0) << tolvane_test::lastError();
+    const int roundForm = convert_surface_to_bspline(roundPatch);
+    ASSERT_GT(roundForm, 0) << tolvane_test::lastError();
+    double worst = 0.0;
+    for (int i = 0; i <= 37; ++i) {
+        for (double v : {0.0, 0.5, 1.0}) {
+            worst = std::max(worst, distance(roundForm, roundPatch, i / 37.0, v));
+        }
+    }
+    EXPECT_GT(worst, 0.0);
+    EXPECT_LT(worst, 2e-4);
+}
+
 TEST_F(CoonsApi, RefusesBadInput)
 {
     std::vector<int> sides = besideCylinder();

@@ -245,6 +245,56 @@ TEST(ConstrainedBSplineEngineTest, MeetsInterpolationPointsAndApproximatesTheRes
     EXPECT_GT(result.max_approximation_error, 0.0);
 }
 
+// Points taken from a known cubic B-spline, at their own parameters, some held and some
+// approximated, with a span that no approximation point reaches: the fit holds its points and gives
+// the curve back, instead of pulling the free control points anywhere.
+TEST(ConstrainedBSplineEngineTest, ReproducesTheCurveItsPointsComeFrom)
+{
+    const std::vector<double> knots{0, 0, 0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1, 1, 1};
+    const BSplineCurve truth({{0, 0, 0}, {1, 2, 0.5}, {2, -1, 1}, {3, 3, -1}, {4, 0, 2}, {5, 1, 0}, {6, -2, 1}, {7, 0, 0}},
+                             knots, 3);
+    std::vector<ConstrainedBSplineEngine::PointConstraint> constraints;
+    for (int i = 0; i <= 40; ++i) {
+        const double t = i / 40.0;
+        if (t > 0.42 && t < 0.58) {
+            continue; // the span [0.4, 0.6] holds no point inside it
+        }
+        const bool held = i % 10 == 0;
+        constraints.emplace_back(truth.evaluate(t),
+                                 held ? ConstrainedBSplineEngine::INTERPOLATION : ConstrainedBSplineEngine::APPROXIMATION,
+                                 held ? 1e6 : 1.0);
+        constraints.back().parameter = t;
+    }
+    ConstrainedBSplineEngine::ConstrainedFittingOptions options;
+    options.control_point_count = 8;
+    options.knot_vector = knots;
+    options.auto_parameterize = false;
+    ConstrainedBSplineEngine engine(constraints, options);
+    const auto result = engine.fit_with_detailed_info();
+    ASSERT_TRUE(result.success) << result.error_message;
+    EXPECT_LT(result.max_interpolation_error, 1e-12);
+    for (int i = 0; i <= 100; ++i) {
+        const double t = i / 100.0;
+        EXPECT_LT(result.curve->evaluate(t).distanceTo(truth.evaluate(t)), 1e-9) << "t = " << t;
+    }
+
+    // With only the held points and more control points than they fix, the points still hold and
+    // the rest of the net is the smoothest one: a straight line's points give the line.
+    std::vector<Point3D> line;
+    for (int i = 0; i < 5; ++i) {
+        line.emplace_back(i, 2.0 * i, -i);
+    }
+    ConstrainedBSplineEngine::ConstrainedFittingOptions wide;
+    wide.control_point_count = 9;
+    const auto straight = ConstrainedBSplineEngine::fit_constrained_detailed(line, {}, wide);
+    ASSERT_TRUE(straight.success) << straight.error_message;
+    EXPECT_LT(straight.max_interpolation_error, 1e-12);
+    for (int i = 0; i <= 20; ++i) {
+        const Point3D p = straight.curve->evaluate(i / 20.0);
+        EXPECT_LT((p.asVector() - p.x() * Eigen::Vector3d(1, 2, -1)).norm(), 1e-9);
+    }
+}
+
 TEST(ConstrainedBSplineEngineTest, RefusesWhatItCannotFit)
 {
     ConstrainedBSplineEngine twoForCubic(ConstrainedBSplineEngine::create_mixed_constraints({{0, 0, 0}, {1, 0, 0}}, {}));
