@@ -348,11 +348,10 @@ TEST_F(EntityTransformationTest, RecordAndOverlaysFollowTheKernelAfterACommit)
             EXPECT_NEAR(stored[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)].get<double>(),
                         kernel_points(i, k), 1e-12);
         }
-        // The spheres stand at the kernel's points and stay registered for dragging.
-        ASSERT_TRUE(view.control_points.actors().contains({curve, static_cast<int>(i)}));
-        const double* b = view.control_points.actors().at({curve, static_cast<int>(i)})->GetBounds();
-        EXPECT_NEAR((b[0] + b[1]) / 2, kernel_points(i, 0), 1e-6);
-        EXPECT_NEAR((b[2] + b[3]) / 2, kernel_points(i, 1), 1e-6);
+        // The control points stand at the kernel's points and stay registered for dragging.
+        const auto shown = view.control_points.position({curve, static_cast<int>(i)});
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_LT((*shown - kernel_points.row(i).transpose()).norm(), 1e-12);
     }
     // The drawn curve spans the kernel's tessellation now, up to the radius of the drawn tube.
     PointRows drawn(api().get_curve_point_count(curve), 3);
@@ -364,6 +363,34 @@ TEST_F(EntityTransformationTest, RecordAndOverlaysFollowTheKernelAfterACommit)
         EXPECT_NEAR(bounds[2 * k + 1], drawn.col(k).maxCoeff(), 0.05) << k;
     }
     EXPECT_FALSE(transformation_commit::is_identity(shown));
+}
+
+TEST_F(EntityTransformationTest, ACircleScaledAlongOneAxisIsRecordedAsTheEllipseItBecame)
+{
+    const int round = circle();
+    const int renamed = circle();
+    ASSERT_TRUE(registry->update_entity_properties(renamed, "Rim"));
+    const std::string default_name = registry->get_entity(round)->name;
+    ASSERT_EQ(registry->get_entity(round)->type, "circle");
+    for (const int handle : {round, renamed}) {
+        manager->add_entity_to_selection(handle);
+    }
+    const Matrix4d shown = drag("scale", "x", 100, 0);
+    ASSERT_FALSE(transformation_commit::is_identity(shown));
+    const Matrix4d back = shown.inverse();
+    for (const int handle : {round, renamed}) {
+        EXPECT_EQ(registry->get_entity(handle)->type, "ellipse") << handle;
+        // Every point of the kernel's curve maps back onto the original circle.
+        for (const Vector3d& point : samples(handle)) {
+            const Vector3d original = apply(back, point);
+            EXPECT_NEAR((original - Vector3d(2, 1, 0)).norm(), 1.5, 1e-9) << handle;
+            EXPECT_NEAR(original.z(), 0.0, 1e-9) << handle;
+        }
+    }
+    // The name the registry gave follows the kind; the user's name stays.
+    EXPECT_EQ(registry->get_entity(round)->name, "Ellipse " + std::to_string(round));
+    EXPECT_NE(default_name, registry->get_entity(round)->name);
+    EXPECT_EQ(registry->get_entity(renamed)->name, "Rim");
 }
 
 TEST_F(EntityTransformationTest, ARefusedCommitLeavesKernelActorAndRecordAsTheyWere)
