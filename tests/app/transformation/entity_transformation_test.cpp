@@ -3,6 +3,7 @@
 #include "interaction/entity_transformation_manager.h"
 
 #include "binding/safe_tolvane.h"
+#include "entities/actor_tags.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "interaction/transformation_commit.h"
@@ -17,6 +18,8 @@
 #include <vtkCamera.h>
 #include <vtkRenderer.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -103,6 +106,9 @@ TEST(TransformationDragMapping, MatchesClosedForms)
         {"a long drag left never mirrors", top_view(), "scale", "free", -1000, 0,
          about(Eigen::Matrix3d::Identity() * transformation_drag::smallest_scale, c)},
         {"an unknown mode moves nothing", top_view(), "shear", "free", 50, 50, Matrix4d::Identity()},
+        // The ring turns about X in whatever mode is set.
+        {"the ring turns about x in move mode", top_view(), "move", "rotate_x", quarter_pixels, 40,
+         about(Eigen::AngleAxisd(std::numbers::pi / 2, Vector3d::UnitX()).toRotationMatrix(), c)},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -429,6 +435,73 @@ TEST_F(EntityTransformationTest, NothingStartsWithoutASelectionOrAMode)
     EXPECT_TRUE(manager->gizmo->visible);
     manager->remove_entity_from_selection(curve);
     EXPECT_FALSE(manager->gizmo->visible);
+}
+
+TEST_F(EntityTransformationTest, EachSelectedEntityIsOutlinedWhereItIsDrawnAndTheOutlineFollowsTheDrag)
+{
+    const int curve = bspline_curve();
+    const int patch = surface();
+    const auto outline_bounds = [&](int handle) {
+        std::array<double, 6> bounds{};
+        manager->selection_outline_actors.at(handle)->GetBounds(bounds.data());
+        return bounds;
+    };
+    const auto drawn_bounds = [&](int handle) {
+        std::array<double, 6> bounds{};
+        registry->actors_for(std::to_string(handle)).front()->GetBounds(bounds.data());
+        return bounds;
+    };
+    const auto expect_on_drawn = [&](int handle) {
+        const auto outline = outline_bounds(handle);
+        const auto drawn = drawn_bounds(handle);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_NEAR(outline[static_cast<std::size_t>(k)], drawn[static_cast<std::size_t>(k)], 1e-9) << handle;
+        }
+    };
+    manager->add_entity_to_selection(curve);
+    manager->add_entity_to_selection(patch);
+    ASSERT_EQ(manager->selection_outline_actors.size(), 2U);
+    expect_on_drawn(curve);
+    expect_on_drawn(patch);
+    EXPECT_TRUE(view.renderer()->HasViewProp(manager->selection_outline_actors.at(curve)));
+
+    // During the drag the outline carries the drag's matrix; after the commit it is redrawn
+    // around the kernel's new shape.
+    const Matrix4d shown = drag("move", "free", 40, 0, false);
+    EXPECT_NE(manager->selection_outline_actors.at(curve)->GetUserTransform(), nullptr);
+    manager->end_transformation();
+    EXPECT_FALSE(transformation_commit::is_identity(shown));
+    expect_on_drawn(curve);
+    EXPECT_EQ(manager->selection_outline_actors.at(curve)->GetUserTransform(), nullptr);
+
+    manager->remove_entity_from_selection(curve);
+    EXPECT_FALSE(manager->selection_outline_actors.contains(curve));
+    const vtkSmartPointer<vtkActor> last = manager->selection_outline_actors.at(patch);
+    manager->clear_selection();
+    EXPECT_TRUE(manager->selection_outline_actors.empty());
+    EXPECT_FALSE(view.renderer()->HasViewProp(last));
+}
+
+TEST_F(EntityTransformationTest, TheGizmoRingIsARotationHandleAboutX)
+{
+    ASSERT_NE(manager->gizmo, nullptr);
+    const auto ring = std::find_if(manager->gizmo->actors.begin(), manager->gizmo->actors.end(),
+                                   [](const auto& part) { return part.first == "x_rotation"; });
+    ASSERT_NE(ring, manager->gizmo->actors.end());
+    EXPECT_TRUE(actor_tags::flag(ring->second, actor_tags::IS_TRANSFORM_GIZMO));
+    EXPECT_EQ(actor_tags::text(ring->second, actor_tags::GIZMO_AXIS), "rotate_x");
+    // A press on the ring in move mode turns the selection about X through its centre.
+    const int curve = bspline_curve();
+    manager->add_entity_to_selection(curve);
+    manager->set_transformation_mode("move");
+    const std::vector<Vector3d> before = samples(curve);
+    const Vector3d centre = manager->selection_center().value();
+    ASSERT_TRUE(manager->handle_gizmo_interaction(ring->second, 300, 300));
+    const double quarter = 90.0 / transformation_drag::degrees_per_pixel;
+    ASSERT_TRUE(manager->on_mouse_move(300 + static_cast<int>(quarter), 330));
+    manager->end_transformation();
+    expect_samples(curve, before,
+                   about(Eigen::AngleAxisd(std::numbers::pi / 2, Vector3d::UnitX()).toRotationMatrix(), centre));
 }
 
 TEST_F(EntityTransformationTest, SelectionKeepsEachHandleOnceAndToggles)
