@@ -3,11 +3,11 @@
 #include "entities/display_actor.h"
 
 #include <vtkActor.h>
-#include <vtkGlyph3DMapper.h>
+#include <vtkCellArray.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
-#include <vtkSphereSource.h>
 #include <vtkUnsignedCharArray.h>
 
 #include <algorithm>
@@ -27,8 +27,7 @@ unsigned char channel(double value)
 vtkUnsignedCharArray* colours_of(vtkActor* actor)
 {
     vtkPolyData* data = points_of(actor);
-    return data == nullptr ? nullptr
-                           : vtkUnsignedCharArray::SafeDownCast(data->GetPointData()->GetArray(colour_array));
+    return data == nullptr ? nullptr : vtkUnsignedCharArray::SafeDownCast(data->GetPointData()->GetScalars());
 }
 
 bool in_range(vtkActor* actor, vtkIdType index)
@@ -38,7 +37,7 @@ bool in_range(vtkActor* actor, vtkIdType index)
 
 } // namespace
 
-vtkSmartPointer<vtkActor> create(const PointRows& points, double radius, const Color& colour)
+vtkSmartPointer<vtkActor> create(const PointRows& points, double point_size, const Color& colour)
 {
     if (points.rows() == 0) {
         return nullptr;
@@ -47,29 +46,30 @@ vtkSmartPointer<vtkActor> create(const PointRows& points, double radius, const C
     colours->SetName(colour_array);
     colours->SetNumberOfComponents(3);
     colours->SetNumberOfTuples(points.rows());
+    // One vertex cell per point, cell k on point k, so that a picked cell names the point too.
+    auto vertices = vtkSmartPointer<vtkCellArray>::New();
+    for (vtkIdType k = 0; k < points.rows(); ++k) {
+        vertices->InsertNextCell(1, &k);
+    }
     auto data = vtkSmartPointer<vtkPolyData>::New();
     data->SetPoints(display_points(points));
+    data->SetVerts(vertices);
     data->GetPointData()->SetScalars(colours);
 
-    auto sphere = vtkSmartPointer<vtkSphereSource>::New();
-    sphere->SetRadius(radius);
-    sphere->SetThetaResolution(16);
-    sphere->SetPhiResolution(12);
-    // The spheres are instanced on the graphics card: the mapper keeps one sphere however many
-    // points there are.
-    auto mapper = vtkSmartPointer<vtkGlyph3DMapper>::New();
+    auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
     mapper->SetInputData(data);
-    mapper->SetSourceConnection(sphere->GetOutputPort());
-    mapper->ScalingOff();
-    mapper->OrientOff();
     mapper->SetColorModeToDirectScalars();
     mapper->ScalarVisibilityOn();
-
     auto actor = vtkSmartPointer<vtkActor>::New();
     actor->SetMapper(mapper);
+    // Each point is drawn as a shaded sphere of a fixed size on the screen: one vertex per point
+    // for the graphics card, however large the net, and every point stays visible at any zoom.
     vtkProperty* property = actor->GetProperty();
+    property->SetRepresentationToPoints();
+    property->SetRenderPointsAsSpheres(true);
+    property->SetPointSize(static_cast<float>(point_size));
     property->SetColor(colour[0], colour[1], colour[2]);
-    property->SetSpecular(0.8);
+    property->SetSpecular(0.3);
     property->SetSpecularPower(20);
     for (vtkIdType k = 0; k < points.rows(); ++k) {
         paint(actor, k, colour);
@@ -79,8 +79,15 @@ vtkSmartPointer<vtkActor> create(const PointRows& points, double radius, const C
 
 vtkPolyData* points_of(vtkActor* actor)
 {
-    auto* mapper = actor == nullptr ? nullptr : vtkGlyph3DMapper::SafeDownCast(actor->GetMapper());
-    return mapper == nullptr ? nullptr : vtkPolyData::SafeDownCast(mapper->GetInputDataObject(0, 0));
+    auto* mapper = actor == nullptr ? nullptr : vtkPolyDataMapper::SafeDownCast(actor->GetMapper());
+    auto* data = mapper == nullptr ? nullptr : vtkPolyData::SafeDownCast(mapper->GetInputDataObject(0, 0));
+    // Only an actor made here carries the colour array; a polygon or net has points of its own.
+    return data != nullptr && data->GetPointData()->GetArray(colour_array) != nullptr ? data : nullptr;
+}
+
+double size_of(vtkActor* actor)
+{
+    return points_of(actor) != nullptr ? actor->GetProperty()->GetPointSize() : 0.0;
 }
 
 vtkIdType count(vtkActor* actor)

@@ -13,18 +13,21 @@
 class vtkActor;
 class vtkPolyData;
 
-// All control points of one entity drawn by a single actor: a shaded sphere instanced on every
-// point of one poly data, point k being control point k. One actor per entity keeps showing and
-// drawing large nets cheap; a point is found again by its index (the picked point id), moved by
-// moving that point, and coloured through its entry in a per-point colour array.
+// All control points of one entity drawn by a single actor: one poly data whose point k (and
+// vertex cell k) is control point k, each drawn as a shaded sphere of a fixed size on the screen.
+// One actor per entity keeps showing and drawing large nets cheap; a point is found again by its
+// index (the picked point id), moved by moving that point, and coloured through its entry in a
+// per-point colour array.
 namespace control_point_glyphs {
 
-// The actor for the points (in order), every sphere of the given radius and colour; null for no
-// points.
-vtkSmartPointer<vtkActor> create(const PointRows& points, double radius, const Color& colour);
+// The actor for the points (in order), every sphere `point_size` pixels across and of the given
+// colour; null for no points.
+vtkSmartPointer<vtkActor> create(const PointRows& points, double point_size, const Color& colour);
 
 // The poly data holding the points of an actor made by `create`; null for any other actor.
 vtkPolyData* points_of(vtkActor* actor);
+// The drawn size of its points, in pixels; 0 for any other actor.
+double size_of(vtkActor* actor);
 // How many points the actor shows; 0 for any other actor.
 vtkIdType count(vtkActor* actor);
 // Point `index` as stored (the actor's own transform not applied); no value out of range.

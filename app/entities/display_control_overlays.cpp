@@ -65,8 +65,7 @@ void add_segment(vtkCellArray* lines, vtkIdType from, vtkIdType to)
 
 void append_spheres(VTKGeometryFactory::ActorList& actors, const PointRows& points, int handle, const Color& color)
 {
-    auto spheres = VTKGeometryFactory::create_control_points_actor(points, VTKGeometryFactory::control_point_radius,
-                                                                   color);
+    auto spheres = VTKGeometryFactory::create_control_points_actor(points, VTKGeometryFactory::control_point_size, color);
     actor_tags::tag_control_points(spheres, handle);
     actors.push_back(spheres);
 }
@@ -156,10 +155,10 @@ VTKGeometryFactory::ActorList VTKGeometryFactory::create_control_point_actors(co
     return actors;
 }
 
-vtkSmartPointer<vtkActor> VTKGeometryFactory::create_control_points_actor(const PointRows& points, double radius,
+vtkSmartPointer<vtkActor> VTKGeometryFactory::create_control_points_actor(const PointRows& points, double point_size,
                                                                        const Color& color)
 {
-    return control_point_glyphs::create(points, radius, color);
+    return control_point_glyphs::create(points, point_size, color);
 }
 
 vtkSmartPointer<vtkActor> VTKGeometryFactory::create_control_polygon_actor(const PointRows& points, const Color& color,

@@ -64,7 +64,8 @@ public:
     using ActorList = std::vector<vtkSmartPointer<vtkActor>>;
     static constexpr Color control_point_colour{1.0, 0.8, 0.0};
 
-    static constexpr double control_point_radius = 0.06;
+    // Control points are drawn this many pixels across, at any zoom.
+    static constexpr double control_point_size = 12.0;
 
     // The entity's control polygon (curves) or control net (surfaces, when the record gives its
     // grid), then one actor of spheres on all control points in the record's order (tagged with
@@ -74,7 +75,7 @@ public:
     static ActorList create_control_point_actors(const VellaroSafeEntity& entity);
     // All points as one untagged actor of shaded spheres (see control_point_glyphs); null for no points.
     static vtkSmartPointer<vtkActor> create_control_points_actor(const PointRows& points,
-                                                                 double radius = control_point_radius,
+                                                                 double point_size = control_point_size,
                                                                  const Color& color = control_point_colour);
     // Open polyline through the points, dashed; null for fewer than two points.
     static vtkSmartPointer<vtkActor> create_control_polygon_actor(const PointRows& points,

@@ -159,6 +159,15 @@ void EnhancedVTKWidget::_clear_control_point_selections()
 
 vtkActor* EnhancedVTKWidget::_pick_actor_at_position(int x, int y)
 {
+    // Control points have a picker of their own that tells which point was hit; the general
+    // pickers, with their wide tolerance, would take a click beside a point for one.
+    std::vector<vtkActor*> held;
+    for (const auto& [handle, actor] : control_points.actors()) {
+        if (actor->GetPickable() != 0) {
+            actor->PickableOff();
+            held.push_back(actor);
+        }
+    }
     vtkActor* picked = nullptr;
     // The prop picker reads GL buffers, so all pickers run with the view's context current.
     run_with_context([&] {
@@ -170,6 +179,9 @@ vtkActor* EnhancedVTKWidget::_pick_actor_at_position(int x, int y)
             picked = pick_with<vtkPointPicker>(renderer(), x, y);
         }
     });
+    for (vtkActor* actor : held) {
+        actor->PickableOn();
+    }
     return picked;
 }
 

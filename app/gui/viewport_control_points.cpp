@@ -2,10 +2,8 @@
 
 #include "entities/actor_tags.h"
 #include "entities/control_point_glyphs.h"
-#include "entities/vtk_geometry_factory.h"
 
 #include <vtkActor.h>
-#include <vtkCamera.h>
 #include <vtkPointPicker.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -17,26 +15,22 @@ namespace {
 
 constexpr Color selected_colour{1.0, 0.0, 0.0};
 constexpr Color unselected_colour{1.0, 0.8, 0.0};
-// The smallest reach of a pick around a point, in pixels, so that far-away points stay pickable.
-constexpr double least_pick_pixels = 5.0;
+// A pick reaches a pixel beyond the drawn sphere, so that its rim is easy to hit.
+constexpr double pick_margin_pixels = 1.0;
 
-// The pick tolerance, as VTK's pickers take it (a fraction of the window's diagonal): the drawn
-// sphere's radius at the focal point's depth, and never less than a few pixels.
-double pick_tolerance(vtkRenderer* renderer)
+// The pick tolerance, as VTK's pickers take it (a fraction of the window's diagonal): half the
+// largest drawn point size plus the margin.
+double pick_tolerance(vtkRenderer* renderer, const std::map<int, vtkSmartPointer<vtkActor>>& actors)
 {
-    vtkCamera* camera = renderer->GetActiveCamera();
     const int* size = renderer->GetRenderWindow() != nullptr ? renderer->GetRenderWindow()->GetSize() : nullptr;
-    if (camera == nullptr || size == nullptr || size[0] <= 0 || size[1] <= 0) {
+    if (size == nullptr || size[0] <= 0 || size[1] <= 0) {
         return 0.01;
     }
-    const double pixels_high = size[1];
-    double world_high = 2.0 * camera->GetParallelScale();
-    if (camera->GetParallelProjection() == 0) {
-        world_high = 2.0 * camera->GetDistance() * std::tan(camera->GetViewAngle() * std::acos(-1.0) / 360.0);
+    double point_size = 0.0;
+    for (const auto& [handle, actor] : actors) {
+        point_size = std::max(point_size, control_point_glyphs::size_of(actor));
     }
-    const double radius_pixels =
-        world_high > 0.0 ? VTKGeometryFactory::control_point_radius * pixels_high / world_high : 0.0;
-    return std::max(radius_pixels, least_pick_pixels) / std::hypot(size[0], size[1]);
+    return (point_size / 2.0 + pick_margin_pixels) / std::hypot(size[0], size[1]);
 }
 
 } // namespace
@@ -94,7 +88,7 @@ std::optional<ViewportControlPoints::Id> ViewportControlPoints::pick(int x, int 
     for (const auto& [handle, actor] : actors_) {
         picker->AddPickList(actor);
     }
-    picker->SetTolerance(pick_tolerance(renderer_));
+    picker->SetTolerance(pick_tolerance(renderer_, actors_));
     if (picker->Pick(x, y, 0.0, renderer_) == 0 || picker->GetPointId() < 0) {
         return std::nullopt;
     }

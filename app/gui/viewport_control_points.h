@@ -29,8 +29,8 @@ public:
     void unregister_entity(int entity_handle);
     void unregister_all();
 
-    // The visible control point drawn nearest the pointer at display position (x, y), within the
-    // size of its sphere (a few pixels at least); the nearest to the viewer among several.
+    // The visible control point drawn under the pointer at display position (x, y) (within its
+    // drawn size), the nearest to the pointer's line among several.
     std::optional<Id> pick(int x, int y) const;
     // Where the point is drawn (its actor's own transform not applied); no value for an unknown point.
     std::optional<Eigen::Vector3d> position(const Id& id) const;

@@ -201,17 +201,15 @@ TEST(DisplayOverlayTest, StructureBuildersRefuseWhatTheyCannotJoin)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(segments_of(drawn_data(row)), (std::set<Segment>{{0, 1}, {1, 2}, {2, 3}}));
 
-    // Untagged spheres of the radius on each point.
+    // Untagged spheres of the given size in pixels on each point.
     PointRows three(3, 3);
     three << 0, 0, 0, 4, 0, 0, 0, 4, 1;
-    const auto glyphs = VTKGeometryFactory::create_control_points_actor(three, 0.1);
+    const auto glyphs = VTKGeometryFactory::create_control_points_actor(three, 9.0);
     ASSERT_NE(glyphs, nullptr);
     EXPECT_FALSE(actor_tags::flag(glyphs, actor_tags::IS_CONTROL_POINT));
-    const auto bounds = VTKGeometryFactory::get_actor_bounds(glyphs);
-    // (A faceted sphere reaches a little short of its radius.)
-    EXPECT_NEAR(bounds[0], -0.1, 2e-3);
-    EXPECT_NEAR(bounds[1], 4.1, 2e-3);
-    EXPECT_NEAR(bounds[5], 1.1, 2e-3);
+    EXPECT_EQ(control_point_glyphs::size_of(glyphs), 9.0);
+    EXPECT_TRUE(glyphs->GetProperty()->GetRenderPointsAsSpheres());
+    EXPECT_EQ(VTKGeometryFactory::get_actor_bounds(glyphs), (std::array<double, 6>{0, 4, 0, 4, 0, 1}));
 }
 
 TEST(DisplayOverlayTest, OnePointOfTheActorMovesAndTakesItsOwnColour)
@@ -224,7 +222,7 @@ TEST(DisplayOverlayTest, OnePointOfTheActorMovesAndTakesItsOwnColour)
     EXPECT_EQ(control_point_glyphs::position(spheres, 1), target);
     EXPECT_EQ(control_point_glyphs::position(spheres, 0), Eigen::Vector3d(1, 2, 3));
     // What is drawn follows: the actor's bounds reach the moved point.
-    EXPECT_NEAR(spheres->GetBounds()[5], 4.0 + VTKGeometryFactory::control_point_radius, 2e-3);
+    EXPECT_EQ(spheres->GetBounds()[5], 4.0);
     // Points out of range change nothing and are not there.
     EXPECT_FALSE(control_point_glyphs::move(spheres, 3, target));
     EXPECT_FALSE(control_point_glyphs::position(spheres, -1).has_value());

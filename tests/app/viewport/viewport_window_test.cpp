@@ -233,8 +233,11 @@ TEST_F(ViewportWindowTest, ControlPointsArePickedBeforeTheirEntityByTheirIndex)
     using Id = ViewportControlPoints::Id;
     EXPECT_EQ(view_->control_points.selected(), (std::set<Id>{{surface_, 0}}));
     EXPECT_TRUE(view_->selected_handles.empty());
-    // Off the centre but on the drawn sphere still picks the point.
-    const QPoint edge = widget_position(raised.row(8).transpose() + Eigen::Vector3d(0.04, 0.0, 0.0));
+    // A click beside a point picks none (the selection stays); off the centre but on the drawn
+    // sphere still picks the point.
+    click(widget_position(raised.row(4)) + QPoint(12, 0));
+    EXPECT_EQ(view_->control_points.selected(), (std::set<Id>{{surface_, 0}}));
+    const QPoint edge = widget_position(raised.row(8)) + QPoint(4, 0);
     QTest::mouseClick(view_, Qt::LeftButton, Qt::ControlModifier, edge);
     EXPECT_EQ(view_->control_points.selected(), (std::set<Id>{{surface_, 0}, {surface_, 8}}));
     EXPECT_LT((point_colour(8) - Eigen::Vector3d(1, 0, 0)).norm(), 1e-12);
@@ -242,9 +245,9 @@ TEST_F(ViewportWindowTest, ControlPointsArePickedBeforeTheirEntityByTheirIndex)
     // The frame draws each point in its own colour: red selected, orange-yellow otherwise.
     const QImage image = frame().convertToFormat(QImage::Format_RGB32);
     const double ratio = view_->devicePixelRatioF();
-    // (Off the centre, where the highlight of the lights is white.)
+    // (Off the centre, where the highlight of the lights is palest.)
     const auto green_at = [&](Eigen::Index k) {
-        const QPoint at = widget_position(raised.row(k).transpose() + Eigen::Vector3d(0.035, 0.0, 0.0));
+        const QPoint at = widget_position(raised.row(k)) + QPoint(3, 0);
         return QColor(image.pixel(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio))).green();
     };
     EXPECT_LT(green_at(8), 60);
