@@ -423,6 +423,83 @@ TEST_F(EntityTransformationTest, ARefusedCommitLeavesKernelActorAndRecordAsTheyW
     std::erase(made, gone);
 }
 
+TEST(TransformationNetWrite, ARefusalHalfWayPutsBackEveryPointWritten)
+{
+    PointRows before(6, 3);
+    PointRows after(6, 3);
+    for (int k = 0; k < 6; ++k) {
+        before.row(k) << k, 2.0 * k, 0.0;
+        after.row(k) << k + 10.0, 2.0 * k, 1.0;
+    }
+    for (const int refused_at : {0, 4, -1}) {
+        SCOPED_TRACE(refused_at);
+        // A net of 2 x 3 points held as the writer sees it.
+        PointRows held = before;
+        int writes = 0;
+        const auto write = [&](int u, int v, const Vector3d& p) {
+            const int k = u * 3 + v;
+            if (writes++ == refused_at) {
+                return false;
+            }
+            held.row(k) = p.transpose();
+            return true;
+        };
+        const bool done = transformation_commit::write_net_all_or_nothing(before, after, 3, write);
+        EXPECT_EQ(done, refused_at < 0);
+        EXPECT_EQ(held, done ? after : before);
+    }
+    // A net that does not fill its rows is not written at all.
+    EXPECT_FALSE(transformation_commit::write_net_all_or_nothing(before.topRows(5), after.topRows(5), 3,
+                                                                 [](int, int, const Vector3d&) { return true; }));
+}
+
+TEST_F(EntityTransformationTest, TheNetPathMovesEverySurfacePointUnderTheMatrix)
+{
+    const int patch = surface();
+    const std::vector<Vector3d> before = samples(patch);
+    Matrix4d matrix = about(Eigen::Vector3d(2.0, 0.5, 1.0).asDiagonal(), Vector3d(1, 2, 0));
+    matrix.topRightCorner<3, 1>() += Vector3d(0.5, -1, 3);
+    ASSERT_FALSE(transformation_commit::commit_surface_net(*kernel, patch, matrix).has_value());
+    expect_samples(patch, before, matrix);
+    // A matrix that is not affine, and a handle without a net, are refused and change nothing.
+    const std::vector<Vector3d> moved = samples(patch);
+    Matrix4d projective = Matrix4d::Identity();
+    projective(3, 0) = 0.1;
+    EXPECT_TRUE(transformation_commit::commit_surface_net(*kernel, patch, projective).has_value());
+    EXPECT_TRUE(transformation_commit::commit_surface_net(*kernel, 999999, matrix).has_value());
+    expect_samples(patch, moved, Matrix4d::Identity());
+}
+
+// A cylinder has no net to move and cannot be scaled unevenly in place: the commit is refused,
+// said so, and the kernel's cylinder stays exactly where it was.
+TEST_F(EntityTransformationTest, ACylinderScaledAlongOneAxisIsRefusedAndStaysAsItWas)
+{
+    const int cylinder = registered(api().create_surface_cylinder(0, 0, 0, 1.0, 0, 0, 1, 2.0));
+    const auto ranges = kernel->get_surface_parameter_ranges(cylinder).value();
+    const auto points = [&] {
+        std::vector<Vector3d> at;
+        for (const double s : {0.1, 0.5, 0.8}) {
+            at.push_back(kernel
+                             ->evaluate_surface_at_parameter(cylinder, ranges.u_min + s * (ranges.u_max - ranges.u_min),
+                                                             ranges.v_min + s * (ranges.v_max - ranges.v_min))
+                             .value());
+        }
+        return at;
+    };
+    const std::vector<Vector3d> before = points();
+    manager->add_entity_to_selection(cylinder);
+    QSignalSpy transformed(manager.get(), &EntityTransformationManager::entities_transformed);
+    QSignalSpy refused(manager.get(), &EntityTransformationManager::transformation_refused);
+    drag("scale", "x", 100, 0);
+    EXPECT_TRUE(transformed.isEmpty());
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_NE(refused.front().front().value<std::string>().find("no control net"), std::string::npos);
+    EXPECT_EQ(points(), before);
+    for (const auto& actor : registry->all_actors_of(cylinder)) {
+        EXPECT_EQ(actor->GetUserTransform(), nullptr);
+    }
+}
+
 TEST_F(EntityTransformationTest, NothingStartsWithoutASelectionOrAMode)
 {
     const int curve = bspline_curve();
