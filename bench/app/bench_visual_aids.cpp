@@ -2,8 +2,8 @@
 // argument) and 1,000 B-spline curves of 8 control points, registered through the real kernel. Each iteration
 // shows all control points (timed), then draws one frame, timed apart as "frame_ms". The counters
 // give the actors added. Run under Xvfb: the frame is drawn by a real render window. Each entity's
-// control points are one actor of instanced spheres, so the actors added are two per entity (the
-// points and their polygon or net).
+// control points are one actor (a shaded point sprite per point), so the actors added are two per
+// entity (the points and their polygon or net).
 
 #include "binding/safe_tolvane.h"
 #include "entities/entity_lifecycle_manager.h"
