@@ -909,13 +909,7 @@ bool VellaroApplication::clear_all()
             // actors alike, so that the registry's clearing finds nothing left to take out.
             vtk_widget->renderer()->RemoveAllViewProps();
             vtk_widget->entity_actors.clear();
-            std::set<int> with_control_points;
-            for (const auto& [id, actor] : vtk_widget->control_points.actors()) {
-                with_control_points.insert(id.first);
-            }
-            for (const int handle : with_control_points) {
-                vtk_widget->control_points.unregister_entity(handle);
-            }
+            vtk_widget->control_points.unregister_all();
             debug_print("geometry", "🧹 Cleared main VTK renderer");
         }
         std::size_t count = 0;

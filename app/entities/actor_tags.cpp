@@ -77,24 +77,15 @@ std::optional<std::string> text(vtkProp* prop, const std::string& name)
     return std::string(keys->Get(key));
 }
 
-void tag_control_point(vtkProp* prop, int entity_handle, int index)
+void tag_control_points(vtkProp* prop, int entity_handle)
 {
     set_number(prop, ENTITY_HANDLE, entity_handle);
-    set_number(prop, CONTROL_POINT_INDEX, index);
     set_flag(prop, IS_CONTROL_POINT, true);
 }
 
-std::optional<std::pair<int, int>> control_point_id(vtkProp* prop)
+std::optional<int> control_points_owner(vtkProp* prop)
 {
-    if (!flag(prop, IS_CONTROL_POINT)) {
-        return std::nullopt;
-    }
-    const auto handle = number(prop, ENTITY_HANDLE);
-    const auto index = number(prop, CONTROL_POINT_INDEX);
-    if (!handle || !index) {
-        return std::nullopt;
-    }
-    return std::pair{*handle, *index};
+    return flag(prop, IS_CONTROL_POINT) ? number(prop, ENTITY_HANDLE) : std::nullopt;
 }
 
 } // namespace actor_tags

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 
 class vtkProp;
 
@@ -12,7 +11,6 @@ class vtkProp;
 namespace actor_tags {
 
 inline constexpr const char* IS_CONTROL_POINT = "is_control_point";
-inline constexpr const char* CONTROL_POINT_INDEX = "control_point_index";
 inline constexpr const char* ENTITY_HANDLE = "entity_handle";
 inline constexpr const char* IS_CONTROL_POLYGON = "is_control_polygon";
 inline constexpr const char* IS_CONTROL_NET = "is_control_net";
@@ -27,9 +25,9 @@ bool flag(vtkProp* prop, const std::string& name);
 void set_text(vtkProp* prop, const std::string& name, const std::string& value);
 std::optional<std::string> text(vtkProp* prop, const std::string& name);
 
-// Marks a sphere as control point `index` of the entity.
-void tag_control_point(vtkProp* prop, int entity_handle, int index);
-// (entity handle, control-point index) of a tagged control-point sphere; no value for any other prop.
-std::optional<std::pair<int, int>> control_point_id(vtkProp* prop);
+// Marks the actor as the one showing every control point of the entity.
+void tag_control_points(vtkProp* prop, int entity_handle);
+// The entity whose control points the actor shows; no value for any other prop.
+std::optional<int> control_points_owner(vtkProp* prop);
 
 } // namespace actor_tags

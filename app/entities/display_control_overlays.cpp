@@ -1,16 +1,15 @@
 // Control-point overlays of the display factory: spheres, control polygons and control nets.
 #include "entities/actor_tags.h"
+#include "entities/control_point_glyphs.h"
 #include "entities/display_actor.h"
 #include "entities/vtk_geometry_factory.h"
 
 #include "core/debug_config.h"
 
 #include <vtkCellArray.h>
-#include <vtkGlyph3D.h>
 #include <vtkLine.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
-#include <vtkSphereSource.h>
 
 #include <algorithm>
 #include <array>
@@ -23,7 +22,6 @@ using debug_config::debug_print;
 
 namespace {
 
-constexpr double sphere_radius = 0.06;
 constexpr Color surface_sphere_colour{1.0, 0.7, 0.0};
 constexpr Color other_sphere_colour{0.8, 0.8, 0.8};
 
@@ -67,10 +65,9 @@ void add_segment(vtkCellArray* lines, vtkIdType from, vtkIdType to)
 
 void append_spheres(VTKGeometryFactory::ActorList& actors, const PointRows& points, int handle, const Color& color)
 {
-    for (Eigen::Index k = 0; k < points.rows(); ++k) {
-        actors.push_back(VTKGeometryFactory::_create_control_point_sphere(points.row(k).transpose(),
-                                                                         static_cast<int>(k), handle, color));
-    }
+    auto spheres = VTKGeometryFactory::create_control_points_actor(points, VTKGeometryFactory::control_point_size, color);
+    actor_tags::tag_control_points(spheres, handle);
+    actors.push_back(spheres);
 }
 
 } // namespace
@@ -158,54 +155,10 @@ VTKGeometryFactory::ActorList VTKGeometryFactory::create_control_point_actors(co
     return actors;
 }
 
-vtkSmartPointer<vtkActor> VTKGeometryFactory::_create_control_point_sphere(const Eigen::Vector3d& point, int index,
-                                                                        int entity_handle, const Color& color)
-{
-    auto source = vtkSmartPointer<vtkSphereSource>::New();
-    source->SetCenter(point.data());
-    source->SetRadius(sphere_radius);
-    source->SetThetaResolution(16);
-    source->SetPhiResolution(12);
-    source->SetOutputPointsPrecision(vtkAlgorithm::DOUBLE_PRECISION);
-    // Fed from the live source, so that a drag moves the sphere by moving its centre.
-    auto actor = display_actor(source->GetOutputPort());
-    vtkProperty* property = actor->GetProperty();
-    property->SetColor(color[0], color[1], color[2]);
-    property->SetSpecular(0.8);
-    property->SetSpecularPower(20);
-    property->SetMetallic(0.2);
-    property->SetRoughness(0.3);
-    actor_tags::tag_control_point(actor, entity_handle, index);
-    return actor;
-}
-
 vtkSmartPointer<vtkActor> VTKGeometryFactory::create_control_points_actor(const PointRows& points, double point_size,
                                                                        const Color& color)
 {
-    if (points.rows() == 0) {
-        return nullptr;
-    }
-    auto vertices = vtkSmartPointer<vtkCellArray>::New();
-    for (vtkIdType k = 0; k < points.rows(); ++k) {
-        vertices->InsertNextCell(1, &k);
-    }
-    auto data = vtkSmartPointer<vtkPolyData>::New();
-    data->SetPoints(display_points(points));
-    data->SetVerts(vertices);
-    auto sphere = vtkSmartPointer<vtkSphereSource>::New();
-    sphere->SetRadius(point_size * 0.02);
-    sphere->SetPhiResolution(12);
-    sphere->SetThetaResolution(12);
-    auto glyphs = vtkSmartPointer<vtkGlyph3D>::New();
-    glyphs->SetInputData(data);
-    glyphs->SetSourceConnection(sphere->GetOutputPort());
-    glyphs->SetScaleFactor(1.0);
-    auto actor = display_actor(glyphs->GetOutputPort());
-    vtkProperty* property = actor->GetProperty();
-    property->SetColor(color[0], color[1], color[2]);
-    property->SetSpecular(0.8);
-    property->SetSpecularPower(30);
-    return actor;
+    return control_point_glyphs::create(points, point_size, color);
 }
 
 vtkSmartPointer<vtkActor> VTKGeometryFactory::create_control_polygon_actor(const PointRows& points, const Color& color,

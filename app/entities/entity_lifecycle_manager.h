@@ -70,6 +70,9 @@ public:
     // Whether an entity of this type is a surface (primitives, patches and every "...surface"
     // type). A curve lying on a surface is a curve, not a surface.
     static bool _is_surface_entity(std::string_view entity_type);
+    // Gives a record of an analytic curve (line, circle, arc, ellipse) the kind the kernel now
+    // holds under its handle, so that a circle an edit made an ellipse is recorded as one.
+    void follow_kernel_curve_kind(int handle, VellaroSafeEntity& entity);
 
     // --- Pipelines -------------------------------------------------------------------------------
     // Registers a new kernel handle; returns whether an entity was registered.

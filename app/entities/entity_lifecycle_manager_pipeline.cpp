@@ -149,9 +149,9 @@ void EntityLifecycleManager::add_control_actors(int handle, const ActorList& con
             add_actors(key_of(handle, net_suffix), {actor});
         } else if (actor_tags::flag(actor, actor_tags::IS_CONTROL_POLYGON)) {
             add_actors(key_of(handle, polygon_suffix), {actor});
-        } else if (const auto id = actor_tags::control_point_id(actor); id && vtk_widget != nullptr) {
-            // Registered spheres can be picked and dragged in the viewport.
-            vtk_widget->register_control_point_actor(handle, id->second, actor);
+        } else if (actor_tags::control_points_owner(actor) && vtk_widget != nullptr) {
+            // Registered control points can be picked and dragged in the viewport.
+            vtk_widget->register_control_point_actors(handle, actor);
         }
     }
     add_actors(key_of(handle, control_points_suffix), controls);
@@ -327,6 +327,7 @@ bool EntityLifecycleManager::reread_entity(int handle, VellaroSafeEntity& entity
 {
     // Read into a copy so that a failed read leaves the record as it was.
     VellaroSafeEntity fresh = entity;
+    follow_kernel_curve_kind(handle, fresh);
     if (!_extract_and_populate_properties(handle, fresh) || !_extract_geometry_data(handle, fresh)) {
         report_failure("Entity " + std::to_string(handle) + " could not be read again; it keeps its last shape");
         return false;

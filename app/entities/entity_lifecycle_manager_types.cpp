@@ -99,3 +99,24 @@ std::string EntityLifecycleManager::_get_entity_type_from_handle_range(int handl
     }
     return "unknown";
 }
+
+void EntityLifecycleManager::follow_kernel_curve_kind(int handle, VellaroSafeEntity& entity)
+{
+    // Only the analytic kinds can change under an edit (a circle scaled unevenly is an ellipse);
+    // every other record keeps the more specific type it was given.
+    static const std::set<std::string, std::less<>> analytic = {"line", "circle", "arc", "ellipse"};
+    if (!analytic.contains(entity.type) || kernel_interface == nullptr ||
+        kernel_interface->handle_kind(handle) != kernel_handles::HandleKind::curve) {
+        return;
+    }
+    const std::string now = _determine_entity_type(handle);
+    if (now == "unknown" || now == entity.type) {
+        return;
+    }
+    debug_print("kernel", "🔧 Entity " + std::to_string(handle) + " is now a " + now + " (was a " + entity.type + ")");
+    // A name the registry gave after the old type follows the type; a name the user chose stays.
+    if (entity.name == _create_enhanced_entity(handle, entity.type).name) {
+        entity.name = _create_enhanced_entity(handle, now).name;
+    }
+    entity.type = now;
+}

@@ -64,17 +64,19 @@ public:
     using ActorList = std::vector<vtkSmartPointer<vtkActor>>;
     static constexpr Color control_point_colour{1.0, 0.8, 0.0};
 
+    // Control points are drawn this many pixels across, at any zoom.
+    static constexpr double control_point_size = 12.0;
+
     // The entity's control polygon (curves) or control net (surfaces, when the record gives its
-    // grid), then one tagged sphere per control point in the record's order, so that a sphere's
-    // `control_point_index` is the point's index in the record. Empty when control points are
-    // switched off or the record holds none. Throws std::invalid_argument for a malformed point.
+    // grid), then one actor of spheres on all control points in the record's order (tagged with
+    // the handle), so that a sphere's point id is the point's index in the record. Empty when
+    // control points are switched off or the record holds none. Throws std::invalid_argument for
+    // a malformed point.
     static ActorList create_control_point_actors(const VellaroSafeEntity& entity);
-    static vtkSmartPointer<vtkActor> _create_control_point_sphere(const Eigen::Vector3d& point, int index,
-                                                                  int entity_handle,
-                                                                  const Color& color = control_point_colour);
-    // All points as one untagged actor of glyphed spheres; null for no points.
-    static vtkSmartPointer<vtkActor> create_control_points_actor(const PointRows& points, double point_size = 8.0,
-                                                                 const Color& color = {1.0, 0.5, 0.0});
+    // All points as one untagged actor of shaded spheres (see control_point_glyphs); null for no points.
+    static vtkSmartPointer<vtkActor> create_control_points_actor(const PointRows& points,
+                                                                 double point_size = control_point_size,
+                                                                 const Color& color = control_point_colour);
     // Open polyline through the points, dashed; null for fewer than two points.
     static vtkSmartPointer<vtkActor> create_control_polygon_actor(const PointRows& points,
                                                                   const Color& color = {0.8, 0.4, 0.0},

@@ -138,9 +138,9 @@ std::optional<int> EnhancedVTKWidget::handle_of_actor(const vtkActor* actor) con
 
 // --- Control points ------------------------------------------------------------------------------
 
-void EnhancedVTKWidget::register_control_point_actor(int entity_handle, int cp_index, vtkSmartPointer<vtkActor> actor)
+void EnhancedVTKWidget::register_control_point_actors(int entity_handle, vtkSmartPointer<vtkActor> actor)
 {
-    control_points.register_actor({entity_handle, cp_index}, std::move(actor));
+    control_points.register_entity(entity_handle, std::move(actor));
     render();
 }
 
@@ -159,6 +159,15 @@ void EnhancedVTKWidget::_clear_control_point_selections()
 
 vtkActor* EnhancedVTKWidget::_pick_actor_at_position(int x, int y)
 {
+    // Control points have a picker of their own that tells which point was hit; the general
+    // pickers, with their wide tolerance, would take a click beside a point for one.
+    std::vector<vtkActor*> held;
+    for (const auto& [handle, actor] : control_points.actors()) {
+        if (actor->GetPickable() != 0) {
+            actor->PickableOff();
+            held.push_back(actor);
+        }
+    }
     vtkActor* picked = nullptr;
     // The prop picker reads GL buffers, so all pickers run with the view's context current.
     run_with_context([&] {
@@ -170,6 +179,9 @@ vtkActor* EnhancedVTKWidget::_pick_actor_at_position(int x, int y)
             picked = pick_with<vtkPointPicker>(renderer(), x, y);
         }
     });
+    for (vtkActor* actor : held) {
+        actor->PickableOn();
+    }
     return picked;
 }
 
@@ -247,7 +259,9 @@ bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_h
     if (serve_gizmos(picked, x, y)) {
         return true;
     }
-    if (const auto control_point = control_points.id_of_actor(picked)) {
+    std::optional<ViewportControlPoints::Id> control_point;
+    run_with_context([&] { control_point = control_points.pick(x, y); });
+    if (control_point) {
         control_points.click(*control_point, ctrl_held, shift_held);
         if (interaction_mode == "control_point_interactive" && control_points.selected().contains(*control_point)) {
             control_point_drag.arm(*control_point, x, y);

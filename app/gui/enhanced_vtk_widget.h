@@ -49,15 +49,16 @@ public:
     std::optional<int> handle_of_actor(const vtkActor* actor) const;
 
     // --- Control points ------------------------------------------------------------------------
-    // Shows the sphere as control point `cp_index` of the entity, replacing an earlier sphere of it.
-    void register_control_point_actor(int entity_handle, int cp_index, vtkSmartPointer<vtkActor> actor);
+    // Shows the actor as the entity's control points (one sphere per point, point k being control
+    // point k), replacing an earlier one of the entity.
+    void register_control_point_actors(int entity_handle, vtkSmartPointer<vtkActor> actor);
     void unregister_control_point_actors(int entity_handle);
     void _clear_control_point_selections();
 
     // --- Picking and selection -----------------------------------------------------------------
     // Serves a left press at a display position (VTK's, from the bottom left), in order: the
     // point, curve and surface picking modes of dialogs, the transformation gizmo, control-point
-    // gizmo arrows, control-point spheres (arming a drag in control-point mode), then entity
+    // gizmo arrows, control points (arming a drag in control-point mode), then entity
     // selection. True when the press was taken, so that the camera stays put; presses during a
     // transformation drag are all taken.
     bool on_left_click(int x, int y, bool ctrl_held, bool shift_held);

@@ -242,9 +242,8 @@ QWidget* ProfessionalRightPanel::create_entity_properties_tab()
     control_points_checkbox =
         check_box("Show control points", &ProfessionalRightPanel::update_control_points_visibility);
     show_normal_checkbox = check_box("Show normal", &ProfessionalRightPanel::update_surface_normal_visibility);
-    // The registry cannot draw a normal arrow yet; the box says so instead of pretending.
+    // Only a surface has a normal to show; the box is enabled for one.
     show_normal_checkbox->setEnabled(false);
-    show_normal_checkbox->setToolTip(not_available_yet);
     show_nurbs_checkbox = check_box("Show Nurbs", &ProfessionalRightPanel::update_nurbs_visibility);
     nurbs_tolerance_input = new QLineEdit("1e-6");
     nurbs_tolerance_input->setPlaceholderText("Tolerance");

@@ -104,6 +104,10 @@ public:
     void show_context_menu(const QPoint& position);
     // Fills `menu` with the entries for the entity; false (menu untouched) for an unknown handle.
     bool fill_context_menu(QMenu& menu, int handle);
+    // Shows or hides a curve's direction set or a surface's U/V frame; a refusal is reported.
+    void switch_direction_aid(int handle, bool shown, bool surface);
+    // Reverses the curve in the kernel under its own handle; a failure is reported.
+    void reverse_direction(int handle);
     void show_entity_properties(int handle);
     void delete_entity(int handle);
 

@@ -24,8 +24,6 @@ using debug_config::debug_warn;
 
 namespace {
 
-const QString not_available_yet = QStringLiteral("Not available yet");
-
 std::string on_off(int state, const char* on, const char* off)
 {
     return state != Qt::Unchecked ? on : off;
@@ -140,13 +138,19 @@ void ProfessionalRightPanel::update_control_points_visibility(int state)
 
 void ProfessionalRightPanel::update_surface_normal_visibility(int state)
 {
-    if (state == Qt::Unchecked) {
+    const VellaroSafeEntity* record = current_entity();
+    if (entity_manager == nullptr || record == nullptr) {
+        set_quietly(show_normal_checkbox, false);
         return;
     }
-    // The registry has no normal arrow to draw yet: say so and show nothing as drawn.
-    debug_warn("surface", "Surface normal display is not available yet");
-    show_normal_checkbox->setToolTip(not_available_yet);
-    set_quietly(show_normal_checkbox, false);
+    const int handle = record->handle;
+    if (!entity_manager->update_surface_normal_visibility(handle, state != Qt::Unchecked)) {
+        debug_warn("surface", "The normal of entity " + std::to_string(handle) + " could not be " +
+                                  on_off(state, "shown", "hidden"));
+    }
+    // The box shows what the registry drew, not what was asked for.
+    const VellaroSafeEntity* after = entity_manager->get_entity(handle);
+    set_quietly(show_normal_checkbox, after != nullptr && after->show_normal);
 }
 
 void ProfessionalRightPanel::update_nurbs_visibility(int state)
@@ -269,26 +273,55 @@ bool ProfessionalRightPanel::fill_context_menu(QMenu& menu, int handle)
         return false;
     }
     const std::string kind = lower_case(record->type);
-    // Aids the registry cannot draw yet are offered switched off, saying why.
-    const auto unavailable = [&](const char* text) {
-        QAction* action = menu.addAction(QString::fromUtf8(text));
-        action->setEnabled(false);
-        action->setToolTip(not_available_yet);
-        action->setStatusTip(not_available_yet);
-    };
     if (kind.find("curve") != std::string::npos) {
-        unavailable(record->show_direction ? "🧭 Hide Direction" : "🧭 Show Direction");
+        const bool shown = record->show_direction;
+        menu.addAction(QString::fromUtf8(shown ? "🧭 Hide Direction" : "🧭 Show Direction"), this,
+                       [this, handle, shown] { switch_direction_aid(handle, !shown, false); });
         if (kind.find("circle") == std::string::npos) {
-            unavailable("↩️ Reverse Direction");
+            menu.addAction(QString::fromUtf8("↩️ Reverse Direction"), this, [this, handle] { reverse_direction(handle); });
         }
         menu.addSeparator();
     } else if (kind.find("surface") != std::string::npos) {
-        unavailable(record->show_uv_directions ? "🧭 Hide U/V Directions" : "🧭 Show U/V Directions");
+        const bool shown = record->show_uv_directions;
+        menu.addAction(QString::fromUtf8(shown ? "🧭 Hide U/V Directions" : "🧭 Show U/V Directions"), this,
+                       [this, handle, shown] { switch_direction_aid(handle, !shown, true); });
         menu.addSeparator();
     }
     menu.addAction(QString::fromUtf8("📋 Properties"), this, [this, handle] { show_entity_properties(handle); });
     menu.addAction(QString::fromUtf8("🗑️ Delete"), this, [this, handle] { delete_entity(handle); });
     return true;
+}
+
+void ProfessionalRightPanel::switch_direction_aid(int handle, bool shown, bool surface)
+{
+    if (entity_manager == nullptr) {
+        return;
+    }
+    const bool done = surface ? entity_manager->update_surface_uv_directions_visibility(handle, shown)
+                              : entity_manager->update_curve_direction_visibility(handle, shown);
+    const std::string aid = surface ? "U/V directions" : "direction";
+    if (done) {
+        debug_success("geometry", std::string(shown ? "Showed " : "Hid ") + aid + " of entity " + std::to_string(handle));
+    } else {
+        show_warning(QString::fromStdString(surface ? "U/V Directions" : "Direction"),
+                     QString::fromStdString("The " + aid + " of entity " + std::to_string(handle) + " could not be " +
+                                            (shown ? "shown" : "hidden") + "."));
+    }
+}
+
+void ProfessionalRightPanel::reverse_direction(int handle)
+{
+    if (entity_manager == nullptr) {
+        return;
+    }
+    if (entity_manager->reverse_curve_direction(handle)) {
+        debug_success("curve", "↩️ Reversed the direction of curve " + std::to_string(handle));
+        if (current_handle == handle) {
+            update_properties_display(entity_manager->get_entity(handle));
+        }
+    } else {
+        show_warning("Reverse Failed", "The direction of curve " + QString::number(handle) + " could not be reversed.");
+    }
 }
 
 void ProfessionalRightPanel::show_entity_properties(int handle)

@@ -103,6 +103,8 @@ void ProfessionalRightPanel::update_properties_display(const VellaroSafeEntity* 
         opacity_label->setText(QString::number(opacity_slider->value()) + "%");
     }
     set_quietly(show_nurbs_checkbox, drawn("_nurbs_representation"));
+    show_normal_checkbox->setEnabled(EntityLifecycleManager::_is_surface_entity(record.type));
+    set_quietly(show_normal_checkbox, record.show_normal);
     update_geometry_details(entity);
 }
 
@@ -225,6 +227,7 @@ void ProfessionalRightPanel::clear_properties_display()
                            show_nurbs_checkbox}) {
         set_quietly(box, false);
     }
+    show_normal_checkbox->setEnabled(false);
     const QSignalBlocker blocker(opacity_slider);
     opacity_slider->setValue(100);
     opacity_label->setText("100%");

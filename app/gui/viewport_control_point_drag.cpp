@@ -1,66 +1,19 @@
 #include "gui/viewport_control_point_drag.h"
 
-#include <vtkActor.h>
-#include <vtkAlgorithm.h>
-#include <vtkAlgorithmOutput.h>
-#include <vtkMapper.h>
 #include <vtkRenderer.h>
-#include <vtkSphereSource.h>
-#include <vtkTransform.h>
 
-namespace {
-
-vtkSphereSource* sphere_source(vtkActor* actor)
-{
-    vtkMapper* mapper = actor->GetMapper();
-    if (mapper == nullptr || mapper->GetNumberOfInputConnections(0) == 0) {
-        return nullptr;
-    }
-    return vtkSphereSource::SafeDownCast(mapper->GetInputConnection(0, 0)->GetProducer());
-}
-
-} // namespace
-
-ViewportControlPointDrag::ViewportControlPointDrag(vtkRenderer* renderer, const ViewportControlPoints& control_points)
+ViewportControlPointDrag::ViewportControlPointDrag(vtkRenderer* renderer, ViewportControlPoints& control_points)
     : renderer_(renderer)
     , control_points_(control_points)
 {
 }
 
-Eigen::Vector3d ViewportControlPointDrag::sphere_centre(vtkActor* actor)
-{
-    if (vtkSphereSource* source = sphere_source(actor)) {
-        Eigen::Vector3d centre;
-        source->GetCenter(centre.data());
-        return centre;
-    }
-    const double* centre = actor->GetCenter();
-    return {centre[0], centre[1], centre[2]};
-}
-
-void ViewportControlPointDrag::move_sphere(vtkActor* actor, const Eigen::Vector3d& position)
-{
-    if (vtkSphereSource* source = sphere_source(actor)) {
-        source->SetCenter(position.data());
-        return;
-    }
-    const Eigen::Vector3d shift = position - sphere_centre(actor);
-    auto transform = vtkSmartPointer<vtkTransform>::New();
-    if (actor->GetUserTransform() != nullptr) {
-        transform->SetInput(actor->GetUserTransform());
-    }
-    transform->PostMultiply();
-    transform->Translate(shift.data());
-    actor->SetUserTransform(transform);
-}
-
 void ViewportControlPointDrag::arm(const Id& id, int x, int y)
 {
     finish();
-    const auto& actors = control_points_.actors();
     const auto add = [&](const Id& point) {
-        if (const auto found = actors.find(point); found != actors.end()) {
-            starts_.push_back({point, found->second, sphere_centre(found->second)});
+        if (const auto position = control_points_.position(point)) {
+            starts_.push_back({point, *position});
         }
     };
     // The pressed point leads; the other selected points follow it by the same offset.
@@ -90,7 +43,7 @@ bool ViewportControlPointDrag::move_to(int x, int y)
     const Eigen::Vector3d shift = world_of(moved_display) - starts_.front().position;
     for (const Start& start : starts_) {
         const Eigen::Vector3d position = start.position + shift;
-        move_sphere(start.actor, position);
+        control_points_.move(start.id, position);
         if (control_point_moved) {
             control_point_moved(start.id, position);
         }
@@ -103,7 +56,7 @@ bool ViewportControlPointDrag::finish()
     const bool ran = running_;
     Moves moved;
     for (const Start& start : starts_) {
-        moved.emplace_back(start.id, sphere_centre(start.actor));
+        moved.emplace_back(start.id, control_points_.position(start.id).value_or(start.position));
     }
     starts_.clear();
     running_ = false;

@@ -4,17 +4,14 @@
 
 #include <Eigen/Core>
 
-#include <vtkSmartPointer.h>
-
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
-class vtkActor;
 class vtkRenderer;
 
-// Dragging control-point spheres in the view. A press on a selected control point arms a drag; once
+// Dragging control points in the view. A press on a selected control point arms a drag; once
 // the pointer has moved past the threshold every selected sphere follows the pointer in the plane
 // through its start position parallel to the view, and the observers hear of every move, so the
 // model can follow the spheres step by step.
@@ -25,7 +22,7 @@ public:
     using Moves = std::vector<std::pair<Id, Eigen::Vector3d>>;
     using EndedObserver = std::function<void(const Moves& moved)>;
 
-    ViewportControlPointDrag(vtkRenderer* renderer, const ViewportControlPoints& control_points);
+    ViewportControlPointDrag(vtkRenderer* renderer, ViewportControlPoints& control_points);
 
     // A press at display position (x, y) on control point `id`: arms a drag of the selected points.
     void arm(const Id& id, int x, int y);
@@ -45,14 +42,9 @@ public:
     // Called once when a running drag ends, with the points it moved and where they ended.
     EndedObserver drag_ended;
 
-    // Centre of a control-point sphere, and moving it (its source's centre, else a translation).
-    static Eigen::Vector3d sphere_centre(vtkActor* actor);
-    static void move_sphere(vtkActor* actor, const Eigen::Vector3d& position);
-
 private:
     struct Start {
         Id id;
-        vtkSmartPointer<vtkActor> actor;
         Eigen::Vector3d position;
     };
 
@@ -60,7 +52,7 @@ private:
     Eigen::Vector3d world_of(const Eigen::Vector3d& display) const;
 
     vtkRenderer* renderer_;
-    const ViewportControlPoints& control_points_;
+    ViewportControlPoints& control_points_;
     std::vector<Start> starts_;
     Eigen::Vector2d press_position_ = Eigen::Vector2d::Zero();
     bool running_ = false;

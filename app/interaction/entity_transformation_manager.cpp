@@ -10,6 +10,10 @@
 
 #include <vtkActor.h>
 #include <vtkBoundingBox.h>
+#include <vtkOutlineSource.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
 #include <vtkTransform.h>
 
 #include <algorithm>
@@ -49,6 +53,7 @@ EntityTransformationManager::EntityTransformationManager(EnhancedVTKWidget* widg
 
 EntityTransformationManager::~EntityTransformationManager()
 {
+    remove_selection_outlines();
     if (vtk_widget != nullptr && gizmo != nullptr) {
         vtk_widget->transform_gizmo_callback = nullptr;
     }
@@ -215,6 +220,9 @@ void EntityTransformationManager::show_drag_transform(const std::optional<Eigen:
         for (const auto& actor : entity_manager->all_actors_of(handle)) {
             actor->SetUserTransform(transform);
         }
+        if (const auto outline = selection_outline_actors.find(handle); outline != selection_outline_actors.end()) {
+            outline->second->SetUserTransform(transform);
+        }
     }
 }
 
@@ -259,6 +267,7 @@ void EntityTransformationManager::finish_drag_state()
 
 void EntityTransformationManager::update_gizmo()
 {
+    update_selection_outlines();
     if (gizmo == nullptr) {
         return;
     }
@@ -270,6 +279,45 @@ void EntityTransformationManager::update_gizmo()
     }
     gizmo->place(*centre, std::max(smallest_gizmo, gizmo_fraction * selection_bounds().GetDiagonalLength()));
     gizmo->show();
+}
+
+void EntityTransformationManager::remove_selection_outlines()
+{
+    vtkRenderer* renderer = vtk_widget != nullptr ? vtk_widget->renderer() : nullptr;
+    for (const auto& [handle, outline] : selection_outline_actors) {
+        if (renderer != nullptr) {
+            renderer->RemoveActor(outline);
+        }
+    }
+    selection_outline_actors.clear();
+}
+
+void EntityTransformationManager::update_selection_outlines()
+{
+    remove_selection_outlines();
+    vtkRenderer* renderer = vtk_widget != nullptr ? vtk_widget->renderer() : nullptr;
+    if (renderer == nullptr || entity_manager == nullptr) {
+        return;
+    }
+    for (const int handle : selected_entities) {
+        const auto drawn = entity_manager->actors_for(std::to_string(handle));
+        if (drawn.empty()) {
+            continue;
+        }
+        auto box = vtkSmartPointer<vtkOutlineSource>::New();
+        box->SetBounds(drawn.front()->GetBounds());
+        box->SetOutputPointsPrecision(vtkAlgorithm::DOUBLE_PRECISION);
+        auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+        mapper->SetInputConnection(box->GetOutputPort());
+        auto outline = vtkSmartPointer<vtkActor>::New();
+        outline->SetMapper(mapper);
+        outline->GetProperty()->SetColor(1.0, 1.0, 0.0);
+        outline->GetProperty()->SetLineWidth(2.0);
+        // Only a mark: a click on it reaches what lies behind.
+        outline->PickableOff();
+        renderer->AddActor(outline);
+        selection_outline_actors.emplace(handle, outline);
+    }
 }
 
 void EntityTransformationManager::render()

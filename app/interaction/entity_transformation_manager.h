@@ -5,7 +5,9 @@
 #include <QObject>
 
 #include <vtkBoundingBox.h>
+#include <vtkSmartPointer.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +61,8 @@ public:
     std::unique_ptr<TransformationGizmo> gizmo;
     // The drag's world matrix so far (identity outside a drag).
     Eigen::Matrix4d drag_transform = Eigen::Matrix4d::Identity();
+    // A yellow box outline around each selected entity that is drawn, by handle.
+    std::map<int, vtkSmartPointer<vtkActor>> selection_outline_actors;
 
 signals:
     void entities_transformed(const std::vector<int>& handles);
@@ -82,8 +86,11 @@ private:
     // Sends the drag to the kernel and redraws; the handles it committed.
     std::vector<int> commit_drag();
     void finish_drag_state();
-    // Shows the gizmo at the selection centre when a mode and a selection exist, else hides it.
+    // Shows the gizmo at the selection centre when a mode and a selection exist, else hides it;
+    // outlines every selected entity as it is drawn now.
     void update_gizmo();
+    void update_selection_outlines();
+    void remove_selection_outlines();
     void render();
     // The drawn bounds of the selected entities' main actors (invalid when none is drawn).
     vtkBoundingBox selection_bounds() const;

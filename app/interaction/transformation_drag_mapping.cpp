@@ -111,6 +111,10 @@ std::optional<Eigen::Vector3d> axis_direction(std::string_view axis)
 
 Matrix drag_matrix(std::string_view mode, std::string_view axis, double dx, double dy, const DragFrame& frame)
 {
+    // The ring is a rotation handle in every mode: it turns about the axis it goes round.
+    if (axis == ring_axis) {
+        return rotate_matrix("x", dx, frame);
+    }
     if (mode == "move") {
         return move_matrix(axis, dx, dy, frame);
     }

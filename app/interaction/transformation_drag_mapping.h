@@ -40,7 +40,11 @@ std::optional<DragFrame> frame_from_renderer(vtkRenderer* renderer, const Eigen:
 // The unit world direction of a gizmo axis ("x", "y", "z"); no value for "free" or any other name.
 std::optional<Eigen::Vector3d> axis_direction(std::string_view axis);
 
-// The drag's matrix for the mode ("move", "rotate", "scale"); identity for any other mode.
+// The gizmo ring's axis name.
+inline constexpr std::string_view ring_axis = "rotate_x";
+
+// The drag's matrix for the mode ("move", "rotate", "scale"); identity for any other mode. The
+// ring's axis turns about X through the centre in every mode, like rotate with "x".
 // move: "free" moves in the view plane through the centre; an axis moves along that axis by the
 //   pointer travel along the axis's screen direction (nothing when the axis points at the viewer).
 // rotate: about the axis (the line of sight for "free") through the centre, by horizontal travel.

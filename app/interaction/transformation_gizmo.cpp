@@ -4,12 +4,14 @@
 #include "interaction/transformation_drag_mapping.h"
 
 #include <vtkActor.h>
+#include <vtkDiskSource.h>
 #include <vtkLineSource.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 #include <vtkTransform.h>
+#include <vtkTransformPolyDataFilter.h>
 
 #include <array>
 
@@ -59,6 +61,21 @@ TransformationGizmo::TransformationGizmo(vtkRenderer* renderer)
     auto centre = tagged_actor(sphere, "free");
     centre->GetProperty()->SetColor(1.0, 1.0, 0.3);
     actors.emplace_back("center_sphere", centre);
+    // A ring around the X axis (an annulus turned into the Y-Z plane): dragging it turns about X.
+    auto disk = vtkSmartPointer<vtkDiskSource>::New();
+    disk->SetInnerRadius(0.8);
+    disk->SetOuterRadius(0.9);
+    disk->SetRadialResolution(30);
+    disk->SetCircumferentialResolution(60);
+    auto turn = vtkSmartPointer<vtkTransform>::New();
+    turn->RotateY(90.0);
+    auto into_place = vtkSmartPointer<vtkTransformPolyDataFilter>::New();
+    into_place->SetInputConnection(disk->GetOutputPort());
+    into_place->SetTransform(turn);
+    auto ring = tagged_actor(into_place, "rotate_x");
+    ring->GetProperty()->SetColor(1.0, 0.5, 0.5);
+    ring->GetProperty()->SetOpacity(0.7);
+    actors.emplace_back("x_rotation", ring);
 }
 
 TransformationGizmo::~TransformationGizmo()

@@ -12,7 +12,8 @@ class vtkActor;
 class vtkRenderer;
 
 // The handles a drag starts from: three axis lines ("x_axis", "y_axis", "z_axis", picked as axis
-// "x", "y", "z") and a centre sphere (axis "free"), tagged for the viewport's gizmo picking.
+// "x", "y", "z"), a centre sphere (axis "free") and a ring around the X axis ("x_rotation",
+// axis "rotate_x", which always turns about X), tagged for the viewport's gizmo picking.
 class TransformationGizmo {
 public:
     explicit TransformationGizmo(vtkRenderer* renderer);

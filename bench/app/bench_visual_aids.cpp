@@ -1,8 +1,9 @@
 // Showing the control points of a whole model: ten B-spline surfaces of n x n control points (the
 // argument) and 1,000 B-spline curves of 8 control points, registered through the real kernel. Each iteration
 // shows all control points (timed), then draws one frame, timed apart as "frame_ms". The counters
-// give the actors added. Run under Xvfb: the frame is drawn by a real render window. Every control
-// point is an actor of its own (it is picked and dragged alone), so the 100 x 100 case takes minutes.
+// give the actors added. Run under Xvfb: the frame is drawn by a real render window. Each entity's
+// control points are one actor (a shaded point sprite per point), so the actors added are two per
+// entity (the points and their polygon or net).
 
 #include "binding/safe_tolvane.h"
 #include "entities/entity_lifecycle_manager.h"

@@ -7,6 +7,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
+#include "entities/control_point_glyphs.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/viewport_control_point_commit.h"
 
@@ -106,16 +107,22 @@ std::vector<Point> wave_points(int count)
     return points;
 }
 
-// The control-point spheres kept for the handle, by their tagged index; each is tagged with the handle.
-std::map<int, vtkActor*> spheres_of(const EntityLifecycleManager& registry, int handle)
+// The control points drawn for the handle, by index: one actor, tagged with the handle, shows them all.
+std::map<int, Point> spheres_of(const EntityLifecycleManager& registry, int handle)
 {
-    std::map<int, vtkActor*> spheres;
+    std::map<int, Point> spheres;
+    int actors = 0;
     for (const auto& actor : registry.actors_for(std::to_string(handle) + "_control_points")) {
-        if (const auto id = actor_tags::control_point_id(actor)) {
-            EXPECT_EQ(id->first, handle);
-            spheres[id->second] = actor;
+        if (const auto owner = actor_tags::control_points_owner(actor)) {
+            ++actors;
+            EXPECT_EQ(*owner, handle);
+            for (vtkIdType k = 0; k < control_point_glyphs::count(actor); ++k) {
+                const Eigen::Vector3d at = control_point_glyphs::position(actor, k).value();
+                spheres[static_cast<int>(k)] = {at.x(), at.y(), at.z()};
+            }
         }
     }
+    EXPECT_LE(actors, 1);
     return spheres;
 }
 
@@ -296,12 +303,12 @@ TEST_F(EntityRegistryTest, FreeFormCurvesAreReadWhole)
         expect_points(entity.geometry_data["control_points"], points);
         EXPECT_EQ(entity.properties["knot_vector"].get<std::vector<double>>(), knots);
         EXPECT_EQ(entity.properties["is_rational"], std::string(type) == "nurbs_curve");
-        // One sphere per control point plus the polygon, all in the view.
-        EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(), 71U);
+        // One actor for all control points plus the polygon, both in the view.
+        EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(), 2U);
         const auto spheres = spheres_of(*registry, handle);
         ASSERT_EQ(spheres.size(), 70U);
         for (int i : {0, 35, 69}) {
-            expect_point(Json(bounds_centre(spheres.at(i))), points[static_cast<std::size_t>(i)], 1e-6);
+            expect_point(Json(spheres.at(i)), points[static_cast<std::size_t>(i)], 1e-12);
         }
         const auto polygon = registry->actors_for(std::to_string(handle) + "_control_polygon");
         ASSERT_EQ(polygon.size(), 1U);
@@ -362,8 +369,7 @@ TEST_F(EntityRegistryTest, SurfaceNetIsTheSamePointInKernelRecordAndView)
 
     const auto net = registry->actors_for(std::to_string(handle) + "_control_net");
     ASSERT_EQ(net.size(), 1U);
-    EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(),
-              static_cast<std::size_t>(nu * nv + 1));
+    EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(), 2U);
     const auto spheres = spheres_of(*registry, handle);
     ASSERT_EQ(spheres.size(), static_cast<std::size_t>(nu * nv));
     for (int i = 0; i < nu; ++i) {
@@ -373,7 +379,7 @@ TEST_F(EntityRegistryTest, SurfaceNetIsTheSamePointInKernelRecordAndView)
             expect_point(props["control_points"][at], net_point(i, j));
             expect_point(entity.geometry_data["control_points"][at], net_point(i, j));
             expect_point(Json(polydata_point(net[0], static_cast<vtkIdType>(at))), net_point(i, j));
-            expect_point(Json(bounds_centre(spheres.at(static_cast<int>(at)))), net_point(i, j), 1e-6);
+            expect_point(Json(spheres.at(static_cast<int>(at))), net_point(i, j), 1e-12);
         }
     }
     // The surface's corner is its corner control point (clamped knots).
@@ -563,10 +569,10 @@ TEST_F(EntityRegistryTest, ModifiedControlPointReachesRecordAndView)
     EXPECT_EQ(in_kernel->control_points.row(2), Eigen::RowVector3d(3, 7, 1));
     expect_points(entity.properties["control_points"], moved);
     expect_points(entity.geometry_data["control_points"], moved);
-    EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(), 6U);
+    EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(), 2U);
     const auto spheres = spheres_of(*registry, handle);
     ASSERT_EQ(spheres.size(), 5U);
-    expect_point(Json(bounds_centre(spheres.at(2))), moved[2], 1e-6);
+    expect_point(Json(spheres.at(2)), moved[2], 1e-12);
     // The display polyline is the kernel's new curve: its middle point moved up.
     const auto polyline = kernel->library()->api();
     std::vector<double> mid(3 * 3);
@@ -583,7 +589,7 @@ TEST_F(EntityRegistryTest, ModifiedControlPointReachesRecordAndView)
     EXPECT_TRUE(registry->actors_for(std::to_string(handle) + "_control_points").empty());
     EXPECT_EQ(static_cast<std::size_t>(renderer->GetActors()->GetNumberOfItems()), 1U);
     registry->set_control_points_visibility(handle, true);
-    EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(), 6U);
+    EXPECT_EQ(registry->actors_for(std::to_string(handle) + "_control_points").size(), 2U);
 }
 
 TEST_F(EntityRegistryTest, RefusedControlPointEditChangesNothing)
@@ -693,13 +699,16 @@ TEST_F(EntityRegistryTest, ViewportKnowsTheEntityAndItsControlPointsUntilDeletio
     const int curve = api().create_curve_bspline_clamped(xyz.data(), 5, 3);
     ASSERT_TRUE(viewed.on_entity_created(curve));
     ASSERT_TRUE(view.entity_actors.contains(curve));
+    const auto shown = [&](int i) {
+        const Eigen::Vector3d at = view.control_points.position({curve, i}).value();
+        return Json(Point{at.x(), at.y(), at.z()});
+    };
+    ASSERT_EQ(view.control_points.point_count(curve), 5);
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(view.control_points.actors().contains({curve, i})) << i;
-        expect_point(Json(bounds_centre(view.control_points.actors().at({curve, i}))),
-                     points[static_cast<std::size_t>(i)], 1e-6);
+        expect_point(shown(i), points[static_cast<std::size_t>(i)]);
     }
     ASSERT_TRUE(viewed.update_control_point(curve, 1, {0, 5, 0}));
-    expect_point(Json(bounds_centre(view.control_points.actors().at({curve, 1}))), {0, 5, 0}, 1e-6);
+    expect_point(shown(1), {0, 5, 0});
     ASSERT_TRUE(viewed.delete_entity(curve));
     EXPECT_FALSE(view.entity_actors.contains(curve));
     EXPECT_TRUE(view.control_points.actors().empty());

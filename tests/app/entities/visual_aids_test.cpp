@@ -6,6 +6,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "entities/actor_tags.h"
+#include "entities/control_point_glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -127,17 +128,21 @@ TEST_F(VisualAidsTest, CurveControlPointsAndPolygonAreTheKernels)
     ASSERT_TRUE(kernel_points.has_value());
     const PointRows& rows = kernel_points->control_points;
 
-    std::map<int, vtkActor*> spheres;
+    // One actor shows every point, point k at control point k.
+    vtkActor* spheres = nullptr;
     for (const auto& actor : registry->actors_for(key(curve, "_control_points"))) {
-        if (const auto id = actor_tags::control_point_id(actor)) {
-            EXPECT_EQ(id->first, curve);
-            spheres[id->second] = actor;
+        if (const auto owner = actor_tags::control_points_owner(actor)) {
+            EXPECT_EQ(*owner, curve);
+            EXPECT_EQ(spheres, nullptr);
+            spheres = actor;
         }
     }
-    ASSERT_EQ(spheres.size(), static_cast<std::size_t>(rows.rows()));
-    for (const auto& [index, sphere] : spheres) {
-        expect_near(bounds_centre(sphere), row_of(rows, index), 1e-6);
-        EXPECT_TRUE(renderer_holds(renderer, sphere));
+    ASSERT_NE(spheres, nullptr);
+    EXPECT_TRUE(renderer_holds(renderer, spheres));
+    ASSERT_EQ(control_point_glyphs::count(spheres), rows.rows());
+    for (vtkIdType index = 0; index < rows.rows(); ++index) {
+        const Eigen::Vector3d at = control_point_glyphs::position(spheres, index).value();
+        expect_near(Vec{at.x(), at.y(), at.z()}, row_of(rows, index), 1e-12);
     }
     const auto polygon = registry->actors_for(key(curve, "_control_polygon"));
     ASSERT_EQ(polygon.size(), 1U);

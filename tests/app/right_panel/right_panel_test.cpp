@@ -318,11 +318,18 @@ TEST_F(RightPanelTest, DisplayAidsFollowWhatTheRegistryDrew)
     EXPECT_TRUE(aids_of(patch).empty());
     EXPECT_TRUE(aids_of(other).empty());
 
-    // The normal arrow cannot be drawn yet: the box says so and stays off.
+    // The normal box draws the registry's arrow and shows what it drew.
     tree_->setCurrentItem(row_of(patch));
-    EXPECT_FALSE(panel_->show_normal_checkbox->isEnabled());
-    panel_->update_surface_normal_visibility(Qt::Checked);
+    const auto normal_drawn = [&] { return !registry_->actors_for(std::to_string(patch) + "_surface_normal").empty(); };
+    ASSERT_TRUE(panel_->show_normal_checkbox->isEnabled());
+    panel_->show_normal_checkbox->click();
+    EXPECT_TRUE(panel_->show_normal_checkbox->isChecked());
+    EXPECT_TRUE(normal_drawn());
+    EXPECT_TRUE(registry_->get_entity(patch)->show_normal);
+    panel_->show_normal_checkbox->click();
     EXPECT_FALSE(panel_->show_normal_checkbox->isChecked());
+    EXPECT_FALSE(normal_drawn());
+    EXPECT_FALSE(registry_->get_entity(patch)->show_normal);
 
     // A refused tolerance draws nothing and puts the box back.
     for (const char* tolerance : {"0", "-1"}) {
@@ -358,16 +365,85 @@ TEST_F(RightPanelTest, TheContextMenuOffersEntriesByKind)
         }
         return texts.join("|").toStdString();
     };
-    EXPECT_EQ(entries(curve), "🧭 Show Direction (off)|↩️ Reverse Direction (off)|-|📋 Properties|🗑️ Delete");
-    EXPECT_EQ(entries(patch), "🧭 Show U/V Directions (off)|-|📋 Properties|🗑️ Delete");
+    EXPECT_EQ(entries(curve), "🧭 Show Direction|↩️ Reverse Direction|-|📋 Properties|🗑️ Delete");
+    EXPECT_EQ(entries(patch), "🧭 Show U/V Directions|-|📋 Properties|🗑️ Delete");
     EXPECT_EQ(entries(point), "📋 Properties|🗑️ Delete");
     const std::string circle_type = registry_->get_entity(circle)->type;
     EXPECT_EQ(entries(circle), circle_type.find("curve") != std::string::npos
-                                   ? "🧭 Show Direction (off)|-|📋 Properties|🗑️ Delete"
+                                   ? "🧭 Show Direction|-|📋 Properties|🗑️ Delete"
                                    : "📋 Properties|🗑️ Delete");
     QMenu none;
     EXPECT_FALSE(panel_->fill_context_menu(none, 999999));
     EXPECT_TRUE(none.actions().isEmpty());
+}
+
+// Triggers the menu entry of the entity whose text is `text`; false when there is none.
+bool trigger_entry(ProfessionalRightPanel& panel, int handle, const QString& text)
+{
+    QMenu menu;
+    panel.fill_context_menu(menu, handle);
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(RightPanelTest, DirectionEntriesSwitchTheRegistrysAidsAndTheMenuFollows)
+{
+    const int curve = registered(make_wave_curve(8), "bspline_curve");
+    const int patch = registered(make_grid_surface(4, 5), "bspline_surface");
+    settle();
+    struct Case {
+        int handle;
+        const char* show;
+        const char* hide;
+        std::string key;
+        bool VellaroSafeEntity::*flag;
+    };
+    const Case cases[] = {
+        {curve, "🧭 Show Direction", "🧭 Hide Direction", std::to_string(curve) + "_direction",
+         &VellaroSafeEntity::show_direction},
+        {patch, "🧭 Show U/V Directions", "🧭 Hide U/V Directions", std::to_string(patch) + "_uv_directions",
+         &VellaroSafeEntity::show_uv_directions},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.show);
+        ASSERT_TRUE(trigger_entry(*panel_, c.handle, QString::fromUtf8(c.show)));
+        EXPECT_TRUE(registry_->get_entity(c.handle)->*c.flag);
+        EXPECT_TRUE(registry_->direction_actors.contains(c.key));
+        // Shown, the entry offers to hide it.
+        ASSERT_TRUE(trigger_entry(*panel_, c.handle, QString::fromUtf8(c.hide)));
+        EXPECT_FALSE(registry_->get_entity(c.handle)->*c.flag);
+        EXPECT_FALSE(registry_->direction_actors.contains(c.key));
+    }
+}
+
+TEST_F(RightPanelTest, ReverseFromTheMenuReversesTheKernelCurveUnderItsHandle)
+{
+    const int curve = registered(make_wave_curve(8), "bspline_curve");
+    settle();
+    const auto before = test_kernel().get_curve_control_points(curve);
+    ASSERT_TRUE(before.has_value());
+    QString warned;
+    panel_->show_warning = [&](const QString& title, const QString&) { warned = title; };
+    ASSERT_TRUE(trigger_entry(*panel_, curve, QString::fromUtf8("↩️ Reverse Direction")));
+    EXPECT_TRUE(warned.isEmpty());
+    const auto after = test_kernel().get_curve_control_points(curve);
+    ASSERT_TRUE(after.has_value());
+    ASSERT_EQ(after->control_points.rows(), before->control_points.rows());
+    EXPECT_EQ(after->control_points.topRows(1), before->control_points.bottomRows(1));
+    EXPECT_EQ(after->control_points.bottomRows(1), before->control_points.topRows(1));
+    // The record follows the kernel.
+    const Json first = registry_->get_control_points(curve)[0];
+    EXPECT_EQ(first[0].get<double>(), before->control_points(before->control_points.rows() - 1, 0));
+
+    // A handle the kernel no longer holds is refused and said so.
+    kernel_api().delete_curve(curve);
+    ASSERT_TRUE(trigger_entry(*panel_, curve, QString::fromUtf8("↩️ Reverse Direction")));
+    EXPECT_EQ(warned, "Reverse Failed");
 }
 
 TEST_F(RightPanelTest, DeleteAsksFirstAndOnlyYesDeletes)

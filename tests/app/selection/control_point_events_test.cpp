@@ -48,7 +48,7 @@ protected:
 
     Eigen::Vector3d sphere_point(int index) const
     {
-        return ViewportControlPointDrag::sphere_centre(view_->control_points.actors().at({surface_, index}));
+        return view_->control_points.position({surface_, index}).value();
     }
 
     int surface_ = 0;

@@ -2,6 +2,11 @@
 
 #include "gui/transformation_toolbar.h"
 #include "interaction/entity_transformation_manager.h"
+#include "interaction/transformation_gizmo.h"
+
+#include <vtkActor.h>
+
+#include <cmath>
 
 namespace {
 
@@ -36,6 +41,60 @@ TEST_F(TransformationEventsTest, ModeCommandsDriveTheManagerAndSayWhenThereIsNon
         EXPECT_EQ(last_line(), "Entity transformation system not available");
     }
     window_->entity_transformation_manager = std::move(manager);
+}
+
+// A drag of the gizmo's x axis with the real pointer, seen from the top: the kernel curve moves
+// along +X by what the pointer moved, under its own handle, and the record and view follow.
+TEST_F(TransformationEventsTest, APointerDragOnTheGizmoAxisMovesTheKernelCurveAlongIt)
+{
+    look_from_top(5.0);
+    // An arch: its bounds' centre, where the gizmo stands, is off the curve and off its polygon.
+    const std::vector<double> arch{0, 0, 0, 0, 2, 0, 2, 2, 0, 2, 0, 0};
+    const int curve = registered(kernel_api().create_curve_bspline_clamped(arch.data(), 4, 3), "bspline_curve");
+    const PointRows before = test_kernel().get_curve_control_points(curve).value().control_points;
+    frame();
+    click_at({1.0, 1.5, 0.0});
+    EntityTransformationManager& manager = *window_->entity_transformation_manager;
+    ASSERT_EQ(manager.selected_entities, std::vector<int>{curve});
+    ASSERT_TRUE(window_->set_move_mode());
+    ASSERT_TRUE(manager.gizmo->visible);
+    frame();
+
+    const Eigen::Vector3d centre = manager.selection_center().value();
+    const double length = manager.gizmo->actors.front().second->GetScale()[0];
+    const QPoint press = widget_position(centre + Eigen::Vector3d(0.6 * length, 0.0, 0.0));
+    const QPoint release = press + QPoint(80, 0);
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, press);
+    ASSERT_TRUE(manager.is_transforming);
+    QTest::mouseMove(view_, press + QPoint(40, 25));
+    QTest::mouseMove(view_, release + QPoint(0, 25));
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, release + QPoint(0, 25));
+    EXPECT_FALSE(manager.is_transforming);
+
+    // Every control point moved by the same shift, along X only (the pointer's sideways part is
+    // ignored by an axis move), and by what the pointer moved on the screen.
+    const PointRows after = test_kernel().get_curve_control_points(curve).value().control_points;
+    ASSERT_EQ(after.rows(), before.rows());
+    const Eigen::Vector3d shift = (after.row(0) - before.row(0)).transpose();
+    EXPECT_GT(shift.x(), 0.1);
+    EXPECT_NEAR(shift.y(), 0.0, 1e-12);
+    EXPECT_NEAR(shift.z(), 0.0, 1e-12);
+    for (Eigen::Index k = 0; k < after.rows(); ++k) {
+        EXPECT_LT((after.row(k) - before.row(k) - shift.transpose()).norm(), 1e-12) << k;
+    }
+    EXPECT_LE(std::abs((widget_position(centre + shift) - widget_position(centre)).x() - 80), 2);
+    // The actors carry no drag matrix any more; the record and the drawn points are the kernel's.
+    for (const auto& actor : registry_->all_actors_of(curve)) {
+        EXPECT_EQ(actor->GetUserTransform(), nullptr);
+    }
+    const Json stored = registry_->get_control_points(curve);
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(after.rows()));
+    for (Eigen::Index k = 0; k < after.rows(); ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        EXPECT_EQ(Eigen::Vector3d(stored[i][0].get<double>(), stored[i][1].get<double>(), stored[i][2].get<double>()),
+                  after.row(k).transpose());
+        EXPECT_EQ(view_->control_points.position({curve, static_cast<int>(k)}), Eigen::Vector3d(after.row(k).transpose()));
+    }
 }
 
 } // namespace

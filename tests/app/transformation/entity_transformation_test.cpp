@@ -3,6 +3,7 @@
 #include "interaction/entity_transformation_manager.h"
 
 #include "binding/safe_tolvane.h"
+#include "entities/actor_tags.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "interaction/transformation_commit.h"
@@ -17,6 +18,8 @@
 #include <vtkCamera.h>
 #include <vtkRenderer.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -103,6 +106,9 @@ TEST(TransformationDragMapping, MatchesClosedForms)
         {"a long drag left never mirrors", top_view(), "scale", "free", -1000, 0,
          about(Eigen::Matrix3d::Identity() * transformation_drag::smallest_scale, c)},
         {"an unknown mode moves nothing", top_view(), "shear", "free", 50, 50, Matrix4d::Identity()},
+        // The ring turns about X in whatever mode is set.
+        {"the ring turns about x in move mode", top_view(), "move", "rotate_x", quarter_pixels, 40,
+         about(Eigen::AngleAxisd(std::numbers::pi / 2, Vector3d::UnitX()).toRotationMatrix(), c)},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -348,11 +354,10 @@ TEST_F(EntityTransformationTest, RecordAndOverlaysFollowTheKernelAfterACommit)
             EXPECT_NEAR(stored[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)].get<double>(),
                         kernel_points(i, k), 1e-12);
         }
-        // The spheres stand at the kernel's points and stay registered for dragging.
-        ASSERT_TRUE(view.control_points.actors().contains({curve, static_cast<int>(i)}));
-        const double* b = view.control_points.actors().at({curve, static_cast<int>(i)})->GetBounds();
-        EXPECT_NEAR((b[0] + b[1]) / 2, kernel_points(i, 0), 1e-6);
-        EXPECT_NEAR((b[2] + b[3]) / 2, kernel_points(i, 1), 1e-6);
+        // The control points stand at the kernel's points and stay registered for dragging.
+        const auto shown = view.control_points.position({curve, static_cast<int>(i)});
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_LT((*shown - kernel_points.row(i).transpose()).norm(), 1e-12);
     }
     // The drawn curve spans the kernel's tessellation now, up to the radius of the drawn tube.
     PointRows drawn(api().get_curve_point_count(curve), 3);
@@ -364,6 +369,34 @@ TEST_F(EntityTransformationTest, RecordAndOverlaysFollowTheKernelAfterACommit)
         EXPECT_NEAR(bounds[2 * k + 1], drawn.col(k).maxCoeff(), 0.05) << k;
     }
     EXPECT_FALSE(transformation_commit::is_identity(shown));
+}
+
+TEST_F(EntityTransformationTest, ACircleScaledAlongOneAxisIsRecordedAsTheEllipseItBecame)
+{
+    const int round = circle();
+    const int renamed = circle();
+    ASSERT_TRUE(registry->update_entity_properties(renamed, "Rim"));
+    const std::string default_name = registry->get_entity(round)->name;
+    ASSERT_EQ(registry->get_entity(round)->type, "circle");
+    for (const int handle : {round, renamed}) {
+        manager->add_entity_to_selection(handle);
+    }
+    const Matrix4d shown = drag("scale", "x", 100, 0);
+    ASSERT_FALSE(transformation_commit::is_identity(shown));
+    const Matrix4d back = shown.inverse();
+    for (const int handle : {round, renamed}) {
+        EXPECT_EQ(registry->get_entity(handle)->type, "ellipse") << handle;
+        // Every point of the kernel's curve maps back onto the original circle.
+        for (const Vector3d& point : samples(handle)) {
+            const Vector3d original = apply(back, point);
+            EXPECT_NEAR((original - Vector3d(2, 1, 0)).norm(), 1.5, 1e-9) << handle;
+            EXPECT_NEAR(original.z(), 0.0, 1e-9) << handle;
+        }
+    }
+    // The name the registry gave follows the kind; the user's name stays.
+    EXPECT_EQ(registry->get_entity(round)->name, "Ellipse " + std::to_string(round));
+    EXPECT_NE(default_name, registry->get_entity(round)->name);
+    EXPECT_EQ(registry->get_entity(renamed)->name, "Rim");
 }
 
 TEST_F(EntityTransformationTest, ARefusedCommitLeavesKernelActorAndRecordAsTheyWere)
@@ -390,6 +423,83 @@ TEST_F(EntityTransformationTest, ARefusedCommitLeavesKernelActorAndRecordAsTheyW
     std::erase(made, gone);
 }
 
+TEST(TransformationNetWrite, ARefusalHalfWayPutsBackEveryPointWritten)
+{
+    PointRows before(6, 3);
+    PointRows after(6, 3);
+    for (int k = 0; k < 6; ++k) {
+        before.row(k) << k, 2.0 * k, 0.0;
+        after.row(k) << k + 10.0, 2.0 * k, 1.0;
+    }
+    for (const int refused_at : {0, 4, -1}) {
+        SCOPED_TRACE(refused_at);
+        // A net of 2 x 3 points held as the writer sees it.
+        PointRows held = before;
+        int writes = 0;
+        const auto write = [&](int u, int v, const Vector3d& p) {
+            const int k = u * 3 + v;
+            if (writes++ == refused_at) {
+                return false;
+            }
+            held.row(k) = p.transpose();
+            return true;
+        };
+        const bool done = transformation_commit::write_net_all_or_nothing(before, after, 3, write);
+        EXPECT_EQ(done, refused_at < 0);
+        EXPECT_EQ(held, done ? after : before);
+    }
+    // A net that does not fill its rows is not written at all.
+    EXPECT_FALSE(transformation_commit::write_net_all_or_nothing(before.topRows(5), after.topRows(5), 3,
+                                                                 [](int, int, const Vector3d&) { return true; }));
+}
+
+TEST_F(EntityTransformationTest, TheNetPathMovesEverySurfacePointUnderTheMatrix)
+{
+    const int patch = surface();
+    const std::vector<Vector3d> before = samples(patch);
+    Matrix4d matrix = about(Eigen::Vector3d(2.0, 0.5, 1.0).asDiagonal(), Vector3d(1, 2, 0));
+    matrix.topRightCorner<3, 1>() += Vector3d(0.5, -1, 3);
+    ASSERT_FALSE(transformation_commit::commit_surface_net(*kernel, patch, matrix).has_value());
+    expect_samples(patch, before, matrix);
+    // A matrix that is not affine, and a handle without a net, are refused and change nothing.
+    const std::vector<Vector3d> moved = samples(patch);
+    Matrix4d projective = Matrix4d::Identity();
+    projective(3, 0) = 0.1;
+    EXPECT_TRUE(transformation_commit::commit_surface_net(*kernel, patch, projective).has_value());
+    EXPECT_TRUE(transformation_commit::commit_surface_net(*kernel, 999999, matrix).has_value());
+    expect_samples(patch, moved, Matrix4d::Identity());
+}
+
+// A cylinder has no net to move and cannot be scaled unevenly in place: the commit is refused,
+// said so, and the kernel's cylinder stays exactly where it was.
+TEST_F(EntityTransformationTest, ACylinderScaledAlongOneAxisIsRefusedAndStaysAsItWas)
+{
+    const int cylinder = registered(api().create_surface_cylinder(0, 0, 0, 1.0, 0, 0, 1, 2.0));
+    const auto ranges = kernel->get_surface_parameter_ranges(cylinder).value();
+    const auto points = [&] {
+        std::vector<Vector3d> at;
+        for (const double s : {0.1, 0.5, 0.8}) {
+            at.push_back(kernel
+                             ->evaluate_surface_at_parameter(cylinder, ranges.u_min + s * (ranges.u_max - ranges.u_min),
+                                                             ranges.v_min + s * (ranges.v_max - ranges.v_min))
+                             .value());
+        }
+        return at;
+    };
+    const std::vector<Vector3d> before = points();
+    manager->add_entity_to_selection(cylinder);
+    QSignalSpy transformed(manager.get(), &EntityTransformationManager::entities_transformed);
+    QSignalSpy refused(manager.get(), &EntityTransformationManager::transformation_refused);
+    drag("scale", "x", 100, 0);
+    EXPECT_TRUE(transformed.isEmpty());
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_NE(refused.front().front().value<std::string>().find("no control net"), std::string::npos);
+    EXPECT_EQ(points(), before);
+    for (const auto& actor : registry->all_actors_of(cylinder)) {
+        EXPECT_EQ(actor->GetUserTransform(), nullptr);
+    }
+}
+
 TEST_F(EntityTransformationTest, NothingStartsWithoutASelectionOrAMode)
 {
     const int curve = bspline_curve();
@@ -402,6 +512,73 @@ TEST_F(EntityTransformationTest, NothingStartsWithoutASelectionOrAMode)
     EXPECT_TRUE(manager->gizmo->visible);
     manager->remove_entity_from_selection(curve);
     EXPECT_FALSE(manager->gizmo->visible);
+}
+
+TEST_F(EntityTransformationTest, EachSelectedEntityIsOutlinedWhereItIsDrawnAndTheOutlineFollowsTheDrag)
+{
+    const int curve = bspline_curve();
+    const int patch = surface();
+    const auto outline_bounds = [&](int handle) {
+        std::array<double, 6> bounds{};
+        manager->selection_outline_actors.at(handle)->GetBounds(bounds.data());
+        return bounds;
+    };
+    const auto drawn_bounds = [&](int handle) {
+        std::array<double, 6> bounds{};
+        registry->actors_for(std::to_string(handle)).front()->GetBounds(bounds.data());
+        return bounds;
+    };
+    const auto expect_on_drawn = [&](int handle) {
+        const auto outline = outline_bounds(handle);
+        const auto drawn = drawn_bounds(handle);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_NEAR(outline[static_cast<std::size_t>(k)], drawn[static_cast<std::size_t>(k)], 1e-9) << handle;
+        }
+    };
+    manager->add_entity_to_selection(curve);
+    manager->add_entity_to_selection(patch);
+    ASSERT_EQ(manager->selection_outline_actors.size(), 2U);
+    expect_on_drawn(curve);
+    expect_on_drawn(patch);
+    EXPECT_TRUE(view.renderer()->HasViewProp(manager->selection_outline_actors.at(curve)));
+
+    // During the drag the outline carries the drag's matrix; after the commit it is redrawn
+    // around the kernel's new shape.
+    const Matrix4d shown = drag("move", "free", 40, 0, false);
+    EXPECT_NE(manager->selection_outline_actors.at(curve)->GetUserTransform(), nullptr);
+    manager->end_transformation();
+    EXPECT_FALSE(transformation_commit::is_identity(shown));
+    expect_on_drawn(curve);
+    EXPECT_EQ(manager->selection_outline_actors.at(curve)->GetUserTransform(), nullptr);
+
+    manager->remove_entity_from_selection(curve);
+    EXPECT_FALSE(manager->selection_outline_actors.contains(curve));
+    const vtkSmartPointer<vtkActor> last = manager->selection_outline_actors.at(patch);
+    manager->clear_selection();
+    EXPECT_TRUE(manager->selection_outline_actors.empty());
+    EXPECT_FALSE(view.renderer()->HasViewProp(last));
+}
+
+TEST_F(EntityTransformationTest, TheGizmoRingIsARotationHandleAboutX)
+{
+    ASSERT_NE(manager->gizmo, nullptr);
+    const auto ring = std::find_if(manager->gizmo->actors.begin(), manager->gizmo->actors.end(),
+                                   [](const auto& part) { return part.first == "x_rotation"; });
+    ASSERT_NE(ring, manager->gizmo->actors.end());
+    EXPECT_TRUE(actor_tags::flag(ring->second, actor_tags::IS_TRANSFORM_GIZMO));
+    EXPECT_EQ(actor_tags::text(ring->second, actor_tags::GIZMO_AXIS), "rotate_x");
+    // A press on the ring in move mode turns the selection about X through its centre.
+    const int curve = bspline_curve();
+    manager->add_entity_to_selection(curve);
+    manager->set_transformation_mode("move");
+    const std::vector<Vector3d> before = samples(curve);
+    const Vector3d centre = manager->selection_center().value();
+    ASSERT_TRUE(manager->handle_gizmo_interaction(ring->second, 300, 300));
+    const double quarter = 90.0 / transformation_drag::degrees_per_pixel;
+    ASSERT_TRUE(manager->on_mouse_move(300 + static_cast<int>(quarter), 330));
+    manager->end_transformation();
+    expect_samples(curve, before,
+                   about(Eigen::AngleAxisd(std::numbers::pi / 2, Vector3d::UnitX()).toRotationMatrix(), centre));
 }
 
 TEST_F(EntityTransformationTest, SelectionKeepsEachHandleOnceAndToggles)

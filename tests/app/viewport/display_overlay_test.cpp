@@ -1,13 +1,14 @@
 #include "viewport_test_support.h"
 
 #include "entities/actor_tags.h"
+#include "entities/control_point_glyphs.h"
 #include "entities/display_curve_samples.h"
 #include "entities/vtk_geometry_factory.h"
-#include "gui/viewport_control_point_drag.h"
 
 #include <vtkActor.h>
 #include <vtkCellArray.h>
 #include <vtkIdList.h>
+#include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
@@ -65,17 +66,18 @@ void expect_drawn_points(vtkPolyData* data, const PointRows& points)
     }
 }
 
-// Sphere k sits on point k and carries (handle, k).
+// The last actor shows every point, point k on control point k, and carries the handle.
 void expect_spheres(const VTKGeometryFactory::ActorList& actors, std::size_t first, const PointRows& points, int handle,
                     const Eigen::Vector3d& colour)
 {
-    ASSERT_EQ(actors.size(), first + static_cast<std::size_t>(points.rows()));
+    ASSERT_EQ(actors.size(), first + 1);
+    vtkActor* spheres = actors[first];
+    ASSERT_EQ(control_point_glyphs::count(spheres), points.rows());
     for (Eigen::Index k = 0; k < points.rows(); ++k) {
-        vtkActor* sphere = actors[first + static_cast<std::size_t>(k)];
-        EXPECT_EQ(ViewportControlPointDrag::sphere_centre(sphere), points.row(k).transpose());
-        EXPECT_EQ(actor_tags::control_point_id(sphere), std::pair(handle, static_cast<int>(k)));
-        expect_colour(sphere, colour);
+        EXPECT_EQ(control_point_glyphs::position(spheres, k), Eigen::Vector3d(points.row(k).transpose()));
     }
+    EXPECT_EQ(actor_tags::control_points_owner(spheres), handle);
+    expect_colour(spheres, colour);
 }
 
 VellaroSafeEntity record(const char* type, int handle, const Json& geometry_data)
@@ -85,7 +87,7 @@ VellaroSafeEntity record(const char* type, int handle, const Json& geometry_data
     return entity;
 }
 
-TEST(DisplayOverlayTest, CurveOverlayIsTheOpenPolygonThenOneTaggedSpherePerPoint)
+TEST(DisplayOverlayTest, CurveOverlayIsTheOpenPolygonThenOneTaggedActorOfAllPoints)
 {
     PointRows points(4, 3);
     points << 0, 0, 0, 1, 2, 0, 2, -1, 1, 3, 0, 0;
@@ -95,7 +97,7 @@ TEST(DisplayOverlayTest, CurveOverlayIsTheOpenPolygonThenOneTaggedSpherePerPoint
     const auto actors = VTKGeometryFactory::create_control_point_actors(
         record("nurbs_curve", 20001, {{"control_points", list}}));
 
-    ASSERT_EQ(actors.size(), 5U);
+    ASSERT_EQ(actors.size(), 2U);
     vtkActor* polygon = actors[0];
     EXPECT_TRUE(actor_tags::flag(polygon, actor_tags::IS_CONTROL_POLYGON));
     EXPECT_FALSE(actor_tags::flag(polygon, actor_tags::IS_CONTROL_POINT));
@@ -174,9 +176,10 @@ TEST(DisplayOverlayTest, OverlaysWithoutTheirStructure)
     for (const auto& [name, entity, spheres, colour] : cases) {
         SCOPED_TRACE(name);
         const auto actors = VTKGeometryFactory::create_control_point_actors(entity);
-        ASSERT_EQ(actors.size(), spheres);
+        ASSERT_EQ(actors.size(), spheres > 0 ? 1U : 0U);
         for (const auto& actor : actors) {
             EXPECT_TRUE(actor_tags::flag(actor, actor_tags::IS_CONTROL_POINT));
+            EXPECT_EQ(control_point_glyphs::count(actor), static_cast<vtkIdType>(spheres));
             expect_colour(actor, colour);
         }
     }
@@ -198,36 +201,42 @@ TEST(DisplayOverlayTest, StructureBuildersRefuseWhatTheyCannotJoin)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(segments_of(drawn_data(row)), (std::set<Segment>{{0, 1}, {1, 2}, {2, 3}}));
 
-    // Untagged glyphs of radius point_size * 0.02 on each point.
+    // Untagged spheres of the given size in pixels on each point.
     PointRows three(3, 3);
     three << 0, 0, 0, 4, 0, 0, 0, 4, 1;
-    const auto glyphs = VTKGeometryFactory::create_control_points_actor(three, 5.0);
+    const auto glyphs = VTKGeometryFactory::create_control_points_actor(three, 9.0);
     ASSERT_NE(glyphs, nullptr);
     EXPECT_FALSE(actor_tags::flag(glyphs, actor_tags::IS_CONTROL_POINT));
-    const auto bounds = VTKGeometryFactory::get_actor_bounds(glyphs);
-    // (A faceted sphere reaches a little short of its radius.)
-    EXPECT_NEAR(bounds[0], -0.1, 2e-3);
-    EXPECT_NEAR(bounds[1], 4.1, 2e-3);
-    EXPECT_NEAR(bounds[5], 1.1, 2e-3);
+    EXPECT_EQ(control_point_glyphs::size_of(glyphs), 9.0);
+    EXPECT_TRUE(glyphs->GetProperty()->GetRenderPointsAsSpheres());
+    EXPECT_EQ(VTKGeometryFactory::get_actor_bounds(glyphs), (std::array<double, 6>{0, 4, 0, 4, 0, 1}));
 }
 
-TEST(DisplayOverlayTest, ASphereMovesToWhereItIsSentWhateverFeedsIt)
+TEST(DisplayOverlayTest, OnePointOfTheActorMovesAndTakesItsOwnColour)
 {
-    const Eigen::Vector3d start(1, 2, 3);
-    const auto from_source = VTKGeometryFactory::_create_control_point_sphere(start, 0, 20001);
-    // A sphere drawn from fixed poly data moves by a transform instead.
-    auto frozen = vtkSmartPointer<vtkPolyData>::New();
-    frozen->DeepCopy(drawn_data(from_source));
-    const auto from_data = vtkSmartPointer<vtkActor>::New();
-    from_data->SetMapper(vtkSmartPointer<vtkPolyDataMapper>::New());
-    vtkPolyDataMapper::SafeDownCast(from_data->GetMapper())->SetInputData(frozen);
-    for (vtkActor* sphere : {from_source.GetPointer(), from_data.GetPointer()}) {
-        EXPECT_LT((ViewportControlPointDrag::sphere_centre(sphere) - start).norm(), 1e-12);
-        for (const Eigen::Vector3d& target : {Eigen::Vector3d(-1, 0, 4), Eigen::Vector3d(0.5, 0.5, 0.5)}) {
-            ViewportControlPointDrag::move_sphere(sphere, target);
-            EXPECT_LT((ViewportControlPointDrag::sphere_centre(sphere) - target).norm(), 1e-12);
-        }
-    }
+    PointRows points(3, 3);
+    points << 1, 2, 3, 0, 0, 0, -1, 4, 2;
+    const auto spheres = VTKGeometryFactory::create_control_points_actor(points);
+    const Eigen::Vector3d target(-1, 0, 4);
+    ASSERT_TRUE(control_point_glyphs::move(spheres, 1, target));
+    EXPECT_EQ(control_point_glyphs::position(spheres, 1), target);
+    EXPECT_EQ(control_point_glyphs::position(spheres, 0), Eigen::Vector3d(1, 2, 3));
+    // What is drawn follows: the actor's bounds reach the moved point.
+    EXPECT_EQ(spheres->GetBounds()[5], 4.0);
+    // Points out of range change nothing and are not there.
+    EXPECT_FALSE(control_point_glyphs::move(spheres, 3, target));
+    EXPECT_FALSE(control_point_glyphs::position(spheres, -1).has_value());
+    // Other actors have no points of this kind.
+    EXPECT_EQ(control_point_glyphs::count(VTKGeometryFactory::create_control_polygon_actor(points)), 0);
+
+    const auto colour_of = [&](vtkIdType k) {
+        double rgb[3];
+        control_point_glyphs::points_of(spheres)->GetPointData()->GetScalars()->GetTuple(k, rgb);
+        return Eigen::Vector3d(rgb[0], rgb[1], rgb[2]);
+    };
+    control_point_glyphs::paint(spheres, 2, {1.0, 0.0, 0.0});
+    EXPECT_EQ(colour_of(2), Eigen::Vector3d(255, 0, 0));
+    EXPECT_EQ(colour_of(0), Eigen::Vector3d(255, 204, 0));
 }
 
 class NurbsRepresentationTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "core/application.h"
 #include "core/settings_manager.h"
 #include "entities/actor_tags.h"
+#include "entities/control_point_glyphs.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/control_point_interactor_style.h"
@@ -12,6 +13,7 @@
 #include <vtkActorCollection.h>
 #include <vtkCamera.h>
 #include <vtkProperty.h>
+#include <vtkPointData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
@@ -99,15 +101,14 @@ protected:
         frame();
     }
 
-    // The flat patch's control points as spheres from the factory, registered in the record's order.
+    // The flat patch's control points as the factory draws them, registered in the record's order.
     PointRows show_patch_control_points()
     {
         PointRows points(9, 3);
         for (int k = 0; k < 9; ++k) {
             points.row(k) << -1.0 + k / 3, -1.0 + k % 3, 0.0;
-            view_->register_control_point_actor(
-                surface_, k, VTKGeometryFactory::_create_control_point_sphere(points.row(k).transpose(), k, surface_));
         }
+        view_->register_control_point_actors(surface_, VTKGeometryFactory::create_control_points_actor(points));
         frame();
         return points;
     }
@@ -117,9 +118,15 @@ protected:
         QTest::mouseClick(view_, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
     }
 
-    Eigen::Vector3d sphere_centre(int index) const
+    Eigen::Vector3d sphere_centre(int index) const { return view_->control_points.position({surface_, index}).value(); }
+
+    // The colour drawn for one control point of the patch.
+    Eigen::Vector3d point_colour(int index) const
     {
-        return ViewportControlPointDrag::sphere_centre(view_->control_points.actors().at({surface_, index}));
+        double rgb[3];
+        control_point_glyphs::points_of(view_->control_points.actors().at(surface_))->GetPointData()->GetScalars()->GetTuple(
+            index, rgb);
+        return Eigen::Vector3d(rgb[0], rgb[1], rgb[2]) / 255.0;
     }
 
     std::array<double, 3> colour_of(int handle) const
@@ -207,34 +214,52 @@ TEST_F(ViewportWindowTest, SwitchingModeMidDragEndsTheCameraMotion)
     EXPECT_EQ(view_->interaction_mode, "entity");
 }
 
-TEST_F(ViewportWindowTest, ControlPointSpheresArePickedBeforeTheirEntity)
+TEST_F(ViewportWindowTest, ControlPointsArePickedBeforeTheirEntityByTheirIndex)
 {
-    const Eigen::Vector3d first(-1, -1, 0.2);
-    const Eigen::Vector3d second(1, 1, 0.2);
-    view_->register_control_point_actor(surface_, 0, sphere_at(first));
-    view_->register_control_point_actor(surface_, 8, sphere_at(second));
-    // Re-registering an index replaces its sphere in the view.
-    const auto replacement = sphere_at(second);
-    view_->register_control_point_actor(surface_, 8, replacement);
-    EXPECT_EQ(view_->renderer()->GetActors()->GetNumberOfItems(), 4);
+    PointRows raised(9, 3);
+    for (int k = 0; k < 9; ++k) {
+        raised.row(k) << -1.0 + k / 3, -1.0 + k % 3, 0.2;
+    }
+    view_->register_control_point_actors(surface_, VTKGeometryFactory::create_control_points_actor(raised));
+    // Registering again replaces the entity's actor in the view: one actor for all its points.
+    const auto replacement = VTKGeometryFactory::create_control_points_actor(raised);
+    view_->register_control_point_actors(surface_, replacement);
+    EXPECT_EQ(view_->renderer()->GetActors()->GetNumberOfItems(), 3);
+    EXPECT_EQ(view_->control_points.point_count(surface_), 9);
     frame();
 
     const Eigen::Vector3d position = vector_of(camera()->GetPosition());
-    click(widget_position(first));
+    click(widget_position(raised.row(0)));
     using Id = ViewportControlPoints::Id;
     EXPECT_EQ(view_->control_points.selected(), (std::set<Id>{{surface_, 0}}));
     EXPECT_TRUE(view_->selected_handles.empty());
-    QTest::mouseClick(view_, Qt::LeftButton, Qt::ControlModifier, widget_position(second));
+    // A click beside a point picks none (the selection stays); off the centre but on the drawn
+    // sphere still picks the point.
+    click(widget_position(raised.row(4)) + QPoint(12, 0));
+    EXPECT_EQ(view_->control_points.selected(), (std::set<Id>{{surface_, 0}}));
+    const QPoint edge = widget_position(raised.row(8)) + QPoint(4, 0);
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::ControlModifier, edge);
     EXPECT_EQ(view_->control_points.selected(), (std::set<Id>{{surface_, 0}, {surface_, 8}}));
-    double colour[3];
-    replacement->GetProperty()->GetColor(colour);
-    EXPECT_LT((vector_of(colour) - Eigen::Vector3d(1, 0, 0)).norm(), 1e-12);
+    EXPECT_LT((point_colour(8) - Eigen::Vector3d(1, 0, 0)).norm(), 1e-12);
+    EXPECT_LT((point_colour(4) - Eigen::Vector3d(1, 0.8, 0)).norm(), 3e-3);
+    // The frame draws each point in its own colour: red selected, orange-yellow otherwise.
+    const QImage image = frame().convertToFormat(QImage::Format_RGB32);
+    const double ratio = view_->devicePixelRatioF();
+    // (Off the centre, where the highlight of the lights is palest.)
+    const auto green_at = [&](Eigen::Index k) {
+        const QPoint at = widget_position(raised.row(k)) + QPoint(3, 0);
+        return QColor(image.pixel(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio))).green();
+    };
+    EXPECT_LT(green_at(8), 60);
+    EXPECT_GT(green_at(4), 100);
     EXPECT_LT((vector_of(camera()->GetPosition()) - position).norm(), 1e-12);
 
+    // Between points, the click reaches the surface below.
+    click(widget_position(Eigen::Vector3d(-0.5, -0.5, 0.0)));
+    EXPECT_EQ(view_->selected_handles, std::vector<int>{surface_});
     click(QPoint(5, 5));
     EXPECT_TRUE(view_->control_points.selected().empty());
-    replacement->GetProperty()->GetColor(colour);
-    EXPECT_LT((vector_of(colour) - Eigen::Vector3d(1, 0.8, 0)).norm(), 1e-12);
+    EXPECT_LT((point_colour(8) - Eigen::Vector3d(1, 0.8, 0)).norm(), 3e-3);
 
     view_->unregister_entity_actor(surface_);
     EXPECT_TRUE(view_->control_points.actors().empty());
@@ -319,14 +344,8 @@ TEST_F(ViewportWindowTest, TheEndOfADragWritesTheMovedPointToTheModel)
 {
     EntityLifecycleManager& registry = *window_->entity_lifecycle_manager;
     ASSERT_TRUE(registry.on_entity_created(surface_, "bspline_surface"));
-    // The registry's own spheres, in the record's order, registered as the registry is to do.
-    int index = 0;
-    for (const auto& actor : registry.actors_for(std::to_string(surface_) + "_control_points")) {
-        if (actor_tags::flag(actor, actor_tags::IS_CONTROL_POINT)) {
-            view_->register_control_point_actor(surface_, index++, actor);
-        }
-    }
-    ASSERT_EQ(index, 9);
+    // The registry registers its own control points, in the record's order.
+    ASSERT_EQ(view_->control_points.point_count(surface_), 9);
     const PointRows points = VTKGeometryFactory::control_point_rows(
         json_get(registry.entities.at(surface_).geometry_data, "control_points"));
     frame();
