@@ -415,42 +415,46 @@ bool RBFNSidedPatch::convertToBSpline()
 
 SurfaceQualityMetrics RBFNSidedPatch::analyzeSurfaceQuality()
 {
-    quality_metrics = SurfaceQualityMetrics();
-    if (!bspline_surface)
-        return quality_metrics;
+    quality_metrics = bspline_surface ? measureQuality(*bspline_surface) : SurfaceQualityMetrics();
+    return quality_metrics;
+}
+
+SurfaceQualityMetrics RBFNSidedPatch::measureQuality(const Surface& surface) const
+{
+    SurfaceQualityMetrics m;
     std::vector<Point3D> samples = boundary_constraints.positions;
     samples.insert(samples.end(), boundary_constraints.derivative_points.begin(),
                    boundary_constraints.derivative_points.end());
     double sumSquares = 0.0;
     for (const Point3D& p : samples) {
         const Eigen::Vector3d q = frame.toLocal(p);
-        const double d = bspline_surface->evaluate((q.x() - x0) / (x1 - x0), (q.y() - y0) / (y1 - y0)).distanceTo(p);
-        quality_metrics.max_deviation = std::max(quality_metrics.max_deviation, d);
+        const double d = surface.evaluate((q.x() - x0) / (x1 - x0), (q.y() - y0) / (y1 - y0)).distanceTo(p);
+        m.max_deviation = std::max(m.max_deviation, d);
         sumSquares += d * d;
     }
-    quality_metrics.rms_deviation = samples.empty() ? 0.0 : std::sqrt(sumSquares / samples.size());
-    quality_metrics.condition_number = -1.0;
+    m.rms_deviation = samples.empty() ? 0.0 : std::sqrt(sumSquares / samples.size());
+    m.condition_number = -1.0;
     if (isUsingHRBF()) {
-        quality_metrics.fitting_residual = hrbf_engine->GetLastSolveResidual();
-    } else {
+        m.fitting_residual = hrbf_engine ? hrbf_engine->GetLastSolveResidual() : 0.0;
+    } else if (rbf_engine->IsFitted()) {
         double maxError = 0.0;
-        rbf_engine->GetFittingQuality(maxError, quality_metrics.fitting_residual);
+        rbf_engine->GetFittingQuality(maxError, m.fitting_residual);
     }
     double curvature = 0.0;
     int counted = 0;
     for (int i = 0; i < 10; ++i) {
         for (int j = 0; j < 10; ++j) {
             try {
-                curvature += std::abs(bspline_surface->getGaussianCurvature(i / 9.0, j / 9.0));
+                curvature += std::abs(surface.getGaussianCurvature(i / 9.0, j / 9.0));
                 ++counted;
             } catch (const std::exception&) {
                 // A point that does not evaluate is left out of the mean.
             }
         }
     }
-    quality_metrics.surface_fairness = counted > 0 ? curvature / counted : 0.0;
-    quality_metrics.meets_tolerances = quality_metrics.max_deviation <= parameters.position_tolerance;
-    return quality_metrics;
+    m.surface_fairness = counted > 0 ? curvature / counted : 0.0;
+    m.meets_tolerances = m.max_deviation <= parameters.position_tolerance;
+    return m;
 }
 
 void RBFNSidedPatch::calculateOptimalSpans(int& uSpans, int& vSpans) const

@@ -104,7 +104,11 @@ public:
     const BoundaryConstraintExtractor::BoundaryConstraints& getBoundaryConstraints() const { return boundary_constraints; }
     std::shared_ptr<BSplineSurface> getBSplineSurface() const { return bspline_surface; }
 
+    // Measures the B-spline result (zeros without one) and keeps the figures.
     SurfaceQualityMetrics analyzeSurfaceQuality();
+    // The same figures for another surface over the patch's parameters (a stored copy).
+    SurfaceQualityMetrics measureQuality(const Surface& surface) const;
+    const SurfaceQualityMetrics& getQualityMetrics() const { return quality_metrics; }
     // A grid of 10 (resolution 0), 30 (2) or 20 vertices each way over the fitted field, with
     // normals, (u, v) and quads; empty before a fit.
     SurfaceMesh generatePreview(int resolution) const;
