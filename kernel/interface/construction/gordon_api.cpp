@@ -1,13 +1,18 @@
 // Gordon surfaces through networks of registered curves.
 
 #include "construction/advanced_gordon_surface.h"
+#include "construction/g2_curvature_constraint.h"
+#include "construction/gordon_validation.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using orn::geometry::AdvancedGordonSurface;
@@ -89,5 +94,147 @@ TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_vi
         orn_internal::writeIfGiven(average_violation, m.average_constraint_violation);
         orn_internal::writeIfGiven(constraints_met, m.constraints_met ? 1 : 0);
         return 0;
+    });
+}
+
+namespace {
+
+// The Gordon surface a self-test runs on; null with the reason reported (or only returned in
+// `reason` when the test reports through its own text).
+const BasicGordonSurface* gordonForTest(int surface_handle, std::string& reason)
+{
+    if (orn_internal::findSurface(surface_handle) == nullptr) {
+        reason = "Invalid Gordon surface handle";
+        return nullptr;
+    }
+    const auto* surface = orn_internal::getSurfaceAs<BasicGordonSurface>(surface_handle);
+    if (surface == nullptr)
+        reason = "Surface is not a Gordon surface";
+    return surface;
+}
+
+// -1 unknown handle, -2 not an advanced Gordon surface, 0 with the surface.
+int advancedGordon(int surface_handle, const AdvancedGordonSurface*& surface, std::string& reason)
+{
+    if (orn_internal::findSurface(surface_handle) == nullptr) {
+        reason = "Invalid surface handle";
+        return -1;
+    }
+    surface = orn_internal::getSurfaceAs<AdvancedGordonSurface>(surface_handle);
+    if (surface == nullptr) {
+        reason = "Surface is not an Advanced Gordon surface";
+        return -2;
+    }
+    return 0;
+}
+
+// Optimisation of boundary constraints needs a constraint optimisation solver, and the kernel
+// offers none: every solver handle is unknown.
+const char* const kNoSolverText = "Invalid solver handle: no constraint optimisation solver is available";
+
+} // namespace
+
+TOLVANE_API int optimize_gordon_constraints(int surface_handle, int solver_handle, int* converged, int* iterations,
+                                            double* final_error)
+{
+    (void)solver_handle;
+    (void)converged;
+    (void)iterations;
+    (void)final_error;
+    return runGuarded("optimize_gordon_constraints", -4, [&] {
+        const AdvancedGordonSurface* surface = nullptr;
+        std::string reason;
+        if (const int code = advancedGordon(surface_handle, surface, reason); code != 0)
+            return fail(code, reason);
+        return fail(-3, kNoSolverText);
+    });
+}
+
+TOLVANE_API int validate_gordon_step5_comprehensive(int surface_handle, int solver_handle, double tolerance,
+                                                    char* report)
+{
+    (void)solver_handle;
+    (void)tolerance;
+    return runGuarded("validate_gordon_step5_comprehensive", -4, [&] {
+        const AdvancedGordonSurface* surface = nullptr;
+        std::string reason;
+        int code = advancedGordon(surface_handle, surface, reason);
+        if (code == 0) {
+            code = -3;
+            reason = kNoSolverText;
+        }
+        if (report != nullptr)
+            orn_internal::copyTextToBuffer(reason, report, 512);
+        return fail(code, reason);
+    });
+}
+
+TOLVANE_API int validate_gordon_step4_comprehensive(int surface_handle, int test_count, double tolerance,
+                                                    char** report)
+{
+    (void)test_count;
+    std::string text;
+    const int passed = runGuarded("validate_gordon_step4_comprehensive", 0, [&] {
+        try {
+            const BasicGordonSurface* surface = gordonForTest(surface_handle, text);
+            if (surface == nullptr)
+                return 0;
+            if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
+                text = "Tolerance must be a positive number";
+                return 0;
+            }
+            const auto results = orn::geometry::Step4GordonValidator::runCompleteValidation(*surface, tolerance);
+            text = results.error_message;
+            return results.allTestsPassed() ? 1 : 0;
+        } catch (const std::exception& error) {
+            text = error.what();
+            return 0;
+        }
+    });
+    if (report != nullptr) {
+        *report = static_cast<char*>(std::malloc(text.size() + 1));
+        if (*report != nullptr)
+            std::memcpy(*report, text.c_str(), text.size() + 1);
+    }
+    return passed;
+}
+
+TOLVANE_API double test_gordon_optimized_caching(int surface_handle, int sample_count)
+{
+    (void)sample_count;
+    return runGuarded("test_gordon_optimized_caching", -1.0, [&] {
+        std::string reason;
+        if (gordonForTest(surface_handle, reason) == nullptr)
+            return static_cast<double>(fail(-1, reason));
+        return static_cast<double>(
+            fail(-1, "A Gordon surface evaluates its blending functions exactly: it has no cached evaluation to "
+                     "compare or time"));
+    });
+}
+
+TOLVANE_API double test_gordon_enhanced_derivatives(int surface_handle, int sample_count)
+{
+    return runGuarded("test_gordon_enhanced_derivatives", -1.0, [&] {
+        std::string reason;
+        const BasicGordonSurface* surface = gordonForTest(surface_handle, reason);
+        if (surface == nullptr)
+            return static_cast<double>(fail(-1, reason));
+        if (sample_count < 1)
+            return static_cast<double>(fail(-1, "Sample count must be at least 1"));
+        return orn::geometry::Step4GordonValidator::testEnhancedDerivativeAccuracy(*surface, sample_count);
+    });
+}
+
+TOLVANE_API double test_g2_constraint_accuracy(int surface_handle, int sample_count, double tolerance)
+{
+    (void)tolerance;
+    return runGuarded("test_g2_constraint_accuracy", -3.0, [&] {
+        const AdvancedGordonSurface* surface = nullptr;
+        std::string reason;
+        if (const int code = advancedGordon(surface_handle, surface, reason); code != 0)
+            return static_cast<double>(fail(code, reason));
+        if (sample_count < 1)
+            return static_cast<double>(fail(-3, "Sample count must be at least 1"));
+        return orn::geometry::Step5ConstraintValidator::testG2ConstraintAccuracy(*surface, sample_count);
     });
 }

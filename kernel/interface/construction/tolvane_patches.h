@@ -34,6 +34,29 @@ TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, do
 TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_violation, double* average_violation,
                                               int* constraints_met);
 
+/* Self-tests of Gordon surfaces (construction/gordon_validation.h, g2_curvature_constraint.h).     */
+/* validate_gordon_step4_comprehensive: curves and crossings reproduced within tolerance, first    */
+/* derivatives agreeing with central differences (relative 1e-6), finite points and derivatives;  */
+/* 1 when all pass, else 0; *report gets a malloc'ed text (release with free()) on every path.      */
+/* test_count is not used. test_gordon_enhanced_derivatives: that largest relative derivative     */
+/* difference over sample_count points, or -1.0. test_gordon_optimized_caching: -1.0, a Gordon    */
+/* surface has no cached evaluation path. test_g2_constraint_accuracy: the largest deviation of   */
+/* the boundary curvature from four test targets (mean, Gaussian: boundary 0 (0, 0), 1 (0.1, 0),  */
+/* 2 (0, 0), 3 (0, 0.1)), as (|dH| + |dK|) / 2; -1.0 unknown handle, -2.0 not an advanced Gordon   */
+/* surface, -3.0 a failure (tolerance is not used). optimize_gordon_constraints and the step-5    */
+/* validation need a constraint optimisation solver, which the kernel does not have: after the    */
+/* handle checks (-1 unknown, -2 not advanced) they answer -3, the step-5 report (512 bytes)      */
+/* holding the reason.                                                                             */
+TOLVANE_API int optimize_gordon_constraints(int surface_handle, int solver_handle, int* converged, int* iterations,
+                                            double* final_error);
+TOLVANE_API int validate_gordon_step4_comprehensive(int surface_handle, int test_count, double tolerance,
+                                                    char** report);
+TOLVANE_API int validate_gordon_step5_comprehensive(int surface_handle, int solver_handle, double tolerance,
+                                                    char* report);
+TOLVANE_API double test_gordon_optimized_caching(int surface_handle, int sample_count);
+TOLVANE_API double test_gordon_enhanced_derivatives(int surface_handle, int sample_count);
+TOLVANE_API double test_g2_constraint_accuracy(int surface_handle, int sample_count, double tolerance);
+
 /* --- Coons patches ------------------------------------------------------------------------- */
 /* boundary_curves holds 4 handles: 0 the edge v = 0 and 1 the edge v = 1 (both running in u),     */
 /* 2 the edge u = 0 and 3 the edge u = 1 (both running in v); corners must meet within tolerance.  */
