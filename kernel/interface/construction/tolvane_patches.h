@@ -64,8 +64,10 @@ TOLVANE_API double test_g2_constraint_accuracy(int surface_handle, int sample_co
 /* of the B-spline form when the curves are not polynomial splines (polynomial ones give an exact  */
 /* form). Per-boundary arrays use the same index: 3 doubles per vector, 2 curvature values and 6   */
 /* direction doubles per boundary. G1 requests shape the B-spline form of G1 and G2 patches (the   */
-/* row next to the boundary is moved, the boundary stays); G2 requests are stored and reported but */
-/* do not shape it. A neighbour handle >= 0 with auto extraction must name a surface; the patch  */
+/* row next to the boundary is moved, the boundary stays); G2 requests shape that of G2 patches   */
+/* (the third row moves so that the normal curvature across the boundary meets the neighbour's,  */
+/* or the requested principal curvatures'; forms with fewer than 6 rows across are left as they  */
+/* are). A neighbour handle >= 0 with auto extraction must name a surface; the patch             */
 /* then keeps that surface as it is at that moment. Codes: -1 bad arguments or unknown handles,    */
 /* -4 the curves give no valid patch, -7 a surface that is not a Coons patch; validate answers -8 */
 /* for curves that form no patch, with the reason in report. get_coons_patch_properties writes    */
