@@ -24,6 +24,13 @@ namespace {
 
 using Vec = Eigen::Vector3d;
 
+// A boundary request acts only when it is enabled with a positive weight.
+template <typename Request>
+bool takesPart(const Request& r)
+{
+    return r.enabled && r.weight > 0.0;
+}
+
 // The space holding both curves (their exact polynomial forms mapped onto [0, 1]) and the linear
 // functions; false when either curve is not a polynomial spline.
 bool commonPolynomialSpace(const Curve& a, const Curve& b, SplineSpace& space)
@@ -384,7 +391,7 @@ CoonsPatch::Form CoonsPatch::buildForm() const
     if (continuity == G2) {
         for (int b = 0; b < 4; ++b) {
             const G2Constraint& g = constraints.g2Constraints[b];
-            if (!g.enabled || !(g.weight > 0.0)) {
+            if (!takesPart(g)) {
                 continue;
             }
             for (int k = 1; k < 20; ++k) {
@@ -399,7 +406,7 @@ CoonsPatch::Form CoonsPatch::buildForm() const
         // Measure what the adjusted form achieves along each constrained boundary.
         for (int b = 0; b < 4; ++b) {
             const G1Constraint& g = constraints.g1Constraints[b];
-            if (!g.enabled || !(g.weight > 0.0)) {
+            if (!takesPart(g)) {
                 continue;
             }
             for (int k = 1; k < 20; ++k) {
@@ -429,7 +436,7 @@ void CoonsPatch::applyG1Requests(std::vector<std::vector<Point3D>>& net, const s
     const int nv = static_cast<int>(net[0].size());
     for (int b = 0; b < 4; ++b) {
         const G1Constraint& g = constraints.g1Constraints[b];
-        if (!g.enabled || !(g.weight > 0.0)) {
+        if (!takesPart(g)) {
             continue;
         }
         const bool alongU = b < 2; // boundaries 0 and 1 run in u
@@ -511,7 +518,7 @@ void CoonsPatch::applyG2Requests(std::vector<std::vector<Point3D>>& net, const S
     const int nv = static_cast<int>(net[0].size());
     for (int b = 0; b < 4; ++b) {
         const G2Constraint& g = constraints.g2Constraints[b];
-        if (!g.enabled || !(g.weight > 0.0)) {
+        if (!takesPart(g)) {
             continue;
         }
         const bool alongU = b < 2;

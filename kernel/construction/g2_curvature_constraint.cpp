@@ -65,24 +65,9 @@ G2CurvatureConstraint::CurvatureInfo G2CurvatureConstraint::computeCurvatureInfo
                          Vector3D((p[1][2] - 2 * p[1][1] + p[1][0]) / (h * h)));
 }
 
-std::pair<double, double> G2CurvatureConstraint::getBoundaryParameters(double t) const
-{
-    switch (boundary) {
-    case BoundaryType::UMin:
-        return {0.0, t};
-    case BoundaryType::UMax:
-        return {1.0, t};
-    case BoundaryType::VMin:
-        return {t, 0.0};
-    case BoundaryType::VMax:
-        return {t, 1.0};
-    }
-    return {0.0, 0.0};
-}
-
 double G2CurvatureConstraint::evaluateConstraintViolation(const AdvancedGordonSurface& surface, double t) const
 {
-    const auto [u, v] = getBoundaryParameters(t);
+    const auto [u, v] = boundaryPoint(boundary, t);
     const CurvatureInfo info = computeCurvatureInfo(surface, u, v);
     return (0.5 * std::abs(info.mean_curvature - target_mean_curvature) +
             0.5 * std::abs(info.gaussian_curvature - target_gaussian_curvature)) *

@@ -7,7 +7,6 @@
 
 #include "construction/advanced_gordon_surface.h"
 
-#include <utility>
 #include <vector>
 
 namespace orn::geometry {
@@ -43,9 +42,6 @@ public:
     bool use_exact_curvature = true;
     // Second differences lose half the digits: ε^¼ keeps their error near 1e-8 of the curvature.
     double finite_difference_step = 1e-4;
-
-private:
-    std::pair<double, double> getBoundaryParameters(double t) const;
 };
 
 class Step5ConstraintValidator {

@@ -4,7 +4,6 @@
 
 #include "construction/boundary_curve_ordering.h"
 #include "construction/rbf_nsided_patch.h"
-#include "curves/curve_on_surface.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
@@ -13,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,22 +58,24 @@ int guardedNSided(const char* operation, const std::string& prefix, char* buffer
     });
 }
 
-// The curves named by the handles (truncated to int); -1 with the index of the first unknown one.
-int lookUpCurves(const double* handles, int count, Curves& curves, int& missing)
+// The curves named by the handles (truncated to int); empty for the first handle that names no
+// curve, with "Invalid curve handle at index i" kept as the family's error (and copied into the
+// buffer when given).
+std::optional<Curves> namedCurves(const double* handles, int count, char* buffer = nullptr, int size = 0)
 {
-    curves.clear();
+    Curves curves;
     for (int i = 0; i < count; ++i) {
         const double h = handles[i];
         std::shared_ptr<Curve> curve;
         if (std::isfinite(h) && h > -2147483648.0 && h < 2147483648.0)
             curve = orn_internal::getCurveShared<Curve>(static_cast<int>(h));
         if (!curve) {
-            missing = i;
-            return -1;
+            nsidedFail(-1, "Invalid curve handle at index " + std::to_string(i), buffer, size);
+            return std::nullopt;
         }
         curves.push_back(std::move(curve));
     }
-    return 0;
+    return curves;
 }
 
 // -1 leave out, 0 G0, 2 G2, any other value G1.
@@ -166,10 +168,9 @@ TOLVANE_API int create_nsided_patch_rbf(const double* curve_handles, int count, 
             v_spans < 1 || v_spans > 197 || !(regularization_blend >= 0.0 && regularization_blend <= 1.0) ||
             !positiveFinite(position_tolerance) || !positiveFinite(gap_tolerance))
             return failWith(-5, "Invalid input parameters");
-        Curves curves;
-        int missing = 0;
-        if (lookUpCurves(curve_handles, count, curves, missing) != 0)
-            return failWith(-1, "Invalid curve handle at index " + std::to_string(missing));
+        const std::optional<Curves> curves = namedCurves(curve_handles, count, error_buffer, error_size);
+        if (!curves)
+            return -1;
 
         NSidedPatchParameters p;
         p.u_spans = u_spans;
@@ -190,11 +191,11 @@ TOLVANE_API int create_nsided_patch_rbf(const double* curve_handles, int count, 
         }
         p.updateRBFParameters();
 
-        auto patch = std::make_unique<RBFNSidedPatch>(curves, p);
+        auto patch = std::make_unique<RBFNSidedPatch>(*curves, p);
         ValidationResults results;
         if (!patch->validateBoundaryConfiguration(results))
             return failWith(-2, "Boundary validation failed: " + results.error_message);
-        const std::shared_ptr<BSplineSurface> surface = patch->createFromBoundaries(curves, p);
+        const std::shared_ptr<BSplineSurface> surface = patch->createFromBoundaries(*curves, p);
         captureConstraints(*patch);
         if (!surface) {
             const std::string& reason = patch->getValidationResults().error_message;
@@ -223,9 +224,8 @@ TOLVANE_API int validate_nsided_boundary_rbf(const double* curve_handles, int co
         if (curve_handles == nullptr || count < 3 || result == nullptr || !(tolerance >= 0.0) ||
             !std::isfinite(tolerance))
             return nsidedFail(-5, "Invalid validation parameters");
-        Curves curves;
-        int missing = 0;
-        if (lookUpCurves(curve_handles, count, curves, missing) != 0)
+        const std::optional<Curves> curves = namedCurves(curve_handles, count);
+        if (!curves)
             return nsidedFail(-1, "Invalid curve handle during validation");
         NSidedPatchParameters p;
         p.gap_tolerance = tolerance;
@@ -233,7 +233,7 @@ TOLVANE_API int validate_nsided_boundary_rbf(const double* curve_handles, int co
             p.curve_directions.push_back(directions == nullptr || directions[i] != 0);
         p.continuity_levels.assign(count, 1);
         p.curve_weights.assign(count, 1.0);
-        RBFNSidedPatch patch(curves, p);
+        RBFNSidedPatch patch(*curves, p);
         ValidationResults checked;
         const bool valid = patch.validateBoundaryConfiguration(checked);
 
@@ -290,14 +290,13 @@ TOLVANE_API int auto_sort_boundary_curves_rbf(const double* curve_handles, int c
     return orn_internal::runGuarded("auto_sort_boundary_curves_rbf", -4, [&] {
         if (curve_handles == nullptr || sorted_handles == nullptr || success == nullptr || count < 3)
             return nsidedFail(-5, "Invalid input parameters");
-        Curves curves;
-        int missing = 0;
-        if (lookUpCurves(curve_handles, count, curves, missing) != 0) {
+        const std::optional<Curves> curves = namedCurves(curve_handles, count);
+        if (!curves) {
             *success = 0;
-            return nsidedFail(-1, "Invalid curve handle at index " + std::to_string(missing));
+            return -1;
         }
         std::vector<Point3D> starts, ends;
-        for (const auto& c : curves) {
+        for (const auto& c : *curves) {
             const orn::geometry::ParameterInterval interval = c->getParameterInterval();
             starts.push_back(c->evaluate(interval.start));
             ends.push_back(c->evaluate(interval.end));
@@ -320,13 +319,12 @@ TOLVANE_API int calculate_optimal_spans_rbf(const double* curve_handles, int cou
         if (curve_handles == nullptr || u_spans == nullptr || v_spans == nullptr || count < 3 ||
             !positiveFinite(tolerance))
             return nsidedFail(-5, "Invalid input parameters");
-        Curves curves;
-        int missing = 0;
-        if (lookUpCurves(curve_handles, count, curves, missing) != 0)
-            return nsidedFail(-1, "Invalid curve handle at index " + std::to_string(missing));
+        const std::optional<Curves> curves = namedCurves(curve_handles, count);
+        if (!curves)
+            return -1;
         NSidedPatchParameters p;
         p.position_tolerance = tolerance;
-        RBFNSidedPatch(curves, p).calculateOptimalSpans(*u_spans, *v_spans);
+        RBFNSidedPatch(*curves, p).calculateOptimalSpans(*u_spans, *v_spans);
         return 0;
     });
 }
@@ -366,10 +364,9 @@ TOLVANE_API int generate_nsided_preview_rbf(const double* curve_handles, int cou
             face_count == nullptr || count < 3 || vertex_capacity < 1 || face_capacity < 1 ||
             !(regularization_blend >= 0.0 && regularization_blend <= 1.0))
             return nsidedFail(-5, "Invalid input parameters");
-        Curves curves;
-        int missing = 0;
-        if (lookUpCurves(curve_handles, count, curves, missing) != 0)
-            return nsidedFail(-1, "Invalid curve handle at index " + std::to_string(missing));
+        const std::optional<Curves> curves = namedCurves(curve_handles, count);
+        if (!curves)
+            return -1;
         NSidedPatchParameters p;
         p.u_spans = u_spans;
         p.v_spans = v_spans;
@@ -378,7 +375,7 @@ TOLVANE_API int generate_nsided_preview_rbf(const double* curve_handles, int cou
             p.continuity_levels.push_back(continuity == nullptr ? 1 : toContinuityLevel(continuity[i]));
         p.curve_directions.assign(count, true);
         p.curve_weights.assign(count, 1.0);
-        RBFNSidedPatch patch(curves, p);
+        RBFNSidedPatch patch(*curves, p);
         const bool fitted = patch.fitToBoundary();
         captureConstraints(patch);
         if (!fitted)
@@ -403,15 +400,14 @@ TOLVANE_API int analyze_boundary_gaps_rbf(const double* curve_handles, int count
     return guardedNSided("analyze_boundary_gaps_rbf", "Exception during gap analysis: ", nullptr, 0, [&] {
         if (curve_handles == nullptr || gaps == nullptr || count < 3)
             return nsidedFail(-5, "Invalid input parameters");
-        Curves curves;
-        int missing = 0;
-        if (lookUpCurves(curve_handles, count, curves, missing) != 0)
-            return nsidedFail(-1, "Invalid curve handle at index " + std::to_string(missing));
+        const std::optional<Curves> curves = namedCurves(curve_handles, count);
+        if (!curves)
+            return -1;
         NSidedPatchParameters p;
         p.curve_directions.assign(count, true);
         std::vector<Point3D> midpoints, ends;
         std::vector<double> junctionGaps;
-        RBFNSidedPatch(curves, p).analyzeBoundaryGaps(midpoints, junctionGaps, ends);
+        RBFNSidedPatch(*curves, p).analyzeBoundaryGaps(midpoints, junctionGaps, ends);
         for (int i = 0; i < count; ++i) {
             gaps[i] = junctionGaps[i];
             if (gap_points != nullptr)
