@@ -1,3 +1,4 @@
+#include "curves/curve_on_surface.h"
 #include "interface/bad_input_support.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,26 @@ TEST_F(NSidedRbfApi, ValidationReportsGapsAndReleasesItsArray)
     ASSERT_EQ(analyze_boundary_gaps_rbf(curves.data(), 3, junctionGaps, nullptr), 0);
     EXPECT_NEAR(junctionGaps[0], 0.0, 1e-15);
     EXPECT_NEAR(junctionGaps[1], 0.02, 1e-12);
+}
+
+TEST_F(NSidedRbfApi, InvalidCurvesAreListedInAnArrayTheCallerReleases)
+{
+    auto curves = triangle();
+    // A curve on a surface without its parts: registered, but not a valid curve.
+    curves[1] = orn_internal::storeCurve(std::make_shared<orn::geometry::CurveOnSurface>(nullptr, -1, nullptr));
+    NSidedValidationResult result{};
+    char issues[128] = {};
+    EXPECT_EQ(validate_nsided_boundary_rbf(curves.data(), 3, nullptr, 0.01, &result, nullptr, nullptr, issues,
+                                           sizeof issues),
+              -2);
+    ASSERT_EQ(result.invalid_curve_count, 1);
+    ASSERT_NE(result.invalid_curve_indices, nullptr);
+    EXPECT_EQ(result.invalid_curve_indices[0], 1);
+    EXPECT_NE(std::string(issues).find("Problematic curves at indices: 1"), std::string::npos);
+    free_nsided_validation_results(&result);
+    EXPECT_EQ(result.invalid_curve_indices, nullptr);
+    EXPECT_EQ(result.invalid_curve_count, 0);
+    free_nsided_validation_results(&result);
 }
 
 TEST_F(NSidedRbfApi, SortingSpansPreviewAndEnds)
