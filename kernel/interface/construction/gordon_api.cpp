@@ -19,8 +19,29 @@ using orn::geometry::AdvancedGordonSurface;
 using orn::geometry::BasicGordonSurface;
 using orn_internal::fail;
 using orn_internal::runGuarded;
+using Curves = std::vector<std::shared_ptr<orn::geometry::Curve>>;
 
 namespace {
+
+// The network of registered curves as copies; -1 / -3 with the reason reported. Parameter arrays
+// are read for finiteness only (the families are spread evenly); `parametersRequired` refuses
+// missing ones.
+int networkCurves(int num_u_curves, int num_v_curves, const int* u_curves, const int* v_curves,
+                  const double* u_parameters, const double* v_parameters, bool parametersRequired, Curves& u,
+                  Curves& v)
+{
+    if (u_curves == nullptr || v_curves == nullptr ||
+        (parametersRequired && (u_parameters == nullptr || v_parameters == nullptr)))
+        return fail(-1, "Null pointer in Gordon surface parameters");
+    if ((u_parameters != nullptr && !orn_internal::finiteValues(u_parameters, num_u_curves)) ||
+        (v_parameters != nullptr && !orn_internal::finiteValues(v_parameters, num_v_curves)))
+        return fail(-1, "Gordon surface parameters must be finite numbers");
+    u = orn_internal::copyRegisteredCurves(u_curves, num_u_curves, "U-curve");
+    if (u.empty())
+        return -3;
+    v = orn_internal::copyRegisteredCurves(v_curves, num_v_curves, "V-curve");
+    return v.empty() ? -3 : 0;
+}
 
 // The Gordon surface of the given class over copies of the registered curves.
 template <typename GordonSurface>
@@ -30,17 +51,11 @@ int createGordon(const char* operation, int num_u_curves, int num_v_curves, cons
     return runGuarded(operation, -4, [&] {
         if (num_u_curves < 2 || num_v_curves < 2)
             return fail(-1, "Gordon surface requires at least 2 curves in each direction");
-        if (u_curves == nullptr || v_curves == nullptr || u_parameters == nullptr || v_parameters == nullptr)
-            return fail(-1, "Null pointer in Gordon surface parameters");
-        if (!orn_internal::finiteValues(u_parameters, num_u_curves) ||
-            !orn_internal::finiteValues(v_parameters, num_v_curves))
-            return fail(-1, "Gordon surface parameters must be finite numbers");
-        auto u = orn_internal::copyRegisteredCurves(u_curves, num_u_curves, "U-curve");
-        if (u.empty())
-            return -3;
-        auto v = orn_internal::copyRegisteredCurves(v_curves, num_v_curves, "V-curve");
-        if (v.empty())
-            return -3;
+        Curves u, v;
+        if (const int code = networkCurves(num_u_curves, num_v_curves, u_curves, v_curves, u_parameters,
+                                           v_parameters, true, u, v);
+            code != 0)
+            return code;
         auto surface = std::make_shared<GordonSurface>(u, v, 1e-6);
         if (!surface->isValid())
             return fail(-4, "Failed to create valid Gordon surface");
@@ -62,6 +77,36 @@ TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curve
 {
     return createGordon<AdvancedGordonSurface>("create_advanced_gordon_surface", num_u_curves, num_v_curves,
                                                u_curves, v_curves, u_parameters, v_parameters);
+}
+
+TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves,
+                                                          int* v_curves, double* u_parameters, double* v_parameters,
+                                                          torvex::BoundaryConstraint* constraints, int num_constraints,
+                                                          int continuity_level, double cos_blend_factor)
+{
+    return runGuarded("create_cos_enhanced_gordon_surface", -4, [&] {
+        if (num_u_curves < 2 || num_v_curves < 2)
+            return fail(-1, "COS-enhanced Gordon surface requires at least 2 curves in each direction");
+        if (num_constraints < 0 || (num_constraints >= 1 && constraints == nullptr))
+            return fail(-1, "Invalid boundary constraints array");
+        if (continuity_level < 0 || continuity_level > 2)
+            return fail(-1, "Continuity level must be 0 (G0), 1 (G1), or 2 (G2)");
+        if (!(cos_blend_factor >= 0.0 && cos_blend_factor <= 1.0))
+            return fail(-1, "COS blend factor must be between 0.0 and 1.0");
+        // A record samples a neighbouring surface at its own parameters and names no boundary of
+        // the network: nothing says where on the Gordon surface it would act.
+        if (num_constraints > 0)
+            return fail(-1, "Boundary constraint records cannot shape a Gordon surface; pass none");
+        Curves u, v;
+        if (const int code = networkCurves(num_u_curves, num_v_curves, u_curves, v_curves, u_parameters,
+                                           v_parameters, false, u, v);
+            code != 0)
+            return code;
+        auto surface = std::make_shared<AdvancedGordonSurface>(u, v, 1e-6);
+        if (!surface->isValid())
+            return fail(-4, "Failed to create valid base Gordon surface");
+        return orn_internal::storeSurface(std::move(surface));
+    });
 }
 
 TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, double parameter,

@@ -29,6 +29,16 @@ TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, 
 /* and mean violation, and 1 when every request is within its tolerance; 0 or -1.                 */
 TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
                                                double* u_parameters, double* v_parameters);
+#ifdef __cplusplus
+/* The advanced Gordon surface of the network, with C++ linkage. Parameter arrays may be null.    */
+/* Boundary constraint records cannot shape it: num_constraints must be 0 (else -1, like a count  */
+/* below 0, a null array for records, a level outside 0 to 2 or a blend factor outside 0 to 1).  */
+/* -3 an unknown curve, -4 no valid surface.                                                      */
+TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves,
+                                                          int* v_curves, double* u_parameters, double* v_parameters,
+                                                          torvex::BoundaryConstraint* constraints, int num_constraints,
+                                                          int continuity_level, double cos_blend_factor);
+#endif
 TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, double parameter,
                                             double target_curvature, double weight);
 TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_violation, double* average_violation,

@@ -188,3 +188,30 @@ TEST_F(GordonSelfTests, BadInputAndMissingSolversAreTold)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GordonSelfTests, TheCosEnhancedFormBuildsTheNetworkAndRefusesRecords)
+{
+    int us[] = {create_curve_line(0, 0, 0, 2, 0, 0), create_curve_line(0, 1, 0, 2, 1, 1)};
+    int vs[] = {create_curve_line(0, 0, 0, 0, 1, 0), create_curve_line(2, 0, 0, 2, 1, 1)};
+    const int surface = create_cos_enhanced_gordon_surface(2, 2, us, vs, nullptr, nullptr, nullptr, 0, 1, 1.0);
+    ASSERT_GT(surface, 0) << tolvane_test::lastError();
+    const HostPoint3D p = evaluate_surface_at_parameter(surface, 0.5, 0.5);
+    EXPECT_NEAR(p.z, 0.25, 1e-12); // the bilinear patch z = u v of the four lines
+    torvex::BoundaryConstraint record{};
+    int unknown[] = {vs[0], 99999};
+    const std::vector<tolvane_test::BadInputCase> table = {
+        {"one u curve", [&] { return create_cos_enhanced_gordon_surface(1, 2, us, vs, nullptr, nullptr, nullptr, 0, 1, 0.5); }, -1},
+        {"records without array", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, vs, nullptr, nullptr, nullptr, 1, 1, 0.5); }, -1},
+        {"records given", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, vs, nullptr, nullptr, &record, 1, 1, 0.5); }, -1},
+        {"blend factor", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, vs, nullptr, nullptr, nullptr, 0, 1, 1.01); }, -1},
+        {"level", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, vs, nullptr, nullptr, nullptr, 0, 3, 0.5); }, -1},
+        {"unknown v curve", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, unknown, nullptr, nullptr, nullptr, 0, 1, 0.5); }, -3},
+    };
+    tolvane_test::expectAllRejected(table);
+    create_cos_enhanced_gordon_surface(2, 2, us, unknown, nullptr, nullptr, nullptr, 0, 1, 0.5);
+    EXPECT_EQ(tolvane_test::lastError(), "Invalid V-curve handle: 99999");
+}
+
+} // namespace
