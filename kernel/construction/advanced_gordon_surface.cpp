@@ -9,7 +9,10 @@ namespace {
 
 constexpr double kReach = 0.2;
 
-// The boundary point of parameter t and whether the boundary runs in v.
+bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
+
+} // namespace
+
 std::pair<double, double> boundaryPoint(BoundaryType b, double t)
 {
     switch (b) {
@@ -24,10 +27,6 @@ std::pair<double, double> boundaryPoint(BoundaryType b, double t)
     }
     return {t, 0.0};
 }
-
-bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
-
-} // namespace
 
 void BoundaryContinuitySystem::addConstraint(const BoundaryContinuityConstraint& constraint)
 {

@@ -11,12 +11,16 @@
 
 #include "construction/gordon_surface.h"
 
+#include <utility>
 #include <vector>
 
 namespace orn::geometry {
 
 enum class BoundaryType { UMin = 0, UMax = 1, VMin = 2, VMax = 3 };
 enum class ContinuityLevel { G0 = 0, G1 = 1, G2 = 2 };
+
+// (u, v) of the point at parameter t along a boundary of the unit square.
+std::pair<double, double> boundaryPoint(BoundaryType b, double t);
 
 struct BoundaryContinuityConstraint {
     BoundaryContinuityConstraint(BoundaryType b, const Vector3D& tangent, double w, double tol = 1e-6)

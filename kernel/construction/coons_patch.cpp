@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,6 +23,13 @@ namespace spline = foundation::spline;
 namespace {
 
 using Vec = Eigen::Vector3d;
+
+// A boundary request acts only when it is enabled with a positive weight.
+template <typename Request>
+bool takesPart(const Request& r)
+{
+    return r.enabled && r.weight > 0.0;
+}
 
 // The space holding both curves (their exact polynomial forms mapped onto [0, 1]) and the linear
 // functions; false when either curve is not a polynomial spline.
@@ -382,12 +390,29 @@ CoonsPatch::Form CoonsPatch::buildForm() const
     if (continuity == G1 || continuity == G2) {
         applyG1Requests(net, gu, gv);
     }
+    if (continuity == G2) {
+        applyG2Requests(net, uSpace, vSpace);
+    }
     result.surface = std::make_shared<BSplineSurface>(net, uSpace.knots, vSpace.knots, uSpace.degree, vSpace.degree);
+    if (continuity == G2) {
+        for (int b = 0; b < 4; ++b) {
+            const G2Constraint& g = constraints.g2Constraints[b];
+            if (!takesPart(g)) {
+                continue;
+            }
+            for (int k = 1; k < 20; ++k) {
+                const auto gap = curvatureGap(*result.surface, b, k / 20.0);
+                if (gap) {
+                    result.g2CurvatureErrors[b] = std::max(result.g2CurvatureErrors[b], std::abs(*gap));
+                }
+            }
+        }
+    }
     if (continuity == G1 || continuity == G2) {
         // Measure what the adjusted form achieves along each constrained boundary.
         for (int b = 0; b < 4; ++b) {
             const G1Constraint& g = constraints.g1Constraints[b];
-            if (!g.enabled || !(g.weight > 0.0)) {
+            if (!takesPart(g)) {
                 continue;
             }
             for (int k = 1; k < 20; ++k) {
@@ -417,7 +442,7 @@ void CoonsPatch::applyG1Requests(std::vector<std::vector<Point3D>>& net, const s
     const int nv = static_cast<int>(net[0].size());
     for (int b = 0; b < 4; ++b) {
         const G1Constraint& g = constraints.g1Constraints[b];
-        if (!g.enabled || !(g.weight > 0.0)) {
+        if (!takesPart(g)) {
             continue;
         }
         const bool alongU = b < 2; // boundaries 0 and 1 run in u
@@ -446,6 +471,129 @@ void CoonsPatch::applyG1Requests(std::vector<std::vector<Point3D>>& net, const s
             inner = Point3D(onEdge.asVector() + (1.0 - weight) * d + weight * target);
         }
     }
+}
+
+std::optional<double> CoonsPatch::curvatureGap(const BSplineSurface& form, int b, double s) const
+{
+    const G2Constraint& g = constraints.g2Constraints[b];
+    const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
+    const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
+    const SurfaceEvaluation e = form.evaluateDerivatives(u, v, 2);
+    const Vec cross = b < 2 ? e.dv.asVector() : e.du.asVector();
+    const Vec second = b < 2 ? e.dvv.asVector() : e.duu.asVector();
+    const Vec n = e.normal.asVector();
+    if (!e.valid || n.norm() == 0.0 || cross.norm() == 0.0) {
+        return std::nullopt;
+    }
+    // Normal curvature of the form in its cross-boundary direction, against the same of the
+    // neighbour (or of the requested principal curvatures), both signed along the form's normal.
+    const Vec d = (cross - cross.dot(n) * n).normalized();
+    const double own = second.dot(n) / cross.squaredNorm();
+    double wanted = 0.0;
+    if (g.adjacentSurface) {
+        const auto [a, c] = g.adjacentSurface->getClosestParameter(e.point);
+        const SurfaceEvaluation m = g.adjacentSurface->evaluateDerivatives(a, c, 2);
+        const Vec su = m.du.asVector(), sv = m.dv.asVector(), mn = m.normal.asVector();
+        if (!m.valid || mn.norm() == 0.0) {
+            return std::nullopt;
+        }
+        // d in the neighbour's tangent basis: d = α Su + β Sv.
+        Eigen::Matrix2d gram;
+        gram << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
+        const Eigen::Vector2d ab = gram.ldlt().solve(Eigen::Vector2d(su.dot(d), sv.dot(d)));
+        const double first = ab.transpose() * gram * ab;
+        const double secondForm = ab[0] * ab[0] * m.duu.asVector().dot(mn) +
+                                  2 * ab[0] * ab[1] * m.duv.asVector().dot(mn) + ab[1] * ab[1] * m.dvv.asVector().dot(mn);
+        wanted = secondForm / first * mn.dot(n);
+    } else {
+        const Vec d1 = g.curvatureDirections[0].asVector();
+        const Vec d1t = d1 - d1.dot(n) * n;
+        if (d1t.norm() == 0.0) {
+            return std::nullopt;
+        }
+        const double c = d.dot(d1t.normalized());
+        wanted = g.curvatureValues[0] * c * c + g.curvatureValues[1] * (1.0 - c * c);
+    }
+    return own - wanted;
+}
+
+void CoonsPatch::applyG2Requests(std::vector<std::vector<Point3D>>& net, const SplineSpace& uSpace,
+                                 const SplineSpace& vSpace) const
+{
+    const int nu = static_cast<int>(net.size());
+    const int nv = static_cast<int>(net[0].size());
+    for (int b = 0; b < 4; ++b) {
+        const G2Constraint& g = constraints.g2Constraints[b];
+        if (!takesPart(g)) {
+            continue;
+        }
+        const bool alongU = b < 2;
+        const SplineSpace& across = alongU ? vSpace : uSpace;
+        const SplineSpace& along = alongU ? uSpace : vSpace;
+        const int rows = alongU ? nv : nu;
+        const int count = alongU ? nu : nv;
+        const int p = across.degree;
+        // The third row must be free of the rows that carry the opposite boundary and its tangent,
+        // and there must be columns between the two side boundaries to move.
+        if (p < 2 || rows < 6 || count < 3) {
+            continue;
+        }
+        const bool atStart = b == 0 || b == 2;
+        const std::vector<double>& t = across.knots;
+        const int n = across.size();
+        const double h1 = atStart ? t[p + 1] : 1.0 - t[n - 1];
+        const double h2 = atStart ? t[p + 2] : 1.0 - t[n - 2];
+        // How far the second cross derivative moves per unit move of the third row's point.
+        const double gain = p * (p - 1) / (h1 * h2);
+        const int third = atStart ? 2 : rows - 3;
+        const std::vector<double> at = along.greville();
+        const Eigen::MatrixXd basis = along.collocation(at);
+        const double weight = std::min(g.weight, 1.0);
+        // Two linearised steps: the collocation of the interior columns at the interior Greville
+        // points maps the third-row moves to the change of curvature along the boundary.
+        for (int step = 0; step < 2; ++step) {
+            const BSplineSurface current(net, uSpace.knots, vSpace.knots, uSpace.degree, vSpace.degree);
+            const int m = count - 2;
+            Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m, m);
+            Eigen::VectorXd rhs = Eigen::VectorXd::Zero(m);
+            std::vector<Vec> normals(m);
+            bool usable = true;
+            for (int r = 0; r < m && usable; ++r) {
+                const double s = at[r + 1];
+                const SurfaceEvaluation e =
+                    current.evaluateDerivatives(alongU ? s : (atStart ? 0.0 : 1.0), alongU ? (atStart ? 0.0 : 1.0) : s, 1);
+                const auto gap = curvatureGap(current, b, s);
+                const Vec cross = alongU ? e.dv.asVector() : e.du.asVector();
+                usable = gap.has_value();
+                normals[r] = e.normal.asVector();
+                rhs[r] = usable ? -weight * *gap * cross.squaredNorm() / gain : 0.0;
+            }
+            if (!usable) {
+                break;
+            }
+            for (int r = 0; r < m; ++r) {
+                for (int k = 0; k < m; ++k) {
+                    a(r, k) = basis(r + 1, k + 1) * normals[k].dot(normals[r]);
+                }
+            }
+            const Eigen::VectorXd moves = a.fullPivLu().solve(rhs);
+            if (!moves.allFinite()) {
+                break;
+            }
+            for (int k = 0; k < m; ++k) {
+                Point3D& q = alongU ? net[k + 1][third] : net[third][k + 1];
+                q = Point3D(q.asVector() + moves[k] * normals[k]);
+            }
+        }
+    }
+}
+
+double CoonsPatch::getMeasuredG2CurvatureError(int boundary) const
+{
+    if (boundary < 0 || boundary > 3) {
+        return 0.0;
+    }
+    return form().g2CurvatureErrors[boundary];
 }
 
 std::unique_ptr<BSplineSurface> CoonsPatch::toBSpline() const

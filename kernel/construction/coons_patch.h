@@ -15,15 +15,21 @@
 // the patch is measured. For continuity G1 or G2, enabled G1 requests then move the row of control
 // points next to their boundary (boundary and corners fixed) so that the cross-boundary
 // derivative lies in the neighbouring surface's tangent plane, or along the requested direction
-// when no neighbour is named; the angle left is measured. G2 requests are kept and reported but do
-// not shape the form.
+// when no neighbour is named; the angle left is measured. For continuity G2, enabled G2 requests
+// then move the third row along the normal (the first two rows, so position and tangent plane,
+// stay) so that the normal curvature across the boundary meets the neighbour's in the same
+// direction, or the requested principal curvatures' (Euler's formula); the difference left is
+// measured. That needs a cubic (or higher) form with at least 6 rows across and a column between
+// the side boundaries; a smaller exact form is left as it is and its difference reported.
 
 #include "surfaces/boundary_surface.h"
+#include "construction/spline_space.h"
 #include "surfaces/bspline_surface.h"
 
 #include <array>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +134,10 @@ public:
     // along a boundary whose G1 request took part; 0 for a boundary without one.
     double getMeasuredG1Angle(int boundary) const;
 
+    // Largest difference between the form's normal curvature across a boundary whose G2 request took
+    // part and the wanted one, at 19 points along it; 0 for a boundary without one.
+    double getMeasuredG2CurvatureError(int boundary) const;
+
     ContinuityType getContinuityType() const { return continuity; }
     int getSubdivisionLevel() const { return subdivisionLevel; }
     const BoundaryConstraints& getBoundaryConstraints() const { return constraints; }
@@ -149,6 +159,7 @@ private:
         double deviation = 0.0;
         bool exact = false;
         std::array<double, 4> g1Angles{};
+        std::array<double, 4> g2CurvatureErrors{};
     };
 
     std::unique_ptr<CoonsPatch> rebuilt(const std::vector<std::shared_ptr<Curve>>& curves) const;
@@ -159,6 +170,11 @@ private:
     Form buildForm() const;
     void applyG1Requests(std::vector<std::vector<Point3D>>& net, const std::vector<double>& uGreville,
                          const std::vector<double>& vGreville) const;
+    void applyG2Requests(std::vector<std::vector<Point3D>>& net, const SplineSpace& uSpace,
+                         const SplineSpace& vSpace) const;
+    // The form's normal curvature across boundary b at boundary parameter s minus the wanted one;
+    // empty where either is undefined.
+    std::optional<double> curvatureGap(const BSplineSurface& form, int b, double s) const;
 
     ContinuityType continuity;
     int subdivisionLevel;

@@ -534,6 +534,7 @@ TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, in
 #include "construction/tolvane_construction.h"
 #include "fitting/tolvane_fitting.h"
 #include "construction/tolvane_patches.h"
+#include "construction/tolvane_nsided.h"
 #include "reconstruction/tolvane_reconstruction.h"
 #include "analysis/tolvane_analysis.h"
 #include "trimming/tolvane_trimming.h"

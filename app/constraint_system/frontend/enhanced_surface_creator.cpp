@@ -298,7 +298,7 @@ int EnhancedSurfaceCreator::_create_base_nsided_patch(const std::vector<int>& bo
                            std::vector<int> curves = boundary_curves;
                            // Ordinary boundary curves only, G0 along them: the constraint step does the rest.
                            return create(curves.data(), static_cast<int>(curves.size()), nullptr, 0, tolerance, 0,
-                                         stiffness, 0);
+                                         stiffness);
                        });
 }
 

@@ -1,21 +1,47 @@
 // Gordon surfaces through networks of registered curves.
 
 #include "construction/advanced_gordon_surface.h"
+#include "construction/g2_curvature_constraint.h"
+#include "construction/gordon_validation.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using orn::geometry::AdvancedGordonSurface;
 using orn::geometry::BasicGordonSurface;
 using orn_internal::fail;
 using orn_internal::runGuarded;
+using Curves = std::vector<std::shared_ptr<orn::geometry::Curve>>;
 
 namespace {
+
+// The network of registered curves as copies; -1 / -3 with the reason reported. Parameter arrays
+// are read for finiteness only (the families are spread evenly); `parametersRequired` refuses
+// missing ones.
+int networkCurves(int num_u_curves, int num_v_curves, const int* u_curves, const int* v_curves,
+                  const double* u_parameters, const double* v_parameters, bool parametersRequired, Curves& u,
+                  Curves& v)
+{
+    if (u_curves == nullptr || v_curves == nullptr ||
+        (parametersRequired && (u_parameters == nullptr || v_parameters == nullptr)))
+        return fail(-1, "Null pointer in Gordon surface parameters");
+    if ((u_parameters != nullptr && !orn_internal::finiteValues(u_parameters, num_u_curves)) ||
+        (v_parameters != nullptr && !orn_internal::finiteValues(v_parameters, num_v_curves)))
+        return fail(-1, "Gordon surface parameters must be finite numbers");
+    u = orn_internal::copyRegisteredCurves(u_curves, num_u_curves, "U-curve");
+    if (u.empty())
+        return -3;
+    v = orn_internal::copyRegisteredCurves(v_curves, num_v_curves, "V-curve");
+    return v.empty() ? -3 : 0;
+}
 
 // The Gordon surface of the given class over copies of the registered curves.
 template <typename GordonSurface>
@@ -25,17 +51,11 @@ int createGordon(const char* operation, int num_u_curves, int num_v_curves, cons
     return runGuarded(operation, -4, [&] {
         if (num_u_curves < 2 || num_v_curves < 2)
             return fail(-1, "Gordon surface requires at least 2 curves in each direction");
-        if (u_curves == nullptr || v_curves == nullptr || u_parameters == nullptr || v_parameters == nullptr)
-            return fail(-1, "Null pointer in Gordon surface parameters");
-        if (!orn_internal::finiteValues(u_parameters, num_u_curves) ||
-            !orn_internal::finiteValues(v_parameters, num_v_curves))
-            return fail(-1, "Gordon surface parameters must be finite numbers");
-        auto u = orn_internal::copyRegisteredCurves(u_curves, num_u_curves, "U-curve");
-        if (u.empty())
-            return -3;
-        auto v = orn_internal::copyRegisteredCurves(v_curves, num_v_curves, "V-curve");
-        if (v.empty())
-            return -3;
+        Curves u, v;
+        if (const int code = networkCurves(num_u_curves, num_v_curves, u_curves, v_curves, u_parameters,
+                                           v_parameters, true, u, v);
+            code != 0)
+            return code;
         auto surface = std::make_shared<GordonSurface>(u, v, 1e-6);
         if (!surface->isValid())
             return fail(-4, "Failed to create valid Gordon surface");
@@ -57,6 +77,36 @@ TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curve
 {
     return createGordon<AdvancedGordonSurface>("create_advanced_gordon_surface", num_u_curves, num_v_curves,
                                                u_curves, v_curves, u_parameters, v_parameters);
+}
+
+TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves,
+                                                          int* v_curves, double* u_parameters, double* v_parameters,
+                                                          torvex::BoundaryConstraint* constraints, int num_constraints,
+                                                          int continuity_level, double cos_blend_factor)
+{
+    return runGuarded("create_cos_enhanced_gordon_surface", -4, [&] {
+        if (num_u_curves < 2 || num_v_curves < 2)
+            return fail(-1, "COS-enhanced Gordon surface requires at least 2 curves in each direction");
+        if (num_constraints < 0 || (num_constraints >= 1 && constraints == nullptr))
+            return fail(-1, "Invalid boundary constraints array");
+        if (continuity_level < 0 || continuity_level > 2)
+            return fail(-1, "Continuity level must be 0 (G0), 1 (G1), or 2 (G2)");
+        if (!(cos_blend_factor >= 0.0 && cos_blend_factor <= 1.0))
+            return fail(-1, "COS blend factor must be between 0.0 and 1.0");
+        // A record samples a neighbouring surface at its own parameters and names no boundary of
+        // the network: nothing says where on the Gordon surface it would act.
+        if (num_constraints > 0)
+            return fail(-1, "Boundary constraint records cannot shape a Gordon surface; pass none");
+        Curves u, v;
+        if (const int code = networkCurves(num_u_curves, num_v_curves, u_curves, v_curves, u_parameters,
+                                           v_parameters, false, u, v);
+            code != 0)
+            return code;
+        auto surface = std::make_shared<AdvancedGordonSurface>(u, v, 1e-6);
+        if (!surface->isValid())
+            return fail(-4, "Failed to create valid base Gordon surface");
+        return orn_internal::storeSurface(std::move(surface));
+    });
 }
 
 TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, double parameter,
@@ -89,5 +139,147 @@ TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_vi
         orn_internal::writeIfGiven(average_violation, m.average_constraint_violation);
         orn_internal::writeIfGiven(constraints_met, m.constraints_met ? 1 : 0);
         return 0;
+    });
+}
+
+namespace {
+
+// The Gordon surface a self-test runs on; null with the reason reported (or only returned in
+// `reason` when the test reports through its own text).
+const BasicGordonSurface* gordonForTest(int surface_handle, std::string& reason)
+{
+    if (orn_internal::findSurface(surface_handle) == nullptr) {
+        reason = "Invalid Gordon surface handle";
+        return nullptr;
+    }
+    const auto* surface = orn_internal::getSurfaceAs<BasicGordonSurface>(surface_handle);
+    if (surface == nullptr)
+        reason = "Surface is not a Gordon surface";
+    return surface;
+}
+
+// -1 unknown handle, -2 not an advanced Gordon surface, 0 with the surface.
+int advancedGordon(int surface_handle, const AdvancedGordonSurface*& surface, std::string& reason)
+{
+    if (orn_internal::findSurface(surface_handle) == nullptr) {
+        reason = "Invalid surface handle";
+        return -1;
+    }
+    surface = orn_internal::getSurfaceAs<AdvancedGordonSurface>(surface_handle);
+    if (surface == nullptr) {
+        reason = "Surface is not an Advanced Gordon surface";
+        return -2;
+    }
+    return 0;
+}
+
+// Optimisation of boundary constraints needs a constraint optimisation solver, and the kernel
+// offers none: every solver handle is unknown.
+const char* const kNoSolverText = "Invalid solver handle: no constraint optimisation solver is available";
+
+} // namespace
+
+TOLVANE_API int optimize_gordon_constraints(int surface_handle, int solver_handle, int* converged, int* iterations,
+                                            double* final_error)
+{
+    (void)solver_handle;
+    (void)converged;
+    (void)iterations;
+    (void)final_error;
+    return runGuarded("optimize_gordon_constraints", -4, [&] {
+        const AdvancedGordonSurface* surface = nullptr;
+        std::string reason;
+        if (const int code = advancedGordon(surface_handle, surface, reason); code != 0)
+            return fail(code, reason);
+        return fail(-3, kNoSolverText);
+    });
+}
+
+TOLVANE_API int validate_gordon_step5_comprehensive(int surface_handle, int solver_handle, double tolerance,
+                                                    char* report)
+{
+    (void)solver_handle;
+    (void)tolerance;
+    return runGuarded("validate_gordon_step5_comprehensive", -4, [&] {
+        const AdvancedGordonSurface* surface = nullptr;
+        std::string reason;
+        int code = advancedGordon(surface_handle, surface, reason);
+        if (code == 0) {
+            code = -3;
+            reason = kNoSolverText;
+        }
+        if (report != nullptr)
+            orn_internal::copyTextToBuffer(reason, report, 512);
+        return fail(code, reason);
+    });
+}
+
+TOLVANE_API int validate_gordon_step4_comprehensive(int surface_handle, int test_count, double tolerance,
+                                                    char** report)
+{
+    (void)test_count;
+    std::string text;
+    const int passed = runGuarded("validate_gordon_step4_comprehensive", 0, [&] {
+        try {
+            const BasicGordonSurface* surface = gordonForTest(surface_handle, text);
+            if (surface == nullptr)
+                return 0;
+            if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
+                text = "Tolerance must be a positive number";
+                return 0;
+            }
+            const auto results = orn::geometry::Step4GordonValidator::runCompleteValidation(*surface, tolerance);
+            text = results.error_message;
+            return results.allTestsPassed() ? 1 : 0;
+        } catch (const std::exception& error) {
+            text = error.what();
+            return 0;
+        }
+    });
+    if (report != nullptr) {
+        *report = static_cast<char*>(std::malloc(text.size() + 1));
+        if (*report != nullptr)
+            std::memcpy(*report, text.c_str(), text.size() + 1);
+    }
+    return passed;
+}
+
+TOLVANE_API double test_gordon_optimized_caching(int surface_handle, int sample_count)
+{
+    (void)sample_count;
+    return runGuarded("test_gordon_optimized_caching", -1.0, [&] {
+        std::string reason;
+        if (gordonForTest(surface_handle, reason) == nullptr)
+            return static_cast<double>(fail(-1, reason));
+        return static_cast<double>(
+            fail(-1, "A Gordon surface evaluates its blending functions exactly: it has no cached evaluation to "
+                     "compare or time"));
+    });
+}
+
+TOLVANE_API double test_gordon_enhanced_derivatives(int surface_handle, int sample_count)
+{
+    return runGuarded("test_gordon_enhanced_derivatives", -1.0, [&] {
+        std::string reason;
+        const BasicGordonSurface* surface = gordonForTest(surface_handle, reason);
+        if (surface == nullptr)
+            return static_cast<double>(fail(-1, reason));
+        if (sample_count < 1)
+            return static_cast<double>(fail(-1, "Sample count must be at least 1"));
+        return orn::geometry::Step4GordonValidator::testEnhancedDerivativeAccuracy(*surface, sample_count);
+    });
+}
+
+TOLVANE_API double test_g2_constraint_accuracy(int surface_handle, int sample_count, double tolerance)
+{
+    (void)tolerance;
+    return runGuarded("test_g2_constraint_accuracy", -3.0, [&] {
+        const AdvancedGordonSurface* surface = nullptr;
+        std::string reason;
+        if (const int code = advancedGordon(surface_handle, surface, reason); code != 0)
+            return static_cast<double>(fail(code, reason));
+        if (sample_count < 1)
+            return static_cast<double>(fail(-3, "Sample count must be at least 1"));
+        return orn::geometry::Step5ConstraintValidator::testG2ConstraintAccuracy(*surface, sample_count);
     });
 }

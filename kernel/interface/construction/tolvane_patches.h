@@ -29,10 +29,43 @@ TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, 
 /* and mean violation, and 1 when every request is within its tolerance; 0 or -1.                 */
 TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
                                                double* u_parameters, double* v_parameters);
+#ifdef __cplusplus
+/* The advanced Gordon surface of the network, with C++ linkage. Parameter arrays may be null.    */
+/* Boundary constraint records cannot shape it: num_constraints must be 0 (else -1, like a count  */
+/* below 0, a null array for records, a level outside 0 to 2 or a blend factor outside 0 to 1).  */
+/* -3 an unknown curve, -4 no valid surface.                                                      */
+TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves,
+                                                          int* v_curves, double* u_parameters, double* v_parameters,
+                                                          torvex::BoundaryConstraint* constraints, int num_constraints,
+                                                          int continuity_level, double cos_blend_factor);
+#endif
 TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, double parameter,
                                             double target_curvature, double weight);
 TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_violation, double* average_violation,
                                               int* constraints_met);
+
+/* Self-tests of Gordon surfaces (construction/gordon_validation.h, g2_curvature_constraint.h).     */
+/* validate_gordon_step4_comprehensive: curves and crossings reproduced within tolerance, first    */
+/* derivatives agreeing with central differences (relative 1e-6), finite points and derivatives;  */
+/* 1 when all pass, else 0; *report gets a malloc'ed text (release with free()) on every path.      */
+/* test_count is not used. test_gordon_enhanced_derivatives: that largest relative derivative     */
+/* difference over sample_count points, or -1.0. test_gordon_optimized_caching: -1.0, a Gordon    */
+/* surface has no cached evaluation path. test_g2_constraint_accuracy: the largest deviation of   */
+/* the boundary curvature from four test targets (mean, Gaussian: boundary 0 (0, 0), 1 (0.1, 0),  */
+/* 2 (0, 0), 3 (0, 0.1)), as (|dH| + |dK|) / 2; -1.0 unknown handle, -2.0 not an advanced Gordon   */
+/* surface, -3.0 a failure (tolerance is not used). optimize_gordon_constraints and the step-5    */
+/* validation need a constraint optimisation solver, which the kernel does not have: after the    */
+/* handle checks (-1 unknown, -2 not advanced) they answer -3, the step-5 report (512 bytes)      */
+/* holding the reason.                                                                             */
+TOLVANE_API int optimize_gordon_constraints(int surface_handle, int solver_handle, int* converged, int* iterations,
+                                            double* final_error);
+TOLVANE_API int validate_gordon_step4_comprehensive(int surface_handle, int test_count, double tolerance,
+                                                    char** report);
+TOLVANE_API int validate_gordon_step5_comprehensive(int surface_handle, int solver_handle, double tolerance,
+                                                    char* report);
+TOLVANE_API double test_gordon_optimized_caching(int surface_handle, int sample_count);
+TOLVANE_API double test_gordon_enhanced_derivatives(int surface_handle, int sample_count);
+TOLVANE_API double test_g2_constraint_accuracy(int surface_handle, int sample_count, double tolerance);
 
 /* --- Coons patches ------------------------------------------------------------------------- */
 /* boundary_curves holds 4 handles: 0 the edge v = 0 and 1 the edge v = 1 (both running in u),     */
@@ -41,8 +74,10 @@ TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_vi
 /* of the B-spline form when the curves are not polynomial splines (polynomial ones give an exact  */
 /* form). Per-boundary arrays use the same index: 3 doubles per vector, 2 curvature values and 6   */
 /* direction doubles per boundary. G1 requests shape the B-spline form of G1 and G2 patches (the   */
-/* row next to the boundary is moved, the boundary stays); G2 requests are stored and reported but */
-/* do not shape it. A neighbour handle >= 0 with auto extraction must name a surface; the patch  */
+/* row next to the boundary is moved, the boundary stays); G2 requests shape that of G2 patches   */
+/* (the third row moves so that the normal curvature across the boundary meets the neighbour's,  */
+/* or the requested principal curvatures'; forms with fewer than 6 rows across are left as they  */
+/* are). A neighbour handle >= 0 with auto extraction must name a surface; the patch             */
 /* then keeps that surface as it is at that moment. Codes: -1 bad arguments or unknown handles,    */
 /* -4 the curves give no valid patch, -7 a surface that is not a Coons patch; validate answers -8 */
 /* for curves that form no patch, with the reason in report. get_coons_patch_properties writes    */

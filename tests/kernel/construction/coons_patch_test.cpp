@@ -164,6 +164,46 @@ TEST_F(CoonsApi, G1AgainstACylinderMeetsItsTangentPlaneWithTheBoundaryFixed)
     }
 }
 
+TEST_F(CoonsApi, G2AgainstACylinderMeetsItsCurvatureWithTangentAndBoundaryKept)
+{
+    // Sides rich enough for the form to have free rows (cubic, six and seven control points); the
+    // sides leave the cylinder with its curvature (the third control point sets it), so that the
+    // corners, which stay, already agree with it.
+    std::vector<int> sides = {curve({1, 0, 0, 1, 0.4, 0, 1, 0.8, 0, 1, 1.2, 0, 1, 1.6, 0, 1, 2, 0}, 3),
+                              curve({1.5, 0, 0.8, 1.8, 0.4, 0.8, 2.2, 0.8, 0.8, 2.2, 1.2, 0.8, 1.8, 1.6, 0.8, 1.5, 2, 0.8}, 3),
+                              curve({1, 0, 0, 1, 0, 0.15, 0.9325, 0, 0.3, 1, 0, 0.45, 1.2, 0, 0.6, 1.35, 0, 0.72, 1.5, 0, 0.8}, 3),
+                              curve({1, 2, 0, 1, 2, 0.15, 0.9325, 2, 0.3, 1, 2, 0.45, 1.2, 2, 0.6, 1.35, 2, 0.72, 1.5, 2, 0.8}, 3)};
+    const int cylinder = create_surface_cylinder(0, 0, 0, 1, 0, 1, 0, 2);
+    const int g1 = create_coons_patch_surface(sides.data(), 1e-6, 1, 4);
+    const int g2 = create_coons_patch_surface(sides.data(), 1e-6, 2, 4);
+    ASSERT_GT(g2, 0) << tolvane_test::lastError();
+    for (int patch : {g1, g2}) {
+        ASSERT_EQ(enable_coons_patch_auto_constraint_extraction(patch, 0, cylinder, 1, 1), 1);
+    }
+    const auto* tangent = orn_internal::getSurfaceAs<CoonsPatch>(g1);
+    const auto* curved = orn_internal::getSurfaceAs<CoonsPatch>(g2);
+    const auto g1Form = tangent->toBSpline();
+    const auto g2Form = curved->toBSpline();
+    ASSERT_NE(g2Form, nullptr);
+    // The cylinder bends by 1 / radius across its rulings, towards its axis.
+    const auto gap = [](const orn::geometry::BSplineSurface& form, double s) {
+        const auto e = form.evaluateDerivatives(s, 0.0, 2);
+        const double own = e.dvv.dot(e.normal) / e.dv.dot(e.dv);
+        return std::abs(own - (-1.0) * e.normal.x());
+    };
+    EXPECT_LT(curved->getMeasuredG2CurvatureError(0), 1e-9);
+    EXPECT_LT(curved->getMeasuredG1Angle(0), 1e-6);
+    for (double s : kOffGrid) {
+        if (s > 0.0 && s < 1.0) {
+            EXPECT_GT(gap(*g1Form, s), 0.5); // tangent only: the curvature is the Coons patch's
+        }
+        EXPECT_LT(gap(*g2Form, s), 1e-9);
+        EXPECT_LT(g2Form->evaluate(s, 0.0).distanceTo(g1Form->evaluate(s, 0.0)), 1e-12);
+        EXPECT_LT(std::hypot(g2Form->evaluate(s, 0.0).x() - 1.0, g2Form->evaluate(s, 0.0).z()), 1e-12);
+        EXPECT_NEAR(std::abs(g2Form->evaluateDerivatives(s, 0.0, 1).normal.x()), 1.0, 1e-9);
+    }
+}
+
 TEST_F(CoonsApi, CreatesQueriesAndConstrainsPatches)
 {
     std::vector<int> sides = besideCylinder();

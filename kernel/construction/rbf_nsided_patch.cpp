@@ -1,0 +1,575 @@
+#include "construction/rbf_nsided_patch.h"
+
+#include "construction/spline_space.h"
+#include "curves/curve_on_surface.h"
+
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <cmath>
+#include <stdexcept>
+
+namespace orn::geometry {
+
+namespace {
+
+const char* const kNotCreatedText = "N-sided patch surface not yet created";
+// At most this many surface samples per curve next to curves on surfaces, so that the Hermite
+// system stays small.
+constexpr int kSurfaceCurveSamples = 4;
+
+} // namespace
+
+void NSidedPatchParameters::updateRBFParameters()
+{
+    regularization = (1.0 - regularization_blend) * 0.01 + regularization_blend * 1e-4;
+    samples_per_curve = position_tolerance < 0.001 ? 20 : position_tolerance < 0.01 ? 15 : 10;
+    if (auto_select_method) {
+        const bool smooth = std::any_of(continuity_levels.begin(), continuity_levels.end(),
+                                        [](int level) { return level == 1 || level == 2; });
+        interpolation_method = smooth ? 1 : 0;
+    }
+}
+
+RBFNSidedPatch::RBFNSidedPatch(const std::vector<std::shared_ptr<Curve>>& curves, double tolerance)
+    : BoundarySurface(curves, tolerance)
+{
+    parameters.curve_directions.assign(curves.size(), true);
+    parameters.continuity_levels.assign(curves.size(), 1);
+    parameters.curve_weights.assign(curves.size(), 1.0);
+    initializeInterpolationEngine();
+}
+
+RBFNSidedPatch::RBFNSidedPatch(const std::vector<std::shared_ptr<Curve>>& curves, const NSidedPatchParameters& p)
+    : BoundarySurface(curves, p.gap_tolerance), parameters(p)
+{
+    parameters.curve_directions.resize(curves.size(), true);
+    parameters.continuity_levels.resize(curves.size(), 1);
+    parameters.curve_weights.resize(curves.size(), 1.0);
+    initializeInterpolationEngine();
+}
+
+RBFNSidedPatch::RBFNSidedPatch(const RBFNSidedPatch& other)
+    : RBFNSidedPatch(other.getBoundaryCurves(), other.parameters)
+{
+    if (other.validated) {
+        validation_results = other.validation_results;
+        validated = true;
+    }
+    if (!other.boundary_constraints.positions.empty())
+        boundary_constraints = other.boundary_constraints;
+    quality_metrics = other.quality_metrics;
+}
+
+void RBFNSidedPatch::initializeInterpolationEngine()
+{
+    parameters.updateRBFParameters();
+    rbf_engine = std::make_unique<RBFThinPlateSpline>();
+}
+
+void RBFNSidedPatch::setParameters(const NSidedPatchParameters& p)
+{
+    parameters = p;
+    parameters.updateRBFParameters();
+    invalidateCache();
+}
+
+void RBFNSidedPatch::invalidateCache()
+{
+    validated = false;
+    rbf_engine->ClearConstraints();
+    if (hrbf_engine)
+        hrbf_engine->Clear();
+    bspline_surface.reset();
+    fitted = false;
+}
+
+bool RBFNSidedPatch::hasCurveOnSurface() const
+{
+    const auto& curves = getBoundaryCurves();
+    return std::any_of(curves.begin(), curves.end(),
+                       [](const auto& c) { return dynamic_cast<const CurveOnSurface*>(c.get()) != nullptr; });
+}
+
+std::shared_ptr<BSplineSurface> RBFNSidedPatch::createFromBoundaries(const std::vector<std::shared_ptr<Curve>>& curves,
+                                                                     const NSidedPatchParameters& p)
+{
+    setBoundaryCurves(curves);
+    setParameters(p);
+    ValidationResults results;
+    if (!validateBoundaryConfiguration(results)) {
+        validation_results.error_message = results.error_message;
+        return nullptr;
+    }
+    if (!fitToBoundary() || !convertToBSpline())
+        return nullptr;
+    analyzeSurfaceQuality();
+    return bspline_surface;
+}
+
+bool RBFNSidedPatch::fitToBoundary()
+{
+    int samples = parameters.samples_per_curve;
+    const auto& curves = getBoundaryCurves();
+    for (std::size_t i = 0; i < curves.size() && i < parameters.continuity_levels.size(); ++i) {
+        if (dynamic_cast<const CurveOnSurface*>(curves[i].get()) != nullptr && parameters.continuity_levels[i] >= 1)
+            samples = std::min(samples, kSurfaceCurveSamples);
+    }
+    return extractBoundaryConstraints(samples) && buildConstraintSystem() && fitRBFSurface();
+}
+
+bool RBFNSidedPatch::extractBoundaryConstraints(int samplesPerCurve)
+{
+    try {
+        boundary_constraints = BoundaryConstraintExtractor::extractFromCurves(
+            getBoundaryCurves(), parameters.continuity_levels, samplesPerCurve, parameters.curve_weights);
+    } catch (const std::exception& error) {
+        validation_results.error_message = std::string("Constraint extraction failed: ") + error.what();
+        return false;
+    }
+    if (boundary_constraints.total_constraints() < 1) {
+        validation_results.error_message = "The boundary gave no constraints";
+        return false;
+    }
+    return true;
+}
+
+bool RBFNSidedPatch::buildConstraintSystem()
+{
+    placeFrame();
+    // A G1 request on a curve without a surface has no normal to follow: such a boundary is fitted
+    // through its points by the thin-plate field, whatever method was asked for.
+    if (!boundary_constraints.has_normal_constraints())
+        parameters.interpolation_method = 0;
+    else if (parameters.auto_select_method)
+        parameters.interpolation_method = 1;
+    return isUsingHRBF() || buildThinPlateSplineConstraints();
+}
+
+void RBFNSidedPatch::placeFrame()
+{
+    const auto& c = boundary_constraints;
+    std::vector<Eigen::Vector3d> points;
+    for (const auto& p : c.positions)
+        points.push_back(p.asVector());
+    for (const auto& p : c.derivative_points)
+        points.push_back(p.asVector());
+    Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
+    for (const auto& p : points)
+        centroid += p;
+    centroid /= static_cast<double>(points.size());
+    Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
+    for (const auto& p : points)
+        covariance += (p - centroid) * (p - centroid).transpose();
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance);
+    Eigen::Vector3d normal = solver.eigenvectors().col(0);
+    Eigen::Vector3d up = Eigen::Vector3d::UnitZ();
+    if (c.has_normal_constraints()) {
+        up = Eigen::Vector3d::Zero();
+        for (const auto& n : c.normals)
+            up += n.asVector().dot(normal) >= 0.0 ? n.asVector() : Eigen::Vector3d(-n.asVector());
+    }
+    if (normal.dot(up) < 0.0)
+        normal = -normal;
+    const Eigen::Vector3d xAxis = solver.eigenvectors().col(2);
+    frame.origin = centroid;
+    frame.axes.row(0) = xAxis;
+    frame.axes.row(1) = normal.cross(xAxis);
+    frame.axes.row(2) = normal;
+
+    Eigen::Vector3d low = Eigen::Vector3d::Constant(std::numeric_limits<double>::max());
+    Eigen::Vector3d high = -low;
+    for (const auto& p : points) {
+        const Eigen::Vector3d q = frame.axes * (p - centroid);
+        low = low.cwiseMin(q);
+        high = high.cwiseMax(q);
+    }
+    // The box of the samples widened by a tenth each way, so that the loop lies inside the patch.
+    const Eigen::Vector3d margin = 0.1 * (high - low);
+    x0 = low.x() - margin.x();
+    x1 = high.x() + margin.x();
+    y0 = low.y() - margin.y();
+    y1 = high.y() + margin.y();
+    z0 = low.z();
+    z1 = high.z();
+}
+
+bool RBFNSidedPatch::buildThinPlateSplineConstraints()
+{
+    const auto& c = boundary_constraints;
+    rbf_engine->ClearConstraints();
+    for (std::size_t i = 0; i < c.positions.size(); ++i) {
+        const Eigen::Vector3d q = frame.toLocal(c.positions[i]);
+        rbf_engine->AddPositionConstraint(Point3D(q), q.z(), c.position_values[i]);
+    }
+    // Points of curves on surfaces are on the boundary too: the field passes through them.
+    for (const auto& p : c.derivative_points) {
+        const Eigen::Vector3d q = frame.toLocal(p);
+        rbf_engine->AddPositionConstraint(Point3D(q), q.z(), 1.0);
+    }
+    for (std::size_t i = 0; i < c.normal_points.size() && i < c.normals.size(); ++i) {
+        const Eigen::Vector3d n = frame.axes * c.normals[i].asVector();
+        rbf_engine->AddNormalConstraint(Point3D(frame.toLocal(c.normal_points[i])), Vector3D(n), n.norm());
+    }
+    return rbf_engine->ValidateConstraintSystem();
+}
+
+bool RBFNSidedPatch::fitRBFSurface()
+{
+    try {
+        fitted = isUsingHRBF() ? fitHRBFSurface() : rbf_engine->Fit(parameters.regularization);
+    } catch (const std::exception&) {
+        fitted = false;
+    }
+    return fitted;
+}
+
+bool RBFNSidedPatch::isFitted() const { return fitted; }
+
+std::vector<HRBFInterpolator::ConstraintPoint> RBFNSidedPatch::convertToHRBFConstraints() const
+{
+    const auto& c = boundary_constraints;
+    std::vector<HRBFInterpolator::ConstraintPoint> out;
+    if (!c.has_normal_constraints())
+        return out;
+    const Eigen::Vector3d up = frame.axes.row(2).transpose();
+    // Neighbouring surfaces may face either way: every normal is turned to the patch's side.
+    const auto oriented = [&](const Vector3D& n) {
+        return n.asVector().dot(up) >= 0.0 ? n.normalized() : Vector3D(-n.asVector()).normalized();
+    };
+    for (std::size_t i = 0; i < c.normal_points.size(); ++i)
+        out.emplace_back(c.normal_points[i], oriented(c.normals[i]), c.normals[i].magnitude());
+    // Points of plain curves carry the normal of the nearest surface sample: they hold the zero set
+    // to the boundary, the normals only orient it.
+    for (std::size_t i = 0; i < c.positions.size(); ++i) {
+        std::size_t nearest = 0;
+        for (std::size_t k = 1; k < c.normal_points.size(); ++k) {
+            if (c.positions[i].distanceTo(c.normal_points[k]) < c.positions[i].distanceTo(c.normal_points[nearest]))
+                nearest = k;
+        }
+        out.emplace_back(c.positions[i], oriented(c.normals[nearest]), c.position_values[i]);
+    }
+    return out;
+}
+
+bool RBFNSidedPatch::fitHRBFSurface()
+{
+    const auto constraints = convertToHRBFConstraints();
+    if (constraints.empty())
+        return false;
+    if (!hrbf_engine) {
+        foundation::ToleranceContext tolerances;
+        tolerances.setGeometricTolerance(getTolerance());
+        hrbf_engine = std::make_unique<HRBFInterpolator>(tolerances);
+    }
+    return hrbf_engine->FitToConstraints(constraints, parameters.regularization);
+}
+
+std::optional<double> RBFNSidedPatch::hrbfHeight(double x, double y) const
+{
+    const double size = std::max({x1 - x0, y1 - y0, z1 - z0});
+    const double reach = std::max(z1 - z0, 0.25 * std::max(x1 - x0, y1 - y0));
+    const double middle = 0.5 * (z0 + z1);
+    const Eigen::Vector3d up = frame.axes.row(2).transpose();
+    const auto field = [&](double z) { return hrbf_engine->Evaluate(frame.toWorld(Eigen::Vector3d(x, y, z))); };
+    const auto converged = [&](const HRBFInterpolator::EvaluationResult& e) {
+        return std::abs(e.value) <= 1e-10 * size * std::max(e.gradient.magnitude(), 1e-300);
+    };
+    // Newton along the plane's normal from the middle of the samples' heights.
+    double z = middle;
+    for (int k = 0; k < 30; ++k) {
+        const auto e = field(z);
+        if (converged(e))
+            return z;
+        const double slope = e.gradient.asVector().dot(up);
+        if (std::abs(slope) < 1e-12 * std::max(e.gradient.magnitude(), 1e-300))
+            break;
+        z -= std::clamp(e.value / slope, -reach, reach);
+        if (std::abs(z - middle) > 2.0 * reach)
+            break;
+    }
+    // Otherwise the sign change nearest to the middle, located by bisection.
+    constexpr int kSteps = 64;
+    std::optional<double> best;
+    double previousZ = middle - 2.0 * reach;
+    double previous = field(previousZ).value;
+    for (int k = 1; k <= kSteps; ++k) {
+        const double nextZ = middle - 2.0 * reach + 4.0 * reach * k / kSteps;
+        const double next = field(nextZ).value;
+        if ((previous <= 0.0) != (next <= 0.0)) {
+            double a = previousZ, b = nextZ, fa = previous;
+            for (int it = 0; it < 60; ++it) {
+                const double m = 0.5 * (a + b);
+                const double fm = field(m).value;
+                if ((fa <= 0.0) == (fm <= 0.0)) {
+                    a = m;
+                    fa = fm;
+                } else {
+                    b = m;
+                }
+            }
+            const double root = 0.5 * (a + b);
+            if (!best || std::abs(root - middle) < std::abs(*best - middle))
+                best = root;
+        }
+        previousZ = nextZ;
+        previous = next;
+    }
+    return best;
+}
+
+std::optional<double> RBFNSidedPatch::heightAt(double x, double y) const
+{
+    if (isUsingHRBF())
+        return hrbfHeight(x, y);
+    return rbf_engine->EvaluateAt(x, y);
+}
+
+Eigen::Vector2d RBFNSidedPatch::planePoint(double u, double v) const
+{
+    return {x0 + u * (x1 - x0), y0 + v * (y1 - y0)};
+}
+
+Point3D RBFNSidedPatch::evaluateDirect(double u, double v) const
+{
+    if (!fitted)
+        throw std::runtime_error(kNotCreatedText);
+    const Eigen::Vector2d xy = planePoint(u, v);
+    const std::optional<double> z = heightAt(xy.x(), xy.y());
+    if (!z)
+        throw std::runtime_error("The fitted zero set does not cross the patch at this parameter");
+    return frame.toWorld(Eigen::Vector3d(xy.x(), xy.y(), *z));
+}
+
+SurfaceEvaluation RBFNSidedPatch::evaluateDirectDerivatives(double u, double v, int order) const
+{
+    if (!fitted)
+        throw std::runtime_error(kNotCreatedText);
+    const Eigen::Vector2d xy = planePoint(u, v);
+    // Height and its derivatives (h, hx, hy, hxx, hyy, hxy) in the plane.
+    std::array<double, 6> jet{};
+    if (!isUsingHRBF()) {
+        jet = rbf_engine->EvaluateWithSecondDerivatives(xy.x(), xy.y());
+    } else {
+        // Slopes of the zero set by implicit differentiation; their own slopes by central
+        // differences, as the implicit function gives no second derivatives.
+        const auto slopes = [&](double x, double y) -> std::array<double, 3> {
+            const std::optional<double> z = hrbfHeight(x, y);
+            if (!z)
+                throw std::runtime_error("The fitted zero set does not cross the patch at this parameter");
+            const Eigen::Vector3d g =
+                frame.axes * hrbf_engine->EvaluateGradient(frame.toWorld(Eigen::Vector3d(x, y, *z))).asVector();
+            if (std::abs(g.z()) < 1e-12 * g.norm())
+                throw std::runtime_error("The fitted zero set stands upright over the patch's plane");
+            return {*z, -g.x() / g.z(), -g.y() / g.z()};
+        };
+        const auto s = slopes(xy.x(), xy.y());
+        jet[0] = s[0];
+        jet[1] = s[1];
+        jet[2] = s[2];
+        if (order >= 2) {
+            const double h = 1e-5 * std::max(x1 - x0, y1 - y0);
+            const auto xp = slopes(xy.x() + h, xy.y()), xm = slopes(xy.x() - h, xy.y());
+            const auto yp = slopes(xy.x(), xy.y() + h), ym = slopes(xy.x(), xy.y() - h);
+            jet[3] = (xp[1] - xm[1]) / (2 * h);
+            jet[4] = (yp[2] - ym[2]) / (2 * h);
+            jet[5] = 0.5 * ((xp[2] - xm[2]) + (yp[1] - ym[1])) / (2 * h);
+        }
+    }
+    const double dx = x1 - x0, dy = y1 - y0;
+    SurfaceEvaluation e;
+    e.point = frame.toWorld(Eigen::Vector3d(xy.x(), xy.y(), jet[0]));
+    if (order >= 1) {
+        e.du = frame.directionToWorld(Eigen::Vector3d(dx, 0.0, jet[1] * dx));
+        e.dv = frame.directionToWorld(Eigen::Vector3d(0.0, dy, jet[2] * dy));
+        e.normal = unitNormal(e.du, e.dv);
+    }
+    if (order >= 2) {
+        e.duu = frame.directionToWorld(Eigen::Vector3d(0.0, 0.0, jet[3] * dx * dx));
+        e.dvv = frame.directionToWorld(Eigen::Vector3d(0.0, 0.0, jet[4] * dy * dy));
+        e.duv = frame.directionToWorld(Eigen::Vector3d(0.0, 0.0, jet[5] * dx * dy));
+    }
+    e.valid = true;
+    return e;
+}
+
+bool RBFNSidedPatch::convertToBSpline()
+{
+    if (!fitted)
+        return false;
+    try {
+        const SplineSpace u = SplineSpace::clampedUniform(3, std::clamp(parameters.u_spans + 3, 4, 200));
+        const SplineSpace v = SplineSpace::clampedUniform(3, std::clamp(parameters.v_spans + 3, 4, 200));
+        bspline_surface = std::make_shared<BSplineSurface>(
+            interpolateOnGrevilleGrid(u, v, [&](double s, double t) { return evaluateDirect(s, t); }), u.knots,
+            v.knots, 3, 3);
+        return bspline_surface->isValid();
+    } catch (const std::exception& error) {
+        bspline_surface.reset();
+        validation_results.error_message = std::string("B-spline conversion failed: ") + error.what();
+        return false;
+    }
+}
+
+SurfaceQualityMetrics RBFNSidedPatch::analyzeSurfaceQuality()
+{
+    quality_metrics = bspline_surface ? measureQuality(*bspline_surface) : SurfaceQualityMetrics();
+    return quality_metrics;
+}
+
+SurfaceQualityMetrics RBFNSidedPatch::measureQuality(const Surface& surface) const
+{
+    SurfaceQualityMetrics m;
+    std::vector<Point3D> samples = boundary_constraints.positions;
+    samples.insert(samples.end(), boundary_constraints.derivative_points.begin(),
+                   boundary_constraints.derivative_points.end());
+    double sumSquares = 0.0;
+    for (const Point3D& p : samples) {
+        const Eigen::Vector3d q = frame.toLocal(p);
+        const double d = surface.evaluate((q.x() - x0) / (x1 - x0), (q.y() - y0) / (y1 - y0)).distanceTo(p);
+        m.max_deviation = std::max(m.max_deviation, d);
+        sumSquares += d * d;
+    }
+    m.rms_deviation = samples.empty() ? 0.0 : std::sqrt(sumSquares / samples.size());
+    m.condition_number = -1.0;
+    if (isUsingHRBF()) {
+        m.fitting_residual = hrbf_engine ? hrbf_engine->GetLastSolveResidual() : 0.0;
+    } else if (rbf_engine->IsFitted()) {
+        double maxError = 0.0;
+        rbf_engine->GetFittingQuality(maxError, m.fitting_residual);
+    }
+    double curvature = 0.0;
+    int counted = 0;
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            try {
+                curvature += std::abs(surface.getGaussianCurvature(i / 9.0, j / 9.0));
+                ++counted;
+            } catch (const std::exception&) {
+                // A point that does not evaluate is left out of the mean.
+            }
+        }
+    }
+    m.surface_fairness = counted > 0 ? curvature / counted : 0.0;
+    m.meets_tolerances = m.max_deviation <= parameters.position_tolerance;
+    return m;
+}
+
+void RBFNSidedPatch::calculateOptimalSpans(int& uSpans, int& vSpans) const
+{
+    const int n = static_cast<int>(getBoundaryCurves().size());
+    int s = std::max(6, std::min(2 * n, 12));
+    if (parameters.position_tolerance < 0.001)
+        s = std::min(s + 4, 20);
+    uSpans = s;
+    vSpans = s;
+}
+
+SurfaceMesh RBFNSidedPatch::generatePreview(int resolution) const
+{
+    SurfaceMesh mesh;
+    if (!fitted)
+        return mesh;
+    const int n = resolution == 0 ? 10 : resolution == 2 ? 30 : 20;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double s = static_cast<double>(i) / (n - 1);
+            const double t = static_cast<double>(j) / (n - 1);
+            const SurfaceEvaluation e = evaluateDirectDerivatives(s, t, 1);
+            mesh.vertices.push_back(e.point);
+            mesh.normals.push_back(e.normal);
+            mesh.uvCoordinates.emplace_back(s, t);
+        }
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int j = 0; j + 1 < n; ++j)
+            mesh.addQuad(i * n + j, i * n + j + 1, (i + 1) * n + j + 1, (i + 1) * n + j);
+    }
+    return mesh;
+}
+
+// ---- Surface contract -------------------------------------------------------------------------
+
+bool RBFNSidedPatch::isValid() const
+{
+    return BoundarySurface::isValid() && (!bspline_surface || bspline_surface->isValid());
+}
+
+int RBFNSidedPatch::getExpectedBoundaryCount() const
+{
+    return std::max(3, static_cast<int>(getBoundaryCurves().size()));
+}
+
+ParameterDomain RBFNSidedPatch::getParameterDomain() const
+{
+    return bspline_surface ? bspline_surface->getParameterDomain() : ParameterDomain(0.0, 1.0, 0.0, 1.0);
+}
+
+Point3D RBFNSidedPatch::evaluate(double u, double v) const
+{
+    return bspline_surface ? bspline_surface->evaluate(u, v) : evaluateDirect(u, v);
+}
+
+SurfaceEvaluation RBFNSidedPatch::evaluateDerivatives(double u, double v, int order) const
+{
+    return bspline_surface ? bspline_surface->evaluateDerivatives(u, v, order)
+                           : evaluateDirectDerivatives(u, v, order);
+}
+
+std::pair<double, double> RBFNSidedPatch::getClosestParameter(const Point3D& point) const
+{
+    return bspline_surface ? bspline_surface->getClosestParameter(point) : std::pair{0.5, 0.5};
+}
+
+std::unique_ptr<Surface> RBFNSidedPatch::clone() const { return std::make_unique<RBFNSidedPatch>(*this); }
+
+std::unique_ptr<Surface> RBFNSidedPatch::transform(const Transform3D& t) const
+{
+    std::vector<std::shared_ptr<Curve>> moved;
+    for (const auto& c : getBoundaryCurves())
+        moved.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
+    return std::make_unique<RBFNSidedPatch>(moved, parameters);
+}
+
+std::unique_ptr<Surface> RBFNSidedPatch::trim(double uStart, double vStart, double uEnd, double vEnd) const
+{
+    if (!bspline_surface)
+        throw std::runtime_error("Cannot trim N-sided patch without B-spline representation");
+    return bspline_surface->trim(uStart, vStart, uEnd, vEnd);
+}
+
+std::unique_ptr<Surface> RBFNSidedPatch::reverseU() const
+{
+    if (!bspline_surface)
+        throw std::runtime_error("Cannot reverse N-sided patch without B-spline representation");
+    return bspline_surface->reverseU();
+}
+
+std::unique_ptr<Surface> RBFNSidedPatch::reverseV() const
+{
+    if (!bspline_surface)
+        throw std::runtime_error("Cannot reverse N-sided patch without B-spline representation");
+    return bspline_surface->reverseV();
+}
+
+std::unique_ptr<Surface> RBFNSidedPatch::swapUV() const
+{
+    if (!bspline_surface)
+        throw std::runtime_error("Cannot swap UV for N-sided patch without B-spline representation");
+    return bspline_surface->swapUV();
+}
+
+void RBFNSidedPatch::applyTransformToGeometry(const Transform3D& t)
+{
+    std::vector<std::shared_ptr<Curve>> moved;
+    for (const auto& c : getBoundaryCurves())
+        moved.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
+    // The curves may be shared with others, who keep theirs; the fit stood on the old place.
+    setBoundaryCurves(moved);
+    invalidateCache();
+    quality_metrics = SurfaceQualityMetrics();
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,184 @@
+// Boundary checks of the RBF N-sided patch: the loop's closure at its junctions, contact between
+// non-adjacent curves, and the readable list of what is wrong.
+
+#include "construction/rbf_nsided_patch.h"
+
+#include "curves/curve_on_surface.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace orn::geometry {
+
+namespace {
+
+constexpr std::size_t kMaxBoundaryCurves = 20;
+constexpr int kContactSamples = 20;
+
+std::string fixed6(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
+Point3D endPoint(const Curve& curve, bool atStart)
+{
+    const ParameterInterval interval = curve.getParameterInterval();
+    return curve.evaluate(atStart ? interval.start : interval.end);
+}
+
+} // namespace
+
+std::vector<std::string> ValidationResults::getIssuesList() const
+{
+    std::vector<std::string> issues;
+    if (!is_closed)
+        issues.push_back("Boundary is not closed (max gap: " + fixed6(max_gap) + ")");
+    if (has_intersections)
+        issues.emplace_back("Boundary curves have self-intersections");
+    if (!invalid_curve_indices.empty()) {
+        std::string list;
+        for (int index : invalid_curve_indices)
+            list += (list.empty() ? "" : ", ") + std::to_string(index);
+        issues.push_back("Problematic curves at indices: " + list);
+    }
+    if (!error_message.empty())
+        issues.push_back("Technical error: " + error_message);
+    return issues;
+}
+
+std::pair<Point3D, Point3D> RBFNSidedPatch::junction(std::size_t i) const
+{
+    const auto& curves = getBoundaryCurves();
+    const auto& along = parameters.curve_directions;
+    const std::size_t next = (i + 1) % curves.size();
+    const bool exitForward = i < along.size() && along[i];
+    const bool entryForward = next < along.size() && along[next];
+    return {endPoint(*curves[i], !exitForward), endPoint(*curves[next], entryForward)};
+}
+
+bool RBFNSidedPatch::checkBoundaryClosure(double& maxGap) const
+{
+    maxGap = 0.0;
+    const std::size_t n = getBoundaryCurves().size();
+    if (n < 3)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto [exit, entry] = junction(i);
+        maxGap = std::max(maxGap, exit.distanceTo(entry));
+    }
+    double allowed = parameters.gap_tolerance;
+    // Curves on neighbouring surfaces are traced from meshes and rarely meet exactly.
+    if (hasCurveOnSurface())
+        allowed = std::max(parameters.gap_tolerance, std::min(1.1 * maxGap, 10.0));
+    return allowed >= maxGap;
+}
+
+bool RBFNSidedPatch::detectCurveIntersections() const
+{
+    if (hasCurveOnSurface())
+        return false;
+    const auto& curves = getBoundaryCurves();
+    const std::size_t n = curves.size();
+    std::vector<std::vector<Point3D>> samples(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ParameterInterval interval = curves[i]->getParameterInterval();
+        for (int k = 0; k < kContactSamples; ++k)
+            samples[i].push_back(curves[i]->evaluate(interval.start + interval.length() * k / (kContactSamples - 1)));
+    }
+    const double contact = 0.1 * getTolerance();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;
+            for (const Point3D& a : samples[i]) {
+                for (const Point3D& b : samples[j]) {
+                    if (a.distanceTo(b) < contact)
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool RBFNSidedPatch::validateBoundaryLoop() const
+{
+    if (validated)
+        return validation_results.is_valid;
+    validation_results = ValidationResults();
+    validated = true;
+    const auto& curves = getBoundaryCurves();
+    if (curves.size() < 3) {
+        validation_results.error_message = "Minimum 3 boundary curves required for N-sided patch";
+        return false;
+    }
+    if (curves.size() > kMaxBoundaryCurves)
+        validation_results.error_message = "Too many boundary curves (>20) may result in poor surface quality";
+    for (const auto& c : curves) {
+        if (!c || !c->isValid()) {
+            validation_results.error_message = "Invalid boundary curve detected";
+            return false;
+        }
+    }
+    validation_results.is_closed = checkBoundaryClosure(validation_results.max_gap);
+    validation_results.has_intersections = detectCurveIntersections();
+    validation_results.is_valid = validation_results.is_closed && !validation_results.has_intersections &&
+                                  validation_results.error_message.empty();
+    return validation_results.is_valid;
+}
+
+bool RBFNSidedPatch::validateBoundaryConfiguration(ValidationResults& results)
+{
+    results = ValidationResults();
+    const auto& curves = getBoundaryCurves();
+    if (curves.size() < 3) {
+        results.error_message = "Minimum 3 boundary curves required";
+        return false;
+    }
+    if (parameters.continuity_levels.size() != curves.size() || parameters.curve_weights.size() != curves.size()) {
+        results.error_message = "Parameter arrays size mismatch with boundary curves";
+        return false;
+    }
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (!curves[i] || !curves[i]->isValid())
+            results.invalid_curve_indices.push_back(static_cast<int>(i));
+    }
+    if (!results.invalid_curve_indices.empty()) {
+        results.error_message = "Invalid boundary curves detected";
+        return false;
+    }
+    results.is_closed = checkBoundaryClosure(results.max_gap);
+    if (!results.is_closed && results.max_gap > parameters.gap_tolerance) {
+        results.error_message = "Boundary gap (" + fixed6(results.max_gap) + ") exceeds tolerance (" +
+                                fixed6(parameters.gap_tolerance) + ")";
+        return false;
+    }
+    results.has_intersections = detectCurveIntersections();
+    if (results.has_intersections) {
+        results.error_message = "Boundary curves have intersections";
+        return false;
+    }
+    results.is_valid = true;
+    validation_results = results;
+    validated = true;
+    return true;
+}
+
+void RBFNSidedPatch::analyzeBoundaryGaps(std::vector<Point3D>& midpoints, std::vector<double>& gaps,
+                                         std::vector<Point3D>& endPoints) const
+{
+    midpoints.clear();
+    gaps.clear();
+    endPoints.clear();
+    for (std::size_t i = 0; i < getBoundaryCurves().size(); ++i) {
+        const auto [exit, entry] = junction(i);
+        endPoints.push_back(exit);
+        endPoints.push_back(entry);
+        gaps.push_back(exit.distanceTo(entry));
+        midpoints.emplace_back(0.5 * (exit.asVector() + entry.asVector()));
+    }
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,239 @@
+#include "curves/curve_on_surface.h"
+#include "interface/bad_input_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane_test::BadInputCase;
+
+std::string nsidedError()
+{
+    char buffer[512] = {};
+    get_last_nsided_error(buffer, sizeof buffer);
+    return buffer;
+}
+
+class NSidedRbfApi : public tolvane_test::RegistryTest {
+protected:
+    void TearDown() override
+    {
+        set_rbf_constraint_visualization_mode(0);
+        RegistryTest::TearDown();
+    }
+    // A triangle in the plane z = 1 + 0.5 x, with curve 2 running against the loop when asked.
+    std::vector<double> triangle(bool lastReversed = false, double gap = 0.0)
+    {
+        const auto z = [](double x) { return 1.0 + 0.5 * x; };
+        std::vector<double> h = {static_cast<double>(create_curve_line(0, 0, z(0), 4, 0, z(4))),
+                                 static_cast<double>(create_curve_line(4, 0, z(4), 2, 3 + gap, z(2)))};
+        h.push_back(lastReversed ? create_curve_line(0, 0, z(0), 2, 3, z(2)) : create_curve_line(2, 3, z(2), 0, 0, z(0)));
+        return h;
+    }
+    int create(const std::vector<double>& curves, const int* directions, const int* continuity, int* handle,
+               NSidedQualityMetrics* metrics = nullptr, char* error = nullptr, int errorSize = 0)
+    {
+        return create_nsided_patch_rbf(curves.data(), static_cast<int>(curves.size()), directions, continuity, nullptr,
+                                       8, 8, 0.5, 50, 1e-6, 0, 0.001, 0.5, 0.1, 0.01, handle, metrics, error,
+                                       errorSize);
+    }
+};
+
+TEST_F(NSidedRbfApi, APatchIsStoredMeasuredAndCaptured)
+{
+    set_rbf_constraint_visualization_mode(1);
+    const auto curves = triangle(true);
+    const int directions[] = {1, 1, 0};
+    const int g0[] = {0, 0, 0};
+    int handle = -1;
+    NSidedQualityMetrics metrics{};
+    ASSERT_EQ(create(curves, directions, g0, &handle, &metrics), 0) << nsidedError();
+    EXPECT_GE(handle, 40000);
+    EXPECT_EQ(get_surfaces_count(), 1);
+    EXPECT_LT(metrics.max_deviation, 1e-9);
+    EXPECT_EQ(metrics.meets_tolerances, 1);
+    // The stored surface is the plane of the triangle.
+    for (double s : {0.2, 0.5, 0.9}) {
+        const HostPoint3D p = evaluate_surface_at_parameter(handle, s, 1.0 - s);
+        EXPECT_NEAR(p.z, 1.0 + 0.5 * p.x, 1e-9);
+    }
+    double points[300], normals[300];
+    int types[100], count = 0;
+    ASSERT_EQ(get_captured_rbf_constraints(points, normals, types, 100, &count), 0);
+    EXPECT_EQ(count, 45); // 15 positions on each of the three curves
+    EXPECT_EQ(types[0], 0);
+
+    NSidedQualityMetrics measured{};
+    char report[256] = {};
+    ASSERT_EQ(analyze_nsided_surface_quality_rbf(handle, &measured, report, sizeof report), 0);
+    EXPECT_DOUBLE_EQ(measured.max_deviation, metrics.max_deviation);
+    EXPECT_DOUBLE_EQ(measured.condition_number, -1.0);
+    EXPECT_NE(std::string(report).find("Quality Rating: Excellent"), std::string::npos);
+
+    // Once the surface is gone its handle names no patch.
+    delete_surface(handle);
+    EXPECT_EQ(analyze_nsided_surface_quality_rbf(handle, &measured, nullptr, 0), -5);
+}
+
+TEST_F(NSidedRbfApi, FailuresCarryTheFamilysText)
+{
+    const auto curves = triangle();
+    int handle = -1;
+    char error[64] = {};
+    EXPECT_EQ(create({curves[0], curves[1]}, nullptr, nullptr, &handle, nullptr, error, sizeof error), -5);
+    EXPECT_STREQ(error, "Invalid input parameters");
+    EXPECT_EQ(nsidedError(), "Invalid input parameters");
+    EXPECT_EQ(create({curves[0], 29999, curves[2]}, nullptr, nullptr, &handle), -1);
+    EXPECT_EQ(nsidedError(), "Invalid curve handle at index 1");
+    EXPECT_EQ(create(triangle(false, 0.5), nullptr, nullptr, &handle), -2);
+    EXPECT_EQ(nsidedError().rfind("Boundary validation failed: Boundary gap (0.500000) exceeds tolerance (0.010000)", 0),
+              0u);
+    char shortBuffer[5];
+    EXPECT_EQ(get_last_nsided_error(shortBuffer, sizeof shortBuffer), static_cast<int>(nsidedError().size()));
+    EXPECT_STREQ(shortBuffer, "Boun");
+    EXPECT_EQ(get_surfaces_count(), 0);
+}
+
+TEST_F(NSidedRbfApi, BadInputIsRefusedAndNothingStored)
+{
+    const auto curves = triangle();
+    int handle = -1;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    double vertices[30];
+    int faces[40], vertexCount = 0, faceCount = 0, u = 0, v = 0;
+    NSidedValidationResult result{};
+    double sorted[3];
+    int success = 0;
+    const std::vector<BadInputCase> table = {
+        {"null curves", [&] { return create_nsided_patch_rbf(nullptr, 3, nullptr, nullptr, nullptr, 8, 8, 0.5, 50, 1e-6, 0, 0.001, 0.5, 0.1, 0.01, &handle, nullptr, nullptr, 0); }, -5, false},
+        {"null handle out", [&] { return create(curves, nullptr, nullptr, nullptr); }, -5, false},
+        {"NaN tolerance", [&] { return create_nsided_patch_rbf(curves.data(), 3, nullptr, nullptr, nullptr, 8, 8, 0.5, 50, 1e-6, 0, nan, 0.5, 0.1, 0.01, &handle, nullptr, nullptr, 0); }, -5, false},
+        {"NaN handle", [&] { const double h[] = {curves[0], nan, curves[2]}; return create_nsided_patch_rbf(h, 3, nullptr, nullptr, nullptr, 8, 8, 0.5, 50, 1e-6, 0, 0.001, 0.5, 0.1, 0.01, &handle, nullptr, nullptr, 0); }, -1, false},
+        {"blend out of range", [&] { return create_nsided_patch_rbf(curves.data(), 3, nullptr, nullptr, nullptr, 8, 8, 2.0, 50, 1e-6, 0, 0.001, 0.5, 0.1, 0.01, &handle, nullptr, nullptr, 0); }, -5, false},
+        {"validation without result", [&] { return validate_nsided_boundary_rbf(curves.data(), 3, nullptr, 0.01, nullptr, nullptr, nullptr, nullptr, 0); }, -5, false},
+        {"validation unknown curve", [&] { const double h[] = {curves[0], curves[1], 29999}; return validate_nsided_boundary_rbf(h, 3, nullptr, 0.01, &result, nullptr, nullptr, nullptr, 0); }, -1, false},
+        {"sort two curves", [&] { return auto_sort_boundary_curves_rbf(curves.data(), 2, sorted, nullptr, &success); }, -5, false},
+        {"sort unknown curve", [&] { const double h[] = {curves[0], 29999, curves[2]}; return auto_sort_boundary_curves_rbf(h, 3, sorted, nullptr, &success); }, -1, false},
+        {"spans null out", [&] { return calculate_optimal_spans_rbf(curves.data(), 3, 0.001, nullptr, &v); }, -5, false},
+        {"spans zero tolerance", [&] { return calculate_optimal_spans_rbf(curves.data(), 3, 0.0, &u, &v); }, -5, false},
+        {"quality null metrics", [&] { return analyze_nsided_surface_quality_rbf(40000, nullptr, nullptr, 0); }, -5, false},
+        {"quality unknown handle", [&] { NSidedQualityMetrics m; return analyze_nsided_surface_quality_rbf(12345, &m, nullptr, 0); }, -5, false},
+        {"preview small capacity", [&] { return generate_nsided_preview_rbf(curves.data(), 3, nullptr, 8, 8, 0.5, 1, vertices, faces, &vertexCount, &faceCount, 0, 40); }, -5, false},
+        {"gaps null", [&] { return analyze_boundary_gaps_rbf(curves.data(), 3, nullptr, nullptr); }, -5, false},
+        {"endpoint unknown", [&] { double x, y, z; return get_curve_endpoint_rbf(29999, 1, &x, &y, &z); }, -1, false},
+        {"cos two curves", [&] { int h[] = {static_cast<int>(curves[0]), static_cast<int>(curves[1])}; return create_rbf_nsided_patch_with_cos(h, 2, nullptr, 0, 0.01, 1, 0.5); }, -2},
+        {"cos null array", [&] { return create_rbf_nsided_patch_with_cos(nullptr, 3, nullptr, 0, 0.01, 1, 0.5); }, -1},
+        {"cos negative count", [&] { return create_rbf_nsided_patch_with_cos(nullptr, -1, nullptr, 4, 0.01, 1, 0.5); }, -1},
+        {"cos unknown curve", [&] { int h[] = {static_cast<int>(curves[0]), static_cast<int>(curves[1])}; int c[] = {29999}; return create_rbf_nsided_patch_with_cos(h, 2, c, 1, 0.01, 1, 0.5); }, -3},
+        {"cos NaN tolerance", [&] { int h[] = {static_cast<int>(curves[0]), static_cast<int>(curves[1]), static_cast<int>(curves[2])}; return create_rbf_nsided_patch_with_cos(h, 3, nullptr, 0, nan, 1, 0.5); }, -1},
+        {"cos open loop", [&] { auto open = triangle(false, 0.5); int h[] = {static_cast<int>(open[0]), static_cast<int>(open[1]), static_cast<int>(open[2])}; return create_rbf_nsided_patch_with_cos(h, 3, nullptr, 0, 0.01, 1, 0.5); }, -8},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        const int surfaces = get_surfaces_count();
+                EXPECT_EQ(row.call(), row.expected);
+        EXPECT_EQ(get_surfaces_count(), surfaces);
+    }
+}
+
+TEST_F(NSidedRbfApi, ValidationReportsGapsAndReleasesItsArray)
+{
+    const auto curves = triangle(false, 0.02);
+    NSidedValidationResult result{};
+    double gaps[3], midpoints[9];
+    char issues[256] = {};
+    EXPECT_EQ(validate_nsided_boundary_rbf(curves.data(), 3, nullptr, 0.01, &result, gaps, midpoints, issues,
+                                           sizeof issues),
+              -2);
+    EXPECT_EQ(result.is_valid, 0);
+    EXPECT_NEAR(result.max_gap, 0.02, 1e-12);
+    EXPECT_NEAR(gaps[1], 0.02, 1e-12);
+    EXPECT_NEAR(midpoints[4], 3.01, 1e-12);
+    EXPECT_STREQ(issues, "Boundary is not closed (max gap: 0.020000); Technical error: Boundary gap (0.020000) "
+                         "exceeds tolerance (0.010000)");
+    EXPECT_EQ(result.invalid_curve_indices, nullptr);
+    free_nsided_validation_results(&result);
+    free_nsided_validation_results(&result);
+
+    EXPECT_EQ(validate_nsided_boundary_rbf(curves.data(), 3, nullptr, 0.05, &result, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(result.is_valid, 1);
+    double junctionGaps[3];
+    ASSERT_EQ(analyze_boundary_gaps_rbf(curves.data(), 3, junctionGaps, nullptr), 0);
+    EXPECT_NEAR(junctionGaps[0], 0.0, 1e-15);
+    EXPECT_NEAR(junctionGaps[1], 0.02, 1e-12);
+}
+
+TEST_F(NSidedRbfApi, InvalidCurvesAreListedInAnArrayTheCallerReleases)
+{
+    auto curves = triangle();
+    // A curve on a surface without its parts: registered, but not a valid curve.
+    curves[1] = orn_internal::storeCurve(std::make_shared<orn::geometry::CurveOnSurface>(nullptr, -1, nullptr));
+    NSidedValidationResult result{};
+    char issues[128] = {};
+    EXPECT_EQ(validate_nsided_boundary_rbf(curves.data(), 3, nullptr, 0.01, &result, nullptr, nullptr, issues,
+                                           sizeof issues),
+              -2);
+    ASSERT_EQ(result.invalid_curve_count, 1);
+    ASSERT_NE(result.invalid_curve_indices, nullptr);
+    EXPECT_EQ(result.invalid_curve_indices[0], 1);
+    EXPECT_NE(std::string(issues).find("Problematic curves at indices: 1"), std::string::npos);
+    free_nsided_validation_results(&result);
+    EXPECT_EQ(result.invalid_curve_indices, nullptr);
+    EXPECT_EQ(result.invalid_curve_count, 0);
+    free_nsided_validation_results(&result);
+}
+
+TEST_F(NSidedRbfApi, SortingSpansPreviewAndEnds)
+{
+    const auto curves = triangle(true);
+    double sorted[3];
+    int directions[3], success = 0;
+    const double shuffled[] = {curves[2], curves[0], curves[1]};
+    ASSERT_EQ(auto_sort_boundary_curves_rbf(shuffled, 3, sorted, directions, &success), 0);
+    EXPECT_EQ(success, 1);
+    // From the apex end of the first pick the chain runs back down the other two sides.
+    EXPECT_EQ(std::vector<double>(sorted, sorted + 3), (std::vector<double>{curves[2], curves[1], curves[0]}));
+    EXPECT_EQ(std::vector<int>(directions, directions + 3), (std::vector<int>{1, 0, 0}));
+
+    int u = 0, v = 0;
+    ASSERT_EQ(calculate_optimal_spans_rbf(curves.data(), 3, 0.0001, &u, &v), 0);
+    EXPECT_EQ(u, 10);
+
+    std::vector<double> vertices(3 * 400);
+    std::vector<int> faces(4 * 361);
+    int vertexCount = 0, faceCount = 0;
+    const int g0[] = {0, 0, 0};
+    const double loop[] = {curves[0], curves[1], curves[2]};
+    // The preview takes every curve along the loop: the reversed third curve leaves a gap it ignores.
+    ASSERT_EQ(generate_nsided_preview_rbf(loop, 3, g0, 8, 8, 0.5, 1, vertices.data(), faces.data(), &vertexCount,
+                                          &faceCount, static_cast<int>(vertices.size()),
+                                          static_cast<int>(faces.size())),
+              0);
+    EXPECT_EQ(vertexCount, 400);
+    EXPECT_EQ(faceCount, 361);
+    EXPECT_NEAR(vertices[3 * 57 + 2], 1.0 + 0.5 * vertices[3 * 57], 1e-9);
+    EXPECT_EQ(faces[4], 1);
+
+    double x, y, z;
+    ASSERT_EQ(get_curve_endpoint_rbf(static_cast<int>(curves[1]), 0, &x, &y, &z), 0);
+    EXPECT_DOUBLE_EQ(y, 3.0);
+    ASSERT_EQ(get_curve_endpoint_rbf(static_cast<int>(curves[1]), 1, &x, &y, &z), 0);
+    EXPECT_DOUBLE_EQ(x, 4.0);
+}
+
+TEST_F(NSidedRbfApi, TheDialogsEntryCombinesPlainCurvesAndCurvesOnSurfaces)
+{
+    const auto curves = triangle();
+    int handles[] = {static_cast<int>(curves[0]), static_cast<int>(curves[1]), static_cast<int>(curves[2])};
+    const int surface = create_rbf_nsided_patch_with_cos(handles, 3, nullptr, 0, 0.01, 1, 0.5);
+    ASSERT_GT(surface, 0) << nsidedError();
+    const HostPoint3D p = evaluate_surface_at_parameter(surface, 0.4, 0.7);
+    EXPECT_NEAR(p.z, 1.0 + 0.5 * p.x, 1e-9);
+}
+
+} // namespace
