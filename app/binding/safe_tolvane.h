@@ -250,10 +250,10 @@ public:
         const std::optional<std::vector<double>>& u_parameters = std::nullopt,
         const std::optional<std::vector<double>>& v_parameters = std::nullopt, int continuity_level = 1,
         double cos_blend_factor = 0.5);
-    // cos_boundaries: the dialog's boundary records; their "curve_handle" is read.
+    // cos_boundaries: the dialog's boundary records; their "curve_handle" is read. The kernel
+    // always follows the surfaces' own derivatives along curves on surfaces.
     int create_rbf_nsided_patch_with_cos(const std::vector<int>& traditional_curves, const Json& cos_boundaries,
-                                         double tolerance, int continuity_type, double stiffness,
-                                         bool use_surface_derivatives = true);
+                                         double tolerance, int continuity_type, double stiffness);
     std::optional<HoleAnalysis> analyze_nsided_hole_geometry(const std::vector<int>& boundary_curve_handles);
     // Without the kernel only the number of sides can be judged: no quality, not validated.
     std::optional<HoleAnalysis> _fallback_analyze_hole(const std::vector<int>& boundary_curve_handles);

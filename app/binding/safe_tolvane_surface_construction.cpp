@@ -791,7 +791,7 @@ std::optional<int> SafeTolvane::create_cos_enhanced_gordon_surface(
 
 int SafeTolvane::create_rbf_nsided_patch_with_cos(const std::vector<int>& traditional_curves,
                                                   const Json& cos_boundaries, double tolerance, int continuity_type,
-                                                  double stiffness, bool use_surface_derivatives)
+                                                  double stiffness)
 {
     const KernelApi* api = api_with({"create_rbf_nsided_patch_with_cos"});
     if (api == nullptr) {
@@ -816,11 +816,10 @@ int SafeTolvane::create_rbf_nsided_patch_with_cos(const std::vector<int>& tradit
             debug_print("geometry", joined("   COS boundaries: ", cos_curves.size(), " boundaries"));
             debug_print("kernel", joined("   COS curve handles: ", list_text(cos_curves)));
             debug_print("ui", joined("   Continuity: G", continuity_type));
-            debug_print("surface", joined("   Surface derivatives: ", use_surface_derivatives));
             const int result = api->create_rbf_nsided_patch_with_cos(
                 traditional.empty() ? nullptr : traditional.data(), int(traditional.size()),
                 cos_curves.empty() ? nullptr : cos_curves.data(), int(cos_curves.size()), tolerance, continuity_type,
-                stiffness, use_surface_derivatives ? 1 : 0);
+                stiffness);
             if (result > 0) {
                 debug_success("kernel", joined("COS-enhanced RBF surface created with handle: ", result));
                 return result;
