@@ -77,4 +77,67 @@ TOLVANE_API int assess_intersection_curve_quality(int curve_handle, int* within_
 TOLVANE_API int configure_intersection_computation(int option_a, int option_b, int option_c, int option_d);
 TOLVANE_API int get_intersection_debug_info(char* buffer, int buffer_size);
 
+/* --- Trimmed surfaces ------------------------------------------------------------------------ */
+/* A trimmed surface shows the part of a stored base surface that its trim loops leave visible,   */
+/* in the base surface's parameter plane, and holds the base surface (deleting the base handle    */
+/* keeps it alive). Options cross by pointer (32 bytes); a null pointer gives the defaults        */
+/* 1e-6, 0.001, 1, 1, 1, 0. position_tolerance is the distance within which a parameter point lies */
+/* on a loop.                                                                                      */
+/* create_rectangular_trimmed_surface: the window [u_min, u_max] x [v_min, v_max]; a direction    */
+/* whose flag is 0 keeps the base's full range. Returns the new handle; -1 unknown base, -2 / -3   */
+/* empty u / v window, -12 a window outside the base domain.                                       */
+/* create_trimmed_surface_with_circular_hole: the whole base domain less a disc of the parameter   */
+/* plane. -1 unknown base, -2 radius not > 0 or a centre that is not finite, -3 a disc that does   */
+/* not lie inside the domain.                                                                      */
+/* Queries (-2 for the point queries, -1 for the others: not a trimmed surface):                   */
+/* classify_point_in_trimmed_surface writes 0 outside, 1 inside, 2 on a loop (tolerance unused:    */
+/* the surface's own applies); get_trimmed_surface_info the visible area of the parameter plane   */
+/* (integrated over the region's triangulation, loops followed to 1e-7 of the domain diagonal)     */
+/* and loop counts (outer: flagged counter-clockwise); tessellate_trimmed_surface_visible_region   */
+/* one triangulation of the visible region: vertices (x, y, z) and index triples into them, with    */
+/* every loop edge an edge of the mesh. -1 null buffers, -3 a resolution below 2, -6 buffers too    */
+/* small (num_vertices and num_indices then hold the counts needed and nothing is written), -7     */
+/* loops that cross each other. validate_trimmed_surface returns the number of errors and copies  */
+/* them as "Error 1: ..." lines. get_trimmed_surface_base_surface: -1 null out-pointer, -2 unknown */
+/* handle, -8 not a trimmed surface, -5 the base surface is no longer stored.                      */
+
+#ifdef __cplusplus
+namespace torvex {
+#endif
+typedef struct TrimmedSurfaceOptions {
+    double position_tolerance;
+    double angular_tolerance;
+    int auto_heal_gaps;
+    int generate_3d_curves;
+    int validate_topology;
+    int orientation_convention;
+} TrimmedSurfaceOptions;
+#ifdef __cplusplus
+} /* namespace torvex */
+#define TOLVANE_TRIMMED_SURFACE_OPTIONS torvex::TrimmedSurfaceOptions
+#else
+#define TOLVANE_TRIMMED_SURFACE_OPTIONS TrimmedSurfaceOptions
+#endif
+
+TOLVANE_API int create_rectangular_trimmed_surface(int base_surface_handle, double u_min, double u_max, double v_min,
+                                                   double v_max, int trim_u, int trim_v,
+                                                   const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
+TOLVANE_API int create_trimmed_surface_with_circular_hole(int base_surface_handle, double hole_center_u,
+                                                          double hole_center_v, double hole_radius,
+                                                          const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
+TOLVANE_API int classify_point_in_trimmed_surface(int trimmed_surface_handle, double u, double v, double tolerance,
+                                                  int* classification_result);
+TOLVANE_API int is_point_visible_in_trimmed_surface(int trimmed_surface_handle, double u, double v, int* is_visible);
+TOLVANE_API int get_trimmed_surface_info(int trimmed_surface_handle, double* area, int* num_loops,
+                                         int* num_outer_loops, int* num_inner_loops, int* is_valid);
+TOLVANE_API int get_trimmed_surface_parameter_domain(int trimmed_surface_handle, double* u_min, double* u_max,
+                                                     double* v_min, double* v_max);
+TOLVANE_API int tessellate_trimmed_surface_visible_region(int trimmed_surface_handle, int u_resolution,
+                                                          int v_resolution, double* vertices, int* indices,
+                                                          int max_vertices, int max_indices, int* num_vertices,
+                                                          int* num_indices);
+TOLVANE_API int validate_trimmed_surface(int trimmed_surface_handle, char* error_message, int buffer_size,
+                                         int* num_errors);
+TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int* base_surface_handle_out);
+
 #endif /* TOLVANE_TRIMMING_H */

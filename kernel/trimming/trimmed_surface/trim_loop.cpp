@@ -14,7 +14,6 @@ using foundation::Point3D;
 namespace {
 
 constexpr int kLengthChords = 100;
-constexpr int kIntersectionSamples = 20;
 
 double parameterAt(const CurveOnSurface& curve, int step, int steps)
 {
@@ -42,7 +41,42 @@ double signedDoubleArea(const std::vector<Point2D>& points)
     return sum;
 }
 
+double pointSegmentDistance(const Point2D& p, const Point2D& a, const Point2D& b)
+{
+    const Eigen::Vector2d d = b - a;
+    const double length2 = d.squaredNorm();
+    const double s = length2 > 0.0 ? std::clamp((p - a).dot(d) / length2, 0.0, 1.0) : 0.0;
+    return p.distanceTo(a + s * d);
+}
+
+double cross(const Point2D& o, const Point2D& a, const Point2D& b)
+{
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+}
+
+bool segmentsWithin(const Point2D& a, const Point2D& b, const Point2D& c, const Point2D& d, double tol)
+{
+    if (cross(a, b, c) * cross(a, b, d) < 0.0 && cross(c, d, a) * cross(c, d, b) < 0.0)
+        return true;
+    return std::min({pointSegmentDistance(a, c, d), pointSegmentDistance(b, c, d), pointSegmentDistance(c, a, b),
+                     pointSegmentDistance(d, a, b)}) <= tol;
+}
+
 } // namespace
+
+// The polygon itself, or the curves' domain images at 100 steps each.
+std::vector<Point2D> TrimLoop::parameterPolygon(const TrimLoop& loop)
+{
+    if (loop.curves.empty())
+        return loop.points;
+    std::vector<Point2D> polygon;
+    for (const auto& curve : loop.curves)
+        if (curve != nullptr && curve->getDomainCurve() != nullptr) {
+            auto samples = uvSamples(*curve, kLengthChords + 1);
+            polygon.insert(polygon.end(), samples.begin(), samples.end());
+        }
+    return polygon;
+}
 
 bool TrimLoop::validate() const
 {
@@ -103,10 +137,9 @@ BoundingBox TrimLoop::getParameterBounds() const
     BoundingBox box;
     for (const Point2D& p : points)
         box.addPoint(Point3D(p.x(), p.y(), 0.0));
-    for (const auto& curve : curves)
-        if (curve != nullptr && curve->getDomainCurve() != nullptr)
-            for (const Point2D& p : uvSamples(*curve, kLengthChords + 1))
-                box.addPoint(Point3D(p.x(), p.y(), 0.0));
+    if (!curves.empty())
+        for (const Point2D& p : parameterPolygon(*this))
+            box.addPoint(Point3D(p.x(), p.y(), 0.0));
     return box;
 }
 
@@ -125,21 +158,19 @@ void TrimLoop::updateBoundsCache()
 
 bool TrimLoop::intersectsWithLoop(const TrimLoop& other, double tol) const
 {
-    if (!getBoundingBox().intersects(other.getBoundingBox(), foundation::ToleranceContext()))
+    const BoundingBox mine = getParameterBounds();
+    const BoundingBox theirs = other.getParameterBounds();
+    if (mine.isEmpty() || theirs.isEmpty())
         return false;
-    for (const auto& a : curves) {
-        if (a == nullptr)
-            continue;
-        const auto samplesA = uvSamples(*a, kIntersectionSamples);
-        for (const auto& b : other.curves) {
-            if (b == nullptr)
-                continue;
-            for (const Point2D& q : uvSamples(*b, kIntersectionSamples))
-                for (const Point2D& p : samplesA)
-                    if (p.distanceTo(q) <= tol)
-                        return true;
-        }
-    }
+    for (int axis = 0; axis < 2; ++axis)
+        if (mine.minPoint()[axis] > theirs.maxPoint()[axis] + tol || theirs.minPoint()[axis] > mine.maxPoint()[axis] + tol)
+            return false;
+    const auto a = parameterPolygon(*this);
+    const auto b = other.parameterPolygon(other);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < b.size(); ++j)
+            if (segmentsWithin(a[i], a[(i + 1) % a.size()], b[j], b[(j + 1) % b.size()], tol))
+                return true;
     return false;
 }
 

@@ -70,9 +70,11 @@ struct TrimLoop {
     // The loop's extent in the parameter plane, as (u, v, 0): its points and 100 samples of each
     // curve's domain curve. Parameter points are tested against this box, never the model one.
     BoundingBox getParameterBounds() const;
+    // The points, or for a loop with curves their domain images at 100 steps each, in order.
+    static std::vector<Point2D> parameterPolygon(const TrimLoop& loop);
     const BoundingBox& getCachedBounds();
     void updateBoundsCache();
-    // Some pair of 20 × 20 samples of the two loops' curves lies within tolerance in (u, v).
+    // The loops' parameter polygons (parameterPolygon) come within tolerance of each other.
     bool intersectsWithLoop(const TrimLoop& other, double tolerance) const;
     bool containsLoop(const TrimLoop& other, double tolerance) const;
     // Angle-sum winding number on `points`; independent of the orientation.
