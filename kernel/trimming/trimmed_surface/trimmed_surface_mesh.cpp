@@ -112,10 +112,22 @@ VisibleRegionMesh triangulateOutlines(const std::vector<RegionOutline>& outlines
         mesh.error = cdt.error;
         return mesh;
     }
+    std::vector<std::array<int, 3>> kept;
+    for (const auto& t : cdt.triangles)
+        if (inMaterial(outlines, centroid(points, t)))
+            kept.push_back(t);
+    mesh = compactMesh(points, kept);
+    mesh.success = true;
+    return mesh;
+}
+
+} // namespace
+
+VisibleRegionMesh compactMesh(const std::vector<Point2D>& points, const std::vector<std::array<int, 3>>& triangles)
+{
+    VisibleRegionMesh mesh;
     std::vector<int> remap(points.size(), -1);
-    for (const auto& t : cdt.triangles) {
-        if (!inMaterial(outlines, centroid(points, t)))
-            continue;
+    for (const auto& t : triangles) {
         std::array<int, 3> kept{};
         for (int k = 0; k < 3; ++k) {
             if (remap[t[k]] < 0) {
@@ -129,8 +141,6 @@ VisibleRegionMesh triangulateOutlines(const std::vector<RegionOutline>& outlines
     mesh.success = true;
     return mesh;
 }
-
-} // namespace
 
 std::vector<RegionOutline> regionOutlines(const TrimmedSurface& surface, double chordTolerance)
 {

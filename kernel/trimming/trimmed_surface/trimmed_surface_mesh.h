@@ -36,6 +36,10 @@ struct VisibleRegionMesh {
     std::string error;
 };
 
+// The given triangles over a vertex list holding only the points they use, in order of first use.
+VisibleRegionMesh compactMesh(const std::vector<foundation::Point2D>& points,
+                              const std::vector<std::array<int, 3>>& triangles);
+
 // The region over a uResolution × vResolution grid of the parameter domain (both at least 2):
 // loop polygons refined to the grid spacing, and the grid points clear of the loops.
 VisibleRegionMesh triangulateVisibleRegion(const TrimmedSurface& surface, int uResolution, int vResolution);
