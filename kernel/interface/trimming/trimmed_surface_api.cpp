@@ -5,6 +5,8 @@
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 #include "interface/trimming/trimmed_surface_display.h"
+#include "curves/curve_on_surface.h"
+#include "trimming/projection/projection_engine.h"
 #include "trimming/trimmed_surface/trimmed_surface_factory.h"
 #include "trimming/trimmed_surface/trimmed_surface_mesh.h"
 
@@ -53,6 +55,77 @@ int codeOf(trimmed::PointClassification c)
         return 2;
     }
     return 3;
+}
+
+// Largest model-space distance between a projected trim curve and its fit, as a fraction of the
+// base surface's size.
+constexpr double kTrimFitFraction = 1e-6;
+
+// A loop under construction from projected curves, with the reason it could not be made.
+struct LoopBuild {
+    trimmed::TrimLoop loop;
+    std::string error;
+};
+
+// One stored curve as a curve on the base surface, projected along the surface normal.
+std::shared_ptr<orn::geometry::CurveOnSurface> projectTrimCurve(int curveHandle, int baseHandle, double tolerance,
+                                                                std::string& error)
+{
+    const auto found = g_curves.find(curveHandle);
+    if (found == g_curves.end()) {
+        error = "Invalid curve handle: " + std::to_string(curveHandle);
+        return nullptr;
+    }
+    orn::projection::UnifiedProjectionParams params;
+    params.projection_type = orn::projection::ProjectionType::SURFACE_NORMAL;
+    params.tolerance = tolerance;
+    const orn::projection::UnifiedProjectionEngine::Target target{g_surfaces.at(baseHandle), baseHandle};
+    const auto result = orn::projection::UnifiedProjectionEngine::project_single_curve(*found->second, target, params);
+    if (!result.success || result.curves_on_surface.size() != 1) {
+        error = "Curve " + std::to_string(curveHandle) + " does not project onto the surface whole" +
+                (result.error_message.empty() ? "" : ": " + result.error_message);
+        return nullptr;
+    }
+    return result.curves_on_surface.front();
+}
+
+// The curves chained end to start (a curve running the other way is reversed) into one closed loop.
+LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle,
+                    const trimmed::TrimmedSurfaceOptions& options, double fitTolerance)
+{
+    LoopBuild build;
+    build.loop.isClosed = true;
+    build.loop.tolerance = options.positionTolerance;
+    const double gapAllowed = std::max(10.0 * options.positionTolerance, 10.0 * fitTolerance);
+    const auto startOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().start); };
+    const auto endOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().end); };
+    for (int handle : handles) {
+        auto piece = projectTrimCurve(handle, baseHandle, fitTolerance, build.error);
+        if (piece == nullptr)
+            return build;
+        if (!build.loop.curves.empty()) {
+            const auto chainEnd = endOf(*build.loop.curves.back());
+            if (chainEnd.distanceTo(endOf(*piece)) < chainEnd.distanceTo(startOf(*piece)))
+                piece = std::dynamic_pointer_cast<orn::geometry::CurveOnSurface>(
+                    std::shared_ptr<orn::geometry::Curve>(piece->reverse()));
+            if (piece == nullptr || chainEnd.distanceTo(startOf(*piece)) > gapAllowed) {
+                build.error = "Curve " + std::to_string(handle) + " does not continue the loop";
+                return build;
+            }
+        }
+        const double chord = std::min(options.positionTolerance * 0.1, 1e-4);
+        for (const auto& p : piece->getDomainCurve()->adaptiveTessellate(chord))
+            if (build.loop.points.empty() || build.loop.points.back().distanceTo(p) > 1e-12)
+                build.loop.points.push_back(p);
+        build.loop.curves.push_back(piece);
+    }
+    if (endOf(*build.loop.curves.back()).distanceTo(startOf(*build.loop.curves.front())) > gapAllowed) {
+        build.error = "The loop of curves starting with " + std::to_string(handles.front()) + " does not close";
+        return build;
+    }
+    if (build.loop.points.size() > 1 && build.loop.points.back().distanceTo(build.loop.points.front()) <= 1e-12)
+        build.loop.points.pop_back();
+    return build;
 }
 
 } // namespace
@@ -114,6 +187,59 @@ TOLVANE_API int create_rectangular_trimmed_surface(int base_surface_handle, doub
         } catch (const std::exception& error) {
             return fail(-12, std::string("Exception in TrimmedSurfaceFactory::createRectangular: ") + error.what());
         }
+        return orn_internal::storeSurface(surface);
+    });
+}
+
+TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_outer_curves, int* outer_curve_handles,
+                                            int num_inner_loops, int* inner_loop_sizes, int* inner_curve_handles,
+                                            const torvex::TrimmedSurfaceOptions* options)
+{
+    return runGuarded("Exception in create_wire_trimmed_surface", -5, [&] {
+        auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
+        if (base == nullptr)
+            return fail(-1, "Invalid base surface handle");
+        if (num_outer_curves < 0 || (num_outer_curves > 0 && outer_curve_handles == nullptr))
+            return fail(-2, "outer_curve_handles cannot be NULL when num_outer_curves > 0");
+        if (num_inner_loops < 0 || (num_inner_loops > 0 && (inner_loop_sizes == nullptr || inner_curve_handles == nullptr)))
+            return fail(-3, "inner_loop_sizes and inner_curve_handles cannot be NULL when num_inner_loops > 0");
+        for (int k = 0; k < num_inner_loops; ++k)
+            if (inner_loop_sizes[k] < 1)
+                return fail(-3, "Inner loop " + std::to_string(k) + " has size " + std::to_string(inner_loop_sizes[k]) +
+                                    "; every inner loop needs at least one curve");
+        if (!usableOptions(options))
+            return fail(-3, "position_tolerance must be positive and finite");
+        const trimmed::TrimmedSurfaceOptions converted = convertOptions(options);
+        const auto box = base->getBoundingBox();
+        const double size = box.isEmpty() ? 1.0 : std::max(1.0, box.diagonal().magnitude());
+        const double fitTolerance = std::max(converted.positionTolerance, kTrimFitFraction * size);
+
+        auto surface = std::make_shared<trimmed::WireTrimmedSurface>(base, converted, base_surface_handle);
+        if (num_outer_curves > 0) {
+            LoopBuild outer = chainLoop({outer_curve_handles, outer_curve_handles + num_outer_curves},
+                                        base_surface_handle, converted, fitTolerance);
+            if (!outer.error.empty())
+                return fail(-4, outer.error);
+            outer.loop.name = "outer_boundary";
+            surface->addOuterLoop(outer.loop);
+        } else if (num_inner_loops > 0) {
+            const ParameterDomain d = base->getParameterDomain();
+            trimmed::TrimLoop domain = surface->createRectangularLoop(d.uMin, d.uMax, d.vMin, d.vMax);
+            domain.name = "outer_boundary";
+            surface->addOuterLoop(domain);
+        }
+        const int* next = inner_curve_handles;
+        for (int k = 0; k < num_inner_loops; ++k) {
+            LoopBuild inner = chainLoop({next, next + inner_loop_sizes[k]}, base_surface_handle, converted, fitTolerance);
+            next += inner_loop_sizes[k];
+            if (!inner.error.empty())
+                return fail(-4, inner.error);
+            inner.loop.loopType = trimmed::TrimLoopType::INNER_HOLE;
+            inner.loop.name = "hole_" + std::to_string(k);
+            surface->addInnerLoop(inner.loop);
+        }
+        if (surface->hasIntersectingLoops())
+            return fail(-4, "The trim loops cross or touch each other");
         return orn_internal::storeSurface(surface);
     });
 }
