@@ -243,7 +243,8 @@ TOLVANE_API int project_point_to_surface_unified(double x, double y, double z, i
         const auto guess = projection::ProjectionSolvers::find_initial_uv_guess(p, surface);
         double u = 0.0;
         double v = 0.0;
-        if (params->projection_type == projection::ProjectionType::CLOSEST_POINT) {
+        if (params->projection_type == projection::ProjectionType::CLOSEST_POINT ||
+            params->projection_type == projection::ProjectionType::SURFACE_NORMAL) {
             const auto solve = projection::ProjectionSolvers::newton_raphson_surface_projection(p, surface, guess.first,
                                                                                                 guess.second, *params);
             if (!solve.converged)

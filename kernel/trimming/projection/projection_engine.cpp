@@ -36,6 +36,13 @@ double unwrap(double value, double reference, double period)
     return value - period * std::round((value - reference) / period);
 }
 
+// Closest point and surface normal solve the same equations: the offset from the surface point is
+// along the normal there. Starting from the previous hit keeps the normal foot local.
+bool followsNormal(ProjectionType type)
+{
+    return type == ProjectionType::CLOSEST_POINT || type == ProjectionType::SURFACE_NORMAL;
+}
+
 // One point onto the surface from a starting guess; invalid when the solve fails or misses.
 SamplePoint projectPoint(double t, const Point3D& p, const Surface& surface, const UnifiedProjectionParams& params,
                          std::pair<double, double> guess)
@@ -43,7 +50,7 @@ SamplePoint projectPoint(double t, const Point3D& p, const Surface& surface, con
     SamplePoint sample;
     sample.parameter = t;
     sample.curve_point = p;
-    if (params.projection_type == ProjectionType::CLOSEST_POINT) {
+    if (followsNormal(params.projection_type)) {
         const SurfacePointSolve solve =
             ProjectionSolvers::newton_raphson_surface_projection(p, surface, guess.first, guess.second, params);
         sample.uvs = {solve.u, solve.v, 0.0, solve.converged};

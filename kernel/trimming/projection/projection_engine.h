@@ -5,6 +5,8 @@
 // Where the projection leaves the surface the result is split into one curve per stretch. The
 // fits interpolate the hits and are checked between the samples against fresh projections; the
 // samples are doubled until the deviation is within the tolerance, else the pair fails.
+// Closest point and surface normal both find the foot of the perpendicular from each sample (the
+// offset is normal to the surface); view and custom vector follow the given direction.
 
 #include "trimming/projection/projection_records.h"
 

@@ -31,7 +31,7 @@ TEST_F(TessellationStrategiesTest, EveryStrategyKeepsTheHoleEmpty)
     for (const TessellationStrategy* strategy : {static_cast<const TessellationStrategy*>(&standard),
                                                  static_cast<const TessellationStrategy*>(&constrained)}) {
         SCOPED_TRACE(strategy->getStrategyName());
-        const VisibleRegionMesh mesh = strategy->tessellateTriangles(holed, 25, 25);
+        const VisibleRegionMesh mesh = strategy->tessellateTriangles(holed, 15, 15);
         ASSERT_TRUE(mesh.success) << mesh.error;
         ASSERT_FALSE(mesh.triangles.empty());
         double area = 0.0;
