@@ -96,12 +96,7 @@ int tessellateTrimmed(const orn::geometry::trimmed_surface::TrimmedSurface& surf
         return fail(-5, "Insufficient vertex buffer size");
     if (indexCount > static_cast<std::size_t>(indexCapacity))
         return fail(-5, "Insufficient index buffer size");
-    for (std::size_t k = 0; k < mesh.points.size(); ++k) {
-        orn_internal::pointToArray(mesh.points[k], vertices + 3 * k);
-        orn_internal::vectorToArray(mesh.normals[k], normals + 3 * k);
-    }
-    for (std::size_t t = 0; t < mesh.triangles.size(); ++t)
-        std::copy(mesh.triangles[t].begin(), mesh.triangles[t].end(), indices + 3 * t);
+    orn_internal::writeTrimmedMesh(mesh, vertices, normals, indices);
     return static_cast<int>(indexCount);
 }
 

@@ -57,6 +57,25 @@ int codeOf(trimmed::PointClassification c)
     return 3;
 }
 
+// The two point queries: -1 a null answer pointer or a point that is not finite, -2 not a trimmed
+// surface.
+template <typename Answer>
+int pointQuery(const std::string& name, const char* answerName, int handle, double u, double v, int* out,
+               Answer answer)
+{
+    return runGuarded(("Exception in " + name).c_str(), -4, [&] {
+        if (out == nullptr)
+            return fail(-1, std::string(answerName) + " cannot be NULL");
+        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(handle);
+        if (surface == nullptr)
+            return fail(-2, "Invalid trimmed surface handle");
+        if (!std::isfinite(u) || !std::isfinite(v))
+            return fail(-1, "u and v must be finite");
+        *out = answer(*surface, u, v);
+        return 0;
+    });
+}
+
 // Largest model-space distance between a projected trim curve and its fit, as a fraction of the
 // base surface's size.
 constexpr double kTrimFitFraction = 1e-6;
@@ -162,6 +181,17 @@ int trimmedDisplayMesh(const trimmed::TrimmedSurface& surface, int uResolution, 
     }
     mesh.triangles = std::move(region.triangles);
     return 0;
+}
+
+void writeTrimmedMesh(const TrimmedDisplayMesh& mesh, double* vertices, double* normals, int* indices)
+{
+    for (std::size_t k = 0; k < mesh.points.size(); ++k) {
+        pointToArray(mesh.points[k], vertices + 3 * k);
+        if (normals != nullptr)
+            vectorToArray(mesh.normals[k], normals + 3 * k);
+    }
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t)
+        std::copy(mesh.triangles[t].begin(), mesh.triangles[t].end(), indices + 3 * t);
 }
 
 } // namespace orn_internal
@@ -274,32 +304,15 @@ TOLVANE_API int create_trimmed_surface_with_circular_hole(int base_surface_handl
 TOLVANE_API int classify_point_in_trimmed_surface(int trimmed_surface_handle, double u, double v, double,
                                                   int* classification_result)
 {
-    return runGuarded("Exception in classify_point_in_trimmed_surface", -4, [&] {
-        if (classification_result == nullptr)
-            return fail(-1, "classification_result cannot be NULL");
-        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
-        if (surface == nullptr)
-            return fail(-2, "Invalid trimmed surface handle");
-        if (!std::isfinite(u) || !std::isfinite(v))
-            return fail(-1, "u and v must be finite");
-        *classification_result = codeOf(surface->classifyPoint(u, v));
-        return 0;
-    });
+    return pointQuery("classify_point_in_trimmed_surface", "classification_result", trimmed_surface_handle, u, v,
+                      classification_result,
+                      [](const trimmed::TrimmedSurface& s, double pu, double pv) { return codeOf(s.classifyPoint(pu, pv)); });
 }
 
 TOLVANE_API int is_point_visible_in_trimmed_surface(int trimmed_surface_handle, double u, double v, int* is_visible)
 {
-    return runGuarded("Exception in is_point_visible_in_trimmed_surface", -4, [&] {
-        if (is_visible == nullptr)
-            return fail(-1, "is_visible cannot be NULL");
-        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
-        if (surface == nullptr)
-            return fail(-2, "Invalid trimmed surface handle");
-        if (!std::isfinite(u) || !std::isfinite(v))
-            return fail(-1, "u and v must be finite");
-        *is_visible = surface->isPointVisible(u, v) ? 1 : 0;
-        return 0;
-    });
+    return pointQuery("is_point_visible_in_trimmed_surface", "is_visible", trimmed_surface_handle, u, v, is_visible,
+                      [](const trimmed::TrimmedSurface& s, double pu, double pv) { return s.isPointVisible(pu, pv) ? 1 : 0; });
 }
 
 TOLVANE_API int get_trimmed_surface_info(int trimmed_surface_handle, double* area, int* num_loops,
@@ -362,10 +375,7 @@ TOLVANE_API int tessellate_trimmed_surface_visible_region(int trimmed_surface_ha
             return fail(-6, "Insufficient buffer size: the mesh needs " + std::to_string(mesh.points.size()) +
                                 " vertices and " + std::to_string(indexCount) + " indices");
         }
-        for (std::size_t k = 0; k < mesh.points.size(); ++k)
-            orn_internal::pointToArray(mesh.points[k], vertices + 3 * k);
-        for (std::size_t t = 0; t < mesh.triangles.size(); ++t)
-            std::copy(mesh.triangles[t].begin(), mesh.triangles[t].end(), indices + 3 * t);
+        orn_internal::writeTrimmedMesh(mesh, vertices, nullptr, indices);
         *num_vertices = static_cast<int>(mesh.points.size());
         *num_indices = static_cast<int>(indexCount);
         return 0;

@@ -35,4 +35,8 @@ orn::geometry::trimmed_surface::TrimmedSurface* findTrimmedSurface(int handle);
 int trimmedDisplayMesh(const orn::geometry::trimmed_surface::TrimmedSurface& surface, int uResolution,
                        int vResolution, TrimmedDisplayMesh& mesh);
 
+// Copies the mesh into caller arrays that have room for it: x, y, z per vertex, the normals the
+// same way (skipped when null), three indices per triangle.
+void writeTrimmedMesh(const TrimmedDisplayMesh& mesh, double* vertices, double* normals, int* indices);
+
 } // namespace orn_internal
