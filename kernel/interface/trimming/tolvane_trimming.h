@@ -198,4 +198,16 @@ TOLVANE_API int clear_projection_cache(void);
 TOLVANE_API int get_projection_cache_stats(int* cached_curves, int* lookups_answered);
 TOLVANE_API int set_projection_advanced_options(int max_iterations, double convergence_tolerance, int option_flag);
 
+/* --- Snipping -------------------------------------------------------------------------------- */
+/* snip_surface_with_plane cuts a stored surface with the plane through the point with the normal */
+/* into two wire-trimmed surfaces over it: the side the normal points to first, then the other. */
+/* Both outputs are set to -1 first; 1 when both halves are stored, else 0 with the reason in the  */
+/* last error (null outputs, unknown surface, zero or non-finite normal, a plane that leaves one   */
+/* side empty). method 0 makes trimmed halves; method 1 (halves rebuilt as lofts) is refused as not */
+/* supported, any other method as invalid. iso_density is read only by method 1.                  */
+
+TOLVANE_API int snip_surface_with_plane(int surface_handle, double point_x, double point_y, double point_z,
+                                        double normal_x, double normal_y, double normal_z, int method, int iso_density,
+                                        int* out_surface1, int* out_surface2);
+
 #endif /* TOLVANE_TRIMMING_H */
