@@ -36,7 +36,7 @@ TEST_F(SnipApiTest, PlaneHalvesCoverTheSurfaceAndMeetAtTheCut)
         double point[3];
         double normal[3];
         double frontArea;
-    } cuts[] = {{{0.7, 0, 0}, {1, 0, 0}, 1.3}, {{1, 0, 0}, {-1, -1, 0}, 0.5}, {{0, 0.25, 5}, {0, 3, 0.1}, 1.5}};
+    } cuts[] = {{{0.7, 0, 0}, {1, 0, 0}, 1.3}, {{1, 0, 0}, {-1, -1, 0}, 0.5}, {{0, 0.25, 5}, {0, 3, 0.1}, 2.0 * (1.0 - 1.25 / 3.0)}};
     for (const auto& c : cuts) {
         int front = 0;
         int back = 0;
