@@ -41,14 +41,6 @@ double signedDoubleArea(const std::vector<Point2D>& points)
     return sum;
 }
 
-double pointSegmentDistance(const Point2D& p, const Point2D& a, const Point2D& b)
-{
-    const Eigen::Vector2d d = b - a;
-    const double length2 = d.squaredNorm();
-    const double s = length2 > 0.0 ? std::clamp((p - a).dot(d) / length2, 0.0, 1.0) : 0.0;
-    return p.distanceTo(a + s * d);
-}
-
 double cross(const Point2D& o, const Point2D& a, const Point2D& b)
 {
     return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
@@ -63,6 +55,14 @@ bool segmentsWithin(const Point2D& a, const Point2D& b, const Point2D& c, const 
 }
 
 } // namespace
+
+double pointSegmentDistance(const Point2D& p, const Point2D& a, const Point2D& b)
+{
+    const Eigen::Vector2d d = b - a;
+    const double length2 = d.squaredNorm();
+    const double s = length2 > 0.0 ? std::clamp((p - a).dot(d) / length2, 0.0, 1.0) : 0.0;
+    return p.distanceTo(a + s * d);
+}
 
 // The polygon itself, or the curves' domain images at 100 steps each.
 std::vector<Point2D> TrimLoop::parameterPolygon(const TrimLoop& loop)

@@ -46,6 +46,9 @@ struct TrimmedSurfaceOptions {
     OrientationConvention orientationConvention = OrientationConvention::OUTER_CCW_INNER_CW;
 };
 
+// Distance from p to the segment a-b (to a when the segment has no length).
+double pointSegmentDistance(const Point2D& p, const Point2D& a, const Point2D& b);
+
 // One closed loop, held as a chain of curves on the base surface, as a polygon of parameter
 // points, or both. A plain value: copies share the curve objects.
 struct TrimLoop {

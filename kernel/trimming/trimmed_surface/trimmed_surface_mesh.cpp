@@ -60,14 +60,6 @@ bool insidePolygon(const std::vector<Point2D>& polygon, const Point2D& p)
     return inside;
 }
 
-double segmentDistance(const Point2D& a, const Point2D& b, const Point2D& p)
-{
-    const Eigen::Vector2d d = b - a;
-    const double length2 = d.squaredNorm();
-    const double s = length2 > 0.0 ? std::clamp((p - a).dot(d) / length2, 0.0, 1.0) : 0.0;
-    return p.distanceTo(a + s * d);
-}
-
 // Splits every edge longer than spacing into equal pieces.
 std::vector<Point2D> refined(const std::vector<Point2D>& polygon, double spacing)
 {
@@ -203,7 +195,7 @@ VisibleRegionMesh triangulateVisibleRegion(const TrimmedSurface& surface, int uR
             const auto [j0, j1] = cellRange(std::min(a.y(), b.y()), std::max(a.y(), b.y()), d.vMin, dv, vResolution);
             for (int i = i0; i <= i1; ++i)
                 for (int j = j0; j <= j1; ++j)
-                    if (segmentDistance(a, b, Point2D(d.uMin + i * du, d.vMin + j * dv)) < clearance)
+                    if (pointSegmentDistance(Point2D(d.uMin + i * du, d.vMin + j * dv), a, b) < clearance)
                         blocked[static_cast<std::size_t>(i) * vResolution + j] = 1;
         }
     }

@@ -22,16 +22,6 @@ double curveParameter(const CurveOnSurface& curve, int step, int steps)
     return interval.start + step * (interval.end - interval.start) / steps;
 }
 
-bool nearSegment(const Point2D& a, const Point2D& b, const Point2D& p, double tol2)
-{
-    const Eigen::Vector2d d = b - a;
-    const double length2 = d.squaredNorm();
-    if (length2 < tol2)
-        return p.squaredDistanceTo(a) <= tol2;
-    const double s = std::clamp((p - a).dot(d) / length2, 0.0, 1.0);
-    return p.squaredDistanceTo(a + s * d) <= tol2;
-}
-
 } // namespace
 
 WireTrimmedSurface::WireTrimmedSurface(std::shared_ptr<Surface> base)
@@ -170,7 +160,6 @@ double WireTrimmedSurface::computeWindingNumberFromCurves(const TrimLoop& loop, 
 bool WireTrimmedSurface::pointOnLoopBoundary(const TrimLoop& loop, double u, double v, double tol) const
 {
     const Point2D p(u, v);
-    const double tol2 = tol * tol;
     if (!loop.curves.empty()) {
         for (const auto& curve : loop.curves) {
             if (curve == nullptr)
@@ -178,7 +167,7 @@ bool WireTrimmedSurface::pointOnLoopBoundary(const TrimLoop& loop, double u, dou
             Point2D a = curve->getUVCoordinates(curveParameter(*curve, 0, kBoundarySteps));
             for (int k = 1; k <= kBoundarySteps; ++k) {
                 const Point2D b = curve->getUVCoordinates(curveParameter(*curve, k, kBoundarySteps));
-                if (nearSegment(a, b, p, tol2))
+                if (pointSegmentDistance(p, a, b) <= tol)
                     return true;
                 a = b;
             }
@@ -189,7 +178,7 @@ bool WireTrimmedSurface::pointOnLoopBoundary(const TrimLoop& loop, double u, dou
     if (pts.size() < 2)
         return false;
     for (std::size_t i = 0; i < pts.size(); ++i)
-        if (nearSegment(pts[i], pts[(i + 1) % pts.size()], p, tol2))
+        if (pointSegmentDistance(p, pts[i], pts[(i + 1) % pts.size()]) <= tol)
             return true;
     return false;
 }
