@@ -112,20 +112,25 @@ void BM_ProjectCurveOntoBicubic(benchmark::State& state)
     std::vector<double> net;
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j)
-            net.insert(net.end(), {i / 5.0, j / 5.0, 0.1 * std::sin(2.0 * i) * std::cos(1.5 * j)});
-    int surface = create_bspline_surface(net.data(), 6, 6, 3, 3, nullptr, 0, nullptr, 0);
+            net.insert(net.end(), {i / 5.0, j / 5.0, 0.05 * std::sin(1.0 * i) * std::cos(0.8 * j)});
+    const double knots[10] = {0, 0, 0, 0, 1.0 / 3.0, 2.0 / 3.0, 1, 1, 1, 1};
+    int surface = create_bspline_surface(net.data(), 6, 6, 3, 3, knots, 10, knots, 10);
     std::vector<double> points;
     for (int i = 0; i < 100; ++i) {
         const double t = i / 99.0;
-        points.insert(points.end(), {0.1 + 0.8 * t, 0.5 + 0.3 * std::sin(6.0 * t), 0.5});
+        points.insert(points.end(), {0.1 + 0.8 * t, 0.5 + 0.3 * std::sin(6.0 * t), 0.1});
     }
     int curve = create_curve_bspline_clamped(points.data(), 100, 3);
     int handle = 0;
     int count = 0;
     char error[128] = {};
     for (auto _ : state) {
-        project_geometry_unified(&curve, 1, &surface, 1, "closest_point", 0, 0, 0, "curve_on_surface", "loose", 1e-3,
-                                 0, 0, "nearest", 0, &handle, &count, nullptr, nullptr, error, sizeof error);
+        if (project_geometry_unified(&curve, 1, &surface, 1, "closest_point", 0, 0, 0, "curve_on_surface", "loose",
+                                     1e-3, 0, 0, "nearest", 0, &handle, &count, nullptr, nullptr, error,
+                                     sizeof error) != 1) {
+            state.SkipWithError(error);
+            break;
+        }
         state.PauseTiming();
         delete_curve(handle);
         state.ResumeTiming();
