@@ -1,7 +1,11 @@
 // Speed of curve trimming: curve-curve intersection of two cubic B-splines with 50 control points
-// each (wavy curves crossing many times) and trimming a line with a circle.
+// each (wavy curves crossing many times) and trimming a line with a circle; the visible-region mesh
+// of a trimmed surface with four holes, point classification through the loop index, and the
+// projection of a 100-control-point curve onto a bicubic surface.
 
 #include "interface/tolvane.h"
+#include "surfaces/plane_surface.h"
+#include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,5 +52,93 @@ void BM_TrimLineWithCircle(benchmark::State& state)
     clear_all_curves();
 }
 BENCHMARK(BM_TrimLineWithCircle)->Unit(benchmark::kMicrosecond);
+
+int squareWithFourHoles()
+{
+    const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    int outer[4] = {create_curve_line(0, 0, 0, 1, 0, 0), create_curve_line(1, 0, 0, 1, 1, 0),
+                    create_curve_line(1, 1, 0, 0, 1, 0), create_curve_line(0, 1, 0, 0, 0, 0)};
+    int holes[4] = {create_curve_circle(0.25, 0.25, 0, 0.1, 0, 0, 1), create_curve_circle(0.75, 0.25, 0, 0.12, 0, 0, 1),
+                    create_curve_circle(0.3, 0.7, 0, 0.15, 0, 0, 1), create_curve_circle(0.75, 0.75, 0, 0.1, 0, 0, 1)};
+    int sizes[4] = {1, 1, 1, 1};
+    return create_wire_trimmed_surface(plane, 4, outer, 4, sizes, holes, nullptr);
+}
+
+void BM_TrimmedSurfaceMeshFourHoles50(benchmark::State& state)
+{
+    const int surface = squareWithFourHoles();
+    std::vector<double> vertices(3 * 10000);
+    std::vector<int> indices(6 * 10000);
+    int vertexCount = 0;
+    int indexCount = 0;
+    for (auto _ : state) {
+        tessellate_trimmed_surface_visible_region(surface, 50, 50, vertices.data(), indices.data(), 10000, 60000,
+                                                  &vertexCount, &indexCount);
+        benchmark::DoNotOptimize(indices.data());
+    }
+    state.counters["triangles"] = indexCount / 3;
+    cleanup_all_surfaces();
+    clear_all_curves();
+}
+BENCHMARK(BM_TrimmedSurfaceMeshFourHoles50)->Unit(benchmark::kMillisecond);
+
+// Polygon loops (an outer square and four square holes), each query at a new point so that the
+// classification cache never answers.
+void BM_IndexedPointClassification(benchmark::State& state)
+{
+    using namespace orn::geometry::trimmed_surface;
+    WireTrimmedSurface surface(std::make_shared<orn::geometry::PlaneSurface>(orn::geometry::PlaneSurface::createXYPlane(1.0)));
+    TrimLoop outer;
+    outer.points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    surface.addOuterLoop(outer);
+    for (const auto& [u, v] : {std::pair{0.1, 0.1}, {0.6, 0.1}, {0.1, 0.6}, {0.6, 0.6}}) {
+        TrimLoop hole;
+        hole.loopType = TrimLoopType::INNER_HOLE;
+        hole.points = {{u, v}, {u + 0.3, v}, {u + 0.3, v + 0.3}, {u, v + 0.3}};
+        surface.addInnerLoop(hole);
+    }
+    double u = 0.0;
+    int inside = 0;
+    for (auto _ : state) {
+        u = std::fmod(u + 0.6180339887, 1.0);
+        inside += surface.classifyPoint(u, std::fmod(u * 7.0, 1.0)) == PointClassification::INSIDE;
+    }
+    benchmark::DoNotOptimize(inside);
+}
+BENCHMARK(BM_IndexedPointClassification)->Unit(benchmark::kNanosecond);
+
+void BM_ProjectCurveOntoBicubic(benchmark::State& state)
+{
+    std::vector<double> net;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            net.insert(net.end(), {i / 5.0, j / 5.0, 0.05 * std::sin(1.0 * i) * std::cos(0.8 * j)});
+    const double knots[10] = {0, 0, 0, 0, 1.0 / 3.0, 2.0 / 3.0, 1, 1, 1, 1};
+    int surface = create_bspline_surface(net.data(), 6, 6, 3, 3, knots, 10, knots, 10);
+    std::vector<double> points;
+    for (int i = 0; i < 100; ++i) {
+        const double t = i / 99.0;
+        points.insert(points.end(), {0.1 + 0.8 * t, 0.5 + 0.3 * std::sin(6.0 * t), 0.1});
+    }
+    int curve = create_curve_bspline_clamped(points.data(), 100, 3);
+    int handle = 0;
+    int count = 0;
+    char error[128] = {};
+    for (auto _ : state) {
+        if (project_geometry_unified(&curve, 1, &surface, 1, "closest_point", 0, 0, 0, "curve_on_surface", "loose",
+                                     1e-3, 0, 0, "nearest", 0, &handle, &count, nullptr, nullptr, error,
+                                     sizeof error) != 1) {
+            state.SkipWithError(error);
+            break;
+        }
+        state.PauseTiming();
+        delete_curve(handle);
+        state.ResumeTiming();
+    }
+    state.counters["stored"] = count;
+    cleanup_all_surfaces();
+    clear_all_curves();
+}
+BENCHMARK(BM_ProjectCurveOntoBicubic)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,15 +10,8 @@ namespace kernel_records {
 // One sample of a surface boundary with its derivatives and curvatures: the kernel's record.
 using BoundaryConstraint = torvex::BoundaryConstraint;
 
-// Options of the trimmed-surface creators.
-struct TrimmedSurfaceOptions {
-    double position_tolerance;
-    double angular_tolerance;
-    int auto_heal_gaps;
-    int generate_3d_curves;
-    int validate_topology;
-    int orientation_convention;
-};
+// Options of the trimmed-surface creators: the kernel's record.
+using TrimmedSurfaceOptions = torvex::TrimmedSurfaceOptions;
 
 static_assert(sizeof(TrimmedSurfaceOptions) == 32);
 static_assert(offsetof(TrimmedSurfaceOptions, orientation_convention) == 28);

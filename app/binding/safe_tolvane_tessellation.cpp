@@ -31,6 +31,9 @@ struct GridCapacity {
     int indices;
 };
 
+// The code of tessellate_trimmed_surface_visible_region for a mesh larger than the buffers.
+constexpr int trimmed_mesh_needs_room = -6;
+
 GridCapacity grid_capacity(int resolution)
 {
     return {resolution * resolution, (resolution - 1) * (resolution - 1) * 6};
@@ -181,18 +184,28 @@ std::optional<SurfaceTessellation> SafeTolvane::_get_trimmed_surface_tessellatio
     }
     auto mesh = guarded::run_guarded<std::optional<SurfaceTessellation>>(
         [&]() -> std::optional<SurfaceTessellation> {
-            const GridCapacity capacity = grid_capacity(std::max(resolution, 2));
-            std::vector<double> vertices(static_cast<std::size_t>(capacity.vertices) * 3, 0.0);
-            std::vector<int> indices(static_cast<std::size_t>(capacity.indices), 0);
+            GridCapacity capacity = grid_capacity(std::max(resolution, 2));
+            std::vector<double> vertices;
+            std::vector<int> indices;
             int vertex_count = 0;
             int index_count = 0;
-            debug_print("surface", "🔧 TRIMMED_TESSELLATION: Calling tessellate_trimmed_surface_visible_region");
-            debug_print("geometry", "   Resolution: " + std::to_string(resolution) + "x" + std::to_string(resolution));
-            debug_print("geometry", "   Buffer capacities: " + std::to_string(capacity.vertices) + " vertices, " +
-                                        std::to_string(capacity.indices) + " indices");
-            const int result = api->tessellate_trimmed_surface_visible_region(
-                handle, resolution, resolution, vertices.data(), indices.data(), capacity.vertices,
-                capacity.indices, &vertex_count, &index_count);
+            int result = 0;
+            // A mesh that does not fit names the room it needs (code -6); the second call has it.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                vertices.assign(static_cast<std::size_t>(capacity.vertices) * 3, 0.0);
+                indices.assign(static_cast<std::size_t>(capacity.indices), 0);
+                debug_print("surface", "🔧 TRIMMED_TESSELLATION: Calling tessellate_trimmed_surface_visible_region");
+                debug_print("geometry", "   Resolution: " + std::to_string(resolution) + "x" + std::to_string(resolution));
+                debug_print("geometry", "   Buffer capacities: " + std::to_string(capacity.vertices) + " vertices, " +
+                                            std::to_string(capacity.indices) + " indices");
+                result = api->tessellate_trimmed_surface_visible_region(
+                    handle, resolution, resolution, vertices.data(), indices.data(), capacity.vertices,
+                    capacity.indices, &vertex_count, &index_count);
+                if (result != trimmed_mesh_needs_room || vertex_count <= 0 || index_count <= 0) {
+                    break;
+                }
+                capacity = {vertex_count, index_count};
+            }
             if (result != 0) {
                 debug_error("geometry", "TRIMMED_TESSELLATION: Failed with result code " + std::to_string(result));
                 return std::nullopt;

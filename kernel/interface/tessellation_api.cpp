@@ -4,6 +4,7 @@
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
+#include "interface/trimming/trimmed_surface_display.h"
 #include "surfaces/surface.h"
 
 #include <algorithm>
@@ -20,15 +21,6 @@ using orn::geometry::Surface;
 using orn_internal::fail;
 using orn_internal::findSurface;
 using orn_internal::runGuarded;
-
-// The trimming module answers for its own surfaces. It is a separate part of the library; a build
-// without it routes those surfaces through their own tessellation.
-extern "C" {
-__attribute__((weak)) int tessellate_trimmed_surface_visible_region(int handle, int u_resolution, int v_resolution,
-                                                                    double* vertices, int* indices, int max_vertices,
-                                                                    int max_indices, int* num_vertices,
-                                                                    int* num_indices);
-}
 
 namespace {
 
@@ -89,8 +81,23 @@ std::vector<double> gridParameters(double start, double end, int count)
 bool isWireTrimmed(int handle)
 {
     const Surface* surface = findSurface(handle);
-    return handle >= orn_internal::kFirstSurfaceHandle && surface != nullptr &&
-           surface->getTypeIdentifier() == "WireTrimmedSurface";
+    return surface != nullptr && surface->getTypeIdentifier() == "WireTrimmedSurface";
+}
+
+// Only the visible region of a wire-trimmed surface: its own mesh with the base surface's normals.
+int tessellateTrimmed(const orn::geometry::trimmed_surface::TrimmedSurface& surface, double* vertices,
+                      double* normals, int* indices, int vertexCapacity, int indexCapacity, int nu, int nv)
+{
+    orn_internal::TrimmedDisplayMesh mesh;
+    if (const int code = orn_internal::trimmedDisplayMesh(surface, nu, nv, mesh); code != 0)
+        return code;
+    const std::size_t indexCount = 3 * mesh.triangles.size();
+    if (mesh.points.size() > static_cast<std::size_t>(vertexCapacity))
+        return fail(-5, "Insufficient vertex buffer size");
+    if (indexCount > static_cast<std::size_t>(indexCapacity))
+        return fail(-5, "Insufficient index buffer size");
+    orn_internal::writeTrimmedMesh(mesh, vertices, normals, indices);
+    return static_cast<int>(indexCount);
 }
 
 // The plate module's mesh over its own bounds: vertices with normals, then the grid triangles.
@@ -171,14 +178,9 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
         if (u_resolution < 2 || v_resolution < 2)
             return fail(-1, "Resolutions must be at least 2");
 
-        if (tessellate_trimmed_surface_visible_region != nullptr && isWireTrimmed(handle)) {
-            int vertexCount = 0;
-            int indexCount = 0;
-            if (tessellate_trimmed_surface_visible_region(handle, u_resolution, v_resolution, vertices, indices,
-                                                          vertex_capacity, index_capacity, &vertexCount,
-                                                          &indexCount) == 0)
-                return indexCount;
-        }
+        if (isWireTrimmed(handle))
+            return tessellateTrimmed(*orn_internal::findTrimmedSurface(handle), vertices, normals, indices,
+                                     vertex_capacity, index_capacity, u_resolution, v_resolution);
         ParameterDomain plateBounds{0.0, 1.0, 0.0, 1.0};
         if (handle >= orn_internal::kFirstSurfaceHandle &&
             get_plate_surface_bounds(handle, &plateBounds.uMin, &plateBounds.uMax, &plateBounds.vMin,

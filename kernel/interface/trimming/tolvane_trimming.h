@@ -77,4 +77,137 @@ TOLVANE_API int assess_intersection_curve_quality(int curve_handle, int* within_
 TOLVANE_API int configure_intersection_computation(int option_a, int option_b, int option_c, int option_d);
 TOLVANE_API int get_intersection_debug_info(char* buffer, int buffer_size);
 
+/* --- Trimmed surfaces ------------------------------------------------------------------------ */
+/* A trimmed surface shows the part of a stored base surface that its trim loops leave visible,   */
+/* in the base surface's parameter plane, and holds the base surface (deleting the base handle    */
+/* keeps it alive). Options cross by pointer (32 bytes); a null pointer gives the defaults        */
+/* 1e-6, 0.001, 1, 1, 1, 0. position_tolerance is the distance within which a parameter point lies */
+/* on a loop.                                                                                      */
+/* create_rectangular_trimmed_surface: the window [u_min, u_max] x [v_min, v_max]; a direction    */
+/* whose flag is 0 keeps the base's full range. Returns the new handle; -1 unknown base, -2 / -3   */
+/* empty u / v window, -12 a window outside the base domain.                                       */
+/* create_trimmed_surface_with_circular_hole: the whole base domain less a disc of the parameter   */
+/* plane. -1 unknown base, -2 radius not > 0 or a centre that is not finite, -3 a disc that does   */
+/* not lie inside the domain.                                                                      */
+/* create_wire_trimmed_surface: loops from stored curves, each projected onto the base surface (along */
+/* its normal) as a curve on it; the outer curves, in any direction, chain end to start into one    */
+/* closed outer loop, and each inner loop takes the next inner_loop_sizes[k] handles. Without outer  */
+/* curves the base's whole domain bounds the material. -1 unknown base, -2 outer handles missing or  */
+/* a negative count, -3 inner sizes or handles missing, a negative count or a loop of size < 1, -4 a  */
+/* curve that does not project onto the surface whole (the text names it), a loop that does not    */
+/* close, or loops that cross; nothing is stored on failure.                                        */
+/* Queries (-2 for the point queries, -1 for the others: not a trimmed surface):                   */
+/* classify_point_in_trimmed_surface writes 0 outside, 1 inside, 2 on a loop (tolerance unused:    */
+/* the surface's own applies); get_trimmed_surface_info the visible area of the parameter plane   */
+/* (integrated over the region's triangulation, loops followed to 1e-7 of the domain diagonal)     */
+/* and loop counts (outer: flagged counter-clockwise); tessellate_trimmed_surface_visible_region   */
+/* one triangulation of the visible region: vertices (x, y, z) and index triples into them, with    */
+/* every loop edge an edge of the mesh. -1 null buffers, -3 a resolution below 2, -6 buffers too    */
+/* small (num_vertices and num_indices then hold the counts needed and nothing is written), -7     */
+/* loops that cross each other. validate_trimmed_surface returns the number of errors and copies  */
+/* them as "Error 1: ..." lines. get_trimmed_surface_base_surface: -1 null out-pointer, -2 unknown */
+/* handle, -8 not a trimmed surface, -5 the base surface is no longer stored.                      */
+
+#ifdef __cplusplus
+namespace torvex {
+#endif
+typedef struct TrimmedSurfaceOptions {
+    double position_tolerance;
+    double angular_tolerance;
+    int auto_heal_gaps;
+    int generate_3d_curves;
+    int validate_topology;
+    int orientation_convention;
+} TrimmedSurfaceOptions;
+#ifdef __cplusplus
+} /* namespace torvex */
+#define TOLVANE_TRIMMED_SURFACE_OPTIONS torvex::TrimmedSurfaceOptions
+#else
+#define TOLVANE_TRIMMED_SURFACE_OPTIONS TrimmedSurfaceOptions
+#endif
+
+TOLVANE_API int create_rectangular_trimmed_surface(int base_surface_handle, double u_min, double u_max, double v_min,
+                                                   double v_max, int trim_u, int trim_v,
+                                                   const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
+TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_outer_curves, int* outer_curve_handles,
+                                            int num_inner_loops, int* inner_loop_sizes, int* inner_curve_handles,
+                                            const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
+TOLVANE_API int create_trimmed_surface_with_circular_hole(int base_surface_handle, double hole_center_u,
+                                                          double hole_center_v, double hole_radius,
+                                                          const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
+TOLVANE_API int classify_point_in_trimmed_surface(int trimmed_surface_handle, double u, double v, double tolerance,
+                                                  int* classification_result);
+TOLVANE_API int is_point_visible_in_trimmed_surface(int trimmed_surface_handle, double u, double v, int* is_visible);
+TOLVANE_API int get_trimmed_surface_info(int trimmed_surface_handle, double* area, int* num_loops,
+                                         int* num_outer_loops, int* num_inner_loops, int* is_valid);
+TOLVANE_API int get_trimmed_surface_parameter_domain(int trimmed_surface_handle, double* u_min, double* u_max,
+                                                     double* v_min, double* v_max);
+TOLVANE_API int tessellate_trimmed_surface_visible_region(int trimmed_surface_handle, int u_resolution,
+                                                          int v_resolution, double* vertices, int* indices,
+                                                          int max_vertices, int max_indices, int* num_vertices,
+                                                          int* num_indices);
+TOLVANE_API int validate_trimmed_surface(int trimmed_surface_handle, char* error_message, int buffer_size,
+                                         int* num_errors);
+TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int* base_surface_handle_out);
+
+/* --- Projection of curves and points onto surfaces ------------------------------------------ */
+/* Keywords (exact): projection_type "view", "surface_normal", "closest_point", "custom_vector"     */
+/* (view and custom_vector travel along the direction, which must not be zero); result_type        */
+/* "curve_on_surface", "3d_curve", "both"; fitting_method "loose", "tight", "adaptive";            */
+/* multiple_hits_policy "nearest", "all", "user_select". A null keyword takes the default           */
+/* (closest_point, curve_on_surface, loose, nearest); an unknown one is refused. Every curve is      */
+/* projected onto every surface over its own parameter interval; the hits are interpolated and the */
+/* fits checked halfway between the samples, with the samples doubled until both results stay     */
+/* within tolerance (model units) of the projected curve. Where the projection leaves a surface the */
+/* result is split, one curve per stretch. The handle arrays hold num_curves x num_surfaces        */
+/* entries: a result with more curves fails and stores nothing.                                    */
+/* project_geometry_unified returns 1, or 0 with the reason in error_buffer (cut to its size).    */
+/* generate_projection_preview: the projected points of at most 20 samples per pair (1 or 0).       */
+/* project_point_to_surface_unified: 1 with the point and its (u, v) inside the surface's domain,   */
+/* 0 when the solve does not converge, misses the surface, or an argument is refused.               */
+/* get_projection_quality_metrics: for a curve stored by a projection, the largest and mean         */
+/* distance of its samples from the source curve, the samples taken, the samples that missed and   */
+/* the time taken (ms); 0 for any other handle. The cache holds these figures: its stats are the    */
+/* curves held and the look-ups answered. set_projection_advanced_options: the Newton iteration cap */
+/* and step tolerance (relative to the domain's extent) of later projections; option_flag 0 or 1 is */
+/* kept with them and selects nothing yet. 1 when accepted, 0 when refused.                        */
+
+TOLVANE_API int project_geometry_unified(int* curve_handles, int num_curves, int* surface_handles, int num_surfaces,
+                                         const char* projection_type, double direction_x, double direction_y,
+                                         double direction_z, const char* result_type, const char* fitting_method,
+                                         double tolerance, int tangent_continuity, int delete_input,
+                                         const char* multiple_hits_policy, int preview_mode, int* out_cos_handles,
+                                         int* out_cos_count, int* out_curve_handles, int* out_curve_count,
+                                         char* error_buffer, int error_buffer_size);
+TOLVANE_API int generate_projection_preview(int* curve_handles, int num_curves, int* surface_handles,
+                                            int num_surfaces, const char* projection_type, double direction_x,
+                                            double direction_y, double direction_z, int sample_density,
+                                            double* out_x, double* out_y, double* out_z, int* out_count,
+                                            int max_points);
+TOLVANE_API int project_point_to_surface_unified(double x, double y, double z, int surface_handle,
+                                                 const char* projection_type, double direction_x, double direction_y,
+                                                 double direction_z, double tolerance, double* out_x, double* out_y,
+                                                 double* out_z, double* out_u, double* out_v);
+TOLVANE_API int validate_projection_parameters(const char* projection_type, double direction_x, double direction_y,
+                                               double direction_z, const char* result_type,
+                                               const char* fitting_method, double tolerance, char* error_buffer,
+                                               int error_buffer_size);
+TOLVANE_API int get_projection_quality_metrics(int projection_handle, double* max_error, double* mean_error,
+                                               int* sample_count, int* failed_count, double* processing_time_ms);
+TOLVANE_API int clear_projection_cache(void);
+TOLVANE_API int get_projection_cache_stats(int* cached_curves, int* lookups_answered);
+TOLVANE_API int set_projection_advanced_options(int max_iterations, double convergence_tolerance, int option_flag);
+
+/* --- Snipping -------------------------------------------------------------------------------- */
+/* snip_surface_with_plane cuts a stored surface with the plane through the point with the normal */
+/* into two wire-trimmed surfaces over it: the side the normal points to first, then the other. */
+/* Both outputs are set to -1 first; 1 when both halves are stored, else 0 with the reason in the  */
+/* last error (null outputs, unknown surface, zero or non-finite normal, a plane that leaves one   */
+/* side empty). method 0 makes trimmed halves; method 1 (halves rebuilt as lofts) is refused as not */
+/* supported, any other method as invalid. iso_density is read only by method 1.                  */
+
+TOLVANE_API int snip_surface_with_plane(int surface_handle, double point_x, double point_y, double point_z,
+                                        double normal_x, double normal_y, double normal_z, int method, int iso_density,
+                                        int* out_surface1, int* out_surface2);
+
 #endif /* TOLVANE_TRIMMING_H */

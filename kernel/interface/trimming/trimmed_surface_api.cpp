@@ -1,0 +1,424 @@
+// Trimmed surfaces over stored base surfaces: creation, point queries, the visible region's mesh
+// and validation.
+
+#include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "interface/tolvane.h"
+#include "interface/trimming/trimmed_surface_display.h"
+#include "curves/curve_on_surface.h"
+#include "trimming/projection/projection_engine.h"
+#include "trimming/trimmed_surface/trimmed_surface_factory.h"
+#include "trimming/trimmed_surface/trimmed_surface_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using orn_internal::fail;
+using orn_internal::runGuarded;
+using orn_internal::writeIfGiven;
+namespace trimmed = orn::geometry::trimmed_surface;
+using orn::geometry::ParameterDomain;
+using orn::geometry::Surface;
+
+namespace {
+
+trimmed::TrimmedSurfaceOptions convertOptions(const torvex::TrimmedSurfaceOptions* flat)
+{
+    trimmed::TrimmedSurfaceOptions options;
+    if (flat == nullptr)
+        return options;
+    options.positionTolerance = flat->position_tolerance;
+    options.angularTolerance = flat->angular_tolerance;
+    options.autoHealGaps = flat->auto_heal_gaps != 0;
+    options.generate3DCurves = flat->generate_3d_curves != 0;
+    options.validateTopology = flat->validate_topology != 0;
+    options.orientationConvention =
+        static_cast<trimmed::TrimmedSurfaceOptions::OrientationConvention>(flat->orientation_convention);
+    return options;
+}
+
+// The tolerance must be usable as a distance; the rest is stored as given.
+bool usableOptions(const torvex::TrimmedSurfaceOptions* flat)
+{
+    return flat == nullptr || (std::isfinite(flat->position_tolerance) && flat->position_tolerance > 0.0);
+}
+
+int codeOf(trimmed::PointClassification c)
+{
+    switch (c) {
+    case trimmed::PointClassification::OUTSIDE:
+        return 0;
+    case trimmed::PointClassification::INSIDE:
+        return 1;
+    case trimmed::PointClassification::ON_BOUNDARY:
+        return 2;
+    }
+    return 3;
+}
+
+// The two point queries: -1 a null answer pointer or a point that is not finite, -2 not a trimmed
+// surface.
+template <typename Answer>
+int pointQuery(const std::string& name, const char* answerName, int handle, double u, double v, int* out,
+               Answer answer)
+{
+    return runGuarded(("Exception in " + name).c_str(), -4, [&] {
+        if (out == nullptr)
+            return fail(-1, std::string(answerName) + " cannot be NULL");
+        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(handle);
+        if (surface == nullptr)
+            return fail(-2, "Invalid trimmed surface handle");
+        if (!std::isfinite(u) || !std::isfinite(v))
+            return fail(-1, "u and v must be finite");
+        *out = answer(*surface, u, v);
+        return 0;
+    });
+}
+
+// Largest model-space distance between a projected trim curve and its fit, as a fraction of the
+// base surface's size.
+constexpr double kTrimFitFraction = 1e-6;
+
+// A loop under construction from projected curves, with the reason it could not be made.
+struct LoopBuild {
+    trimmed::TrimLoop loop;
+    std::string error;
+};
+
+// One stored curve as a curve on the base surface, projected along the surface normal.
+std::shared_ptr<orn::geometry::CurveOnSurface> projectTrimCurve(int curveHandle, int baseHandle, double tolerance,
+                                                                std::string& error)
+{
+    const auto found = g_curves.find(curveHandle);
+    if (found == g_curves.end()) {
+        error = "Invalid curve handle: " + std::to_string(curveHandle);
+        return nullptr;
+    }
+    orn::projection::UnifiedProjectionParams params;
+    params.projection_type = orn::projection::ProjectionType::SURFACE_NORMAL;
+    params.tolerance = tolerance;
+    const orn::projection::UnifiedProjectionEngine::Target target{g_surfaces.at(baseHandle), baseHandle};
+    const auto result = orn::projection::UnifiedProjectionEngine::project_single_curve(*found->second, target, params);
+    if (!result.success || result.curves_on_surface.size() != 1) {
+        error = "Curve " + std::to_string(curveHandle) + " does not project onto the surface whole" +
+                (result.error_message.empty() ? "" : ": " + result.error_message);
+        return nullptr;
+    }
+    return result.curves_on_surface.front();
+}
+
+// The curves chained end to start (a curve running the other way is reversed) into one closed loop.
+LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle,
+                    const trimmed::TrimmedSurfaceOptions& options, double fitTolerance)
+{
+    LoopBuild build;
+    build.loop.isClosed = true;
+    build.loop.tolerance = options.positionTolerance;
+    const double gapAllowed = std::max(10.0 * options.positionTolerance, 10.0 * fitTolerance);
+    const auto startOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().start); };
+    const auto endOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().end); };
+    for (int handle : handles) {
+        auto piece = projectTrimCurve(handle, baseHandle, fitTolerance, build.error);
+        if (piece == nullptr)
+            return build;
+        if (!build.loop.curves.empty()) {
+            const auto chainEnd = endOf(*build.loop.curves.back());
+            if (chainEnd.distanceTo(endOf(*piece)) < chainEnd.distanceTo(startOf(*piece)))
+                piece = std::dynamic_pointer_cast<orn::geometry::CurveOnSurface>(
+                    std::shared_ptr<orn::geometry::Curve>(piece->reverse()));
+            if (piece == nullptr || chainEnd.distanceTo(startOf(*piece)) > gapAllowed) {
+                build.error = "Curve " + std::to_string(handle) + " does not continue the loop";
+                return build;
+            }
+        }
+        const double chord = std::min(options.positionTolerance * 0.1, 1e-4);
+        for (const auto& p : piece->getDomainCurve()->adaptiveTessellate(chord))
+            if (build.loop.points.empty() || build.loop.points.back().distanceTo(p) > 1e-12)
+                build.loop.points.push_back(p);
+        build.loop.curves.push_back(piece);
+    }
+    if (endOf(*build.loop.curves.back()).distanceTo(startOf(*build.loop.curves.front())) > gapAllowed) {
+        build.error = "The loop of curves starting with " + std::to_string(handles.front()) + " does not close";
+        return build;
+    }
+    if (build.loop.points.size() > 1 && build.loop.points.back().distanceTo(build.loop.points.front()) <= 1e-12)
+        build.loop.points.pop_back();
+    return build;
+}
+
+} // namespace
+
+namespace orn_internal {
+
+trimmed::TrimmedSurface* findTrimmedSurface(int handle)
+{
+    Surface* surface = findSurface(handle);
+    if (surface == nullptr)
+        return nullptr;
+    const std::string type = surface->getTypeIdentifier();
+    if (type != "WireTrimmedSurface" && type != "RectangularTrimmedSurface")
+        return nullptr;
+    return dynamic_cast<trimmed::TrimmedSurface*>(surface);
+}
+
+int trimmedDisplayMesh(const trimmed::TrimmedSurface& surface, int uResolution, int vResolution,
+                       TrimmedDisplayMesh& mesh)
+{
+    if (uResolution < 2 || vResolution < 2)
+        return fail(-3, "Resolutions must be at least 2");
+    trimmed::VisibleRegionMesh region = trimmed::triangulateVisibleRegion(surface, uResolution, vResolution);
+    if (region.parameters.size() > kMaxTrimmedMeshPoints || region.triangles.size() > kMaxTrimmedMeshTriangles)
+        region = trimmed::triangulateVisibleRegion(surface, kReducedResolution, kReducedResolution);
+    if (!region.success)
+        return fail(-7, "The visible region cannot be triangulated: " + region.error);
+    const Surface& base = *surface.getBaseSurface();
+    mesh.points.clear();
+    mesh.normals.clear();
+    for (const auto& p : region.parameters) {
+        mesh.points.push_back(base.evaluate(p.x(), p.y()));
+        mesh.normals.push_back(base.getNormal(p.x(), p.y()));
+    }
+    mesh.triangles = std::move(region.triangles);
+    return 0;
+}
+
+void writeTrimmedMesh(const TrimmedDisplayMesh& mesh, double* vertices, double* normals, int* indices)
+{
+    for (std::size_t k = 0; k < mesh.points.size(); ++k) {
+        pointToArray(mesh.points[k], vertices + 3 * k);
+        if (normals != nullptr)
+            vectorToArray(mesh.normals[k], normals + 3 * k);
+    }
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t)
+        std::copy(mesh.triangles[t].begin(), mesh.triangles[t].end(), indices + 3 * t);
+}
+
+} // namespace orn_internal
+
+TOLVANE_API int create_rectangular_trimmed_surface(int base_surface_handle, double u_min, double u_max, double v_min,
+                                                   double v_max, int trim_u, int trim_v,
+                                                   const torvex::TrimmedSurfaceOptions* options)
+{
+    return runGuarded("Exception in create_rectangular_trimmed_surface", -5, [&] {
+        auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
+        if (base == nullptr)
+            return fail(-1, "Invalid base surface handle");
+        if (trim_u != 0 && !(u_min < u_max))
+            return fail(-2, "Invalid U bounds: u_min must be less than u_max");
+        if (trim_v != 0 && !(v_min < v_max))
+            return fail(-3, "Invalid V bounds: v_min must be less than v_max");
+        if (!usableOptions(options))
+            return fail(-4, "position_tolerance must be positive and finite");
+        std::shared_ptr<trimmed::RectangularTrimmedSurface> surface;
+        try {
+            surface = std::make_shared<trimmed::RectangularTrimmedSurface>(
+                base, u_min, u_max, v_min, v_max, convertOptions(options), trim_u != 0, trim_v != 0);
+        } catch (const std::exception& error) {
+            return fail(-12, std::string("Exception in TrimmedSurfaceFactory::createRectangular: ") + error.what());
+        }
+        return orn_internal::storeSurface(surface);
+    });
+}
+
+TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_outer_curves, int* outer_curve_handles,
+                                            int num_inner_loops, int* inner_loop_sizes, int* inner_curve_handles,
+                                            const torvex::TrimmedSurfaceOptions* options)
+{
+    return runGuarded("Exception in create_wire_trimmed_surface", -5, [&] {
+        auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
+        if (base == nullptr)
+            return fail(-1, "Invalid base surface handle");
+        if (num_outer_curves < 0 || (num_outer_curves > 0 && outer_curve_handles == nullptr))
+            return fail(-2, "outer_curve_handles cannot be NULL when num_outer_curves > 0");
+        if (num_inner_loops < 0 || (num_inner_loops > 0 && (inner_loop_sizes == nullptr || inner_curve_handles == nullptr)))
+            return fail(-3, "inner_loop_sizes and inner_curve_handles cannot be NULL when num_inner_loops > 0");
+        for (int k = 0; k < num_inner_loops; ++k)
+            if (inner_loop_sizes[k] < 1)
+                return fail(-3, "Inner loop " + std::to_string(k) + " has size " + std::to_string(inner_loop_sizes[k]) +
+                                    "; every inner loop needs at least one curve");
+        if (!usableOptions(options))
+            return fail(-3, "position_tolerance must be positive and finite");
+        const trimmed::TrimmedSurfaceOptions converted = convertOptions(options);
+        const auto box = base->getBoundingBox();
+        const double size = box.isEmpty() ? 1.0 : std::max(1.0, box.diagonal().magnitude());
+        const double fitTolerance = std::max(converted.positionTolerance, kTrimFitFraction * size);
+
+        auto surface = std::make_shared<trimmed::WireTrimmedSurface>(base, converted, base_surface_handle);
+        if (num_outer_curves > 0) {
+            LoopBuild outer = chainLoop({outer_curve_handles, outer_curve_handles + num_outer_curves},
+                                        base_surface_handle, converted, fitTolerance);
+            if (!outer.error.empty())
+                return fail(-4, outer.error);
+            outer.loop.name = "outer_boundary";
+            surface->addOuterLoop(outer.loop);
+        } else if (num_inner_loops > 0) {
+            const ParameterDomain d = base->getParameterDomain();
+            trimmed::TrimLoop domain = surface->createRectangularLoop(d.uMin, d.uMax, d.vMin, d.vMax);
+            domain.name = "outer_boundary";
+            surface->addOuterLoop(domain);
+        }
+        const int* next = inner_curve_handles;
+        for (int k = 0; k < num_inner_loops; ++k) {
+            LoopBuild inner = chainLoop({next, next + inner_loop_sizes[k]}, base_surface_handle, converted, fitTolerance);
+            next += inner_loop_sizes[k];
+            if (!inner.error.empty())
+                return fail(-4, inner.error);
+            inner.loop.loopType = trimmed::TrimLoopType::INNER_HOLE;
+            inner.loop.name = "hole_" + std::to_string(k);
+            surface->addInnerLoop(inner.loop);
+        }
+        if (surface->hasIntersectingLoops())
+            return fail(-4, "The trim loops cross or touch each other");
+        return orn_internal::storeSurface(surface);
+    });
+}
+
+TOLVANE_API int create_trimmed_surface_with_circular_hole(int base_surface_handle, double hole_center_u,
+                                                          double hole_center_v, double hole_radius,
+                                                          const torvex::TrimmedSurfaceOptions* options)
+{
+    return runGuarded("Exception in create_trimmed_surface_with_circular_hole", -4, [&] {
+        auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
+        if (base == nullptr)
+            return fail(-1, "Invalid base surface handle");
+        if (!(hole_radius > 0.0) || !std::isfinite(hole_radius))
+            return fail(-2, "Hole radius must be positive");
+        if (!std::isfinite(hole_center_u) || !std::isfinite(hole_center_v))
+            return fail(-2, "Hole centre must be finite");
+        if (!usableOptions(options))
+            return fail(-2, "position_tolerance must be positive and finite");
+        const ParameterDomain d = base->getParameterDomain();
+        if (hole_center_u - hole_radius <= d.uMin || hole_center_u + hole_radius >= d.uMax ||
+            hole_center_v - hole_radius <= d.vMin || hole_center_v + hole_radius >= d.vMax)
+            return fail(-3, "Failed to create trimmed surface with circular hole: the hole must lie inside the "
+                            "parameter domain");
+        auto surface = trimmed::TrimmedSurfaceFactory::createWithCircularHole(
+            base, {hole_center_u, hole_center_v}, hole_radius, convertOptions(options), base_surface_handle);
+        if (surface == nullptr || !surface->isValid())
+            return fail(-3, "Failed to create trimmed surface with circular hole");
+        return orn_internal::storeSurface(std::shared_ptr<Surface>(std::move(surface)));
+    });
+}
+
+TOLVANE_API int classify_point_in_trimmed_surface(int trimmed_surface_handle, double u, double v, double,
+                                                  int* classification_result)
+{
+    return pointQuery("classify_point_in_trimmed_surface", "classification_result", trimmed_surface_handle, u, v,
+                      classification_result,
+                      [](const trimmed::TrimmedSurface& s, double pu, double pv) { return codeOf(s.classifyPoint(pu, pv)); });
+}
+
+TOLVANE_API int is_point_visible_in_trimmed_surface(int trimmed_surface_handle, double u, double v, int* is_visible)
+{
+    return pointQuery("is_point_visible_in_trimmed_surface", "is_visible", trimmed_surface_handle, u, v, is_visible,
+                      [](const trimmed::TrimmedSurface& s, double pu, double pv) { return s.isPointVisible(pu, pv) ? 1 : 0; });
+}
+
+TOLVANE_API int get_trimmed_surface_info(int trimmed_surface_handle, double* area, int* num_loops,
+                                         int* num_outer_loops, int* num_inner_loops, int* is_valid)
+{
+    return runGuarded("Exception in get_trimmed_surface_info", -3, [&] {
+        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid trimmed surface handle");
+        // Every figure first, so that a failing one leaves the caller's variables as they were.
+        const double visibleArea = area != nullptr ? surface->computeArea() : 0.0;
+        const auto& loops = surface->getTrimLoops();
+        const int outer = static_cast<int>(
+            std::count_if(loops.begin(), loops.end(), [](const trimmed::TrimLoop& l) { return l.isCounterClockwise; }));
+        const int valid = is_valid != nullptr && surface->isValid() ? 1 : 0;
+        writeIfGiven(area, visibleArea);
+        writeIfGiven(num_loops, static_cast<int>(loops.size()));
+        writeIfGiven(num_outer_loops, outer);
+        writeIfGiven(num_inner_loops, static_cast<int>(loops.size()) - outer);
+        writeIfGiven(is_valid, valid);
+        return 0;
+    });
+}
+
+TOLVANE_API int get_trimmed_surface_parameter_domain(int trimmed_surface_handle, double* u_min, double* u_max,
+                                                     double* v_min, double* v_max)
+{
+    return runGuarded("Exception in get_trimmed_surface_parameter_domain", -3, [&] {
+        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid trimmed surface handle");
+        const ParameterDomain d = surface->getParameterDomain();
+        writeIfGiven(u_min, d.uMin);
+        writeIfGiven(u_max, d.uMax);
+        writeIfGiven(v_min, d.vMin);
+        writeIfGiven(v_max, d.vMax);
+        return 0;
+    });
+}
+
+TOLVANE_API int tessellate_trimmed_surface_visible_region(int trimmed_surface_handle, int u_resolution,
+                                                          int v_resolution, double* vertices, int* indices,
+                                                          int max_vertices, int max_indices, int* num_vertices,
+                                                          int* num_indices)
+{
+    return runGuarded("Exception in tessellate_trimmed_surface_visible_region", -4, [&] {
+        if (vertices == nullptr || indices == nullptr || num_vertices == nullptr || num_indices == nullptr)
+            return fail(-1, "Output buffers cannot be NULL");
+        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
+        if (surface == nullptr)
+            return fail(-2, "Invalid trimmed surface handle - not found in any registry");
+        orn_internal::TrimmedDisplayMesh mesh;
+        if (const int code = orn_internal::trimmedDisplayMesh(*surface, u_resolution, v_resolution, mesh); code != 0)
+            return code;
+        const std::size_t indexCount = 3 * mesh.triangles.size();
+        if (mesh.points.size() > static_cast<std::size_t>(std::max(max_vertices, 0)) ||
+            indexCount > static_cast<std::size_t>(std::max(max_indices, 0))) {
+            *num_vertices = static_cast<int>(mesh.points.size());
+            *num_indices = static_cast<int>(indexCount);
+            return fail(-6, "Insufficient buffer size: the mesh needs " + std::to_string(mesh.points.size()) +
+                                " vertices and " + std::to_string(indexCount) + " indices");
+        }
+        orn_internal::writeTrimmedMesh(mesh, vertices, nullptr, indices);
+        *num_vertices = static_cast<int>(mesh.points.size());
+        *num_indices = static_cast<int>(indexCount);
+        return 0;
+    });
+}
+
+TOLVANE_API int validate_trimmed_surface(int trimmed_surface_handle, char* error_message, int buffer_size,
+                                         int* num_errors)
+{
+    return runGuarded("Exception in validate_trimmed_surface", -3, [&] {
+        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid trimmed surface handle");
+        const std::vector<std::string> errors = surface->getValidationErrors();
+        writeIfGiven(num_errors, static_cast<int>(errors.size()));
+        if (error_message != nullptr && buffer_size > 0) {
+            std::string report;
+            for (std::size_t i = 0; i < errors.size(); ++i)
+                report += (i > 0 ? "\n" : "") + ("Error " + std::to_string(i + 1) + ": " + errors[i]);
+            orn_internal::copyTextToBuffer(report, error_message, buffer_size);
+        }
+        return static_cast<int>(errors.size());
+    });
+}
+
+TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int* base_surface_handle_out)
+{
+    return runGuarded("Exception in get_trimmed_surface_base_surface", -8, [&] {
+        if (base_surface_handle_out == nullptr)
+            return fail(-1, "base_surface_handle_out cannot be NULL");
+        if (orn_internal::findSurface(trimmed_surface_handle) == nullptr)
+            return fail(-2, "Invalid surface handle");
+        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
+        if (surface == nullptr)
+            return fail(-8, "Handle is not a trimmed surface");
+        // The lowest handle holding the very base object, whatever order the registry keeps.
+        int found = -1;
+        for (const auto& [handle, stored] : orn_internal::getSurfaceRegistry())
+            if (stored == surface->getBaseSurface() && (found < 0 || handle < found))
+                found = handle;
+        if (found < 0)
+            return fail(-5, "Base surface not found in registry");
+        *base_surface_handle_out = found;
+        return 0;
+    });
+}

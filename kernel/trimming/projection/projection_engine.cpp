@@ -1,0 +1,317 @@
+#include "trimming/projection/projection_engine.h"
+
+#include "curves/bspline_curve.h"
+#include "curves/bspline_curve_2d.h"
+#include "curves/curve.h"
+#include "curves/curve_on_surface.h"
+#include "curves/spline_interpolation.h"
+#include "surfaces/surface.h"
+#include "trimming/projection/projection_solvers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+namespace orn::projection {
+
+using foundation::Point2D;
+using foundation::Point3D;
+using geometry::Curve;
+using geometry::Surface;
+namespace spline = foundation::spline;
+
+namespace {
+
+constexpr int kPreviewSamples = 20;
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Moves a periodic parameter by whole periods to lie within half a period of the reference.
+double unwrap(double value, double reference, double period)
+{
+    return value - period * std::round((value - reference) / period);
+}
+
+// Closest point and surface normal solve the same equations: the offset from the surface point is
+// along the normal there. Starting from the previous hit keeps the normal foot local.
+bool followsNormal(ProjectionType type)
+{
+    return type == ProjectionType::CLOSEST_POINT || type == ProjectionType::SURFACE_NORMAL;
+}
+
+// One point onto the surface from a starting guess; invalid when the solve fails or misses.
+SamplePoint projectPoint(double t, const Point3D& p, const Surface& surface, const UnifiedProjectionParams& params,
+                         std::pair<double, double> guess)
+{
+    SamplePoint sample;
+    sample.parameter = t;
+    sample.curve_point = p;
+    if (followsNormal(params.projection_type)) {
+        const SurfacePointSolve solve =
+            ProjectionSolvers::newton_raphson_surface_projection(p, surface, guess.first, guess.second, params);
+        sample.uvs = {solve.u, solve.v, 0.0, solve.converged};
+    } else {
+        const auto direction =
+            ProjectionSolvers::resolve_projection_direction(params.projection_type, params.direction, surface, guess);
+        sample.uvs =
+            ProjectionSolvers::newton_directional_projection(p, direction, surface, guess.first, guess.second, params);
+    }
+    sample.valid = sample.uvs.valid && ProjectionSolvers::is_within_surface_bounds(sample.uvs.u, sample.uvs.v, surface);
+    if (sample.valid)
+        sample.surface_point = surface.evaluate(sample.uvs.u, sample.uvs.v);
+    return sample;
+}
+
+// A sample from the previous hit first, then from a fresh guess; periodic parameters follow the
+// previous hit so that a stretch runs on without jumps.
+SamplePoint projectFollowing(double t, const Point3D& p, const Surface& surface, const UnifiedProjectionParams& params,
+                             const SamplePoint* previous)
+{
+    SamplePoint sample;
+    if (previous != nullptr)
+        sample = projectPoint(t, p, surface, params, {previous->uvs.u, previous->uvs.v});
+    if (!sample.valid)
+        sample = projectPoint(t, p, surface, params, ProjectionSolvers::find_initial_uv_guess(p, surface));
+    if (sample.valid && previous != nullptr) {
+        const auto d = surface.getParameterDomain();
+        if (surface.isPeriodicU())
+            sample.uvs.u = unwrap(sample.uvs.u, previous->uvs.u, d.uLength());
+        if (surface.isPeriodicV())
+            sample.uvs.v = unwrap(sample.uvs.v, previous->uvs.v, d.vLength());
+    }
+    return sample;
+}
+
+// Runs of consecutive valid samples, each of at least two.
+std::vector<std::vector<SamplePoint>> stretches(const std::vector<SamplePoint>& samples)
+{
+    std::vector<std::vector<SamplePoint>> runs;
+    std::vector<SamplePoint> current;
+    for (const SamplePoint& s : samples) {
+        if (s.valid) {
+            current.push_back(s);
+            continue;
+        }
+        if (current.size() >= 2)
+            runs.push_back(current);
+        current.clear();
+    }
+    if (current.size() >= 2)
+        runs.push_back(current);
+    return runs;
+}
+
+struct Interpolant {
+    std::vector<Point3D> controlPoints;
+    std::vector<double> knots; // over the samples' own curve parameters
+    int degree = 1;
+};
+
+// The interpolating spline through the values at the samples' curve parameters.
+Interpolant interpolate(const std::vector<Point3D>& values, const std::vector<double>& parameters)
+{
+    const double t0 = parameters.front();
+    const double t1 = parameters.back();
+    std::vector<double> unit(parameters.size());
+    for (std::size_t k = 0; k < parameters.size(); ++k)
+        unit[k] = (parameters[k] - t0) / (t1 - t0);
+    Interpolant result;
+    result.degree = std::min<int>(3, static_cast<int>(values.size()) - 1);
+    const std::vector<double> unitKnots = spline::averagedKnots(unit, result.degree);
+    result.controlPoints = spline::interpolationControlPoints(values, unit, unitKnots, result.degree);
+    for (double k : unitKnots)
+        result.knots.push_back(t0 + k * (t1 - t0));
+    return result;
+}
+
+struct StretchFit {
+    std::shared_ptr<geometry::CurveOnSurface> onSurface;
+    std::shared_ptr<Curve> curve3d;
+    double deviation = 0.0;
+    bool complete = true; // false when a check between samples missed the surface
+};
+
+// Fits one stretch and measures both fits against projections halfway between the samples.
+StretchFit fitStretch(const std::vector<SamplePoint>& run, const Curve& curve, const UnifiedProjectionEngine::Target& target,
+                      const UnifiedProjectionParams& params)
+{
+    const Surface& surface = *target.surface;
+    std::vector<double> ts;
+    std::vector<Point3D> uvs;
+    std::vector<Point3D> points;
+    for (const SamplePoint& s : run) {
+        ts.push_back(s.parameter);
+        uvs.emplace_back(s.uvs.u, s.uvs.v, 0.0);
+        points.push_back(s.surface_point);
+    }
+    const Interpolant domain = interpolate(uvs, ts);
+    std::vector<Point2D> domainPoles;
+    for (const Point3D& p : domain.controlPoints)
+        domainPoles.emplace_back(p.x(), p.y());
+    StretchFit fit;
+    fit.onSurface = std::make_shared<geometry::CurveOnSurface>(
+        std::make_shared<geometry::BSplineCurve2D>(domainPoles, domain.knots, domain.degree), target.surfaceId,
+        target.surface);
+    const Interpolant space = interpolate(points, ts);
+    fit.curve3d = std::make_shared<geometry::BSplineCurve>(space.controlPoints, space.knots, space.degree);
+
+    for (std::size_t k = 0; k + 1 < run.size(); ++k) {
+        const double tm = 0.5 * (ts[k] + ts[k + 1]);
+        const SamplePoint truth = projectFollowing(tm, curve.evaluate(tm), surface, params, &run[k]);
+        if (!truth.valid) {
+            fit.complete = false;
+            return fit;
+        }
+        const Point2D uv = fit.onSurface->getDomainCurve()->evaluate(tm);
+        fit.deviation = std::max({fit.deviation, surface.evaluate(uv.x(), uv.y()).distanceTo(truth.surface_point),
+                                  fit.curve3d->evaluate(tm).distanceTo(truth.surface_point)});
+    }
+    return fit;
+}
+
+} // namespace
+
+std::vector<SamplePoint> UnifiedProjectionEngine::sample_and_project_curve(const Curve& curve, const Surface& surface,
+                                                                           const UnifiedProjectionParams& params,
+                                                                           int count)
+{
+    const auto interval = curve.getParameterInterval();
+    std::vector<SamplePoint> samples;
+    samples.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const double t = interval.start + (interval.end - interval.start) * i / (count - 1);
+        const SamplePoint* previous = !samples.empty() && samples.back().valid ? &samples.back() : nullptr;
+        samples.push_back(projectFollowing(t, curve.evaluate(t), surface, params, previous));
+    }
+    return samples;
+}
+
+ProjectionReport UnifiedProjectionEngine::calculate_quality_metrics(const std::vector<SamplePoint>& samples)
+{
+    ProjectionReport report;
+    report.sample_count = static_cast<int>(samples.size());
+    double sum = 0.0;
+    int valid = 0;
+    for (const SamplePoint& s : samples) {
+        if (!s.valid) {
+            ++report.failed_count;
+            continue;
+        }
+        sum += s.projection_error();
+        report.max_error = std::max(report.max_error, s.projection_error());
+        ++valid;
+    }
+    if (valid > 0) {
+        report.mean_error = sum / valid;
+        report.success = true;
+    }
+    return report;
+}
+
+ProjectionResult UnifiedProjectionEngine::project_single_curve(const Curve& curve, const Target& target,
+                                                               const UnifiedProjectionParams& params)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ProjectionResult result;
+    for (int count = params.sample_density;; count = std::min(2 * count - 1, kMaxSamples)) {
+        const std::vector<SamplePoint> samples = sample_and_project_curve(curve, *target.surface, params, count);
+        const auto runs = stretches(samples);
+        if (runs.empty()) {
+            result.error_message = "All projections failed";
+            result.failure_count = 1;
+            return result;
+        }
+        std::vector<StretchFit> fits;
+        double deviation = 0.0;
+        bool complete = true;
+        for (const auto& run : runs) {
+            fits.push_back(fitStretch(run, curve, target, params));
+            deviation = std::max(deviation, fits.back().deviation);
+            complete = complete && fits.back().complete;
+        }
+        if (!complete || deviation > params.tolerance) {
+            if (count < kMaxSamples)
+                continue;
+            result.error_message = "The projected curve cannot be fitted within the tolerance (deviation " +
+                                   std::to_string(deviation) + ")";
+            result.failure_count = 1;
+            return result;
+        }
+        for (const StretchFit& fit : fits) {
+            if (params.result_type != ResultType::CURVE_3D)
+                result.curves_on_surface.push_back(fit.onSurface);
+            if (params.result_type != ResultType::CURVE_ON_SURFACE)
+                result.curves_3d.push_back(fit.curve3d);
+        }
+        ProjectionReport report = calculate_quality_metrics(samples);
+        report.fitting_deviation = deviation;
+        report.processing_time = millisecondsSince(start);
+        result.reports.assign(fits.size(), report);
+        result.success = true;
+        result.success_count = 1;
+        return result;
+    }
+}
+
+ProjectionResult UnifiedProjectionEngine::project_geometry(const std::vector<std::shared_ptr<Curve>>& curves,
+                                                           const std::vector<Target>& surfaces,
+                                                           const UnifiedProjectionParams& params)
+{
+    ProjectionResult result;
+    if (curves.empty()) {
+        result.error_message = "No source curves provided";
+        return result;
+    }
+    if (surfaces.empty()) {
+        result.error_message = "No target surfaces provided";
+        return result;
+    }
+    if (!params.validate()) {
+        result.error_message = "Invalid projection parameters";
+        return result;
+    }
+    for (const auto& curve : curves) {
+        for (const Target& target : surfaces) {
+            if (curve == nullptr || target.surface == nullptr) {
+                ++result.failure_count;
+                continue;
+            }
+            ProjectionResult pair = project_single_curve(*curve, target, params);
+            if (!pair.success) {
+                ++result.failure_count;
+                if (result.error_message.empty())
+                    result.error_message = pair.error_message;
+                continue;
+            }
+            for (auto& c : pair.curves_on_surface)
+                result.curves_on_surface.push_back(std::move(c));
+            for (auto& c : pair.curves_3d)
+                result.curves_3d.push_back(std::move(c));
+            result.reports.insert(result.reports.end(), pair.reports.begin(), pair.reports.end());
+            ++result.success_count;
+        }
+    }
+    result.success = result.success_count >= 1;
+    return result;
+}
+
+std::vector<Point3D> UnifiedProjectionEngine::generate_preview(const std::vector<std::shared_ptr<Curve>>& curves,
+                                                               const std::vector<Target>& surfaces,
+                                                               const UnifiedProjectionParams& params)
+{
+    std::vector<Point3D> points;
+    const int count = std::min(params.sample_density, kPreviewSamples);
+    for (const auto& curve : curves)
+        for (const Target& target : surfaces)
+            if (curve != nullptr && target.surface != nullptr)
+                for (const SamplePoint& s : sample_and_project_curve(*curve, *target.surface, params, count))
+                    if (s.valid)
+                        points.push_back(s.surface_point);
+    return points;
+}
+
+} // namespace orn::projection

@@ -1,0 +1,137 @@
+#include "trimming/trimmed_surface/rectangular_trimmed_surface.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace orn::geometry::trimmed_surface {
+
+RectangularTrimmedSurface::RectangularTrimmedSurface(std::shared_ptr<Surface> base, double u0, double u1, double v0,
+                                                     double v1, bool tu, bool tv)
+    : RectangularTrimmedSurface(std::move(base), u0, u1, v0, v1, TrimmedSurfaceOptions(), tu, tv)
+{
+}
+
+RectangularTrimmedSurface::RectangularTrimmedSurface(std::shared_ptr<Surface> base, double u0, double u1, double v0,
+                                                     double v1, const TrimmedSurfaceOptions& opts, bool tu, bool tv)
+    : TrimmedSurface(std::move(base), opts), uMin(u0), uMax(u1), vMin(v0), vMax(v1), trimU(tu), trimV(tv)
+{
+    validateTrimBounds();
+    createRectangularTrimLoops();
+}
+
+void RectangularTrimmedSurface::validateTrimBounds() const
+{
+    // Negated comparisons so that a NaN bound is refused too.
+    if (trimU && !(uMin < uMax))
+        throw std::invalid_argument("Invalid U bounds: u_min must be less than u_max");
+    if (trimV && !(vMin < vMax))
+        throw std::invalid_argument("Invalid V bounds: v_min must be less than v_max");
+    const ParameterDomain d = getBaseSurface()->getParameterDomain();
+    if (trimU && (d.uMin > uMin || uMax > d.uMax))
+        throw std::out_of_range("U trim bounds exceed base surface domain");
+    if (trimV && (d.vMin > vMin || vMax > d.vMax))
+        throw std::out_of_range("V trim bounds exceed base surface domain");
+}
+
+void RectangularTrimmedSurface::createRectangularTrimLoops()
+{
+    clearTrimLoops();
+    if (!trimU && !trimV)
+        return;
+    TrimLoop marker;
+    marker.isCounterClockwise = true;
+    marker.tolerance = getOptions().positionTolerance;
+    addOuterLoop(marker);
+}
+
+std::unique_ptr<Surface> RectangularTrimmedSurface::clone() const
+{
+    return std::make_unique<RectangularTrimmedSurface>(getBaseSurface(), uMin, uMax, vMin, vMax, getOptions(), trimU,
+                                                       trimV);
+}
+
+bool RectangularTrimmedSurface::isValid() const
+{
+    if (!getBaseSurface()->isValid())
+        return false;
+    try {
+        validateTrimBounds();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+ParameterDomain RectangularTrimmedSurface::getParameterDomain() const
+{
+    const ParameterDomain base = getBaseSurface()->getParameterDomain();
+    return {trimU ? uMin : base.uMin, trimU ? uMax : base.uMax, trimV ? vMin : base.vMin, trimV ? vMax : base.vMax};
+}
+
+std::unique_ptr<Surface> RectangularTrimmedSurface::onBase(std::unique_ptr<Surface> base, double u0, double u1,
+                                                           double v0, double v1, bool newTrimU, bool newTrimV) const
+{
+    if (base == nullptr)
+        return nullptr;
+    return std::make_unique<RectangularTrimmedSurface>(std::shared_ptr<Surface>(std::move(base)), u0, u1, v0, v1,
+                                                       getOptions(), newTrimU, newTrimV);
+}
+
+std::unique_ptr<Surface> RectangularTrimmedSurface::transform(const Transform3D& t) const
+{
+    return onBase(getBaseSurface()->transform(t), uMin, uMax, vMin, vMax, trimU, trimV);
+}
+
+std::unique_ptr<Surface> RectangularTrimmedSurface::reverseU() const
+{
+    const ParameterDomain d = getBaseSurface()->getParameterDomain();
+    return onBase(getBaseSurface()->reverseU(), d.uMin + d.uMax - uMax, d.uMin + d.uMax - uMin, vMin, vMax, trimU,
+                  trimV);
+}
+
+std::unique_ptr<Surface> RectangularTrimmedSurface::reverseV() const
+{
+    const ParameterDomain d = getBaseSurface()->getParameterDomain();
+    return onBase(getBaseSurface()->reverseV(), uMin, uMax, d.vMin + d.vMax - vMax, d.vMin + d.vMax - vMin, trimU,
+                  trimV);
+}
+
+std::unique_ptr<Surface> RectangularTrimmedSurface::swapUV() const
+{
+    return onBase(getBaseSurface()->swapUV(), vMin, vMax, uMin, uMax, trimV, trimU);
+}
+
+PointClassification RectangularTrimmedSurface::classifyPoint(double u, double v) const
+{
+    const double tol = getOptions().positionTolerance;
+    const bool nearUEdge = std::abs(u - uMin) <= tol || std::abs(u - uMax) <= tol;
+    const bool nearVEdge = std::abs(v - vMin) <= tol || std::abs(v - vMax) <= tol;
+    const bool inWideU = uMin - tol <= u && u <= uMax + tol;
+    const bool inWideV = vMin - tol <= v && v <= vMax + tol;
+    if ((nearUEdge && inWideV) || (nearVEdge && inWideU))
+        return PointClassification::ON_BOUNDARY;
+    const bool insideU = !trimU || (uMin <= u && u <= uMax);
+    const bool insideV = !trimV || (vMin <= v && v <= vMax);
+    return insideU && insideV ? PointClassification::INSIDE : PointClassification::OUTSIDE;
+}
+
+void RectangularTrimmedSurface::setTrimBounds(double u0, double u1, double v0, double v1)
+{
+    uMin = u0;
+    uMax = u1;
+    vMin = v0;
+    vMax = v1;
+    validateTrimBounds();
+    createRectangularTrimLoops();
+    invalidateCache();
+}
+
+void RectangularTrimmedSurface::getTrimBounds(double& u0, double& u1, double& v0, double& v1) const
+{
+    u0 = uMin;
+    u1 = uMax;
+    v0 = vMin;
+    v1 = vMax;
+}
+
+} // namespace orn::geometry::trimmed_surface

@@ -1,0 +1,231 @@
+#include "trimming/trimmed_surface/trimmed_surface_mesh.h"
+
+#include "curves/curve_on_surface.h"
+#include "trimming/trimmed_surface/constrained_triangulation.h"
+#include "trimming/trimmed_surface/trimmed_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace orn::geometry::trimmed_surface {
+
+using foundation::Point2D;
+
+namespace {
+
+// Grid points nearer a loop than this fraction of the grid spacing would make slivers.
+constexpr double kGridClearance = 0.3;
+constexpr double kSamePoint = 1e-12;
+
+void appendDistinct(std::vector<Point2D>& chain, const Point2D& p)
+{
+    if (chain.empty() || chain.back().squaredDistanceTo(p) > kSamePoint * kSamePoint)
+        chain.push_back(p);
+}
+
+// The loop's curves chained end to start; a piece whose end lies nearer the chain's end than its
+// start is taken backwards, so that curves given in either direction make one polygon.
+std::vector<Point2D> curveChain(const TrimLoop& loop, double chordTolerance)
+{
+    std::vector<Point2D> chain;
+    for (const auto& curve : loop.curves) {
+        if (curve == nullptr || curve->getDomainCurve() == nullptr)
+            continue;
+        std::vector<Point2D> piece = curve->getDomainCurve()->adaptiveTessellate(chordTolerance);
+        if (piece.empty())
+            continue;
+        if (!chain.empty() &&
+            chain.back().squaredDistanceTo(piece.back()) < chain.back().squaredDistanceTo(piece.front()))
+            std::reverse(piece.begin(), piece.end());
+        for (const Point2D& p : piece)
+            appendDistinct(chain, p);
+    }
+    while (chain.size() > 1 && chain.back().squaredDistanceTo(chain.front()) <= kSamePoint * kSamePoint)
+        chain.pop_back();
+    return chain;
+}
+
+bool insidePolygon(const std::vector<Point2D>& polygon, const Point2D& p)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Point2D& a = polygon[i];
+        const Point2D& b = polygon[j];
+        if ((a.y() > p.y()) != (b.y() > p.y()) &&
+            p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+            inside = !inside;
+    }
+    return inside;
+}
+
+// Splits every edge longer than spacing into equal pieces.
+std::vector<Point2D> refined(const std::vector<Point2D>& polygon, double spacing)
+{
+    std::vector<Point2D> out;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Point2D& a = polygon[i];
+        const Point2D& b = polygon[(i + 1) % polygon.size()];
+        const int pieces = std::max(1, static_cast<int>(std::ceil(a.distanceTo(b) / spacing)));
+        for (int k = 0; k < pieces; ++k)
+            out.push_back(a + (b - a) * (static_cast<double>(k) / pieces));
+    }
+    return out;
+}
+
+Point2D centroid(const std::vector<Point2D>& points, const std::array<int, 3>& t)
+{
+    return Point2D((points[t[0]].asVector() + points[t[1]].asVector() + points[t[2]].asVector()) / 3.0);
+}
+
+// The outlines' points first, each outline closed by its constraints, then the extra points; the
+// triangles in the material, over a compact vertex list.
+VisibleRegionMesh triangulateOutlines(const std::vector<RegionOutline>& outlines, std::vector<Point2D> extra)
+{
+    std::vector<Point2D> points;
+    std::vector<std::pair<int, int>> constraints;
+    for (const RegionOutline& outline : outlines) {
+        const int first = static_cast<int>(points.size());
+        const int n = static_cast<int>(outline.points.size());
+        points.insert(points.end(), outline.points.begin(), outline.points.end());
+        for (int k = 0; k < n; ++k)
+            constraints.emplace_back(first + k, first + (k + 1) % n);
+    }
+    points.insert(points.end(), extra.begin(), extra.end());
+
+    VisibleRegionMesh mesh;
+    if (outlines.empty()) {
+        mesh.success = true;
+        return mesh;
+    }
+    const ConstrainedTriangulation cdt = triangulateConstrained(points, constraints);
+    if (!cdt.success) {
+        mesh.error = cdt.error;
+        return mesh;
+    }
+    std::vector<std::array<int, 3>> kept;
+    for (const auto& t : cdt.triangles)
+        if (inMaterial(outlines, centroid(points, t)))
+            kept.push_back(t);
+    mesh = compactMesh(points, kept);
+    mesh.success = true;
+    return mesh;
+}
+
+} // namespace
+
+VisibleRegionMesh compactMesh(const std::vector<Point2D>& points, const std::vector<std::array<int, 3>>& triangles)
+{
+    VisibleRegionMesh mesh;
+    std::vector<int> remap(points.size(), -1);
+    for (const auto& t : triangles) {
+        std::array<int, 3> kept{};
+        for (int k = 0; k < 3; ++k) {
+            if (remap[t[k]] < 0) {
+                remap[t[k]] = static_cast<int>(mesh.parameters.size());
+                mesh.parameters.push_back(points[t[k]]);
+            }
+            kept[k] = remap[t[k]];
+        }
+        mesh.triangles.push_back(kept);
+    }
+    mesh.success = true;
+    return mesh;
+}
+
+std::vector<RegionOutline> regionOutlines(const TrimmedSurface& surface, double chordTolerance)
+{
+    std::vector<RegionOutline> outlines;
+    bool anyGeometry = false;
+    for (const TrimLoop& loop : surface.getTrimLoops()) {
+        anyGeometry = anyGeometry || !loop.curves.empty() || !loop.points.empty();
+        std::vector<Point2D> polygon = loop.curves.empty() ? loop.points : curveChain(loop, chordTolerance);
+        if (polygon.size() >= 3)
+            outlines.push_back({std::move(polygon), loop.playsOuterRole(), loop.playsInnerRole()});
+    }
+    if (!anyGeometry) {
+        const ParameterDomain d = surface.getParameterDomain();
+        outlines.push_back(
+            {{Point2D(d.uMin, d.vMin), Point2D(d.uMax, d.vMin), Point2D(d.uMax, d.vMax), Point2D(d.uMin, d.vMax)},
+             true,
+             false});
+    }
+    return outlines;
+}
+
+bool inMaterial(const std::vector<RegionOutline>& outlines, const Point2D& p)
+{
+    bool inOuter = false;
+    for (const RegionOutline& outline : outlines) {
+        if (!outline.outerRole && !outline.innerRole)
+            continue;
+        if (!insidePolygon(outline.points, p))
+            continue;
+        if (outline.innerRole)
+            return false;
+        inOuter = true;
+    }
+    return inOuter;
+}
+
+VisibleRegionMesh triangulateVisibleRegion(const TrimmedSurface& surface, int uResolution, int vResolution)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    const double du = (d.uMax - d.uMin) / (uResolution - 1);
+    const double dv = (d.vMax - d.vMin) / (vResolution - 1);
+    const double spacing = std::min(du, dv);
+    std::vector<RegionOutline> outlines = regionOutlines(surface, 0.05 * spacing);
+    for (RegionOutline& outline : outlines)
+        outline.points = refined(outline.points, spacing);
+
+    // Grid points in the material and clear of every loop edge.
+    const double clearance = kGridClearance * spacing;
+    std::vector<char> blocked(static_cast<std::size_t>(uResolution) * vResolution, 0);
+    for (const RegionOutline& outline : outlines) {
+        for (std::size_t k = 0; k < outline.points.size(); ++k) {
+            const Point2D& a = outline.points[k];
+            const Point2D& b = outline.points[(k + 1) % outline.points.size()];
+            const auto cellRange = [&](double lo, double hi, double origin, double step, int count) {
+                const int first = std::max(0, static_cast<int>(std::floor((lo - clearance - origin) / step)));
+                const int last = std::min(count - 1, static_cast<int>(std::ceil((hi + clearance - origin) / step)));
+                return std::make_pair(first, last);
+            };
+            const auto [i0, i1] = cellRange(std::min(a.x(), b.x()), std::max(a.x(), b.x()), d.uMin, du, uResolution);
+            const auto [j0, j1] = cellRange(std::min(a.y(), b.y()), std::max(a.y(), b.y()), d.vMin, dv, vResolution);
+            for (int i = i0; i <= i1; ++i)
+                for (int j = j0; j <= j1; ++j)
+                    if (pointSegmentDistance(Point2D(d.uMin + i * du, d.vMin + j * dv), a, b) < clearance)
+                        blocked[static_cast<std::size_t>(i) * vResolution + j] = 1;
+        }
+    }
+    std::vector<Point2D> grid;
+    for (int i = 0; i < uResolution; ++i) {
+        for (int j = 0; j < vResolution; ++j) {
+            const Point2D p(d.uMin + i * du, d.vMin + j * dv);
+            if (blocked[static_cast<std::size_t>(i) * vResolution + j] == 0 && inMaterial(outlines, p))
+                grid.push_back(p);
+        }
+    }
+    return triangulateOutlines(outlines, std::move(grid));
+}
+
+double visibleParameterArea(const TrimmedSurface& surface)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    const double diagonal = std::hypot(d.uMax - d.uMin, d.vMax - d.vMin);
+    const VisibleRegionMesh mesh =
+        triangulateOutlines(regionOutlines(surface, TrimmedSurface::kAreaChordFraction * diagonal), {});
+    if (!mesh.success)
+        throw std::runtime_error("The visible region cannot be triangulated: " + mesh.error);
+    double area = 0.0;
+    for (const auto& t : mesh.triangles) {
+        const auto& a = mesh.parameters[t[0]];
+        const auto& b = mesh.parameters[t[1]];
+        const auto& c = mesh.parameters[t[2]];
+        area += 0.5 * std::abs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
+    }
+    return area;
+}
+
+} // namespace orn::geometry::trimmed_surface

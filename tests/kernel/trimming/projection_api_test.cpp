@@ -1,0 +1,224 @@
+#include "interface/bad_input_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane_test::BadInputCase;
+using tolvane_test::lastError;
+
+class ProjectionApiTest : public tolvane_test::RegistryTest {
+protected:
+    // Radius 1 around the z axis, 0 <= z <= 2.
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        cylinder = create_surface_cylinder(0, 0, 0, 1.0, 0, 0, 1, 2.0);
+        ASSERT_GT(cylinder, 0) << lastError();
+        plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    }
+
+    static double offAxis(const double* p) { return std::hypot(p[0], p[1]); }
+
+    int cylinder = 0;
+    int plane = 0;
+};
+
+TEST_F(ProjectionApiTest, LineAlongTheNormalOntoACylinderLiesOnTheCylinder)
+{
+    int line = create_curve_line(2.0, -0.6, 0.3, 2.0, 0.7, 1.6);
+    ASSERT_GT(line, 0);
+    int cos = -1;
+    int cosCount = 0;
+    int curve3d = -1;
+    int curveCount = 0;
+    char error[256] = {};
+    ASSERT_EQ(project_geometry_unified(&line, 1, &cylinder, 1, "surface_normal", 0, 0, 0, "both", "tight", 1e-8, 0, 0,
+                                       "nearest", 0, &cos, &cosCount, &curve3d, &curveCount, error, sizeof error),
+              1)
+        << error;
+    ASSERT_EQ(cosCount, 1);
+    ASSERT_EQ(curveCount, 1);
+    for (int handle : {cos, curve3d}) {
+        double range[2] = {};
+        ASSERT_EQ(get_curve_parameter_range(handle, &range[0], &range[1]), 1);
+        for (int k = 0; k <= 200; ++k) {
+            double p[3] = {};
+            ASSERT_EQ(evaluate_curve_position(handle, range[0] + (range[1] - range[0]) * k / 200.0, &p[0], &p[1], &p[2]), 0);
+            EXPECT_NEAR(offAxis(p), 1.0, 1e-7) << handle << " at " << k;
+            EXPECT_GE(p[2], 0.3 - 1e-9);
+            EXPECT_LE(p[2], 1.6 + 1e-9);
+        }
+    }
+    double maxError = -1.0;
+    int samples = 0;
+    int failed = -1;
+    ASSERT_EQ(get_projection_quality_metrics(curve3d, &maxError, nullptr, &samples, &failed, nullptr), 1);
+    // The line runs at distance 2 from the axis at its middle, so no sample lies nearer than 1.
+    EXPECT_GE(maxError, 1.0);
+    EXPECT_GE(samples, 50);
+    EXPECT_EQ(failed, 0);
+    int cached = 0;
+    int lookups = 0;
+    ASSERT_EQ(get_projection_cache_stats(&cached, &lookups), 1);
+    EXPECT_EQ(cached, 2);
+    EXPECT_EQ(lookups, 1);
+    ASSERT_EQ(clear_projection_cache(), 1);
+    EXPECT_EQ(get_projection_quality_metrics(curve3d, &maxError, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(ProjectionApiTest, ClosestPointOffsetIsNormalToTheSurface)
+{
+    const double points[][3] = {{3.0, 1.0, 0.7}, {0.2, -0.3, 1.5}, {-0.5, 2.5, 1.0}};
+    for (const auto& p : points) {
+        double q[3] = {};
+        double u = 0.0;
+        double v = 0.0;
+        ASSERT_EQ(project_point_to_surface_unified(p[0], p[1], p[2], cylinder, "closest_point", 0, 0, 0, 1e-6, &q[0],
+                                                   &q[1], &q[2], &u, &v),
+                  1)
+            << lastError();
+        EXPECT_NEAR(offAxis(q), 1.0, 1e-9);
+        // The nearest point of a cylinder lies on the radius through the point, at its height.
+        const double r = offAxis(p);
+        EXPECT_NEAR(q[0], p[0] / r, 1e-7);
+        EXPECT_NEAR(q[1], p[1] / r, 1e-7);
+        EXPECT_NEAR(q[2], p[2], 1e-7);
+    }
+    // Along a view direction onto the unit plane; and a ray that misses.
+    double q[3] = {};
+    ASSERT_EQ(project_point_to_surface_unified(0.3, 0.7, 5.0, plane, "view", 0, 0, -2, 1e-6, &q[0], &q[1], &q[2],
+                                               nullptr, nullptr),
+              1);
+    EXPECT_NEAR(q[0], 0.3, 1e-12);
+    EXPECT_NEAR(q[1], 0.7, 1e-12);
+    EXPECT_NEAR(q[2], 0.0, 1e-12);
+    EXPECT_EQ(project_point_to_surface_unified(3.0, 0.5, 5.0, plane, "view", 0, 0, -1, 1e-6, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr),
+              0);
+}
+
+TEST_F(ProjectionApiTest, PreviewGivesTheProjectedSamples)
+{
+    int line = create_curve_line(0.1, 0.2, 3.0, 0.9, 0.6, 1.0);
+    std::vector<double> x(40), y(40), z(40);
+    int count = 0;
+    ASSERT_EQ(generate_projection_preview(&line, 1, &plane, 1, "view", 0, 0, -1, 100, x.data(), y.data(), z.data(),
+                                          &count, 40),
+              1);
+    EXPECT_EQ(count, 20);
+    for (int k = 0; k < count; ++k) {
+        EXPECT_NEAR(z[k], 0.0, 1e-12);
+        EXPECT_NEAR(x[k], 0.1 + 0.8 * k / 19.0, 1e-9);
+    }
+    ASSERT_EQ(generate_projection_preview(&line, 1, &plane, 1, "view", 0, 0, -1, 100, x.data(), y.data(), z.data(),
+                                          &count, 3),
+              1);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(ProjectionApiTest, BadInputIsRefusedAndStoresNothing)
+{
+    int line = create_curve_line(0.1, 0.2, 3.0, 0.9, 0.6, 1.0);
+    int far = create_curve_line(3.0, 3.0, 1.0, 4.0, 4.0, 1.0);
+    int unknown = 29999;
+    int outHandle = 0;
+    int outCount = 0;
+    char error[64] = {};
+    double xyz[3] = {};
+    int count = 0;
+    const auto project = [&](int* curves, const char* type, double dz, const char* result, double tol) {
+        return project_geometry_unified(curves, 1, &plane, 1, type, 0, 0, dz, result, "loose", tol, 0, 0, "nearest", 0,
+                                        &outHandle, &outCount, &outHandle, &outCount, error, sizeof error);
+    };
+    tolvane_test::expectAllRejected({
+        {"null curves", [&] { return project(nullptr, "view", -1, "both", 1e-3); }, 0},
+        {"misspelt projection type", [&] { return project(&line, "veiw", -1, "both", 1e-3); }, 0},
+        {"misspelt result type", [&] { return project(&line, "view", -1, "3D_curve", 1e-3); }, 0},
+        {"zero direction", [&] { return project(&line, "custom_vector", 0, "both", 1e-3); }, 0},
+        {"zero tolerance", [&] { return project(&line, "view", -1, "both", 0.0); }, 0},
+        {"unknown curve", [&] { return project(&unknown, "view", -1, "both", 1e-3); }, 0},
+        {"surface as curve", [&] { return project(&plane, "view", -1, "both", 1e-3); }, 0},
+        {"no room for the 3-D result",
+         [&] {
+             return project_geometry_unified(&line, 1, &plane, 1, "view", 0, 0, -1, "both", "loose", 1e-3, 0, 0,
+                                             nullptr, 0, &outHandle, &outCount, nullptr, nullptr, error, sizeof error);
+         },
+         0},
+        {"curve missing the surface", [&] { return project(&far, "view", -1, "both", 1e-3); }, 0},
+        {"preview into null",
+         [&] {
+             return generate_projection_preview(&line, 1, &plane, 1, "view", 0, 0, -1, 10, nullptr, xyz, xyz, &count, 5);
+         },
+         0},
+        {"point onto unknown surface",
+         [&] {
+             return project_point_to_surface_unified(0, 0, 1, 49999, "closest_point", 0, 0, 0, 1e-6, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr);
+         },
+         0},
+        {"point NaN",
+         [&] {
+             return project_point_to_surface_unified(std::nan(""), 0, 1, plane, "closest_point", 0, 0, 0, 1e-6,
+                                                     nullptr, nullptr, nullptr, nullptr, nullptr);
+         },
+         0},
+        {"misspelt fitting method",
+         [&] { return validate_projection_parameters("view", 0, 0, -1, "both", "snug", 1e-3, error, sizeof error); },
+         0},
+        {"advanced options: no iterations", [] { return set_projection_advanced_options(0, 1.0, 0); }, 0},
+        {"advanced options: zero tolerance", [] { return set_projection_advanced_options(10, 0.0, 0); }, 0},
+        {"metrics of a curve not projected",
+         [&] { return get_projection_quality_metrics(line, nullptr, nullptr, nullptr, nullptr, nullptr); }, 0},
+    });
+    EXPECT_EQ(validate_projection_parameters("view", 0, 0, -1, "both", "snug", 1e-3, error, sizeof error), 0);
+    EXPECT_EQ(std::string(error), "Unknown fitting method: snug");
+    char tiny[1] = {'x'};
+    EXPECT_EQ(validate_projection_parameters("veiw", 0, 0, -1, nullptr, nullptr, 1e-3, tiny, 1), 0);
+    EXPECT_EQ(tiny[0], '\0');
+    EXPECT_EQ(validate_projection_parameters("custom_vector", 1, 0, 0, "both", "tight", 1e-3, nullptr, 0), 1);
+    EXPECT_EQ(set_projection_advanced_options(10, 1e-12, 1), 1);
+    EXPECT_EQ(set_projection_advanced_options(50, 1e-12, 0), 1);
+}
+
+// Outer and inner loops from curves lying in the plane: the region is the square less the disc.
+TEST_F(ProjectionApiTest, WireTrimmedSurfaceFromCurvesHasTheRegionOfItsLoops)
+{
+    int outer[4] = {create_curve_line(0.1, 0.1, 0, 0.9, 0.1, 0), create_curve_line(0.9, 0.9, 0, 0.9, 0.1, 0),
+                    create_curve_line(0.9, 0.9, 0, 0.1, 0.9, 0), create_curve_line(0.1, 0.9, 0, 0.1, 0.1, 0)};
+    int hole = create_curve_circle(0.5, 0.5, 0.0, 0.2, 0, 0, 1);
+    int size = 1;
+    const int surface = create_wire_trimmed_surface(plane, 4, outer, 1, &size, &hole, nullptr);
+    ASSERT_GE(surface, 40000) << lastError();
+    double area = 0.0;
+    int valid = 0;
+    ASSERT_EQ(get_trimmed_surface_info(surface, &area, nullptr, nullptr, nullptr, &valid), 0);
+    EXPECT_NEAR(area, 0.64 - M_PI * 0.04, 1e-6);
+    EXPECT_EQ(valid, 1);
+    const struct {
+        double u, v;
+        int visible;
+    } points[] = {{0.5, 0.5, 0}, {0.2, 0.2, 1}, {0.05, 0.5, 0}, {0.75, 0.5, 1}};
+    for (const auto& p : points) {
+        int visible = -1;
+        ASSERT_EQ(is_point_visible_in_trimmed_surface(surface, p.u, p.v, &visible), 0);
+        EXPECT_EQ(visible, p.visible) << p.u << ", " << p.v;
+    }
+
+    int open[2] = {outer[0], outer[1]};
+    int badSize = 0;
+    tolvane_test::expectAllRejected({
+        {"open outer loop", [&] { return create_wire_trimmed_surface(plane, 2, open, 0, nullptr, nullptr, nullptr); }, -4},
+        {"inner loop of size 0",
+         [&] { return create_wire_trimmed_surface(plane, 4, outer, 1, &badSize, &hole, nullptr); }, -3},
+        {"null outer handles", [&] { return create_wire_trimmed_surface(plane, 4, nullptr, 0, nullptr, nullptr, nullptr); },
+         -2},
+        {"unknown base", [&] { return create_wire_trimmed_surface(123, 4, outer, 0, nullptr, nullptr, nullptr); }, -1},
+    });
+}
+
+} // namespace

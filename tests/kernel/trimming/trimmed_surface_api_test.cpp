@@ -1,0 +1,219 @@
+#include "interface/bad_input_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using tolvane_test::BadInputCase;
+using tolvane_test::lastError;
+
+class TrimmedSurfaceApiTest : public tolvane_test::RegistryTest {
+protected:
+    // z = 0 over [0, 2] × [0, 1], parameters in model units.
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        plane = create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+        ASSERT_GT(plane, 0);
+    }
+
+    int plane = 0;
+};
+
+TEST_F(TrimmedSurfaceApiTest, RectangularTrimAnswersItsWindowAndItsBase)
+{
+    const int trimmed = create_rectangular_trimmed_surface(plane, 0.5, 1.5, 0.2, 0.8, 1, 1, nullptr);
+    ASSERT_GE(trimmed, 40000) << lastError();
+    double domain[4] = {};
+    ASSERT_EQ(get_trimmed_surface_parameter_domain(trimmed, &domain[0], &domain[1], &domain[2], &domain[3]), 0);
+    EXPECT_EQ(domain[0], 0.5);
+    EXPECT_EQ(domain[1], 1.5);
+    EXPECT_EQ(domain[2], 0.2);
+    EXPECT_EQ(domain[3], 0.8);
+
+    const struct {
+        double u, v;
+        int code;
+    } points[] = {{1.0, 0.5, 1}, {0.5, 0.5, 2}, {1.0, 0.8, 2}, {0.2, 0.5, 0}, {1.0, 0.9, 0}};
+    for (const auto& p : points) {
+        int code = -1;
+        int visible = -1;
+        ASSERT_EQ(classify_point_in_trimmed_surface(trimmed, p.u, p.v, 1e-6, &code), 0);
+        ASSERT_EQ(is_point_visible_in_trimmed_surface(trimmed, p.u, p.v, &visible), 0);
+        EXPECT_EQ(code, p.code) << p.u << ", " << p.v;
+        EXPECT_EQ(visible, p.code != 0 ? 1 : 0);
+    }
+    double area = 0.0;
+    int loops = -1;
+    int valid = -1;
+    ASSERT_EQ(get_trimmed_surface_info(trimmed, &area, &loops, nullptr, nullptr, &valid), 0);
+    EXPECT_NEAR(area, 1.0 * 0.6, 1e-12);
+    EXPECT_EQ(valid, 1);
+    int base = 0;
+    ASSERT_EQ(get_trimmed_surface_base_surface(trimmed, &base), 0);
+    EXPECT_EQ(base, plane);
+
+    // Only the u window: v keeps the base range.
+    const int strip = create_rectangular_trimmed_surface(plane, 0.5, 1.0, 9.0, -9.0, 1, 0, nullptr);
+    ASSERT_GE(strip, 40000) << lastError();
+    ASSERT_EQ(get_trimmed_surface_parameter_domain(strip, nullptr, nullptr, &domain[2], &domain[3]), 0);
+    EXPECT_EQ(domain[2], 0.0);
+    EXPECT_EQ(domain[3], 1.0);
+}
+
+TEST_F(TrimmedSurfaceApiTest, CircularHoleLeavesTheDomainLessTheDiscAndItsMeshAvoidsTheHole)
+{
+    const double r = 0.3;
+    const int holed = create_trimmed_surface_with_circular_hole(plane, 1.2, 0.5, r, nullptr);
+    ASSERT_GE(holed, 40000) << lastError();
+    double area = 0.0;
+    int loops = 0;
+    int outer = 0;
+    int inner = 0;
+    int valid = 0;
+    ASSERT_EQ(get_trimmed_surface_info(holed, &area, &loops, &outer, &inner, &valid), 0);
+    EXPECT_NEAR(area, 2.0 - std::numbers::pi * r * r, 1e-6);
+    EXPECT_EQ(loops, 2);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(valid, 1);
+    double again = 0.0;
+    ASSERT_EQ(get_trimmed_surface_info(holed, &again, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(again, area);
+    char report[64] = "untouched";
+    int errors = -1;
+    EXPECT_EQ(validate_trimmed_surface(holed, report, sizeof report, &errors), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_STREQ(report, "");
+
+    const int n = 30;
+    std::vector<double> vertices(3 * n * n, -7.0);
+    std::vector<int> indices(6 * n * n, -7);
+    int vertexCount = 0;
+    int indexCount = 0;
+    ASSERT_EQ(tessellate_trimmed_surface_visible_region(holed, n, n, vertices.data(), indices.data(), n * n, 6 * n * n,
+                                                        &vertexCount, &indexCount),
+              0)
+        << lastError();
+    ASSERT_GT(indexCount, 0);
+    EXPECT_EQ(indexCount % 3, 0);
+    for (int k = 0; k < indexCount; ++k) {
+        ASSERT_GE(indices[k], 0);
+        ASSERT_LT(indices[k], vertexCount);
+    }
+    double meshArea = 0.0;
+    for (int t = 0; t < indexCount; t += 3) {
+        const double* a = &vertices[3 * indices[t]];
+        const double* b = &vertices[3 * indices[t + 1]];
+        const double* c = &vertices[3 * indices[t + 2]];
+        const double cx = (a[0] + b[0] + c[0]) / 3.0;
+        const double cy = (a[1] + b[1] + c[1]) / 3.0;
+        EXPECT_GT(std::hypot(cx - 1.2, cy - 0.5), r);
+        meshArea += 0.5 * std::abs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+    }
+    // The hole's polygon follows the circle to 5 % of the grid spacing (1/29 in v).
+    EXPECT_NEAR(meshArea, 2.0 - std::numbers::pi * r * r, 0.05 / 29.0 * 2.0 * std::numbers::pi * r);
+
+    // The registry's general tessellation of the same surface is the same mesh, with normals.
+    std::vector<double> normals(vertices.size());
+    std::vector<int> generalIndices(indices.size());
+    std::vector<double> generalVertices(vertices.size());
+    ASSERT_EQ(get_surface_tessellation_data(holed, generalVertices.data(), normals.data(), generalIndices.data(),
+                                            n * n, 6 * n * n, n, n),
+              indexCount);
+    EXPECT_EQ(std::vector<int>(generalIndices.begin(), generalIndices.begin() + indexCount),
+              std::vector<int>(indices.begin(), indices.begin() + indexCount));
+    EXPECT_NEAR(std::abs(normals[2]), 1.0, 1e-12);
+}
+
+TEST_F(TrimmedSurfaceApiTest, MeshThatDoesNotFitWritesNothingAndNamesTheRoomNeeded)
+{
+    const int holed = create_trimmed_surface_with_circular_hole(plane, 1.0, 0.5, 0.2, nullptr);
+    ASSERT_GE(holed, 40000);
+    std::vector<double> vertices(30, -7.0);
+    std::vector<int> indices(30, -7);
+    int vertexCount = 0;
+    int indexCount = 0;
+    EXPECT_EQ(tessellate_trimmed_surface_visible_region(holed, 20, 20, vertices.data(), indices.data(), 10, 30,
+                                                        &vertexCount, &indexCount),
+              -6);
+    EXPECT_GT(vertexCount, 10);
+    EXPECT_GT(indexCount, 30);
+    EXPECT_EQ(vertices, std::vector<double>(30, -7.0));
+    EXPECT_EQ(indices, std::vector<int>(30, -7));
+    std::vector<double> roomyVertices(3 * vertexCount);
+    std::vector<int> roomyIndices(indexCount);
+    EXPECT_EQ(tessellate_trimmed_surface_visible_region(holed, 20, 20, roomyVertices.data(), roomyIndices.data(),
+                                                        vertexCount, indexCount, &vertexCount, &indexCount),
+              0);
+}
+
+TEST_F(TrimmedSurfaceApiTest, BadInputIsRefusedAndStoresNothing)
+{
+    const int holed = create_trimmed_surface_with_circular_hole(plane, 1.0, 0.5, 0.2, nullptr);
+    ASSERT_GE(holed, 40000);
+    torvex::TrimmedSurfaceOptions zeroTolerance{0.0, 0.001, 1, 1, 1, 0};
+    double vertices[30] = {};
+    int indices[30] = {};
+    int count = 0;
+    int out = 0;
+    const double nan = std::nan("");
+    tolvane_test::expectAllRejected({
+        {"unknown base", [] { return create_rectangular_trimmed_surface(12345, 0, 1, 0, 1, 1, 1, nullptr); }, -1},
+        {"empty u window", [&] { return create_rectangular_trimmed_surface(plane, 1, 1, 0, 1, 1, 1, nullptr); }, -2},
+        {"empty v window", [&] { return create_rectangular_trimmed_surface(plane, 0, 1, 1, 0, 1, 1, nullptr); }, -3},
+        {"NaN window", [&] { return create_rectangular_trimmed_surface(plane, nan, 1, 0, 1, 1, 1, nullptr); }, -2},
+        {"window beyond the domain",
+         [&] { return create_rectangular_trimmed_surface(plane, 0, 3, 0, 1, 1, 1, nullptr); }, -12},
+        {"zero tolerance",
+         [&] { return create_rectangular_trimmed_surface(plane, 0, 1, 0, 1, 1, 1, &zeroTolerance); }, -4},
+        {"zero radius", [&] { return create_trimmed_surface_with_circular_hole(plane, 1, 0.5, 0.0, nullptr); }, -2},
+        {"negative radius", [&] { return create_trimmed_surface_with_circular_hole(plane, 1, 0.5, -1, nullptr); }, -2},
+        {"NaN centre", [&] { return create_trimmed_surface_with_circular_hole(plane, nan, 0.5, 0.1, nullptr); }, -2},
+        {"hole past the edge",
+         [&] { return create_trimmed_surface_with_circular_hole(plane, 0.1, 0.5, 0.2, nullptr); }, -3},
+        {"hole on unknown base",
+         [] { return create_trimmed_surface_with_circular_hole(12345, 1, 0.5, 0.1, nullptr); }, -1},
+        {"classify into null", [&] { return classify_point_in_trimmed_surface(holed, 0.5, 0.5, 0, nullptr); }, -1},
+        {"classify a plain surface",
+         [&] { return classify_point_in_trimmed_surface(plane, 0.5, 0.5, 0, &out); }, -2},
+        {"classify NaN", [&] { return classify_point_in_trimmed_surface(holed, nan, 0.5, 0, &out); }, -1},
+        {"visibility into null", [&] { return is_point_visible_in_trimmed_surface(holed, 0.5, 0.5, nullptr); }, -1},
+        {"visibility of unknown", [&] { return is_point_visible_in_trimmed_surface(999, 0.5, 0.5, &out); }, -2},
+        {"info of a plain surface",
+         [&] { return get_trimmed_surface_info(plane, nullptr, nullptr, nullptr, nullptr, nullptr); }, -1},
+        {"domain of unknown",
+         [] { return get_trimmed_surface_parameter_domain(42, nullptr, nullptr, nullptr, nullptr); }, -1},
+        {"mesh into null",
+         [&] { return tessellate_trimmed_surface_visible_region(holed, 5, 5, nullptr, indices, 10, 30, &count, &count); },
+         -1},
+        {"mesh of a plain surface",
+         [&] { return tessellate_trimmed_surface_visible_region(plane, 5, 5, vertices, indices, 10, 30, &count, &count); },
+         -2},
+        {"mesh resolution 1",
+         [&] { return tessellate_trimmed_surface_visible_region(holed, 1, 5, vertices, indices, 10, 30, &count, &count); },
+         -3},
+        {"validate a plain surface", [&] { return validate_trimmed_surface(plane, nullptr, 0, nullptr); }, -1},
+        {"base into null", [&] { return get_trimmed_surface_base_surface(holed, nullptr); }, -1},
+        {"base of unknown", [&] { return get_trimmed_surface_base_surface(7, &out); }, -2},
+        {"base of a plain surface", [&] { return get_trimmed_surface_base_surface(plane, &out); }, -8},
+    });
+}
+
+TEST_F(TrimmedSurfaceApiTest, TrimmedSurfaceKeepsItsBaseAfterTheBaseHandleGoes)
+{
+    const int holed = create_trimmed_surface_with_circular_hole(plane, 1.0, 0.5, 0.2, nullptr);
+    ASSERT_GE(holed, 40000);
+    delete_surface(plane);
+    int visible = -1;
+    ASSERT_EQ(is_point_visible_in_trimmed_surface(holed, 0.1, 0.1, &visible), 0);
+    EXPECT_EQ(visible, 1);
+    int base = 0;
+    EXPECT_EQ(get_trimmed_surface_base_surface(holed, &base), -5);
+}
+
+} // namespace
