@@ -3,7 +3,9 @@
 
 #include "core/debug_config.h"
 #include "core/guarded.h"
+#include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/entity_browser.h"
 
 #include <QDockWidget>
 #include <QMessageBox>
@@ -84,12 +86,36 @@ bool VellaroApplication::toggle_dock(QDockWidget* dock, const std::string& name)
 
 bool VellaroApplication::toggle_entity_browser()
 {
+    if (entity_browser_dock == nullptr) {
+        return build_dock_on_request("Entity Browser", [this] {
+            dock_manager->create_entity_browser_dock();
+            dock_manager->entity_browser_widget->set_entity_manager(entity_lifecycle_manager.get());
+            entity_browser_dock = dock_manager->get_dock_widget("entity_browser");
+        });
+    }
     return toggle_dock(entity_browser_dock, "Entity Browser");
 }
 
 bool VellaroApplication::toggle_properties_panel()
 {
+    if (properties_dock == nullptr) {
+        return build_dock_on_request("Properties Panel", [this] {
+            dock_manager->create_consolidated_properties_dock();
+            properties_dock = dock_manager->get_dock_widget("properties");
+        });
+    }
     return toggle_dock(properties_dock, "Properties Panel");
+}
+
+bool VellaroApplication::build_dock_on_request(const std::string& name, const std::function<void()>& build)
+{
+    return guarded::run_guarded<bool>(
+        [&] {
+            build();
+            log_message("✅ " + name + " shown");
+            return true;
+        },
+        [&](const std::string& error) { log_message("❌ " + name + " toggle error: " + error); }, false);
 }
 
 bool VellaroApplication::toggle_console_window()
