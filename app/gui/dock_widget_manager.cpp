@@ -66,9 +66,10 @@ void DockWidgetManager::_arrange_dock_widgets()
                 {"toolbox", Qt::LeftDockWidgetArea},          {"entity_browser", Qt::RightDockWidgetArea},
                 {"properties", Qt::RightDockWidgetArea},      {"professional_panel", Qt::RightDockWidgetArea},
                 {"console", Qt::BottomDockWidgetArea}};
-            for (const auto& [dock_id, dock] : dock_widgets) {
+            for (const std::string& dock_id : dock_order) {
+                QDockWidget* dock = get_dock_widget(dock_id);
                 const auto home = home_area.find(dock_id);
-                if (home != home_area.end() && main_window->dockWidgetArea(dock) != home->second) {
+                if (dock != nullptr && home != home_area.end() && main_window->dockWidgetArea(dock) != home->second) {
                     main_window->addDockWidget(home->second, dock);
                 }
             }
@@ -82,12 +83,8 @@ void DockWidgetManager::_arrange_dock_widgets()
 
 QDockWidget* DockWidgetManager::get_dock_widget(const std::string& dock_id) const
 {
-    for (const auto& [id, dock] : dock_widgets) {
-        if (id == dock_id) {
-            return dock;
-        }
-    }
-    return nullptr;
+    const auto found = dock_widgets.find(dock_id);
+    return found == dock_widgets.end() ? nullptr : found->second;
 }
 
 void DockWidgetManager::set_dock_visible(const std::string& dock_id, bool visible)
@@ -106,7 +103,11 @@ bool DockWidgetManager::is_dock_visible(const std::string& dock_id) const
 std::vector<std::pair<std::string, DockWidgetManager::DockState>> DockWidgetManager::get_dock_states() const
 {
     std::vector<std::pair<std::string, DockState>> states;
-    for (const auto& [dock_id, dock] : dock_widgets) {
+    for (const std::string& dock_id : dock_order) {
+        QDockWidget* dock = get_dock_widget(dock_id);
+        if (dock == nullptr) {
+            continue;
+        }
         DockState state{dock->isVisible(), dock->isFloating(), static_cast<int>(main_window->dockWidgetArea(dock))};
         if (dock->isFloating()) {
             state.geometry = dock->geometry();
@@ -118,13 +119,10 @@ std::vector<std::pair<std::string, DockWidgetManager::DockState>> DockWidgetMana
 
 void DockWidgetManager::register_dock(const std::string& dock_id, QDockWidget* dock)
 {
-    for (auto& [id, registered] : dock_widgets) {
-        if (id == dock_id) {
-            registered = dock;
-            return;
-        }
+    if (!dock_widgets.contains(dock_id)) {
+        dock_order.push_back(dock_id);
     }
-    dock_widgets.emplace_back(dock_id, dock);
+    dock_widgets[dock_id] = dock;
 }
 
 void DockWidgetManager::relay_visibility(const std::string& dock_id, QDockWidget* dock)

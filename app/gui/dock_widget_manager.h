@@ -112,8 +112,9 @@ public:
 
     QMainWindow* main_window;
     SettingsManager* settings_manager;
-    // In creation order; an id written again refers to the newest dock.
-    std::vector<std::pair<std::string, QDockWidget*>> dock_widgets;
+    // An id written again refers to the newest dock; `dock_order` keeps the ids in creation order.
+    std::map<std::string, QDockWidget*> dock_widgets;
+    std::vector<std::string> dock_order;
     RightPanelFactory make_right_panel;
     RightPanelIntegration* right_panel_integration = nullptr;
     SafeTolvane* safe_kernel = nullptr;
