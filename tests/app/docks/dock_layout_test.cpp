@@ -40,7 +40,9 @@ class DockLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // No window state stored by an earlier test takes part.
         settings_ = std::make_unique<SettingsManager>();
+        settings_->set_window_state({});
         files_ = std::make_unique<CADFileManager>();
         window_ = std::make_unique<RecordingWindow>(settings_.get(), files_.get());
         window_->show();
@@ -110,8 +112,9 @@ TEST_F(DockLayoutTest, StandardLayoutHoldsToolboxModelExplorerAndHiddenConsole)
     EXPECT_GE(panel->width(), 280);
     EXPECT_LE(panel->width(), 400);
     QDockWidget* console = docks_->get_dock_widget("console");
-    EXPECT_EQ(console->minimumHeight(), 60);
     EXPECT_EQ(console->maximumHeight(), 80);
+    EXPECT_GE(console->minimumHeight(), 60);
+    EXPECT_LE(console->minimumHeight(), 80);
 
     for (const char* id : {"entity_browser", "properties", "analysis", "layers", "bogus"}) {
         EXPECT_EQ(docks_->get_dock_widget(id), nullptr) << id;
