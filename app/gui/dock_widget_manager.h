@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json.h"
+
 #include <QObject>
 #include <QRect>
 
@@ -96,6 +98,8 @@ public:
 
     // --- Entity page: labels and kernel inspection report --------------------------------------
     void update_properties_tabs(const VellaroSafeEntity* entity);
+    // Identity labels and the General page's check boxes (records are never locked here).
+    void update_entity_properties(const VellaroSafeEntity* entity);
     void update_entity_geometry_properties(const VellaroSafeEntity* entity);
     void _update_curve_geometry_properties(int handle, SafeTolvane& safe_kernel);
     void _update_surface_geometry_properties(int handle, SafeTolvane& safe_kernel);
@@ -103,6 +107,17 @@ public:
     void update_entity_backend_data(const VellaroSafeEntity* entity);
     static std::vector<std::string> _collect_curve_backend_data(int handle, SafeTolvane& safe_kernel);
     static std::vector<std::string> _collect_surface_backend_data(int handle, SafeTolvane& safe_kernel);
+
+    // --- Older property pages (not placed in any dock) -----------------------------------------
+    QWidget* create_general_properties_tab();
+    QWidget* create_material_properties_tab();
+    QWidget* create_analysis_properties_tab();
+    QWidget* create_legacy_properties_tab();
+    // Fills the Legacy page from the kernel, or from the record's properties without one.
+    void update_legacy_properties(const VellaroSafeEntity* entity);
+    void _update_from_properties(const Json& properties);
+    void _update_surface_backend_data(int handle, SafeTolvane& safe_kernel);
+    void _update_curve_backend_data(int handle, SafeTolvane& safe_kernel);
 
     // --- Older entity browser and entity events -----------------------------------------------
     void update_entity_browser();
@@ -153,6 +168,26 @@ public:
     QCheckBox* wireframe_mode = nullptr;
     QComboBox* shading_combo = nullptr;
     QPushButton* bg_color_button = nullptr;
+    // Older property pages.
+    QDoubleSpinBox* pos_x_spin = nullptr;
+    QDoubleSpinBox* pos_y_spin = nullptr;
+    QDoubleSpinBox* pos_z_spin = nullptr;
+    QCheckBox* visible_check = nullptr;
+    QCheckBox* locked_check = nullptr;
+    QCheckBox* selectable_check = nullptr;
+    QLabel* opacity_label = nullptr;
+    QDoubleSpinBox* metallic_spin = nullptr;
+    QDoubleSpinBox* roughness_spin = nullptr;
+    QCheckBox* wireframe_check = nullptr;
+    QCheckBox* edges_check = nullptr;
+    QCheckBox* normals_check = nullptr;
+    QLabel* length_label = nullptr;
+    QLabel* area_label = nullptr;
+    QLabel* volume_label = nullptr;
+    QLabel* centroid_label = nullptr;
+    QLabel* surface_type_label = nullptr;
+    QLabel* surface_handle_label = nullptr;
+    QTextEdit* control_points_text = nullptr;
     // Older entity browser.
     EntityBrowserWidget* entity_browser_widget = nullptr;
 

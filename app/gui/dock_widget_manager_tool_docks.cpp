@@ -2,6 +2,7 @@
 // the older entity browser. Tools without an action yet are shown disabled and say so.
 #include "gui/dock_widget_manager.h"
 
+#include "gui/dock_page_widgets.h"
 #include "gui/entity_browser.h"
 
 #include <QCheckBox>
@@ -23,73 +24,7 @@
 #include <iostream>
 #include <tuple>
 
-namespace {
-
-constexpr const char* not_available_text = "Not available yet";
-
-template <typename Widget>
-Widget* not_available(Widget* widget)
-{
-    widget->setEnabled(false);
-    widget->setToolTip(not_available_text);
-    return widget;
-}
-
-QPushButton* shell_button(const char* text)
-{
-    return not_available(new QPushButton(text));
-}
-
-// A group box holding one disabled button per text, top to bottom.
-QGroupBox* button_group(const char* title, std::initializer_list<const char*> texts)
-{
-    auto* group = new QGroupBox(title);
-    auto* layout = new QVBoxLayout;
-    for (const char* text : texts) {
-        layout->addWidget(shell_button(text));
-    }
-    group->setLayout(layout);
-    return group;
-}
-
-QHBoxLayout* button_row(std::initializer_list<const char*> texts)
-{
-    auto* row = new QHBoxLayout;
-    for (const char* text : texts) {
-        row->addWidget(shell_button(text));
-    }
-    return row;
-}
-
-// A page of group boxes from top to bottom, kept at the top by a closing stretch.
-QWidget* page_of(std::initializer_list<QGroupBox*> groups)
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    for (QGroupBox* group : groups) {
-        layout->addWidget(group);
-    }
-    layout->addStretch();
-    return page;
-}
-
-QTextEdit* results_box(int maximum_height, const char* placeholder)
-{
-    auto* box = new QTextEdit;
-    box->setReadOnly(true);
-    box->setMaximumHeight(maximum_height);
-    box->setPlaceholderText(placeholder);
-    return box;
-}
-
-QCheckBox* check_box(const char* text, bool checked)
-{
-    auto* box = new QCheckBox(text);
-    box->setChecked(checked);
-    return not_available(box);
-}
-
-} // namespace
+using namespace dock_pages;
 
 // --- Analysis dock ---------------------------------------------------------------------------------
 
@@ -153,21 +88,11 @@ void DockWidgetManager::create_consolidated_properties_dock()
 
 QWidget* DockWidgetManager::create_entity_properties_tab()
 {
-    const auto form_group = [](const char* title, std::initializer_list<std::pair<const char*, QLabel**>> rows) {
-        auto* group = new QGroupBox(title);
-        auto* form = new QFormLayout;
-        for (const auto& [caption, member] : rows) {
-            *member = new QLabel("-");
-            form->addRow(caption, *member);
-        }
-        group->setLayout(form);
-        return group;
-    };
-    QGroupBox* identity = form_group("Entity Information", {{"Name:", &entity_name_label},
+    QGroupBox* identity = label_rows("Entity Information", {{"Name:", &entity_name_label},
                                                             {"Type:", &entity_type_label},
                                                             {"Handle:", &entity_handle_label}});
     entity_name_label->setText("No entity selected");
-    QGroupBox* geometry = form_group("Geometry Properties", {{"Degrees (U×V):", &surface_degrees_label},
+    QGroupBox* geometry = label_rows("Geometry Properties", {{"Degrees (U×V):", &surface_degrees_label},
                                                              {"Control Points:", &control_points_count_label},
                                                              {"U Control Count:", &u_count_label},
                                                              {"V Control Count:", &v_count_label},
