@@ -288,6 +288,8 @@ private:
     bool toggle_dock(QDockWidget* dock, const std::string& name);
     // Builds a dock that the standard layout leaves out; it shows as it is made.
     bool build_dock_on_request(const std::string& name, const std::function<void()>& build);
+    // Shows the entity (none for the empty page) on the Properties dock's Entity page.
+    void show_in_properties_dock(const VellaroSafeEntity* entity);
     bool show_named_view(const std::string& view_name);
     UnsavedChangesChoice ask_unsaved_changes();
     bool ask_clear_all(std::size_t entity_count);

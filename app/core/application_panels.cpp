@@ -3,9 +3,11 @@
 
 #include "core/debug_config.h"
 #include "core/guarded.h"
+#include "entities/entity_lifecycle_manager.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/entity_browser.h"
+#include "gui/right_panel_integration.h"
 
 #include <QDockWidget>
 #include <QMessageBox>
@@ -102,9 +104,22 @@ bool VellaroApplication::toggle_properties_panel()
         return build_dock_on_request("Properties Panel", [this] {
             dock_manager->create_consolidated_properties_dock();
             properties_dock = dock_manager->get_dock_widget("properties");
+            // The Entity page follows the entity picked in the Model Explorer.
+            connect(dock_manager->right_panel_integration, &RightPanelIntegration::entity_selected_from_panel, this,
+                    [this](int handle) { show_in_properties_dock(entity_lifecycle_manager->get_entity(handle)); });
+            connect(entity_lifecycle_manager.get(), &EntityLifecycleManager::entities_cleared, this,
+                    [this] { show_in_properties_dock(nullptr); });
         });
     }
     return toggle_dock(properties_dock, "Properties Panel");
+}
+
+void VellaroApplication::show_in_properties_dock(const VellaroSafeEntity* entity)
+{
+    guarded::run_guarded_void([&] { dock_manager->update_properties_tabs(entity); },
+                              [](const std::string& error) {
+                                  debug_config::debug_error("geometry", "Error updating the Properties dock: " + error);
+                              });
 }
 
 bool VellaroApplication::build_dock_on_request(const std::string& name, const std::function<void()>& build)

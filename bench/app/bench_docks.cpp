@@ -8,6 +8,8 @@
 #include "core/settings_manager.h"
 #include "gui/dock_widget_manager.h"
 
+#include "widget_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,25 +20,27 @@
 
 namespace {
 
-void BM_StandardLayout(benchmark::State& state)
+// Builds the docks in a fresh window on every iteration.
+template <typename Build>
+void build_in_window(benchmark::State& state, Build build)
 {
     SettingsManager settings;
     for (auto _ : state) {
         QMainWindow window;
         DockWidgetManager docks(&window, &settings);
-        docks.create_dock_widgets();
+        build(docks);
     }
+}
+
+void BM_StandardLayout(benchmark::State& state)
+{
+    build_in_window(state, [](DockWidgetManager& docks) { docks.create_dock_widgets(); });
 }
 BENCHMARK(BM_StandardLayout)->Unit(benchmark::kMillisecond);
 
 void BM_PropertiesDockOnRequest(benchmark::State& state)
 {
-    SettingsManager settings;
-    for (auto _ : state) {
-        QMainWindow window;
-        DockWidgetManager docks(&window, &settings);
-        docks.create_consolidated_properties_dock();
-    }
+    build_in_window(state, [](DockWidgetManager& docks) { docks.create_consolidated_properties_dock(); });
 }
 BENCHMARK(BM_PropertiesDockOnRequest)->Unit(benchmark::kMillisecond);
 
@@ -86,9 +90,5 @@ BENCHMARK(BM_ReportOfSixtyKnotCurve)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_widget_benchmarks(argc, argv);
 }

@@ -10,6 +10,8 @@
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/professional_right_panel.h"
 
+#include "widget_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -86,9 +88,5 @@ BENCHMARK(BM_ContextMenuOpens)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_widget_benchmarks(argc, argv);
 }

@@ -3,7 +3,14 @@
 #include "gui/application_test_support.h"
 
 #include "gui/dock_widget_manager.h"
+#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
+#include "entities/entity_lifecycle_manager.h"
 #include "gui/entity_browser.h"
+#include "gui/right_panel_integration.h"
+
+#include <QLabel>
+#include <QTextEdit>
 
 #include <QDockWidget>
 #include <QPushButton>
@@ -47,6 +54,28 @@ TEST_F(ApplicationDocksTest, PanelTogglesBuildTheirDocksOnRequestAndThenToggleTh
     EXPECT_TRUE(settings_->get_bool("gui.dock_console_visible"));
     EXPECT_TRUE(window_->toggle_console_window());
     EXPECT_FALSE(docks->is_dock_visible("console"));
+}
+
+TEST_F(ApplicationDocksTest, PropertiesDockFollowsTheModelExplorer)
+{
+    open_window();
+    if (set_up_failed() || !window_->safe_kernel->is_kernel_ready()) {
+        GTEST_SKIP() << "needs the kernel";
+    }
+    const KernelApi& api = window_->safe_kernel->library()->api();
+    double points[] = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0};
+    const int handle = api.create_curve_bspline_clamped(points, 4, 3);
+    ASSERT_TRUE(window_->entity_lifecycle_manager->on_entity_created(handle, "bspline_curve"));
+    ASSERT_TRUE(window_->toggle_properties_panel());
+    DockWidgetManager* docks = window_->dock_manager;
+    emit docks->right_panel_integration->entity_selected_from_panel(handle);
+    EXPECT_EQ(docks->entity_handle_label->text(), QString::number(handle));
+    EXPECT_EQ(docks->surface_degrees_label->text(), "U: 3");
+    EXPECT_EQ(docks->u_knots_label->text(), "[0.0, 0.0, 0.0, 0.0, 1.0...]");
+    EXPECT_TRUE(docks->backend_data_text->toPlainText().startsWith("=== BACKEND DATA FOR "));
+    window_->clear_all_prompt = [](std::size_t) { return true; };
+    window_->clear_all();
+    EXPECT_EQ(docks->entity_name_label->text(), "No entity selected");
 }
 
 TEST_F(ApplicationDocksTest, ToolboxButtonWithoutItsCommandSaysSo)
