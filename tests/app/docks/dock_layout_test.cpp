@@ -1,8 +1,10 @@
 // The dock manager in a real main window: the standard layout, the visibility relay, the Toolbox's
 // commands, the Console and the docks built on request.
+#include "core/cad_entities.h"
 #include "core/settings_manager.h"
 #include "files/file_manager.h"
 #include "gui/dock_widget_manager.h"
+#include "entities/entity_lifecycle_manager.h"
 #include "gui/entity_browser.h"
 #include "gui/main_window.h"
 
@@ -22,6 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 #include <memory>
 #include <stdexcept>
@@ -376,6 +379,16 @@ TEST_F(DockLayoutTest, LayersAndEntityBrowserDocksBuiltOnRequest)
     EXPECT_EQ(relayed.back().first, "entity_browser");
     EXPECT_FALSE(relayed.back().second);
     EXPECT_EQ(docks_->dock_order.back(), "entity_browser");
+
+    // A registration refreshes the browser from its registry.
+    EntityLifecycleManager registry(nullptr);
+    docks_->entity_browser_widget->set_entity_manager(&registry);
+    QTreeWidget* tree = docks_->entity_browser_widget->entity_tree;
+    registry.entities.emplace(20001, VellaroSafeEntity("bspline_curve", 20001, "curve"));
+    EXPECT_TRUE(tree->findItems("curve", Qt::MatchRecursive | Qt::MatchExactly).isEmpty());
+    docks_->on_entity_registered(20001, "bspline_curve");
+    EXPECT_EQ(tree->findItems("curve", Qt::MatchRecursive | Qt::MatchExactly).size(), 1);
+    docks_->entity_browser_widget->set_entity_manager(nullptr);
 }
 
 } // namespace

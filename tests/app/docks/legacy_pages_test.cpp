@@ -72,6 +72,24 @@ TEST_F(LegacyPagesTest, PagesStartWithTheirDefaultsAndUnbuiltToolsDisabled)
     }
 }
 
+TEST_F(LegacyPagesTest, IdentityAndGeneralCheckBoxes)
+{
+    docks_->visible_check->setChecked(true);
+    docks_->update_entity_properties(nullptr);
+    EXPECT_EQ(docks_->entity_name_label->text(), "No Selection");
+    EXPECT_EQ(docks_->entity_type_label->text(), "-");
+    EXPECT_TRUE(docks_->visible_check->isChecked()) << "no entity leaves the boxes alone";
+
+    VellaroSafeEntity entity("nurbs_curve", 20001, "Curve A");
+    entity.visible = false;
+    docks_->update_entity_properties(&entity);
+    EXPECT_EQ(docks_->entity_type_label->text(), "nurbs_curve");
+    EXPECT_EQ(docks_->entity_handle_label->text(), "20001");
+    EXPECT_FALSE(docks_->visible_check->isChecked());
+    EXPECT_FALSE(docks_->locked_check->isChecked());
+    EXPECT_TRUE(docks_->selectable_check->isChecked());
+}
+
 TEST_F(LegacyPagesTest, RecordPropertiesFillThePageWithoutAKernel)
 {
     const Json points = Json::array({{1.0, 2.5, -0.12345}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
