@@ -83,15 +83,54 @@ struct SurfaceCounts {
                 KERNEL_CALL(api, is_surface_rational)(handle)};
     }
     bool has_net() const { return u_count > 0 && v_count > 0; }
-    // "20 (4×5)" from two real counts only.
-    std::string total_text() const
-    {
-        return has_net() ? std::to_string(u_count * v_count) + " (" + std::to_string(u_count) + "×" +
-                               std::to_string(v_count) + ")"
-                         : not_available;
-    }
     std::string rational_text() const { return rational == 1 ? "Yes" : rational == 0 ? "No" : not_available; }
 };
+
+// A control net as the kernel lists it, U-outer: point (i, j) at i * v_count + j.
+struct ControlNet {
+    std::vector<double> xyz;
+    int u_count = 0;
+    int v_count = 0;
+
+};
+
+// "20 (4×5)".
+std::string total_text(int u_count, int v_count)
+{
+    return std::to_string(u_count * v_count) + " (" + std::to_string(u_count) + "×" + std::to_string(v_count) + ")";
+}
+
+// The whole net. Surfaces that announce no counts (a loft answers from its own form) are asked
+// with a growing buffer until the net fits.
+std::optional<ControlNet> read_net(const KernelApi& api, int handle, const SurfaceCounts& counts)
+{
+    constexpr int too_small = -5;
+    constexpr int largest_capacity = 1 << 22;
+    int capacity = counts.has_net() ? counts.u_count * counts.v_count : 256;
+    while (true) {
+        ControlNet net{std::vector<double>(static_cast<std::size_t>(capacity) * 3, 0.0)};
+        const int result =
+            KERNEL_CALL(api, get_surface_control_points)(handle, net.xyz.data(), capacity, &net.u_count, &net.v_count);
+        if (result > 0 && result == net.u_count * net.v_count) {
+            net.xyz.resize(static_cast<std::size_t>(result) * 3);
+            return net;
+        }
+        if (result != too_small || counts.has_net() || capacity >= largest_capacity) {
+            return std::nullopt;
+        }
+        capacity *= 4;
+    }
+}
+
+// From the net read, or from the counts when the kernel announces a net it does not list (a
+// rational surface); "n/a" with neither.
+std::string net_total_text(const std::optional<ControlNet>& net, const SurfaceCounts& counts)
+{
+    if (net) {
+        return total_text(net->u_count, net->v_count);
+    }
+    return counts.has_net() ? total_text(counts.u_count, counts.v_count) : not_available;
+}
 
 // Knot list text of one surface direction; "No U knots" for a surface without a knot vector there.
 std::string surface_knot_text(const KernelApi& api, int handle, int count, bool u_direction)
@@ -220,9 +259,10 @@ void DockWidgetManager::_update_surface_geometry_properties(int handle, SafeTolv
             const SurfaceCounts counts = SurfaceCounts::read(api, handle);
             set_label(surface_degrees_label,
                       "U: " + answer_text(counts.u_degree) + ", V: " + answer_text(counts.v_degree));
-            set_label(control_points_count_label, counts.total_text());
-            set_label(u_count_label, answer_text(counts.u_count));
-            set_label(v_count_label, answer_text(counts.v_count));
+            const auto net = read_net(api, handle, counts);
+            set_label(control_points_count_label, net_total_text(net, counts));
+            set_label(u_count_label, net ? std::to_string(net->u_count) : answer_text(counts.u_count));
+            set_label(v_count_label, net ? std::to_string(net->v_count) : answer_text(counts.v_count));
             set_label(u_knots_label, surface_knot_text(api, handle, counts.u_knots, true));
             set_label(v_knots_label, surface_knot_text(api, handle, counts.v_knots, false));
             set_label(rational_label, counts.rational_text());
@@ -376,28 +416,20 @@ std::vector<std::string> DockWidgetManager::_collect_surface_backend_data(int ha
             const SurfaceCounts counts = SurfaceCounts::read(api, handle);
             lines.push_back("  U Degree: " + answer_text(counts.u_degree));
             lines.push_back("  V Degree: " + answer_text(counts.v_degree));
-            lines.push_back("  Control Points: " + counts.total_text());
+            const auto net = read_net(api, handle, counts);
+            lines.push_back("  Control Points: " + net_total_text(net, counts));
             lines.push_back("  U Knots Count: " + answer_text(counts.u_knots));
             lines.push_back("  V Knots Count: " + answer_text(counts.v_knots));
             lines.push_back("  Is Rational: " + counts.rational_text());
-            if (!counts.has_net()) {
-                return;
-            }
-            const int total = counts.u_count * counts.v_count;
-            std::vector<double> net(static_cast<std::size_t>(total) * 3, 0.0);
-            int u_out = 0;
-            int v_out = 0;
-            if (KERNEL_CALL(api, get_surface_control_points)(handle, net.data(), total, &u_out, &v_out) != total ||
-                u_out != counts.u_count || v_out != counts.v_count) {
+            if (!net) {
                 lines.push_back("  Corner Control Points: n/a");
                 return;
             }
             lines.push_back("  Corner Control Points:");
-            const int last_u = counts.u_count - 1;
-            const int last_v = counts.v_count - 1;
+            const int last_u = net->u_count - 1;
+            const int last_v = net->v_count - 1;
             for (const auto& [i, j] : {std::pair{0, 0}, std::pair{0, last_v}, std::pair{last_u, 0}, std::pair{last_u, last_v}}) {
-                // The kernel lists the net U-outer: point (i, j) at i * v_count + j.
-                const double* xyz = &net[static_cast<std::size_t>(i * counts.v_count + j) * 3];
+                const double* xyz = &net->xyz[static_cast<std::size_t>(i * net->v_count + j) * 3];
                 lines.push_back("    CP[" + std::to_string(i) + "," + std::to_string(j) + "]: " +
                                 point_text(entity_kernel::point_json(xyz), 4));
             }
