@@ -57,19 +57,29 @@ void ActionDispatcher::dispatch(const std::string& action_id, const Json& parame
         log_message_("⚠️ Unknown action: " + action_id);
         return;
     }
-    const auto handler = handlers_.find(entry->handler);
+    const Json argument = entry->parameter.empty() ? Json(nullptr) : json_get(parameters, entry->parameter);
+    run_named(action_id, entry->handler, argument);
+}
+
+void ActionDispatcher::run_command(const std::string& handler_name) const
+{
+    run_named(handler_name, handler_name, nullptr);
+}
+
+void ActionDispatcher::run_named(const std::string& label, const std::string& handler_name, const Json& argument) const
+{
+    const auto handler = handlers_.find(handler_name);
     if (handler == handlers_.end()) {
-        log_message_("⚠️ Not available yet: " + action_id);
+        log_message_("⚠️ Not available yet: " + label);
         return;
     }
-    if (kernel_check_ && handler_needs_kernel(entry->handler)) {
+    if (kernel_check_ && handler_needs_kernel(handler_name)) {
         if (const auto reason = kernel_check_()) {
-            log_message_("❌ " + action_id + " error: " + *reason);
+            log_message_("❌ " + label + " error: " + *reason);
             return;
         }
     }
-    const Json argument = entry->parameter.empty() ? Json(nullptr) : json_get(parameters, entry->parameter);
-    run_handler(action_id, handler->second, argument);
+    run_handler(label, handler->second, argument);
 }
 
 void ActionDispatcher::open_recent(const std::string& path) const

@@ -30,9 +30,12 @@ public:
 
     // Never throws: a failing handler is reported and dispatch returns normally.
     void dispatch(const std::string& action_id, const Json& parameters = nullptr) const;
+    // Runs a command by its handler name, with no argument, reported under that name.
+    void run_command(const std::string& handler_name) const;
 
 private:
     void open_recent(const std::string& path) const;
+    void run_named(const std::string& label, const std::string& handler_name, const Json& argument) const;
     void run_handler(const std::string& action_id, const Handler& handler, const Json& argument) const;
 
     UserLog log_message_;

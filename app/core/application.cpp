@@ -77,7 +77,7 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     setup_dock_manager_connections();
     connect(this, &MainWindow::action_requested, this, &VellaroApplication::handle_action);
     register_commands();
-    console_dock = dock_manager->dock_widgets.at("console");
+    console_dock = dock_manager->get_dock_widget("console");
 
     debug_success("ui", "Vellaro Application initialized with modular GUI");
     QTimer::singleShot(1000, this, &VellaroApplication::verify_full_selection_system);

@@ -58,6 +58,7 @@ public:
     // Makes a command available under its handler name (the dialogs' own files add theirs).
     void register_command(const std::string& handler_name, ActionDispatcher::Handler handler);
     bool has_command(const std::string& handler_name) const;
+    void run_named_command(const std::string& handler_name) override;
 
     // --- Dialog forms (application_dialogs.cpp) ------------------------------------------------
     // What a command that opens a dialog reports. The success text follows an accepted modal
@@ -285,6 +286,10 @@ protected:
 private:
     void register_commands();
     bool toggle_dock(QDockWidget* dock, const std::string& name);
+    // Builds a dock that the standard layout leaves out; it shows as it is made.
+    bool build_dock_on_request(const std::string& name, const std::function<void()>& build);
+    // Shows the entity (none for the empty page) on the Properties dock's Entity page.
+    void show_in_properties_dock(const VellaroSafeEntity* entity);
     bool show_named_view(const std::string& view_name);
     UnsavedChangesChoice ask_unsaved_changes();
     bool ask_clear_all(std::size_t entity_count);

@@ -32,6 +32,11 @@ bool VellaroApplication::has_command(const std::string& handler_name) const
     return dispatcher_.has_handler(handler_name);
 }
 
+void VellaroApplication::run_named_command(const std::string& handler_name)
+{
+    dispatcher_.run_command(handler_name);
+}
+
 bool VellaroApplication::run_modal_dialog(const DialogFactory& make_dialog, const DialogTexts& texts)
 {
     return guarded::run_guarded(

@@ -3,7 +3,11 @@
 
 #include "core/debug_config.h"
 #include "core/guarded.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/entity_browser.h"
+#include "gui/right_panel_integration.h"
 
 #include <QDockWidget>
 #include <QMessageBox>
@@ -84,12 +88,49 @@ bool VellaroApplication::toggle_dock(QDockWidget* dock, const std::string& name)
 
 bool VellaroApplication::toggle_entity_browser()
 {
+    if (entity_browser_dock == nullptr) {
+        return build_dock_on_request("Entity Browser", [this] {
+            dock_manager->create_entity_browser_dock();
+            dock_manager->entity_browser_widget->set_entity_manager(entity_lifecycle_manager.get());
+            entity_browser_dock = dock_manager->get_dock_widget("entity_browser");
+        });
+    }
     return toggle_dock(entity_browser_dock, "Entity Browser");
 }
 
 bool VellaroApplication::toggle_properties_panel()
 {
+    if (properties_dock == nullptr) {
+        return build_dock_on_request("Properties Panel", [this] {
+            dock_manager->create_consolidated_properties_dock();
+            properties_dock = dock_manager->get_dock_widget("properties");
+            // The Entity page follows the entity picked in the Model Explorer.
+            connect(dock_manager->right_panel_integration, &RightPanelIntegration::entity_selected_from_panel, this,
+                    [this](int handle) { show_in_properties_dock(entity_lifecycle_manager->get_entity(handle)); });
+            connect(entity_lifecycle_manager.get(), &EntityLifecycleManager::entities_cleared, this,
+                    [this] { show_in_properties_dock(nullptr); });
+        });
+    }
     return toggle_dock(properties_dock, "Properties Panel");
+}
+
+void VellaroApplication::show_in_properties_dock(const VellaroSafeEntity* entity)
+{
+    guarded::run_guarded_void([&] { dock_manager->update_properties_tabs(entity); },
+                              [](const std::string& error) {
+                                  debug_config::debug_error("geometry", "Error updating the Properties dock: " + error);
+                              });
+}
+
+bool VellaroApplication::build_dock_on_request(const std::string& name, const std::function<void()>& build)
+{
+    return guarded::run_guarded<bool>(
+        [&] {
+            build();
+            log_message("✅ " + name + " shown");
+            return true;
+        },
+        [&](const std::string& error) { log_message("❌ " + name + " toggle error: " + error); }, false);
 }
 
 bool VellaroApplication::toggle_console_window()

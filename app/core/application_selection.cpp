@@ -484,11 +484,11 @@ QTreeWidget* VellaroApplication::_model_tree() const
     if (dock_manager == nullptr) {
         return nullptr;
     }
-    const auto dock = dock_manager->dock_widgets.find("professional_panel");
-    if (dock == dock_manager->dock_widgets.end() || dock->second == nullptr || dock->second->widget() == nullptr) {
+    const QDockWidget* dock = dock_manager->get_dock_widget("professional_panel");
+    if (dock == nullptr || dock->widget() == nullptr) {
         return nullptr;
     }
-    return dock->second->widget()->findChild<QTreeWidget*>("entity_tree");
+    return dock->widget()->findChild<QTreeWidget*>("entity_tree");
 }
 
 std::vector<int> VellaroApplication::_selected_entity_handles()

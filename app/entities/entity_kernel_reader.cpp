@@ -86,6 +86,17 @@ std::optional<std::vector<double>> curve_knots(const KernelApi& api, int handle,
     });
 }
 
+std::optional<std::vector<double>> surface_knots(const KernelApi& api, int handle, bool u_direction)
+{
+    const auto read = u_direction ? api.get_surface_u_knot_vector : api.get_surface_v_knot_vector;
+    const auto count_of = u_direction ? api.get_surface_u_knots_count : api.get_surface_v_knots_count;
+    if (read == nullptr) {
+        return std::nullopt;
+    }
+    return knots_by_count(count_of != nullptr ? count_of(handle) : 0,
+                          [&](double* out, int size, int* knot_count) { return read(handle, out, size, knot_count); });
+}
+
 std::optional<SurfaceControl> surface_control(const KernelApi& api, int handle)
 {
     if (api.get_surface_u_control_points_count == nullptr || api.get_surface_v_control_points_count == nullptr ||
@@ -110,14 +121,8 @@ std::optional<SurfaceControl> surface_control(const KernelApi& api, int handle)
     surface.control_points = point_list(buffer, count);
     // Bezier surfaces have no knot vectors of their own; B-spline and NURBS surfaces must give both.
     if (api.get_surface_u_knot_vector != nullptr && api.get_surface_v_knot_vector != nullptr) {
-        const int u_expected = api.get_surface_u_knots_count != nullptr ? api.get_surface_u_knots_count(handle) : 0;
-        const int v_expected = api.get_surface_v_knots_count != nullptr ? api.get_surface_v_knots_count(handle) : 0;
-        auto u_knots = knots_by_count(u_expected, [&](double* out, int size, int* knot_count) {
-            return api.get_surface_u_knot_vector(handle, out, size, knot_count);
-        });
-        auto v_knots = knots_by_count(v_expected, [&](double* out, int size, int* knot_count) {
-            return api.get_surface_v_knot_vector(handle, out, size, knot_count);
-        });
+        auto u_knots = surface_knots(api, handle, true);
+        auto v_knots = surface_knots(api, handle, false);
         if (u_knots && v_knots) {
             surface.u_knots = std::move(*u_knots);
             surface.v_knots = std::move(*v_knots);

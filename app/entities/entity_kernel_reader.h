@@ -37,6 +37,10 @@ struct SurfaceControl {
     std::vector<double> v_knots;
     bool rational = false;
 };
+// Every knot of a surface in one direction (U when `u_direction`); no value for a surface
+// without knot vectors of its own or a failed query.
+std::optional<std::vector<double>> surface_knots(const KernelApi& api, int handle, bool u_direction);
+
 // Net, degrees and knot vectors of a free-form surface.
 std::optional<SurfaceControl> surface_control(const KernelApi& api, int handle);
 

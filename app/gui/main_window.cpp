@@ -71,8 +71,9 @@ void MainWindow::create_gui_components()
     toolbar_system->create_toolbars();
     status_system = new StatusSystem(this);
     status_system->setup_status_bar();
-    // The dock manager makes its docks as it is constructed.
     dock_manager = new DockWidgetManager(this, settings_manager);
+    dock_manager->setParent(this);
+    dock_manager->create_dock_widgets();
 }
 
 void MainWindow::connect_signals()
@@ -83,10 +84,7 @@ void MainWindow::connect_signals()
     connect(toolbar_system, &ToolbarSystem::toolbar_visibility_changed, this,
             &MainWindow::on_toolbar_visibility_changed);
     connect(status_system, &StatusSystem::message_clicked, this, &MainWindow::on_status_message_clicked);
-    for (const auto& [dock_id, dock] : dock_manager->dock_widgets) {
-        connect(dock, &QDockWidget::visibilityChanged, this,
-                [this, id = dock_id](bool visible) { on_dock_visibility_changed(id, visible); });
-    }
+    connect(dock_manager, &DockWidgetManager::dock_visibility_changed, this, &MainWindow::on_dock_visibility_changed);
     if (file_manager != nullptr) {
         connect(file_manager, &CADFileManager::file_opened, this, &MainWindow::on_file_opened);
         connect(file_manager, &CADFileManager::file_saved, this, &MainWindow::on_file_saved);
@@ -378,17 +376,19 @@ void MainWindow::hide_progress()
     status_system->hide_progress();
 }
 
+void MainWindow::run_named_command(const std::string& handler_name)
+{
+    show_status_message("⚠️ Not available yet: " + handler_name);
+}
+
 QDockWidget* MainWindow::get_dock_widget(const std::string& dock_id) const
 {
-    const auto found = dock_manager->dock_widgets.find(dock_id);
-    return found == dock_manager->dock_widgets.end() ? nullptr : found->second;
+    return dock_manager->get_dock_widget(dock_id);
 }
 
 void MainWindow::set_dock_visible(const std::string& dock_id, bool visible)
 {
-    if (QDockWidget* dock = get_dock_widget(dock_id)) {
-        dock->setVisible(visible);
-    }
+    dock_manager->set_dock_visible(dock_id, visible);
 }
 
 void MainWindow::update_ui_state(const Json& state)

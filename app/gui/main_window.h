@@ -69,6 +69,9 @@ public:
     void show_progress(const std::string& text, int maximum = 0);
     void update_progress(int value);
     void hide_progress();
+    // Runs a command by its handler name with no argument (the Toolbox's buttons); the frame
+    // alone offers none.
+    virtual void run_named_command(const std::string& handler_name);
     QDockWidget* get_dock_widget(const std::string& dock_id) const;
     void set_dock_visible(const std::string& dock_id, bool visible);
 

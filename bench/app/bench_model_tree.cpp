@@ -10,6 +10,8 @@
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/professional_right_panel.h"
 
+#include "widget_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -41,14 +43,7 @@ BENCHMARK(BM_ModelTreeRebuild)->Arg(1000)->Arg(5000)->Unit(benchmark::kMilliseco
 
 void BM_PropertiesOfLargeSurface(benchmark::State& state)
 {
-    constexpr int n = 100;
-    std::vector<double> grid;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            grid.insert(grid.end(), {double(i), double(j), std::sin(0.3 * i) * std::cos(0.2 * j)});
-        }
-    }
-    const int handle = bench_kernel().library()->api().create_surface_bspline_clamped(grid.data(), n, n, 3, 3);
+    const int handle = make_wavy_bicubic_surface(100);
     if (handle <= 0) {
         state.SkipWithError("the kernel did not make the surface");
         return;
@@ -86,9 +81,5 @@ BENCHMARK(BM_ContextMenuOpens)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_widget_benchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,23 @@ TEST_F(ActionDispatchTest, UnknownAndUnavailableIdsSaySo)
     }
     dispatcher.dispatch("main.Undo");
     EXPECT_EQ(log.back(), "⚠️ Not available yet: main.Undo");
+}
+
+TEST_F(ActionDispatchTest, CommandsByHandlerNameRunWithoutArgumentOrSayWhyNot)
+{
+    register_recording("create_line");
+    register_recording("zoom_in");
+    dispatcher.run_command("create_line");
+    EXPECT_EQ(calls, std::vector<std::string>{"create_line"});
+    EXPECT_EQ(log.back(), "✅ create_line completed");
+    dispatcher.run_command("create_bezier_surface");
+    EXPECT_EQ(log.back(), "⚠️ Not available yet: create_bezier_surface");
+
+    dispatcher.set_kernel_check([] { return std::optional<std::string>("no kernel"); });
+    dispatcher.run_command("create_line");
+    EXPECT_EQ(log.back(), "❌ create_line error: no kernel");
+    dispatcher.run_command("zoom_in");
+    EXPECT_EQ(calls, (std::vector<std::string>{"create_line", "zoom_in"}));
 }
 
 TEST_F(ActionDispatchTest, CompletedIsLoggedOnlyAfterSuccess)

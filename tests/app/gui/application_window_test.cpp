@@ -49,10 +49,11 @@ TEST_F(ApplicationWindowTest, OpensTheTitledWindowWithTheViewAndDocks)
     EXPECT_TRUE(window_->toggle_console_window());
     EXPECT_EQ(status_text(), "Console Window shown");
     EXPECT_FALSE(window_->console_dock->isHidden());
-    EXPECT_FALSE(window_->toggle_entity_browser());
-    EXPECT_EQ(status_text(), "Entity Browser not available");
+    // The older browser is built on the first request.
+    EXPECT_TRUE(window_->toggle_entity_browser());
+    EXPECT_EQ(status_text(), "Entity Browser shown");
     window_->handle_action("view.windows.entity_browser");
-    EXPECT_EQ(status_text(), "view.windows.entity_browser failed");
+    EXPECT_EQ(status_text(), "view.windows.entity_browser completed");
 }
 
 TEST_F(ApplicationWindowTest, CommandsReportTheirOutcomeInTheStatusBar)
