@@ -1,0 +1,20 @@
+#include "binding/fitting_support.h"
+
+#include <cmath>
+
+namespace fitting_support {
+
+std::optional<std::vector<double>> flat_points(const PointList& points)
+{
+    std::vector<double> values;
+    values.reserve(points.size() * 3);
+    for (const Eigen::Vector3d& point : points) {
+        if (!point.allFinite()) {
+            return std::nullopt;
+        }
+        values.insert(values.end(), {point.x(), point.y(), point.z()});
+    }
+    return values;
+}
+
+} // namespace fitting_support
