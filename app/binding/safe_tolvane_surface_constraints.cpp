@@ -197,10 +197,7 @@ std::vector<SurfaceBoundarySample> SafeTolvane::extract_surface_boundary_constra
         debug_warn("geometry", "CONSTRAINT: Boundary constraint extraction not available");
         return {};
     }
-    if (!boundary_constraint_available()) {
-        debug_warn("geometry", "CONSTRAINT: BoundaryConstraint structure not available");
-        return {};
-    }
+    // The record is the kernel header's own type, so its layout is fixed when this is compiled.
     if (num_samples < 1) {
         debug_error("geometry", joined("CONSTRAINT: ", num_samples, " samples asked: at least 1 is needed"));
         return {};
