@@ -147,7 +147,8 @@ int SafeTolvane::create_surface_engine1_pointfitting(const PointList& points, in
                 return refused("surface", joined("Surface Engine1 initialization failed: ", state, engine_reason(why)));
             }
             debug_success("surface", "Surface Engine1 initialized successfully");
-            if (lib->has("test_surface_engine1_parameterization")) {
+            // The quality figure costs a pass over the points and is only shown: asked for the log alone.
+            if (is_debug_enabled("analysis") && lib->has("test_surface_engine1_parameterization")) {
                 debug_print("analysis", joined("📊 Parameterization quality: ",
                                                text_format::format_fixed(
                                                    api->test_surface_engine1_parameterization(engine), 3)));
