@@ -1,5 +1,7 @@
 #include "binding/fitting_support.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace fitting_support {
@@ -15,6 +17,12 @@ std::optional<std::vector<double>> flat_points(const PointList& points)
         values.insert(values.end(), {point.x(), point.y(), point.z()});
     }
     return values;
+}
+
+std::string lower_case(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
 }
 
 } // namespace fitting_support

@@ -14,6 +14,9 @@ namespace fitting_support {
 // number (the kernel must never see one).
 std::optional<std::vector<double>> flat_points(const PointList& points);
 
+// The word in lower case, as option words are compared.
+std::string lower_case(std::string text);
+
 // Runs `release` when it leaves scope: a kernel object that a call made (an engine, a
 // reconstructor, a constraint set) is deleted on every path out of that call.
 template <typename Release>

@@ -58,15 +58,27 @@ int surface_method_code(const std::string& method)
     return method == "degree" ? 2 : 0;
 }
 
-// A fairing call's answer: the new handle when above 0, else its code after saying why.
-int fairing_result(const KernelApi& api, int result, std::string_view what,
-                   const std::map<int, std::string_view>& failures)
+// The log texts of a fairing: success and failure prefixes and the code texts.
+struct FairingTexts {
+    std::string_view success;
+    std::string_view failure;
+    const std::map<int, std::string_view>& codes;
+};
+
+const FairingTexts surface_fairing{"FAIR: Surface faired successfully, new handle: ", "FAIR: Surface fairing failed: ",
+                                   surface_fairing_failures};
+const FairingTexts curve_fairing{"CURVE FAIR: Curve faired successfully with handle ", "CURVE FAIR: ",
+                                 curve_fairing_failures};
+
+// A fairing call's answer: the new handle when above 0, else the kernel's code after saying why.
+int fairing_result(const KernelApi& api, int result, const FairingTexts& texts)
 {
     if (result > 0) {
-        debug_success("kernel", joined(what, ": faired successfully with handle ", result));
+        debug_success("kernel", joined(texts.success, result));
         return result;
     }
-    debug_error("geometry", joined(what, ": ", code_text(failures, result), kernel_reason(api)));
+    debug_error("geometry", joined(texts.failure, code_text(texts.codes, result), " (code ", result, ")",
+                                   kernel_reason(api)));
     return result;
 }
 
@@ -87,14 +99,14 @@ int SafeTolvane::fair_surface_basic(int surface_handle, double smoothness_u, dou
     if (api == nullptr) {
         return not_available("surface", "fair_surface", -1);
     }
-    debug_print("kernel", joined("🔄 SURFACE FAIR: Fairing surface ", surface_handle, " with thin-plate energy"));
+    debug_print("kernel", joined("🔧 FAIR: Fairing surface ", surface_handle, " with basic algorithm"));
     return query<int>(
-        "surface", "SURFACE FAIR: Exception: ",
+        "surface", "FAIR: Exception in fair_surface_basic: ",
         [&] {
             return fairing_result(*api,
                                   api->fair_surface(surface_handle, smoothness_u, smoothness_v,
                                                     boundary_condition_type, max_iterations, convergence_tolerance),
-                                  "SURFACE FAIR", surface_fairing_failures);
+                                  surface_fairing);
         },
         -1);
 }
@@ -108,17 +120,17 @@ int SafeTolvane::fair_surface_advanced(int surface_handle, int algorithm_type, d
     if (api == nullptr) {
         return not_available("surface", "fair_surface_advanced", -1);
     }
-    debug_print("kernel", joined("🔄 SURFACE FAIR ADV: Fairing surface ", surface_handle, " with algorithm ",
+    debug_print("kernel", joined("🎯 FAIR: Fairing surface ", surface_handle, " with algorithm ",
                                  algorithm_type));
     return query<int>(
-        "surface", "SURFACE FAIR ADV: Exception: ",
+        "surface", "FAIR: Exception in fair_surface_advanced: ",
         [&] {
             return fairing_result(
                 *api,
                 api->fair_surface_advanced(surface_handle, algorithm_type, smoothness_u, smoothness_v, fairness_weight,
                                            max_iterations, boundary_condition_type, convergence_tolerance,
                                            position_tolerance, preserve_boundaries ? 1 : 0, maintain_tangency ? 1 : 0),
-                "SURFACE FAIR ADV", surface_fairing_failures);
+                surface_fairing);
         },
         -1);
 }
@@ -198,7 +210,7 @@ int SafeTolvane::fair_curve_basic(int curve_handle, double smoothness_weight, in
             return fairing_result(*api,
                                   api->fair_curve(curve_handle, smoothness_weight, max_iterations,
                                                   boundary_condition_type, convergence_tolerance),
-                                  "CURVE FAIR", curve_fairing_failures);
+                                  curve_fairing);
         },
         -1);
 }
@@ -235,7 +247,7 @@ int SafeTolvane::fair_curve_advanced(int curve_handle, int algorithm_type, doubl
                                          convergence_tolerance, position_tolerance, preserve_endpoints ? 1 : 0,
                                          maintain_tangency ? 1 : 0, laplacian_weight, max_curvature_change,
                                          remove_inflections ? 1 : 0),
-                "CURVE FAIR ADV", curve_fairing_failures);
+                curve_fairing);
         },
         -1);
 }

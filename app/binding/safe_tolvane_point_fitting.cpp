@@ -15,15 +15,10 @@ using binding_support::joined;
 using binding_support::kernel_reason;
 using binding_support::query;
 using fitting_support::flat_points;
+using fitting_support::lower_case;
 using fitting_support::ReleaseOnExit;
 
 namespace {
-
-std::string lower_case(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 // Engine 1's fitting modes: 0 fast, 1 smart, 2 expert; an unknown word is smart.
 int fitting_mode_code(const std::string& mode)

@@ -2,6 +2,7 @@
 // the constraints of RBF patches captured for display. Nothing here is made up: without the
 // kernel's function a method fails and says which one is missing.
 #include "binding/binding_support.h"
+#include "binding/fitting_support.h"
 #include "binding/safe_tolvane.h"
 
 #include <algorithm>
@@ -13,14 +14,9 @@ using binding_support::joined;
 using binding_support::kernel_reason;
 using binding_support::point_rows;
 using binding_support::query;
+using fitting_support::lower_case;
 
 namespace {
-
-std::string lower_case(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 // "G2" (in any case) is level 2; every other word level 1.
 int level_code(const std::string& level)

@@ -3,6 +3,8 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -350,6 +352,33 @@ TEST_F(FittingAndFairing, BoundarySamplesCarryTheSurfaceDerivatives)
         EXPECT_TRUE(s.second_u.has_value());
     }
     EXPECT_FALSE(binding->extract_surface_boundary_constraints(surface, "v_min", 6, "G1").front().second_u);
+}
+
+TEST_F(FittingAndFairing, RbfPreviewConstraintsLieOnTheirBoundaryCurves)
+{
+    const std::array<Eigen::Vector3d, 3> corners{Eigen::Vector3d(0, 0, 0), Eigen::Vector3d(2, 0, 0),
+                                                 Eigen::Vector3d(0, 2, 0)};
+    std::vector<int> curves;
+    for (int i = 0; i < 3; ++i) {
+        const Eigen::Vector3d& a = corners[std::size_t(i)];
+        const Eigen::Vector3d& b = corners[std::size_t((i + 1) % 3)];
+        curves.push_back(api().create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
+    }
+    const RbfConstraintCapture preview = binding->extract_rbf_constraints_for_visualization(curves);
+    ASSERT_TRUE(preview.success) << preview.error;
+    ASSERT_GT(preview.points.rows(), 3);
+    EXPECT_EQ(Eigen::Index(preview.types.size()), preview.points.rows());
+    for (Eigen::Index k = 0; k < preview.points.rows(); ++k) {
+        const Eigen::Vector3d p = preview.points.row(k).transpose();
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < 3; ++i) {
+            const Eigen::Vector3d& a = corners[std::size_t(i)];
+            const Eigen::Vector3d edge = corners[std::size_t((i + 1) % 3)] - a;
+            const double t = std::clamp((p - a).dot(edge) / edge.squaredNorm(), 0.0, 1.0);
+            nearest = std::min(nearest, (a + t * edge - p).norm());
+        }
+        EXPECT_LT(nearest, 1e-9) << "constraint " << k;
+    }
 }
 
 TEST_F(FittingAndFairing, KernelFunctionsNotYetOfferedFailPlainly)
