@@ -6,8 +6,11 @@
 #include <array>
 #include <limits>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -403,6 +406,63 @@ TEST_F(FittingAndFairing, MultiPatchInputIsCheckedAndAMissingKernelRoadSaysSo)
         EXPECT_EQ(binding->create_g2_multi_patch_surface({1, 2, 3}, std::vector<int>{0, 1, 1, 2}), -2);
     }
     EXPECT_EQ(surface_count(), before);
+}
+
+// Resident memory of this process in bytes.
+std::size_t resident_bytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(FittingAndFairing, MultiPatchSurfaceOverAClosedFourCurveNetwork)
+{
+    if (!binding->library()->has("create_g2_multi_patch_surface")) {
+        GTEST_SKIP() << "this kernel builds no multi-patch surfaces";
+    }
+    const std::array<Eigen::Vector3d, 4> corners{Eigen::Vector3d(0, 0, 0), Eigen::Vector3d(2, 0, 0.3),
+                                                 Eigen::Vector3d(2, 2, 0), Eigen::Vector3d(0, 2, 0.3)};
+    // Each side a straight clamped cubic, whose control points the binding reads whole.
+    std::vector<int> curves;
+    for (int i = 0; i < 4; ++i) {
+        const Eigen::Vector3d& a = corners[std::size_t(i)];
+        const Eigen::Vector3d& b = corners[std::size_t((i + 1) % 4)];
+        std::vector<double> points;
+        for (int k = 0; k < 4; ++k) {
+            const Eigen::Vector3d p = a + (b - a) * (k / 3.0);
+            points.insert(points.end(), {p.x(), p.y(), p.z()});
+        }
+        curves.push_back(api().create_curve_bspline_clamped(points.data(), 4, 3));
+    }
+    const int surface = binding->create_g2_multi_patch_surface(curves);
+    ASSERT_GT(surface, 0);
+    const auto info = binding->get_g2_multi_patch_info(surface);
+    ASSERT_TRUE(info);
+    EXPECT_GE(info->num_faces, 1);
+    EXPECT_GE(info->num_patches, info->num_faces);
+    const auto inside = binding->evaluate_g2_multi_patch_surface(surface, 0, 0.5, 0.5);
+    ASSERT_TRUE(inside);
+    EXPECT_TRUE(inside->allFinite());
+    EXPECT_FALSE(binding->evaluate_g2_multi_patch_surface(surface, info->num_faces, 0.5, 0.5));
+    const auto mesh = binding->tessellate_g2_multi_patch_surface(surface, 20);
+    ASSERT_TRUE(mesh);
+    ASSERT_GT(mesh->triangles.rows(), 0);
+    EXPECT_GE(mesh->triangles.minCoeff(), 0);
+    EXPECT_LT(mesh->triangles.maxCoeff(), mesh->vertices.rows());
+    for (int i = 0; i < 50; ++i) {
+        binding->tessellate_g2_multi_patch_surface(surface, 20);
+    }
+    const std::size_t before = resident_bytes();
+    for (int i = 0; i < 1000; ++i) {
+        binding->tessellate_g2_multi_patch_surface(surface, 20);
+    }
+    // A thousand unreleased meshes of this size would hold well over 10 MB.
+    EXPECT_LT(resident_bytes(), before + 8u * 1024u * 1024u);
+    EXPECT_TRUE(binding->delete_g2_multi_patch_surface(surface));
+    EXPECT_FALSE(binding->delete_g2_multi_patch_surface(surface));
+    EXPECT_FALSE(binding->get_g2_multi_patch_info(surface));
 }
 
 TEST_F(FittingAndFairing, BadInputIsRefusedAndStoresNothing)
