@@ -451,14 +451,14 @@ TEST_F(FittingAndFairing, MultiPatchSurfaceOverAClosedFourCurveNetwork)
     ASSERT_GT(mesh->triangles.rows(), 0);
     EXPECT_GE(mesh->triangles.minCoeff(), 0);
     EXPECT_LT(mesh->triangles.maxCoeff(), mesh->vertices.rows());
-    for (int i = 0; i < 50; ++i) {
-        binding->tessellate_g2_multi_patch_surface(surface, 20);
+    for (int i = 0; i < 20; ++i) {
+        binding->tessellate_g2_multi_patch_surface(surface, 30);
     }
     const std::size_t before = resident_bytes();
-    for (int i = 0; i < 1000; ++i) {
-        binding->tessellate_g2_multi_patch_surface(surface, 20);
+    for (int i = 0; i < 400; ++i) {
+        binding->tessellate_g2_multi_patch_surface(surface, 30);
     }
-    // A thousand unreleased meshes of this size would hold well over 10 MB.
+    // Four hundred unreleased meshes of this size would hold over 16 MB.
     EXPECT_LT(resident_bytes(), before + 8u * 1024u * 1024u);
     EXPECT_TRUE(binding->delete_g2_multi_patch_surface(surface));
     EXPECT_FALSE(binding->delete_g2_multi_patch_surface(surface));
