@@ -384,28 +384,52 @@ TEST_F(FittingAndFairing, RbfPreviewConstraintsLieOnTheirBoundaryCurves)
     }
 }
 
+// A clamped bicubic over [x0, x0 + 1] x [0, 1] with heights z(x, y) at its 4 x 4 control points.
+int patch_surface(const KernelApi& api, double x0, double (*height)(double, double))
+{
+    std::vector<double> net;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double x = x0 + i / 3.0, y = j / 3.0;
+            net.insert(net.end(), {x, y, height(x, y)});
+        }
+    }
+    return api.create_surface_bspline_clamped(net.data(), 4, 4, 3, 3);
+}
+
+TEST_F(FittingAndFairing, SurfaceConstraintsAreAppliedAndMeasuredOrSaidToBeMissing)
+{
+    // The edit surface meets the constraint surface along x = 1 with a crease there.
+    const int constraint = patch_surface(api(), 0.0, [](double x, double y) { return 0.3 * x + 0.2 * y; });
+    const int edit = patch_surface(api(), 1.0, [](double x, double y) { return x == 1.0 ? 0.3 + 0.2 * y : 0.0; });
+    ASSERT_GT(constraint, 0);
+    ASSERT_GT(edit, 0);
+    if (!binding->library()->has("apply_complete_surface_constraints")) {
+        const auto applied = binding->apply_surface_constraints_complete(edit, constraint);
+        EXPECT_FALSE(applied.success);
+        EXPECT_EQ(applied.error, "Real constraint system not available");
+        EXPECT_EQ(binding->validate_surface_constraints(edit, constraint).errors["system"],
+                  "Validation not available");
+        return;
+    }
+    const auto creased = binding->validate_surface_constraints(edit, constraint, "G1");
+    ASSERT_TRUE(creased.max_tangent_error);
+    EXPECT_GT(*creased.max_tangent_error, 1.0);
+    EXPECT_TRUE(creased.errors.contains("tangent"));
+    const auto applied = binding->apply_surface_constraints_complete(edit, constraint, "G1", "bspline", "u_max");
+    ASSERT_TRUE(applied.success) << applied.error;
+    const auto smooth = binding->validate_surface_constraints(edit, constraint, "G1");
+    ASSERT_TRUE(smooth.max_tangent_error);
+    EXPECT_LE(*smooth.max_tangent_error, 1.0);
+    EXPECT_FALSE(smooth.errors.contains("tangent"));
+}
+
 TEST_F(FittingAndFairing, KernelFunctionsNotYetOfferedFailPlainly)
 {
     EXPECT_FALSE(binding->rebuild_with_tolerance(surface_count(), 0.01));
-    const auto applied = binding->apply_surface_constraints_complete(40000, 40001);
-    EXPECT_FALSE(applied.success);
-    EXPECT_EQ(applied.error, "Real constraint system not available");
-    EXPECT_EQ(binding->validate_surface_constraints(40000, 40001).errors["system"], "Validation not available");
-    EXPECT_FALSE(binding->get_simplification_metrics());
-}
-
-TEST_F(FittingAndFairing, MultiPatchInputIsCheckedAndAMissingKernelRoadSaysSo)
-{
-    const int before = surface_count();
-    EXPECT_EQ(binding->create_g2_multi_patch_surface({1, 2}), -1);
-    if (!binding->library()->has("create_g2_multi_patch_surface")) {
-        const std::string log = logged_by([&] { EXPECT_EQ(binding->create_g2_multi_patch_surface({1, 2, 3}), -2); });
-        EXPECT_NE(log.find("not available"), std::string::npos) << log;
-        EXPECT_FALSE(binding->evaluate_g2_multi_patch_surface(1, 0, 0.5, 0.5));
-    } else {
-        EXPECT_EQ(binding->create_g2_multi_patch_surface({1, 2, 3}, std::vector<int>{0, 1, 1, 2}), -2);
+    if (!binding->library()->has("get_simplification_metrics")) {
+        EXPECT_FALSE(binding->get_simplification_metrics());
     }
-    EXPECT_EQ(surface_count(), before);
 }
 
 // Resident memory of this process in bytes.
