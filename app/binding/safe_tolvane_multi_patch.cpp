@@ -1,6 +1,7 @@
 // G2 multi-patch surfaces over curve networks, and iso curves of ordinary surfaces. A multi-patch
 // surface lives in the kernel's own table until it is deleted; the binding keeps nothing of it.
 #include "binding/binding_support.h"
+#include "binding/fitting_support.h"
 #include "binding/safe_tolvane.h"
 
 using namespace debug_config;
@@ -147,8 +148,7 @@ IsoCurveResult iso_curve(const KernelApi* api, int (*KernelApi::*create)(int, do
         result.error = joined(function, " function not available");
         return result;
     }
-    std::string error;
-    const auto made = guarded::run_guarded<std::optional<IsoCurveResult>>(
+    return fitting_support::guarded_result<IsoCurveResult>(
         [&]() -> std::optional<IsoCurveResult> {
             const int handle = (api->*create)(surface_handle, parameter);
             if (handle <= 0) {
@@ -163,13 +163,11 @@ IsoCurveResult iso_curve(const KernelApi* api, int (*KernelApi::*create)(int, do
             result.parameter = parameter;
             return result;
         },
-        [&](const std::string& text) { error = text; }, std::nullopt);
-    if (made) {
-        return *made;
-    }
-    IsoCurveResult failed;
-    failed.error = joined("Exception in ", function, ": ", error);
-    return failed;
+        [&](const std::string& error) {
+            IsoCurveResult failed;
+            failed.error = joined("Exception in ", function, ": ", error);
+            return failed;
+        });
 }
 
 } // namespace

@@ -352,8 +352,7 @@ G1ConstraintValidation SafeTolvane::validate_g1_constraints_for_engine(int engin
         validation.error = "G1 validation functions not available";
         return validation;
     }
-    std::string error;
-    const auto measured = guarded::run_guarded<std::optional<G1ConstraintValidation>>(
+    return fitting_support::guarded_result<G1ConstraintValidation>(
         [&] {
             const int result = api->surface_engine3_validate_g1_constraints(
                 engine_id, &validation.max_tangent_angle_error, &validation.constraint_satisfaction_rate);
@@ -366,11 +365,9 @@ G1ConstraintValidation SafeTolvane::validate_g1_constraints_for_engine(int engin
             }
             return std::optional(validation);
         },
-        [&](const std::string& text) { error = text; }, std::nullopt);
-    if (measured) {
-        return *measured;
-    }
-    G1ConstraintValidation failed;
-    failed.error = error;
-    return failed;
+        [&](const std::string& error) {
+            G1ConstraintValidation failed;
+            failed.error = error;
+            return failed;
+        });
 }

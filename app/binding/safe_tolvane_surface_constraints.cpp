@@ -111,8 +111,7 @@ SurfaceConstraintApplication SafeTolvane::apply_surface_constraints_complete(int
     debug_print("kernel", joined("   • Constraint surface: ", constraint_surface_handle));
     debug_print("surface", joined("   • Surface type: ", surface_type));
     debug_print("geometry", joined("   • Boundary: ", boundary_type));
-    std::string error;
-    const auto applied = guarded::run_guarded<std::optional<SurfaceConstraintApplication>>(
+    return fitting_support::guarded_result<SurfaceConstraintApplication>(
         [&]() -> std::optional<SurfaceConstraintApplication> {
             const int result = api->apply_complete_surface_constraints(
                 edit_surface_handle, constraint_surface_handle, lookup(applied_boundary_codes, boundary_type, 4),
@@ -130,14 +129,12 @@ SurfaceConstraintApplication SafeTolvane::apply_surface_constraints_complete(int
             application.errors = validation.errors;
             return application;
         },
-        [&](const std::string& text) { error = text; }, std::nullopt);
-    if (applied) {
-        return *applied;
-    }
-    debug_error("geometry", joined("CONSTRAINT: Exception applying constraints: ", error));
-    SurfaceConstraintApplication failed;
-    failed.error = "Exception: " + error;
-    return failed;
+        [&](const std::string& error) {
+            debug_error("geometry", joined("CONSTRAINT: Exception applying constraints: ", error));
+            SurfaceConstraintApplication failed;
+            failed.error = "Exception: " + error;
+            return failed;
+        });
 }
 
 SurfaceConstraintValidation SafeTolvane::validate_surface_constraints(int edit_surface_handle,
@@ -148,8 +145,7 @@ SurfaceConstraintValidation SafeTolvane::validate_surface_constraints(int edit_s
     if (api == nullptr) {
         return validation_failure("system", "Validation not available");
     }
-    std::string error;
-    const auto measured = guarded::run_guarded<std::optional<SurfaceConstraintValidation>>(
+    return fitting_support::guarded_result<SurfaceConstraintValidation>(
         [&]() -> std::optional<SurfaceConstraintValidation> {
             double position = 0.0, tangent = 0.0, curvature = 0.0, percentage = 0.0;
             if (api->validate_constraint_satisfaction(edit_surface_handle, constraint_surface_handle,
@@ -175,12 +171,10 @@ SurfaceConstraintValidation SafeTolvane::validate_surface_constraints(int edit_s
                                            "% constraints satisfied"));
             return result;
         },
-        [&](const std::string& text) { error = text; }, std::nullopt);
-    if (measured) {
-        return *measured;
-    }
-    debug_error("geometry", joined("VALIDATION: Exception: ", error));
-    return validation_failure("exception", error);
+        [&](const std::string& error) {
+            debug_error("geometry", joined("VALIDATION: Exception: ", error));
+            return validation_failure("exception", error);
+        });
 }
 
 std::vector<SurfaceBoundarySample> SafeTolvane::extract_surface_boundary_constraints(int surface_handle,
@@ -262,19 +256,16 @@ RbfConstraintCapture SafeTolvane::get_captured_rbf_constraints(int max_points)
         failed.error = "Constraint capture function not available";
         return failed;
     }
-    std::string error;
-    const auto capture = guarded::run_guarded<std::optional<RbfConstraintCapture>>(
+    return fitting_support::guarded_result<RbfConstraintCapture>(
         [&] {
             return std::optional(read_capture(max_points, [&](double* p, double* n, int* t, int room, int& count) {
                                      return api->get_captured_rbf_constraints(p, n, t, room, &count);
                                  }).capture);
         },
-        [&](const std::string& text) { error = text; }, std::nullopt);
-    if (capture) {
-        return *capture;
-    }
-    failed.error = "Exception getting captured constraints: " + error;
-    return failed;
+        [&](const std::string& error) {
+            failed.error = "Exception getting captured constraints: " + error;
+            return failed;
+        });
 }
 
 RbfConstraintCapture SafeTolvane::extract_rbf_constraints_for_visualization(const std::vector<int>& curve_handles,
@@ -291,8 +282,7 @@ RbfConstraintCapture SafeTolvane::extract_rbf_constraints_for_visualization(cons
         failed.error = "RBF constraint extraction not available";
         return failed;
     }
-    std::string error;
-    const auto capture = guarded::run_guarded<std::optional<RbfConstraintCapture>>(
+    return fitting_support::guarded_result<RbfConstraintCapture>(
         [&] {
             std::vector<int> handles = curve_handles;
             // Twenty constraints a curve to start with; read_capture makes room for more.
@@ -310,10 +300,8 @@ RbfConstraintCapture SafeTolvane::extract_rbf_constraints_for_visualization(cons
             }
             return std::optional(read.capture);
         },
-        [&](const std::string& text) { error = text; }, std::nullopt);
-    if (capture) {
-        return *capture;
-    }
-    failed.error = "Exception in extract_rbf_constraints_for_visualization: " + error;
-    return failed;
+        [&](const std::string& error) {
+            failed.error = "Exception in extract_rbf_constraints_for_visualization: " + error;
+            return failed;
+        });
 }
