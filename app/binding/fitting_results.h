@@ -75,9 +75,12 @@ struct G1Constraint {
     double weight = 1.0;
 };
 
-struct G1ContinuityAnalysis {
+// Measured at the test points: each point's distance from the surface and how many lie within
+// the tolerance. A tangent angle needs prescribed tangents, which plain test points do not carry,
+// so it stays unmeasured (no value) and no G1 constraint counts as satisfied.
+struct G1ContinuityAnalysis : KernelStatus {
     double max_g0_error = 0.0;
-    double max_g1_tangent_angle_error = 0.0;
+    std::optional<double> max_g1_tangent_angle_error;
     int g0_constraints_satisfied = 0;
     int g1_constraints_satisfied = 0;
 };

@@ -322,6 +322,9 @@ public:
                                                                                      int constraint_set_handle = 0);
     std::optional<ConstraintSetValidation> zevovid_ozidur4_validate_constraints(int constraint_set_handle);
     bool zevovid_ozidur4_delete_constraint_set(int constraint_set_handle);
+    // The new surface's handle, or -1 no reconstructor, -2 no constraint set, -3 the constraints
+    // failed validation, -4 the reconstruction failed, -5 an unexpected error, -6 a constraint was
+    // refused (the log names it). What the call made is deleted on every path.
     int create_surface_from_points_constrained_se4(const PointList& fit_points, const PointList& interp_points = {},
                                                    const std::vector<SurfaceFitConstraint>& constraints = {},
                                                    int quality_level = 1, int strategy = 3, double tolerance = 1e-06);
@@ -359,6 +362,7 @@ public:
                                                                         double position_tolerance = 0.01,
                                                                         int u_reduction_percent = 50,
                                                                         int v_reduction_percent = 50);
+    // No value unless the kernel validates simplified surfaces (it alone knows their source).
     std::optional<SimplificationValidation> validate_simplified_surface(int surface_handle, int continuity_level = 1,
                                                                         double max_deviation = 0.1);
     // fitting_mode "fast", "smart" or "expert"; the options are read in expert mode only.
@@ -366,9 +370,11 @@ public:
                                             int control_points_u = 4, int control_points_v = 4,
                                             const std::string& fitting_mode = "smart",
                                             const PointFittingExpertOptions& expert_options = {});
-    // Point (i, j) of the grid at i * v_count + j.
+    // Point (i, j) of the grid at i * v_count + j; exactly u_count x v_count points. -1 when the
+    // kernel cannot interpolate: an approximation is never returned in its place.
     int create_surface_from_points_interpolate(const PointList& points, int u_count, int v_count, int u_degree,
                                                int v_degree, double tolerance = 1e-06);
+    // Control counts above 0 are kept; 0 lets the engine choose.
     int create_surface_from_points_constrained(const PointList& fit_points, const PointList& interp_points,
                                                int u_degree, int v_degree, int control_u, int control_v,
                                                int param_method = 1);
@@ -377,6 +383,7 @@ public:
                                            const std::vector<G1Constraint>& g1_constraints = {}, int u_degree = 3,
                                            int v_degree = 3, int param_method = 1, int control_points_u = 0,
                                            int control_points_v = 0, const Json& options = nullptr);
+    // Measures each test point's distance from the surface (closest point).
     G1ContinuityAnalysis analyze_surface_g1_continuity(int surface_handle, const PointList& test_points,
                                                        double tolerance = 1e-06);
     bool add_g1_tangent_constraint_to_engine(int engine_id, const Eigen::Vector3d& position,
@@ -398,8 +405,10 @@ public:
                                                                             const std::string& boundary_type = "v_min",
                                                                             int num_samples = 20,
                                                                             const std::string& constraint_level = "G2");
+    // The kernel rebuilds into new objects only: false, "not available".
     bool rebuild_with_tolerance(int entity_handle, double tolerance);
     bool set_rbf_constraint_visualization_mode(bool enable);
+    // max_points sizes the first read; a full read is repeated with more room, so nothing is cut.
     RbfConstraintCapture get_captured_rbf_constraints(int max_points = 500);
     // continuity_type 0 G0, 1 G1, 2 G2.
     RbfConstraintCapture extract_rbf_constraints_for_visualization(const std::vector<int>& curve_handles,
