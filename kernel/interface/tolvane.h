@@ -533,5 +533,6 @@ TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, in
 #include "reconstruction/tolvane_reconstruction.h"
 #include "analysis/tolvane_analysis.h"
 #include "trimming/tolvane_trimming.h"
+#include "rational/tolvane_rational.h"
 
 #endif /* TOLVANE_H */
