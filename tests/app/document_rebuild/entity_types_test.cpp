@@ -257,10 +257,11 @@ TEST_F(RebuiltTypes, LoftAndCoonsPatchUseTheirRebuiltCurves)
                                   {{"profile_curve_handles", {20020, 20021, 20022}}, {"continuity_type", "C2"},
                                    {"method_type", "smooth"}, {"is_closed", false}, {"twist_angle", 0.0},
                                    {"scale_factor", 1.0}})},
+        // Edges v = 0 and v = 1 running in u, then u = 0 and u = 1 running in v.
         {"20030", line(20030, {0, 0, 0}, {2, 0, 0})},
-        {"20031", line(20031, {2, 0, 0}, {2, 1, 0})},
-        {"20032", line(20032, {2, 1, 0}, {0, 1, 0})},
-        {"20033", line(20033, {0, 1, 0}, {0, 0, 0})},
+        {"20031", line(20031, {0, 1, 0}, {2, 1, 0})},
+        {"20032", line(20032, {0, 0, 0}, {0, 1, 0})},
+        {"20033", line(20033, {2, 0, 0}, {2, 1, 0})},
         {"40011", parameter_entry("coons_patch", 40011, {{"boundary_curve_handles", {20030, 20031, 20032, 20033}}})}};
     const auto report = rebuild(entities);
     ASSERT_TRUE(report.failed.empty()) << report.summary();
@@ -278,15 +279,14 @@ TEST_F(RebuiltTypes, LoftAndCoonsPatchUseTheirRebuiltCurves)
     }
     api().delete_surface(direct);
 
+    // Four straight edges of a rectangle: the patch is the bilinear rectangle itself.
     const int patch = rebuilt(report, 40011);
     for (double s : samples(5)) {
         for (double t : samples(5)) {
             const Point p = surface_point(patch, s, t);
+            EXPECT_NEAR(p[0], 2 * s, 1e-9);
+            EXPECT_NEAR(p[1], t, 1e-9);
             EXPECT_NEAR(p[2], 0.0, 1e-9);
-            EXPECT_GE(p[0], -1e-9);
-            EXPECT_LE(p[0], 2 + 1e-9);
-            EXPECT_GE(p[1], -1e-9);
-            EXPECT_LE(p[1], 1 + 1e-9);
         }
     }
 }
