@@ -46,6 +46,19 @@ const Json& list(const Json* value, std::string_view key)
     return values;
 }
 
+// Every element of a stored list converted alone, so that an error names the list's key.
+template <typename Item>
+std::vector<Item> each(const Json* value, std::string_view key, Item (*convert)(const Json*, std::string_view))
+{
+    const Json& stored = list(value, key);
+    std::vector<Item> result;
+    result.reserve(stored.size());
+    for (const Json& item : stored) {
+        result.push_back(convert(&item, key));
+    }
+    return result;
+}
+
 } // namespace
 
 SavedEntry::SavedEntry(const Json& entry) : entry_(&entry)
@@ -130,35 +143,17 @@ SavedPoint SavedEntry::direction(const Json* value, std::string_view key)
 
 std::vector<SavedPoint> SavedEntry::points(const Json* value, std::string_view key)
 {
-    const Json& stored = list(value, key);
-    std::vector<SavedPoint> result;
-    result.reserve(stored.size());
-    for (const Json& p : stored) {
-        result.push_back(point(&p, key));
-    }
-    return result;
+    return each<SavedPoint>(value, key, &SavedEntry::point);
 }
 
 std::vector<double> SavedEntry::numbers(const Json* value, std::string_view key)
 {
-    const Json& stored = list(value, key);
-    std::vector<double> result;
-    result.reserve(stored.size());
-    for (const Json& x : stored) {
-        result.push_back(number(&x, key));
-    }
-    return result;
+    return each<double>(value, key, &SavedEntry::number);
 }
 
 std::vector<int> SavedEntry::handles(const Json* value, std::string_view key)
 {
-    const Json& stored = list(value, key);
-    std::vector<int> result;
-    result.reserve(stored.size());
-    for (const Json& h : stored) {
-        result.push_back(integer(&h, key));
-    }
-    return result;
+    return each<int>(value, key, &SavedEntry::integer);
 }
 
 bool SavedEntry::flag(const Json* value, std::string_view key)

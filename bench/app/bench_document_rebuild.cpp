@@ -9,8 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <vtkNew.h>
 #include <vtkRenderer.h>
 
@@ -189,12 +187,3 @@ void BM_RebuildType(benchmark::State& state)
 BENCHMARK(BM_RebuildType)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
