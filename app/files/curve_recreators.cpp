@@ -54,33 +54,12 @@ std::vector<SavedPoint> control_points(const SavedEntry& entry)
     return points;
 }
 
-// The weights of a rational curve: saved ones, or unit weights for an entry that says it is not
-// rational (older files saved no weights).
-std::optional<std::vector<double>> saved_weights(const SavedEntry& entry, std::size_t point_count, bool required)
-{
-    if (const Json* weights = entry.find("weights")) {
-        auto values = SavedEntry::numbers(weights, "weights");
-        if (values.size() != point_count) {
-            throw EntryError(std::to_string(values.size()) + " weights for " + std::to_string(point_count) +
-                             " control points");
-        }
-        return values;
-    }
-    if (!required) {
-        return std::nullopt;
-    }
-    if (const Json* rational = entry.find("is_rational"); rational != nullptr && !SavedEntry::flag(rational, "is_rational")) {
-        return std::vector<double>(point_count, 1.0);
-    }
-    throw EntryError("the weights of the rational curve were not saved");
-}
-
 RecreatedObject spline_curve(const SavedEntry& entry, RecreationContext& context, bool rational)
 {
     const auto points = control_points(entry);
     const int degree = saved_degree(entry, context, points.size());
     const auto knots = saved_knots(entry, context, points.size(), degree);
-    const auto weights = saved_weights(entry, points.size(), rational);
+    const auto weights = entry.weights(points.size(), rational);
     const auto flat = flatten(points);
     const int count = static_cast<int>(points.size());
     const int knot_count = static_cast<int>(knots.size());

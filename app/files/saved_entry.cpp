@@ -165,6 +165,25 @@ bool SavedEntry::flag(const Json* value, std::string_view key)
     return number(&stored, key) != 0.0;
 }
 
+std::optional<std::vector<double>> SavedEntry::weights(std::size_t point_count, bool rational) const
+{
+    if (const Json* stored = find("weights")) {
+        auto values = numbers(stored, "weights");
+        if (values.size() != point_count) {
+            throw EntryError(std::to_string(values.size()) + " weights for " + std::to_string(point_count) +
+                             " control points");
+        }
+        return values;
+    }
+    if (!rational) {
+        return std::nullopt;
+    }
+    if (const Json* stored = find("is_rational"); stored != nullptr && !flag(stored, "is_rational")) {
+        return std::vector<double>(point_count, 1.0);
+    }
+    throw EntryError("the weights of the rational " + type_ + " were not saved");
+}
+
 std::vector<double> flatten(const std::vector<SavedPoint>& points)
 {
     std::vector<double> values;

@@ -54,6 +54,11 @@ public:
         return find({parameters_, properties_, geometry_, entry_}, key);
     }
 
+    // The saved "weights", one per control point; nullopt when none were saved. A rational
+    // object without weights can only be rebuilt when the entry says it is not rational after
+    // all (older files saved no weights): then unit weights are exact.
+    std::optional<std::vector<double>> weights(std::size_t point_count, bool rational) const;
+
     // Required values: an EntryError naming the key when missing or of the wrong form.
     double number(std::string_view key) const { return number(find(key), key); }
     SavedPoint point(std::string_view key) const { return point(find(key), key); }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 
 namespace recreators {
 namespace {
@@ -106,20 +107,6 @@ std::vector<double> knots_or_clamped(const SavedEntry& entry, RecreationContext&
     return knot_vector_utils::calculate_clamped_knot_vector(count, direction.degree);
 }
 
-std::optional<std::vector<double>> saved_weights(const SavedEntry& entry, std::size_t point_count)
-{
-    const Json* weights = entry.find("weights");
-    if (weights == nullptr) {
-        return std::nullopt;
-    }
-    auto values = SavedEntry::numbers(weights, "weights");
-    if (values.size() != point_count) {
-        throw EntryError(std::to_string(values.size()) + " weights for " + std::to_string(point_count) +
-                         " control points");
-    }
-    return values;
-}
-
 // A B-spline or NURBS surface from its saved net: `rational` requires weights (or an entry that
 // says it is not rational); `complete_form` requires degrees and knots (no generation).
 RecreatedObject spline_surface(const SavedEntry& entry, RecreationContext& context, bool rational, bool complete_form)
@@ -127,13 +114,7 @@ RecreatedObject spline_surface(const SavedEntry& entry, RecreationContext& conte
     const SavedNet net = saved_net(entry);
     const Direction u = saved_direction(entry, context, 'u', net.u_count, complete_form);
     const Direction v = saved_direction(entry, context, 'v', net.v_count, complete_form);
-    auto weights = saved_weights(entry, net.points.size());
-    if (rational && !weights) {
-        const Json* flag = entry.find("is_rational");
-        if (flag == nullptr || SavedEntry::flag(flag, "is_rational")) {
-            throw EntryError("the weights of the rational surface were not saved");
-        }
-    }
+    const auto weights = entry.weights(net.points.size(), rational);
     const KernelApi& api = context.api;
     if (weights) {
         const auto uk = knots_or_clamped(entry, context, u, net.u_count, 'u');
