@@ -159,6 +159,8 @@ NetAnswer readableNet(const Surface& surface)
         return {bspline->getControlPoints(), 0};
     if (const auto* bezier = dynamic_cast<const BezierSurface*>(&surface))
         return {bezier->getControlPoints(), 0};
+    if (const auto* nurbs = dynamic_cast<const NurbsSurface*>(&surface))
+        return {nurbs->getControlPoints(), 0};
     // A loft answers from its own exact spline form; nothing is stored.
     if (const auto* loft = dynamic_cast<const LoftSurface*>(&surface)) {
         const auto form = loft->toBSpline();

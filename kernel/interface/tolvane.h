@@ -539,5 +539,6 @@ TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, in
 #include "analysis/tolvane_analysis.h"
 #include "trimming/tolvane_trimming.h"
 #include "multipatch/tolvane_multipatch.h"
+#include "rational/tolvane_rational.h"
 
 #endif /* TOLVANE_H */

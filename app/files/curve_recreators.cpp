@@ -1,0 +1,184 @@
+// Points and curves of a reopened document.
+
+#include "files/entity_recreators.h"
+
+#include "core/knot_vector_utils.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace recreators {
+namespace {
+
+std::string entity_name(const SavedEntry& entry)
+{
+    return entry.type() + " " + std::to_string(entry.saved_handle());
+}
+
+RecreatedObject curve(int handle) { return {handle, KernelKind::curve}; }
+
+// The saved degree, or (older files) degree 3 lowered to fit the points, with a warning.
+int saved_degree(const SavedEntry& entry, RecreationContext& context, std::size_t point_count)
+{
+    if (const Json* degree = entry.find("degree")) {
+        return SavedEntry::integer(degree, "degree");
+    }
+    const int generated = static_cast<int>(std::min<std::size_t>(3, point_count - 1));
+    context.warn(entity_name(entry) + ": no degree saved, degree " + std::to_string(generated) + " assumed");
+    return generated;
+}
+
+std::vector<double> saved_knots(const SavedEntry& entry, RecreationContext& context, std::size_t point_count,
+                                int degree)
+{
+    if (const Json* knots = entry.find("knots")) {
+        return SavedEntry::numbers(knots, "knots");
+    }
+    if (const Json* knots = entry.find("knot_vector")) {
+        return SavedEntry::numbers(knots, "knot_vector");
+    }
+    if (degree < 1 || static_cast<std::size_t>(degree) >= point_count) {
+        throw EntryError("degree " + std::to_string(degree) + " does not fit " + std::to_string(point_count) +
+                         " control points");
+    }
+    context.warn(entity_name(entry) + ": no knots saved, clamped uniform knots generated");
+    return knot_vector_utils::calculate_clamped_knot_vector(static_cast<int>(point_count), degree);
+}
+
+std::vector<SavedPoint> control_points(const SavedEntry& entry)
+{
+    auto points = SavedEntry::points(entry.find("control_points"), "control_points");
+    if (points.size() < 2) {
+        throw EntryError("fewer than 2 control points");
+    }
+    return points;
+}
+
+RecreatedObject spline_curve(const SavedEntry& entry, RecreationContext& context, bool rational)
+{
+    const auto points = control_points(entry);
+    const int degree = saved_degree(entry, context, points.size());
+    const auto knots = saved_knots(entry, context, points.size(), degree);
+    const auto weights = entry.weights(points.size(), rational);
+    const auto flat = flatten(points);
+    const int count = static_cast<int>(points.size());
+    const int knot_count = static_cast<int>(knots.size());
+    if (weights) {
+        return curve(context.created(context.need(context.api.create_curve_nurbs, "create_curve_nurbs")(
+                                         flat.data(), count, weights->data(), knots.data(), knot_count, degree),
+                                     "create_curve_nurbs"));
+    }
+    return curve(context.created(context.need(context.api.create_curve_bspline, "create_curve_bspline")(
+                                     flat.data(), count, knots.data(), knot_count, degree),
+                                 "create_curve_bspline"));
+}
+
+} // namespace
+
+RecreatedObject point(const SavedEntry& entry, RecreationContext& context)
+{
+    const Json* coordinates =
+        SavedEntry::find({&entry.geometry(), &entry.parameters(), &entry.properties()}, "coordinates");
+    const SavedPoint p = SavedEntry::point(coordinates, "coordinates");
+    const int handle = context.created(context.need(context.api.create_point, "create_point")(p[0], p[1], p[2]),
+                                       "create_point");
+    return {handle, KernelKind::point};
+}
+
+RecreatedObject line(const SavedEntry& entry, RecreationContext& context)
+{
+    const Json* start = SavedEntry::find({&entry.geometry()}, "start");
+    const Json* end = SavedEntry::find({&entry.geometry()}, "end");
+    if (start == nullptr || end == nullptr) {
+        start = entry.find("start_point");
+        end = entry.find("end_point");
+    }
+    const SavedPoint a = SavedEntry::point(start, "start_point");
+    const SavedPoint b = SavedEntry::point(end, "end_point");
+    return curve(context.created(
+        context.need(context.api.create_curve_line, "create_curve_line")(a[0], a[1], a[2], b[0], b[1], b[2]),
+        "create_curve_line"));
+}
+
+RecreatedObject circle(const SavedEntry& entry, RecreationContext& context)
+{
+    const SavedPoint c = entry.point("center");
+    const double r = entry.number("radius");
+    const SavedPoint n = SavedEntry::direction(entry.find("normal"), "normal");
+    if (const Json* axis = entry.find("start_axis")) {
+        const SavedPoint s = SavedEntry::direction(axis, "start_axis");
+        return curve(context.created(context.need(context.api.create_curve_circle_enhanced,
+                                                  "create_curve_circle_enhanced")(c[0], c[1], c[2], r, n[0], n[1],
+                                                                                  n[2], s[0], s[1], s[2]),
+                                     "create_curve_circle_enhanced"));
+    }
+    return curve(context.created(
+        context.need(context.api.create_curve_circle, "create_curve_circle")(c[0], c[1], c[2], r, n[0], n[1], n[2]),
+        "create_curve_circle"));
+}
+
+RecreatedObject arc(const SavedEntry& entry, RecreationContext& context)
+{
+    const SavedPoint c = entry.point("center");
+    const double r = entry.number("radius");
+    const SavedPoint n = SavedEntry::direction(entry.find("normal"), "normal");
+    const double start = entry.number("start_angle");
+    const double end = entry.number("end_angle");
+    if (const Json* axis = entry.find("start_axis")) {
+        const SavedPoint s = SavedEntry::direction(axis, "start_axis");
+        return curve(context.created(context.need(context.api.create_arc_enhanced, "create_arc_enhanced")(
+                                         c[0], c[1], c[2], r, n[0], n[1], n[2], s[0], s[1], s[2], start, end),
+                                     "create_arc_enhanced"));
+    }
+    return curve(context.created(
+        context.need(context.api.create_arc, "create_arc")(c[0], c[1], c[2], r, n[0], n[1], n[2], start, end),
+        "create_arc"));
+}
+
+RecreatedObject ellipse(const SavedEntry& entry, RecreationContext& context)
+{
+    const SavedPoint c = entry.point("center");
+    const double a = entry.number("semi_major_axis");
+    const double b = entry.number("semi_minor_axis");
+    const SavedPoint major = SavedEntry::direction(entry.find("major_axis_direction"), "major_axis_direction");
+    const SavedPoint n = SavedEntry::direction(entry.find("normal"), "normal");
+    const Json* axis = entry.find("start_axis");
+    const SavedPoint s = axis != nullptr ? SavedEntry::direction(axis, "start_axis") : major;
+    const Json* start_angle = entry.find("start_angle");
+    const Json* end_angle = entry.find("end_angle");
+    const double start = start_angle != nullptr ? SavedEntry::number(start_angle, "start_angle") : 0.0;
+    const double end = end_angle != nullptr ? SavedEntry::number(end_angle, "end_angle") : 2.0 * std::numbers::pi;
+    return curve(context.created(
+        context.need(context.api.create_ellipse_enhanced, "create_ellipse_enhanced")(
+            c[0], c[1], c[2], a, b, major[0], major[1], major[2], n[0], n[1], n[2], s[0], s[1], s[2], start, end),
+        "create_ellipse_enhanced"));
+}
+
+RecreatedObject bezier_curve(const SavedEntry& entry, RecreationContext& context)
+{
+    const auto points = control_points(entry);
+    const auto flat = flatten(points);
+    return curve(context.created(context.need(context.api.create_curve_bezier, "create_curve_bezier")(
+                                     flat.data(), static_cast<int>(points.size())),
+                                 "create_curve_bezier"));
+}
+
+RecreatedObject bspline_curve(const SavedEntry& entry, RecreationContext& context)
+{
+    return spline_curve(entry, context, false);
+}
+
+RecreatedObject nurbs_curve(const SavedEntry& entry, RecreationContext& context)
+{
+    return spline_curve(entry, context, true);
+}
+
+RecreatedObject whole_curve_form(const SavedEntry& entry, RecreationContext& context)
+{
+    if (entry.find("degree") == nullptr || (entry.find("knots") == nullptr && entry.find("knot_vector") == nullptr)) {
+        throw EntryError("type \"" + entry.type() + "\" is not rebuilt: its entry holds no whole spline form");
+    }
+    return spline_curve(entry, context, false);
+}
+
+} // namespace recreators

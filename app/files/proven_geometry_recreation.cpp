@@ -1,0 +1,180 @@
+#include "files/proven_geometry_recreation.h"
+
+#include "files/entity_recreators.h"
+
+#include "binding/safe_tolvane.h"
+#include "core/debug_config.h"
+#include "entities/entity_lifecycle_manager.h"
+
+using debug_config::debug_error;
+using debug_config::debug_print;
+using debug_config::debug_success;
+using debug_config::debug_warn;
+
+namespace {
+
+// Removes an object that the registry did not take.
+void delete_kernel_object(const KernelApi& api, const RecreatedObject& object)
+{
+    switch (object.kind) {
+    case KernelKind::point:
+        if (api.delete_point != nullptr) {
+            api.delete_point(object.handle);
+        }
+        break;
+    case KernelKind::curve:
+        if (api.delete_curve != nullptr) {
+            api.delete_curve(object.handle);
+        }
+        break;
+    case KernelKind::surface:
+        if (api.delete_surface != nullptr) {
+            api.delete_surface(object.handle);
+        }
+        break;
+    }
+}
+
+// The type of an entry for the report, whatever its shape.
+std::string readable_type(const Json& value)
+{
+    const Json type = json_get(value, "type");
+    return type.is_string() ? type.get<std::string>() : std::string();
+}
+
+int readable_handle(const Json& value)
+{
+    const Json handle = json_get(value, "handle");
+    return handle.is_number_integer() && handle.get<std::int64_t>() == handle.get<int>() ? handle.get<int>() : 0;
+}
+
+bool belongs_to_surface_pass(const Json& value)
+{
+    return EntityLifecycleManager::_is_surface_entity(readable_type(value));
+}
+
+} // namespace
+
+std::string RecreationReport::summary() const
+{
+    std::string text = std::to_string(rebuilt.size()) + " of " + std::to_string(entity_count) + " entities rebuilt";
+    if (!kernel_available) {
+        text += "; no kernel library is loaded";
+    }
+    if (cancelled) {
+        text += "; the import was cancelled and undone";
+    }
+    for (const Failed& failure : failed) {
+        text += "\n" + (failure.type.empty() ? std::string("entry") : failure.type) + " " +
+                std::to_string(failure.saved_handle) + " (\"" + failure.key + "\") not rebuilt: " + failure.reason;
+    }
+    for (const std::string& warning : warnings) {
+        text += "\nwarning: " + warning;
+    }
+    return text;
+}
+
+ProvenGeometryRecreator::ProvenGeometryRecreator(SafeTolvane* kernel, EntityLifecycleManager* registry)
+    : kernel_(kernel), registry_(registry)
+{}
+
+RecreationReport ProvenGeometryRecreator::recreate_model_from_import(const Json& model_data, bool insert_mode,
+                                                                    const Progress& progress)
+{
+    debug_print("file_io", std::string("🔧 PROVEN RECREATION: Starting model import (insert_mode=") +
+                               (insert_mode ? "True" : "False") + ")");
+    handle_mapping_.clear();
+    RecreationReport report;
+    const Json entities = json_get(model_data, "entities", Json::object());
+    if (!entities.is_object()) {
+        report.failed.push_back({"entities", "", 0, "the document's \"entities\" is not a map"});
+        return report;
+    }
+    report.entity_count = entities.size();
+    debug_print("file_io", "📊 Total entities to import: " + std::to_string(report.entity_count));
+    report.kernel_available = kernel_ != nullptr && kernel_->is_kernel_available() && registry_ != nullptr;
+    if (!report.kernel_available) {
+        for (const auto& [key, value] : entities.items()) {
+            report.failed.push_back({key, readable_type(value), readable_handle(value), "no kernel library is loaded"});
+        }
+        debug_error("file_io", "PROVEN RECREATION: Model import failed");
+        return report;
+    }
+
+    const std::size_t total = report.entity_count;
+    std::size_t done = 0;
+    const bool finished = run_pass(entities, false, report, progress, done, total) &&
+                          run_pass(entities, true, report, progress, done, total);
+    if (!finished) {
+        roll_back(report);
+        return report;
+    }
+    debug_print("kernel", "📊 Handle mapping created: " + std::to_string(handle_mapping_.size()) + " mappings");
+    if (!report.rebuilt.empty()) {
+        emit registry_->viewport_refresh_required();
+        emit registry_->entity_browser_update_required();
+    }
+    if (report.ok()) {
+        debug_success("file_io", "PROVEN RECREATION: Model import completed successfully");
+    } else {
+        debug_error("file_io", "PROVEN RECREATION: Model import failed");
+    }
+    return report;
+}
+
+bool ProvenGeometryRecreator::run_pass(const Json& entities, bool surface_pass, RecreationReport& report,
+                                       const Progress& progress, std::size_t& done, std::size_t total)
+{
+    debug_print(surface_pass ? "surface" : "curve",
+                surface_pass ? "📋 PASS 2: Importing surfaces..." : "📋 PASS 1: Importing curves and points...");
+    for (const auto& [key, value] : entities.items()) {
+        if (belongs_to_surface_pass(value) != surface_pass) {
+            continue;
+        }
+        import_entry(key, value, report);
+        ++done;
+        if (progress && !progress(done, total)) {
+            report.cancelled = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void ProvenGeometryRecreator::import_entry(const std::string& key, const Json& value, RecreationReport& report)
+{
+    const KernelApi& api = kernel_->library()->api();
+    RecreationContext context(api, handle_mapping_);
+    try {
+        const SavedEntry entry(value);
+        debug_print("kernel", "🔧 Importing " + entry.type() + " (old handle: " + std::to_string(entry.saved_handle()) +
+                                  ")");
+        const RecreatedObject object = recreate_entity(entry, context);
+        if (!registry_->on_entity_created(object.handle, entry.type(), entry.properties())) {
+            delete_kernel_object(api, object);
+            throw EntryError("the entity registry did not take the rebuilt object");
+        }
+        if (entry.saved_handle() > 0) {
+            handle_mapping_[entry.saved_handle()] = object.handle;
+        }
+        report.rebuilt.push_back({key, entry.type(), entry.saved_handle(), object.handle});
+        for (std::string& warning : context.take_warnings()) {
+            debug_warn("geometry", warning);
+            report.warnings.push_back(std::move(warning));
+        }
+    } catch (const std::exception& error) {
+        // A failed entry leaves nothing behind; its warnings would only confuse the report.
+        debug_error("geometry", "Failed to recreate entry " + key + ": " + error.what());
+        report.failed.push_back({key, readable_type(value), readable_handle(value), error.what()});
+    }
+}
+
+void ProvenGeometryRecreator::roll_back(RecreationReport& report)
+{
+    for (auto it = report.rebuilt.rbegin(); it != report.rebuilt.rend(); ++it) {
+        registry_->delete_entity(it->new_handle);
+    }
+    report.rebuilt.clear();
+    handle_mapping_.clear();
+    debug_warn("file_io", "PROVEN RECREATION: import cancelled, " + std::string("everything it made was removed"));
+}
