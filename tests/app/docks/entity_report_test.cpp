@@ -133,11 +133,11 @@ TEST_F(EntityReportTest, FailedQueriesShowNotAvailableNeverTheirCodes)
         {"unknown handle", 987654,
          {"U: n/a, V: n/a", "n/a", "n/a", "n/a", "n/a", "n/a", "n/a"},
          {"  U Degree: n/a", "  Control Points: n/a", "  U Knots Count: n/a", "  Is Rational: n/a"}},
-        // The kernel gives no control net for a rational surface.
+        // A rational surface lists its net like any other.
         {"nurbs sphere", sphere,
          {"U: 2, V: 2", "45 (9×5)", "9", "5", "[0.0, 0.0, 0.0, 1.5708, 1.5708...]", "[0.0, 0.0, 0.0, 0.5, 0.5...]",
           "Yes"},
-         {"  Control Points: 45 (9×5)", "  Is Rational: Yes", "  Corner Control Points: n/a"}},
+         {"  Control Points: 45 (9×5)", "  Is Rational: Yes", "  Corner Control Points:"}},
         // A loft announces no degrees or counts, but lists the net of its own form: five points
         // along each of its two sections.
         {"loft", loft,

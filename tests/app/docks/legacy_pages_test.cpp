@@ -161,7 +161,7 @@ TEST_F(LegacyPagesTest, KernelFillReadsWholeAndNamesPointsInTheKernelsOrder)
 
     VellaroSafeEntity sphere("nurbs_surface", make_nurbs_sphere(), "sphere");
     docks_->update_legacy_properties(&sphere);
-    EXPECT_EQ(docks_->control_points_text->toPlainText(), "Unable to retrieve control points from backend");
+    EXPECT_TRUE(docks_->control_points_text->toPlainText().startsWith("Control Points Grid: 9×5 = 45 points"));
     EXPECT_TRUE(docks_->u_knots_label->text().startsWith("[12 knots]: "));
 }
 
