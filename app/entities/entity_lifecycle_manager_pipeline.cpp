@@ -15,6 +15,8 @@
 #include <vtkRenderer.h>
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 using debug_config::debug_error;
 using debug_config::debug_print;
@@ -120,18 +122,19 @@ void EntityLifecycleManager::report_failure(const std::string& message)
 
 void EntityLifecycleManager::remove_entity_actors(int handle)
 {
+    if (vtk_renderer != nullptr) {
+        // A control net or polygon is kept under two keys: each removal scans the renderer's
+        // whole prop list, so every actor leaves it once.
+        std::unordered_set<vtkActor*> removed;
+        for (const auto& actor : all_actors_of(handle)) {
+            if (removed.insert(actor.Get()).second) {
+                vtk_renderer->RemoveActor(actor);
+            }
+        }
+    }
     const std::string text = std::to_string(handle);
     for (auto it = vtk_actors.lower_bound(text); it != vtk_actors.end() && it->first.starts_with(text);) {
-        if (key_belongs_to(it->first, handle)) {
-            for (const auto& actor : it->second) {
-                if (vtk_renderer != nullptr) {
-                    vtk_renderer->RemoveActor(actor);
-                }
-            }
-            it = vtk_actors.erase(it);
-        } else {
-            ++it;
-        }
+        it = key_belongs_to(it->first, handle) ? vtk_actors.erase(it) : std::next(it);
     }
     if (vtk_widget != nullptr) {
         vtk_widget->unregister_entity_actor(handle);
@@ -144,11 +147,13 @@ void EntityLifecycleManager::remove_entity_actors(int handle)
 
 void EntityLifecycleManager::add_control_actors(int handle, const ActorList& controls)
 {
+    // The net and polygon are also kept under keys of their own; they reach the renderer once,
+    // with the other controls, since every addition scans the renderer's whole prop list.
     for (const auto& actor : controls) {
         if (actor_tags::flag(actor, actor_tags::IS_CONTROL_NET)) {
-            add_actors(key_of(handle, net_suffix), {actor});
+            vtk_actors[key_of(handle, net_suffix)] = {actor};
         } else if (actor_tags::flag(actor, actor_tags::IS_CONTROL_POLYGON)) {
-            add_actors(key_of(handle, polygon_suffix), {actor});
+            vtk_actors[key_of(handle, polygon_suffix)] = {actor};
         } else if (actor_tags::control_points_owner(actor) && vtk_widget != nullptr) {
             // Registered control points can be picked and dragged in the viewport.
             vtk_widget->register_control_point_actors(handle, actor);

@@ -192,9 +192,10 @@ bool EntityLifecycleManager::switch_control_points(int handle, bool visible)
         return !visible;
     }
     // Hidden aids leave the view: a shown aid is always drawn from the current record.
-    for (const std::string& suffix : {control_points_suffix, polygon_suffix, net_suffix}) {
-        remove_actors(key_of(handle, suffix));
-    }
+    // The control-points key holds the net and polygon too: they leave the renderer with it once.
+    remove_actors(key_of(handle, control_points_suffix));
+    vtk_actors.erase(key_of(handle, polygon_suffix));
+    vtk_actors.erase(key_of(handle, net_suffix));
     if (vtk_widget != nullptr) {
         vtk_widget->unregister_control_point_actors(handle);
     }
