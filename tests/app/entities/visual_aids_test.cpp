@@ -164,6 +164,8 @@ TEST_F(VisualAidsTest, SurfaceNetJoinsGridNeighboursAndRecordStaysTheKernels)
     const auto net = kernel->get_surface_control_points(surface);
     ASSERT_TRUE(net.has_value());
     ASSERT_EQ(net->u_count * net->v_count, 12);
+    // The net is kept under two keys; it enters the view when shown and leaves it when hidden.
+    vtkSmartPointer<vtkActor> last_net;
     for (bool visible : {false, true, false, true}) {
         SCOPED_TRACE(visible);
         ASSERT_TRUE(registry->update_control_points_visibility(surface, visible));
@@ -175,6 +177,13 @@ TEST_F(VisualAidsTest, SurfaceNetJoinsGridNeighboursAndRecordStaysTheKernels)
                         row_of(net->control_points, static_cast<Eigen::Index>(k)), 1e-12);
         }
         EXPECT_EQ(registry->actors_for(key(surface, "_control_net")).size(), visible ? 1U : 0U);
+        if (last_net != nullptr) {
+            EXPECT_FALSE(renderer_holds(renderer, last_net));
+        }
+        if (visible) {
+            last_net = registry->actors_for(key(surface, "_control_net"))[0];
+            EXPECT_TRUE(renderer_holds(renderer, last_net));
+        }
     }
     vtkPolyData* drawn = polydata_of(registry->actors_for(key(surface, "_control_net"))[0]);
     ASSERT_EQ(drawn->GetNumberOfPoints(), 12);
