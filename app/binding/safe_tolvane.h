@@ -488,6 +488,8 @@ public:
     std::map<int, Json> point_storage;
 
 private:
+    // The curve-on-surface iso curve of either direction ("u" or "v").
+    IsoCurveResult create_cos_iso_curve(int surface_handle, double parameter, const std::string& direction);
     void setup_function_signatures();
     // The library when it exports every named function, else null.
     const KernelApi* api_with(std::initializer_list<std::string_view> names) const;

@@ -36,7 +36,7 @@ TrimmedMeshRead read_trimmed_mesh(const KernelApi& api, int handle, int u_resolu
         read.result = api.tessellate_trimmed_surface_visible_region(
             handle, u_resolution, v_resolution, read.vertices.data(), read.indices.data(), vertex_capacity,
             index_capacity, &read.vertex_count, &read.index_count);
-        if (read.result != needs_room || read.vertex_count <= vertex_capacity && read.index_count <= index_capacity) {
+        if (read.result != needs_room || (read.vertex_count <= vertex_capacity && read.index_count <= index_capacity)) {
             break;
         }
         vertex_capacity = std::max(read.vertex_count, vertex_capacity);
