@@ -14,7 +14,8 @@ using binding_support::kernel_reason;
 
 namespace {
 
-// Below this |Su x Sv|² (relative to |Su|²|Sv|²) the tangents are taken as parallel.
+// Below this |Su x Sv|² (relative to (|Su|² + |Sv|²)²) the tangents are parallel or one of them
+// vanishes, as at a pole.
 constexpr double parallel_tangents = 1e-20;
 
 template <typename Status>
@@ -89,7 +90,7 @@ SurfaceCurvatureAtPoint SafeTolvane::evaluate_surface_curvature_at_uv(int surfac
             const double G = first.dv.dot(first.dv);
             const Eigen::Vector3d cross = first.du.cross(first.dv);
             const double area_squared = E * G - F * F;
-            if (!(cross.squaredNorm() > parallel_tangents * E * G) || !(area_squared > 0.0) ||
+            if (!(cross.squaredNorm() > parallel_tangents * (E + G) * (E + G)) || !(area_squared > 0.0) ||
                 !std::isfinite(area_squared)) {
                 return failed<SurfaceCurvatureAtPoint>("degenerate point");
             }
