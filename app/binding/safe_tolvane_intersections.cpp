@@ -4,12 +4,10 @@
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 
-#include <cmath>
 #include <regex>
 
 using namespace debug_config;
 using binding_support::created_handle;
-using binding_support::CreatorTexts;
 using binding_support::handle_text;
 using binding_support::joined;
 using binding_support::kernel_reason;

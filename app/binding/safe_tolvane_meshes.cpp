@@ -7,20 +7,12 @@
 #include <sstream>
 
 using namespace debug_config;
+using binding_support::failed_status;
 using binding_support::created_handle;
 using binding_support::joined;
 using binding_support::kernel_reason;
 
 namespace {
-
-template <typename Status>
-Status failed(std::string error)
-{
-    debug_error("surface", error);
-    Status status;
-    status.error = std::move(error);
-    return status;
-}
 
 // Room for every vertex and face of an OBJ file, counted from its "v" and "f" lines; a face of n
 // corners is room for n quads at most, so a polygon the kernel splits still fits.
@@ -59,13 +51,13 @@ ObjMeshData SafeTolvane::read_obj_mesh_data(const std::string& file_path)
 {
     const KernelApi* api = api_with({"read_obj_mesh"});
     if (api == nullptr) {
-        return failed<ObjMeshData>("read_obj_mesh not available in Native kernel");
+        return failed_status<ObjMeshData>("read_obj_mesh not available in Native kernel");
     }
     return guarded::run_guarded<ObjMeshData>(
         [&] {
             const auto room = obj_room(file_path);
             if (!room) {
-                return failed<ObjMeshData>("cannot open OBJ file " + file_path);
+                return failed_status<ObjMeshData>("cannot open OBJ file " + file_path);
             }
             // The kernel refuses capacities below 1, and with them an empty file, in its own words.
             const int vertex_capacity = std::max(room->vertices, 1);
@@ -77,7 +69,7 @@ ObjMeshData SafeTolvane::read_obj_mesh_data(const std::string& file_path)
                                                   mesh.faces.data(), quad_capacity, &mesh.vertex_count,
                                                   &mesh.face_count);
             if (result != 1) {
-                return failed<ObjMeshData>(joined("read_obj_mesh refused ", file_path, kernel_reason(*api)));
+                return failed_status<ObjMeshData>(joined("read_obj_mesh refused ", file_path, kernel_reason(*api)));
             }
             if (mesh.vertex_count < 0 || mesh.vertex_count > vertex_capacity || mesh.face_count < 0 ||
                 mesh.face_count > quad_capacity) {
@@ -91,7 +83,7 @@ ObjMeshData SafeTolvane::read_obj_mesh_data(const std::string& file_path)
             return mesh;
         },
         [](const std::string& error) { debug_error("surface", "Error reading OBJ mesh: " + error); },
-        failed<ObjMeshData>("reading the OBJ mesh raised an error"));
+        binding_support::failure_of<ObjMeshData>("reading the OBJ mesh raised an error"));
 }
 
 MeshConversion SafeTolvane::convert_mesh_to_surfaces(const std::vector<double>& vertices,
@@ -99,13 +91,13 @@ MeshConversion SafeTolvane::convert_mesh_to_surfaces(const std::vector<double>& 
 {
     const KernelApi* api = api_with({"convert_mesh_to_bspline_patches"});
     if (api == nullptr) {
-        return failed<MeshConversion>("convert_mesh_to_bspline_patches not available in Native kernel");
+        return failed_status<MeshConversion>("convert_mesh_to_bspline_patches not available in Native kernel");
     }
     if (vertices.empty() || vertices.size() % 3 != 0) {
-        return failed<MeshConversion>(joined("a mesh needs x, y, z per vertex, got ", vertices.size(), " values"));
+        return failed_status<MeshConversion>(joined("a mesh needs x, y, z per vertex, got ", vertices.size(), " values"));
     }
     if (faces.empty() || faces.size() % 4 != 0) {
-        return failed<MeshConversion>(joined("a quad mesh needs four indices per face, got ", faces.size()));
+        return failed_status<MeshConversion>(joined("a quad mesh needs four indices per face, got ", faces.size()));
     }
     return guarded::run_guarded<MeshConversion>(
         [&] {
@@ -115,7 +107,7 @@ MeshConversion SafeTolvane::convert_mesh_to_surfaces(const std::vector<double>& 
                 vertices.data(), static_cast<int>(vertices.size() / 3), faces.data(), quad_count, subdivision_level,
                 handles.data(), quad_count);
             if (made <= 0 || made > quad_count) {
-                return failed<MeshConversion>(
+                return failed_status<MeshConversion>(
                     joined("convert_mesh_to_bspline_patches failed with code ", made, kernel_reason(*api)));
             }
             handles.resize(static_cast<std::size_t>(made));
@@ -126,7 +118,7 @@ MeshConversion SafeTolvane::convert_mesh_to_surfaces(const std::vector<double>& 
             return conversion;
         },
         [](const std::string& error) { debug_error("surface", "Error converting mesh: " + error); },
-        failed<MeshConversion>("converting the mesh raised an error"));
+        binding_support::failure_of<MeshConversion>("converting the mesh raised an error"));
 }
 
 std::optional<int> SafeTolvane::create_surface_from_quad(const std::array<Eigen::Vector3d, 4>& corner_vertices,

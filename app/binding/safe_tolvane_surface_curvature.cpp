@@ -9,6 +9,7 @@
 #include <cmath>
 
 using namespace debug_config;
+using binding_support::failed_status;
 using binding_support::joined;
 using binding_support::kernel_reason;
 
@@ -18,15 +19,6 @@ namespace {
 // vanishes, as at a pole.
 constexpr double parallel_tangents = 1e-20;
 
-template <typename Status>
-Status failed(std::string error)
-{
-    debug_error("surface", error);
-    Status status;
-    status.error = std::move(error);
-    return status;
-}
-
 } // namespace
 
 SurfacePointDerivatives SafeTolvane::evaluate_surface_derivatives_at_uv(int surface_handle, double u_param,
@@ -34,7 +26,7 @@ SurfacePointDerivatives SafeTolvane::evaluate_surface_derivatives_at_uv(int surf
 {
     const KernelApi* api = api_with({"evaluate_surface_derivatives_at_uv"});
     if (api == nullptr) {
-        return failed<SurfacePointDerivatives>("evaluate_surface_derivatives_at_uv not available in Native kernel");
+        return failed_status<SurfacePointDerivatives>("evaluate_surface_derivatives_at_uv not available in Native kernel");
     }
     return guarded::run_guarded<SurfacePointDerivatives>(
         [&] {
@@ -42,7 +34,7 @@ SurfacePointDerivatives SafeTolvane::evaluate_surface_derivatives_at_uv(int surf
             const int code =
                 api->evaluate_surface_derivatives_at_uv(surface_handle, u_param, v_param, point.data(), du.data(), dv.data());
             if (code != 0) {
-                return failed<SurfacePointDerivatives>(joined("evaluate_surface_derivatives_at_uv failed with code ",
+                return failed_status<SurfacePointDerivatives>(joined("evaluate_surface_derivatives_at_uv failed with code ",
                                                               code, kernel_reason(*api)));
             }
             SurfacePointDerivatives result;
@@ -53,7 +45,7 @@ SurfacePointDerivatives SafeTolvane::evaluate_surface_derivatives_at_uv(int surf
             return result;
         },
         [](const std::string& error) { debug_error("surface", "Error evaluating surface derivatives: " + error); },
-        failed<SurfacePointDerivatives>("evaluating surface derivatives raised an error"));
+        binding_support::failure_of<SurfacePointDerivatives>("evaluating surface derivatives raised an error"));
 }
 
 SurfaceCurvatureAtPoint SafeTolvane::evaluate_surface_curvature_at_uv(int surface_handle, double u_param,
@@ -62,7 +54,7 @@ SurfaceCurvatureAtPoint SafeTolvane::evaluate_surface_curvature_at_uv(int surfac
     const KernelApi* api =
         api_with({"evaluate_surface_at_parameter", "get_surface_first_derivatives", "get_surface_second_derivatives"});
     if (api == nullptr) {
-        return failed<SurfaceCurvatureAtPoint>("surface derivatives not available in Native kernel");
+        return failed_status<SurfaceCurvatureAtPoint>("surface derivatives not available in Native kernel");
     }
     return guarded::run_guarded<SurfaceCurvatureAtPoint>(
         [&] {
@@ -79,7 +71,7 @@ SurfaceCurvatureAtPoint SafeTolvane::evaluate_surface_curvature_at_uv(int surfac
                                                            &second.duv.y(), &second.duv.z());
             }
             if (code != 0) {
-                return failed<SurfaceCurvatureAtPoint>(
+                return failed_status<SurfaceCurvatureAtPoint>(
                     joined("surface derivatives failed with code ", code, kernel_reason(*api)));
             }
             const HostPoint3D point = api->evaluate_surface_at_parameter(surface_handle, u_param, v_param);
@@ -92,7 +84,7 @@ SurfaceCurvatureAtPoint SafeTolvane::evaluate_surface_curvature_at_uv(int surfac
             const double area_squared = E * G - F * F;
             if (!(cross.squaredNorm() > parallel_tangents * (E + G) * (E + G)) || !(area_squared > 0.0) ||
                 !std::isfinite(area_squared)) {
-                return failed<SurfaceCurvatureAtPoint>("degenerate point");
+                return failed_status<SurfaceCurvatureAtPoint>("degenerate point");
             }
             const Eigen::Vector3d normal = cross.normalized();
             const double L = second.duu.dot(normal);
@@ -112,5 +104,5 @@ SurfaceCurvatureAtPoint SafeTolvane::evaluate_surface_curvature_at_uv(int surfac
             return result;
         },
         [](const std::string& error) { debug_error("surface", "Error evaluating surface curvature: " + error); },
-        failed<SurfaceCurvatureAtPoint>("evaluating surface curvature raised an error"));
+        binding_support::failure_of<SurfaceCurvatureAtPoint>("evaluating surface curvature raised an error"));
 }

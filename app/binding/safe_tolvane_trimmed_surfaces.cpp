@@ -5,9 +5,9 @@
 #include "binding/safe_tolvane.h"
 #include "binding/trimmed_mesh_read.h"
 
-#include <cmath>
 
 using namespace debug_config;
+using binding_support::failed_status;
 using binding_support::created_handle;
 using binding_support::CreatorTexts;
 using binding_support::handle_text;
@@ -28,16 +28,6 @@ kernel_records::TrimmedSurfaceOptions kernel_options(const TrimmedSurfaceOptions
             options.generate_3d_curves ? 1 : 0, options.validate_topology ? 1 : 0, options.orientation_convention};
 }
 
-// A status that failed for `error`, logged under "surface".
-template <typename Status>
-Status failed(std::string error)
-{
-    debug_error("surface", error);
-    Status status;
-    status.error = std::move(error);
-    return status;
-}
-
 // The failure text of kernel function `function` answering `code`.
 std::string kernel_failure(const KernelApi& api, std::string_view function, int code)
 {
@@ -50,12 +40,12 @@ template <typename Status, typename Body>
 Status trimmed_query(const KernelApi* api, std::string_view function, Body&& body)
 {
     if (api == nullptr) {
-        return failed<Status>(joined(function, " not available in Native kernel"));
+        return failed_status<Status>(joined(function, " not available in Native kernel"));
     }
     return guarded::run_guarded<Status>(
         [&] { return body(*api); },
         [&](const std::string& error) { debug_error("surface", joined(function, ": ", error)); },
-        failed<Status>(joined(function, " raised an error")));
+        binding_support::failure_of<Status>(joined(function, " raised an error")));
 }
 
 const char* classification_name(int classification)
@@ -133,7 +123,7 @@ TrimmedPointClassification SafeTolvane::classify_point_in_trimmed_surface(int tr
             const int code = api.classify_point_in_trimmed_surface(trimmed_surface_handle, u, v, tolerance,
                                                                    &classification);
             if (code != 0) {
-                return failed<TrimmedPointClassification>(kernel_failure(api, function, code));
+                return failed_status<TrimmedPointClassification>(kernel_failure(api, function, code));
             }
             TrimmedPointClassification result;
             result.success = true;
@@ -153,7 +143,7 @@ TrimmedPointVisibility SafeTolvane::is_point_visible_in_trimmed_surface(int trim
         int visible = 0;
         const int code = api.is_point_visible_in_trimmed_surface(trimmed_surface_handle, u, v, &visible);
         if (code != 0) {
-            return failed<TrimmedPointVisibility>(kernel_failure(api, function, code));
+            return failed_status<TrimmedPointVisibility>(kernel_failure(api, function, code));
         }
         TrimmedPointVisibility result;
         result.success = true;
@@ -173,7 +163,7 @@ TrimmedSurfaceInfo SafeTolvane::get_trimmed_surface_info(int trimmed_surface_han
         const int code = api.get_trimmed_surface_info(trimmed_surface_handle, &info.area, &info.num_loops,
                                                       &info.num_outer_loops, &info.num_inner_loops, &valid);
         if (code != 0) {
-            return failed<TrimmedSurfaceInfo>(kernel_failure(api, function, code));
+            return failed_status<TrimmedSurfaceInfo>(kernel_failure(api, function, code));
         }
         info.success = true;
         info.is_valid = valid != 0;
@@ -209,7 +199,7 @@ TrimmedSurfaceDomain SafeTolvane::get_trimmed_surface_parameter_domain(int trimm
         const int code = api.get_trimmed_surface_parameter_domain(trimmed_surface_handle, &domain.u_min,
                                                                   &domain.u_max, &domain.v_min, &domain.v_max);
         if (code != 0) {
-            return failed<TrimmedSurfaceDomain>(kernel_failure(api, function, code));
+            return failed_status<TrimmedSurfaceDomain>(kernel_failure(api, function, code));
         }
         domain.success = true;
         return domain;
@@ -223,7 +213,7 @@ TrimmedSurfaceMesh SafeTolvane::tessellate_trimmed_surface_visible_region(int tr
     return trimmed_query<TrimmedSurfaceMesh>(api_with({function}), function, [&](const KernelApi& api) {
         const TrimmedMeshRead read = read_trimmed_mesh(api, trimmed_surface_handle, u_resolution, v_resolution);
         if (read.result != 0) {
-            return failed<TrimmedSurfaceMesh>(kernel_failure(api, function, read.result));
+            return failed_status<TrimmedSurfaceMesh>(kernel_failure(api, function, read.result));
         }
         TrimmedSurfaceMesh mesh;
         mesh.success = true;
@@ -244,7 +234,7 @@ TrimmedSurfaceValidation SafeTolvane::validate_trimmed_surface(int trimmed_surfa
         const int code = api.validate_trimmed_surface(trimmed_surface_handle, text.data(),
                                                       static_cast<int>(text.size()), &validation.num_errors);
         if (code < 0) {
-            return failed<TrimmedSurfaceValidation>(kernel_failure(api, function, code));
+            return failed_status<TrimmedSurfaceValidation>(kernel_failure(api, function, code));
         }
         validation.success = true;
         validation.error_message = binding_support::text_of(text);
