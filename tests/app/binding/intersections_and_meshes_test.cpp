@@ -16,20 +16,24 @@ protected:
         EXPECT_EQ(api().evaluate_curve_position(curve, t, &p.x(), &p.y(), &p.z()), 0);
         return p;
     }
-    // The polyline length of a curve over its parameter range, and its worst distance from x = 1, z = 0.
-    std::pair<double, double> length_and_offset(int curve) const
+    // 201 points evenly spread over a curve's parameter range.
+    std::vector<Eigen::Vector3d> samples(int curve) const
     {
         double t0 = 0.0, t1 = 0.0;
         EXPECT_EQ(api().get_curve_parameter_range(curve, &t0, &t1), 0);
-        double length = 0.0, offset = 0.0;
-        Eigen::Vector3d previous = curve_point(curve, t0);
+        std::vector<Eigen::Vector3d> points;
         for (int i = 0; i <= 200; ++i) {
-            const Eigen::Vector3d p = curve_point(curve, t0 + (t1 - t0) * i / 200.0);
-            length += (p - previous).norm();
-            offset = std::max(offset, std::hypot(p.x() - 1.0, p.z()));
-            previous = p;
+            points.push_back(curve_point(curve, t0 + (t1 - t0) * i / 200.0));
         }
-        return {length, offset};
+        return points;
+    }
+    static double polyline_length(const std::vector<Eigen::Vector3d>& points)
+    {
+        double length = 0.0;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            length += (points[i] - points[i - 1]).norm();
+        }
+        return length;
     }
 };
 
@@ -40,9 +44,11 @@ TEST_F(SurfaceCuts, TwoPlanesMeetInTheirLine)
     const auto curves = binding->compute_surface_intersection_curves(floor, wall, 1e-4, 1, 1);
     ASSERT_TRUE(curves);
     ASSERT_EQ(curves->size(), 1u);
-    const auto [length, offset] = length_and_offset(curves->front());
-    EXPECT_NEAR(length, 1.0, 1e-3);
-    EXPECT_LT(offset, 1e-3);
+    const auto points = samples(curves->front());
+    EXPECT_NEAR(polyline_length(points), 1.0, 1e-3);
+    for (const auto& p : points) {
+        EXPECT_LT(std::hypot(p.x() - 1.0, p.z()), 1e-3) << p.transpose();
+    }
     EXPECT_FALSE(binding->compute_surface_intersection_curves(floor, 999999));
 }
 
@@ -61,13 +67,9 @@ TEST_F(SurfaceCuts, FactoredDifferenceMeetsInItsIsoLinesAndEveryHandleIsAnswered
     EXPECT_EQ(api().get_curves_count() - curves_before, int(curves->size()));
     double total = 0.0;
     for (const int curve : *curves) {
-        double t0 = 0.0, t1 = 0.0;
-        ASSERT_EQ(api().get_curve_parameter_range(curve, &t0, &t1), 0);
-        Eigen::Vector3d previous = curve_point(curve, t0);
-        for (int i = 1; i <= 200; ++i) {
-            const Eigen::Vector3d p = curve_point(curve, t0 + (t1 - t0) * i / 200.0);
-            total += (p - previous).norm();
-            previous = p;
+        const auto points = samples(curve);
+        total += polyline_length(points);
+        for (const auto& p : points) {
             // Each point lies on one of the iso-lines x = 1/3 or y = 1/2.
             EXPECT_LT(std::min(std::abs(p.x() - 1.0 / 3), std::abs(p.y() - 0.5)), 2e-3) << p.transpose();
         }
