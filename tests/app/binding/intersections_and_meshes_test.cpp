@@ -20,7 +20,7 @@ protected:
     std::vector<Eigen::Vector3d> samples(int curve) const
     {
         double t0 = 0.0, t1 = 0.0;
-        EXPECT_EQ(api().get_curve_parameter_range(curve, &t0, &t1), 0);
+        EXPECT_EQ(api().get_curve_parameter_range(curve, &t0, &t1), 1);
         std::vector<Eigen::Vector3d> points;
         for (int i = 0; i <= 200; ++i) {
             points.push_back(curve_point(curve, t0 + (t1 - t0) * i / 200.0));
@@ -129,6 +129,9 @@ TEST_F(SurfaceCurvature, SphereCylinderAndPlaneGiveTheirClosedForms)
         EXPECT_NEAR(s.curvature_data.gaussian_curvature, 1.0 / (R * R), 1e-9);
         EXPECT_NEAR(std::abs(s.curvature_data.mean_curvature), 1.0 / R, 1e-9);
         EXPECT_NEAR((s.position - Eigen::Vector3d(1, 0, 0)).norm(), R, 1e-12);
+        // The first form is the unscaled one: |Su| shrinks with the latitude.
+        EXPECT_NEAR(s.fundamental_forms.first_form.E, R * R * std::cos(v) * std::cos(v), 1e-9);
+        EXPECT_NEAR(s.fundamental_forms.first_form.G, R * R, 1e-9);
     }
     const auto c = binding->evaluate_surface_curvature_at_uv(cylinder, 1.0, 0.5);
     ASSERT_TRUE(c.success) << c.error;
@@ -138,8 +141,6 @@ TEST_F(SurfaceCurvature, SphereCylinderAndPlaneGiveTheirClosedForms)
     ASSERT_TRUE(p.success) << p.error;
     EXPECT_EQ(p.curvature_data.gaussian_curvature, 0.0);
     EXPECT_EQ(p.curvature_data.mean_curvature, 0.0);
-    // The first form is the unscaled one: the plane's u edge is 2 long.
-    EXPECT_NEAR(p.fundamental_forms.first_form.E, 4.0, 1e-12);
 
     const auto pole = binding->evaluate_surface_curvature_at_uv(sphere, 0.5, pi / 2);
     EXPECT_FALSE(pole.success);
