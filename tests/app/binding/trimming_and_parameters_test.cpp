@@ -240,3 +240,48 @@ TEST_F(SurfaceParameters, KnotVectorsComeBackWholeAsCreated)
 }
 
 } // namespace
+
+namespace {
+
+// Without a kernel every method of trimming, parameters, cuts and meshes fails plainly.
+TEST(TrimmingWithoutKernel, EveryMethodGivesItsFailureValue)
+{
+    SafeTolvane binding({"/nonexistent/libtolvane.so"});
+    const Eigen::Vector3d z = Eigen::Vector3d::UnitZ();
+    EXPECT_EQ(binding.create_rectangular_trimmed_surface(30000, 0, 1, 0, 1), 0);
+    EXPECT_EQ(binding.create_wire_trimmed_surface(30000, {20000}, {}, {}), 0);
+    EXPECT_EQ(binding.create_trimmed_surface_with_circular_hole(30000, 0.5, 0.5, 0.1), 0);
+    EXPECT_FALSE(binding.classify_point_in_trimmed_surface(30000, 0.5, 0.5).success);
+    EXPECT_FALSE(binding.is_point_visible_in_trimmed_surface(30000, 0.5, 0.5).success);
+    EXPECT_FALSE(binding.get_trimmed_surface_info(30000).success);
+    EXPECT_FALSE(binding.get_trimmed_surface_base_surface(30000));
+    EXPECT_FALSE(binding.get_trimmed_surface_parameter_domain(30000).success);
+    EXPECT_FALSE(binding.tessellate_trimmed_surface_visible_region(30000).success);
+    EXPECT_FALSE(binding.validate_trimmed_surface(30000).success);
+    EXPECT_FALSE(binding.get_plane_surface_parameters(30000));
+    EXPECT_FALSE(binding.get_sphere_surface_parameters(30000));
+    EXPECT_FALSE(binding.get_surface_normal_at_center(30000));
+    EXPECT_FALSE(binding.get_cylinder_surface_parameters(30000));
+    EXPECT_FALSE(binding.get_revolve_surface_parameters(30000));
+    EXPECT_FALSE(binding.get_loft_surface_parameters(30000));
+    EXPECT_FALSE(binding.get_sweep_surface_parameters(30000));
+    EXPECT_FALSE(binding.get_circle_parameters(20000));
+    EXPECT_FALSE(binding.get_circle_normal(20000));
+    EXPECT_FALSE(binding.get_surface_u_knot_vector(30000));
+    EXPECT_FALSE(binding.get_surface_v_knot_vector(30000));
+    EXPECT_FALSE(binding.snip_surface_with_plane(30000, {0, 0, 0}, z));
+    EXPECT_FALSE(binding.snip_surface_with_wire(30000, 20000));
+    EXPECT_FALSE(binding.compute_surface_intersection_curves(30000, 30001));
+    EXPECT_FALSE(binding.create_section_curves_multiple(30000, {0, 0, 0}, z, 1e-3, {0.0}).success);
+    EXPECT_FALSE(binding.create_constant_radius_blend_surface(30000, 30001, 0.5, 1));
+    EXPECT_FALSE(binding.evaluate_surface_derivatives_at_uv(30000, 0.5, 0.5).success);
+    EXPECT_FALSE(binding.evaluate_surface_curvature_at_uv(30000, 0.5, 0.5).success);
+    EXPECT_FALSE(binding.initialize_plate_module());
+    EXPECT_FALSE(binding.read_obj_mesh_data("/nonexistent/quorlin.obj").success);
+    EXPECT_FALSE(binding.convert_mesh_to_surfaces({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 1, 2, 3}).success);
+    EXPECT_FALSE(binding.create_surface_from_quad({}));
+    EXPECT_FALSE(binding.import_obj_file("/nonexistent/quorlin.obj").success);
+    EXPECT_FALSE(binding.create_cos_iso_curve_u(30000, 0.5).success);
+}
+
+} // namespace
