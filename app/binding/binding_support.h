@@ -25,6 +25,21 @@ Result query(std::string_view category, const std::string& failure, Body&& body,
 
 inline std::string handle_text(int handle) { return std::to_string(handle); }
 
+// A status result that failed for `error`; failed_status also logs it under `category`.
+template <typename Status>
+Status failure_of(std::string error)
+{
+    Status status;
+    status.error = std::move(error);
+    return status;
+}
+template <typename Status>
+Status failed_status(std::string error, std::string_view category = "surface")
+{
+    debug_config::debug_error(category, error);
+    return failure_of<Status>(std::move(error));
+}
+
 // The log text of several items written one after another.
 template <typename... Items>
 std::string joined(const Items&... items)

@@ -452,8 +452,9 @@ public:
     std::optional<SurfaceHandlePair> snip_surface_with_wire(
         int surface_handle, int wire_curve_handle, int projection_method = 0,
         const Eigen::Vector3d& projection_dir = Eigen::Vector3d::UnitZ(), int iso_density = 20);
-    // The first intersection curve; quality_level 0 draft, 1 balanced, 2 high.
-    std::optional<int> compute_surface_intersection_curves(int surface1_handle, int surface2_handle,
+    // Every intersection curve's handle; quality_level 0 draft, 1 balanced, 2 high. max_curves
+    // sizes the first call; a larger intersection is asked again with the room it needs.
+    std::optional<std::vector<int>> compute_surface_intersection_curves(int surface1_handle, int surface2_handle,
                                                            double tolerance = 0.05, int quality_level = 1,
                                                            int max_curves = 10);
     SectionCurvesResult create_section_curves_multiple(int surface_handle, const Eigen::Vector3d& origin,
@@ -463,7 +464,6 @@ public:
     std::optional<int> create_constant_radius_blend_surface(int surface1_handle, int surface2_handle, double radius,
                                                             int continuity, bool trim_surfaces = true,
                                                             bool merge_result = false);
-    std::optional<int> create_placeholder_blend_surface(int surface1_handle, int surface2_handle, double radius);
     int _create_hrbf_via_rbf_nsided(const PointList& fit_points,
                                     const std::vector<NormalConstraint>& g1_normal_constraints);
     SurfacePointDerivatives evaluate_surface_derivatives_at_uv(int surface_handle, double u_param, double v_param);
@@ -488,6 +488,8 @@ public:
     std::map<int, Json> point_storage;
 
 private:
+    // The curve-on-surface iso curve of either direction ("u" or "v").
+    IsoCurveResult create_cos_iso_curve(int surface_handle, double parameter, const std::string& direction);
     void setup_function_signatures();
     // The library when it exports every named function, else null.
     const KernelApi* api_with(std::initializer_list<std::string_view> names) const;

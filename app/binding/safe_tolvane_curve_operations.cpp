@@ -1017,31 +1017,43 @@ TrimPreview SafeTolvane::preview_trim_intersections(int curve_handle, const std:
 
 // --- Curves on surfaces ---------------------------------------------------------------------------
 
+IsoCurveResult SafeTolvane::create_cos_iso_curve_u(int surface_handle, double parameter)
+{
+    return create_cos_iso_curve(surface_handle, parameter, "u");
+}
+
 IsoCurveResult SafeTolvane::create_cos_iso_curve_v(int surface_handle, double parameter)
 {
-    debug_print("kernel", joined("🔧 Creating CurveOnSurface ISO-V curve for surface ", surface_handle, " at parameter ",
+    return create_cos_iso_curve(surface_handle, parameter, "v");
+}
+
+IsoCurveResult SafeTolvane::create_cos_iso_curve(int surface_handle, double parameter, const std::string& direction)
+{
+    const std::string function = "create_cos_iso_curve_" + direction;
+    const std::string label = "ISO-" + std::string(direction == "u" ? "U" : "V");
+    debug_print("kernel", joined("🔧 Creating CurveOnSurface ", label, " curve for surface ", surface_handle, " at parameter ",
                                  parameter));
     IsoCurveResult failed;
-    const KernelApi* api = api_with({"create_cos_iso_curve_v"});
+    const KernelApi* api = api_with({function});
     if (api == nullptr) {
-        failed.error = "create_cos_iso_curve_v function not available";
+        failed.error = function + " function not available";
         return failed;
     }
     std::string error;
     const auto outcome = guarded::run_guarded<std::optional<IsoCurveResult>>(
         [&]() -> std::optional<IsoCurveResult> {
-            const int result = api->create_cos_iso_curve_v(surface_handle, parameter);
+            const int result = (direction == "u" ? api->create_cos_iso_curve_u : api->create_cos_iso_curve_v)(surface_handle, parameter);
             if (result <= 0) {
-                failed.error = "Failed to create CurveOnSurface ISO-V curve (code " + std::to_string(result) + ")";
+                failed.error = "Failed to create CurveOnSurface " + label + " curve (code " + std::to_string(result) + ")" + binding_support::kernel_reason(*api);
                 return failed;
             }
-            debug_success("kernel", joined("CurveOnSurface ISO-V curve created with handle ", result));
-            register_cos_curve_entity(result, surface_handle, "cos_iso_v", parameter);
+            debug_success("kernel", joined("CurveOnSurface ", label, " curve created with handle ", result));
+            register_cos_curve_entity(result, surface_handle, "cos_iso_" + direction, parameter);
             IsoCurveResult made;
             made.success = true;
             made.curve_handle = result;
             made.surface_handle = surface_handle;
-            made.type = "cos_iso_v";
+            made.type = "cos_iso_" + direction;
             made.parameter = parameter;
             return made;
         },
@@ -1049,7 +1061,7 @@ IsoCurveResult SafeTolvane::create_cos_iso_curve_v(int surface_handle, double pa
     if (outcome) {
         return *outcome;
     }
-    failed.error = "Exception in create_cos_iso_curve_v: " + error;
+    failed.error = "Exception in " + function + ": " + error;
     return failed;
 }
 

@@ -2,6 +2,7 @@
 #include "binding/binding_support.h"
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
+#include "binding/trimmed_mesh_read.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,9 +31,6 @@ struct GridCapacity {
     int vertices;
     int indices;
 };
-
-// The code of tessellate_trimmed_surface_visible_region for a mesh larger than the buffers.
-constexpr int trimmed_mesh_needs_room = -6;
 
 GridCapacity grid_capacity(int resolution)
 {
@@ -87,14 +85,12 @@ std::optional<SurfaceTessellation> SafeTolvane::get_surface_tessellation(int han
     if (api_with({"tessellate_trimmed_surface_visible_region"}) != nullptr) {
         const auto info = get_surface_info(handle);
         const std::string type = info ? info->type : std::string();
-        if (type == "WireTrimmedSurface") {
-            debug_print("surface", "🔍 TESSELLATION_ROUTING: Detected WireTrimmedSurface, using specialized tessellation");
+        // Every trimmed kind (rectangular, holed, wire) is drawn as its visible region only.
+        if (lower_case(type).find("trimmed") != std::string::npos) {
+            debug_print("surface", "🔍 TESSELLATION_ROUTING: Detected " + type + ", using trimmed tessellation");
             if (auto mesh = _get_trimmed_surface_tessellation(handle, resolution)) {
                 return mesh;
             }
-        } else if (lower_case(type).find("trimmed") != std::string::npos) {
-            debug_info("surface", "🔍 TESSELLATION_ROUTING: Detected " + type +
-                                      " - using regular tessellation (specialized only supports WireTrimmedSurface)");
         }
     }
     if (auto mesh = regular_surface_tessellation(handle, resolution)) {
@@ -184,42 +180,19 @@ std::optional<SurfaceTessellation> SafeTolvane::_get_trimmed_surface_tessellatio
     }
     auto mesh = guarded::run_guarded<std::optional<SurfaceTessellation>>(
         [&]() -> std::optional<SurfaceTessellation> {
-            GridCapacity capacity = grid_capacity(std::max(resolution, 2));
-            std::vector<double> vertices;
-            std::vector<int> indices;
-            int vertex_count = 0;
-            int index_count = 0;
-            int result = 0;
-            // A mesh that does not fit names the room it needs (code -6); the second call has it.
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                vertices.assign(static_cast<std::size_t>(capacity.vertices) * 3, 0.0);
-                indices.assign(static_cast<std::size_t>(capacity.indices), 0);
-                debug_print("surface", "🔧 TRIMMED_TESSELLATION: Calling tessellate_trimmed_surface_visible_region");
-                debug_print("geometry", "   Resolution: " + std::to_string(resolution) + "x" + std::to_string(resolution));
-                debug_print("geometry", "   Buffer capacities: " + std::to_string(capacity.vertices) + " vertices, " +
-                                            std::to_string(capacity.indices) + " indices");
-                result = api->tessellate_trimmed_surface_visible_region(
-                    handle, resolution, resolution, vertices.data(), indices.data(), capacity.vertices,
-                    capacity.indices, &vertex_count, &index_count);
-                if (result != trimmed_mesh_needs_room || vertex_count <= 0 || index_count <= 0) {
-                    break;
-                }
-                capacity = {vertex_count, index_count};
-            }
-            if (result != 0) {
-                debug_error("geometry", "TRIMMED_TESSELLATION: Failed with result code " + std::to_string(result));
+            debug_print("geometry", "   Resolution: " + std::to_string(resolution) + "x" + std::to_string(resolution));
+            const TrimmedMeshRead read = read_trimmed_mesh(*api, handle, resolution, resolution);
+            if (read.result != 0) {
+                debug_error("geometry", "TRIMMED_TESSELLATION: Failed with result code " + std::to_string(read.result) +
+                                            binding_support::kernel_reason(*api));
                 return std::nullopt;
             }
-            debug_success("geometry", "TRIMMED_TESSELLATION: Success! " + std::to_string(vertex_count) +
-                                          " vertices, " + std::to_string(index_count) + " indices");
-            if (vertex_count <= 0 || index_count <= 0) {
+            if (read.vertex_count <= 0 || read.index_count <= 0) {
                 debug_warn("geometry", "TRIMMED_TESSELLATION: No geometry returned");
                 return std::nullopt;
             }
-            require_count(vertex_count, capacity.vertices, "vertices");
-            require_count(index_count, capacity.indices, "indices");
-            auto trimmed = mesh_without_normals(binding_support::point_rows(vertices, vertex_count),
-                                                binding_support::index_rows(indices, index_count / 3),
+            auto trimmed = mesh_without_normals(binding_support::point_rows(read.vertices, read.vertex_count),
+                                                binding_support::index_rows(read.indices, read.index_count / 3),
                                                 "Trimmed surface " + handle_text(handle));
             debug_success("geometry", "TRIMMED_TESSELLATION: Extracted " + std::to_string(trimmed.vertices.rows()) +
                                           " vertices, " + std::to_string(trimmed.triangles.rows()) + " faces");

@@ -474,7 +474,19 @@ TEST_F(CurveOperations, AnIsoCurveInVRunsAlongItsFractionOfTheVInterval)
     }
     const auto outside = binding->create_cos_iso_curve_v(surface, 1.5);
     EXPECT_FALSE(outside.success);
-    EXPECT_EQ(outside.error, "Failed to create CurveOnSurface ISO-V curve (code -1)");
+    EXPECT_EQ(outside.error, "Failed to create CurveOnSurface ISO-V curve (code -1): Iso parameter must lie in [0, 1]");
+
+    // The U direction: the curve at the middle of the u interval runs across every v.
+    const auto across = binding->create_cos_iso_curve_u(surface, 0.5);
+    ASSERT_TRUE(across.success) << across.error;
+    EXPECT_EQ(across.type, "cos_iso_u");
+    const double u = 0.5 * (domain->u_min + domain->u_max);
+    for (const double s : {0.0, 0.5, 1.0}) {
+        const auto on_surface =
+            binding->evaluate_surface_at_parameter(surface, u, domain->v_min + s * (domain->v_max - domain->v_min));
+        ASSERT_TRUE(on_surface);
+        EXPECT_LT(closest_distance(across.curve_handle, *on_surface), 1e-9);
+    }
 }
 
 // --- Bad input and missing functions ---------------------------------------------------------------
