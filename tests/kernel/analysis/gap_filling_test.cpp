@@ -159,6 +159,29 @@ TEST_F(GapFilling, SquareHoleAmongCylindricalPatchesMeetsTheirNormals)
     });
 }
 
+// Complete joining stitches the eight connections and fills the one hole.
+TEST_F(GapFilling, CompleteJoiningFillsTheHole)
+{
+    const int id = network(ringOfEight(kPlane));
+    int stitched = -1, filled = -1;
+    double area = -1;
+    ASSERT_EQ(perform_complete_joining(id, 0, 1, 1e-3, 0.01, &stitched, &filled, &area), 0);
+    EXPECT_EQ(stitched, 8);
+    EXPECT_EQ(filled, 1);
+}
+
+// A tolerance the cylinder's fill cannot meet is a failure with nothing stored.
+TEST_F(GapFilling, AFillMissingTheToleranceIsNotStored)
+{
+    const int id = network(ringOfEight(kCylinder));
+    int fill = -7;
+    double deviation = -7, area = -7;
+    const int before = get_surfaces_count();
+    EXPECT_EQ(fill_gap_with_rbf(id, 0, 1, 1e-12, &fill, &deviation, &area), -4);
+    EXPECT_EQ(get_surfaces_count(), before);
+    EXPECT_EQ(fill, -7);
+}
+
 // The outline of a lone surface or of a patchwork without a hole is no gap: nothing to fill.
 TEST_F(GapFilling, NoGapWithoutAHole)
 {
