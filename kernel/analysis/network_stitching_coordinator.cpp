@@ -37,7 +37,7 @@ JoiningResult NetworkStitchingCoordinator::perform_complete_joining(ContinuityLe
             collect(joined, result);
         }
     if (enable_gap_filling) {
-        identified_gaps_ = SurfaceStitcher::identify_surface_gaps(network_);
+        identified_gaps_ = SurfaceStitcher::identify_surface_gaps(network_, position_tolerance);
         for (const SurfaceGap& gap : identified_gaps_) {
             if (!gap.requires_rbf)
                 continue;
@@ -88,7 +88,7 @@ ReadinessReport NetworkStitchingCoordinator::assess_joining_readiness() const
         if (analysis.average_compatibility < kLowCompatibility)
             report.recommendations.emplace_back("Low compatibility scores - consider relaxing tolerances");
     }
-    const auto gaps = SurfaceStitcher::identify_surface_gaps(network_);
+    const auto gaps = SurfaceStitcher::identify_surface_gaps(network_, network_->position_tolerance());
     report.gaps_requiring_rbf =
         static_cast<int>(std::count_if(gaps.begin(), gaps.end(), [](const auto& g) { return g.requires_rbf; }));
     if (analysis.has_gaps)

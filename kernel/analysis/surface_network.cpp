@@ -1,6 +1,9 @@
 #include "analysis/surface_network.h"
 
 #include "foundation/debug_output.h"
+#include "surfaces/surface.h"
+
+#include <Eigen/Eigenvalues>
 
 #include <algorithm>
 #include <exception>
@@ -66,6 +69,7 @@ bool SurfaceNetwork::build_topology(double position_tolerance, double angle_tole
         foundation::debugLog() << "✅ Created " << connections_.size() << " surface connections\n";
         build_surface_topology();
         topology_built_ = true;
+        position_tolerance_ = position_tolerance;
         return true;
     } catch (const std::exception& error) {
         std::cerr << "❌ Error building surface network topology: " << error.what() << '\n';
@@ -142,26 +146,110 @@ std::vector<FreeEdge> SurfaceNetwork::find_boundary_edges() const
     return edges;
 }
 
-std::vector<FreeEdgeGroup> SurfaceNetwork::find_gaps() const
+std::vector<FreeEdgeLoop> SurfaceNetwork::find_gaps(double tolerance) const
+{
+    std::vector<FreeEdgeLoop> holes;
+    for (FreeEdgeLoop& loop : chain_free_edges(tolerance))
+        if (loop.edges.size() >= 3 && !covers_a_surface(loop))
+            holes.push_back(std::move(loop));
+    return holes;
+}
+
+std::vector<FreeEdgeLoop> SurfaceNetwork::chain_free_edges(double tolerance) const
 {
     const std::vector<FreeEdge> edges = find_boundary_edges();
-    std::vector<FreeEdgeGroup> gaps;
-    std::vector<bool> placed(edges.size(), false);
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        if (placed[i])
-            continue;
-        placed[i] = true;
-        FreeEdgeGroup group{edges[i]};
-        for (std::size_t j = i + 1; j < edges.size(); ++j)
-            if (!placed[j] && (edges[j].first == edges[i].first ||
-                               are_surfaces_connected(edges[i].first, edges[j].first))) {
-                placed[j] = true;
-                group.push_back(edges[j]);
-            }
-        if (group.size() >= 3)
-            gaps.push_back(std::move(group));
+    std::vector<Point3D> starts;
+    std::vector<Point3D> ends;
+    for (const FreeEdge& edge : edges) {
+        const auto sampled = EdgeAnalyzer::create_sampled_edge(get_surface(edge.first), edge.second, 2);
+        if (!sampled)
+            return {};
+        starts.push_back(sampled->points.front());
+        ends.push_back(sampled->points.back());
     }
-    return gaps;
+    std::vector<FreeEdgeLoop> loops;
+    std::vector<bool> used(edges.size(), false);
+    for (std::size_t first = 0; first < edges.size(); ++first) {
+        if (used[first])
+            continue;
+        used[first] = true;
+        FreeEdgeLoop loop{{edges[first]}, {true}};
+        Point3D reached = ends[first];
+        // Walk on from the loose end to the nearest unused free edge that touches it, until the
+        // chain comes back to its start or nothing touches it any more.
+        while (reached.distanceTo(starts[first]) > tolerance || loop.edges.size() < 2) {
+            std::size_t next = edges.size();
+            bool forward = true;
+            double nearest = tolerance;
+            for (std::size_t k = 0; k < edges.size(); ++k) {
+                if (used[k])
+                    continue;
+                for (const bool along : {true, false}) {
+                    const double d = reached.distanceTo(along ? starts[k] : ends[k]);
+                    if (d <= nearest) {
+                        nearest = d;
+                        next = k;
+                        forward = along;
+                    }
+                }
+            }
+            if (next == edges.size())
+                break;
+            used[next] = true;
+            loop.edges.push_back(edges[next]);
+            loop.forward.push_back(forward);
+            reached = forward ? ends[next] : starts[next];
+        }
+        if (loop.edges.size() >= 2 && reached.distanceTo(starts[first]) <= tolerance)
+            loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+bool SurfaceNetwork::covers_a_surface(const FreeEdgeLoop& loop) const
+{
+    std::vector<Eigen::Vector3d> rim;
+    for (std::size_t i = 0; i < loop.edges.size(); ++i) {
+        const auto sampled = EdgeAnalyzer::create_sampled_edge(get_surface(loop.edges[i].first), loop.edges[i].second, 9);
+        if (!sampled)
+            return true;
+        auto points = sampled->points;
+        if (!loop.forward[i])
+            std::reverse(points.begin(), points.end());
+        for (std::size_t k = 0; k + 1 < points.size(); ++k)
+            rim.push_back(points[k].asVector());
+    }
+    Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+    for (const auto& p : rim)
+        centre += p;
+    centre /= static_cast<double>(rim.size());
+    Eigen::Matrix3d scatter = Eigen::Matrix3d::Zero();
+    for (const auto& p : rim)
+        scatter += (p - centre) * (p - centre).transpose();
+    // Eigenvalues ascend: the last two vectors span the best-fit plane.
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(scatter);
+    const Eigen::Vector3d ax = solver.eigenvectors().col(2);
+    const Eigen::Vector3d ay = solver.eigenvectors().col(1);
+    auto inPlane = [&](const Eigen::Vector3d& p) { return Eigen::Vector2d((p - centre).dot(ax), (p - centre).dot(ay)); };
+    std::vector<Eigen::Vector2d> polygon;
+    for (const auto& p : rim)
+        polygon.push_back(inPlane(p));
+    for (const auto& surface : surfaces_) {
+        const orn::geometry::ParameterDomain d = surface->getParameterDomain();
+        const Eigen::Vector2d q =
+            inPlane(surface->evaluate(0.5 * (d.uMin + d.uMax), 0.5 * (d.vMin + d.vMax)).asVector());
+        // Even-odd crossings of a ray from q along +x.
+        bool inside = false;
+        for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            const Eigen::Vector2d& a = polygon[i];
+            const Eigen::Vector2d& b = polygon[j];
+            if ((a.y() > q.y()) != (b.y() > q.y()) && q.x() < a.x() + (q.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
+                inside = !inside;
+        }
+        if (inside)
+            return true;
+    }
+    return false;
 }
 
 std::vector<SurfaceConnection> SurfaceNetwork::get_surface_connections(int index) const

@@ -52,6 +52,13 @@ struct NetworkAnalysisResult {
 using FreeEdge = std::pair<int, SurfaceEdgeType>;
 using FreeEdgeGroup = std::vector<FreeEdge>;
 
+// A closed chain of free edges in order round the loop; forward[i] is true when edge i is walked
+// from its start (smallest parameter) to its end.
+struct FreeEdgeLoop {
+    FreeEdgeGroup edges;
+    std::vector<bool> forward;
+};
+
 class SurfaceNetwork {
 public:
     explicit SurfaceNetwork(const std::vector<std::shared_ptr<orn::geometry::Surface>>& surfaces);
@@ -69,9 +76,12 @@ public:
     NetworkAnalysisResult analyze_network() const;
     // (surface index, edge) of every edge without a connection, by surface and edge; none unbuilt.
     std::vector<FreeEdge> find_boundary_edges() const;
-    // The free edges grouped by surface and connection (a group is compared with its first edge);
-    // groups of three or more edges.
-    std::vector<FreeEdgeGroup> find_gaps() const;
+    // The holes between surfaces: closed loops of three or more free edges, chained end to end
+    // within the tolerance, that no surface of the network covers. A loop covers a surface when the
+    // middle of that surface, projected onto the loop's best-fit plane, falls inside the projected
+    // loop: so the outline of a patchwork (or of a lone surface) is no hole, while the rim of a
+    // missing patch is. Free edges that do not close into a loop make no hole.
+    std::vector<FreeEdgeLoop> find_gaps(double tolerance) const;
     // Connections that involve the surface, either side, in list order.
     std::vector<SurfaceConnection> get_surface_connections(int index) const;
     const SurfaceConnection* get_connection(int index1, int index2) const;
@@ -82,6 +92,8 @@ public:
     const SurfaceTopology* get_surface_topology(int index) const;
     int get_surface_count() const { return static_cast<int>(surfaces_.size()); }
     bool is_topology_built() const { return topology_built_; }
+    // The position tolerance the topology was built with.
+    double position_tolerance() const { return position_tolerance_; }
     const std::vector<SurfaceConnection>& connections() const { return connections_; }
     void clear();
     bool validate_network() const;
@@ -91,11 +103,14 @@ private:
     int find_connection_index(int index1, int index2) const;
     bool are_surfaces_connected(int index1, int index2) const { return find_connection_index(index1, index2) >= 0; }
     bool analyze_manifold_properties() const;
+    std::vector<FreeEdgeLoop> chain_free_edges(double tolerance) const;
+    bool covers_a_surface(const FreeEdgeLoop& loop) const;
 
     std::vector<std::shared_ptr<orn::geometry::Surface>> surfaces_;
     std::vector<SurfaceTopology> topologies_;
     std::vector<SurfaceConnection> connections_;
     bool topology_built_ = false;
+    double position_tolerance_ = 0.0;
 };
 
 } // namespace orn::surface_joining

@@ -5,9 +5,12 @@
 #include "interface/surface_area.h"
 #include "interface/surface_curve_extraction.h"
 #include "interface/tolvane.h"
+#include "construction/rbf_nsided_patch.h"
+#include "curves/curve_on_surface.h"
 #include "surfaces/ruled_surface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -36,6 +39,51 @@ std::unique_ptr<orn::geometry::Curve> edgeCurve(const orn::geometry::Surface& su
     return nullptr;
 }
 
+// The registry handle of a surface, 0 when it is no longer stored.
+int handleOf(const std::shared_ptr<orn::geometry::Surface>& surface)
+{
+    for (const auto& [handle, stored] : orn_internal::getSurfaceRegistry())
+        if (stored == surface)
+            return handle;
+    return 0;
+}
+
+// The same edge as a curve on its surface (the domain line along the edge), so that it brings the
+// surface's normals with it.
+std::shared_ptr<orn::geometry::Curve> edgeCurveOnSurface(const std::shared_ptr<orn::geometry::Surface>& surface,
+                                                         SurfaceEdgeType edge)
+{
+    const orn::geometry::ParameterDomain d = surface->getParameterDomain();
+    const int id = std::max(0, handleOf(surface));
+    switch (edge) {
+    case U_MIN:
+    case U_MAX:
+        return orn::geometry::CurveOnSurface::createFromIsoCurve('u', edge == U_MIN ? d.uMin : d.uMax, d.vMin, d.vMax,
+                                                                 id, surface);
+    case V_MIN:
+    case V_MAX:
+        return orn::geometry::CurveOnSurface::createFromIsoCurve('v', edge == V_MIN ? d.vMin : d.vMax, d.uMin, d.uMax,
+                                                                 id, surface);
+    }
+    return nullptr;
+}
+
+// Largest distance of the hole's edge samples from the fill and largest angle (radians) between
+// the fill's normal there and the neighbour's, as lines (either orientation).
+std::pair<double, double> measureGapClosure(const orn::geometry::Surface& fill, const SurfaceGap& gap)
+{
+    double distance = 0.0;
+    double angle = 0.0;
+    for (const auto& edge : gap.edge_samples)
+        for (std::size_t k = 0; k < edge->points.size(); ++k) {
+            const auto [u, v] = fill.getClosestParameter(edge->points[k]);
+            distance = std::max(distance, (fill.evaluate(u, v) - edge->points[k]).norm());
+            const double cosine = std::abs(fill.getNormal(u, v).normalized().dot(edge->normals[k].normalized()));
+            angle = std::max(angle, std::acos(std::min(1.0, cosine)));
+        }
+    return {distance, angle};
+}
+
 // Largest distance of the edges' samples from the stitch.
 double deviationFrom(const orn::geometry::Surface& stitch, const SurfaceEdge& a, const SurfaceEdge& b)
 {
@@ -58,15 +106,6 @@ void completeStitch(StitchingResult& result, std::shared_ptr<orn::geometry::Surf
     result.max_deviation = deviationFrom(*result.stitching_surface, a, b);
     result.surface_area = orn_internal::integrateSurfaceArea(*result.stitching_surface, 1e-6).area;
     result.success = true;
-}
-
-// The registry handle of a surface, 0 when it is no longer stored.
-int handleOf(const std::shared_ptr<orn::geometry::Surface>& surface)
-{
-    for (const auto& [handle, stored] : orn_internal::getSurfaceRegistry())
-        if (stored == surface)
-            return handle;
-    return 0;
 }
 
 // Blend boundaries count 0 v-min, 1 v-max, 2 u-min, 3 u-max.
@@ -191,17 +230,19 @@ std::vector<StitchingResult> SurfaceStitcher::stitch_network_connections(
     return results;
 }
 
-std::vector<SurfaceGap> SurfaceStitcher::identify_surface_gaps(const std::shared_ptr<SurfaceNetwork>& network)
+std::vector<SurfaceGap> SurfaceStitcher::identify_surface_gaps(const std::shared_ptr<SurfaceNetwork>& network,
+                                                               double tolerance)
 {
     std::vector<SurfaceGap> gaps;
     if (!network || !network->is_topology_built())
         return gaps;
-    for (const FreeEdgeGroup& group : network->find_gaps()) {
+    for (const FreeEdgeLoop& loop : network->find_gaps(tolerance)) {
         SurfaceGap gap;
-        gap.boundary_edges = group;
-        gap.complexity = static_cast<int>(group.size());
+        gap.boundary_edges = loop.edges;
+        gap.edge_forward = loop.forward;
+        gap.complexity = static_cast<int>(loop.edges.size());
         gap.requires_rbf = gap.complexity >= 3;
-        for (const FreeEdge& edge : group)
+        for (const FreeEdge& edge : loop.edges)
             if (auto sampled = EdgeAnalyzer::create_sampled_edge(network->get_surface(edge.first), edge.second, 15))
                 gap.edge_samples.push_back(std::move(sampled));
         gap.estimated_area = estimate_gap_area(gap);
@@ -231,12 +272,64 @@ double SurfaceStitcher::estimate_gap_area(const SurfaceGap& gap)
 StitchingResult SurfaceStitcher::fill_gap_with_rbf(const SurfaceGap& gap, ContinuityLevel target, double tolerance)
 {
     StitchingResult result;
-    if (!gap.requires_rbf)
+    if (!gap.requires_rbf) {
         result.error_message = "Gap does not require RBF filling";
-    else if (gap.edge_samples.size() < 3)
+        return result;
+    }
+    if (gap.edge_samples.size() != gap.boundary_edges.size() || gap.edge_forward.size() != gap.boundary_edges.size() ||
+        gap.edge_samples.size() < 3) {
         result.error_message = "Insufficient boundary edges for RBF filling";
-    else
-        result.error_message = "RBF N-sided gap filling is not available";
+        return result;
+    }
+    if (!std::isfinite(tolerance) || tolerance <= 0.0) {
+        result.error_message = "The gap filling tolerance must be finite and positive";
+        return result;
+    }
+    try {
+        foundation::debugLog() << "🔧 Filling a " << gap.complexity << "-sided gap with an RBF N-sided patch...\n";
+        const bool alongNormals = target != ContinuityLevel::G0;
+        std::vector<std::shared_ptr<orn::geometry::Curve>> curves;
+        orn::geometry::NSidedPatchParameters parameters;
+        for (std::size_t i = 0; i < gap.edge_samples.size(); ++i) {
+            const SurfaceEdge& edge = *gap.edge_samples[i];
+            // A curve on the neighbour carries its normals into the fit; a plain edge curve only
+            // its points.
+            if (alongNormals)
+                curves.push_back(edgeCurveOnSurface(edge.surface, edge.edge_type));
+            else
+                curves.push_back(edgeCurve(*edge.surface, edge.edge_type));
+            parameters.curve_directions.push_back(gap.edge_forward[i]);
+            parameters.continuity_levels.push_back(alongNormals ? 1 : 0);
+            parameters.curve_weights.push_back(1.0);
+        }
+        parameters.position_tolerance = tolerance;
+        parameters.gap_tolerance = tolerance;
+        parameters.updateRBFParameters();
+        orn::geometry::RBFNSidedPatch patch(curves, parameters);
+        const auto filled = patch.createFromBoundaries(curves, parameters);
+        if (!filled) {
+            result.error_message = "RBF N-sided patch failed: " + patch.getValidationResults().error_message;
+            return result;
+        }
+        const auto [deviation, angle] = measureGapClosure(*filled, gap);
+        if (deviation > tolerance || (alongNormals && angle > kGapFillAngleTolerance)) {
+            result.error_message = "The RBF N-sided patch misses the gap: deviation " + std::to_string(deviation) +
+                                   ", normal angle " + std::to_string(angle) + " rad";
+            return result;
+        }
+        result.stitching_surface = filled;
+        result.stitching_handle = orn_internal::storeSurface(filled);
+        result.achieved_continuity = alongNormals ? ContinuityLevel::G1 : ContinuityLevel::G0;
+        result.max_deviation = deviation;
+        result.max_normal_angle = angle;
+        result.surface_area = orn_internal::integrateSurfaceArea(*filled, 1e-6).area;
+        result.success = true;
+        foundation::debugLog() << "✅ Gap filled: deviation " << deviation << ", normal angle " << angle << '\n';
+    } catch (const std::exception& error) {
+        result = StitchingResult();
+        result.error_message = error.what();
+        std::cerr << "❌ RBF gap filling failed: " << error.what() << '\n';
+    }
     return result;
 }
 

@@ -254,7 +254,9 @@ TOLVANE_API int identify_surface_gaps(int network_id, double tolerance, int max_
             return fail(-3, "Invalid network handle");
         if (max_gaps < 0)
             return fail(-1, "Capacity must not be negative");
-        const auto gaps = SurfaceStitcher::identify_surface_gaps(network);
+        if (!isTolerance(tolerance))
+            return fail(-1, "The tolerance must be finite and not negative");
+        const auto gaps = SurfaceStitcher::identify_surface_gaps(network, tolerance);
         const int n = std::min(static_cast<int>(gaps.size()), max_gaps);
         for (int k = 0; k < n; ++k) {
             complexities[k] = gaps[static_cast<std::size_t>(k)].complexity;
@@ -274,7 +276,9 @@ TOLVANE_API int fill_gap_with_rbf(int network_id, int gap_index, int continuity,
         const auto network = findNetwork(network_id);
         if (!network)
             return fail(-3, "Invalid network handle");
-        const auto gaps = SurfaceStitcher::identify_surface_gaps(network);
+        if (!isContinuity(continuity) || !std::isfinite(tolerance) || tolerance <= 0.0)
+            return fail(-1, "Continuity must be 0 to 2 and the tolerance finite and positive");
+        const auto gaps = SurfaceStitcher::identify_surface_gaps(network, tolerance);
         if (gap_index < 0 || gap_index >= static_cast<int>(gaps.size()))
             return fail(-1, "Invalid gap index");
         return reportStitch(SurfaceStitcher::fill_gap_with_rbf(gaps[static_cast<std::size_t>(gap_index)],

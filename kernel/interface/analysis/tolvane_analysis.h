@@ -140,8 +140,14 @@ TOLVANE_API int destroy_surface_network(int network_id);
 /* A stitch is stored: result_handle is its surface handle; max_deviation is the largest distance  */
 /* of the two edges' samples from it, surface_area its integrated area. G0: the ruled surface      */
 /* between the two boundary curves; G1: the G2 blend at first order (edges failing the G1          */
-/* comparison get a G0 stitch). Continuity 2 uses the blend at second order. Filling a gap with an */
-/* RBF N-sided patch is not available: fill_gap_with_rbf and gap filling report -4.                 */
+/* comparison get a G0 stitch). Continuity 2 uses the blend at second order.                       */
+/* A gap is a hole between surfaces: a closed loop of three or more free edges, chained end to end  */
+/* within the tolerance, that covers no surface of the network (the outline of a patchwork or of a */
+/* lone surface is no gap). fill_gap_with_rbf stores the RBF N-sided patch through the hole's      */
+/* edges (continuity 1 and 2 also along the neighbours' normals; curvature is not fitted):         */
+/* max_deviation is the largest distance of the edges' samples from it, and the fill fails (-4,    */
+/* nothing stored) when that exceeds the tolerance or, at continuity 1 and 2, the normals turn by  */
+/* more than 0.05 rad across the edges. Complete joining fills gaps at the position tolerance.     */
 TOLVANE_API int create_g0_stitch(int surface1, int surface2, int edge1, int edge2, double tolerance,
                                  int* result_handle, double* max_deviation, double* surface_area);
 TOLVANE_API int create_g1_stitch(int surface1, int surface2, int edge1, int edge2, double position_tolerance,
@@ -149,7 +155,7 @@ TOLVANE_API int create_g1_stitch(int surface1, int surface2, int edge1, int edge
                                  double* surface_area);
 TOLVANE_API int stitch_network_connections(int network_id, int continuity, double position_tolerance,
                                            double angular_tolerance, int* stitched_count, double* total_area);
-/* The number of gaps written (groups of three or more free edges), at most max_gaps. */
+/* The number of gaps written, at most max_gaps; complexity is the number of edges round each.     */
 TOLVANE_API int identify_surface_gaps(int network_id, double tolerance, int max_gaps, int* complexities,
                                       double* areas, int* requires_rbf);
 TOLVANE_API int fill_gap_with_rbf(int network_id, int gap_index, int continuity, double tolerance,

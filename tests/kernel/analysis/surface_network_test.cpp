@@ -84,7 +84,7 @@ TEST_F(SurfaceNetworks, TopologyConnectionsAndAnalysis)
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(compatible, 2);
     EXPECT_EQ(problematic, 0);
-    EXPECT_EQ(rbf, 1);
+    EXPECT_EQ(rbf, 0); // the L's outline is no hole
 }
 
 // The network keeps its surfaces: deleting one from the registry leaves the network whole.
@@ -149,22 +149,16 @@ TEST_F(SurfaceNetworks, GOneStitchBlendsAcrossTheGap)
     EXPECT_NEAR(area, 0.2, 1e-6);
 }
 
-// Gaps: the free edges of one square form one hole of four edges; filling it with an RBF patch
-// is not available and says so.
-TEST_F(SurfaceNetworks, GapsAreFoundAndFillingReportsItIsUnavailable)
+// The outline of one square is no hole: no gap, and joining a network with nothing to stitch or
+// fill fails and writes nothing.
+TEST_F(SurfaceNetworks, ALoneSquareHasNoGapAndNothingToJoin)
 {
     const int id = network({square(0, 0)});
     int complexity[2], rbf[2];
     double areas[2];
-    ASSERT_EQ(identify_surface_gaps(id, 1.0, 2, complexity, areas, rbf), 1);
-    EXPECT_EQ(complexity[0], 4);
-    EXPECT_EQ(rbf[0], 1);
-    EXPECT_NEAR(areas[0], 1.0, 1e-9);
-    int handle = -7;
-    double deviation = -7, area = -7;
-    EXPECT_EQ(fill_gap_with_rbf(id, 0, 1, 0.01, &handle, &deviation, &area), -4);
-    EXPECT_EQ(handle, -7);
+    EXPECT_EQ(identify_surface_gaps(id, 1.0, 2, complexity, areas, rbf), 0);
     int stitched = -7, filled = -7;
+    double area = -7;
     EXPECT_EQ(perform_complete_joining(id, 0, 1, 0.01, 0.01, &stitched, &filled, &area), -4);
     EXPECT_EQ(stitched, -7);
 }
@@ -196,7 +190,7 @@ TEST_F(SurfaceNetworks, RefusesBadInput)
         {"stitching an unbuilt network", [&] { return stitch_network_connections(unbuilt, 0, 0.01, 0.01, &out, &value); }, -4},
         {"continuity 3", [&] { return stitch_network_connections(built, 3, 0.01, 0.01, &out, &value); }, -4},
         {"gaps of an unknown network", [&] { return identify_surface_gaps(999, 1, 4, outs, values, outs); }, -3},
-        {"a gap index out of range", [&] { return fill_gap_with_rbf(built, 1, 0, 0.01, &out, &value, &value); }, -1},
+        {"a gap index out of range", [&] { return fill_gap_with_rbf(built, 0, 0, 0.01, &out, &value, &value); }, -1},
         {"joining an unbuilt network", [&] { return perform_complete_joining(unbuilt, 0, 0, 0.01, 0.01, &out, &out, &value); }, -4},
         {"readiness without outputs", [&] { return assess_joining_readiness(built, &out, &out, nullptr, &out); }, -1},
         {"readiness of an unbuilt network", [&] { return assess_joining_readiness(unbuilt, &out, &out, &out, &out); }, -4},
