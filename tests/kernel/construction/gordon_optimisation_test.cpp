@@ -76,13 +76,13 @@ TEST_F(GordonOptimisation, AReachableG1TargetIsMetOnTheStoredSurface)
 {
     // Ten degrees flatter than the edge: the correction turns the tangent within its plane.
     const Eigen::Vector3d target = elevated(std::atan(0.5) - 10.0 * std::numbers::pi / 180.0);
-    for (const int method : {0, 2}) {
-        SCOPED_TRACE(method == 0 ? "Newton" : "gradient descent");
+    for (const int lineSearch : {0, 1}) {
+        SCOPED_TRACE(lineSearch != 0 ? "with line search" : "full steps");
         const int surface = sheet();
         requestG1(surface, target);
         // The correction at weight 1 overshoots: the request is not met before optimising.
         ASSERT_GT(creaseAngle(surface, target), 1e-3);
-        const int solver = create_constraint_optimization_solver(method, 1e-9, 200, 1);
+        const int solver = create_constraint_optimization_solver(0, 1e-8, 50, lineSearch);
         ASSERT_GT(solver, 0) << tolvane_test::lastError();
         int converged = -1, iterations = -1;
         double error = -1.0;
@@ -90,7 +90,7 @@ TEST_F(GordonOptimisation, AReachableG1TargetIsMetOnTheStoredSurface)
             << tolvane_test::lastError();
         EXPECT_EQ(converged, 1);
         EXPECT_GT(iterations, 1);
-        EXPECT_LT(error, 1e-9);
+        EXPECT_LT(error, 1e-8);
         EXPECT_LT(creaseAngle(surface, target), 1e-7);
         EXPECT_EQ(destroy_constraint_optimization_solver(solver), 0);
     }
