@@ -1,7 +1,9 @@
 #include "construction/g2_curvature_constraint.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace orn::geometry {
 
@@ -94,6 +96,107 @@ double Step5ConstraintValidator::testG2ConstraintAccuracy(const AdvancedGordonSu
     for (const G2CurvatureConstraint& c : generateG2TestConstraints())
         worst = std::max(worst, c.testBoundaryContinuity(surface, samples));
     return worst;
+}
+
+namespace {
+
+// The solver's result on `copy` (a copy of the surface under test) carrying only `requests`.
+ConstraintOptimizationSolver::OptimizationResult optimiseCopy(AdvancedGordonSurface& copy,
+                                                              const ConstraintOptimizationSolver& solver,
+                                                              const std::vector<BoundaryContinuityConstraint>& requests)
+{
+    copy.clearAllConstraints();
+    ConstraintOptimizationSolver runner = solver;
+    // Factors kept from an earlier run belong to other requests.
+    runner.parameters.clear();
+    return runner.optimizeConstraints(copy, requests);
+}
+
+std::string line(const char* name, bool passed, const char* figure, double value)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%s: %s (%s %.3g)\n", name, passed ? "passed" : "FAILED", figure, value);
+    return text;
+}
+
+} // namespace
+
+std::vector<BoundaryContinuityConstraint> Step5ConstraintValidator::generateTestConstraints()
+{
+    return {BoundaryContinuityConstraint(BoundaryType::UMin, Vector3D(1, 0, 0), 1.0),
+            BoundaryContinuityConstraint(BoundaryType::UMax, Vector3D(1, 0, 0), 1.0),
+            BoundaryContinuityConstraint(BoundaryType::VMin, 0.1, 1.0)};
+}
+
+double Step5ConstraintValidator::testOptimizationConvergence(const AdvancedGordonSurface& surface,
+                                                             const ConstraintOptimizationSolver& solver,
+                                                             double& satisfaction)
+{
+    const auto requests = generateTestConstraints();
+    AdvancedGordonSurface optimised = surface;
+    const auto result = optimiseCopy(optimised, solver, requests);
+    const auto violations = solver.evaluateConstraintViolations(optimised, requests);
+    satisfaction = *std::max_element(violations.begin(), violations.end());
+    return result.converged ? static_cast<double>(result.iterations) : -1.0;
+}
+
+double Step5ConstraintValidator::testOptimizationPerformance(const AdvancedGordonSurface& surface,
+                                                             const ConstraintOptimizationSolver& solver, int runs)
+{
+    const auto requests = generateTestConstraints();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) {
+        AdvancedGordonSurface copy = surface;
+        optimiseCopy(copy, solver, requests);
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) / runs;
+}
+
+int Step5ConstraintValidator::testRobustness(const AdvancedGordonSurface& surface,
+                                              const ConstraintOptimizationSolver& solver)
+{
+    using C = BoundaryContinuityConstraint;
+    const std::vector<std::vector<C>> sets = {
+        {C(BoundaryType::UMin, Vector3D(1, 0, 0), 1.0)},
+        {C(BoundaryType::UMin, Vector3D(1, 0, 0), 1.0), C(BoundaryType::UMax, Vector3D(1, 0, 0), 1.0)},
+        {C(BoundaryType::UMin, Vector3D(1, 0, 0), 1.0), C(BoundaryType::VMin, 0.1, 0.5)}};
+    return static_cast<int>(std::count_if(sets.begin(), sets.end(), [&](const std::vector<C>& set) {
+        AdvancedGordonSurface copy = surface;
+        return optimiseCopy(copy, solver, set).converged;
+    }));
+}
+
+Step5ConstraintValidator::Step5ValidationResults
+Step5ConstraintValidator::runCompleteValidation(const AdvancedGordonSurface& surface,
+                                                const ConstraintOptimizationSolver& solver, double tolerance)
+{
+    Step5ValidationResults r;
+    try {
+        r.g2_accuracy_error = testG2ConstraintAccuracy(surface, 100);
+        r.g2_accuracy_passed = tolerance * 10.0 > r.g2_accuracy_error;
+        r.convergence_iterations = testOptimizationConvergence(surface, solver, r.satisfaction_error);
+        r.convergence_passed = r.convergence_iterations > 0.0 && r.convergence_iterations < 100.0;
+        r.satisfaction_passed = tolerance * 5.0 > r.satisfaction_error;
+        r.performance_time = testOptimizationPerformance(surface, solver, 5);
+        r.performance_passed = r.performance_time < 100.0;
+        r.robustness_sets_converged = testRobustness(surface, solver);
+        r.robustness_passed = r.robustness_sets_converged == 3;
+    } catch (const std::exception& error) {
+        r.error_message = std::string("Validation exception: ") + error.what();
+    }
+    return r;
+}
+
+std::string Step5ConstraintValidator::Step5ValidationResults::summary() const
+{
+    if (!error_message.empty())
+        return error_message;
+    return line("G2 accuracy", g2_accuracy_passed, "error", g2_accuracy_error) +
+           line("Convergence", convergence_passed, "iterations, -1 not converged", convergence_iterations) +
+           line("Satisfaction", satisfaction_passed, "largest violation", satisfaction_error) +
+           line("Performance", performance_passed, "microseconds per run", performance_time) +
+           line("Robustness", robustness_passed, "sets of 3 converged", robustness_sets_converged);
 }
 
 } // namespace orn::geometry

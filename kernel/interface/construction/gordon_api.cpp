@@ -3,6 +3,7 @@
 #include "construction/advanced_gordon_surface.h"
 #include "construction/g2_curvature_constraint.h"
 #include "construction/gordon_validation.h"
+#include "fitting/constraint_optimization_solver.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,45 +175,122 @@ int advancedGordon(int surface_handle, const AdvancedGordonSurface*& surface, st
     return 0;
 }
 
-// Optimisation of boundary constraints needs a constraint optimisation solver, and the kernel
-// offers none: every solver handle is unknown.
-const char* const kNoSolverText = "Invalid solver handle: no constraint optimisation solver is available";
+using orn::geometry::ConstraintOptimizationSolver;
+
+// Solvers configured through the interface, by handle; handles are never reused.
+std::map<int, ConstraintOptimizationSolver>& solverTable()
+{
+    static std::map<int, ConstraintOptimizationSolver> table;
+    return table;
+}
+
+int& nextSolverHandle()
+{
+    static int next = 1;
+    return next;
+}
+
+// The surface and solver of an optimisation call: -1 unknown surface, -2 not an advanced Gordon
+// surface, -3 unknown solver, 0 with both.
+int surfaceAndSolver(int surface_handle, int solver_handle, AdvancedGordonSurface*& surface,
+                     ConstraintOptimizationSolver*& solver, std::string& reason)
+{
+    const AdvancedGordonSurface* found = nullptr;
+    if (const int code = advancedGordon(surface_handle, found, reason); code != 0)
+        return code;
+    surface = orn_internal::getSurfaceAs<AdvancedGordonSurface>(surface_handle);
+    const auto entry = solverTable().find(solver_handle);
+    if (entry == solverTable().end()) {
+        reason = "Invalid solver handle";
+        return -3;
+    }
+    solver = &entry->second;
+    return 0;
+}
 
 } // namespace
+
+TOLVANE_API int create_constraint_optimization_solver(int method, double tolerance, int max_iterations,
+                                                      int use_line_search)
+{
+    return runGuarded("create_constraint_optimization_solver", -1, [&] {
+        if (method < ConstraintOptimizationSolver::NEWTON_RAPHSON ||
+            method > ConstraintOptimizationSolver::LEVENBERG_MARQUARDT)
+            return fail(-1, "Optimisation method must be 0 (Newton), 1 (BFGS), 2 (gradient descent) or 3 "
+                            "(Levenberg-Marquardt)");
+        if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+            return fail(-1, "Tolerance must be a positive number");
+        if (max_iterations < 1 || max_iterations > 10000)
+            return fail(-1, "Iteration limit must be between 1 and 10000");
+        ConstraintOptimizationSolver solver;
+        solver.method = method;
+        solver.tolerance = tolerance;
+        solver.max_iterations = max_iterations;
+        solver.use_line_search = use_line_search != 0;
+        const int handle = nextSolverHandle()++;
+        solverTable().emplace(handle, std::move(solver));
+        return handle;
+    });
+}
+
+TOLVANE_API int destroy_constraint_optimization_solver(int solver_handle)
+{
+    return runGuarded("destroy_constraint_optimization_solver", -1, [&] {
+        if (solverTable().erase(solver_handle) == 0)
+            return fail(-1, "Invalid solver handle");
+        return 0;
+    });
+}
 
 TOLVANE_API int optimize_gordon_constraints(int surface_handle, int solver_handle, int* converged, int* iterations,
                                             double* final_error)
 {
-    (void)solver_handle;
-    (void)converged;
-    (void)iterations;
-    (void)final_error;
     return runGuarded("optimize_gordon_constraints", -4, [&] {
-        const AdvancedGordonSurface* surface = nullptr;
+        AdvancedGordonSurface* surface = nullptr;
+        ConstraintOptimizationSolver* solver = nullptr;
         std::string reason;
-        if (const int code = advancedGordon(surface_handle, surface, reason); code != 0)
+        if (const int code = surfaceAndSolver(surface_handle, solver_handle, surface, solver, reason); code != 0)
             return fail(code, reason);
-        return fail(-3, kNoSolverText);
+        // The surface holds its requests with the factors of any earlier run folded into their
+        // weights: each run starts from factor 1.
+        const auto requests = surface->getContinuitySystem().getConstraints();
+        solver->parameters.clear();
+        const auto result = solver->optimizeConstraints(*surface, requests);
+        if (!result.converged) {
+            // A run that did not meet the requests leaves the surface as it was.
+            surface->clearAllConstraints();
+            for (const auto& request : requests)
+                surface->addBoundaryConstraint(request);
+        }
+        orn_internal::writeIfGiven(converged, result.converged ? 1 : 0);
+        orn_internal::writeIfGiven(iterations, result.iterations);
+        orn_internal::writeIfGiven(final_error, result.final_residual);
+        return 0;
     });
 }
 
 TOLVANE_API int validate_gordon_step5_comprehensive(int surface_handle, int solver_handle, double tolerance,
                                                     char* report)
 {
-    (void)solver_handle;
-    (void)tolerance;
-    return runGuarded("validate_gordon_step5_comprehensive", -4, [&] {
-        const AdvancedGordonSurface* surface = nullptr;
-        std::string reason;
-        int code = advancedGordon(surface_handle, surface, reason);
-        if (code == 0) {
-            code = -3;
-            reason = kNoSolverText;
+    std::string text;
+    const int code = runGuarded("validate_gordon_step5_comprehensive", -4, [&] {
+        AdvancedGordonSurface* surface = nullptr;
+        ConstraintOptimizationSolver* solver = nullptr;
+        if (const int found = surfaceAndSolver(surface_handle, solver_handle, surface, solver, text); found != 0)
+            return fail(found, text);
+        if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
+            text = "Tolerance must be a positive number";
+            return fail(-4, text);
         }
-        if (report != nullptr)
-            orn_internal::copyTextToBuffer(reason, report, 512);
-        return fail(code, reason);
+        const auto results = orn::geometry::Step5ConstraintValidator::runCompleteValidation(*surface, *solver, tolerance);
+        text = results.summary();
+        if (!results.error_message.empty())
+            return fail(-4, text);
+        return results.allTestsPassed() ? 1 : 0;
     });
+    if (report != nullptr)
+        orn_internal::copyTextToBuffer(text, report, 512);
+    return code;
 }
 
 TOLVANE_API int validate_gordon_step4_comprehensive(int surface_handle, int test_count, double tolerance,

@@ -53,10 +53,28 @@ TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_vi
 /* surface has no cached evaluation path. test_g2_constraint_accuracy: the largest deviation of   */
 /* the boundary curvature from four test targets (mean, Gaussian: boundary 0 (0, 0), 1 (0.1, 0),  */
 /* 2 (0, 0), 3 (0, 0.1)), as (|dH| + |dK|) / 2; -1.0 unknown handle, -2.0 not an advanced Gordon   */
-/* surface, -3.0 a failure (tolerance is not used). optimize_gordon_constraints and the step-5    */
-/* validation need a constraint optimisation solver, which the kernel does not have: after the    */
-/* handle checks (-1 unknown, -2 not advanced) they answer -3, the step-5 report (512 bytes)      */
-/* holding the reason.                                                                             */
+/* surface, -3.0 a failure (tolerance is not used).                                                */
+
+/* Constraint optimisation of advanced Gordon surfaces (fitting/constraint_optimization_solver.h). */
+/* create_constraint_optimization_solver: method 0 Newton, 1 BFGS and 3 Levenberg-Marquardt (both */
+/* run Newton), 2 gradient descent; tolerance > 0 on the measured residual norm; 1 to 10000        */
+/* iterations; use_line_search != 0 backtracks Newton steps. A new solver handle (never reused),   */
+/* else -1. destroy_constraint_optimization_solver: 0, -1 unknown handle.                          */
+/* optimize_gordon_constraints scales the correction of each request the surface holds; *converged */
+/* is 1 only when the residual measured on the corrected surface meets the solver's tolerance     */
+/* (the requests then keep their scaled weights), else 0 and the surface is left as it was.        */
+/* *iterations, *final_error (that residual) are written when given. 0, -1 unknown surface, -2 not */
+/* an advanced Gordon surface, -3 unknown solver, -4 a failure.                                    */
+/* validate_gordon_step5_comprehensive runs on copies (surface and solver unchanged): curvature    */
+/* error of test_g2_constraint_accuracy below 10 x tolerance; the solver meets G1 (1, 0, 0) on     */
+/* boundaries 0 and 1 with G2 curvature 0.1 on boundary 2 in 1 to 99 iterations, the largest       */
+/* violation then measured below 5 x tolerance; under 100 microseconds per optimisation; three     */
+/* request sets all met. 1 all passed, 0 not; -1, -2, -3 as above, -4 a tolerance not > 0 or a     */
+/* failure. report (at least 512 bytes, may be null) gets each check's measured figure and verdict */
+/* or the reason of the refusal.                                                                    */
+TOLVANE_API int create_constraint_optimization_solver(int method, double tolerance, int max_iterations,
+                                                      int use_line_search);
+TOLVANE_API int destroy_constraint_optimization_solver(int solver_handle);
 TOLVANE_API int optimize_gordon_constraints(int surface_handle, int solver_handle, int* converged, int* iterations,
                                             double* final_error);
 TOLVANE_API int validate_gordon_step4_comprehensive(int surface_handle, int test_count, double tolerance,

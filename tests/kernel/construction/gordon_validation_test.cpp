@@ -174,8 +174,8 @@ TEST_F(GordonSelfTests, BadInputAndMissingSolversAreTold)
     const std::vector<tolvane_test::BadInputCase> table = {
         {"optimize unknown", [&] { return optimize_gordon_constraints(49999, 1, nullptr, nullptr, nullptr); }, -1},
         {"optimize basic", [&] { return optimize_gordon_constraints(basic, 1, nullptr, nullptr, nullptr); }, -2},
-        {"optimize no solver", [&] { return optimize_gordon_constraints(advanced, 1, nullptr, nullptr, nullptr); }, -3},
-        {"step5 no solver", [&] { return validate_gordon_step5_comprehensive(advanced, 7, 1e-6, step5); }, -3},
+        {"optimize no solver", [&] { return optimize_gordon_constraints(advanced, 49999, nullptr, nullptr, nullptr); }, -3},
+        {"step5 no solver", [&] { return validate_gordon_step5_comprehensive(advanced, 49999, 1e-6, step5); }, -3},
         {"step5 plane", [&] { return validate_gordon_step5_comprehensive(plane, 7, 1e-6, step5); }, -2},
         {"caching", [&] { return static_cast<long long>(test_gordon_optimized_caching(basic, 100)); }, -1},
         {"derivatives plane", [&] { return static_cast<long long>(test_gordon_enhanced_derivatives(plane, 10)); }, -1},
