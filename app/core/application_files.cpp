@@ -41,6 +41,11 @@ bool VellaroApplication::new_document()
 bool VellaroApplication::document_matches_model(bool done, const std::string& success_line)
 {
     if (!done) {
+        // No file chosen in the dialog: nothing happened, and nothing failed.
+        if (file_manager->cancelled) {
+            log_message("ℹ️ Cancelled; nothing changed");
+            return true;
+        }
         return false;
     }
     // An insert, or a document of which not every entity was rebuilt, leaves a model that the file

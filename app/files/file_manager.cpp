@@ -41,12 +41,19 @@ CADFileManager::CADFileManager(VellaroApplication* application, QObject* parent)
     , main_app(application)
 {
     path_prompt = [this](bool save) -> std::optional<std::string> {
-        QWidget* parent_widget = main_app;
-        const QString path =
-            save ? QFileDialog::getSaveFileName(parent_widget, "Save CAD File", QString(),
-                                                "CAD Files (*.torvex);;JSON Files (*.json);;All Files (*.*)")
-                 : QFileDialog::getOpenFileName(parent_widget, "Open CAD File", QString(),
-                                                "CAD Files (*.torvex *.json);;All Files (*.*)");
+        const std::string title = save ? "Save CAD File" : "Open CAD File";
+        const std::string filter = save ? "CAD Files (*.torvex);;JSON Files (*.json);;All Files (*.*)"
+                                        : "CAD Files (*.torvex *.json);;All Files (*.*)";
+        const std::string start = current_file_path.value_or("");
+        if (main_app != nullptr && main_app->file_path_prompt) {
+            return main_app->file_path_prompt({save, title, start, filter});
+        }
+        const QString path = save ? QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title),
+                                                                 QString::fromStdString(start),
+                                                                 QString::fromStdString(filter))
+                                  : QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title),
+                                                                 QString::fromStdString(start),
+                                                                 QString::fromStdString(filter));
         if (path.isEmpty()) {
             return std::nullopt;
         }
@@ -156,6 +163,7 @@ bool CADFileManager::write_model(const std::string& path)
 
 bool CADFileManager::save_document()
 {
+    cancelled = false;
     if (!current_file_path) {
         return save_as_file();
     }
@@ -171,6 +179,7 @@ bool CADFileManager::save_document()
 bool CADFileManager::save_as_file()
 {
     const std::optional<std::string> chosen = path_prompt(true);
+    cancelled = !chosen;
     if (!chosen) {
         return false;
     }
@@ -245,6 +254,7 @@ std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const st
     if (mode == LoadMode::cancel) {
         mode = load_mode_prompt(path, document["entities"].size());
         if (mode == LoadMode::cancel) {
+            cancelled = true;
             fail("Opening " + file_name_of(path) + " cancelled");
             return std::nullopt;
         }
@@ -269,6 +279,7 @@ std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const st
 bool CADFileManager::open_file()
 {
     const std::optional<std::string> chosen = path_prompt(false);
+    cancelled = !chosen;
     if (!chosen) {
         return false;
     }
@@ -277,6 +288,7 @@ bool CADFileManager::open_file()
 
 bool CADFileManager::open_file(const std::string& path)
 {
+    cancelled = false;
     const std::optional<LoadMode> mode = read_into_model(path, LoadMode::cancel);
     if (!mode) {
         return false;

@@ -61,9 +61,12 @@ public:
     // (inserted into the model, or not every entity rebuilt).
     std::string last_open_summary;
     bool model_differs_from_document = false;
+    // Whether the last open or save-as call ended because no file was chosen (no failure).
+    bool cancelled = false;
 
     // Questions to the user; tests may replace them.
-    // The path chosen in an open (save = false) or save dialog; no value when cancelled.
+    // The path chosen in an open (save = false) or save dialog; no value when cancelled. Asks
+    // through the application's file prompt when there is an application.
     std::function<std::optional<std::string>(bool save)> path_prompt;
     // Insert into the model, replace it, or cancel; asked only when the model holds entities.
     std::function<LoadMode(const std::string& path, std::size_t document_entities)> load_mode_prompt;
