@@ -41,9 +41,16 @@ bool VellaroApplication::new_document()
 bool VellaroApplication::document_matches_model(bool done, const std::string& success_line)
 {
     if (!done) {
+        // No file chosen in the dialog: nothing happened, and nothing failed.
+        if (file_manager->cancelled) {
+            log_message("ℹ️ Cancelled; nothing changed");
+            return true;
+        }
         return false;
     }
-    model_modified_ = false;
+    // An insert, or a document of which not every entity was rebuilt, leaves a model that the file
+    // does not hold: it stays modified.
+    model_modified_ = file_manager->model_differs_from_document;
     current_path_from_import_ = false;
     log_message(success_line);
     return true;
@@ -71,8 +78,10 @@ bool VellaroApplication::ask_overwrite(const std::string& path)
 bool VellaroApplication::save_document()
 {
     debug_print("file_io", "💾 Application: Save document requested");
-    // A path proposed by a STEP import was never chosen for saving: ask before replacing a file there.
-    if (current_path_from_import_ && file_manager->current_file_path &&
+    // A path proposed by a STEP import was never chosen for saving, and a document that was not
+    // wholly rebuilt would lose entities: ask before replacing the file there.
+    const bool ask_first = current_path_from_import_ || file_manager->model_differs_from_document;
+    if (ask_first && file_manager->current_file_path &&
         std::filesystem::exists(*file_manager->current_file_path) && !overwrite_prompt(*file_manager->current_file_path)) {
         log_message("ℹ️ Save cancelled");
         return true;
@@ -96,10 +105,7 @@ bool VellaroApplication::open_recent_file(const std::string& file_path)
         log_message("❌ Failed to open recent file: " + file_name_of(file_path));
         return false;
     }
-    model_modified_ = false;
-    current_path_from_import_ = false;
-    log_message("📂 Recent file opened: " + file_name_of(file_path));
-    return true;
+    return document_matches_model(true, "📂 Recent file opened: " + file_name_of(file_path));
 }
 
 bool VellaroApplication::open_recent_document()

@@ -132,4 +132,24 @@ std::optional<SurfaceControl> surface_control(const KernelApi& api, int handle)
     return surface;
 }
 
+std::optional<std::vector<double>> curve_weights(const KernelApi& api, int handle, int expected_count)
+{
+    if (api.get_curve_weights == nullptr) {
+        return std::nullopt;
+    }
+    return knots_by_count(expected_count, [&](double* out, int capacity, int* count) {
+        return api.get_curve_weights(handle, out, capacity, count);
+    });
+}
+
+std::optional<std::vector<double>> surface_weights(const KernelApi& api, int handle, int expected_count)
+{
+    if (api.get_surface_weights == nullptr) {
+        return std::nullopt;
+    }
+    return knots_by_count(expected_count, [&](double* out, int capacity, int* count) {
+        return api.get_surface_weights(handle, out, capacity, count);
+    });
+}
+
 } // namespace entity_kernel

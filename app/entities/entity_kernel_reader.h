@@ -44,6 +44,11 @@ std::optional<std::vector<double>> surface_knots(const KernelApi& api, int handl
 // Net, degrees and knot vectors of a free-form surface.
 std::optional<SurfaceControl> surface_control(const KernelApi& api, int handle);
 
+// Weights of a NURBS curve or surface (net order, U index outer); no value for an object without
+// weights of its own or a failed query. `expected_count` sizes the first read.
+std::optional<std::vector<double>> curve_weights(const KernelApi& api, int handle, int expected_count);
+std::optional<std::vector<double>> surface_weights(const KernelApi& api, int handle, int expected_count);
+
 Json point_json(const double* xyz);
 
 } // namespace entity_kernel

@@ -127,6 +127,13 @@ bool read_free_form_curve(const KernelApi& api, int handle, const std::string& t
     }
     properties["is_closed"] = control->control_points.front() == control->control_points.back();
     properties["is_rational"] = type == entity_types::nurbs_curve;
+    if (type == entity_types::nurbs_curve) {
+        const auto weights =
+            entity_kernel::curve_weights(api, handle, static_cast<int>(control->control_points.size()));
+        if (weights) {
+            properties["weights"] = *weights;
+        }
+    }
     return true;
 }
 
@@ -168,6 +175,11 @@ bool read_free_form_surface(const KernelApi& api, int handle, const std::string&
     properties["u_knot_vector"] = surface->u_knots;
     properties["v_knot_vector"] = surface->v_knots;
     properties["is_rational"] = surface->rational;
+    if (surface->rational) {
+        if (const auto weights = entity_kernel::surface_weights(api, handle, nu * nv)) {
+            properties["weights"] = *weights;
+        }
+    }
     // Closed in U when the first and last rows of the net coincide (and likewise columns for V).
     const auto at = [&](int i, int j) -> const Json& { return net[static_cast<std::size_t>(i * nv + j)]; };
     bool u_closed = nu > 1;

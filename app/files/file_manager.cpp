@@ -1,12 +1,115 @@
 #include "files/file_manager.h"
 
+#include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "core/debug_config.h"
+#include "core/file_io.h"
 #include "core/settings_manager.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "files/document_writer.h"
+#include "files/load_mode_dialog.h"
+#include "files/native_json.h"
+#include "files/proven_geometry_recreation.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <filesystem>
+#include <stdexcept>
+
+using debug_config::debug_print;
+
+namespace {
+
+constexpr const char* document_tag = "Torvex_Professional";
+
+std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::string joined_lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += "\n" + line;
+    }
+    return text;
+}
+
+} // namespace
 
 CADFileManager::CADFileManager(VellaroApplication* application, QObject* parent)
     : QObject(parent)
     , main_app(application)
 {
+    path_prompt = [this](bool save) -> std::optional<std::string> {
+        const std::string title = save ? "Save CAD File" : "Open CAD File";
+        const std::string filter = save ? "CAD Files (*.torvex);;JSON Files (*.json);;All Files (*.*)"
+                                        : "CAD Files (*.torvex *.json);;All Files (*.*)";
+        const std::string start = current_file_path.value_or("");
+        if (main_app != nullptr && main_app->file_path_prompt) {
+            return main_app->file_path_prompt({save, title, start, filter});
+        }
+        const QString path = save ? QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title),
+                                                                 QString::fromStdString(start),
+                                                                 QString::fromStdString(filter))
+                                  : QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title),
+                                                                 QString::fromStdString(start),
+                                                                 QString::fromStdString(filter));
+        if (path.isEmpty()) {
+            return std::nullopt;
+        }
+        return path.toStdString();
+    };
+    load_mode_prompt = [this](const std::string& path, std::size_t incoming) {
+        const std::size_t current = registry() != nullptr ? registry()->entities.size() : 0;
+        if (current == 0) {
+            return LoadMode::replace;
+        }
+        LoadModeDialog dialog(path, static_cast<int>(incoming), static_cast<int>(current), main_app);
+        if (dialog.exec() != QDialog::Accepted || !dialog.result) {
+            return LoadMode::cancel;
+        }
+        return *dialog.result == "insert" ? LoadMode::insert : LoadMode::replace;
+    };
+    partial_save_prompt = [this](const std::vector<std::string>& failures) {
+        const auto answer = QMessageBox::warning(
+            main_app, "Save Incomplete",
+            QString::fromStdString(std::to_string(failures.size()) +
+                                   " entities cannot be written and would be missing from the file:" +
+                                   joined_lines(failures) + "\n\nSave the rest anyway?"),
+            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+        return answer == QMessageBox::Save;
+    };
+    partial_open_notice = [this](const std::string& summary) {
+        QMessageBox::warning(main_app, "Document Partly Opened", QString::fromStdString(summary));
+    };
+}
+
+void CADFileManager::set_model(SafeTolvane* kernel, EntityLifecycleManager* registry)
+{
+    kernel_ = kernel;
+    registry_ = registry;
+}
+
+SafeTolvane* CADFileManager::kernel() const
+{
+    if (kernel_ != nullptr || main_app == nullptr) {
+        return kernel_;
+    }
+    return main_app->safe_kernel.get();
+}
+
+EntityLifecycleManager* CADFileManager::registry() const
+{
+    if (registry_ != nullptr || main_app == nullptr) {
+        return registry_;
+    }
+    return main_app->entity_lifecycle_manager.get();
+}
+
+bool CADFileManager::fail(const std::string& error)
+{
+    emit file_error(error);
+    return false;
 }
 
 std::vector<std::string> CADFileManager::get_recent_files() const
@@ -17,46 +120,191 @@ std::vector<std::string> CADFileManager::get_recent_files() const
     return main_app->settings_manager->get_recent_files();
 }
 
+void CADFileManager::remember_recent(const std::string& path)
+{
+    if (main_app == nullptr || main_app->settings_manager == nullptr) {
+        return;
+    }
+    main_app->settings_manager->add_recent_file(path);
+    main_app->settings_manager->save_settings();
+    main_app->initialize_recent_files_menu();
+}
+
 bool CADFileManager::new_document()
 {
     current_file_path.reset();
+    model_differs_from_document = false;
     return true;
 }
 
-bool CADFileManager::report_unavailable(const std::string& operation)
-{
-    emit file_error(operation + " is not available in this build yet");
-    return false;
-}
+// --- Saving ----------------------------------------------------------------------------------------
 
-bool CADFileManager::open_file()
+bool CADFileManager::write_model(const std::string& path)
 {
-    return report_unavailable("Opening documents");
-}
-
-bool CADFileManager::open_file(const std::string&)
-{
-    return report_unavailable("Opening documents");
+    EntityLifecycleManager* entities = registry();
+    if (entities == nullptr) {
+        return fail("Cannot save: the application has no entity registry");
+    }
+    SafeTolvane* safe = kernel();
+    const KernelApi* api = safe != nullptr && safe->library() ? &safe->library()->api() : nullptr;
+    const DocumentExport exported = export_model_document(*entities, api, file_version);
+    if (!exported.failures.empty() && !partial_save_prompt(exported.failures)) {
+        return fail("Save cancelled: " + std::to_string(exported.failures.size()) +
+                    " entities cannot be written:" + joined_lines(exported.failures));
+    }
+    try {
+        file_io::write_text_atomically(path, native_json::dump(exported.document));
+    } catch (const std::exception& error) {
+        return fail("Could not save " + file_name_of(path) + ": " + error.what());
+    }
+    debug_print("file_io", "💾 Saved " + std::to_string(exported.document["entities"].size()) + " entities to " + path);
+    return true;
 }
 
 bool CADFileManager::save_document()
 {
-    return report_unavailable("Saving documents");
+    cancelled = false;
+    if (!current_file_path) {
+        return save_as_file();
+    }
+    if (!write_model(*current_file_path)) {
+        return false;
+    }
+    model_differs_from_document = false;
+    remember_recent(*current_file_path);
+    emit file_saved(*current_file_path);
+    return true;
 }
 
 bool CADFileManager::save_as_file()
 {
-    return report_unavailable("Saving documents");
+    const std::optional<std::string> chosen = path_prompt(true);
+    cancelled = !chosen;
+    if (!chosen) {
+        return false;
+    }
+    std::filesystem::path path(*chosen);
+    if (!path.has_extension()) {
+        path += ".torvex";
+    }
+    if (!write_model(path.string())) {
+        return false;
+    }
+    current_file_path = path.string();
+    model_differs_from_document = false;
+    remember_recent(path.string());
+    emit file_saved(path.string());
+    return true;
 }
 
-bool CADFileManager::load_document_copy(const std::string&)
+bool CADFileManager::write_document_copy(const std::string& path) { return write_model(path); }
+
+// --- Opening ---------------------------------------------------------------------------------------
+
+Json CADFileManager::read_document(const std::string& path)
 {
-    return report_unavailable("Reading documents");
+    if (!std::filesystem::is_regular_file(path)) {
+        throw std::runtime_error("no such file: " + path);
+    }
+    Json document;
+    try {
+        document = native_json::parse(file_io::read_text_file(path));
+    } catch (const Json::exception& error) {
+        throw std::runtime_error(file_name_of(path) + " is not a valid document: " + error.what());
+    }
+    const Json tag = json_get(document, "file_format");
+    if (!tag.is_string() || !tag.get_ref<const std::string&>().starts_with(document_tag)) {
+        throw std::runtime_error(file_name_of(path) + " is not a document of this application");
+    }
+    if (!json_get(document, "entities", Json::object()).is_object()) {
+        throw std::runtime_error(file_name_of(path) + " holds no entity map");
+    }
+    return document;
 }
 
-bool CADFileManager::write_document_copy(const std::string&)
+void CADFileManager::clear_model()
 {
-    return report_unavailable("Writing documents");
+    if (main_app != nullptr && main_app->entity_lifecycle_manager.get() == registry()) {
+        main_app->clear_all();
+        return;
+    }
+    EntityLifecycleManager* entities = registry();
+    std::vector<int> handles;
+    for (const auto& [handle, entity] : entities->entities) {
+        handles.push_back(handle);
+    }
+    for (const int handle : handles) {
+        entities->delete_entity(handle);
+    }
+}
+
+std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const std::string& path, LoadMode mode)
+{
+    if (registry() == nullptr) {
+        fail("Cannot open: the application has no entity registry");
+        return std::nullopt;
+    }
+    Json document;
+    try {
+        document = read_document(path);
+    } catch (const std::exception& error) {
+        fail("Could not open: " + std::string(error.what()));
+        return std::nullopt;
+    }
+    if (mode == LoadMode::cancel) {
+        mode = load_mode_prompt(path, document["entities"].size());
+        if (mode == LoadMode::cancel) {
+            cancelled = true;
+            fail("Opening " + file_name_of(path) + " cancelled");
+            return std::nullopt;
+        }
+    }
+    if (mode == LoadMode::replace) {
+        clear_model();
+    }
+    ProvenGeometryRecreator recreator(kernel(), registry());
+    const RecreationReport report = recreator.recreate_model_from_import(document, mode == LoadMode::insert);
+    last_open_summary = report.summary();
+    if (!report.ok()) {
+        fail("Could not open " + file_name_of(path) + ": " + last_open_summary);
+        return std::nullopt;
+    }
+    model_differs_from_document = mode == LoadMode::insert || !report.failed.empty();
+    if (!report.failed.empty()) {
+        partial_open_notice(last_open_summary);
+    }
+    return mode;
+}
+
+bool CADFileManager::open_file()
+{
+    const std::optional<std::string> chosen = path_prompt(false);
+    cancelled = !chosen;
+    if (!chosen) {
+        return false;
+    }
+    return open_file(*chosen);
+}
+
+bool CADFileManager::open_file(const std::string& path)
+{
+    cancelled = false;
+    const std::optional<LoadMode> mode = read_into_model(path, LoadMode::cancel);
+    if (!mode) {
+        return false;
+    }
+    // An insert adds to the document being edited; a new-mode open makes this file the document.
+    if (*mode == LoadMode::replace) {
+        current_file_path = path;
+    }
+    remember_recent(path);
+    emit file_opened(path);
+    return true;
+}
+
+bool CADFileManager::load_document_copy(const std::string& path)
+{
+    return read_into_model(path, LoadMode::insert).has_value();
 }
 
 bool CADFileManager::clear_recent_files()

@@ -1,20 +1,36 @@
 #pragma once
 
+#include "core/json.h"
+
 #include <QObject>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class EntityLifecycleManager;
+class SafeTolvane;
 class VellaroApplication;
+struct RecreationReport;
 
-// The native-document manager: the current document and the recent-files list. Reading and
-// writing documents is not part of this build yet; those operations say so and fail.
+// The native-document manager: saving the model as a document, opening documents into the
+// model, the current document and the recent-files list.
+//
+// Safety: a document is built whole in memory, then written through the atomic writer, so a
+// failed or cancelled save leaves the previous file byte-identical. A document is read, parsed
+// and its format tag checked before the model is touched, so a missing, malformed or foreign
+// file leaves the model as it was.
 class CADFileManager : public QObject {
     Q_OBJECT
 
 public:
+    enum class LoadMode { insert, replace, cancel };
+
     explicit CADFileManager(VellaroApplication* main_app = nullptr, QObject* parent = nullptr);
+
+    // Works on this kernel and registry instead of the application's (a manager without a window).
+    void set_model(SafeTolvane* kernel, EntityLifecycleManager* registry);
 
     std::vector<std::string> get_recent_files() const;
     // Starts an empty, untitled document.
@@ -22,6 +38,7 @@ public:
     // Asks for a document through the open dialog and opens it.
     bool open_file();
     bool open_file(const std::string& path);
+    // Saves to the current document, or asks for a path when there is none.
     bool save_document();
     // Asks for a path through the save dialog and saves there.
     bool save_as_file();
@@ -33,9 +50,30 @@ public:
     bool write_document_copy(const std::string& path);
     bool clear_recent_files();
 
+    // The parsed document at `path`; throws std::runtime_error saying why it cannot be one (no
+    // such file, not JSON, not a document of this system).
+    static Json read_document(const std::string& path);
+
     VellaroApplication* main_app;
     std::optional<std::string> current_file_path;
     std::string file_version = "2.0";
+    // What the last open rebuilt, and whether the model now differs from the current document
+    // (inserted into the model, or not every entity rebuilt).
+    std::string last_open_summary;
+    bool model_differs_from_document = false;
+    // Whether the last open or save-as call ended because no file was chosen (no failure).
+    bool cancelled = false;
+
+    // Questions to the user; tests may replace them.
+    // The path chosen in an open (save = false) or save dialog; no value when cancelled. Asks
+    // through the application's file prompt when there is an application.
+    std::function<std::optional<std::string>(bool save)> path_prompt;
+    // Insert into the model, replace it, or cancel; asked only when the model holds entities.
+    std::function<LoadMode(const std::string& path, std::size_t document_entities)> load_mode_prompt;
+    // Whether to save although these entities cannot be written.
+    std::function<bool(const std::vector<std::string>& failures)> partial_save_prompt;
+    // Shown after an open that did not rebuild every entity.
+    std::function<void(const std::string& summary)> partial_open_notice;
 
 signals:
     void file_opened(const std::string& path);
@@ -43,5 +81,18 @@ signals:
     void file_error(const std::string& error);
 
 private:
-    bool report_unavailable(const std::string& operation);
+    SafeTolvane* kernel() const;
+    EntityLifecycleManager* registry() const;
+    // Builds the document and writes it to `path`; false (and file_error) when it was not written.
+    bool write_model(const std::string& path);
+    // Opens `path` into the model in `mode` (asking for it when `cancel`); the mode used, or no
+    // value (and file_error) when nothing was opened.
+    std::optional<LoadMode> read_into_model(const std::string& path, LoadMode mode);
+    // Empties the model as Clear All does.
+    void clear_model();
+    void remember_recent(const std::string& path);
+    bool fail(const std::string& error);
+
+    SafeTolvane* kernel_ = nullptr;
+    EntityLifecycleManager* registry_ = nullptr;
 };

@@ -188,3 +188,22 @@ TOLVANE_API int get_curve_degree_ex(int curve_handle, int* degree)
         return 0;
     });
 }
+
+TOLVANE_API int get_curve_weights(int curve_handle, double* weights, int capacity, int* count)
+{
+    return runGuarded("get_curve_weights", -4, [&] {
+        if (weights == nullptr || count == nullptr)
+            return fail(-1, "Output buffers cannot be null");
+        if (!orn_internal::isValidCurveId(curve_handle))
+            return fail(-3, "Invalid curve handle");
+        const auto* nurbs = orn_internal::getCurveAs<geometry::NurbsCurve>(curve_handle);
+        if (nurbs == nullptr)
+            return fail(-7, "Curve has no weights of its own");
+        const std::vector<double> values = nurbs->getWeights();
+        *count = static_cast<int>(values.size());
+        if (values.size() > static_cast<std::size_t>(std::max(capacity, 0)))
+            return fail(-2, "Buffer too small for curve weights");
+        std::copy(values.begin(), values.end(), weights);
+        return 0;
+    });
+}

@@ -380,3 +380,24 @@ TOLVANE_API int get_surface_degrees_ex(int handle, int* u_degree, int* v_degree)
         return 0;
     });
 }
+
+TOLVANE_API int get_surface_weights(int handle, double* weights, int capacity, int* count)
+{
+    return runGuarded("get_surface_weights", -4, [&] {
+        if (weights == nullptr || count == nullptr)
+            return fail(-1, "Output buffers cannot be null");
+        if (findSurface(handle) == nullptr)
+            return fail(-3, "Invalid surface handle");
+        const auto* nurbs = orn_internal::getSurfaceAs<NurbsSurface>(handle);
+        if (nurbs == nullptr)
+            return fail(-7, "Surface has no weights of its own");
+        std::vector<double> values;
+        for (const std::vector<double>& row : nurbs->getWeights())
+            values.insert(values.end(), row.begin(), row.end());
+        *count = static_cast<int>(values.size());
+        if (values.size() > static_cast<std::size_t>(std::max(capacity, 0)))
+            return fail(-2, "Buffer too small for surface weights");
+        std::copy(values.begin(), values.end(), weights);
+        return 0;
+    });
+}

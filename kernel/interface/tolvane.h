@@ -276,6 +276,9 @@ TOLVANE_API int get_bspline_knot_vector_with_count(int curve_handle, double* out
 TOLVANE_API int get_curve_control_points_ex(int curve_handle, double* out, int* count, int capacity);
 TOLVANE_API int get_curve_knot_vector_ex(int curve_handle, double* out, int* count, int capacity);
 TOLVANE_API int get_curve_degree_ex(int curve_handle, int* degree);
+/* Weights of a NURBS curve, one per control point: *count is set first; -2 when they do not fit
+   (nothing copied), -3 unknown handle, -7 a curve without weights of its own. */
+TOLVANE_API int get_curve_weights(int curve_handle, double* weights, int capacity, int* count);
 
 /* Blend curves from the end of the first curve to the start of the second (the ends of each
  * curve's own parameter interval): single Bezier segments of degree 2, 3 or 5 on [0, 1]. */
@@ -417,6 +420,9 @@ TOLVANE_API int get_surface_v_knots_count(int handle);
 TOLVANE_API int get_surface_u_knot_vector(int handle, double* knots, int capacity, int* count);
 TOLVANE_API int get_surface_v_knot_vector(int handle, double* knots, int capacity, int* count);
 TOLVANE_API int is_surface_rational(int handle);
+/* Weights of a NURBS surface in the order of its net (U index outer): *count is set first; -2 when
+   they do not fit (nothing copied), -3 unknown handle, -7 a surface without weights of its own. */
+TOLVANE_API int get_surface_weights(int handle, double* weights, int capacity, int* count);
 TOLVANE_API int get_surface_control_points(int handle, double* points, int capacity, int* u_count, int* v_count);
 TOLVANE_API int get_surface_control_points_ex(int handle, double* points, int* u_count, int* v_count, int capacity);
 TOLVANE_API int get_surface_u_knot_vector_ex(int handle, double* knots, int* count, int capacity);

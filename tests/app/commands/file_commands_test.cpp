@@ -45,21 +45,37 @@ protected:
     std::vector<VellaroApplication::FileDialogRequest> requests_;
 };
 
-TEST_F(FileCommandsTest, OpenAndSaveAsReachTheDocumentManager)
+TEST_F(FileCommandsTest, SaveAsThenOpenGoThroughTheFileDialogAndACancelledChoiceChangesNothing)
 {
-    const struct {
-        const char* id;
-        const char* manager_answer;
-    } cases[] = {
-        {"file_open", "❌ Opening documents is not available in this build yet"},
-        {"file_save_as", "❌ Saving documents is not available in this build yet"},
-        {"file_save", "❌ Saving documents is not available in this build yet"},
-    };
-    for (const auto& command : cases) {
+    for (const char* id : {"file_open", "file_save_as", "file_save"}) {
         log_.clear();
-        window_->handle_action(command.id);
-        EXPECT_EQ(log_, (std::vector<std::string>{command.manager_answer, std::string("❌ ") + command.id + " failed"}));
+        window_->handle_action(id);
+        EXPECT_EQ(log_, (std::vector<std::string>{"ℹ️ Cancelled; nothing changed", std::string("✅ ") + id + " completed"}));
     }
+    EXPECT_FALSE(window_->file_manager->current_file_path.has_value());
+
+    const int surface = make_flat_patch_at(0, 0);
+    ASSERT_TRUE(registry_->on_entity_created(surface));
+    window_->mark_model_modified();
+    const std::string document = (home_.path() + "/model.torvex").toStdString();
+    chosen_path_ = document;
+    window_->handle_action("file_save_as");
+    EXPECT_FALSE(window_->is_model_modified());
+    EXPECT_EQ(window_->file_manager->current_file_path, document);
+    EXPECT_EQ(window_->file_manager->get_recent_files(), std::vector<std::string>{document});
+    ASSERT_TRUE(std::filesystem::exists(document));
+
+    window_->handle_action("file_new");
+    EXPECT_TRUE(registered_handles().empty());
+    EXPECT_FALSE(window_->file_manager->current_file_path.has_value());
+    log_.clear();
+    window_->handle_action("file_open");
+    EXPECT_EQ(log_.back(), "✅ file_open completed");
+    EXPECT_EQ(registered_handles().size(), 1u);
+    EXPECT_EQ(window_->file_manager->current_file_path, document);
+    EXPECT_FALSE(window_->is_model_modified());
+    EXPECT_FALSE(requests_.back().save);
+    EXPECT_EQ(requests_.back().filter, "CAD Files (*.torvex *.json);;All Files (*.*)");
 }
 
 TEST_F(FileCommandsTest, AFailedStepImportChangesNeitherModelNorDocument)
@@ -111,8 +127,7 @@ TEST_F(FileCommandsTest, StepExportWritesTheModelAsItIsOrSaysWhyNot)
     EXPECT_EQ(requests_[0].title, "Export STEP File");
     EXPECT_EQ(requests_[0].start_path, step_file);
     EXPECT_EQ(log_, (std::vector<std::string>{"📤 Opening STEP export dialog...",
-                                              "❌ Writing documents is not available in this build yet",
-                                              "❌ STEP export failed: the model could not be written for conversion",
+                                              "❌ STEP export failed: STEP export is not available in this build yet",
                                               "❌ file.export.STEP (.stp/.step) failed"}));
     EXPECT_FALSE(std::filesystem::exists(step_file));
     EXPECT_TRUE(temporary_folder_is_empty());

@@ -93,7 +93,8 @@ TEST_F(ApplicationWindowTest, UnsavedChangesAreNotDroppedWithoutAsking)
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(window_->is_model_modified());
 
-    // Saving is not available yet, so "Save" must keep the window and the model.
+    // "Save" whose file dialog is cancelled must keep the window and the model.
+    window_->file_path_prompt = [](const VellaroApplication::FileDialogRequest&) { return std::optional<std::string>(); };
     answer = UnsavedChangesChoice::save;
     window_->handle_action("file_exit");
     EXPECT_TRUE(window_->isVisible());

@@ -90,3 +90,39 @@ TEST_F(NurbsSurfaceCreation, RefusesBadInputAndStoresNothing)
     EXPECT_EQ(create_surface_nurbs(c.net.data(), kNu, kNv, nullptr, c.uKnots.data(), 8, c.vKnots.data(), 8, 2, 3), -1);
     EXPECT_EQ(get_surfaces_count(), 0);
 }
+
+TEST_F(NurbsSurfaceCreation, WeightsReadBackInNetOrderWithTheirCountFirst)
+{
+    const HalfCylinder c = halfCylinder();
+    const int handle = create_surface_nurbs(c.net.data(), kNu, kNv, c.weights.data(), c.uKnots.data(), 8,
+                                            c.vKnots.data(), 8, 2, 3);
+    ASSERT_GT(handle, 0) << lastErrorText();
+    std::vector<double> weights(kNu * kNv, -1.0);
+    int count = 0;
+    EXPECT_EQ(get_surface_weights(handle, weights.data(), 3, &count), -2); // too small: count only
+    EXPECT_EQ(count, kNu * kNv);
+    EXPECT_EQ(weights[0], -1.0);
+    ASSERT_EQ(get_surface_weights(handle, weights.data(), count, &count), 0);
+    EXPECT_EQ(weights, c.weights);
+    EXPECT_EQ(get_surface_weights(handle + 1000, weights.data(), count, &count), -3);
+    EXPECT_EQ(get_surface_weights(handle, nullptr, count, &count), -1);
+
+    const double bezierNet[] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1};
+    const int polynomial = create_surface_bezier(bezierNet, 2, 2);
+    ASSERT_GT(polynomial, 0);
+    EXPECT_EQ(get_surface_weights(polynomial, weights.data(), count, &count), -7);
+
+    const double arc[] = {1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const double arcWeights[] = {1, std::sqrt(0.5), 1};
+    const double arcKnots[] = {0, 0, 0, 1, 1, 1};
+    const int curve = create_curve_nurbs(arc, 3, arcWeights, arcKnots, 6, 2);
+    ASSERT_GT(curve, 0);
+    std::vector<double> curveWeights(3);
+    ASSERT_EQ(get_curve_weights(curve, curveWeights.data(), 3, &count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(curveWeights, std::vector<double>(std::begin(arcWeights), std::end(arcWeights)));
+    EXPECT_EQ(get_curve_weights(curve, curveWeights.data(), 2, &count), -2);
+    const int line = create_curve_line(0, 0, 0, 1, 1, 1);
+    EXPECT_EQ(get_curve_weights(line, curveWeights.data(), 3, &count), -7);
+    EXPECT_EQ(get_curve_weights(curve + 1000, curveWeights.data(), 3, &count), -3);
+}

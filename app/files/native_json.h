@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <string>
+#include <string_view>
+
+// The native document's JSON dialect: two-space indentation, characters outside ASCII unescaped,
+// and non-finite doubles as the bare words NaN, Infinity and -Infinity (plain JSON has no form
+// for them, and writing null would lose the value). Other JSON exports keep writing null.
+namespace native_json {
+
+std::string dump(const Json& document);
+
+// Throws Json::parse_error (with position) for text that is not JSON in this dialect.
+Json parse(std::string_view text);
+
+} // namespace native_json
