@@ -12,7 +12,8 @@ using foundation::Point2D;
 namespace {
 
 constexpr double kNearSide = 0.05;
-constexpr double kSamePoint = 1e-9;
+// Ends closer than this share of the domain's size close the wire.
+constexpr double kSamePoint = 1e-6;
 
 double signedArea(const std::vector<Point2D>& polygon)
 {
@@ -95,8 +96,16 @@ WireCut failed(const std::string& why)
 
 WireCut cutByWire(std::vector<Point2D> wire, const ParameterDomain& domain, bool periodicU, bool periodicV)
 {
+    // A wire on a periodic surface may run on past the seam (its parameters unwrapped): fold it back
+    // into the domain, where crossing the seam shows as a jump.
+    const auto fold = [](double value, double low, double high, bool periodic) {
+        if (!periodic)
+            return std::clamp(value, low, high);
+        const double wrapped = std::fmod(value - low, high - low);
+        return low + (wrapped < 0.0 ? wrapped + (high - low) : wrapped);
+    };
     for (auto& p : wire)
-        p = Point2D(std::clamp(p.x(), domain.uMin, domain.uMax), std::clamp(p.y(), domain.vMin, domain.vMax));
+        p = Point2D(fold(p.x(), domain.uMin, domain.uMax, periodicU), fold(p.y(), domain.vMin, domain.vMax, periodicV));
     if (wire.size() < 2)
         return failed("The projected wire has fewer than two points");
     const auto jumps = seamJumps(wire, domain, periodicU, periodicV);
@@ -109,7 +118,7 @@ WireCut cutByWire(std::vector<Point2D> wire, const ParameterDomain& domain, bool
         std::rotate(wire.begin(), wire.begin() + static_cast<std::ptrdiff_t>(jumps.front() + 1), wire.end());
     } else if (closed) {
         wire.pop_back();
-        if (wire.size() < 3)
+        if (wire.size() < 3 || std::abs(signedArea(wire)) <= kSamePoint * domain.uLength() * domain.vLength())
             return failed("The projected wire encloses no region");
         if (signedArea(wire) < 0.0)
             std::reverse(wire.begin(), wire.end());

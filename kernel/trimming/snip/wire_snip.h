@@ -4,8 +4,8 @@
 // run from one side of the domain to another (an end within 5 % of the domain's width from a side
 // is carried onto that side); each region is then bounded by the wire and the domain's edges
 // walked between its ends. A closed wire bounds a region of its own, and the rest of the domain
-// keeps it as a hole. On a periodic surface a closed wire that goes once round the seam is
-// read from the seam so that it runs from one side to the other. Both regions hold the same wire
+// keeps it as a hole. On a periodic surface the wire's parameters may run on past the seam; a
+// closed wire that goes once round is read from the seam so that it runs from side to side. Both regions hold the same wire
 // points, so their cut edges coincide exactly.
 
 #include "foundation/parameter_records.h"
