@@ -1,11 +1,13 @@
 #include "trimming/snip/iso_loft_snip.h"
 
 #include "surfaces/surface.h"
+#include "trimming/snip/plane_snip.h"
 
 #include <optional>
 
 namespace orn::geometry::snip {
 
+using foundation::Point2D;
 using foundation::Point3D;
 using foundation::Vector3D;
 
@@ -13,7 +15,6 @@ namespace {
 
 // Samples along an iso line that find its sign changes; each change is then bisected on the surface.
 constexpr int kLineSamples = 129;
-constexpr int kBisectionSteps = 60;
 
 class IsoRow {
 public:
@@ -27,11 +28,7 @@ public:
     double lineStart() const { return direction == 'u' ? domain.vMin : domain.uMin; }
     double lineLength() const { return direction == 'u' ? domain.vLength() : domain.uLength(); }
 
-    double distance(double iso, double along) const
-    {
-        const Point3D s = direction == 'u' ? surface.evaluate(iso, along) : surface.evaluate(along, iso);
-        return (s.asVector() - point.asVector()).dot(normal.asVector());
-    }
+    double distance(double iso, double along) const { return planeDistance(surface, point, normal, at(iso, along)); }
 
     // The one place where the plane crosses the line, or nothing when it crosses it never or more than once.
     std::optional<double> crossing(double iso) const
@@ -45,7 +42,7 @@ public:
             if (front != previousFront) {
                 if (found)
                     return std::nullopt;
-                found = bisect(iso, previous, along, previousFront);
+                found = alongLine(planeCrossing(surface, point, normal, at(iso, previous), at(iso, along)));
             }
             previous = along;
             previousFront = front;
@@ -54,14 +51,11 @@ public:
     }
 
 private:
-    double bisect(double iso, double a, double b, bool aFront) const
+    Point2D at(double iso, double along) const
     {
-        for (int k = 0; k < kBisectionSteps; ++k) {
-            const double m = (a + b) / 2.0;
-            ((distance(iso, m) >= 0.0) == aFront ? a : b) = m;
-        }
-        return (a + b) / 2.0;
+        return direction == 'u' ? Point2D(iso, along) : Point2D(along, iso);
     }
+    double alongLine(const Point2D& p) const { return direction == 'u' ? p.y() : p.x(); }
 
     const Surface& surface;
     Point3D point;
