@@ -7,6 +7,7 @@
 #include "foundation/point.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
 
     // How many times the loop's parameter polygon winds round the point, counter-clockwise positive.
     static double computeLoopWinding(const TrimLoop& loop, const foundation::Point2D& point);
+
+    // Debug dumps as OBJ text, written only while the kernel's debug output is on (whole or not at
+    // all); whether a file was written. The loops as polylines of their parameter polygons (u, v, 0).
+    static bool exportTrimLoopsToOBJ(const std::vector<TrimLoop>& loops, const std::string& fileName);
+    // The display mesh of the visible region over a 50 × 50 grid.
+    static bool exportTrimmedSurfaceToOBJ(const TrimmedSurface& surface, const std::string& fileName);
 };
 
 } // namespace orn::geometry::trimmed_surface

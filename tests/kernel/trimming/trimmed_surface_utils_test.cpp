@@ -1,3 +1,4 @@
+#include "foundation/debug_output.h"
 #include "surfaces/cylinder_surface.h"
 #include "surfaces/plane_surface.h"
 #include "trimming/trimmed_surface/trim_loop.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -67,6 +71,47 @@ TEST(TrimmedSurfaceUtilsTest, LoopOrientationAndWindingFollowThePolygon)
     EXPECT_FALSE(TrimmedSurfaceUtils::analyzeLoopOrientation(square));
     EXPECT_EQ(TrimmedSurfaceUtils::computeLoopWinding(square, Point2D(0.5, 0.5)), -1.0);
     EXPECT_EQ(TrimmedSurfaceUtils::computeLoopWinding(square, Point2D(1.5, 0.5)), 0.0);
+}
+
+// The debug dumps are written only while the debug output is on, with the loops' real vertices.
+TEST(TrimmedSurfaceUtilsTest, ObjDumpsOnlyWithTheDebugSwitch)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("trim_dump_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(folder);
+    const auto plane = std::make_shared<orn::geometry::PlaneSurface>(orn::geometry::PlaneSurface::createXYPlane(1.0));
+    const auto window = TrimmedSurfaceFactory::createRectangular(plane, 0.2, 0.8, 0.3, 0.7, TrimmedSurfaceOptions());
+    TrimLoop square;
+    square.points = {{0, 0}, {1, 0}, {1, 1}};
+    const std::string loops = (folder / "loops.obj").string();
+    const std::string mesh = (folder / "mesh.obj").string();
+
+    orn::foundation::setDebugOutputEnabled(false);
+    EXPECT_FALSE(TrimmedSurfaceUtils::exportTrimLoopsToOBJ({square}, loops));
+    EXPECT_FALSE(TrimmedSurfaceUtils::exportTrimmedSurfaceToOBJ(*window, mesh));
+    EXPECT_FALSE(fs::exists(loops) || fs::exists(mesh));
+
+    orn::foundation::setDebugOutputEnabled(true);
+    EXPECT_TRUE(TrimmedSurfaceUtils::exportTrimLoopsToOBJ({square}, loops));
+    EXPECT_TRUE(TrimmedSurfaceUtils::exportTrimmedSurfaceToOBJ(*window, mesh));
+    orn::foundation::setDebugOutputEnabled(false);
+    std::ifstream loopFile(loops);
+    std::stringstream loopText;
+    loopText << loopFile.rdbuf();
+    EXPECT_NE(loopText.str().find("# Loop 0 (Outer)\nv 0 0 0.0\nv 1 0 0.0\nv 1 1 0.0\n# Loop 0 edges\nl 1 2\nl 2 3\nl 3 1\n"),
+              std::string::npos)
+        << loopText.str();
+    std::ifstream meshFile(mesh);
+    std::string line;
+    int vertices = 0;
+    int faces = 0;
+    while (std::getline(meshFile, line)) {
+        vertices += line.rfind("v ", 0) == 0;
+        faces += line.rfind("f ", 0) == 0;
+    }
+    EXPECT_GT(vertices, 3);
+    EXPECT_GT(faces, 1);
+    fs::remove_all(folder);
 }
 
 } // namespace
