@@ -6,6 +6,7 @@
 #include "trimming/snip/iso_loft_snip.h"
 #include "trimming/snip/plane_snip.h"
 #include "trimming/snip/wire_snip.h"
+#include "curves/bspline_curve.h"
 #include "curves/curve_on_surface.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 // Grid points per direction of the cut; each cut point is then refined on the surface itself.
 constexpr int kSnipResolution = 65;
+// Samples of each iso piece through which a loft section is interpolated.
+constexpr int kSectionSamples = 33;
 // Points of the projected wire that bound both halves.
 constexpr int kWireSamples = 257;
 // Fitting tolerance of the projected wire, as the application's snip has always used.
@@ -55,20 +58,36 @@ std::shared_ptr<trimmed::WireTrimmedSurface> sideSurface(const std::shared_ptr<S
     return surface;
 }
 
-// Each piece stored as a curve on the surface, in order.
-std::vector<int> storeSections(const std::vector<orn::geometry::snip::IsoPiece>& pieces, char direction,
-                               int surfaceHandle, const std::shared_ptr<Surface>& surface)
+// Each piece as a cubic spline through samples of it on the surface (a loft needs spline sections).
+// Throws for a piece that collapses to a point.
+std::vector<std::shared_ptr<orn::geometry::Curve>> sectionCurves(const std::vector<orn::geometry::snip::IsoPiece>& pieces,
+                                                                 char direction, const Surface& surface)
+{
+    std::vector<std::shared_ptr<orn::geometry::Curve>> curves;
+    for (const auto& piece : pieces) {
+        std::vector<Point3D> samples;
+        for (int k = 0; k < kSectionSamples; ++k) {
+            const double along = piece.start + (piece.end - piece.start) * k / (kSectionSamples - 1);
+            samples.push_back(direction == 'u' ? surface.evaluate(piece.isoValue, along)
+                                               : surface.evaluate(along, piece.isoValue));
+        }
+        curves.push_back(
+            std::make_shared<orn::geometry::BSplineCurve>(orn::geometry::BSplineCurve::interpolatePoints(samples, 3)));
+    }
+    return curves;
+}
+
+std::vector<int> storeCurves(const std::vector<std::shared_ptr<orn::geometry::Curve>>& curves)
 {
     std::vector<int> handles;
-    for (const auto& piece : pieces)
-        handles.push_back(orn_internal::storeCurve(orn::geometry::CurveOnSurface::createFromIsoCurve(
-            direction, piece.isoValue, piece.start, piece.end, surfaceHandle, surface)));
+    for (const auto& curve : curves)
+        handles.push_back(orn_internal::storeCurve(curve));
     return handles;
 }
 
 // Each side rebuilt as a loft through the pieces of a row of iso lines on that side of the plane.
 // A failure leaves no section or loft behind.
-int isoLoftHalves(const std::shared_ptr<Surface>& surface, int surfaceHandle, const Point3D& point,
+int isoLoftHalves(const std::shared_ptr<Surface>& surface, const Point3D& point,
                   const Vector3D& unitNormal, int isoDensity, int* out_surface1, int* out_surface2)
 {
     if (isoDensity < 2) {
@@ -80,8 +99,11 @@ int isoLoftHalves(const std::shared_ptr<Surface>& surface, int surfaceHandle, co
         orn_internal::setLastError(sections.failure);
         return 0;
     }
-    auto front = storeSections(sections.front, sections.direction, surfaceHandle, surface);
-    auto back = storeSections(sections.back, sections.direction, surfaceHandle, surface);
+    // Both sets are built before any is stored, so that a section that cannot be made stores nothing.
+    const auto frontCurves = sectionCurves(sections.front, sections.direction, *surface);
+    const auto backCurves = sectionCurves(sections.back, sections.direction, *surface);
+    auto front = storeCurves(frontCurves);
+    auto back = storeCurves(backCurves);
     const int first = create_loft_surface(front.data(), static_cast<int>(front.size()), 1, 1, 0, 0.0, 1.0);
     const int second =
         first < 1 ? 0 : create_loft_surface(back.data(), static_cast<int>(back.size()), 1, 1, 0, 0.0, 1.0);
@@ -127,7 +149,7 @@ TOLVANE_API int snip_surface_with_plane(int surface_handle, double point_x, doub
         if (method != 0 && method != 1)
             return refuse("Invalid snip method - must be 0 (Trimmed) or 1 (ISO Loft)");
         if (method == 1)
-            return isoLoftHalves(surface, surface_handle, point, normal.normalized(), iso_density, out_surface1,
+            return isoLoftHalves(surface, point, normal.normalized(), iso_density, out_surface1,
                                  out_surface2);
         const auto cut = orn::geometry::snip::cutByPlane(*surface, point, normal.normalized(), kSnipResolution);
         if (cut.front.loops.empty() || cut.back.loops.empty())
