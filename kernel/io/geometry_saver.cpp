@@ -1,4 +1,5 @@
 #include "io/geometry_saver.h"
+#include "io/atomic_file.h"
 
 #include "curves/bspline_curve.h"
 #include "curves/circle_curve.h"
@@ -345,38 +346,6 @@ void Document::point(const Point3D& p, int handle, const std::string& name, cons
     member(8, "point_type", "1");
     verticalTriple(8, quoted("coordinates") + ": ", p, false);
     out << blanks(6) << "}\n" << blanks(4) << "}";
-}
-
-// Writes text to path through a temporary file in the same folder, renamed over the target only
-// when everything was written.
-bool writeAtomically(const std::string& path, const std::string& text)
-{
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    std::random_device seed;
-    const fs::path temporary = target.parent_path() / (target.filename().string() + ".tmp-" + std::to_string(seed()));
-    {
-        std::ofstream file(temporary, std::ios::out | std::ios::trunc);
-        if (!file.is_open()) {
-            return false;
-        }
-        file << text;
-        file.flush();
-        if (!file.good()) {
-            file.close();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
 }
 
 // Runs the record writers, then writes the document; any failure on the way answers false.

@@ -3,11 +3,17 @@
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 #include "surfaces/surface.h"
+#include "trimming/snip/iso_loft_snip.h"
 #include "trimming/snip/plane_snip.h"
+#include "trimming/snip/wire_snip.h"
+#include "curves/bspline_curve.h"
+#include "curves/curve_on_surface.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using orn_internal::runGuarded;
 namespace trimmed = orn::geometry::trimmed_surface;
@@ -19,6 +25,12 @@ namespace {
 
 // Grid points per direction of the cut; each cut point is then refined on the surface itself.
 constexpr int kSnipResolution = 65;
+// Samples of each iso piece through which a loft section is interpolated.
+constexpr int kSectionSamples = 33;
+// Points of the projected wire that bound both halves.
+constexpr int kWireSamples = 257;
+// Fitting tolerance of the projected wire, as the application's snip has always used.
+constexpr double kWireTolerance = 1e-3;
 
 int refuse(const std::string& message)
 {
@@ -46,10 +58,77 @@ std::shared_ptr<trimmed::WireTrimmedSurface> sideSurface(const std::shared_ptr<S
     return surface;
 }
 
+// Each piece as a cubic spline through samples of it on the surface (a loft needs spline sections).
+// Throws for a piece that collapses to a point.
+std::vector<std::shared_ptr<orn::geometry::Curve>> sectionCurves(const std::vector<orn::geometry::snip::IsoPiece>& pieces,
+                                                                 char direction, const Surface& surface)
+{
+    std::vector<std::shared_ptr<orn::geometry::Curve>> curves;
+    for (const auto& piece : pieces) {
+        std::vector<Point3D> samples;
+        for (int k = 0; k < kSectionSamples; ++k) {
+            const double along = piece.start + (piece.end - piece.start) * k / (kSectionSamples - 1);
+            samples.push_back(direction == 'u' ? surface.evaluate(piece.isoValue, along)
+                                               : surface.evaluate(along, piece.isoValue));
+        }
+        curves.push_back(
+            std::make_shared<orn::geometry::BSplineCurve>(orn::geometry::BSplineCurve::interpolatePoints(samples, 3)));
+    }
+    return curves;
+}
+
+std::vector<int> storeCurves(const std::vector<std::shared_ptr<orn::geometry::Curve>>& curves)
+{
+    std::vector<int> handles;
+    for (const auto& curve : curves)
+        handles.push_back(orn_internal::storeCurve(curve));
+    return handles;
+}
+
+// Each side rebuilt as a loft through the pieces of a row of iso lines on that side of the plane.
+// A failure leaves no section or loft behind.
+int isoLoftHalves(const std::shared_ptr<Surface>& surface, const Point3D& point,
+                  const Vector3D& unitNormal, int isoDensity, int* out_surface1, int* out_surface2)
+{
+    if (isoDensity < 2) {
+        orn_internal::setLastError("ISO Loft: Failed to extract ISO curves (the ISO density must be at least 2)");
+        return 0;
+    }
+    const auto sections = orn::geometry::snip::isoLoftSections(*surface, point, unitNormal, isoDensity);
+    if (!sections.failure.empty()) {
+        orn_internal::setLastError(sections.failure);
+        return 0;
+    }
+    // Both sets are built before any is stored, so that a section that cannot be made stores nothing.
+    const auto frontCurves = sectionCurves(sections.front, sections.direction, *surface);
+    const auto backCurves = sectionCurves(sections.back, sections.direction, *surface);
+    auto front = storeCurves(frontCurves);
+    auto back = storeCurves(backCurves);
+    const int first = create_loft_surface(front.data(), static_cast<int>(front.size()), 1, 1, 0, 0.0, 1.0);
+    const int second =
+        first < 1 ? 0 : create_loft_surface(back.data(), static_cast<int>(back.size()), 1, 1, 0, 0.0, 1.0);
+    if (first < 1 || second < 1) {
+        const std::string reason = get_last_error_message();
+        for (const int handle : front)
+            delete_curve(handle);
+        for (const int handle : back)
+            delete_curve(handle);
+        if (first >= 1)
+            delete_surface(first);
+        orn_internal::setLastError(std::string(first < 1 ? "Failed to create loft surface for Set1"
+                                                         : "Failed to create loft surface for Set2") +
+                                   ": " + reason);
+        return 0;
+    }
+    *out_surface1 = first;
+    *out_surface2 = second;
+    return 1;
+}
+
 } // namespace
 
 TOLVANE_API int snip_surface_with_plane(int surface_handle, double point_x, double point_y, double point_z,
-                                        double normal_x, double normal_y, double normal_z, int method, int /*iso_density*/,
+                                        double normal_x, double normal_y, double normal_z, int method, int iso_density,
                                         int* out_surface1, int* out_surface2)
 {
     return runGuarded("Snip surface exception", 0, [&] {
@@ -67,11 +146,11 @@ TOLVANE_API int snip_surface_with_plane(int surface_handle, double point_x, doub
             return refuse("Plane point and normal must be finite");
         if (normal.magnitude() < 1e-10)
             return refuse("Plane normal vector is zero");
-        if (method == 1)
-            return refuse("Halves rebuilt as lofts through iso curves are not supported; use method 0 (trimmed "
-                          "halves)");
-        if (method != 0)
+        if (method != 0 && method != 1)
             return refuse("Invalid snip method - must be 0 (Trimmed) or 1 (ISO Loft)");
+        if (method == 1)
+            return isoLoftHalves(surface, point, normal.normalized(), iso_density, out_surface1,
+                                 out_surface2);
         const auto cut = orn::geometry::snip::cutByPlane(*surface, point, normal.normalized(), kSnipResolution);
         if (cut.front.loops.empty() || cut.back.loops.empty())
             return refuse("Plane does not intersect surface");
@@ -83,4 +162,80 @@ TOLVANE_API int snip_surface_with_plane(int surface_handle, double point_x, doub
         *out_surface2 = secondHandle;
         return 1;
     });
+}
+
+namespace {
+
+int refuseWire(const std::string& message)
+{
+    orn_internal::setLastError("Wire snip: " + message);
+    return 0;
+}
+
+// The wire projected onto the surface as a curve on it, or 0 with the reason set.
+int projectWire(int surface_handle, int wire_curve_handle, int projection_method, double dx, double dy, double dz)
+{
+    static constexpr std::array<const char*, 4> kMethods = {"closest_point", "view", "surface_normal", "custom_vector"};
+    int wire = wire_curve_handle;
+    int surface = surface_handle;
+    int onSurface = -1;
+    int onSurfaceCount = 0;
+    int curve3d = -1;
+    int curve3dCount = 0;
+    std::array<char, 256> error{};
+    const int status = project_geometry_unified(&wire, 1, &surface, 1, kMethods[projection_method], dx, dy, dz,
+                                                "curve_on_surface", "adaptive", kWireTolerance, 0, 0, "nearest", 0,
+                                                &onSurface, &onSurfaceCount, &curve3d, &curve3dCount, error.data(),
+                                                static_cast<int>(error.size()));
+    if (status == 1 && onSurfaceCount == 1 && onSurface > 0)
+        return onSurface;
+    const std::string reason = error[0] == '\0' ? "Unknown error" : std::string(error.data());
+    orn_internal::setLastError("Wire projection failed: " + reason);
+    return 0;
+}
+
+} // namespace
+
+TOLVANE_API int snip_surface_with_wire_3d(int surface_handle, int wire_curve_handle, int projection_method,
+                                          double direction_x, double direction_y, double direction_z, int /*iso_density*/,
+                                          int* out_surface_handle1, int* out_surface_handle2)
+{
+    int projected = 0;
+    const int status = runGuarded("Wire snip exception", 0, [&] {
+        if (out_surface_handle1 == nullptr || out_surface_handle2 == nullptr)
+            return refuseWire("Output handles cannot be null");
+        *out_surface_handle1 = -1;
+        *out_surface_handle2 = -1;
+        const auto surface = orn_internal::getSurfaceShared<Surface>(surface_handle);
+        if (surface == nullptr)
+            return refuseWire("Invalid surface handle");
+        if (orn_internal::getCurveShared<orn::geometry::Curve>(wire_curve_handle) == nullptr)
+            return refuseWire("Invalid wire curve handle");
+        if (projection_method < 0 || projection_method > 3)
+            return refuseWire("Invalid projection method");
+        projected = projectWire(surface_handle, wire_curve_handle, projection_method, direction_x, direction_y,
+                                direction_z);
+        if (projected == 0)
+            return 0;
+        const auto onSurface = orn_internal::getCurveShared<orn::geometry::CurveOnSurface>(projected);
+        if (onSurface == nullptr)
+            return refuseWire("Failed to retrieve projected wire curve");
+        const auto interval = onSurface->getParameterInterval();
+        std::vector<orn::foundation::Point2D> wire;
+        for (int k = 0; k < kWireSamples; ++k)
+            wire.push_back(onSurface->getUVCoordinates(interval.start + interval.length() * k / (kWireSamples - 1)));
+        const auto cut = orn::geometry::snip::cutByWire(std::move(wire), surface->getParameterDomain(),
+                                                        surface->isPeriodicU(), surface->isPeriodicV());
+        if (!cut.failure.empty())
+            return refuseWire(cut.failure);
+        const auto first = sideSurface(surface, surface_handle, cut.left, "Surface1_OuterLoop");
+        const auto second = sideSurface(surface, surface_handle, cut.right, "Surface2_OuterLoop");
+        *out_surface_handle1 = orn_internal::storeSurface(first);
+        *out_surface_handle2 = orn_internal::storeSurface(second);
+        return 1;
+    });
+    // The projected wire only served to draw the cut: a failed snip leaves the model as it was.
+    if (status != 1 && projected > 0)
+        delete_curve(projected);
+    return status;
 }

@@ -203,11 +203,24 @@ TOLVANE_API int set_projection_advanced_options(int max_iterations, double conve
 /* into two wire-trimmed surfaces over it: the side the normal points to first, then the other. */
 /* Both outputs are set to -1 first; 1 when both halves are stored, else 0 with the reason in the  */
 /* last error (null outputs, unknown surface, zero or non-finite normal, a plane that leaves one   */
-/* side empty). method 0 makes trimmed halves; method 1 (halves rebuilt as lofts) is refused as not */
-/* supported, any other method as invalid. iso_density is read only by method 1.                  */
+/* side empty). method 0 makes trimmed halves; method 1 rebuilds each half as a loft through the   */
+/* pieces, on its side, of iso_density (at least 2) evenly spaced iso lines that the plane crosses */
+/* once each (lines of constant u tried first, then of constant v); a cut that crosses some line   */
+/* never or twice is refused for method 1. Any other method is invalid.                            */
 
 TOLVANE_API int snip_surface_with_plane(int surface_handle, double point_x, double point_y, double point_z,
                                         double normal_x, double normal_y, double normal_z, int method, int iso_density,
                                         int* out_surface1, int* out_surface2);
+
+/* snip_surface_with_wire_3d projects the wire onto the surface (projection_method 0 closest point, */
+/* 1 view direction, 2 surface normal, 3 custom vector; the direction serves methods 1 and 3) and  */
+/* cuts the surface along it into two wire-trimmed surfaces over it: the side left of the wire's   */
+/* direction in the (u, v) plane first, then the other. The wire must run from side to side of the */
+/* domain (an end within 5 % of a side reaches it), close on itself, or go once round a periodic   */
+/* surface. Outputs are set to -1 first; 1 when both halves are stored, else 0 with the reason in  */
+/* the last error, and nothing stored. iso_density is not read: the halves are trimmed, not lofted.*/
+TOLVANE_API int snip_surface_with_wire_3d(int surface_handle, int wire_curve_handle, int projection_method,
+                                          double direction_x, double direction_y, double direction_z, int iso_density,
+                                          int* out_surface_handle1, int* out_surface_handle2);
 
 #endif /* TOLVANE_TRIMMING_H */

@@ -62,11 +62,7 @@ private:
     double uAt(int i) const { return domain.uMin + domain.uLength() * i / (resolution - 1); }
     double vAt(int j) const { return domain.vMin + domain.vLength() * j / (resolution - 1); }
     std::size_t node(int i, int j) const { return static_cast<std::size_t>(i) * resolution + j; }
-    double distance(double u, double v) const
-    {
-        const Point3D s = surface.evaluate(u, v);
-        return (s.asVector() - point.asVector()).dot(normal.asVector());
-    }
+    double distance(double u, double v) const { return planeDistance(surface, point, normal, Point2D(u, v)); }
     bool isFront(int i, int j) const { return front[node(i, j)]; }
 
     // Node ids are non-negative; a cut point on the edge from node a to node b (a < b) is -(1 + a·N² + b).
@@ -96,14 +92,7 @@ private:
             std::swap(i0, i1);
             std::swap(j0, j1);
         }
-        Point2D a(uAt(i0), vAt(j0));
-        Point2D b(uAt(i1), vAt(j1));
-        const bool aFront = isFront(i0, j0);
-        for (int k = 0; k < kBisectionSteps; ++k) {
-            const Point2D m((a.asVector() + b.asVector()) / 2.0);
-            ((distance(m.x(), m.y()) >= 0.0) == aFront ? a : b) = m;
-        }
-        cuts.emplace(id, Point2D((a.asVector() + b.asVector()) / 2.0));
+        cuts.emplace(id, planeCrossing(surface, point, normal, Point2D(uAt(i0), vAt(j0)), Point2D(uAt(i1), vAt(j1))));
         return id;
     }
 
@@ -185,6 +174,22 @@ private:
 };
 
 } // namespace
+
+double planeDistance(const Surface& surface, const Point3D& point, const Vector3D& unitNormal, const Point2D& uv)
+{
+    const Point3D s = surface.evaluate(uv.x(), uv.y());
+    return (s.asVector() - point.asVector()).dot(unitNormal.asVector());
+}
+
+Point2D planeCrossing(const Surface& surface, const Point3D& point, const Vector3D& unitNormal, Point2D a, Point2D b)
+{
+    const bool aFront = planeDistance(surface, point, unitNormal, a) >= 0.0;
+    for (int k = 0; k < kBisectionSteps; ++k) {
+        const Point2D m((a.asVector() + b.asVector()) / 2.0);
+        ((planeDistance(surface, point, unitNormal, m) >= 0.0) == aFront ? a : b) = m;
+    }
+    return Point2D((a.asVector() + b.asVector()) / 2.0);
+}
 
 PlaneCut cutByPlane(const Surface& surface, const Point3D& point, const Vector3D& unitNormal, int resolution)
 {

@@ -29,6 +29,15 @@ struct PlaneCut {
     SideLoops back;
 };
 
+// Signed distance of the surface's point at uv from the plane.
+double planeDistance(const Surface& surface, const foundation::Point3D& point, const foundation::Vector3D& unitNormal,
+                     const foundation::Point2D& uv);
+
+// Where the surface meets the plane between two parameter points on different sides of it,
+// bisected on the surface itself.
+foundation::Point2D planeCrossing(const Surface& surface, const foundation::Point3D& point,
+                                  const foundation::Vector3D& unitNormal, foundation::Point2D a, foundation::Point2D b);
+
 // resolution: grid points per direction (at least 3). Empty sides when the plane misses.
 PlaneCut cutByPlane(const Surface& surface, const foundation::Point3D& point, const foundation::Vector3D& unitNormal,
                     int resolution);

@@ -19,6 +19,21 @@ protected:
         return a;
     }
 
+    // The display mesh's vertices, three coordinates each.
+    static std::vector<double> meshVertices(int handle)
+    {
+        std::vector<double> vertices(3 * 5000);
+        std::vector<int> indices(30000);
+        int vertexCount = 0;
+        int indexCount = 0;
+        EXPECT_EQ(tessellate_trimmed_surface_visible_region(handle, 30, 30, vertices.data(), indices.data(), 5000,
+                                                            30000, &vertexCount, &indexCount),
+                  0)
+            << lastError();
+        vertices.resize(3 * static_cast<std::size_t>(vertexCount));
+        return vertices;
+    }
+
     static bool visible(int handle, double u, double v)
     {
         int answer = -1;
@@ -74,17 +89,11 @@ TEST_F(SnipApiTest, CylinderCutAcrossItsAxisGivesTwoBands)
     ASSERT_EQ(snip_surface_with_plane(cylinder, 0, 0, 0.5, 0, 0, 1, 0, 0, &top, &bottom), 1) << lastError();
     EXPECT_NEAR(area(top), 2.0 * std::numbers::pi * 1.5, 1e-9);
     EXPECT_NEAR(area(bottom), 2.0 * std::numbers::pi * 0.5, 1e-9);
-    std::vector<double> vertices(3 * 5000);
-    std::vector<int> indices(30000);
-    int vertexCount = 0;
-    int indexCount = 0;
-    ASSERT_EQ(tessellate_trimmed_surface_visible_region(bottom, 30, 30, vertices.data(), indices.data(), 5000, 30000,
-                                                        &vertexCount, &indexCount),
-              0)
-        << lastError();
-    for (int k = 0; k < vertexCount; ++k) {
-        EXPECT_LE(vertices[3 * k + 2], 0.5 + 1e-9);
-        EXPECT_NEAR(std::hypot(vertices[3 * k], vertices[3 * k + 1]), 1.0, 1e-9);
+    const auto vertices = meshVertices(bottom);
+    ASSERT_FALSE(vertices.empty());
+    for (std::size_t k = 0; k < vertices.size(); k += 3) {
+        EXPECT_LE(vertices[k + 2], 0.5 + 1e-9);
+        EXPECT_NEAR(std::hypot(vertices[k], vertices[k + 1]), 1.0, 1e-9);
     }
 }
 
@@ -99,11 +108,133 @@ TEST_F(SnipApiTest, BadInputIsRefusedAndStoresNothing)
         {"zero normal", [&] { return snip_surface_with_plane(plane, 0.5, 0, 0, 0, 0, 0, 0, 0, &a, &b); }, 0},
         {"NaN point", [&] { return snip_surface_with_plane(plane, std::nan(""), 0, 0, 1, 0, 0, 0, 0, &a, &b); }, 0},
         {"plane beside the surface", [&] { return snip_surface_with_plane(plane, 5, 0, 0, 1, 0, 0, 0, 0, &a, &b); }, 0},
-        {"loft halves", [&] { return snip_surface_with_plane(plane, 0.5, 0, 0, 1, 0, 0, 1, 10, &a, &b); }, 0},
+        {"loft halves of one iso line", [&] { return snip_surface_with_plane(plane, 0.5, 0, 0, 1, 0, 0, 1, 1, &a, &b); }, 0},
+        {"loft halves of a corner cut",
+         [&] { return snip_surface_with_plane(plane, 0.3, 0, 0, 1, 1, 0, 1, 10, &a, &b); }, 0},
         {"unknown method", [&] { return snip_surface_with_plane(plane, 0.5, 0, 0, 1, 0, 0, 2, 0, &a, &b); }, 0},
     });
     EXPECT_EQ(a, -1);
     EXPECT_EQ(b, -1);
+}
+
+// A straight wire above a plane, dropped onto it: the halves are the two sides of the line in the
+// parameter plane, their areas add up to the whole, and the wire's points lie on both.
+TEST_F(SnipApiTest, WireAcrossAPlaneGivesTheTwoSidesOfItsLine)
+{
+    const int plane = create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+    const int wire = create_curve_line(0.5, 0.0, 1.0, 0.9, 1.0, 1.0);
+    int left = 0;
+    int right = 0;
+    ASSERT_EQ(snip_surface_with_wire_3d(plane, wire, 3, 0, 0, -1, 20, &left, &right), 1) << lastError();
+    EXPECT_NEAR(area(left), 0.7, 1e-9);
+    EXPECT_NEAR(area(right), 1.3, 1e-9);
+    for (double u = 0.05; u < 2.0; u += 0.1) {
+        for (double v = 0.05; v < 1.0; v += 0.1) {
+            const double side = 0.4 * v - 1.0 * (u - 0.5); // (wire direction) × (point − start)
+            if (std::abs(side) < 1e-3)
+                continue;
+            EXPECT_EQ(visible(left, u, v), side > 0) << u << ", " << v;
+            EXPECT_EQ(visible(right, u, v), side < 0) << u << ", " << v;
+        }
+    }
+    for (double t : {0.0, 0.25, 0.6, 1.0}) {
+        EXPECT_TRUE(visible(left, 0.5 + 0.4 * t, t)) << t;
+        EXPECT_TRUE(visible(right, 0.5 + 0.4 * t, t)) << t;
+    }
+}
+
+// Wires that end near the boundary are carried onto it; a closed wire cuts out a region that the
+// other half keeps as a hole.
+TEST_F(SnipApiTest, WireEndingNearTheBoundaryOrClosedStillDividesThePlane)
+{
+    const int plane = create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+    const int nearSides = create_curve_line(0.5, 0.03, 1.0, 0.9, 0.97, 1.0);
+    const int circle = create_curve_circle(1.0, 0.5, 1.0, 0.3, 0, 0, 1);
+    const struct {
+        int wire;
+        double leftArea;
+        double tolerance;
+    } cases[] = {{nearSides, 0.5 * 0.03 + 0.7 * 0.94 + 0.9 * 0.03, 1e-9}, {circle, std::numbers::pi * 0.09, 1e-3}};
+    for (const auto& c : cases) {
+        int left = 0;
+        int right = 0;
+        ASSERT_EQ(snip_surface_with_wire_3d(plane, c.wire, 0, 0, 0, 0, 20, &left, &right), 1) << lastError();
+        EXPECT_NEAR(area(left), c.leftArea, c.tolerance);
+        EXPECT_NEAR(area(left) + area(right), 2.0, 1e-9);
+    }
+}
+
+// A circle round a cylinder, projected onto it, crosses the seam: read from there it runs round
+// the cylinder and divides it into the bands above and below.
+TEST_F(SnipApiTest, CircleRoundACylinderCutsItIntoTwoBands)
+{
+    const int cylinder = create_surface_cylinder(0, 0, 0, 1.0, 0, 0, 1, 2.0);
+    const int wire = create_curve_circle(0, 0, 0.5, 1.5, 0, 0, 1);
+    int first = 0;
+    int second = 0;
+    ASSERT_EQ(snip_surface_with_wire_3d(cylinder, wire, 0, 0, 0, 0, 20, &first, &second), 1) << lastError();
+    const double bands[2] = {area(first), area(second)};
+    EXPECT_NEAR(std::min(bands[0], bands[1]), 2.0 * std::numbers::pi * 0.5, 1e-2);
+    EXPECT_NEAR(bands[0] + bands[1], 4.0 * std::numbers::pi, 1e-9);
+    const int bottom = bands[0] < bands[1] ? first : second;
+    const auto vertices = meshVertices(bottom);
+    ASSERT_FALSE(vertices.empty());
+    for (std::size_t k = 0; k < vertices.size(); k += 3)
+        EXPECT_LE(vertices[k + 2], 0.5 + 1e-3);
+}
+
+TEST_F(SnipApiTest, WireSnipRefusesBadInputAndStoresNothing)
+{
+    const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    const int wire = create_curve_line(0.5, 0.0, 1.0, 0.5, 1.0, 1.0);
+    const int inside = create_curve_line(0.3, 0.3, 1.0, 0.6, 0.6, 1.0);
+    const int beside = create_curve_line(5.0, 5.0, 1.0, 6.0, 6.0, 1.0);
+    int a = 7;
+    int b = 7;
+    const auto snip = [&](int surface, int curve, int method) {
+        return snip_surface_with_wire_3d(surface, curve, method, 0, 0, -1, 20, &a, &b);
+    };
+    tolvane_test::expectAllRejected({
+        {"null output", [&] { return snip_surface_with_wire_3d(plane, wire, 0, 0, 0, 0, 20, &a, nullptr); }, 0},
+        {"unknown surface", [&] { return snip(41234, wire, 0); }, 0},
+        {"unknown wire", [&] { return snip(plane, 41234, 0); }, 0},
+        {"unknown method", [&] { return snip(plane, wire, 4); }, 0},
+        {"zero custom direction", [&] { return snip_surface_with_wire_3d(plane, wire, 3, 0, 0, 0, 20, &a, &b); }, 0},
+        {"wire inside the surface", [&] { return snip(plane, inside, 3); }, 0},
+        {"wire beside the surface", [&] { return snip(plane, beside, 3); }, 0},
+    });
+    EXPECT_EQ(a, -1);
+    EXPECT_EQ(b, -1);
+}
+
+// Loft halves of a plane cut across it: each is the flat rectangle on its side, and both end on the cut.
+TEST_F(SnipApiTest, LoftHalvesAreTheSidesOfThePlaneAndEndOnTheCut)
+{
+    const int plane = create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+    int front = 0;
+    int back = 0;
+    ASSERT_EQ(snip_surface_with_plane(plane, 0.7, 0, 0, 1, 0, 0, 1, 10, &front, &back), 1) << lastError();
+    EXPECT_NEAR(get_surface_area(front, 1e-8), 1.3, 1e-6);
+    EXPECT_NEAR(get_surface_area(back, 1e-8), 0.7, 1e-6);
+    const auto xRange = [](int loft) {
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        EXPECT_EQ(get_surface_parameter_domain(loft, &u0, &u1, &v0, &v1), 0) << lastError();
+        double low = 1e9;
+        double high = -1e9;
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 20; ++j) {
+                const HostPoint3D p = evaluate_surface_at_parameter(loft, u0 + (u1 - u0) * i / 20, v0 + (v1 - v0) * j / 20);
+                EXPECT_NEAR(p.z, 0.0, 1e-9);
+                low = std::min(low, p.x);
+                high = std::max(high, p.x);
+            }
+        }
+        return std::pair(low, high);
+    };
+    EXPECT_NEAR(xRange(front).first, 0.7, 1e-9);
+    EXPECT_NEAR(xRange(front).second, 2.0, 1e-9);
+    EXPECT_NEAR(xRange(back).first, 0.0, 1e-9);
+    EXPECT_NEAR(xRange(back).second, 0.7, 1e-9);
 }
 
 } // namespace
