@@ -211,9 +211,9 @@ bool solveRow(BSplineSurface& s, const Contact& contact, const RowStep& step, co
     }
     std::vector<std::pair<int, double>> movable; // along index, weight
     for (int a = 0; a < alongCount; ++a) {
-        const auto [i, j] = netIndex(s, boundary, step.row, a);
-        const auto found =
-            std::find_if(mask.begin(), mask.end(), [&](const MaskEntry& m) { return m.i == i && m.j == j; });
+        const std::pair<int, int> index = netIndex(s, boundary, step.row, a);
+        const auto found = std::find_if(mask.begin(), mask.end(),
+                                        [&](const MaskEntry& m) { return m.i == index.first && m.j == index.second; });
         if (found != mask.end() && found->weight > 0.0) {
             movable.emplace_back(a, found->weight);
         }
