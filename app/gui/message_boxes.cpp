@@ -21,4 +21,9 @@ Notice information(QWidget* parent)
     return [parent](const QString& title, const QString& text) { QMessageBox::information(parent, title, text); };
 }
 
+Notice critical(QWidget* parent)
+{
+    return [parent](const QString& title, const QString& text) { QMessageBox::critical(parent, title, text); };
+}
+
 } // namespace message_boxes

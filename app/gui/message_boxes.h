@@ -18,5 +18,6 @@ using Notice = std::function<void(const QString& title, const QString& text)>;
 Question yes_no_question(QWidget* parent);
 Notice warning(QWidget* parent);
 Notice information(QWidget* parent);
+Notice critical(QWidget* parent);
 
 } // namespace message_boxes
