@@ -3,6 +3,8 @@
 #include "binding/safe_tolvane.h"
 #include "core/text_format.h"
 
+#include <Eigen/Geometry>
+
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>

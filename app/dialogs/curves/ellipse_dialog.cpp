@@ -4,6 +4,8 @@
 #include "core/debug_config.h"
 #include "dialogs/curves/point_text_parser.h"
 
+#include <Eigen/Geometry>
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,0 +1,273 @@
+#include "curve_dialogs/curve_dialogs_test_support.h"
+
+#include "dialogs/curves/cone_dialog.h"
+#include "dialogs/curves/cube_dialog.h"
+#include "dialogs/curves/curve_creation_dialogs.h"
+#include "dialogs/curves/ellipse_dialog.h"
+
+#include <Eigen/Geometry>
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double tolerance = 1e-9;
+
+// Types the value into the box as a user would, minus sign included.
+void type_into(QDoubleSpinBox* box, double value)
+{
+    box->selectAll();
+    QTest::keyClicks(box, QString::number(value, 'f', 3));
+    box->interpretText();
+    ASSERT_DOUBLE_EQ(box->value(), value);
+}
+
+void type_vector(QDoubleSpinBox* x, QDoubleSpinBox* y, QDoubleSpinBox* z, const Eigen::Vector3d& v)
+{
+    type_into(x, v.x());
+    type_into(y, v.y());
+    type_into(z, v.z());
+}
+
+void type_text(QLineEdit* x, QLineEdit* y, QLineEdit* z, const Eigen::Vector3d& v)
+{
+    for (auto [field, value] : {std::pair{x, v.x()}, std::pair{y, v.y()}, std::pair{z, v.z()}}) {
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(value, 'g', 17));
+    }
+}
+
+// The arc's and circle's angle 0 direction around a unit normal, as the kernel defines it.
+Eigen::Vector3d angle_zero(const Eigen::Vector3d& n)
+{
+    return n.cross(std::abs(n.x()) < 0.9 ? Eigen::Vector3d::UnitX() : Eigen::Vector3d::UnitY()).normalized();
+}
+
+using PrimitiveDialogsTest = CurveDialogTest;
+
+// Each row types its values into the real form, presses create, and checks what the kernel made
+// against the closed form of the shape; the registry must hold exactly one new entity of the type.
+TEST_F(PrimitiveDialogsTest, EveryPrimitiveLiesWhereItsClosedFormSays)
+{
+    const Eigen::Vector3d c(-3.5, 2.25, -1.0);
+    const Eigen::Vector3d tilted = Eigen::Vector3d(1.0, -2.0, 2.0);
+    const Eigen::Vector3d n = tilted.normalized();
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CurveDialogBase>()> fill;
+        std::function<void(CurveDialogBase&)> press;
+        std::string entity_type;
+        std::function<void(int handle)> check;
+    };
+    const Case cases[] = {
+        {"line with negative coordinates",
+         [&] {
+             auto d = std::make_unique<CreateLineDialog>(window_.get());
+             type_vector(d->start_x, d->start_y, d->start_z, {-5.0, -2.5, 1.0});
+             type_vector(d->end_x, d->end_y, d->end_z, {4.0, -7.125, -3.0});
+             return d;
+         },
+         [](CurveDialogBase& d) { QTest::mouseClick(static_cast<CreateLineDialog&>(d).create_button, Qt::LeftButton); },
+         "line",
+         [](int h) {
+             const auto p = curve_samples(h);
+             EXPECT_LT((p.front() - Eigen::Vector3d(-5.0, -2.5, 1.0)).norm(), tolerance);
+             EXPECT_LT((p.back() - Eigen::Vector3d(4.0, -7.125, -3.0)).norm(), tolerance);
+         }},
+        {"circle with a tilted normal",
+         [&] {
+             auto d = std::make_unique<CreateCircleDialog>(window_.get());
+             type_vector(d->center_x, d->center_y, d->center_z, c);
+             type_into(d->radius, 2.5);
+             type_vector(d->normal_x, d->normal_y, d->normal_z, tilted);
+             return d;
+         },
+         [](CurveDialogBase& d) { QTest::mouseClick(static_cast<CreateCircleDialog&>(d).create_button, Qt::LeftButton); },
+         "circle",
+         [&](int h) {
+             for (const auto& p : curve_samples(h)) {
+                 EXPECT_NEAR((p - c).norm(), 2.5, tolerance);
+                 EXPECT_NEAR((p - c).dot(n), 0.0, tolerance);
+             }
+         }},
+        {"arc with a tilted normal from 30 to 250 degrees",
+         [&] {
+             auto d = std::make_unique<CreateArcDialog>(window_.get());
+             type_vector(d->center_x, d->center_y, d->center_z, c);
+             type_into(d->radius, 1.5);
+             type_vector(d->normal_x, d->normal_y, d->normal_z, tilted);
+             type_into(d->start_angle, 30.0);
+             type_into(d->end_angle, 250.0);
+             return d;
+         },
+         [](CurveDialogBase& d) { QTest::mouseClick(static_cast<CreateArcDialog&>(d).create_button, Qt::LeftButton); },
+         "arc",
+         [&](int h) {
+             const auto p = curve_samples(h);
+             for (const auto& q : p) {
+                 EXPECT_NEAR((q - c).norm(), 1.5, tolerance);
+                 EXPECT_NEAR((q - c).dot(n), 0.0, tolerance);
+             }
+             const Eigen::Vector3d a = angle_zero(n);
+             const Eigen::Vector3d b = n.cross(a);
+             const auto at = [&](double degrees) {
+                 const double t = degrees * std::numbers::pi / 180.0;
+                 return Eigen::Vector3d(c + 1.5 * (std::cos(t) * a + std::sin(t) * b));
+             };
+             EXPECT_LT((p.front() - at(30.0)).norm(), 1e-8);
+             EXPECT_LT((p.back() - at(250.0)).norm(), 1e-8);
+         }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ModelState before = model_state();
+        auto dialog = row.fill();
+        capture_boxes(*dialog);
+        row.press(*dialog);
+        EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? "" : boxes_.front().text.toStdString());
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        const int handle = new_entity(before);
+        ASSERT_GT(handle, 0);
+        EXPECT_EQ(registry_->entities.at(handle).type, row.entity_type);
+        row.check(handle);
+    }
+}
+
+TEST_F(PrimitiveDialogsTest, AConeAlongATiltedAxisHasItsRadiiAtTheBaseAndAtItsHeight)
+{
+    struct Case {
+        const char* name;
+        Eigen::Vector3d center;
+        Eigen::Vector3d axis;
+        double base_radius;
+        double top_radius;
+        double height;
+    };
+    const Case cases[] = {
+        {"pointed cone on a tilted axis", {-2.0, 1.0, -0.5}, {0.6, -0.3, 0.7}, 1.5, 0.0, 3.0},
+        {"truncated cone along -X", {0.5, -4.0, 2.0}, {-1.0, 0.0, 0.0}, 2.0, 0.75, 1.25},
+        {"cylinder", {1.0, 1.0, 1.0}, {0.0, 1.0, 0.2}, 1.0, 1.0, 2.0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ModelState before = model_state();
+        CreateConeDialog dialog(window_.get());
+        capture_boxes(dialog);
+        type_vector(dialog.center_x, dialog.center_y, dialog.center_z, row.center);
+        type_vector(dialog.axis_x, dialog.axis_y, dialog.axis_z, row.axis);
+        type_into(dialog.base_radius, row.base_radius);
+        type_into(dialog.top_radius, row.top_radius);
+        type_into(dialog.height, row.height);
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        ASSERT_TRUE(boxes_.empty()) << boxes_.front().text.toStdString();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const int handle = new_entity(before);
+        ASSERT_GT(handle, 0);
+        // The profile line is gone again: the kernel holds no more curves than before.
+        EXPECT_EQ(kernel_api().get_curves_count(), before.curves);
+        const Eigen::Vector3d a = row.axis.normalized();
+        double lowest = 1e9;
+        double highest = -1e9;
+        for (const auto& p : surface_samples(handle)) {
+            const double s = (p - row.center).dot(a);
+            const double radial = (p - row.center - s * a).norm();
+            lowest = std::min(lowest, s);
+            highest = std::max(highest, s);
+            EXPECT_NEAR(radial, row.base_radius + (row.top_radius - row.base_radius) * s / row.height, 1e-8);
+        }
+        EXPECT_NEAR(lowest, 0.0, 1e-8);
+        EXPECT_NEAR(highest, row.height, 1e-8);
+    }
+}
+
+TEST_F(PrimitiveDialogsTest, ACubesSixFacesBoundTheCube)
+{
+    const Eigen::Vector3d c(-2.5, 3.0, -1.25);
+    const double side = 1.5;
+    const ModelState before = model_state();
+    CreateCubeDialog dialog(window_.get());
+    capture_boxes(dialog);
+    type_vector(dialog.center_x, dialog.center_y, dialog.center_z, c);
+    type_into(dialog.side_length, side);
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    std::vector<int> faces;
+    for (const auto& [handle, record] : registry_->entities) {
+        if (std::find(before.entities.begin(), before.entities.end(), handle) == before.entities.end()) {
+            faces.push_back(handle);
+            EXPECT_EQ(record.type, "plane");
+        }
+    }
+    ASSERT_EQ(faces.size(), 6U);
+    std::set<std::pair<int, int>> sides_met;
+    for (const int face : faces) {
+        for (const auto& p : surface_samples(face, 5)) {
+            const Eigen::Vector3d d = p - c;
+            EXPECT_NEAR(d.cwiseAbs().maxCoeff(), side / 2, 1e-9);
+            Eigen::Index axis = 0;
+            d.cwiseAbs().maxCoeff(&axis);
+            sides_met.insert({static_cast<int>(axis), d[axis] > 0 ? 1 : -1});
+        }
+    }
+    EXPECT_EQ(sides_met.size(), 6U);
+}
+
+TEST_F(PrimitiveDialogsTest, AnEllipseLiesInTheTypedPlaneWithItsLongerAxisAlongTheTypedDirection)
+{
+    struct Case {
+        const char* name;
+        Eigen::Vector3d normal;
+        Eigen::Vector3d major;
+        double typed_major;
+        double typed_minor;
+        double start_degrees;
+        double end_degrees;
+    };
+    const Case cases[] = {
+        {"full ellipse in a tilted plane", {1.0, 1.0, 1.0}, {1.0, -1.0, 0.0}, 3.0, 1.25, 0.0, 360.0},
+        // Longer minor: the lengths are exchanged and the longer one stays along the typed axis.
+        {"swapped lengths", {0.0, 0.0, 1.0}, {0.0, 1.0, 0.0}, 1.0, 2.5, 0.0, 360.0},
+        {"half arc in the XZ plane", {0.0, 1.0, 0.0}, {1.0, 0.0, 0.0}, 2.0, 1.0, 0.0, 180.0},
+    };
+    const Eigen::Vector3d c(-1.5, 0.75, 2.0);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ModelState before = model_state();
+        EllipseDialog dialog(window_.get());
+        capture_boxes(dialog);
+        type_text(dialog.center_x, dialog.center_y, dialog.center_z, c);
+        type_text(dialog.normal_x, dialog.normal_y, dialog.normal_z, row.normal);
+        type_text(dialog.major_axis_x, dialog.major_axis_y, dialog.major_axis_z, row.major);
+        dialog.semi_major_axis->setText(QString::number(row.typed_major));
+        dialog.semi_minor_axis->setText(QString::number(row.typed_minor));
+        dialog.start_angle->setText(QString::number(row.start_degrees));
+        dialog.end_angle->setText(QString::number(row.end_degrees));
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        ASSERT_TRUE(boxes_.empty()) << boxes_.front().text.toStdString();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const int handle = new_entity(before);
+        ASSERT_GT(handle, 0);
+        EXPECT_EQ(registry_->entities.at(handle).type, "ellipse");
+        const double a = std::max(row.typed_major, row.typed_minor);
+        const double b = std::min(row.typed_major, row.typed_minor);
+        const Eigen::Vector3d n = row.normal.normalized();
+        const Eigen::Vector3d u = row.major.normalized();
+        const Eigen::Vector3d v = n.cross(u);
+        const auto p = curve_samples(handle);
+        for (const auto& q : p) {
+            const Eigen::Vector3d d = q - c;
+            EXPECT_NEAR(d.dot(n), 0.0, 1e-9);
+            EXPECT_NEAR(std::pow(d.dot(u) / a, 2) + std::pow(d.dot(v) / b, 2), 1.0, 1e-9);
+        }
+        // Angle 0 is the end of the longer axis along the typed direction.
+        EXPECT_LT((p.front() - (c + a * u)).norm(), 1e-8);
+    }
+}
+
+} // namespace
