@@ -270,4 +270,143 @@ TEST_F(PrimitiveDialogsTest, AnEllipseLiesInTheTypedPlaneWithItsLongerAxisAlongT
     }
 }
 
+// Refusals of the primitive dialogs: each shows its box, stays open, and the kernel and the registry
+// keep what they had.
+TEST_F(PrimitiveDialogsTest, ARefusedPrimitiveLeavesTheModelAsItWas)
+{
+    SafeTolvane no_library(std::vector<std::filesystem::path>{});
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CurveDialogBase>()> fill;
+        std::function<void(CurveDialogBase&)> press;
+        QString title;
+        QString text_part;
+    };
+    const auto press_line = [](CurveDialogBase& d) {
+        QTest::mouseClick(static_cast<CreateLineDialog&>(d).create_button, Qt::LeftButton);
+    };
+    const auto press_circle = [](CurveDialogBase& d) {
+        QTest::mouseClick(static_cast<CreateCircleDialog&>(d).create_button, Qt::LeftButton);
+    };
+    const auto press_arc = [](CurveDialogBase& d) {
+        QTest::mouseClick(static_cast<CreateArcDialog&>(d).create_button, Qt::LeftButton);
+    };
+    const auto press_cone = [](CurveDialogBase& d) {
+        QTest::mouseClick(static_cast<CreateConeDialog&>(d).create_button, Qt::LeftButton);
+    };
+    const auto press_ellipse = [](CurveDialogBase& d) {
+        QTest::mouseClick(static_cast<EllipseDialog&>(d).create_button, Qt::LeftButton);
+    };
+    const Case cases[] = {
+        {"circle with a zero normal",
+         [&] {
+             auto d = std::make_unique<CreateCircleDialog>(window_.get());
+             d->set_normal(0, 0, 0);
+             return d;
+         },
+         press_circle, "Invalid Input", "The normal vector must not be zero"},
+        {"arc with a zero normal",
+         [&] {
+             auto d = std::make_unique<CreateArcDialog>(window_.get());
+             d->set_normal(0, 0, 0);
+             return d;
+         },
+         press_arc, "Invalid Input", "The normal vector must not be zero"},
+        {"arc with equal angles, refused by the kernel",
+         [&] {
+             auto d = std::make_unique<CreateArcDialog>(window_.get());
+             d->set_angles(45, 45);
+             return d;
+         },
+         press_arc, "Error", "Arc creation failed: Start and end angles cannot be the same"},
+        {"cone with a zero axis",
+         [&] {
+             auto d = std::make_unique<CreateConeDialog>(window_.get());
+             d->axis_z->setValue(0.0);
+             return d;
+         },
+         press_cone, "Invalid Input", "The axis direction must not be zero"},
+        {"ellipse with text that is not a number",
+         [&] {
+             auto d = std::make_unique<EllipseDialog>(window_.get());
+             d->center_y->setText("1,5");
+             return d;
+         },
+         press_ellipse, "Invalid Input", "Center Y: '1,5' is not a finite number"},
+        {"ellipse with NaN",
+         [&] {
+             auto d = std::make_unique<EllipseDialog>(window_.get());
+             d->end_angle->setText("nan");
+             return d;
+         },
+         press_ellipse, "Invalid Input", "End angle: 'nan'"},
+        {"ellipse with a zero normal",
+         [&] {
+             auto d = std::make_unique<EllipseDialog>(window_.get());
+             d->set_normal(0, 0, 0);
+             return d;
+         },
+         press_ellipse, "Invalid Input", "The normal vector must not be zero"},
+        {"ellipse with a negative semi-axis",
+         [&] {
+             auto d = std::make_unique<EllipseDialog>(window_.get());
+             d->semi_minor_axis->setText("-1");
+             return d;
+         },
+         press_ellipse, "Invalid Input", "Semi-major and semi-minor axes must be positive"},
+        {"ellipse with equal angles, refused by the kernel",
+         [&] {
+             auto d = std::make_unique<EllipseDialog>(window_.get());
+             d->end_angle->setText("0.0");
+             return d;
+         },
+         press_ellipse, "Error", "Ellipse creation failed: Start and end angles cannot be the same"},
+        {"line without a kernel library",
+         [&] {
+             auto d = std::make_unique<CreateLineDialog>(window_.get());
+             d->kernel = &no_library;
+             return d;
+         },
+         press_line, "Error", "Line creation failed: "},
+        {"cone without a kernel library",
+         [&] {
+             auto d = std::make_unique<CreateConeDialog>(window_.get());
+             d->kernel = &no_library;
+             return d;
+         },
+         press_cone, "Error", "Cone creation failed: "},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ModelState before = model_state();
+        auto dialog = row.fill();
+        capture_boxes(*dialog);
+        row.press(*dialog);
+        ASSERT_EQ(boxes_.size(), 1U);
+        EXPECT_EQ(boxes_[0].title, row.title);
+        EXPECT_TRUE(boxes_[0].text.startsWith(row.text_part)) << boxes_[0].text.toStdString();
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(model_state(), before);
+    }
+}
+
+TEST_F(PrimitiveDialogsTest, TheEllipseFormKeepsTheMajorAxisInThePlane)
+{
+    EllipseDialog dialog(window_.get());
+    EXPECT_FALSE(dialog.z_axis_btn->isEnabled());
+    EXPECT_EQ(dialog.status_label->text(), "✅ Major axis is perpendicular to normal (angle: 90.0°)");
+    QTest::mouseClick(dialog.yz_plane_btn, Qt::LeftButton);
+    EXPECT_EQ(dialog.normal_x->text(), "1");
+    EXPECT_EQ(dialog.major_axis_x->text() + dialog.major_axis_y->text() + dialog.major_axis_z->text(), "0.00.01.0");
+    EXPECT_FALSE(dialog.x_axis_btn->isEnabled());
+    QTest::mouseClick(dialog.xy_plane_btn, Qt::LeftButton);
+    EXPECT_EQ(dialog.major_axis_x->text() + dialog.major_axis_y->text() + dialog.major_axis_z->text(), "0.01.00.0");
+    dialog.major_axis_z->setText("1");
+    EXPECT_TRUE(dialog.status_label->text().contains("45.0"));
+    QTest::mouseClick(dialog.elliptical_arc_radio, Qt::LeftButton);
+    dialog.end_angle->setText("90");
+    QTest::mouseClick(dialog.full_ellipse_radio, Qt::LeftButton);
+    EXPECT_EQ(dialog.end_angle->text(), "360.0");
+}
+
 } // namespace
