@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -60,11 +62,17 @@ TEST_F(ApplicationMenusTest, ItemsAndButtonsReportTheirOutcome)
         {window_->menu_system->get_action("view.surface_display.Show Control Points"),
          "Unknown action: view.surface_display.Show Control Points"},
         {window_->toolbar_system->get_action("view.Fit All"), "view.Fit All completed"},
-        {window_->toolbar_system->get_action("create_curves.Line"), "Not available yet: create_curves.Line"},
+        {window_->toolbar_system->get_action("create_curves.Line"), "create_curves.Line completed"},
         {window_->toolbar_system->get_action("selection.Select"), "Unknown action: selection.Select"},
     };
     for (const auto& c : cases) {
         ASSERT_NE(c.action, nullptr) << c.status;
+        // A command that opens a modal dialog is answered by closing it.
+        QTimer::singleShot(0, window_.get(), [] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialog->close();
+            }
+        });
         c.action->trigger();
         EXPECT_EQ(status_text(), c.status);
     }

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -62,8 +63,14 @@ TEST_F(ApplicationWindowTest, CommandsReportTheirOutcomeInTheStatusBar)
     EXPECT_EQ(status_text(), "view.standard_views.top completed");
     window_->handle_action("set_view", {{"view", "front"}});
     EXPECT_EQ(status_text(), "set_view completed");
+    // The line dialog opens modal; closing it is a cancel, which the command reports as done.
+    QTimer::singleShot(0, window_.get(), [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->close();
+        }
+    });
     window_->handle_action("create_curves.Line");
-    EXPECT_EQ(status_text(), "Not available yet: create_curves.Line");
+    EXPECT_EQ(status_text(), "create_curves.Line completed");
     window_->handle_action("help.user_manual");
     EXPECT_EQ(status_text(), "Unknown action: help.user_manual");
     window_->log_message("⚠️ ✅ word ❌");
