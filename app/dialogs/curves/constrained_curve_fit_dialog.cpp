@@ -145,10 +145,7 @@ void CurveConstraintsFitDialog::setup_ui()
     grid->addWidget(new QLabel("Degree:"), 0, 0);
     grid->addWidget(degree_spinbox, 0, 1);
     layout->addWidget(parameters);
-    create_button = add_button_row(layout, "Create Constrained Curve",
-                                   "QPushButton { background-color: #28a745; color: white; font-weight: bold; "
-                                   "padding: 10px 20px; border-radius: 5px; border: none; } "
-                                   "QPushButton:hover { background-color: #218838; }");
+    create_button = add_button_row(layout, "Create Constrained Curve", button_style("#28a745", "#218838"));
     create_button->setDefault(true);
     connect(create_button, &QPushButton::clicked, this, &CurveConstraintsFitDialog::create_curve);
 }

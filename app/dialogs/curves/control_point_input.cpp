@@ -30,13 +30,6 @@ QString status_style(const char* background)
         .arg(background);
 }
 
-QString small_button_style(const char* background, const char* hover)
-{
-    return QString("QPushButton { background-color: %1; color: white; font-weight: bold; padding: 8px 16px; "
-                   "border-radius: 4px; border: none; } QPushButton:hover { background-color: %2; }")
-        .arg(background, hover);
-}
-
 QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 } // namespace
@@ -102,9 +95,9 @@ QGroupBox* ControlPointInputDialog::build_control_points_group(const QString& de
         picking->addWidget(picked_points_list);
         auto* buttons = new QHBoxLayout;
         start_picking_button = new QPushButton;
-        start_picking_button->setStyleSheet(small_button_style("#28a745", "#218838"));
+        start_picking_button->setStyleSheet(button_style("#28a745", "#218838", true));
         clear_points_button = new QPushButton("Clear Points");
-        clear_points_button->setStyleSheet(small_button_style("#dc3545", "#c82333"));
+        clear_points_button->setStyleSheet(button_style("#dc3545", "#c82333", true));
         connect(clear_points_button, &QPushButton::clicked, this, &ControlPointInputDialog::clear_picked_points);
         buttons->addWidget(start_picking_button);
         buttons->addWidget(clear_points_button);
@@ -342,6 +335,36 @@ std::vector<double> ControlPointInputDialog::flattened(const PointList& points)
         values.insert(values.end(), {p.x(), p.y(), p.z()});
     }
     return values;
+}
+
+PointRows ControlPointInputDialog::point_rows(const PointList& points)
+{
+    PointRows rows(static_cast<Eigen::Index>(points.size()), 3);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        rows.row(static_cast<Eigen::Index>(i)) = points[i].transpose();
+    }
+    return rows;
+}
+
+Json ControlPointInputDialog::parameters_of(const std::string& type,
+                                            const std::function<Json(const PointList&)>& middle,
+                                            const std::function<Json()>& tail) const
+{
+    try {
+        const PointList points = gather_points();
+        Json parameters = {{"type", type}, {"degree", degree_spin->value()}, {"control_points", points_json(points)}};
+        if (middle) {
+            parameters.update(middle(points));
+        }
+        parameters["closed"] = closed_checkbox->isChecked();
+        parameters["color"] = color_combo->currentText().toLower().toStdString();
+        if (tail) {
+            parameters.update(tail());
+        }
+        return parameters;
+    } catch (const std::exception&) {
+        return Json::object();
+    }
 }
 
 void ControlPointInputDialog::finish_creation(int handle, const std::string& entity_type, const Json& record,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/kernel_results.h"
 #include "dialogs/curves/curve_dialog_base.h"
 
 #include <QString>
@@ -89,6 +90,11 @@ protected:
     // The creation record: "closed", "color", "degree", "control_points".
     Json creation_record(const PointList& points, int degree) const;
     static std::vector<double> flattened(const PointList& points);
+    static PointRows point_rows(const PointList& points);
+    // The parameter query: "type", "degree", "control_points", then `middle`'s entries for the
+    // gathered points, "closed", "color", then `tail`'s; an empty object on bad input.
+    Json parameters_of(const std::string& type, const std::function<Json(const PointList&)>& middle,
+                       const std::function<Json()>& tail = {}) const;
     static Json points_json(const PointList& points);
     // After a kernel handle came back: stops picking, registers and accepts.
     void finish_creation(int handle, const std::string& entity_type, const Json& record, const std::string& what);

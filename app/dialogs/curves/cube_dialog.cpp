@@ -13,17 +13,6 @@
 
 #include <iostream>
 
-namespace {
-
-QString button_style(const char* background, const char* hover)
-{
-    return QString("QPushButton { background-color: %1; color: white; font-weight: bold; padding: 10px 20px; "
-                   "border: none; border-radius: 5px; } QPushButton:hover { background-color: %2; }")
-        .arg(background, hover);
-}
-
-} // namespace
-
 CreateCubeDialog::CreateCubeDialog(VellaroApplication* cad_app)
     : CurveDialogBase(cad_app)
     , center_x(coordinate_box(0.0))

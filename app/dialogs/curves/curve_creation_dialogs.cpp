@@ -17,10 +17,6 @@ using namespace debug_config;
 
 namespace {
 
-const QString create_style = "QPushButton { background-color: #28a745; color: white; font-weight: bold; "
-                             "padding: 10px 20px; border-radius: 5px; border: none; } "
-                             "QPushButton:hover { background-color: #218838; }";
-
 // A row "Presets:" followed by buttons that each run their action.
 template <typename Presets>
 QHBoxLayout* presets_row(QObject* context, const Presets& presets)
@@ -55,7 +51,7 @@ CreateLineDialog::CreateLineDialog(VellaroApplication* cad_app)
     layout->addWidget(vector_group("Start Point", start_x, start_y, start_z));
     layout->addWidget(vector_group("End Point", end_x, end_y, end_z));
     layout->addWidget(note_label("Line defined by start and end points in 3D space"));
-    create_button = add_button_row(layout, "Create Line", create_style);
+    create_button = add_button_row(layout, "Create Line", button_style("#28a745", "#218838"));
     connect(create_button, &QPushButton::clicked, this, &CreateLineDialog::create_line);
 }
 
@@ -69,24 +65,13 @@ void CreateLineDialog::create_line()
     run_create("line", [&] {
         const auto [start, end] = get_parameters();
         debug_print("curve", "📐 Creating line from " + triple_text(start) + " to " + triple_text(end));
-        const int handle = kernel->create_curve_line(start, end);
-        if (handle <= 0) {
-            debug_error("kernel", "Line creation failed with handle: " + std::to_string(handle));
-            report_kernel_failure("Line creation failed");
-            return;
-        }
-        debug_success("kernel", "Line created successfully with handle: " + std::to_string(handle));
-        if (!register_created(handle, std::nullopt, nullptr, "Line creation failed")) {
-            return;
-        }
-        debug_print("curve", "📝 Line registered with entity lifecycle manager");
-        accept();
+        finish_primitive(kernel->create_curve_line(start, end), "Line");
     });
 }
 
-// --- Circle ----------------------------------------------------------------------------------------
+// --- Circle and arc ----------------------------------------------------------------------------
 
-CreateCircleDialog::CreateCircleDialog(VellaroApplication* cad_app)
+CircularCurveDialog::CircularCurveDialog(VellaroApplication* cad_app)
     : CurveDialogBase(cad_app)
     , center_x(coordinate_box(0.0))
     , center_y(coordinate_box(0.0))
@@ -96,14 +81,50 @@ CreateCircleDialog::CreateCircleDialog(VellaroApplication* cad_app)
     , normal_y(coordinate_box(0.0))
     , normal_z(coordinate_box(1.0))
 {
-    setWindowTitle("Create 3D Circle");
-    setMinimumSize(400, 300);
-    QVBoxLayout* layout = form_layout(this);
-    layout->addWidget(title_label("Create 3D Circle"));
+}
+
+void CircularCurveDialog::set_normal(double x, double y, double z)
+{
+    normal_x->setValue(x);
+    normal_y->setValue(y);
+    normal_z->setValue(z);
+}
+
+void CircularCurveDialog::add_center_and_radius(QBoxLayout* layout)
+{
     layout->addWidget(vector_group("Center Point", center_x, center_y, center_z));
     auto* radius_group = new QGroupBox("Radius");
     (new QHBoxLayout(radius_group))->addWidget(radius);
     layout->addWidget(radius_group);
+}
+
+QHBoxLayout* CircularCurveDialog::normal_presets_row()
+{
+    const std::pair<const char*, std::function<void()>> presets[] = {
+        {"XY", [this] { set_normal(0, 0, 1); }},
+        {"XZ", [this] { set_normal(0, 1, 0); }},
+        {"YZ", [this] { set_normal(1, 0, 0); }},
+    };
+    return presets_row(this, presets);
+}
+
+void CircularCurveDialog::create_with(const std::string& noun, const std::function<int()>& make,
+                                      const std::function<void(int handle)>& before_registering)
+{
+    if (refuse_short_direction(vector_of(normal_x, normal_y, normal_z), "The normal vector")) {
+        return;
+    }
+    finish_primitive(make(), noun, before_registering);
+}
+
+CreateCircleDialog::CreateCircleDialog(VellaroApplication* cad_app)
+    : CircularCurveDialog(cad_app)
+{
+    setWindowTitle("Create 3D Circle");
+    setMinimumSize(400, 300);
+    QVBoxLayout* layout = form_layout(this);
+    layout->addWidget(title_label("Create 3D Circle"));
+    add_center_and_radius(layout);
     auto* normal_group = new QGroupBox("Normal Vector (Plane Orientation)");
     auto* normal_row = new QHBoxLayout(normal_group);
     for (auto [label, box] : {std::pair{"X:", normal_x}, std::pair{"Y:", normal_y}, std::pair{"Z:", normal_z}}) {
@@ -111,12 +132,7 @@ CreateCircleDialog::CreateCircleDialog(VellaroApplication* cad_app)
         normal_row->addWidget(box);
     }
     layout->addWidget(normal_group);
-    const std::pair<const char*, std::function<void()>> presets[] = {
-        {"XY", [this] { set_normal(0, 0, 1); }},
-        {"XZ", [this] { set_normal(0, 1, 0); }},
-        {"YZ", [this] { set_normal(1, 0, 0); }},
-    };
-    layout->addLayout(presets_row(this, presets));
+    layout->addLayout(normal_presets_row());
     layout->addWidget(note_label("Circle lies in the plane defined by the normal vector"));
     create_button = add_button_row(layout, "Create Circle");
     connect(create_button, &QPushButton::clicked, this, &CreateCircleDialog::create_circle);
@@ -127,48 +143,18 @@ CreateCircleDialog::Parameters CreateCircleDialog::get_parameters() const
     return {vector_of(center_x, center_y, center_z), radius->value(), vector_of(normal_x, normal_y, normal_z)};
 }
 
-void CreateCircleDialog::set_normal(double x, double y, double z)
-{
-    normal_x->setValue(x);
-    normal_y->setValue(y);
-    normal_z->setValue(z);
-}
-
 void CreateCircleDialog::create_circle()
 {
     run_create("circle", [&] {
         const auto [center, r, normal] = get_parameters();
-        debug_print("curve", "🔵 Creating circle at " + triple_text(center) + " with radius " + text_format::format_real(r) +
-                                 " and normal " + triple_text(normal));
-        if (refuse_short_direction(normal, "The normal vector")) {
-            return;
-        }
-        const int handle = kernel->create_curve_circle(center, r, normal);
-        if (handle <= 0) {
-            debug_error("kernel", "Circle creation failed with handle: " + std::to_string(handle));
-            report_kernel_failure("Circle creation failed");
-            return;
-        }
-        debug_success("kernel", "Circle created successfully with handle: " + std::to_string(handle));
-        if (!register_created(handle, std::nullopt, nullptr, "Circle creation failed")) {
-            return;
-        }
-        debug_print("curve", "📝 Circle registered with entity lifecycle manager");
-        accept();
+        debug_print("curve", "🔵 Creating circle at " + triple_text(center) + " with radius " +
+                                 text_format::format_real(r) + " and normal " + triple_text(normal));
+        create_with("Circle", [&] { return kernel->create_curve_circle(center, r, normal); });
     });
 }
 
-// --- Arc -------------------------------------------------------------------------------------------
-
 CreateArcDialog::CreateArcDialog(VellaroApplication* cad_app)
-    : CurveDialogBase(cad_app)
-    , center_x(coordinate_box(0.0))
-    , center_y(coordinate_box(0.0))
-    , center_z(coordinate_box(0.0))
-    , radius(coordinate_box(1.0, 0.01))
-    , normal_x(coordinate_box(0.0))
-    , normal_y(coordinate_box(0.0))
-    , normal_z(coordinate_box(1.0))
+    : CircularCurveDialog(cad_app)
     , start_angle(coordinate_box(0.0, 0.0, 360.0, 1))
     , end_angle(coordinate_box(90.0, 0.0, 360.0, 1))
 {
@@ -176,17 +162,9 @@ CreateArcDialog::CreateArcDialog(VellaroApplication* cad_app)
     setMinimumSize(500, 650);
     QVBoxLayout* layout = form_layout(this);
     layout->addWidget(title_label("Create 3D Arc"));
-    layout->addWidget(vector_group("Center Point", center_x, center_y, center_z));
-    auto* radius_group = new QGroupBox("Radius");
-    (new QHBoxLayout(radius_group))->addWidget(radius);
-    layout->addWidget(radius_group);
+    add_center_and_radius(layout);
     QGroupBox* normal_group = vector_group("Normal Vector (Plane Orientation)", normal_x, normal_y, normal_z);
-    const std::pair<const char*, std::function<void()>> normal_presets[] = {
-        {"XY", [this] { set_normal(0, 0, 1); }},
-        {"XZ", [this] { set_normal(0, 1, 0); }},
-        {"YZ", [this] { set_normal(1, 0, 0); }},
-    };
-    static_cast<QGridLayout*>(normal_group->layout())->addLayout(presets_row(this, normal_presets), 3, 0, 1, 2);
+    static_cast<QGridLayout*>(normal_group->layout())->addLayout(normal_presets_row(), 3, 0, 1, 2);
     layout->addWidget(normal_group);
     auto* angles_group = new QGroupBox("Arc Angles (degrees)");
     auto* angles = new QGridLayout(angles_group);
@@ -214,13 +192,6 @@ CreateArcDialog::Parameters CreateArcDialog::get_parameters() const
             start_angle->value(), end_angle->value()};
 }
 
-void CreateArcDialog::set_normal(double x, double y, double z)
-{
-    normal_x->setValue(x);
-    normal_y->setValue(y);
-    normal_z->setValue(z);
-}
-
 void CreateArcDialog::set_angles(double start, double end)
 {
     start_angle->setValue(start);
@@ -231,27 +202,15 @@ void CreateArcDialog::create_arc()
 {
     run_create("arc", [&] {
         const auto [center, r, normal, start, end] = get_parameters();
-        debug_print("curve", "🌙 Creating arc at " + triple_text(center) + " with radius " + text_format::format_real(r) +
-                                 ", angles " + text_format::format_real(start) + "° to " +
-                                 text_format::format_real(end) + "°");
-        if (refuse_short_direction(normal, "The normal vector")) {
-            return;
-        }
-        const int handle = kernel->create_arc(center, r, normal, start, end);
-        if (handle <= 0) {
-            debug_error("kernel", "Arc creation failed with handle: " + std::to_string(handle));
-            report_kernel_failure("Arc creation failed");
-            return;
-        }
-        debug_success("kernel", "Arc created successfully with handle: " + std::to_string(handle));
-        // The kernel keeps arcs as circles; only a handle marked first is registered as an arc.
-        if (cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr) {
-            cad_app->entity_lifecycle_manager->mark_handle_as_arc(handle);
-        }
-        if (!register_created(handle, std::nullopt, nullptr, "Arc creation failed")) {
-            return;
-        }
-        debug_print("curve", "📝 Arc registered with entity lifecycle manager");
-        accept();
+        debug_print("curve", "🌙 Creating arc at " + triple_text(center) + " with radius " +
+                                 text_format::format_real(r) + ", angles " + text_format::format_real(start) +
+                                 "° to " + text_format::format_real(end) + "°");
+        create_with("Arc", [&] { return kernel->create_arc(center, r, normal, start, end); },
+                    [this](int handle) {
+                        // The kernel keeps arcs as circles; only a handle marked first becomes an arc.
+                        if (cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr) {
+                            cad_app->entity_lifecycle_manager->mark_handle_as_arc(handle);
+                        }
+                    });
     });
 }

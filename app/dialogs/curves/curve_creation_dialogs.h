@@ -2,7 +2,10 @@
 
 #include "dialogs/curves/curve_dialog_base.h"
 
+#include <functional>
+
 class QDoubleSpinBox;
+class QHBoxLayout;
 
 // The three forms for primitive curves typed as numbers: a line from two points, a full circle
 // and a circular arc. Each creates its curve in the kernel on its create button, registers it and
@@ -31,7 +34,36 @@ public:
     QPushButton* create_button;
 };
 
-class CreateCircleDialog : public CurveDialogBase {
+// What the circle and arc forms share: centre, radius and plane normal with the plane presets,
+// and the registration of the new curve.
+class CircularCurveDialog : public CurveDialogBase {
+    Q_OBJECT
+
+public:
+    explicit CircularCurveDialog(VellaroApplication* cad_app);
+
+    void set_normal(double x, double y, double z);
+
+    QDoubleSpinBox* center_x;
+    QDoubleSpinBox* center_y;
+    QDoubleSpinBox* center_z;
+    QDoubleSpinBox* radius;
+    QDoubleSpinBox* normal_x;
+    QDoubleSpinBox* normal_y;
+    QDoubleSpinBox* normal_z;
+    QPushButton* create_button = nullptr;
+
+protected:
+    // The "Center Point" group and the "Radius" group, in this order.
+    void add_center_and_radius(QBoxLayout* layout);
+    // "Presets:" with the buttons "XY", "XZ", "YZ" that set the normal.
+    QHBoxLayout* normal_presets_row();
+    // Creates with `make` after the zero-normal check, then finishes as every primitive does.
+    void create_with(const std::string& noun, const std::function<int()>& make,
+                     const std::function<void(int handle)>& before_registering = {});
+};
+
+class CreateCircleDialog : public CircularCurveDialog {
     Q_OBJECT
 
 public:
@@ -43,20 +75,10 @@ public:
         Eigen::Vector3d normal;
     };
     Parameters get_parameters() const;
-    void set_normal(double x, double y, double z);
     void create_circle();
-
-    QDoubleSpinBox* center_x;
-    QDoubleSpinBox* center_y;
-    QDoubleSpinBox* center_z;
-    QDoubleSpinBox* radius;
-    QDoubleSpinBox* normal_x;
-    QDoubleSpinBox* normal_y;
-    QDoubleSpinBox* normal_z;
-    QPushButton* create_button;
 };
 
-class CreateArcDialog : public CurveDialogBase {
+class CreateArcDialog : public CircularCurveDialog {
     Q_OBJECT
 
 public:
@@ -70,18 +92,9 @@ public:
         double end_angle;
     };
     Parameters get_parameters() const;
-    void set_normal(double x, double y, double z);
     void set_angles(double start, double end);
     void create_arc();
 
-    QDoubleSpinBox* center_x;
-    QDoubleSpinBox* center_y;
-    QDoubleSpinBox* center_z;
-    QDoubleSpinBox* radius;
-    QDoubleSpinBox* normal_x;
-    QDoubleSpinBox* normal_y;
-    QDoubleSpinBox* normal_z;
     QDoubleSpinBox* start_angle;
     QDoubleSpinBox* end_angle;
-    QPushButton* create_button;
 };

@@ -81,6 +81,26 @@ void CurveDialogBase::report_raised_error(const std::string& what, const std::st
     show_critical("Error", QString::fromStdString("Error creating " + what + ": " + error));
 }
 
+void CurveDialogBase::finish_primitive(int handle, const std::string& noun,
+                                       const std::function<void(int handle)>& before_registering)
+{
+    using namespace debug_config;
+    if (handle <= 0) {
+        debug_error("kernel", noun + " creation failed with handle: " + std::to_string(handle));
+        report_kernel_failure(noun + " creation failed");
+        return;
+    }
+    debug_success("kernel", noun + " created successfully with handle: " + std::to_string(handle));
+    if (before_registering) {
+        before_registering(handle);
+    }
+    if (!register_created(handle, std::nullopt, nullptr, noun + " creation failed")) {
+        return;
+    }
+    debug_print("curve", "📝 " + noun + " registered with entity lifecycle manager");
+    accept();
+}
+
 void CurveDialogBase::discard_kernel_object(int handle)
 {
     if (kernel == nullptr || handle <= 0) {
@@ -172,4 +192,11 @@ std::string CurveDialogBase::triple_text(const Eigen::Vector3d& v)
 {
     return "(" + text_format::format_real(v.x()) + ", " + text_format::format_real(v.y()) + ", " +
            text_format::format_real(v.z()) + ")";
+}
+
+QString CurveDialogBase::button_style(const char* background, const char* hover, bool small)
+{
+    return QString("QPushButton { background-color: %1; color: white; font-weight: bold; padding: %3; "
+                   "border-radius: %4; border: none; } QPushButton:hover { background-color: %2; }")
+        .arg(background, hover, small ? "8px 16px" : "10px 20px", small ? "4px" : "5px");
 }

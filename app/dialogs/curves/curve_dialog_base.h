@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,10 @@ protected:
                                   [&](const std::string& error) { report_raised_error(what, error); });
     }
     void report_raised_error(const std::string& what, const std::string& error);
+    // The ending of a primitive's creation: the failure box for a handle of 0 or less; else,
+    // after `before_registering`, the registration (type read from the kernel) and accept.
+    void finish_primitive(int handle, const std::string& noun,
+                          const std::function<void(int handle)>& before_registering = {});
     // Deletes a kernel curve or surface that no entity stands for.
     void discard_kernel_object(int handle);
 
@@ -80,6 +85,8 @@ protected:
     static QVBoxLayout* form_layout(QDialog* dialog);
     // "(x, y, z)" with the shared number format.
     static std::string triple_text(const Eigen::Vector3d& v);
+    // A coloured push button's style: white bold text on `background`, `hover` under the pointer.
+    static QString button_style(const char* background, const char* hover, bool small = false);
     // The bold title label and the grey note label of the forms.
     static QLabel* title_label(const QString& text, const QString& style = "font: bold 14px;");
     static QLabel* note_label(const QString& text);

@@ -25,13 +25,6 @@ namespace {
 const QStringList five_start_lines = {"0.0, 0.0, 0.0", "1.0, 2.0, 0.0", "2.0, -1.0, 0.0", "3.0, 1.5, 0.0",
                                       "4.0, 0.0, 0.0"};
 
-QString create_style(const char* background, const char* hover)
-{
-    return QString("QPushButton { background-color: %1; color: white; font-weight: bold; padding: 10px 20px; "
-                   "border-radius: 5px; border: none; } QPushButton:hover { background-color: %2; }")
-        .arg(background, hover);
-}
-
 QGroupBox* information_group(const QString& text)
 {
     auto* group = new QGroupBox("Information");
@@ -101,7 +94,7 @@ void CreateBezierCurveDialog::setup_ui()
                                              {"Yellow", "Green", "Red", "Magenta", "Cyan", "Blue"}, nullptr));
     layout->addWidget(information_group("Bezier curves pass through their first and last control points; the "
                                         "degree is the number of control points minus one."));
-    create_button = add_button_row(layout, "Create Bezier Curve", create_style("#28a745", "#218838"));
+    create_button = add_button_row(layout, "Create Bezier Curve", button_style("#28a745", "#218838"));
     connect(create_button, &QPushButton::clicked, this, &CreateBezierCurveDialog::create_curve);
     connect(degree_spin, &QSpinBox::valueChanged, this, &CreateBezierCurveDialog::update_default_control_points);
     update_default_control_points();
@@ -146,11 +139,7 @@ void CreateBezierCurveDialog::create_curve()
             }
             degree = count - 1;
         }
-        PointRows rows(count, 3);
-        for (int i = 0; i < count; ++i) {
-            rows.row(i) = points[static_cast<std::size_t>(i)].transpose();
-        }
-        const int handle = kernel->create_curve_bezier(rows, count);
+        const int handle = kernel->create_curve_bezier(point_rows(points), count);
         if (handle <= 0) {
             report_kernel_failure("Failed to create Bezier curve");
             return;
@@ -161,16 +150,7 @@ void CreateBezierCurveDialog::create_curve()
 
 Json CreateBezierCurveDialog::get_parameters() const
 {
-    try {
-        const PointList points = gather_points();
-        return {{"type", "bezier_curve"},
-                {"degree", degree_spin->value()},
-                {"control_points", points_json(points)},
-                {"closed", closed_checkbox->isChecked()},
-                {"color", color_combo->currentText().toLower().toStdString()}};
-    } catch (const std::exception&) {
-        return Json::object();
-    }
+    return parameters_of("bezier_curve", {});
 }
 
 // --- B-spline --------------------------------------------------------------------------------------
@@ -197,7 +177,7 @@ void CreateBSplineCurveDialog::setup_ui()
         "B-spline curves are more flexible than Bezier curves and don't necessarily pass through all control "
         "points. They are defined by degree, control points, and knot vectors. Clamped B-splines are most common "
         "in CAD."));
-    create_button = add_button_row(layout, "Create B-spline Curve", create_style("#28a745", "#218838"));
+    create_button = add_button_row(layout, "Create B-spline Curve", button_style("#28a745", "#218838"));
     connect(create_button, &QPushButton::clicked, this, &CreateBSplineCurveDialog::create_curve);
     connect(degree_spin, &QSpinBox::valueChanged, this, &CreateBSplineCurveDialog::update_default_control_points);
     update_default_control_points();
@@ -249,11 +229,7 @@ void CreateBSplineCurveDialog::create_curve()
         const int count = static_cast<int>(points.size());
         int handle = 0;
         if (clamped_checkbox->isChecked()) {
-            PointRows rows(count, 3);
-            for (int i = 0; i < count; ++i) {
-                rows.row(i) = points[static_cast<std::size_t>(i)].transpose();
-            }
-            handle = kernel->create_curve_bspline_clamped(rows, count, degree);
+            handle = kernel->create_curve_bspline_clamped(point_rows(points), count, degree);
         } else {
             const KernelApi* api = kernel_api();
             if (api == nullptr || api->create_curve_bspline == nullptr) {
@@ -275,17 +251,9 @@ void CreateBSplineCurveDialog::create_curve()
 
 Json CreateBSplineCurveDialog::get_parameters() const
 {
-    try {
-        const PointList points = gather_points();
-        return {{"type", "bspline_curve"},
-                {"degree", degree_spin->value()},
-                {"control_points", points_json(points)},
-                {"clamped", clamped_checkbox->isChecked()},
-                {"closed", closed_checkbox->isChecked()},
-                {"color", color_combo->currentText().toLower().toStdString()}};
-    } catch (const std::exception&) {
-        return Json::object();
-    }
+    return parameters_of("bspline_curve", [this](const PointList&) {
+        return Json{{"clamped", clamped_checkbox->isChecked()}};
+    });
 }
 
 // --- NURBS -----------------------------------------------------------------------------------------
@@ -336,7 +304,7 @@ void CreateNURBSCurveDialog::setup_ui()
         "NURBS (Non-Uniform Rational B-Splines) are the most general and flexible curve type in CAD. They support "
         "weights for rational curves and custom knot vectors for precise control. When weights are all 1.0, NURBS "
         "reduces to standard B-splines."));
-    create_button = add_button_row(layout, "Create NURBS Curve", create_style("#6f42c1", "#5a32a3"));
+    create_button = add_button_row(layout, "Create NURBS Curve", button_style("#6f42c1", "#5a32a3"));
     connect(create_button, &QPushButton::clicked, this, &CreateNURBSCurveDialog::create_curve);
     connect(degree_spin, &QSpinBox::valueChanged, this, &CreateNURBSCurveDialog::update_default_parameters);
     update_default_parameters();
@@ -430,20 +398,13 @@ void CreateNURBSCurveDialog::create_curve()
 
 Json CreateNURBSCurveDialog::get_parameters() const
 {
-    try {
-        const PointList points = gather_points();
-        const std::vector<double> weights =
-            use_weights_checkbox->isChecked() ? parse_custom_weights() : std::vector<double>(points.size(), 1.0);
-        const Json knots = use_custom_knots_radio->isChecked() ? Json(parse_custom_knots()) : Json(nullptr);
-        return {{"type", "nurbs_curve"},
-                {"degree", degree_spin->value()},
-                {"control_points", points_json(points)},
-                {"weights", weights},
-                {"knots", knots},
-                {"closed", closed_checkbox->isChecked()},
-                {"color", color_combo->currentText().toLower().toStdString()},
-                {"rational", use_weights_checkbox->isChecked()}};
-    } catch (const std::exception&) {
-        return Json::object();
-    }
+    return parameters_of(
+        "nurbs_curve",
+        [this](const PointList& points) {
+            const std::vector<double> weights =
+                use_weights_checkbox->isChecked() ? parse_custom_weights() : std::vector<double>(points.size(), 1.0);
+            return Json{{"weights", weights},
+                        {"knots", use_custom_knots_radio->isChecked() ? Json(parse_custom_knots()) : Json(nullptr)}};
+        },
+        [this] { return Json{{"rational", use_weights_checkbox->isChecked()}}; });
 }
