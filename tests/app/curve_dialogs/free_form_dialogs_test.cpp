@@ -1,6 +1,7 @@
 #include "curve_dialogs/curve_dialogs_test_support.h"
 
 #include "dialogs/curves/constrained_curve_fit_dialog.h"
+#include "dialogs/curves/curve_creation_dialogs.h"
 #include "dialogs/curves/free_form_curve_dialogs.h"
 #include "core/text_format.h"
 #include "dialogs/curves/point_text_parser.h"
@@ -238,6 +239,40 @@ TEST_F(FreeFormDialogsTest, WithoutAKernelLibraryTheFailureBoxSaysSoAndNothingIs
     ASSERT_EQ(boxes_.size(), 1U);
     EXPECT_TRUE(boxes_[0].text.startsWith("NURBS curve creation not available in kernel: ")) << boxes_[0].text.toStdString();
     EXPECT_EQ(model_state(), before);
+}
+
+// When the registry refuses the new curve (here: a record already stands under the handle the
+// kernel gives next), the dialog takes the curve back out of the kernel, says so and stays open.
+TEST_F(FreeFormDialogsTest, ACurveTheRegistryRefusesIsTakenBackOutOfTheKernel)
+{
+    const std::pair<const char*, std::function<std::unique_ptr<CurveDialogBase>()>> cases[] = {
+        {"line", [&] { return std::make_unique<CreateLineDialog>(window_.get()); }},
+        {"NURBS", [&] { return std::make_unique<CreateNURBSCurveDialog>(window_.get()); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        const int probe = kernel_api().create_curve_line(0, 0, 0, 1, 0, 0);
+        kernel_api().delete_curve(probe);
+        const int next = probe + 1;
+        registry_->entities.emplace(next, VellaroSafeEntity("line", next));
+        const ModelState before = model_state();
+        auto dialog = make();
+        capture_boxes(*dialog);
+        QPushButton* create = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text().startsWith("Create")) {
+                create = button;
+            }
+        }
+        QTest::mouseClick(create, Qt::LeftButton);
+        ASSERT_EQ(boxes_.size(), 1U);
+        EXPECT_EQ(boxes_[0].title, "Error");
+        EXPECT_TRUE(boxes_[0].text.contains("the model did not take the new object " + QString::number(next)))
+            << boxes_[0].text.toStdString();
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(model_state(), before);
+        registry_->entities.erase(next);
+    }
 }
 
 // The smallest distance from the point to the curve: the best of dense samples, refined by
