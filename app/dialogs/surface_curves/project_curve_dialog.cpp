@@ -438,6 +438,18 @@ std::optional<std::vector<int>> ProjectCurveDialog::project_curves_backend(const
         error = "The kernel offers no curve projection (project_geometry_unified is missing).";
         return std::nullopt;
     }
+    for (const int handle : curves) {
+        if (kernel->handle_kind(handle) != kernel_handles::HandleKind::curve) {
+            error = QString("Curve %1 is not in the kernel.").arg(handle);
+            return std::nullopt;
+        }
+    }
+    for (const int handle : surfaces) {
+        if (kernel->handle_kind(handle) != kernel_handles::HandleKind::surface) {
+            error = QString("Surface %1 is not in the kernel.").arg(handle);
+            return std::nullopt;
+        }
+    }
     // The kernel writes at most one curve per curve-surface pair into each array.
     const std::size_t room = curves.size() * surfaces.size();
     std::vector<int> sources = curves;
@@ -486,18 +498,6 @@ void ProjectCurveDialog::apply_projection()
     if (curves.empty() || surfaces.empty()) {
         show_message(QMessageBox::Warning, "Selection Required", "Please select at least one curve and one surface.");
         return;
-    }
-    for (const int handle : curves) {
-        if (kernel->handle_kind(handle) != kernel_handles::HandleKind::curve) {
-            show_message(QMessageBox::Critical, "Error", QString("Curve %1 is not in the kernel.").arg(handle));
-            return;
-        }
-    }
-    for (const int handle : surfaces) {
-        if (kernel->handle_kind(handle) != kernel_handles::HandleKind::surface) {
-            show_message(QMessageBox::Critical, "Error", QString("Surface %1 is not in the kernel.").arg(handle));
-            return;
-        }
     }
     QString error;
     const auto parameters = get_projection_parameters(error);
