@@ -5,6 +5,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
+#include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
@@ -450,36 +451,32 @@ std::optional<std::vector<int>> ProjectCurveDialog::project_curves_backend(const
             return std::nullopt;
         }
     }
-    // The kernel writes at most one curve per curve-surface pair into each array.
-    const std::size_t room = curves.size() * surfaces.size();
-    std::vector<int> sources = curves;
-    std::vector<int> targets = surfaces;
-    std::vector<int> on_surface(room, 0);
-    std::vector<int> spatial(room, 0);
-    int on_surface_count = 0;
-    int spatial_count = 0;
-    std::array<char, 512> message{};
-    const int made = library->api().project_geometry_unified(
-        sources.data(), static_cast<int>(sources.size()), targets.data(), static_cast<int>(targets.size()),
-        parameters.projection_direction.c_str(), parameters.custom_direction.x(), parameters.custom_direction.y(),
-        parameters.custom_direction.z(), parameters.result_type.c_str(), parameters.fitting_method.c_str(),
-        parameters.tolerance, parameters.tangent_continuity ? 1 : 0, 0, parameters.multiple_hits_policy.c_str(), 0,
-        on_surface.data(), &on_surface_count, spatial.data(), &spatial_count, message.data(),
-        static_cast<int>(message.size()));
-    if (made != 1) {
-        error = QString::fromUtf8(message.data());
-        if (error.isEmpty()) {
-            error = "The kernel could not project the curves.";
+    // One kernel call per source curve, so that a long run shows its progress and can be
+    // cancelled; a curve that projects onto no surface is named and the others go on.
+    std::vector<int> handles;
+    QStringList missed;
+    RunProgress progress(this, "Projecting curves...", static_cast<int>(curves.size()));
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        QString reason;
+        const std::vector<int> made = project_one(*library, curves[k], surfaces, parameters, reason);
+        if (made.empty()) {
+            missed << QString("curve %1: %2").arg(curves[k]).arg(reason);
         }
+        handles.insert(handles.end(), made.begin(), made.end());
+        if (!progress.advance(static_cast<int>(k + 1))) {
+            break;
+        }
+    }
+    if (progress.cancelled()) {
+        surface_curve_dialogs::discard_curves(*kernel, handles);
+        error = "Cancelled: no projected curve was kept.";
         return std::nullopt;
     }
-    const auto within = [room](int count) { return static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(room))); };
-    std::vector<int> handles(on_surface.begin(), on_surface.begin() + static_cast<std::ptrdiff_t>(within(on_surface_count)));
-    handles.insert(handles.end(), spatial.begin(), spatial.begin() + static_cast<std::ptrdiff_t>(within(spatial_count)));
     if (handles.empty()) {
-        error = "The projection made no curve.";
+        error = missed.size() == 1 ? missed.front().section(": ", 1) : missed.join("\n");
         return std::nullopt;
     }
+    not_projected = missed;
     if (cad_app == nullptr) {
         return handles;
     }
@@ -488,6 +485,43 @@ std::optional<std::vector<int>> ProjectCurveDialog::project_curves_backend(const
         return std::nullopt;
     }
     debug_success("curve", "Projected curves registered: " + handle_list(handles).toStdString());
+    return handles;
+}
+
+std::vector<int> ProjectCurveDialog::project_one(const KernelLibrary& library, int curve,
+                                                 const std::vector<int>& surfaces,
+                                                 const CurveProjectionParameters& parameters, QString& error) const
+{
+    // The kernel writes at most one curve per curve-surface pair into each array.
+    const std::size_t room = surfaces.size();
+    int source = curve;
+    std::vector<int> targets = surfaces;
+    std::vector<int> on_surface(room, 0);
+    std::vector<int> spatial(room, 0);
+    int on_surface_count = 0;
+    int spatial_count = 0;
+    std::array<char, 512> message{};
+    const int made = library.api().project_geometry_unified(
+        &source, 1, targets.data(), static_cast<int>(targets.size()), parameters.projection_direction.c_str(),
+        parameters.custom_direction.x(), parameters.custom_direction.y(), parameters.custom_direction.z(),
+        parameters.result_type.c_str(), parameters.fitting_method.c_str(), parameters.tolerance,
+        parameters.tangent_continuity ? 1 : 0, 0, parameters.multiple_hits_policy.c_str(), 0, on_surface.data(),
+        &on_surface_count, spatial.data(), &spatial_count, message.data(), static_cast<int>(message.size()));
+    if (made != 1) {
+        error = QString::fromUtf8(message.data());
+        if (error.isEmpty()) {
+            error = "The kernel could not project the curve.";
+        }
+        return {};
+    }
+    const auto within = [room](int count) {
+        return static_cast<std::ptrdiff_t>(std::clamp(count, 0, static_cast<int>(room)));
+    };
+    std::vector<int> handles(on_surface.begin(), on_surface.begin() + within(on_surface_count));
+    handles.insert(handles.end(), spatial.begin(), spatial.begin() + within(spatial_count));
+    if (handles.empty()) {
+        error = "The projection made no curve.";
+    }
     return handles;
 }
 
@@ -505,6 +539,7 @@ void ProjectCurveDialog::apply_projection()
         show_message(QMessageBox::Critical, "Invalid Input", error);
         return;
     }
+    not_projected.clear();
     const auto made = project_curves_backend(curves, surfaces, *parameters, error);
     if (!made) {
         show_message(QMessageBox::Critical, "Error", "Curve projection failed: " + error);
@@ -516,6 +551,9 @@ void ProjectCurveDialog::apply_projection()
                        .arg(surfaces.size())
                        .arg(made->size())
                        .arg(handle_list(*made));
+    if (!not_projected.isEmpty()) {
+        text += "\nNot projected:\n" + not_projected.join("\n");
+    }
     if (parameters->delete_input) {
         std::vector<int> kept;
         for (const int handle : curves) {

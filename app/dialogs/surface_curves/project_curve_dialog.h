@@ -5,12 +5,14 @@
 #include <Eigen/Core>
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class KernelLibrary;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -66,8 +68,9 @@ public:
 
     void apply_projection();
 
-    // The kernel's projection; the handles of the entities it registered, or no value with the
-    // kernel's reason in `error`.
+    // The kernel's projection, curve by curve with progress; the handles of the entities it
+    // registered, or no value with the kernel's reason in `error` (also after a cancel, which
+    // keeps nothing). Curves that projected onto no surface are listed in `not_projected`.
     std::optional<std::vector<int>> project_curves_backend(const std::vector<int>& curves,
                                                            const std::vector<int>& surfaces,
                                                            const CurveProjectionParameters& parameters,
@@ -98,8 +101,12 @@ public:
     ViewportPicking* curve_picking;
     ViewportPicking* surface_picking;
     surface_curve_dialogs::MessageSink show_message;
+    QStringList not_projected;
 
 private:
+    // The kernel's curves for one source curve onto every surface; empty with the reason in `error`.
+    std::vector<int> project_one(const KernelLibrary& library, int curve, const std::vector<int>& surfaces,
+                                 const CurveProjectionParameters& parameters, QString& error) const;
     void build_selection_panel(QWidget* panel);
     void build_options_panel(QWidget* panel);
     void set_pick_button(bool curves, bool starts);

@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <functional>
 #include <set>
@@ -133,6 +135,38 @@ TEST_F(ProjectionTest, EveryCurveTheKernelReturnsBecomesAnEntity)
     EXPECT_TRUE(messages_[0].text.find("Projected 2 curves onto 2 surfaces: 4 curves made") != std::string::npos)
         << messages_[0].text;
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(ProjectionTest, ACurveThatMissesIsNamedAndACancelledRunKeepsNothing)
+{
+    const int inside = registered(kernel_api().create_curve_line(-1.0, 0.0, 3.0, 1.0, 0.0, 3.0));
+    // Beyond the plane's edge at x = 4: straight down it meets nothing.
+    const int outside = registered(kernel_api().create_curve_line(9.0, 0.0, 3.0, 10.0, 0.0, 3.0));
+    {
+        ProjectCurveDialog dialog(window_.get());
+        record_messages(dialog);
+        dialog.vector_z->setText("-1");
+        const std::vector<int> made = project(dialog, {inside, outside}, {plane_}, 3, 1);
+        EXPECT_EQ(made.size(), 1U);
+        ASSERT_EQ(messages_.size(), 1U);
+        EXPECT_EQ(messages_[0].title, "Success");
+        EXPECT_NE(messages_[0].text.find("Not projected:\ncurve " + std::to_string(outside) + ": "), std::string::npos)
+            << messages_[0].text;
+    }
+    messages_.clear();
+    ProjectCurveDialog dialog(window_.get());
+    record_messages(dialog);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (auto* progress = dialog.findChild<QProgressDialog*>()) {
+            progress->cancel();
+        }
+    });
+    const int curves = kernel_curve_count();
+    const std::vector<int> made = project(dialog, {inside, outside}, {plane_}, 0, 2);
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(kernel_curve_count(), curves);
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_EQ(messages_[0].text, "Curve projection failed: Cancelled: no projected curve was kept.");
 }
 
 TEST_F(ProjectionTest, DeleteInputCurvesRemovesTheSources)
