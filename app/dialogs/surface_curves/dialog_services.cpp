@@ -5,6 +5,13 @@
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTextEdit>
+#include <QVBoxLayout>
 #include <QPointer>
 
 namespace surface_curve_dialogs {
@@ -77,6 +84,85 @@ QString handle_list(const std::vector<int>& handles)
         parts << QString::number(handle);
     }
     return parts.join(", ");
+}
+
+QVBoxLayout* form_layout(QDialog* dialog, const QString& heading)
+{
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setSpacing(15);
+    layout->setContentsMargins(15, 15, 15, 15);
+    auto* title = new QLabel(heading);
+    title->setStyleSheet("font: bold 14px;");
+    layout->addWidget(title);
+    return layout;
+}
+
+QTextEdit* add_results_group(QVBoxLayout* layout)
+{
+    auto* results = new QGroupBox("Results");
+    auto* results_layout = new QVBoxLayout(results);
+    auto* text = new QTextEdit;
+    text->setReadOnly(true);
+    text->setMaximumHeight(100);
+    results_layout->addWidget(text);
+    layout->addWidget(results);
+    return text;
+}
+
+QPushButton* add_create_row(QDialog* dialog, QVBoxLayout* layout, const QString& create_text)
+{
+    auto* buttons = new QHBoxLayout;
+    auto* create = new QPushButton(create_text);
+    auto* cancel = new QPushButton("Cancel");
+    buttons->addWidget(create);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return create;
+}
+
+namespace {
+
+// Counts the texts a label has shown, so that a timer hides only the text it was started for.
+int next_status(QLabel* label)
+{
+    const int generation = label->property("status_generation").toInt() + 1;
+    label->setProperty("status_generation", generation);
+    return generation;
+}
+
+} // namespace
+
+void show_briefly(QLabel* label, const QString& text)
+{
+    const int generation = next_status(label);
+    label->setText(text);
+    label->show();
+    QTimer::singleShot(2000, label, [label, generation] {
+        if (label->property("status_generation").toInt() == generation) {
+            label->hide();
+        }
+    });
+}
+
+void hide_status(QLabel* label)
+{
+    next_status(label);
+    label->hide();
+}
+
+void show_run(QTextEdit* results_text, const QString& header, const QStringList& lines)
+{
+    results_text->clear();
+    results_text->append(header);
+    for (const QString& line : lines) {
+        results_text->append(line);
+    }
+}
+
+QString failure_after(const QString& failure, const std::vector<int>& made)
+{
+    return made.empty() ? failure : failure + "\n\nCurves created before the failure: " + handle_list(made);
 }
 
 } // namespace surface_curve_dialogs

@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -11,6 +12,10 @@
 #include <vector>
 
 class QDialog;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QVBoxLayout;
 class SafeTolvane;
 class VellaroApplication;
 
@@ -43,5 +48,21 @@ void discard_curves(SafeTolvane& kernel, const std::vector<int>& curve_handles);
 
 // "20001, 20002" for the handles.
 QString handle_list(const std::vector<int>& handles);
+
+// The parts of the iso-curve and section-curve forms: the main layout with its bold heading, the
+// "Results" box, and the row of the create button (returned) and Cancel (which rejects).
+QVBoxLayout* form_layout(QDialog* dialog, const QString& heading);
+QTextEdit* add_results_group(QVBoxLayout* layout);
+QPushButton* add_create_row(QDialog* dialog, QVBoxLayout* layout, const QString& create_text);
+
+// Shows a pick's outcome in the status label for two seconds; a later text or `hide_status`
+// wins over the pending hide.
+void show_briefly(QLabel* label, const QString& text);
+void hide_status(QLabel* label);
+
+// Replaces the results box's text by the header and one line per curve made.
+void show_run(QTextEdit* results_text, const QString& header, const QStringList& lines);
+// A failure text that names the curves the run made before it.
+QString failure_after(const QString& failure, const std::vector<int>& made);
 
 } // namespace surface_curve_dialogs

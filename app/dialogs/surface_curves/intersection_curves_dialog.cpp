@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -333,7 +332,7 @@ void IntersectionCurvesDialog::start_surface_picking(int which)
     button->disconnect(this);
     button->setText("Cancel Picking");
     connect(button, &QPushButton::clicked, this, &IntersectionCurvesDialog::cancel_surface_picking);
-    ++status_generation_;
+    surface_curve_dialogs::hide_status(picking_status_label);
     picking_status_label->setText(QString("Click on surface %1 in the viewport...").arg(which));
     picking_status_label->show();
     picking->start();
@@ -342,8 +341,7 @@ void IntersectionCurvesDialog::start_surface_picking(int which)
 void IntersectionCurvesDialog::cancel_surface_picking()
 {
     _picking_target.reset();
-    ++status_generation_;
-    picking_status_label->hide();
+    surface_curve_dialogs::hide_status(picking_status_label);
     reset_pick_buttons();
     picking->stop();
 }
@@ -364,14 +362,7 @@ void IntersectionCurvesDialog::on_surface_picked(int surface_handle)
             break;
         }
     }
-    const int generation = ++status_generation_;
-    picking_status_label->setText(status);
-    picking_status_label->show();
-    QTimer::singleShot(2000, this, [this, generation] {
-        if (generation == status_generation_) {
-            picking_status_label->hide();
-        }
-    });
+    surface_curve_dialogs::show_briefly(picking_status_label, status);
 }
 
 std::optional<IntersectionCurvesDialog::Bounds> IntersectionCurvesDialog::get_surface_bounds(int surface_handle) const

@@ -76,5 +76,4 @@ private:
     void display_computation_results(const std::vector<int>& handles);
 
     std::unique_ptr<SafeTolvane> own_kernel_;
-    int status_generation_ = 0;
 };

@@ -18,20 +18,13 @@
 #include <cmath>
 #include <string>
 
-using surface_curve_dialogs::handle_list;
-
 IsoCurvesDialog::IsoCurvesDialog(VellaroApplication* cad_app_, const QString& title)
     : cad_app(cad_app_), kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_)),
       show_message(surface_curve_dialogs::message_boxes_for(this))
 {
     setWindowTitle(title);
     setMinimumSize(500, 660);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(15);
-    layout->setContentsMargins(15, 15, 15, 15);
-    auto* heading = new QLabel("Create Iso-Curves from Surface");
-    heading->setStyleSheet("font: bold 14px;");
-    layout->addWidget(heading);
+    QVBoxLayout* layout = surface_curve_dialogs::form_layout(this, "Create Iso-Curves from Surface");
     surface_group = new SurfacePickGroup(surface_curve_dialogs::model_entities(cad_app), cad_app, this, " surfaces from entities");
     layout->addWidget(surface_group);
 
@@ -49,22 +42,9 @@ IsoCurvesDialog::IsoCurvesDialog(VellaroApplication* cad_app_, const QString& ti
     grid->addWidget(help, 2, 1);
     layout->addWidget(parameters);
 
-    auto* results = new QGroupBox("Results");
-    auto* results_layout = new QVBoxLayout(results);
-    results_text = new QTextEdit;
-    results_text->setReadOnly(true);
-    results_text->setMaximumHeight(100);
-    results_layout->addWidget(results_text);
-    layout->addWidget(results);
-
-    auto* buttons = new QHBoxLayout;
-    auto* create = new QPushButton("Create Iso-Curves");
-    auto* cancel = new QPushButton("Cancel");
-    buttons->addWidget(create);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(create, &QPushButton::clicked, this, &IsoCurvesDialog::create_iso_curves);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    results_text = surface_curve_dialogs::add_results_group(layout);
+    connect(surface_curve_dialogs::add_create_row(this, layout, "Create Iso-Curves"), &QPushButton::clicked, this,
+            &IsoCurvesDialog::create_iso_curves);
 }
 
 IsoCurvesDialog::~IsoCurvesDialog() = default;
@@ -125,13 +105,11 @@ void IsoCurvesDialog::create_iso_curves()
             if (!result.success) {
                 // What the run made before the failure is kept and named, so nothing is lost unseen.
                 surface_curve_dialogs::register_curves(cad_app, made);
-                QString text = QString("Failed to create ISO-%1 curve at %2: %3")
-                                   .arg(direction, QString::fromStdString(text_format::format_real(value)),
-                                        QString::fromStdString(result.error));
-                if (!made.empty()) {
-                    text += QString("\n\nCurves created before the failure: %1").arg(handle_list(made));
-                }
-                error(text);
+                error(surface_curve_dialogs::failure_after(
+                    QString("Failed to create ISO-%1 curve at %2: %3")
+                        .arg(direction, QString::fromStdString(text_format::format_real(value)),
+                             QString::fromStdString(result.error)),
+                    made));
                 return;
             }
             made.push_back(result.curve_handle);
@@ -139,9 +117,5 @@ void IsoCurvesDialog::create_iso_curves()
         }
     }
     surface_curve_dialogs::register_curves(cad_app, made);
-    results_text->clear();
-    results_text->append(QString("Created %1 iso-curves:").arg(made.size()));
-    for (const QString& line : lines) {
-        results_text->append(line);
-    }
+    surface_curve_dialogs::show_run(results_text, QString("Created %1 iso-curves:").arg(made.size()), lines);
 }

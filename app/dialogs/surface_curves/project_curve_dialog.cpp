@@ -298,38 +298,41 @@ void ProjectCurveDialog::set_pick_button(bool curves, bool starts)
 
 void ProjectCurveDialog::start_curve_picking()
 {
-    if (!curve_picking->start()) {
-        show_status("Picking needs the application's 3-D view");
-        return;
-    }
-    set_pick_button(true, false);
-    show_status("Click on curves in the viewport to select them...");
+    start_picking(true);
 }
 
 void ProjectCurveDialog::start_surface_picking()
 {
-    if (!surface_picking->start()) {
-        show_status("Picking needs the application's 3-D view");
-        return;
-    }
-    set_pick_button(false, false);
-    show_status("Click on surfaces in the viewport to select them...");
+    start_picking(false);
 }
 
 void ProjectCurveDialog::cancel_curve_picking()
 {
-    curve_picking->stop();
-    set_pick_button(true, true);
-    if (!surface_picking->active()) {
-        picking_status_label->hide();
-    }
+    cancel_picking(true);
 }
 
 void ProjectCurveDialog::cancel_surface_picking()
 {
-    surface_picking->stop();
-    set_pick_button(false, true);
-    if (!curve_picking->active()) {
+    cancel_picking(false);
+}
+
+void ProjectCurveDialog::start_picking(bool curves)
+{
+    if (!(curves ? curve_picking : surface_picking)->start()) {
+        show_status("Picking needs the application's 3-D view");
+        return;
+    }
+    set_pick_button(curves, false);
+    show_status(curves ? "Click on curves in the viewport to select them..."
+                       : "Click on surfaces in the viewport to select them...");
+}
+
+void ProjectCurveDialog::cancel_picking(bool curves)
+{
+    (curves ? curve_picking : surface_picking)->stop();
+    set_pick_button(curves, true);
+    // The label stays while the other kind of picking goes on.
+    if (!(curves ? surface_picking : curve_picking)->active()) {
         picking_status_label->hide();
     }
 }

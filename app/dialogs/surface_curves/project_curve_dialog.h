@@ -110,6 +110,8 @@ private:
     void build_selection_panel(QWidget* panel);
     void build_options_panel(QWidget* panel);
     void set_pick_button(bool curves, bool starts);
+    void start_picking(bool curves);
+    void cancel_picking(bool curves);
     void show_status(const QString& text);
     // Adds a picked object as a selected row, or selects the row that lists it already.
     void add_picked(QListWidget* list, int handle, const QString& label);

@@ -22,8 +22,6 @@
 #include <stdexcept>
 #include <vector>
 
-using surface_curve_dialogs::handle_list;
-
 namespace {
 
 QDoubleSpinBox* number_box(double low, double high, double value, int decimals, double step = 1.0)
@@ -44,12 +42,7 @@ SectionCurvesDialog::SectionCurvesDialog(VellaroApplication* cad_app_, const QSt
 {
     setWindowTitle(title);
     setMinimumSize(500, 700);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(15);
-    layout->setContentsMargins(15, 15, 15, 15);
-    auto* heading = new QLabel("Create Section Curves from Surface");
-    heading->setStyleSheet("font: bold 14px;");
-    layout->addWidget(heading);
+    QVBoxLayout* layout = surface_curve_dialogs::form_layout(this, "Create Section Curves from Surface");
     surface_group = new SurfacePickGroup(surface_curve_dialogs::model_entities(cad_app), cad_app, this,
                                          " surfaces for section curves");
     layout->addWidget(surface_group);
@@ -119,22 +112,9 @@ SectionCurvesDialog::SectionCurvesDialog(VellaroApplication* cad_app_, const QSt
     options_grid->addWidget(new QLabel("(Intersection tolerance)"), 0, 2);
     layout->addWidget(options);
 
-    auto* results = new QGroupBox("Results");
-    auto* results_layout = new QVBoxLayout(results);
-    results_text = new QTextEdit;
-    results_text->setReadOnly(true);
-    results_text->setMaximumHeight(100);
-    results_layout->addWidget(results_text);
-    layout->addWidget(results);
-
-    auto* buttons = new QHBoxLayout;
-    auto* create = new QPushButton("Create Section Curves");
-    auto* cancel = new QPushButton("Cancel");
-    buttons->addWidget(create);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(create, &QPushButton::clicked, this, &SectionCurvesDialog::create_section_curves);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    results_text = surface_curve_dialogs::add_results_group(layout);
+    connect(surface_curve_dialogs::add_create_row(this, layout, "Create Section Curves"), &QPushButton::clicked, this,
+            &SectionCurvesDialog::create_section_curves);
 }
 
 SectionCurvesDialog::~SectionCurvesDialog() = default;
@@ -197,13 +177,11 @@ void SectionCurvesDialog::create_section_curves()
         if (!result.success) {
             // Curves cut before the failure stay in the model and are named.
             surface_curve_dialogs::register_curves(cad_app, made);
-            QString text = family ? QString("Failed to create section curve #%1: %2").arg(i + 1)
-                                        .arg(QString::fromStdString(result.error))
-                                  : "Failed to create section curve: " + QString::fromStdString(result.error);
-            if (!made.empty()) {
-                text += QString("\n\nCurves created before the failure: %1").arg(handle_list(made));
-            }
-            error("Error", text);
+            const QString reason = QString::fromStdString(result.error);
+            error("Error", surface_curve_dialogs::failure_after(
+                               family ? QString("Failed to create section curve #%1: %2").arg(i + 1).arg(reason)
+                                      : "Failed to create section curve: " + reason,
+                               made));
             return;
         }
         made.push_back(result.curve_handle);
@@ -224,9 +202,5 @@ void SectionCurvesDialog::create_section_curves()
         return;
     }
     surface_curve_dialogs::register_curves(cad_app, made);
-    results_text->clear();
-    results_text->append(QString("Created %1 section curves:").arg(made.size()));
-    for (const QString& line : lines) {
-        results_text->append(line);
-    }
+    surface_curve_dialogs::show_run(results_text, QString("Created %1 section curves:").arg(made.size()), lines);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/surface_curves/surface_pick_group.h"
 
 #include "core/debug_config.h"
+#include "dialogs/surface_curves/dialog_services.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 
 #include <QDialog>
@@ -9,7 +10,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -120,7 +120,7 @@ void SurfacePickGroup::start_surface_picking()
         QMessageBox::warning(dialog_, "No Application", "No CAD application reference available.");
         return;
     }
-    ++status_generation_;
+    surface_curve_dialogs::hide_status(picking_status_label);
     picking_status_label->setText("Click on a surface in the viewport to select it...");
     picking_status_label->show();
     set_button_starts(false);
@@ -129,8 +129,7 @@ void SurfacePickGroup::start_surface_picking()
 
 void SurfacePickGroup::cancel_surface_picking()
 {
-    ++status_generation_;
-    picking_status_label->hide();
+    surface_curve_dialogs::hide_status(picking_status_label);
     set_button_starts(true);
     picking->stop();
 }
@@ -143,22 +142,11 @@ void SurfacePickGroup::on_surface_picked(int surface_handle)
     const auto found = std::find(surface_handles.begin(), surface_handles.end(), surface_handle);
     cancel_surface_picking();
     if (found == surface_handles.end()) {
-        show_status(QString("Surface %1 cannot be used here").arg(surface_handle));
+        surface_curve_dialogs::show_briefly(picking_status_label, QString("Surface %1 cannot be used here").arg(surface_handle));
         return;
     }
     surface_list->setCurrentRow(static_cast<int>(found - surface_handles.begin()));
     selected_surface = surface_handle;
-    show_status(QString("Surface selected: %1").arg(surface_handle));
+    surface_curve_dialogs::show_briefly(picking_status_label, QString("Surface selected: %1").arg(surface_handle));
 }
 
-void SurfacePickGroup::show_status(const QString& text)
-{
-    const int generation = ++status_generation_;
-    picking_status_label->setText(text);
-    picking_status_label->show();
-    QTimer::singleShot(2000, this, [this, generation] {
-        if (generation == status_generation_) {
-            picking_status_label->hide();
-        }
-    });
-}

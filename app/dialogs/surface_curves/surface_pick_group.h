@@ -33,9 +33,6 @@ public:
     void cancel_surface_picking();
     void on_surface_picked(int surface_handle);
 
-    // Shows a line in the status label for two seconds.
-    void show_status(const QString& text);
-
     std::optional<int> selected_surface;
     std::vector<int> surface_handles;
     QListWidget* surface_list;
@@ -49,7 +46,6 @@ private:
     VellaroApplication* cad_app_;
     QDialog* dialog_;
     const char* populated_text_;
-    int status_generation_ = 0;
 };
 
 // Style sheets of the pick buttons and status labels of these dialogs.

@@ -27,15 +27,6 @@ protected:
         }
         ADD_FAILURE() << "surface " << handle << " is not listed";
     }
-
-    std::set<int> entity_handles() const
-    {
-        std::set<int> handles;
-        for (const auto& [handle, entity] : registry_->entities) {
-            handles.insert(handle);
-        }
-        return handles;
-    }
 };
 
 TEST_F(IntersectionTest, CurvesLieOnBothSurfacesInTheRightNumber)
@@ -82,12 +73,7 @@ TEST_F(IntersectionTest, CurvesLieOnBothSurfacesInTheRightNumber)
         ASSERT_FALSE(messages_.empty());
         EXPECT_EQ(messages_.back().title, "Success") << messages_.back().text;
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        std::vector<int> made;
-        for (const int handle : entity_handles()) {
-            if (!before.contains(handle)) {
-                made.push_back(handle);
-            }
-        }
+        const std::vector<int> made = new_entities(before);
         EXPECT_EQ(made.size(), row.curves);
         for (const int curve : made) {
             EXPECT_NE(registered_type(curve), "unknown");

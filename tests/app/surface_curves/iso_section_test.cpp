@@ -35,27 +35,6 @@ QPushButton* button_named(QWidget& dialog, const QString& text)
 
 class IsoSectionTest : public SurfaceCurvesTest {
 protected:
-    std::set<int> entity_handles() const
-    {
-        std::set<int> handles;
-        for (const auto& [handle, entity] : registry_->entities) {
-            handles.insert(handle);
-        }
-        return handles;
-    }
-
-    // Handles registered since `before`, in creation order.
-    std::vector<int> new_entities(const std::set<int>& before) const
-    {
-        std::vector<int> made;
-        for (const int handle : entity_handles()) {
-            if (!before.contains(handle)) {
-                made.push_back(handle);
-            }
-        }
-        return made;
-    }
-
     static void choose_surface(SurfacePickGroup& group, int handle)
     {
         const auto found = std::find(group.surface_handles.begin(), group.surface_handles.end(), handle);

@@ -31,26 +31,6 @@ protected:
         }
     }
 
-    std::vector<int> new_entities(const std::set<int>& before) const
-    {
-        std::vector<int> made;
-        for (const auto& [handle, entity] : registry_->entities) {
-            if (!before.contains(handle)) {
-                made.push_back(handle);
-            }
-        }
-        return made;
-    }
-
-    std::set<int> entity_handles() const
-    {
-        std::set<int> handles;
-        for (const auto& [handle, entity] : registry_->entities) {
-            handles.insert(handle);
-        }
-        return handles;
-    }
-
     // Projects through the form; the entities it registered.
     std::vector<int> project(ProjectCurveDialog& dialog, const std::vector<int>& curves, const std::vector<int>& surfaces,
                              int direction_id, int result_id)

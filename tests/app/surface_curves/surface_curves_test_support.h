@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,27 @@ protected:
     {
         const auto found = registry_->entities.find(handle);
         return found == registry_->entities.end() ? std::string("(not registered)") : found->second.type;
+    }
+
+    std::set<int> entity_handles() const
+    {
+        std::set<int> handles;
+        for (const auto& [handle, entity] : registry_->entities) {
+            handles.insert(handle);
+        }
+        return handles;
+    }
+
+    // Handles registered since `before`, in creation order.
+    std::vector<int> new_entities(const std::set<int>& before) const
+    {
+        std::vector<int> made;
+        for (const int handle : entity_handles()) {
+            if (!before.contains(handle)) {
+                made.push_back(handle);
+            }
+        }
+        return made;
     }
 
     int kernel_curve_count() const { return kernel_api().get_curves_count(); }
