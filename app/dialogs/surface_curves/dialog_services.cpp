@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "dialogs/surface_curves/run_progress.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QDialog>
@@ -158,6 +159,18 @@ void show_run(QTextEdit* results_text, const QString& header, const QStringList&
     for (const QString& line : lines) {
         results_text->append(line);
     }
+}
+
+bool discard_if_cancelled(const RunProgress& progress, SafeTolvane& kernel, const std::vector<int>& made,
+                          QTextEdit* results_text, const QString& what)
+{
+    if (!progress.cancelled()) {
+        return false;
+    }
+    discard_curves(kernel, made);
+    results_text->clear();
+    results_text->append("Cancelled: no " + what + " were kept");
+    return true;
 }
 
 QString failure_after(const QString& failure, const std::vector<int>& made)

@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 class QVBoxLayout;
+class RunProgress;
 class SafeTolvane;
 class VellaroApplication;
 
@@ -62,6 +63,10 @@ void hide_status(QLabel* label);
 
 // Replaces the results box's text by the header and one line per curve made.
 void show_run(QTextEdit* results_text, const QString& header, const QStringList& lines);
+// After a cancelled run: deletes the curves it made and says so in the results box ("Cancelled:
+// no " + `what` + " were kept"); true when the run was cancelled.
+bool discard_if_cancelled(const RunProgress& progress, SafeTolvane& kernel, const std::vector<int>& made,
+                          QTextEdit* results_text, const QString& what);
 // A failure text that names the curves the run made before it.
 QString failure_after(const QString& failure, const std::vector<int>& made);
 

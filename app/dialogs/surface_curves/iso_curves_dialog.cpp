@@ -3,6 +3,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/text_format.h"
+#include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 IsoCurvesDialog::IsoCurvesDialog(VellaroApplication* cad_app_, const QString& title)
     : cad_app(cad_app_), kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_)),
@@ -95,26 +97,39 @@ void IsoCurvesDialog::create_iso_curves()
     } else {
         directions = {choice};
     }
-    std::vector<int> made;
-    QStringList lines;
+    // Every U curve before every V curve, each direction in typed order.
+    std::vector<std::pair<QString, double>> jobs;
     for (const QString& direction : directions) {
         for (const double value : *values) {
-            const IsoCurveResult result = direction == "U" ? kernel->create_iso_curve_u(*surface, value)
-                                                           : kernel->create_iso_curve_v(*surface, value);
-            const QString at = QString::fromStdString(text_format::format_fixed(value, 3));
-            if (!result.success) {
-                // What the run made before the failure is kept and named, so nothing is lost unseen.
-                surface_curve_dialogs::register_curves(cad_app, made);
-                error(surface_curve_dialogs::failure_after(
-                    QString("Failed to create ISO-%1 curve at %2: %3")
-                        .arg(direction, QString::fromStdString(text_format::format_real(value)),
-                             QString::fromStdString(result.error)),
-                    made));
-                return;
-            }
-            made.push_back(result.curve_handle);
-            lines << QString("✅ ISO-%1 curve @ %2 (Handle: %3)").arg(direction, at).arg(result.curve_handle);
+            jobs.emplace_back(direction, value);
         }
+    }
+    std::vector<int> made;
+    QStringList lines;
+    RunProgress progress(this, "Extracting iso-curves...", static_cast<int>(jobs.size()));
+    for (const auto& [direction, value] : jobs) {
+        const IsoCurveResult result = direction == "U" ? kernel->create_iso_curve_u(*surface, value)
+                                                       : kernel->create_iso_curve_v(*surface, value);
+        if (!result.success) {
+            // What the run made before the failure is kept and named, so nothing is lost unseen.
+            surface_curve_dialogs::register_curves(cad_app, made);
+            error(surface_curve_dialogs::failure_after(
+                QString("Failed to create ISO-%1 curve at %2: %3")
+                    .arg(direction, QString::fromStdString(text_format::format_real(value)),
+                         QString::fromStdString(result.error)),
+                made));
+            return;
+        }
+        made.push_back(result.curve_handle);
+        lines << QString("✅ ISO-%1 curve @ %2 (Handle: %3)")
+                     .arg(direction, QString::fromStdString(text_format::format_fixed(value, 3)))
+                     .arg(result.curve_handle);
+        if (!progress.advance(static_cast<int>(made.size()))) {
+            break;
+        }
+    }
+    if (surface_curve_dialogs::discard_if_cancelled(progress, *kernel, made, results_text, "iso-curves")) {
+        return;
     }
     surface_curve_dialogs::register_curves(cad_app, made);
     surface_curve_dialogs::show_run(results_text, QString("Created %1 iso-curves:").arg(made.size()), lines);

@@ -194,11 +194,7 @@ void SectionCurvesDialog::create_section_curves()
             break;
         }
     }
-    if (progress.cancelled()) {
-        // A cancelled family leaves nothing behind.
-        surface_curve_dialogs::discard_curves(*kernel, made);
-        results_text->clear();
-        results_text->append("Cancelled: no section curves were kept");
+    if (surface_curve_dialogs::discard_if_cancelled(progress, *kernel, made, results_text, "section curves")) {
         return;
     }
     surface_curve_dialogs::register_curves(cad_app, made);
