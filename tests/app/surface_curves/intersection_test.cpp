@@ -138,3 +138,37 @@ TEST_F(IntersectionTest, TheAutoToleranceComesFromTheSurfacesRealSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IntersectionTest, NoIntersectionOrNoKernelFunctionMakesNothing)
+{
+    // Parallel to the plane z = 1: the two never meet.
+    const int parallel = registered(kernel_api().create_surface_plane(-4.0, -4.0, 2.0, 8.0, 0.0, 0.0, 0.0, 8.0, 0.0),
+                                    "plane");
+    IntersectionCurvesDialog dialog(window_.get());
+    record_messages(dialog);
+    choose(dialog.surface1_list, plane_);
+    choose(dialog.surface2_list, parallel);
+    QTest::mouseClick(dialog.validate_button, Qt::LeftButton);
+    ASSERT_TRUE(dialog.create_button->isEnabled());
+    const auto before = entity_handles();
+    const int curves = kernel_curve_count();
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_EQ(messages_[0].title, "No Intersection");
+    EXPECT_EQ(dialog.progress_label->text(), "⚠️ No intersection found between surfaces");
+    EXPECT_TRUE(new_entities(before).empty());
+    EXPECT_EQ(kernel_curve_count(), curves);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    // A kernel that cannot check the pair does not let the user compute.
+    SafeTolvane partial({PARTIAL_KERNEL_PATH});
+    ASSERT_TRUE(partial.load_library());
+    dialog.kernel = &partial;
+    QTest::mouseClick(dialog.validate_button, Qt::LeftButton);
+    EXPECT_EQ(dialog.validation_label->text(), "❌ The kernel cannot check the surface pair");
+    EXPECT_FALSE(dialog.create_button->isEnabled());
+}
+
+} // namespace

@@ -257,3 +257,34 @@ TEST_F(IsoSectionTest, APickInTheViewChoosesTheSurfaceAndClosingEndsThePick)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IsoSectionTest, AKernelWithoutTheFunctionsMakesNothing)
+{
+    SafeTolvane partial({PARTIAL_KERNEL_PATH});
+    ASSERT_TRUE(partial.load_library());
+    const auto before = entity_handles();
+    const int curves = kernel_curve_count();
+    {
+        IsoCurvesDialog dialog(window_.get());
+        record_messages(dialog);
+        dialog.kernel = &partial;
+        choose_surface(*dialog.surface_group, bicubic_);
+        QTest::mouseClick(button_named(dialog, "Create Iso-Curves"), Qt::LeftButton);
+    }
+    {
+        SectionCurvesDialog dialog(window_.get());
+        record_messages(dialog);
+        dialog.kernel = &partial;
+        choose_surface(*dialog.surface_group, sphere_);
+        QTest::mouseClick(button_named(dialog, "Create Section Curves"), Qt::LeftButton);
+    }
+    ASSERT_EQ(messages_.size(), 2U);
+    EXPECT_EQ(messages_[0].text, "Failed to create ISO-U curve at 0.25: create_iso_curve_u function not available");
+    EXPECT_EQ(messages_[1].text, "Failed to create section curve: create_section_curve_single function not available");
+    EXPECT_TRUE(new_entities(before).empty());
+    EXPECT_EQ(kernel_curve_count(), curves);
+}
+
+} // namespace
