@@ -172,6 +172,7 @@ IntersectionCurvesDialog::IntersectionCurvesDialog(VellaroApplication* cad_app_)
     picking = new ViewportPicking(ViewportPicking::Kind::surface, cad_app, this,
                                   [this](int handle) { on_surface_picked(handle); });
     connect(this, &QDialog::finished, this, [this] { cancel_surface_picking(); });
+    connect(picking, &ViewportPicking::taken_over, this, &IntersectionCurvesDialog::cancel_surface_picking);
     reset_pick_buttons();
     connect(surface1_list, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* current) { on_surface_select(1, current); });

@@ -147,6 +147,8 @@ ProjectCurveDialog::ProjectCurveDialog(VellaroApplication* cad_app_)
         cancel_curve_picking();
         cancel_surface_picking();
     });
+    connect(curve_picking, &ViewportPicking::taken_over, this, &ProjectCurveDialog::cancel_curve_picking);
+    connect(surface_picking, &ViewportPicking::taken_over, this, &ProjectCurveDialog::cancel_surface_picking);
     set_pick_button(true, true);
     set_pick_button(false, true);
     populate_geometry_lists();

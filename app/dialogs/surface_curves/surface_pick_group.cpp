@@ -58,6 +58,7 @@ SurfacePickGroup::SurfacePickGroup(const std::map<int, VellaroSafeEntity>& entit
                                   [this](int handle) { on_surface_picked(handle); });
     // A dialog that ends while picking puts its button back; the mode itself is off already.
     connect(dialog, &QDialog::finished, this, [this] { cancel_surface_picking(); });
+    connect(picking, &ViewportPicking::taken_over, this, &SurfacePickGroup::cancel_surface_picking);
     set_button_starts(true);
     populate_surfaces(entities);
     connect(surface_list, &QListWidget::itemSelectionChanged, this, &SurfacePickGroup::on_surface_selection);

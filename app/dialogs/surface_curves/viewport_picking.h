@@ -25,6 +25,10 @@ public:
     void stop();
     bool active() const { return active_; }
 
+signals:
+    // Another of these dialogs has armed the same mode; this one no longer receives picks.
+    void taken_over();
+
 private:
     Kind kind_;
     VellaroApplication* cad_app_;

@@ -288,3 +288,25 @@ TEST_F(IsoSectionTest, AKernelWithoutTheFunctionsMakesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IsoSectionTest, ADialogThatClosesLeavesAnotherDialogsPickRunning)
+{
+    look_from_top(5.0);
+    IsoCurvesDialog first(window_.get());
+    SectionCurvesDialog second(window_.get());
+    first.show();
+    second.show();
+    QTest::mouseClick(first.surface_group->pick_surface_button, Qt::LeftButton);
+    QTest::mouseClick(second.surface_group->pick_surface_button, Qt::LeftButton);
+    // The second pick takes the mode over: the first dialog's button is put back at once.
+    EXPECT_EQ(first.surface_group->pick_surface_button->text(), "Pick from Viewport");
+    first.reject();
+    EXPECT_TRUE(window_->_surface_picking_active);
+    click_at({-3.0, -3.0, 1.0});
+    EXPECT_EQ(second.surface_group->current_surface(), plane_);
+    EXPECT_FALSE(first.surface_group->current_surface());
+}
+
+} // namespace
