@@ -9,6 +9,7 @@
 
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "dialogs/curves/curve_dialog_commands.h"
+#include "dialogs/surface_curves/surface_curve_commands.h"
 
 #include <utility>
 
@@ -98,4 +99,5 @@ void VellaroApplication::register_commands()
     analysis_commands::register_analysis_commands(dispatcher_, *this);
     register_zebra_stripe_analysis();
     curve_dialog_commands::register_curve_dialog_commands(*this);
+    surface_curve_commands::register_surface_curve_commands(dispatcher_, *this);
 }

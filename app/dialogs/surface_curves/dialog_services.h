@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/cad_entities.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QVBoxLayout;
+class RunProgress;
+class SafeTolvane;
+class VellaroApplication;
+
+// What the dialogs that make curves from surfaces share: the binding they compute with, the boxes
+// they report through, and handing new kernel curves to the entity registry.
+namespace surface_curve_dialogs {
+
+// Shows a modal box (icon, title, text); tests replace it to read the box without a nested loop.
+using MessageSink = std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)>;
+// Asks a Yes/No question (title, text); true only for Yes.
+using QuestionSink = std::function<bool(const QString& title, const QString& text)>;
+
+MessageSink message_boxes_for(QDialog* parent);
+QuestionSink questions_for(QDialog* parent);
+
+// The application's binding; without an application a binding of the dialog's own, loaded and
+// initialised, kept in `own`.
+SafeTolvane& dialog_kernel(VellaroApplication* cad_app, std::unique_ptr<SafeTolvane>& own);
+
+// The registry's entities, or an empty map without an application.
+const std::map<int, VellaroSafeEntity>& model_entities(VellaroApplication* cad_app);
+
+// Hands each new curve to the registry (which reads its type from the kernel) and refreshes the
+// view and the entity browser once. Without an application the curves stay in the kernel only.
+// Returns how many entities the registry made.
+int register_curves(VellaroApplication* cad_app, const std::vector<int>& curve_handles);
+
+// Deletes curves a cancelled or abandoned run made, so that it leaves nothing behind.
+void discard_curves(SafeTolvane& kernel, const std::vector<int>& curve_handles);
+
+// "20001, 20002" for the handles.
+QString handle_list(const std::vector<int>& handles);
+
+// The parts of the iso-curve and section-curve forms: the main layout with its bold heading, the
+// "Results" box, and the row of the create button (returned) and Cancel (which rejects).
+QVBoxLayout* form_layout(QDialog* dialog, const QString& heading);
+QTextEdit* add_results_group(QVBoxLayout* layout);
+QPushButton* add_create_row(QDialog* dialog, QVBoxLayout* layout, const QString& create_text);
+
+// Shows a pick's outcome in the status label for two seconds; a later text or `hide_status`
+// wins over the pending hide.
+void show_briefly(QLabel* label, const QString& text);
+void hide_status(QLabel* label);
+
+// Replaces the results box's text by the header and one line per curve made.
+void show_run(QTextEdit* results_text, const QString& header, const QStringList& lines);
+// After a cancelled run: deletes the curves it made and says so in the results box ("Cancelled:
+// no " + `what` + " were kept"); true when the run was cancelled.
+bool discard_if_cancelled(const RunProgress& progress, SafeTolvane& kernel, const std::vector<int>& made,
+                          QTextEdit* results_text, const QString& what);
+// A failure text that names the curves the run made before it.
+QString failure_after(const QString& failure, const std::vector<int>& made);
+
+} // namespace surface_curve_dialogs
