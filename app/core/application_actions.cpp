@@ -9,6 +9,8 @@
 
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 
+#include "dialogs/surfaces/surface_creation_commands.h"
+
 #include <utility>
 
 void VellaroApplication::handle_action(const std::string& action_id, const Json& parameters)
@@ -96,4 +98,5 @@ void VellaroApplication::register_commands()
     analysis_tools::register_tool("BoundaryVisualizationDialog", &open_boundary_visualization_tool);
     analysis_commands::register_analysis_commands(dispatcher_, *this);
     register_zebra_stripe_analysis();
+    surface_dialogs::register_surface_creation_commands(*this);
 }

@@ -1,0 +1,70 @@
+#include "dialogs/surfaces/surface_creation_commands.h"
+
+#include "core/application.h"
+#include "dialogs/surfaces/control_net_dialogs.h"
+#include "dialogs/surfaces/loft_ruled_dialogs.h"
+#include "dialogs/surfaces/primitive_surface_dialogs.h"
+#include "dialogs/surfaces/swept_surface_dialogs.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace surface_dialogs {
+
+namespace {
+
+// A command that runs its dialog modally.
+template <typename Dialog>
+void add_modal(VellaroApplication& app, const std::string& handler, const std::string& success,
+               const std::string& failure_prefix)
+{
+    app.register_command(handler, [&app, success, failure_prefix](const Json&) {
+        return app.run_modal_dialog([&app] { return std::make_unique<Dialog>(&app); },
+                                    {success, failure_prefix});
+    });
+}
+
+// A command that shows its dialog non-modal, so that curves can be picked in the view meanwhile.
+template <typename Dialog>
+void add_non_modal(VellaroApplication& app, const std::string& handler, const std::string& opened,
+                   const std::string& failure_prefix)
+{
+    app.register_command(handler, [&app, opened, failure_prefix](const Json&) {
+        return app.open_non_modal_dialog([&app] { return std::make_unique<Dialog>(&app); },
+                                         {opened, failure_prefix});
+    });
+}
+
+} // namespace
+
+void register_surface_creation_commands(VellaroApplication& app)
+{
+    add_modal<CreatePlaneDialog>(app, "create_plane", "✅ Created plane via dialog", "❌ Plane dialog error: ");
+    add_modal<CreateSphereDialog>(app, "create_sphere", "✅ Created sphere via dialog", "❌ Sphere dialog error: ");
+    add_modal<CreateCylinderDialog>(app, "create_cylinder", "✅ Created cylinder via dialog",
+                                    "❌ Cylinder dialog error: ");
+    add_modal<CreateTorusDialog>(app, "create_torus", "✅ Created torus via dialog", "❌ Torus dialog error: ");
+    add_modal<CreateBezierDialog>(app, "create_bezier_surface", "✅ Created Bezier surface via dialog",
+                                  "❌ Bezier surface dialog error: ");
+    add_modal<CreateBSplineDialog>(app, "create_bspline_surface", "✅ Created B-spline surface via dialog",
+                                   "❌ B-spline surface dialog error: ");
+    add_modal<CreateBSplineDialog>(app, "create_nurbs_surface", "✅ Created NURBS surface via dialog",
+                                   "❌ NURBS surface dialog error: ");
+    add_non_modal<LoftSurfaceDialog>(app, "create_loft_surface", "✅ Loft surface dialog opened",
+                                     "❌ Loft surface dialog error: ");
+    add_non_modal<RuledSurfaceDialog>(app, "create_ruled_surface", "✅ Ruled surface dialog opened",
+                                      "❌ Ruled surface dialog error: ");
+    add_non_modal<SweepSurfaceDialog>(app, "sweep_surface", "✅ Sweep surface dialog opened",
+                                      "❌ Sweep surface dialog error: ");
+    add_non_modal<ExtrudeSurfaceDialog>(app, "create_extrude_surface", "✅ Extrude surface dialog opened",
+                                        "❌ Extrude surface dialog error: ");
+    add_non_modal<RevolveSurfaceDialog>(app, "create_revolve_surface", "✅ Revolve surface dialog opened",
+                                        "❌ Revolve surface dialog error: ");
+    add_non_modal<PipeSurfaceDialog>(app, "create_pipe_surface", "✅ Pipe surface dialog opened",
+                                     "❌ Pipe surface dialog error: ");
+}
+
+} // namespace surface_dialogs
