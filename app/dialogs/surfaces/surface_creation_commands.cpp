@@ -2,6 +2,7 @@
 
 #include "core/application.h"
 #include "dialogs/surfaces/control_net_dialogs.h"
+#include "dialogs/surfaces/curve_dialogs.h"
 #include "dialogs/surfaces/loft_ruled_dialogs.h"
 #include "dialogs/surfaces/primitive_surface_dialogs.h"
 #include "dialogs/surfaces/swept_surface_dialogs.h"
@@ -53,6 +54,18 @@ void register_surface_creation_commands(VellaroApplication& app)
                                    "❌ B-spline surface dialog error: ");
     add_modal<CreateBSplineDialog>(app, "create_nurbs_surface", "✅ Created NURBS surface via dialog",
                                    "❌ NURBS surface dialog error: ");
+    const auto add_points_command = [&app](const std::string& handler, CurveThroughPointsDialog::Mode mode,
+                                           const std::string& success, const std::string& failure_prefix) {
+        app.register_command(handler, [&app, mode, success, failure_prefix](const Json&) {
+            return app.run_modal_dialog([&app, mode] { return std::make_unique<CurveThroughPointsDialog>(mode, &app); },
+                                        {success, failure_prefix});
+        });
+    };
+    add_points_command("create_fit_points", CurveThroughPointsDialog::Mode::fit,
+                       "✅ Fitted curve to points via approximation dialog", "❌ Fit points dialog error: ");
+    add_points_command("create_through_points", CurveThroughPointsDialog::Mode::interpolate,
+                       "✅ Created curve through points via interpolation dialog",
+                       "❌ Interpolate points dialog error: ");
     add_non_modal<LoftSurfaceDialog>(app, "create_loft_surface", "✅ Loft surface dialog opened",
                                      "❌ Loft surface dialog error: ");
     add_non_modal<RuledSurfaceDialog>(app, "create_ruled_surface", "✅ Ruled surface dialog opened",
