@@ -44,6 +44,7 @@ void register_or_discard(VellaroApplication* cad_app, SafeTolvane* kernel, int h
                          const std::optional<std::string>& entity_type)
 {
     EntityLifecycleManager* registry = cad_app == nullptr ? nullptr : cad_app->entity_lifecycle_manager.get();
+    const bool known_before = registry != nullptr && registry->entities.contains(handle);
     bool registered = false;
     try {
         registered = registry != nullptr && registry->on_entity_created(handle, entity_type);
@@ -55,7 +56,7 @@ void register_or_discard(VellaroApplication* cad_app, SafeTolvane* kernel, int h
         return;
     }
     // A record half made before the refusal goes with its kernel object.
-    if (registry != nullptr && registry->entities.contains(handle)) {
+    if (registry != nullptr && !known_before && registry->entities.contains(handle)) {
         registry->delete_entity(handle);
     } else if (kernel != nullptr) {
         is_surface ? kernel->delete_surface(handle) : kernel->delete_curve(handle);
