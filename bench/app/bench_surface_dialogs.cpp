@@ -81,6 +81,25 @@ void BM_open_dialog(benchmark::State& state)
     }
 }
 
+// The grid from 2 × 2 to 20 × 20 points: 400 points, 1,200 coordinate boxes made.
+void BM_bspline_grid_build_20x20(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    CreateBSplineDialog dialog(&window().get());
+    dialog.u_degree_spin->setValue(1);
+    dialog.v_degree_spin->setValue(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        dialog.u_points_spin->setValue(2);
+        dialog.v_points_spin->setValue(2);
+        state.ResumeTiming();
+        dialog.u_points_spin->setValue(20);
+        dialog.v_points_spin->setValue(20);
+    }
+}
+
 void BM_bspline_grid_rebuild_20x20(benchmark::State& state)
 {
     if (!ready(state)) {
@@ -184,6 +203,7 @@ BENCHMARK(BM_open_dialog<SweepSurfaceDialog>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_dialog<ExtrudeSurfaceDialog>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_dialog<RevolveSurfaceDialog>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_dialog<PipeSurfaceDialog>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_bspline_grid_build_20x20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bspline_grid_rebuild_20x20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_create_bspline_surface_20x20)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_create_loft_10_sections)->Unit(benchmark::kMillisecond)->Iterations(10);

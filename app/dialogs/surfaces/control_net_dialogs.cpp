@@ -83,33 +83,46 @@ ControlPointGrid::ControlPointGrid(QWidget* parent) : QWidget(parent), layout_(n
 
 void ControlPointGrid::rebuild(int u_count, int v_count)
 {
-    // Built hidden: one layout pass at the end instead of one per cell.
+    // Points both grids share keep their boxes (and so their values); only the difference is made
+    // or removed, which keeps a change of count on a large grid quick.
     setUpdatesEnabled(false);
-    while (QLayoutItem* item = layout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        for (std::size_t j = 0; j < cells_[i].size(); ++j) {
+            if (int(i) >= u_count || int(j) >= v_count) {
+                qDeleteAll(cells_[i][j]);
+            }
+        }
     }
-    cells_.assign(std::size_t(u_count), std::vector<std::vector<QDoubleSpinBox*>>(std::size_t(v_count)));
-    layout_->addWidget(new QLabel("U\\V"), 0, 0);
-    for (int j = 0; j < v_count; ++j) {
-        layout_->addWidget(new QLabel(QString("V%1").arg(j)), 0, j + 1);
+    cells_.resize(std::size_t(u_count));
+    for (auto& row : cells_) {
+        row.resize(std::size_t(v_count));
     }
     const char* prefixes[] = {"X:", "Y:", "Z:"};
+    // Each point takes three rows of its column, X above Y above Z.
     for (int i = 0; i < u_count; ++i) {
-        layout_->addWidget(new QLabel(QString("U%1").arg(i)), i + 1, 0);
         for (int j = 0; j < v_count; ++j) {
-            auto* cell = new QWidget;
-            auto* column = new QVBoxLayout(cell);
-            column->setContentsMargins(2, 2, 2, 2);
-            for (const char* prefix : prefixes) {
+            std::vector<QDoubleSpinBox*>& cell = cells_[std::size_t(i)][std::size_t(j)];
+            for (int axis = int(cell.size()); axis < 3; ++axis) {
                 QDoubleSpinBox* spin = make_spin(-1000.0, 1000.0, 3, 0.0);
-                spin->setPrefix(prefix);
+                spin->setPrefix(prefixes[axis]);
                 spin->setMaximumWidth(90);
-                column->addWidget(spin);
-                cells_[std::size_t(i)][std::size_t(j)].push_back(spin);
+                layout_->addWidget(spin, 3 * i + 1 + axis, j + 1);
+                cell.push_back(spin);
             }
-            layout_->addWidget(cell, i + 1, j + 1);
         }
+    }
+    qDeleteAll(headers_);
+    headers_.clear();
+    const auto add_header = [this](const QString& text, int row, int column, int row_span) {
+        headers_.push_back(new QLabel(text));
+        layout_->addWidget(headers_.back(), row, column, row_span, 1);
+    };
+    add_header("U\\V", 0, 0, 1);
+    for (int j = 0; j < v_count; ++j) {
+        add_header(QString("V%1").arg(j), 0, j + 1, 1);
+    }
+    for (int i = 0; i < u_count; ++i) {
+        add_header(QString("U%1").arg(i), 3 * i + 1, 0, 3);
     }
     setUpdatesEnabled(true);
 }

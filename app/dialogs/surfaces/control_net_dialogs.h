@@ -12,6 +12,7 @@
 class QCheckBox;
 class QDoubleSpinBox;
 class QGridLayout;
+class QLabel;
 class QRadioButton;
 class QSpinBox;
 
@@ -23,7 +24,7 @@ class ControlPointGrid : public QWidget {
 public:
     explicit ControlPointGrid(QWidget* parent = nullptr);
 
-    // Replaces every cell by u_count × v_count points at the origin.
+    // Makes the grid u_count × v_count: points it had keep their values, new ones are at the origin.
     void rebuild(int u_count, int v_count);
     int u_count() const { return static_cast<int>(cells_.size()); }
     int v_count() const { return cells_.empty() ? 0 : static_cast<int>(cells_.front().size()); }
@@ -36,6 +37,7 @@ public:
 private:
     QGridLayout* layout_;
     std::vector<std::vector<std::vector<QDoubleSpinBox*>>> cells_;
+    std::vector<QLabel*> headers_;
 };
 
 // The pattern fields shared by both net dialogs: a W × H grid centred on the origin, U along X and

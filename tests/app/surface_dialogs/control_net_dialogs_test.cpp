@@ -140,6 +140,12 @@ TEST_F(ControlNetDialogTest, PointCountsFollowTheDegreesAndPatternsFillTheGrid)
     }
     dialog.flat_radio->setChecked(true);
     EXPECT_EQ(dialog.grid->point(1, 1).z(), 0.0);
+    // Custom points survive a change of count; the added ones start at the origin.
+    dialog.custom_radio->setChecked(true);
+    dialog.grid->set_point(1, 1, {7.0, -8.0, 9.0});
+    dialog.v_points_spin->setValue(dialog.v_points_spin->value() + 1);
+    EXPECT_EQ(dialog.grid->point(1, 1), Eigen::Vector3d(7.0, -8.0, 9.0));
+    EXPECT_EQ(dialog.grid->point(1, dialog.grid->v_count() - 1), Eigen::Vector3d::Zero());
 }
 
 } // namespace
