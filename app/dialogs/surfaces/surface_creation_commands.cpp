@@ -17,26 +17,31 @@ namespace surface_dialogs {
 
 namespace {
 
-// A command that runs its dialog modally.
+// A command that opens its dialog: modal, or non-modal so that curves can be picked in the view
+// meanwhile.
+template <typename Dialog>
+void add_dialog_command(VellaroApplication& app, const std::string& handler, bool modal, const std::string& success,
+                        const std::string& failure_prefix)
+{
+    app.register_command(handler, [&app, modal, success, failure_prefix](const Json&) {
+        const auto make = [&app]() -> std::unique_ptr<QDialog> { return std::make_unique<Dialog>(&app); };
+        const VellaroApplication::DialogTexts texts{success, failure_prefix};
+        return modal ? app.run_modal_dialog(make, texts) : app.open_non_modal_dialog(make, texts);
+    });
+}
+
 template <typename Dialog>
 void add_modal(VellaroApplication& app, const std::string& handler, const std::string& success,
                const std::string& failure_prefix)
 {
-    app.register_command(handler, [&app, success, failure_prefix](const Json&) {
-        return app.run_modal_dialog([&app] { return std::make_unique<Dialog>(&app); },
-                                    {success, failure_prefix});
-    });
+    add_dialog_command<Dialog>(app, handler, true, success, failure_prefix);
 }
 
-// A command that shows its dialog non-modal, so that curves can be picked in the view meanwhile.
 template <typename Dialog>
 void add_non_modal(VellaroApplication& app, const std::string& handler, const std::string& opened,
                    const std::string& failure_prefix)
 {
-    app.register_command(handler, [&app, opened, failure_prefix](const Json&) {
-        return app.open_non_modal_dialog([&app] { return std::make_unique<Dialog>(&app); },
-                                         {opened, failure_prefix});
-    });
+    add_dialog_command<Dialog>(app, handler, false, opened, failure_prefix);
 }
 
 } // namespace

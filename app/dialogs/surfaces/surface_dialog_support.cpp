@@ -55,10 +55,11 @@ void register_or_discard(VellaroApplication* cad_app, SafeTolvane* kernel, int h
         debug_config::debug_print("geometry", "📝 Registered ", handle, " with entity lifecycle manager");
         return;
     }
-    // A record half made before the refusal goes with its kernel object.
+    // A record half made before the refusal goes with its kernel object; an object the registry
+    // already held is not this call's to remove.
     if (registry != nullptr && !known_before && registry->entities.contains(handle)) {
         registry->delete_entity(handle);
-    } else if (kernel != nullptr) {
+    } else if (kernel != nullptr && !known_before) {
         is_surface ? kernel->delete_surface(handle) : kernel->delete_curve(handle);
     }
     throw CreationError{registry == nullptr

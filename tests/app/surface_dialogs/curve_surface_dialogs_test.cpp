@@ -196,20 +196,7 @@ TEST_F(CurveSurfaceDialogTest, FailuresAreShownAndLeaveTheModelAsItWas)
 {
     const int curve = profile_curve();
     const int other = registered(kernel_api().create_curve_line(0.0, 0.0, 0.0, 0.0, 1.0, 0.0));
-    const int surfaces = surface_count();
-    const int curves = curve_count();
-    const std::size_t entities = registry_->entities.size();
-    const auto expect_refused = [&](auto& dialog, const std::string& words) {
-        watch(dialog);
-        press_create(dialog);
-        EXPECT_NE(dialog.result(), QDialog::Accepted);
-        ASSERT_FALSE(shown_.empty());
-        EXPECT_NE(shown_.back().find(words), std::string::npos) << shown_.back();
-        EXPECT_EQ(surface_count(), surfaces);
-        EXPECT_EQ(curve_count(), curves);
-        EXPECT_EQ(registry_->entities.size(), entities);
-        shown_.clear();
-    };
+    remember_model();
     {
         ExtrudeSurfaceDialog dialog(window_.get());
         choose_handle(dialog.curve_combo, curve);
@@ -252,15 +239,12 @@ TEST_F(CurveSurfaceDialogTest, FailuresAreShownAndLeaveTheModelAsItWas)
         dialog.radius_var->setText("nan");
         expect_refused(dialog, "Invalid number format");
     }
-    std::unique_ptr<SafeTolvane> loaded = std::move(window_->safe_kernel);
-    window_->safe_kernel = std::make_unique<SafeTolvane>(std::vector<std::filesystem::path>{});
-    {
+    without_kernel_library([&] {
         RuledSurfaceDialog dialog(window_.get());
         choose_handle(dialog.first_combo, curve);
         choose_handle(dialog.second_combo, other);
         expect_refused(dialog, "No kernel library is loaded");
-    }
-    window_->safe_kernel = std::move(loaded);
+    });
 }
 
 // Only the model's curves are offered: the kernel's own curves (copies, profiles) are not.
@@ -330,6 +314,31 @@ TEST_F(CurveSurfaceDialogTest, LoftSectionsArePickedInOrder)
     EXPECT_EQ(dialog->section_handles(), (std::vector<int>{b, a}));
     dialog->close();
     EXPECT_FALSE(window_->_curve_picking_active);
+}
+
+} // namespace
+
+namespace {
+
+// What the kernel made but the registry did not take leaves the kernel again.
+TEST_F(CurveSurfaceDialogTest, ObjectsTheRegistryDoesNotTakeAreDeleted)
+{
+    const std::size_t entities = registry_->entities.size();
+    // Without an application there is no registry; a sphere taken for a curve cannot be read.
+    const struct {
+        bool with_application;
+        std::optional<std::string> claimed_type;
+    } cases[] = {{false, std::nullopt}, {true, std::string("bspline_curve")}};
+    for (const auto& c : cases) {
+        const int surface = kernel_api().create_surface_sphere(0.0, 0.0, 0.0, 1.0);
+        ASSERT_GT(surface, 0);
+        const int surfaces = surface_count();
+        EXPECT_THROW(register_or_discard(c.with_application ? window_.get() : nullptr, window_->safe_kernel.get(),
+                                         surface, true, c.claimed_type),
+                     CreationError);
+        EXPECT_EQ(surface_count(), surfaces - 1);
+        EXPECT_EQ(registry_->entities.size(), entities);
+    }
 }
 
 } // namespace

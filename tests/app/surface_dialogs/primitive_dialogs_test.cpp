@@ -137,21 +137,7 @@ TEST_F(PrimitiveDialogTest, SphereCylinderAndTorusLieOnTheirClosedForms)
 // Each refused press shows its reason, keeps the dialog open and leaves the kernel as it was.
 TEST_F(PrimitiveDialogTest, RefusedInputsAreShownAndChangeNothing)
 {
-    const int surfaces = surface_count();
-    const int curves = curve_count();
-    const std::size_t entities = registry_->entities.size();
-    const auto expect_refused = [&](auto& dialog, const std::string& words) {
-        watch(dialog);
-        press_create(dialog);
-        EXPECT_NE(dialog.result(), QDialog::Accepted);
-        ASSERT_FALSE(shown_.empty());
-        EXPECT_NE(shown_.back().find(words), std::string::npos) << shown_.back();
-        EXPECT_TRUE(dialog.failure.label()->isVisibleTo(&dialog));
-        EXPECT_EQ(surface_count(), surfaces);
-        EXPECT_EQ(curve_count(), curves);
-        EXPECT_EQ(registry_->entities.size(), entities);
-        shown_.clear();
-    };
+    remember_model();
     {
         CreatePlaneDialog dialog(window_.get());
         dialog.normal.set(Eigen::Vector3d::Zero());
@@ -173,17 +159,12 @@ TEST_F(PrimitiveDialogTest, RefusedInputsAreShownAndChangeNothing)
         expect_refused(dialog, "minor radius must be smaller");
     }
     // Without a kernel library nothing is made, and no stand-in handle is registered.
-    std::unique_ptr<SafeTolvane> loaded = std::move(window_->safe_kernel);
-    window_->safe_kernel = std::make_unique<SafeTolvane>(std::vector<std::filesystem::path>{});
-    {
-        CreateCylinderDialog dialog(window_.get());
-        expect_refused(dialog, "No kernel library is loaded");
-    }
-    {
-        CreateTorusDialog dialog(window_.get());
-        expect_refused(dialog, "No kernel library is loaded");
-    }
-    window_->safe_kernel = std::move(loaded);
+    without_kernel_library([&] {
+        CreateCylinderDialog cylinder(window_.get());
+        expect_refused(cylinder, "No kernel library is loaded");
+        CreateTorusDialog torus(window_.get());
+        expect_refused(torus, "No kernel library is loaded");
+    });
 }
 
 // The menu command opens the dialog modally; the accepted dialog is reported in the user log.

@@ -6,6 +6,7 @@
 #include "core/entity_types.h"
 #include "dialogs/surfaces/surface_dialog_support.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
@@ -83,6 +84,39 @@ protected:
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    // Takes the model's size as the one refused presses must leave.
+    void remember_model()
+    {
+        surfaces_before_ = surface_count();
+        curves_before_ = curve_count();
+        entities_before_ = registry_->entities.size();
+    }
+    // A press that is refused: its reason shown, in the box and in the dialog, the dialog open and
+    // the model as remember_model found it.
+    template <typename Dialog>
+    void expect_refused(Dialog& dialog, const std::string& words)
+    {
+        watch(dialog);
+        press_create(dialog);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_FALSE(shown_.empty());
+        EXPECT_NE(shown_.back().find(words), std::string::npos) << shown_.back();
+        EXPECT_TRUE(dialog.failure.label()->isVisibleTo(&dialog));
+        EXPECT_EQ(surface_count(), surfaces_before_);
+        EXPECT_EQ(curve_count(), curves_before_);
+        EXPECT_EQ(registry_->entities.size(), entities_before_);
+        shown_.clear();
+    }
+    // Runs `body` with a binding that has no kernel library in place of the window's.
+    template <typename Body>
+    void without_kernel_library(Body&& body)
+    {
+        std::unique_ptr<SafeTolvane> loaded = std::move(window_->safe_kernel);
+        window_->safe_kernel = std::make_unique<SafeTolvane>(std::vector<std::filesystem::path>{});
+        body();
+        window_->safe_kernel = std::move(loaded);
+    }
+
     // A registered B-spline curve through the points (clamped, uniform knots).
     int registered_curve(const std::vector<Eigen::Vector3d>& points, int degree)
     {
@@ -99,4 +133,7 @@ protected:
     }
 
     std::vector<std::string> shown_;
+    int surfaces_before_ = 0;
+    int curves_before_ = 0;
+    std::size_t entities_before_ = 0;
 };
