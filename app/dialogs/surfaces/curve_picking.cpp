@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 namespace surface_dialogs {
 
@@ -83,6 +84,8 @@ void CurvePicking::deliver(int handle)
     } catch (const CreationError& error) {
         // Picking goes on: the next click may hit a curve.
         status_->setText(error.text);
+    } catch (const std::exception& error) {
+        status_->setText(QString("Error processing picked curve: ") + error.what());
     }
 }
 
