@@ -17,72 +17,72 @@ namespace surface_dialogs {
 
 namespace {
 
-// A command that opens its dialog: modal, or non-modal so that curves can be picked in the view
-// meanwhile.
-template <typename Dialog>
-void add_dialog_command(VellaroApplication& app, const std::string& handler, bool modal, const std::string& success,
-                        const std::string& failure_prefix)
-{
-    app.register_command(handler, [&app, modal, success, failure_prefix](const Json&) {
-        const auto make = [&app]() -> std::unique_ptr<QDialog> { return std::make_unique<Dialog>(&app); };
-        const VellaroApplication::DialogTexts texts{success, failure_prefix};
-        return modal ? app.run_modal_dialog(make, texts) : app.open_non_modal_dialog(make, texts);
-    });
-}
+using DialogMaker = std::unique_ptr<QDialog> (*)(VellaroApplication& app);
 
 template <typename Dialog>
-void add_modal(VellaroApplication& app, const std::string& handler, const std::string& success,
-               const std::string& failure_prefix)
+std::unique_ptr<QDialog> make(VellaroApplication& app)
 {
-    add_dialog_command<Dialog>(app, handler, true, success, failure_prefix);
+    return std::make_unique<Dialog>(&app);
 }
 
-template <typename Dialog>
-void add_non_modal(VellaroApplication& app, const std::string& handler, const std::string& opened,
-                   const std::string& failure_prefix)
+template <CurveThroughPointsDialog::Mode mode>
+std::unique_ptr<QDialog> make_points_dialog(VellaroApplication& app)
 {
-    add_dialog_command<Dialog>(app, handler, false, opened, failure_prefix);
+    return std::make_unique<CurveThroughPointsDialog>(mode, &app);
 }
+
+// A command and its dialog. Modal dialogs run to their end; the others stay open beside the view,
+// so that curves can be picked in it meanwhile.
+struct DialogCommand {
+    const char* handler;
+    bool modal;
+    DialogMaker make_dialog;
+    const char* success;
+    const char* failure_prefix;
+};
+
+constexpr DialogCommand dialog_commands[] = {
+    {"create_plane", true, &make<CreatePlaneDialog>, "✅ Created plane via dialog", "❌ Plane dialog error: "},
+    {"create_sphere", true, &make<CreateSphereDialog>, "✅ Created sphere via dialog", "❌ Sphere dialog error: "},
+    {"create_cylinder", true, &make<CreateCylinderDialog>, "✅ Created cylinder via dialog",
+     "❌ Cylinder dialog error: "},
+    {"create_torus", true, &make<CreateTorusDialog>, "✅ Created torus via dialog", "❌ Torus dialog error: "},
+    {"create_bezier_surface", true, &make<CreateBezierDialog>, "✅ Created Bezier surface via dialog",
+     "❌ Bezier surface dialog error: "},
+    {"create_bspline_surface", true, &make<CreateBSplineDialog>, "✅ Created B-spline surface via dialog",
+     "❌ B-spline surface dialog error: "},
+    {"create_nurbs_surface", true, &make<CreateBSplineDialog>, "✅ Created NURBS surface via dialog",
+     "❌ NURBS surface dialog error: "},
+    {"create_fit_points", true, &make_points_dialog<CurveThroughPointsDialog::Mode::fit>,
+     "✅ Fitted curve to points via approximation dialog", "❌ Fit points dialog error: "},
+    {"create_through_points", true, &make_points_dialog<CurveThroughPointsDialog::Mode::interpolate>,
+     "✅ Created curve through points via interpolation dialog", "❌ Interpolate points dialog error: "},
+    {"create_loft_surface", false, &make<LoftSurfaceDialog>, "✅ Loft surface dialog opened",
+     "❌ Loft surface dialog error: "},
+    {"create_ruled_surface", false, &make<RuledSurfaceDialog>, "✅ Ruled surface dialog opened",
+     "❌ Ruled surface dialog error: "},
+    {"sweep_surface", false, &make<SweepSurfaceDialog>, "✅ Sweep surface dialog opened",
+     "❌ Sweep surface dialog error: "},
+    {"create_extrude_surface", false, &make<ExtrudeSurfaceDialog>, "✅ Extrude surface dialog opened",
+     "❌ Extrude surface dialog error: "},
+    {"create_revolve_surface", false, &make<RevolveSurfaceDialog>, "✅ Revolve surface dialog opened",
+     "❌ Revolve surface dialog error: "},
+    {"create_pipe_surface", false, &make<PipeSurfaceDialog>, "✅ Pipe surface dialog opened",
+     "❌ Pipe surface dialog error: "},
+};
 
 } // namespace
 
 void register_surface_creation_commands(VellaroApplication& app)
 {
-    add_modal<CreatePlaneDialog>(app, "create_plane", "✅ Created plane via dialog", "❌ Plane dialog error: ");
-    add_modal<CreateSphereDialog>(app, "create_sphere", "✅ Created sphere via dialog", "❌ Sphere dialog error: ");
-    add_modal<CreateCylinderDialog>(app, "create_cylinder", "✅ Created cylinder via dialog",
-                                    "❌ Cylinder dialog error: ");
-    add_modal<CreateTorusDialog>(app, "create_torus", "✅ Created torus via dialog", "❌ Torus dialog error: ");
-    add_modal<CreateBezierDialog>(app, "create_bezier_surface", "✅ Created Bezier surface via dialog",
-                                  "❌ Bezier surface dialog error: ");
-    add_modal<CreateBSplineDialog>(app, "create_bspline_surface", "✅ Created B-spline surface via dialog",
-                                   "❌ B-spline surface dialog error: ");
-    add_modal<CreateBSplineDialog>(app, "create_nurbs_surface", "✅ Created NURBS surface via dialog",
-                                   "❌ NURBS surface dialog error: ");
-    const auto add_points_command = [&app](const std::string& handler, CurveThroughPointsDialog::Mode mode,
-                                           const std::string& success, const std::string& failure_prefix) {
-        app.register_command(handler, [&app, mode, success, failure_prefix](const Json&) {
-            return app.run_modal_dialog([&app, mode] { return std::make_unique<CurveThroughPointsDialog>(mode, &app); },
-                                        {success, failure_prefix});
+    for (const DialogCommand& command : dialog_commands) {
+        app.register_command(command.handler, [&app, command](const Json&) {
+            const auto make_dialog = [&app, command] { return command.make_dialog(app); };
+            const VellaroApplication::DialogTexts texts{command.success, command.failure_prefix};
+            return command.modal ? app.run_modal_dialog(make_dialog, texts)
+                                 : app.open_non_modal_dialog(make_dialog, texts);
         });
-    };
-    add_points_command("create_fit_points", CurveThroughPointsDialog::Mode::fit,
-                       "✅ Fitted curve to points via approximation dialog", "❌ Fit points dialog error: ");
-    add_points_command("create_through_points", CurveThroughPointsDialog::Mode::interpolate,
-                       "✅ Created curve through points via interpolation dialog",
-                       "❌ Interpolate points dialog error: ");
-    add_non_modal<LoftSurfaceDialog>(app, "create_loft_surface", "✅ Loft surface dialog opened",
-                                     "❌ Loft surface dialog error: ");
-    add_non_modal<RuledSurfaceDialog>(app, "create_ruled_surface", "✅ Ruled surface dialog opened",
-                                      "❌ Ruled surface dialog error: ");
-    add_non_modal<SweepSurfaceDialog>(app, "sweep_surface", "✅ Sweep surface dialog opened",
-                                      "❌ Sweep surface dialog error: ");
-    add_non_modal<ExtrudeSurfaceDialog>(app, "create_extrude_surface", "✅ Extrude surface dialog opened",
-                                        "❌ Extrude surface dialog error: ");
-    add_non_modal<RevolveSurfaceDialog>(app, "create_revolve_surface", "✅ Revolve surface dialog opened",
-                                        "❌ Revolve surface dialog error: ");
-    add_non_modal<PipeSurfaceDialog>(app, "create_pipe_surface", "✅ Pipe surface dialog opened",
-                                     "❌ Pipe surface dialog error: ");
+    }
 }
 
 } // namespace surface_dialogs
