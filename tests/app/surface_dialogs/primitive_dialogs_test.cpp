@@ -165,6 +165,13 @@ TEST_F(PrimitiveDialogTest, RefusedInputsAreShownAndChangeNothing)
         CreateTorusDialog torus(window_.get());
         expect_refused(torus, "No kernel library is loaded");
     });
+    // A kernel without the functions: each missing one is named.
+    with_kernel_library({PARTIAL_KERNEL_PATH}, [&] {
+        CreateSphereDialog sphere(window_.get());
+        expect_refused(sphere, "The loaded kernel has no create_surface_sphere");
+        CreateTorusDialog torus(window_.get());
+        expect_refused(torus, "The loaded kernel has no create_surface_revolve");
+    });
 }
 
 // The menu command opens the dialog modally; the accepted dialog is reported in the user log.

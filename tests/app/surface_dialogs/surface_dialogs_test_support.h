@@ -107,14 +107,19 @@ protected:
         EXPECT_EQ(registry_->entities.size(), entities_before_);
         shown_.clear();
     }
-    // Runs `body` with a binding that has no kernel library in place of the window's.
+    // Runs `body` with a binding of the given library candidates in place of the window's.
+    template <typename Body>
+    void with_kernel_library(const std::vector<std::filesystem::path>& candidates, Body&& body)
+    {
+        std::unique_ptr<SafeTolvane> loaded = std::move(window_->safe_kernel);
+        window_->safe_kernel = std::make_unique<SafeTolvane>(candidates);
+        body();
+        window_->safe_kernel = std::move(loaded);
+    }
     template <typename Body>
     void without_kernel_library(Body&& body)
     {
-        std::unique_ptr<SafeTolvane> loaded = std::move(window_->safe_kernel);
-        window_->safe_kernel = std::make_unique<SafeTolvane>(std::vector<std::filesystem::path>{});
-        body();
-        window_->safe_kernel = std::move(loaded);
+        with_kernel_library({}, body);
     }
 
     // A registered B-spline curve through the points (clamped, uniform knots).
