@@ -342,3 +342,39 @@ TEST_F(CurveSurfaceDialogTest, ObjectsTheRegistryDoesNotTakeAreDeleted)
 }
 
 } // namespace
+
+namespace {
+
+// Sweep and pipe pick one role at a time; the pick goes to the role whose button started it.
+TEST_F(CurveSurfaceDialogTest, TwoRoleDialogsPickOneRoleAtATime)
+{
+    const int left = registered(kernel_api().create_curve_line(-3.0, -2.0, 0.0, -3.0, 2.0, 0.0));
+    const int right = registered(kernel_api().create_curve_line(3.0, -2.0, 0.0, 3.0, 2.0, 0.0));
+    look_from_top(5.0);
+    SweepSurfaceDialog dialog(window_.get());
+    ASSERT_TRUE(choose_handle(dialog.profile_combo, left));
+    ASSERT_TRUE(choose_handle(dialog.path_combo, left));
+    dialog.show();
+    auto* profile = dialog.findChild<QPushButton*>("pick_profile_button");
+    auto* path = dialog.findChild<QPushButton*>("pick_path_button");
+    ASSERT_TRUE(profile != nullptr && path != nullptr);
+
+    QTest::mouseClick(path, Qt::LeftButton);
+    EXPECT_FALSE(profile->isEnabled());
+    EXPECT_TRUE(dialog.picking->picking_status_label()->isVisible());
+    // Its own button again cancels.
+    QTest::mouseClick(path, Qt::LeftButton);
+    EXPECT_TRUE(profile->isEnabled());
+    EXPECT_EQ(path->text(), "Pick Path Curve");
+    EXPECT_FALSE(dialog.picking->picking_status_label()->isVisible());
+    EXPECT_FALSE(window_->_curve_picking_active);
+
+    QTest::mouseClick(path, Qt::LeftButton);
+    click_at({3.0, 0.0, 0.0});
+    EXPECT_EQ(chosen_handle(dialog.path_combo), right);
+    EXPECT_EQ(chosen_handle(dialog.profile_combo), left);
+    EXPECT_TRUE(profile->isEnabled());
+    dialog.close();
+}
+
+} // namespace
