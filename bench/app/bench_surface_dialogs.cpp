@@ -45,7 +45,10 @@ public:
     }
 
     VellaroApplication& get() { return window_; }
-    bool ready() { return window_.safe_kernel->is_kernel_ready() && window_.entity_lifecycle_manager->entities.size() >= 1000; }
+    bool ready()
+    {
+        return window_.safe_kernel->is_kernel_ready() && window_.entity_lifecycle_manager->entities.size() >= 1000;
+    }
     const std::vector<int>& sections() const { return sections_; }
 
 private:

@@ -68,6 +68,13 @@ void apply_pattern(ControlPointGrid& grid, const NetPattern& pattern, const std:
     }
 }
 
+// Clamped: the surface reaches its boundary control points; uniform: it does not.
+std::vector<double> knots_for(int count, int degree, bool clamped)
+{
+    return clamped ? knot_vector_utils::calculate_clamped_knot_vector(count, degree)
+                   : knot_vector_utils::calculate_uniform_knot_vector(count, degree);
+}
+
 QRadioButton* add_radio(QVBoxLayout* box, const QString& text)
 {
     auto* radio = new QRadioButton(text);
@@ -158,7 +165,7 @@ CreateBezierDialog::CreateBezierDialog(VellaroApplication* app)
     : cad_app(app), kernel(app), grid(new ControlPointGrid), failure(this)
 {
     QVBoxLayout* layout = start_form(this, "Create Bezier Surface", 600, 700);
-    QGridLayout* degrees = add_group(layout, "Bezier Parameters");
+    QGridLayout* degrees = add_group<QGridLayout>(layout, "Bezier Parameters");
     u_degree_spin = make_int_spin(1, 10, 3);
     v_degree_spin = make_int_spin(1, 10, 3);
     degrees->addWidget(new QLabel("U Degree:"), 0, 0);
@@ -234,13 +241,17 @@ CreateBSplineDialog::CreateBSplineDialog(VellaroApplication* app)
     : cad_app(app), kernel(app), grid(new ControlPointGrid), failure(this)
 {
     QVBoxLayout* layout = start_form(this, "Create B-spline Surface", 650, 750);
-    QGridLayout* sizes = add_group(layout, "B-spline Parameters");
+    QGridLayout* sizes = add_group<QGridLayout>(layout, "B-spline Parameters");
     u_degree_spin = make_int_spin(1, 10, 3);
     v_degree_spin = make_int_spin(1, 10, 3);
     u_points_spin = make_int_spin(2, 20, 5);
     v_points_spin = make_int_spin(2, 20, 5);
     const std::pair<const char*, QSpinBox*> cells[] = {
-        {"U Degree:", u_degree_spin}, {"V Degree:", v_degree_spin}, {"U Points:", u_points_spin}, {"V Points:", v_points_spin}};
+        {"U Degree:", u_degree_spin},
+        {"V Degree:", v_degree_spin},
+        {"U Points:", u_points_spin},
+        {"V Points:", v_points_spin},
+    };
     for (int k = 0; k < 4; ++k) {
         sizes->addWidget(new QLabel(cells[k].first), k / 2, 2 * (k % 2));
         sizes->addWidget(cells[k].second, k / 2, 2 * (k % 2) + 1);
@@ -322,14 +333,12 @@ void CreateBSplineDialog::on_surface_type_changed()
 
 std::vector<double> CreateBSplineDialog::u_knots() const
 {
-    return clamped_u->isChecked() ? knot_vector_utils::calculate_clamped_knot_vector(grid->u_count(), u_degree_spin->value())
-                                  : knot_vector_utils::calculate_uniform_knot_vector(grid->u_count(), u_degree_spin->value());
+    return knots_for(grid->u_count(), u_degree_spin->value(), clamped_u->isChecked());
 }
 
 std::vector<double> CreateBSplineDialog::v_knots() const
 {
-    return clamped_v->isChecked() ? knot_vector_utils::calculate_clamped_knot_vector(grid->v_count(), v_degree_spin->value())
-                                  : knot_vector_utils::calculate_uniform_knot_vector(grid->v_count(), v_degree_spin->value());
+    return knots_for(grid->v_count(), v_degree_spin->value(), clamped_v->isChecked());
 }
 
 void CreateBSplineDialog::create_surface()
@@ -340,7 +349,8 @@ void CreateBSplineDialog::create_surface()
         const std::vector<double> points = grid->u_fastest();
         const std::vector<double> uk = u_knots();
         const std::vector<double> vk = v_knots();
-        debug_config::debug_print("surface", "🟦 Creating B-spline surface: ", grid->u_count(), "×", grid->v_count());
+        debug_config::debug_print("surface", "🟦 Creating B-spline surface: ", grid->u_count(), "×",
+                                  grid->v_count());
         const int handle = created_or_throw(api,
                                             create(points.data(), grid->u_count(), grid->v_count(), uk.data(),
                                                    int(uk.size()), vk.data(), int(vk.size()), u_degree_spin->value(),

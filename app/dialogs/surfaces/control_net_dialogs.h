@@ -28,7 +28,10 @@ public:
     void rebuild(int u_count, int v_count);
     int u_count() const { return static_cast<int>(cells_.size()); }
     int v_count() const { return cells_.empty() ? 0 : static_cast<int>(cells_.front().size()); }
-    QDoubleSpinBox* coordinate(int i, int j, int axis) const { return cells_[std::size_t(i)][std::size_t(j)][std::size_t(axis)]; }
+    QDoubleSpinBox* coordinate(int i, int j, int axis) const
+    {
+        return cells_[std::size_t(i)][std::size_t(j)][std::size_t(axis)];
+    }
     Eigen::Vector3d point(int i, int j) const;
     void set_point(int i, int j, const Eigen::Vector3d& point);
     // x, y, z per point, U varying fastest: point (i, j) at 3 * (j * u_count + i).

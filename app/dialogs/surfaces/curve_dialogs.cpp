@@ -67,7 +67,8 @@ CurveThroughPointsDialog::CurveThroughPointsDialog(Mode chosen_mode, VellaroAppl
             if (entity.type != entity_types::point) {
                 continue;
             }
-            const Eigen::Vector3d p = kernel_point(app, handle).value_or(entity.coordinates.value_or(Eigen::Vector3d::Zero()));
+            const Eigen::Vector3d p =
+                kernel_point(app, handle).value_or(entity.coordinates.value_or(Eigen::Vector3d::Zero()));
             auto* item = new QListWidgetItem(QString("%1: (%2, %3, %4)")
                                                  .arg(QString::fromStdString(entity.name))
                                                  .arg(p.x(), 0, 'f', 3)
@@ -137,7 +138,8 @@ void CurveThroughPointsDialog::create_curve()
         const std::vector<Eigen::Vector3d> points = selected_points();
         const int degree = degree_spin->value();
         if (int(points.size()) < degree + 1) {
-            throw CreationError{QString("Select at least %1 points for a curve of degree %2").arg(degree + 1).arg(degree)};
+            throw CreationError{
+                QString("Select at least %1 points for a curve of degree %2").arg(degree + 1).arg(degree)};
         }
         std::vector<double> xyz;
         for (const Eigen::Vector3d& p : points) {
@@ -164,10 +166,7 @@ CurveOnSurfaceDialog::CurveOnSurfaceDialog(VellaroApplication* app, const QStrin
     if (const auto* entities = model_entities(app)) {
         for (const auto& [handle, entity] : *entities) {
             if (!entity_types::is_curve(entity.type) && entity.type != entity_types::point) {
-                surface_combo->addItem(QString("%1 (%2) [%3]")
-                                           .arg(QString::fromStdString(entity.name), QString::fromStdString(entity.type))
-                                           .arg(handle),
-                                       handle);
+                surface_combo->addItem(entity_label(entity), handle);
             }
         }
     }

@@ -43,12 +43,11 @@ QVBoxLayout* start_form(QDialog* dialog, const QString& title, int width, int he
     return layout;
 }
 
-QGridLayout* add_group(QVBoxLayout* layout, const QString& title)
+QGroupBox* add_group_box(QVBoxLayout* layout, const QString& title)
 {
     auto* group = new QGroupBox(title);
-    auto* grid = new QGridLayout(group);
     layout->addWidget(group);
-    return grid;
+    return group;
 }
 
 QPushButton* add_create_buttons(QDialog* dialog, QVBoxLayout* layout, FailureDisplay& failure,

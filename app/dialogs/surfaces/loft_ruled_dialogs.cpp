@@ -19,7 +19,6 @@ namespace surface_dialogs {
 
 namespace {
 
-constexpr double radians_per_degree = std::numbers::pi / 180.0;
 // The kernel's loft takes at most this many sections from a dialog.
 constexpr int max_sections = 50;
 
@@ -87,7 +86,7 @@ LoftSurfaceDialog::LoftSurfaceDialog(VellaroApplication* app, const QString& tit
                         "Click on curves in the viewport to add them as sections...",
                         [this](int handle) { append_section(picked_curve(cad_app, handle)); });
     layout->addWidget(picking->picking_status_label());
-    QGridLayout* parameters = add_group(layout, "Loft Parameters");
+    QGridLayout* parameters = add_group<QGridLayout>(layout, "Loft Parameters");
     continuity_combo = new QComboBox;
     continuity_combo->addItems({"G0 (Position)", "G1 (Tangent)", "G2 (Curvature)"});
     continuity_combo->setCurrentIndex(1);
@@ -207,7 +206,7 @@ RuledSurfaceDialog::RuledSurfaceDialog(VellaroApplication* app, const QString& t
         second_combo->setCurrentIndex(1);
     }
     layout->addWidget(picking->picking_status_label());
-    QGridLayout* parameters = add_group(layout, "Ruled Surface Parameters");
+    QGridLayout* parameters = add_group<QGridLayout>(layout, "Ruled Surface Parameters");
     twist_spin = make_spin(-360.0, 360.0, 2, 0.0);
     twist_spin->setSuffix("°");
     uniform_scaling_check = new QCheckBox("Uniform parameter scaling");

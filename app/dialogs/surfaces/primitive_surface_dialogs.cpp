@@ -46,8 +46,9 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> torus_profile(const Eigen::Vector3d&
 CreatePlaneDialog::CreatePlaneDialog(VellaroApplication* app) : cad_app(app), kernel(app), failure(this)
 {
     QVBoxLayout* layout = start_form(this, "Create 3D Plane", 400, 350);
-    point = add_vector_fields(add_group(layout, "Point on Plane"), -1000.0, 1000.0, 3, Eigen::Vector3d::Zero());
-    QGridLayout* normal_grid = add_group(layout, "Normal Vector (Plane Orientation)");
+    point = add_vector_fields(add_group<QGridLayout>(layout, "Point on Plane"), -1000.0, 1000.0, 3,
+                              Eigen::Vector3d::Zero());
+    QGridLayout* normal_grid = add_group<QGridLayout>(layout, "Normal Vector (Plane Orientation)");
     normal = add_vector_fields(normal_grid, -100.0, 100.0, 3, Eigen::Vector3d::UnitZ());
     auto* presets = new QHBoxLayout;
     presets->addWidget(new QLabel("Presets:"));
@@ -71,7 +72,8 @@ CreatePlaneDialog::CreatePlaneDialog(VellaroApplication* app) : cad_app(app), ke
     auto* note = new QLabel("The point is the patch's corner; width and height run along its two edges.");
     note->setStyleSheet("color: gray;");
     layout->addWidget(note);
-    connect(add_create_buttons(this, layout, failure, "Create Plane"), &QPushButton::clicked, this, &CreatePlaneDialog::create_plane);
+    connect(add_create_buttons(this, layout, failure, "Create Plane"), &QPushButton::clicked, this,
+            &CreatePlaneDialog::create_plane);
 }
 
 void CreatePlaneDialog::set_normal(double x, double y, double z)
@@ -102,12 +104,14 @@ void CreatePlaneDialog::create_plane()
 CreateSphereDialog::CreateSphereDialog(VellaroApplication* app) : cad_app(app), kernel(app), failure(this)
 {
     QVBoxLayout* layout = start_form(this, "Create Sphere", 400, 300);
-    center = add_vector_fields(add_group(layout, "Center Point"), -1000.0, 1000.0, 3, Eigen::Vector3d::Zero());
-    QGridLayout* size = add_group(layout, "Dimensions");
+    center = add_vector_fields(add_group<QGridLayout>(layout, "Center Point"), -1000.0, 1000.0, 3,
+                              Eigen::Vector3d::Zero());
+    QGridLayout* size = add_group<QGridLayout>(layout, "Dimensions");
     radius = make_spin(0.001, 1000.0, 3, 1.0);
     size->addWidget(new QLabel("Radius:"), 0, 0);
     size->addWidget(radius, 0, 1);
-    connect(add_create_buttons(this, layout, failure, "Create Sphere"), &QPushButton::clicked, this, &CreateSphereDialog::create_sphere);
+    connect(add_create_buttons(this, layout, failure, "Create Sphere"), &QPushButton::clicked, this,
+            &CreateSphereDialog::create_sphere);
 }
 
 void CreateSphereDialog::create_sphere()
@@ -128,19 +132,21 @@ void CreateSphereDialog::create_sphere()
 CreateCylinderDialog::CreateCylinderDialog(VellaroApplication* app) : cad_app(app), kernel(app), failure(this)
 {
     QVBoxLayout* layout = start_form(this, "Create Cylinder", 450, 400);
-    base = add_vector_fields(add_group(layout, "Base Center"), -1000.0, 1000.0, 3, Eigen::Vector3d::Zero());
-    axis = add_vector_fields(add_group(layout, "Axis Direction"), -1.0, 1.0, 3, Eigen::Vector3d::UnitZ());
+    base = add_vector_fields(add_group<QGridLayout>(layout, "Base Center"), -1000.0, 1000.0, 3,
+                              Eigen::Vector3d::Zero());
+    axis = add_vector_fields(add_group<QGridLayout>(layout, "Axis Direction"), -1.0, 1.0, 3, Eigen::Vector3d::UnitZ());
     for (QDoubleSpinBox* spin : {axis.x, axis.y, axis.z}) {
         spin->setSingleStep(0.1);
     }
-    QGridLayout* size = add_group(layout, "Dimensions");
+    QGridLayout* size = add_group<QGridLayout>(layout, "Dimensions");
     radius = make_spin(0.001, 1000.0, 3, 1.0);
     height = make_spin(0.001, 1000.0, 3, 2.0);
     size->addWidget(new QLabel("Radius:"), 0, 0);
     size->addWidget(radius, 0, 1);
     size->addWidget(new QLabel("Height:"), 1, 0);
     size->addWidget(height, 1, 1);
-    connect(add_create_buttons(this, layout, failure, "Create Cylinder"), &QPushButton::clicked, this, &CreateCylinderDialog::create_cylinder);
+    connect(add_create_buttons(this, layout, failure, "Create Cylinder"), &QPushButton::clicked, this,
+            &CreateCylinderDialog::create_cylinder);
 }
 
 void CreateCylinderDialog::create_cylinder()
@@ -164,19 +170,21 @@ void CreateCylinderDialog::create_cylinder()
 CreateTorusDialog::CreateTorusDialog(VellaroApplication* app) : cad_app(app), kernel(app), failure(this)
 {
     QVBoxLayout* layout = start_form(this, "Create Torus", 450, 400);
-    center = add_vector_fields(add_group(layout, "Center Point"), -1000.0, 1000.0, 3, Eigen::Vector3d::Zero());
-    axis = add_vector_fields(add_group(layout, "Axis Direction"), -1.0, 1.0, 3, Eigen::Vector3d::UnitZ());
+    center = add_vector_fields(add_group<QGridLayout>(layout, "Center Point"), -1000.0, 1000.0, 3,
+                              Eigen::Vector3d::Zero());
+    axis = add_vector_fields(add_group<QGridLayout>(layout, "Axis Direction"), -1.0, 1.0, 3, Eigen::Vector3d::UnitZ());
     for (QDoubleSpinBox* spin : {axis.x, axis.y, axis.z}) {
         spin->setSingleStep(0.1);
     }
-    QGridLayout* size = add_group(layout, "Dimensions");
+    QGridLayout* size = add_group<QGridLayout>(layout, "Dimensions");
     major_radius = make_spin(0.001, 1000.0, 3, 2.0);
     minor_radius = make_spin(0.001, 1000.0, 3, 0.5);
     size->addWidget(new QLabel("Major Radius:"), 0, 0);
     size->addWidget(major_radius, 0, 1);
     size->addWidget(new QLabel("Minor Radius:"), 1, 0);
     size->addWidget(minor_radius, 1, 1);
-    connect(add_create_buttons(this, layout, failure, "Create Torus"), &QPushButton::clicked, this, &CreateTorusDialog::create_torus);
+    connect(add_create_buttons(this, layout, failure, "Create Torus"), &QPushButton::clicked, this,
+            &CreateTorusDialog::create_torus);
 }
 
 void CreateTorusDialog::create_torus()

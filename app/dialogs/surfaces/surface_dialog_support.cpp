@@ -91,7 +91,8 @@ double number_in(const QLineEdit* field, const QString& field_name)
     bool ok = false;
     const double value = field->text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
-        throw CreationError{QString("Invalid number format: %1 is not a number (\"%2\")").arg(field_name, field->text())};
+        throw CreationError{
+            QString("Invalid number format: %1 is not a number (\"%2\")").arg(field_name, field->text())};
     }
     return value;
 }
@@ -136,7 +137,7 @@ bool run_creation(FailureDisplay& display, const std::function<void()>& step)
     return false;
 }
 
-QString curve_label(const VellaroSafeEntity& entity)
+QString entity_label(const VellaroSafeEntity& entity)
 {
     return QString("%1 (%2) [%3]")
         .arg(QString::fromStdString(entity.name), QString::fromStdString(entity.type))
@@ -151,7 +152,7 @@ std::vector<CurveChoice> registry_curves(const std::map<int, VellaroSafeEntity>*
     }
     for (const auto& [handle, entity] : *entities) {
         if (entity_types::is_curve(entity.type)) {
-            curves.push_back({handle, curve_label(entity), entity.type});
+            curves.push_back({handle, entity_label(entity), entity.type});
         }
     }
     return curves;

@@ -93,7 +93,7 @@ struct CurveChoice {
 // The registry's curves of every kind, in handle order; curves the kernel holds but the registry
 // does not (profile circles, copies, previews) are not offered.
 std::vector<CurveChoice> registry_curves(const std::map<int, VellaroSafeEntity>* entities);
-// The row text of a registry curve: "<name> (<type>) [<handle>]".
-QString curve_label(const VellaroSafeEntity& entity);
+// The row text of a registry entity: "<name> (<type>) [<handle>]".
+QString entity_label(const VellaroSafeEntity& entity);
 
 } // namespace surface_dialogs

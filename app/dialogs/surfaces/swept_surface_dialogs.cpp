@@ -23,21 +23,11 @@ namespace surface_dialogs {
 
 namespace {
 
-constexpr double radians_per_degree = std::numbers::pi / 180.0;
-
 QLineEdit* add_number_field(QFormLayout* form, const QString& label, const QString& initial)
 {
     auto* field = new QLineEdit(initial);
     form->addRow(label, field);
     return field;
-}
-
-QFormLayout* add_form_group(QVBoxLayout* layout, const QString& title)
-{
-    auto* group = new QGroupBox(title);
-    auto* form = new QFormLayout(group);
-    layout->addWidget(group);
-    return form;
 }
 
 Eigen::Vector3d vector_in(QLineEdit* const (&fields)[3], const QString& what)
@@ -71,7 +61,7 @@ SweepSurfaceDialog::SweepSurfaceDialog(VellaroApplication* app, const QString& t
     path_combo = add_curve_choice(layout, "Path Curve", *picking, app, "Pick Path Curve",
                                   "Click on a PATH curve in the viewport to select it...", "pick_path_button");
     layout->addWidget(picking->picking_status_label());
-    QFormLayout* parameters = add_form_group(layout, "Sweep Parameters");
+    QFormLayout* parameters = add_group<QFormLayout>(layout, "Sweep Parameters");
     twist_angle = angle_spin(3600.0, "Rotation along path");
     scale_factor = make_spin(0.01, 10.0, 2, 1.0);
     scale_factor->setToolTip("End profile scale (1.0 = no scaling)");
@@ -90,7 +80,7 @@ SweepSurfaceDialog::SweepSurfaceDialog(VellaroApplication* app, const QString& t
     orientation_box->addWidget(maintain_orientation);
     orientation_box->addWidget(align_to_path);
     layout->addWidget(orientation);
-    QFormLayout* quality = add_form_group(layout, "Surface Creation Method");
+    QFormLayout* quality = add_group<QFormLayout>(layout, "Surface Creation Method");
     use_high_quality = new QCheckBox("High quality mode");
     use_high_quality->setToolTip("Builds the sweep through sections placed along the path");
     path_resolution = new QSpinBox;
@@ -139,11 +129,11 @@ ExtrudeSurfaceDialog::ExtrudeSurfaceDialog(VellaroApplication* app, const QStrin
     curve_combo = add_curve_choice(layout, "Profile Curve", *picking, app, "Pick from Viewport",
                                    "Click on a curve in the viewport to select it...", "pick_curve_button");
     layout->addWidget(picking->picking_status_label());
-    QFormLayout* direction = add_form_group(layout, "Extrusion Direction");
+    QFormLayout* direction = add_group<QFormLayout>(layout, "Extrusion Direction");
     dir_x_var = add_number_field(direction, "X:", "0.0");
     dir_y_var = add_number_field(direction, "Y:", "0.0");
     dir_z_var = add_number_field(direction, "Z:", "1.0");
-    distance_var = add_number_field(add_form_group(layout, "Extrusion Distance"), "Distance:", "1.0");
+    distance_var = add_number_field(add_group<QFormLayout>(layout, "Extrusion Distance"), "Distance:", "1.0");
     connect(add_create_buttons(this, layout, failure, "Create Extrude Surface"), &QPushButton::clicked, this,
             &ExtrudeSurfaceDialog::create_surface);
 }
@@ -178,14 +168,14 @@ RevolveSurfaceDialog::RevolveSurfaceDialog(VellaroApplication* app, const QStrin
     curve_combo = add_curve_choice(layout, "Profile Curve", *picking, app, "Pick from Viewport",
                                    "Click on a curve in the viewport to select it...", "pick_curve_button");
     layout->addWidget(picking->picking_status_label());
-    QFormLayout* point = add_form_group(layout, "Axis Point");
-    QFormLayout* direction = add_form_group(layout, "Axis Direction");
+    QFormLayout* point = add_group<QFormLayout>(layout, "Axis Point");
+    QFormLayout* direction = add_group<QFormLayout>(layout, "Axis Direction");
     const char* axes[] = {"X:", "Y:", "Z:"};
     for (int k = 0; k < 3; ++k) {
         axis_point[k] = add_number_field(point, axes[k], "0.0");
         axis_direction[k] = add_number_field(direction, axes[k], k == 2 ? "1.0" : "0.0");
     }
-    QFormLayout* angles = add_form_group(layout, "Angles (degrees)");
+    QFormLayout* angles = add_group<QFormLayout>(layout, "Angles (degrees)");
     start_angle_var = add_number_field(angles, "Start Angle:", "0.0");
     end_angle_var = add_number_field(angles, "End Angle:", "360.0");
     connect(add_create_buttons(this, layout, failure, "Create Revolve Surface"), &QPushButton::clicked, this,
@@ -227,7 +217,7 @@ PipeSurfaceDialog::PipeSurfaceDialog(VellaroApplication* app, const QString& tit
     profile_combo = add_curve_choice(layout, "Profile Curve", *picking, app, "Pick Profile from Viewport",
                                      "Click on a PROFILE curve in the viewport to select it...", "pick_profile_button");
     layout->addWidget(picking->picking_status_label());
-    QFormLayout* parameters = add_form_group(layout, "Pipe Parameters");
+    QFormLayout* parameters = add_group<QFormLayout>(layout, "Pipe Parameters");
     radius_var = add_number_field(parameters, "Radius:", "0.5");
     scale_var = add_number_field(parameters, "Profile Scale:", "1.0");
     twist_var = add_number_field(parameters, "Twist Angle (degrees):", "0.0");

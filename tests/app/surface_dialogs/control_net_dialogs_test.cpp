@@ -50,8 +50,8 @@ protected:
                 EXPECT_LT((Eigen::Vector3d(net->control_points.row(row).transpose()) - expected).norm(), 1e-12)
                     << "(" << i << ", " << j << ")";
                 const Json& p = record[std::size_t(row)];
-                EXPECT_LT((Eigen::Vector3d(p[0].get<double>(), p[1].get<double>(), p[2].get<double>()) - expected).norm(),
-                          1e-12);
+                const Eigen::Vector3d recorded(p[0].get<double>(), p[1].get<double>(), p[2].get<double>());
+                EXPECT_LT((recorded - expected).norm(), 1e-12);
             }
         }
         // The drawing is there for the registered surface.

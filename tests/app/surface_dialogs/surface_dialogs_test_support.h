@@ -75,7 +75,9 @@ protected:
     template <typename Dialog>
     void watch(Dialog& dialog)
     {
-        dialog.failure.show_error = [this](const QString&, const QString& text) { shown_.push_back(text.toStdString()); };
+        dialog.failure.show_error = [this](const QString&, const QString& text) {
+            shown_.push_back(text.toStdString());
+        };
     }
     template <typename Dialog>
     static void press_create(Dialog& dialog)
