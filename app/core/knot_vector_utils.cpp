@@ -31,6 +31,17 @@ std::vector<double> calculate_clamped_knot_vector(int num_control_points, int de
     return knots;
 }
 
+std::vector<double> calculate_uniform_knot_vector(int num_control_points, int degree)
+{
+    const int knot_count = std::max(num_control_points + degree + 1, 0);
+    std::vector<double> knots;
+    knots.reserve(static_cast<std::size_t>(knot_count));
+    for (int k = 0; k < knot_count; ++k) {
+        knots.push_back(static_cast<double>(k) / static_cast<double>(knot_count - 1));
+    }
+    return knots;
+}
+
 std::pair<std::vector<double>, std::vector<double>> print_knot_vector_debug(int u_control_count, int v_control_count,
                                                                             int u_degree, int v_degree)
 {

@@ -11,6 +11,8 @@ namespace knot_vector_utils {
 
 // degree + 1 zeros, the interior knots i / (k + 1) for k = n - p - 1, degree + 1 ones.
 std::vector<double> calculate_clamped_knot_vector(int num_control_points, int degree);
+// n + p + 1 evenly spaced knots k / (n + p) over [0, 1]: the curve does not reach its end points.
+std::vector<double> calculate_uniform_knot_vector(int num_control_points, int degree);
 
 // Prints the expected and computed knot vectors of both directions; returns (U knots, V knots).
 std::pair<std::vector<double>, std::vector<double>> print_knot_vector_debug(int u_control_count, int v_control_count,

@@ -1,0 +1,205 @@
+#include "dialogs/surfaces/curve_dialogs.h"
+
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
+#include "core/entity_types.h"
+#include "entities/entity_lifecycle_manager.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace surface_dialogs {
+
+namespace {
+
+// The registry's records, or none without an application.
+const std::map<int, VellaroSafeEntity>* model_entities(VellaroApplication* cad_app)
+{
+    return cad_app == nullptr || cad_app->entity_lifecycle_manager == nullptr
+               ? nullptr
+               : &cad_app->entity_lifecycle_manager->entities;
+}
+
+SafeTolvane* application_kernel(VellaroApplication* cad_app)
+{
+    return cad_app == nullptr ? nullptr : cad_app->safe_kernel.get();
+}
+
+// Where the kernel holds the point now (it may have been moved since it was registered).
+std::optional<Eigen::Vector3d> kernel_point(VellaroApplication* cad_app, int handle)
+{
+    SafeTolvane* kernel = application_kernel(cad_app);
+    if (kernel == nullptr || !kernel->is_loaded() || kernel->library()->api().get_point_coordinates == nullptr) {
+        return std::nullopt;
+    }
+    Eigen::Vector3d p;
+    if (kernel->library()->api().get_point_coordinates(handle, &p.x(), &p.y(), &p.z()) != 0) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+} // namespace
+
+// --- Curve through points ----------------------------------------------------------------------
+
+CurveThroughPointsDialog::CurveThroughPointsDialog(Mode chosen_mode, VellaroApplication* app)
+    : mode(chosen_mode), cad_app(app), failure(this)
+{
+    const bool fitting = mode == Mode::fit;
+    QVBoxLayout* layout = start_form(this, fitting ? "Fit Curve to Points" : "Interpolate Curve Through Points", 500,
+                                     600);
+    auto* note = new QLabel(fitting ? "The curve follows the points without passing through each of them."
+                                    : "The curve passes through every selected point, in the list's order.");
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    point_list = new QListWidget;
+    point_list->setSelectionMode(QAbstractItemView::MultiSelection);
+    if (const auto* entities = model_entities(app)) {
+        for (const auto& [handle, entity] : *entities) {
+            if (entity.type != entity_types::point) {
+                continue;
+            }
+            const Eigen::Vector3d p =
+                kernel_point(app, handle).value_or(entity.coordinates.value_or(Eigen::Vector3d::Zero()));
+            auto* item = new QListWidgetItem(QString("%1: (%2, %3, %4)")
+                                                 .arg(QString::fromStdString(entity.name))
+                                                 .arg(p.x(), 0, 'f', 3)
+                                                 .arg(p.y(), 0, 'f', 3)
+                                                 .arg(p.z(), 0, 'f', 3));
+            item->setData(Qt::UserRole, handle);
+            point_list->addItem(item);
+        }
+    }
+    auto* points = new QGroupBox("Points");
+    auto* points_box = new QVBoxLayout(points);
+    points_box->addWidget(point_list);
+    auto* select_all = new QPushButton("Select All Points");
+    points_box->addWidget(select_all);
+    layout->addWidget(points);
+    auto* form = new QFormLayout;
+    degree_spin = new QSpinBox;
+    degree_spin->setRange(1, fitting ? 10 : 7);
+    degree_spin->setValue(3);
+    form->addRow("Degree:", degree_spin);
+    layout->addLayout(form);
+    status_label = new QLabel;
+    layout->addWidget(status_label);
+    QPushButton* create = add_create_buttons(this, layout, failure, fitting ? "Fit Curve" : "Create Curve");
+    connect(create, &QPushButton::clicked, this, &CurveThroughPointsDialog::create_curve);
+    connect(select_all, &QPushButton::clicked, point_list, &QListWidget::selectAll);
+    connect(point_list, &QListWidget::itemSelectionChanged, this, &CurveThroughPointsDialog::update_status);
+    connect(degree_spin, &QSpinBox::valueChanged, this, &CurveThroughPointsDialog::update_status);
+    update_status();
+}
+
+void CurveThroughPointsDialog::update_status()
+{
+    const int chosen = int(point_list->selectedItems().size());
+    const int needed = degree_spin->value() + 1;
+    status_label->setText(chosen >= needed
+                              ? QString("%1 points selected").arg(chosen)
+                              : QString("%1 points selected; degree %2 needs at least %3")
+                                    .arg(chosen)
+                                    .arg(degree_spin->value())
+                                    .arg(needed));
+}
+
+std::vector<Eigen::Vector3d> CurveThroughPointsDialog::selected_points() const
+{
+    std::vector<Eigen::Vector3d> points;
+    for (int row = 0; row < point_list->count(); ++row) {
+        const QListWidgetItem* item = point_list->item(row);
+        if (!item->isSelected()) {
+            continue;
+        }
+        const int handle = item->data(Qt::UserRole).toInt();
+        const auto p = kernel_point(cad_app, handle);
+        if (!p) {
+            throw CreationError{QString("The kernel has no point %1").arg(handle)};
+        }
+        points.push_back(*p);
+    }
+    return points;
+}
+
+void CurveThroughPointsDialog::create_curve()
+{
+    run_creation(failure, [this] {
+        SafeTolvane* kernel = application_kernel(cad_app);
+        const KernelApi& api = loaded_kernel(kernel);
+        const std::vector<Eigen::Vector3d> points = selected_points();
+        const int degree = degree_spin->value();
+        if (int(points.size()) < degree + 1) {
+            throw CreationError{
+                QString("Select at least %1 points for a curve of degree %2").arg(degree + 1).arg(degree)};
+        }
+        std::vector<double> xyz;
+        for (const Eigen::Vector3d& p : points) {
+            xyz.insert(xyz.end(), {p.x(), p.y(), p.z()});
+        }
+        const bool fitting = mode == Mode::fit;
+        auto* make = fitting ? required(api.fit_bspline_curve_simple, "fit_bspline_curve_simple")
+                             : required(api.interpolate_bspline_curve, "interpolate_bspline_curve");
+        const int handle = created_or_throw(api, make(xyz.data(), int(points.size()), degree),
+                                            fitting ? "Curve fitting" : "Curve interpolation");
+        register_or_discard(cad_app, kernel, handle, false);
+        accept();
+    });
+}
+
+// --- Curve on surface --------------------------------------------------------------------------
+
+CurveOnSurfaceDialog::CurveOnSurfaceDialog(VellaroApplication* app, const QString& title)
+    : cad_app(app), failure(this)
+{
+    QVBoxLayout* layout = start_form(this, title, 420, 320);
+    auto* form = new QFormLayout;
+    surface_combo = new QComboBox;
+    if (const auto* entities = model_entities(app)) {
+        for (const auto& [handle, entity] : *entities) {
+            if (!entity_types::is_curve(entity.type) && entity.type != entity_types::point) {
+                surface_combo->addItem(entity_label(entity), handle);
+            }
+        }
+    }
+    curve_type_combo = new QComboBox;
+    curve_type_combo->addItem("ISO-U (constant U)");
+    curve_type_combo->addItem("ISO-V (constant V)");
+    parameter_spin = make_spin(0.0, 1.0, 4, 0.5);
+    parameter_spin->setSingleStep(0.05);
+    parameter_spin->setToolTip("Fraction of the surface's parameter interval, 0 to 1");
+    form->addRow("Surface:", surface_combo);
+    form->addRow("Curve Type:", curve_type_combo);
+    form->addRow("Parameter:", parameter_spin);
+    layout->addLayout(form);
+    connect(add_create_buttons(this, layout, failure, "Create Curve"), &QPushButton::clicked, this,
+            &CurveOnSurfaceDialog::create_curve);
+}
+
+void CurveOnSurfaceDialog::create_curve()
+{
+    run_creation(failure, [this] {
+        if (surface_combo->currentIndex() < 0) {
+            throw CreationError{"Please select a surface"};
+        }
+        const int surface = surface_combo->currentData().toInt();
+        SafeTolvane* kernel = application_kernel(cad_app);
+        const KernelApi& api = loaded_kernel(kernel);
+        const bool constant_u = curve_type_combo->currentIndex() == 0;
+        auto* make = constant_u ? required(api.create_iso_curve_u, "create_iso_curve_u")
+                                : required(api.create_iso_curve_v, "create_iso_curve_v");
+        const int handle = created_or_throw(api, make(surface, parameter_spin->value()), "Iso curve creation");
+        register_or_discard(cad_app, kernel, handle, false);
+        accept();
+    });
+}
+
+} // namespace surface_dialogs

@@ -1,0 +1,219 @@
+#include "dialogs/surfaces/primitive_surface_dialogs.h"
+
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
+#include "core/debug_config.h"
+
+#include <Eigen/Geometry>
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
+
+namespace surface_dialogs {
+
+
+std::pair<Eigen::Vector3d, Eigen::Vector3d> plane_edges(const Eigen::Vector3d& unit_normal, double width,
+                                                        double height)
+{
+    const Eigen::Vector3d reference = std::abs(unit_normal.z()) < 0.9 ? Eigen::Vector3d::UnitZ()
+                                                                       : Eigen::Vector3d::UnitX();
+    const Eigen::Vector3d u = (reference - reference.dot(unit_normal) * unit_normal).normalized() * width;
+    const Eigen::Vector3d v = unit_normal.cross(u).normalized() * height;
+    return {u, v};
+}
+
+std::pair<Eigen::Vector3d, Eigen::Vector3d> torus_profile(const Eigen::Vector3d& center,
+                                                          const Eigen::Vector3d& unit_axis, double major_radius)
+{
+    // The coordinate axis least along the torus axis gives a well-conditioned radial direction.
+    Eigen::Index least = 0;
+    unit_axis.cwiseAbs().minCoeff(&least);
+    const Eigen::Vector3d auxiliary = Eigen::Vector3d::Unit(least);
+    const Eigen::Vector3d radial = unit_axis.cross(auxiliary).normalized();
+    return {center + major_radius * radial, unit_axis.cross(radial).normalized()};
+}
+
+// --- Plane -------------------------------------------------------------------------------------
+
+CreatePlaneDialog::CreatePlaneDialog(VellaroApplication* app) : cad_app(app), kernel(app), failure(this)
+{
+    QVBoxLayout* layout = start_form(this, "Create 3D Plane", 400, 350);
+    point = add_vector_fields(add_group<QGridLayout>(layout, "Point on Plane"), -1000.0, 1000.0, 3,
+                              Eigen::Vector3d::Zero());
+    QGridLayout* normal_grid = add_group<QGridLayout>(layout, "Normal Vector (Plane Orientation)");
+    normal = add_vector_fields(normal_grid, -100.0, 100.0, 3, Eigen::Vector3d::UnitZ());
+    auto* presets = new QHBoxLayout;
+    presets->addWidget(new QLabel("Presets:"));
+    const std::pair<const char*, Eigen::Vector3d> preset_normals[] = {
+        {"XY", Eigen::Vector3d::UnitZ()}, {"XZ", Eigen::Vector3d::UnitY()}, {"YZ", Eigen::Vector3d::UnitX()}};
+    for (const auto& [name, direction] : preset_normals) {
+        auto* button = new QPushButton(name);
+        connect(button, &QPushButton::clicked, this, [this, direction] { normal.set(direction); });
+        presets->addWidget(button);
+    }
+    normal_grid->addLayout(presets, 3, 0, 1, 2);
+    auto* size_group = new QGroupBox("Size");
+    auto* size_row = new QHBoxLayout(size_group);
+    width = make_spin(0.001, 10000.0, 3, 2.0);
+    height = make_spin(0.001, 10000.0, 3, 2.0);
+    size_row->addWidget(new QLabel("Width:"));
+    size_row->addWidget(width);
+    size_row->addWidget(new QLabel("Height:"));
+    size_row->addWidget(height);
+    layout->addWidget(size_group);
+    auto* note = new QLabel("The point is the patch's corner; width and height run along its two edges.");
+    note->setStyleSheet("color: gray;");
+    layout->addWidget(note);
+    connect(add_create_buttons(this, layout, failure, "Create Plane"), &QPushButton::clicked, this,
+            &CreatePlaneDialog::create_plane);
+}
+
+void CreatePlaneDialog::set_normal(double x, double y, double z)
+{
+    normal.set({x, y, z});
+}
+
+void CreatePlaneDialog::create_plane()
+{
+    run_creation(failure, [this] {
+        const Eigen::Vector3d p = point.value();
+        const Eigen::Vector3d n = unit_direction(normal.value(), "normal");
+        const auto [u, v] = plane_edges(n, width->value(), height->value());
+        debug_config::debug_print("geometry", "🟩 Creating plane, U=", u.x(), ", ", u.y(), ", ", u.z());
+        const KernelApi& api = loaded_kernel(kernel.get());
+        const int handle = created_or_throw(
+            api,
+            required(api.create_surface_plane, "create_surface_plane")(p.x(), p.y(), p.z(), u.x(), u.y(), u.z(),
+                                                                       v.x(), v.y(), v.z()),
+            "Plane creation");
+        register_or_discard(cad_app, kernel.get(), handle, true);
+        accept();
+    });
+}
+
+// --- Sphere ------------------------------------------------------------------------------------
+
+CreateSphereDialog::CreateSphereDialog(VellaroApplication* app) : cad_app(app), kernel(app), failure(this)
+{
+    QVBoxLayout* layout = start_form(this, "Create Sphere", 400, 300);
+    center = add_vector_fields(add_group<QGridLayout>(layout, "Center Point"), -1000.0, 1000.0, 3,
+                              Eigen::Vector3d::Zero());
+    QGridLayout* size = add_group<QGridLayout>(layout, "Dimensions");
+    radius = make_spin(0.001, 1000.0, 3, 1.0);
+    size->addWidget(new QLabel("Radius:"), 0, 0);
+    size->addWidget(radius, 0, 1);
+    connect(add_create_buttons(this, layout, failure, "Create Sphere"), &QPushButton::clicked, this,
+            &CreateSphereDialog::create_sphere);
+}
+
+void CreateSphereDialog::create_sphere()
+{
+    run_creation(failure, [this] {
+        const Eigen::Vector3d c = center.value();
+        const KernelApi& api = loaded_kernel(kernel.get());
+        const int handle = created_or_throw(
+            api, required(api.create_surface_sphere, "create_surface_sphere")(c.x(), c.y(), c.z(), radius->value()),
+            "Sphere creation");
+        register_or_discard(cad_app, kernel.get(), handle, true);
+        accept();
+    });
+}
+
+// --- Cylinder ----------------------------------------------------------------------------------
+
+CreateCylinderDialog::CreateCylinderDialog(VellaroApplication* app) : cad_app(app), kernel(app), failure(this)
+{
+    QVBoxLayout* layout = start_form(this, "Create Cylinder", 450, 400);
+    base = add_vector_fields(add_group<QGridLayout>(layout, "Base Center"), -1000.0, 1000.0, 3,
+                              Eigen::Vector3d::Zero());
+    axis = add_vector_fields(add_group<QGridLayout>(layout, "Axis Direction"), -1.0, 1.0, 3, Eigen::Vector3d::UnitZ());
+    for (QDoubleSpinBox* spin : {axis.x, axis.y, axis.z}) {
+        spin->setSingleStep(0.1);
+    }
+    QGridLayout* size = add_group<QGridLayout>(layout, "Dimensions");
+    radius = make_spin(0.001, 1000.0, 3, 1.0);
+    height = make_spin(0.001, 1000.0, 3, 2.0);
+    size->addWidget(new QLabel("Radius:"), 0, 0);
+    size->addWidget(radius, 0, 1);
+    size->addWidget(new QLabel("Height:"), 1, 0);
+    size->addWidget(height, 1, 1);
+    connect(add_create_buttons(this, layout, failure, "Create Cylinder"), &QPushButton::clicked, this,
+            &CreateCylinderDialog::create_cylinder);
+}
+
+void CreateCylinderDialog::create_cylinder()
+{
+    run_creation(failure, [this] {
+        const Eigen::Vector3d b = base.value();
+        const Eigen::Vector3d a = unit_direction(axis.value(), "axis");
+        const KernelApi& api = loaded_kernel(kernel.get());
+        const int handle = created_or_throw(
+            api,
+            required(api.create_surface_cylinder, "create_surface_cylinder")(b.x(), b.y(), b.z(), radius->value(),
+                                                                             a.x(), a.y(), a.z(), height->value()),
+            "Cylinder creation");
+        register_or_discard(cad_app, kernel.get(), handle, true);
+        accept();
+    });
+}
+
+// --- Torus -------------------------------------------------------------------------------------
+
+CreateTorusDialog::CreateTorusDialog(VellaroApplication* app) : cad_app(app), kernel(app), failure(this)
+{
+    QVBoxLayout* layout = start_form(this, "Create Torus", 450, 400);
+    center = add_vector_fields(add_group<QGridLayout>(layout, "Center Point"), -1000.0, 1000.0, 3,
+                              Eigen::Vector3d::Zero());
+    axis = add_vector_fields(add_group<QGridLayout>(layout, "Axis Direction"), -1.0, 1.0, 3, Eigen::Vector3d::UnitZ());
+    for (QDoubleSpinBox* spin : {axis.x, axis.y, axis.z}) {
+        spin->setSingleStep(0.1);
+    }
+    QGridLayout* size = add_group<QGridLayout>(layout, "Dimensions");
+    major_radius = make_spin(0.001, 1000.0, 3, 2.0);
+    minor_radius = make_spin(0.001, 1000.0, 3, 0.5);
+    size->addWidget(new QLabel("Major Radius:"), 0, 0);
+    size->addWidget(major_radius, 0, 1);
+    size->addWidget(new QLabel("Minor Radius:"), 1, 0);
+    size->addWidget(minor_radius, 1, 1);
+    connect(add_create_buttons(this, layout, failure, "Create Torus"), &QPushButton::clicked, this,
+            &CreateTorusDialog::create_torus);
+}
+
+void CreateTorusDialog::create_torus()
+{
+    run_creation(failure, [this] {
+        const Eigen::Vector3d c = center.value();
+        const Eigen::Vector3d a = unit_direction(axis.value(), "axis");
+        const double major = major_radius->value();
+        const double minor = minor_radius->value();
+        if (minor >= major) {
+            // The tube would pass through the axis: the surface would cut itself.
+            throw CreationError{"The minor radius must be smaller than the major radius"};
+        }
+        const KernelApi& api = loaded_kernel(kernel.get());
+        auto* make_circle = required(api.create_curve_circle, "create_curve_circle");
+        auto* revolve = required(api.create_surface_revolve, "create_surface_revolve");
+        const auto [profile_center, profile_normal] = torus_profile(c, a, major);
+        const int circle = created_or_throw(api,
+                                            make_circle(profile_center.x(), profile_center.y(), profile_center.z(),
+                                                        minor, profile_normal.x(), profile_normal.y(),
+                                                        profile_normal.z()),
+                                            "Torus profile circle creation");
+        const int result = revolve(circle, c.x(), c.y(), c.z(), a.x(), a.y(), a.z(), 0.0, 2.0 * std::numbers::pi);
+        // The surface keeps its own copy of the profile; the circle is only a means.
+        kernel.get()->delete_curve(circle);
+        const int handle = created_or_throw(api, result, "Torus creation");
+        register_or_discard(cad_app, kernel.get(), handle, true);
+        accept();
+    });
+}
+
+} // namespace surface_dialogs

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "dialogs/surfaces/dialog_form.h"
+
+#include <Eigen/Core>
+
+#include <QDialog>
+
+class QDoubleSpinBox;
+
+namespace surface_dialogs {
+
+// The edge vectors of a w × h plane patch with the given unit normal: U along the normal's
+// projection of a reference axis, V = N × U, both scaled to their lengths.
+std::pair<Eigen::Vector3d, Eigen::Vector3d> plane_edges(const Eigen::Vector3d& unit_normal, double width,
+                                                        double height);
+// The profile circle whose revolution about the axis through `center` is the torus: its centre
+// and its unit normal.
+std::pair<Eigen::Vector3d, Eigen::Vector3d> torus_profile(const Eigen::Vector3d& center,
+                                                          const Eigen::Vector3d& unit_axis, double major_radius);
+
+// A flat rectangular patch from a corner point, a normal and a width and height.
+class CreatePlaneDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CreatePlaneDialog(VellaroApplication* cad_app = nullptr);
+    void set_normal(double x, double y, double z);
+    void create_plane();
+
+    VellaroApplication* cad_app;
+    DialogKernel kernel;
+    VectorFields point;
+    VectorFields normal;
+    QDoubleSpinBox* width;
+    QDoubleSpinBox* height;
+    FailureDisplay failure;
+};
+
+class CreateSphereDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CreateSphereDialog(VellaroApplication* cad_app = nullptr);
+    void create_sphere();
+
+    VellaroApplication* cad_app;
+    DialogKernel kernel;
+    VectorFields center;
+    QDoubleSpinBox* radius;
+    FailureDisplay failure;
+};
+
+// An open cylinder: base centre, axis, radius and height.
+class CreateCylinderDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CreateCylinderDialog(VellaroApplication* cad_app = nullptr);
+    void create_cylinder();
+
+    VellaroApplication* cad_app;
+    DialogKernel kernel;
+    VectorFields base;
+    VectorFields axis;
+    QDoubleSpinBox* radius;
+    QDoubleSpinBox* height;
+    FailureDisplay failure;
+};
+
+// A torus as the full revolution of its profile circle about the axis.
+class CreateTorusDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CreateTorusDialog(VellaroApplication* cad_app = nullptr);
+    void create_torus();
+
+    VellaroApplication* cad_app;
+    DialogKernel kernel;
+    VectorFields center;
+    VectorFields axis;
+    QDoubleSpinBox* major_radius;
+    QDoubleSpinBox* minor_radius;
+    FailureDisplay failure;
+};
+
+} // namespace surface_dialogs
