@@ -6,7 +6,7 @@
 #include <vector>
 
 class EntityLifecycleManager;
-struct KernelApi;
+class SafeTolvane;
 
 // The whole native document of the model, built in memory before anything is written.
 struct DocumentExport {
@@ -16,12 +16,13 @@ struct DocumentExport {
     std::vector<std::string> failures;
 };
 
-// Builds the document of every entity the registry holds, in registration order. Free-form
-// curves and surfaces and points are written from what the kernel holds now (control points,
-// degrees, knots, weights, coordinates); other entities from the values their record keeps.
-// `api` is null when no kernel library is loaded: then only entities whose record holds all
-// they need are written.
-DocumentExport export_model_document(const EntityLifecycleManager& registry, const KernelApi* api,
+// Builds the document of every entity the registry holds, in registration order. Every entity is
+// written from what the kernel holds now: free-form curves and surfaces and points whole (control
+// points, degrees, knots, weights, coordinates), lines, circles, arcs, ellipses and analytic and
+// constructed surfaces by their defining values, completed from the record's creation values
+// where the kernel keeps none (cone, torus, extrusion, a Coons patch's boundary curves). Other
+// types are written from their record. Without a loaded kernel only those other types are written.
+DocumentExport export_model_document(const EntityLifecycleManager& registry, SafeTolvane* kernel,
                                      const std::string& version);
 
 // The local date and time as ISO 8601 text with microseconds (left out when 0).

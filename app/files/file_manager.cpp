@@ -145,9 +145,7 @@ bool CADFileManager::write_model(const std::string& path)
     if (entities == nullptr) {
         return fail("Cannot save: the application has no entity registry");
     }
-    SafeTolvane* safe = kernel();
-    const KernelApi* api = safe != nullptr && safe->library() ? &safe->library()->api() : nullptr;
-    const DocumentExport exported = export_model_document(*entities, api, file_version);
+    const DocumentExport exported = export_model_document(*entities, kernel(), file_version);
     if (!exported.failures.empty() && !partial_save_prompt(exported.failures)) {
         return fail("Save cancelled: " + std::to_string(exported.failures.size()) +
                     " entities cannot be written:" + joined_lines(exported.failures));

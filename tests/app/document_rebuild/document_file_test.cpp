@@ -195,6 +195,100 @@ TEST_F(DocumentFileTest, SavedModelOpensWithTheSameGeometry)
     }
 }
 
+TEST_F(DocumentFileTest, DefinedCurvesAndSurfacesReopenAsTheKernelHoldsThem)
+{
+    // Circles, arcs and ellipses in tilted planes, a tilted plane, a cylinder on a slanted axis, a
+    // revolution from 30° to 90°, a loft with options, a Coons patch and a torus whose record
+    // alone knows its radii.
+    const double s = std::sqrt(0.5);
+    add(api().create_curve_line(0.5, -1, 2, 3, 1.5, -0.25), "line");
+    add(api().create_curve_circle_enhanced(1, 2, 3, 1.5, 0, s, s, 1, 0, 0), "circle");
+    add(api().create_arc_enhanced(-1, 0, 2, 0.75, s, 0, s, 0, 1, 0, 0.3, 2.1), "arc");
+    add(api().create_ellipse_enhanced(0, 1, -1, 2.0, 0.8, s, s, 0, -s, s, 0, s, s, 0, 0.0, 2 * pi), "ellipse");
+    add(api().create_surface_plane(1, 2, 3, 2, 0, 1, 0, 3, 0), "plane");
+    add(api().create_surface_sphere(0.5, -1, 2, 1.25), "sphere");
+    add(api().create_surface_cylinder(1, 0, 0, 0.5, 0, 1, 1, 2.5), "cylinder");
+
+    const auto curve = [&](std::vector<double> points, int degree) {
+        return add(api().create_curve_bspline_clamped(points.data(), static_cast<int>(points.size() / 3), degree),
+                   "bspline_curve");
+    };
+    const int profile = curve({2, 0, 0, 2.5, 0, 1, 2, 0, 2, 3, 0, 3}, 3);
+    add(api().create_surface_revolve(profile, 0, 0, 0, 0, 0, 1, pi / 6, pi / 2), "revolve_surface");
+    std::vector<int> sections{curve({0, 0, 0, 1, 0, 0.5, 2, 0, 0}, 2), curve({0, 1, 0.5, 1, 1, 1.5, 2, 1, 0.5}, 2),
+                              curve({0, 2, 0, 1, 2, -0.5, 2, 2, 0}, 2)};
+    add(api().create_loft_surface_c(sections.data(), 3, 2, 1, 0, 10.0, 1.2), "loft_surface");
+    std::vector<int> sides{curve({1, 0, 0, 1, 2, 0}, 1), curve({1.5, 0, 0.8, 2.2, 1, 0.8, 1.5, 2, 0.8}, 2),
+                           curve({1, 0, 0, 1, 0, 0.5, 1.5, 0, 0.8}, 2), curve({1, 2, 0, 1, 2, 0.5, 1.5, 2, 0.8}, 2)};
+    const int coons = api().create_coons_patch_surface(sides.data(), 1e-6, 0, 4);
+    // What the kernel cannot report the record keeps from the object's creation.
+    add(coons, "coons_patch");
+    ASSERT_TRUE(registry->update_entity_properties(coons, std::nullopt, Json{{"boundary_curve_handles", sides}}));
+    const int torus = add(api().create_surface_torus(1, 1, 1, 0, 0, 1, 3.0, 0.7), "torus");
+    ASSERT_TRUE(registry->update_entity_properties(torus, std::nullopt,
+                                                   Json{{"center", {1.0, 1.0, 1.0}}, {"axis", {0.0, 0.0, 1.0}},
+                                                        {"major_radius", 3.0}, {"minor_radius", 0.7}}));
+
+    const std::vector<std::string> curve_types{"line", "circle", "arc", "ellipse"};
+    const std::vector<std::string> surface_types{"plane",        "sphere",       "cylinder",    "revolve_surface",
+                                                 "loft_surface", "coons_patch", "torus"};
+    auto sample = [&] {
+        std::map<std::string, std::vector<Point>> model;
+        for (const std::string& type : curve_types) {
+            for (double t : samples(24)) {
+                model[type].push_back(curve_point(handle_of(type), t));
+            }
+        }
+        for (const std::string& type : surface_types) {
+            for (double u : samples(6)) {
+                for (double v : samples(6)) {
+                    model[type].push_back(surface_point(handle_of(type), u, v));
+                }
+            }
+        }
+        return model;
+    };
+    const auto before = sample();
+    // A record that fell behind the kernel: what the kernel holds is what is saved.
+    ASSERT_TRUE(registry->update_entity_properties(handle_of("circle"), std::nullopt, Json{{"radius", 9.0}}));
+
+    ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
+    const Json document = native_json::parse(file_io::read_text_file(path("model.torvex")));
+    const Json& torus_entry = document["entities"][std::to_string(torus)];
+    EXPECT_EQ(torus_entry["properties"]["properties"]["major_radius"], 3.0);
+    EXPECT_EQ(torus_entry["properties"]["properties"]["minor_radius"], 0.7);
+
+    clear();
+    ASSERT_TRUE(files.open_file(path("model.torvex"))) << (errors.empty() ? "" : errors.back());
+    EXPECT_FALSE(files.model_differs_from_document) << files.last_open_summary;
+    const auto after = sample();
+    for (const auto& [type, original] : before) {
+        const auto& reopened = after.at(type);
+        ASSERT_EQ(reopened.size(), original.size()) << type;
+        for (std::size_t k = 0; k < original.size(); ++k) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(reopened[k][c], original[k][c], 1e-9) << type << " sample " << k;
+            }
+        }
+    }
+}
+
+TEST_F(DocumentFileTest, WhatCannotBeRebuiltIsNamedNotSaved)
+{
+    // A torus whose record never learnt its radii (the kernel keeps none it can report) and a
+    // revolution whose profile curve the model no longer holds.
+    const int torus = add(api().create_surface_torus(0, 0, 0, 0, 0, 1, 3.0, 0.7), "torus");
+    const int line = add(api().create_curve_line(1, 0, 0, 1, 0, 1), "line");
+    const int revolve = add(api().create_surface_revolve(line, 0, 0, 0, 0, 0, 1, 0.0, pi), "revolve_surface");
+    registry->delete_entity(line);
+    EXPECT_FALSE(files.save_as_file());
+    ASSERT_EQ(refused_failures.size(), 2U);
+    EXPECT_NE(refused_failures[0].find(std::to_string(torus)), std::string::npos) << refused_failures[0];
+    EXPECT_NE(refused_failures[0].find("major_radius"), std::string::npos) << refused_failures[0];
+    EXPECT_NE(refused_failures[1].find(std::to_string(revolve)), std::string::npos) << refused_failures[1];
+    EXPECT_FALSE(std::filesystem::exists(path("model.torvex")));
+}
+
 TEST_F(DocumentFileTest, FailedSaveLeavesThePreviousFileAsItWas)
 {
     add(api().create_curve_line(0, 0, 0, 1, 2, 3), "line");
