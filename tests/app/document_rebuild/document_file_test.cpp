@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <regex>
 
 namespace {
 
@@ -353,3 +354,76 @@ TEST(NativeJson, NonFiniteNumbersAreWrittenAsBareWordsAndReadBack)
 }
 
 } // namespace
+
+namespace {
+
+// The document with what changes from run to run in fixed form: the clock ("created",
+// "creation_time") and the kernel's handles (numbered in registration order, also where an
+// entity's name carries its handle).
+Json masked_document(const Json& document)
+{
+    Json masked = document;
+    masked["created"] = "<time>";
+    Json entities = Json::object();
+    int number = 0;
+    for (const auto& [key, entry] : document["entities"].items()) {
+        const std::string handle = std::to_string(entry["handle"].get<int>());
+        const std::string placeholder = "#" + std::to_string(++number);
+        EXPECT_EQ(key, handle);
+        Json copy = entry;
+        copy["handle"] = number;
+        std::string name = copy["name"].get<std::string>();
+        if (const std::size_t at = name.find(handle); at != std::string::npos) {
+            name.replace(at, handle.size(), placeholder);
+        }
+        copy["name"] = name;
+        copy["creation_time"] = "<time>";
+        entities[placeholder] = std::move(copy);
+    }
+    masked["entities"] = std::move(entities);
+    return masked;
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, DocumentLayoutMatchesTheFormat)
+{
+    // One small entity of each kind of entry: a point, a line, a circle, a Bezier curve, a NURBS
+    // curve, a B-spline patch, a plane and a torus known from its record.
+    add(api().create_point(1.5, -2.0, 0.25), "point");
+    add(api().create_curve_line(0, 0, 0, 1, 2, 3), "line");
+    add(api().create_curve_circle(0, 0, 1, 2.0, 0, 0, 1), "circle");
+    const double bezier[] = {0, 0, 0, 1, 1, 0, 2, 0, 0};
+    add(api().create_curve_bezier(bezier, 3), "bezier_curve");
+    const double nurbs[] = {1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const double nurbs_w[] = {1, 0.5, 1};
+    const double nurbs_k[] = {0, 0, 0, 1, 1, 1};
+    add(api().create_curve_nurbs(nurbs, 3, nurbs_w, nurbs_k, 6, 2), "nurbs_curve");
+    const double patch[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1};
+    const double patch_k[] = {0, 0, 1, 1};
+    add(api().create_surface_bspline(patch, 2, 2, patch_k, 4, patch_k, 4, 1, 1), "bspline_surface");
+    add(api().create_surface_plane(0, 0, 0, 2, 0, 0, 0, 4, 0), "plane");
+    const int torus = add(api().create_surface_torus(0, 0, 0, 0, 0, 1, 3.0, 0.5), "torus");
+    ASSERT_TRUE(registry->update_entity_properties(torus, std::nullopt,
+                                                   Json{{"center", {0.0, 0.0, 0.0}}, {"axis", {0.0, 0.0, 1.0}},
+                                                        {"major_radius", 3.0}, {"minor_radius", 0.5}}));
+    ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
+    const std::string text = file_io::read_text_file(path("model.torvex"));
+    const Json document = native_json::parse(text);
+    // The file is the document in the native dialect exactly: nothing before, after or between.
+    EXPECT_EQ(text, native_json::dump(document));
+    EXPECT_NE(text.back(), '\n');
+    const std::regex local_time(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{6})?)");
+    EXPECT_TRUE(std::regex_match(document["created"].get<std::string>(), local_time)) << document["created"];
+    for (const auto& [key, entry] : document["entities"].items()) {
+        EXPECT_TRUE(std::regex_match(entry["creation_time"].get<std::string>(), local_time)) << key;
+    }
+    const std::string masked = native_json::dump(masked_document(document));
+    const std::string golden = file_io::read_text_file(GOLDEN_DOCUMENT_PATH);
+    EXPECT_EQ(masked, golden);
+    if (masked != golden) {
+        file_io::write_text_atomically(path("layout.torvex"), masked);
+        ADD_FAILURE() << "the document written now is in " << path("layout.torvex");
+        folder.setAutoRemove(false);
+    }
+}
