@@ -259,15 +259,20 @@ std::string document_type_label(const std::string& type)
 }
 
 DocumentExport export_model_document(const EntityLifecycleManager& registry, SafeTolvane* kernel,
-                                     const std::string& version)
+                                     const std::string& version, const DocumentProgress& progress)
 {
     DocumentExport result;
     Json entities = Json::object();
+    std::size_t done = 0;
     for (const auto& [handle, entity] : registry.entities) {
         try {
             entities[std::to_string(handle)] = entity_entry(kernel, registry, entity);
         } catch (const std::exception& error) {
             result.failures.push_back(entity.type + " " + std::to_string(handle) + ": " + error.what());
+        }
+        if (progress && !progress(++done, registry.entities.size())) {
+            result.cancelled = true;
+            return result;
         }
     }
     Json& document = result.document;

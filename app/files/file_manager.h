@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "files/document_writer.h"
 
 #include <QObject>
 
@@ -74,6 +75,9 @@ public:
     std::function<bool(const std::vector<std::string>& failures)> partial_save_prompt;
     // Shown after an open that did not rebuild every entity.
     std::function<void(const std::string& summary)> partial_open_notice;
+    // The progress report of one save or open, labelled: a dialog with Cancel that appears when
+    // the work lasts longer than a second.
+    std::function<DocumentProgress(const std::string& label)> progress_prompt;
 
 signals:
     void file_opened(const std::string& path);
@@ -88,8 +92,8 @@ private:
     // Opens `path` into the model in `mode` (asking for it when `cancel`); the mode used, or no
     // value (and file_error) when nothing was opened.
     std::optional<LoadMode> read_into_model(const std::string& path, LoadMode mode);
-    // Empties the model as Clear All does.
-    void clear_model();
+    // Deletes the entities of the model that was there before a replacing open.
+    void remove_previous_model(const std::vector<int>& handles);
     void remember_recent(const std::string& path);
     bool fail(const std::string& error);
 

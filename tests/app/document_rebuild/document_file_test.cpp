@@ -311,6 +311,55 @@ TEST_F(DocumentFileTest, FailedSaveLeavesThePreviousFileAsItWas)
     EXPECT_EQ(file_io::read_text_file(path("model.torvex")), saved);
 }
 
+TEST_F(DocumentFileTest, CancelledSaveOrOpenChangesNothing)
+{
+    for (int k = 0; k < 4; ++k) {
+        add(api().create_curve_line(k, 0, 0, k, 1, 0), "line");
+    }
+    ASSERT_TRUE(files.save_as_file());
+    const std::string saved = file_io::read_text_file(path("model.torvex"));
+    const int added = add(api().create_curve_line(9, 0, 0, 9, 1, 1), "line");
+
+    std::size_t reported = 0;
+    files.progress_prompt = [&](const std::string&) -> DocumentProgress {
+        return [&](std::size_t done, std::size_t total) {
+            reported = total;
+            return done < 2;
+        };
+    };
+    EXPECT_FALSE(files.save_document());
+    EXPECT_TRUE(files.cancelled);
+    EXPECT_EQ(reported, 5U);
+    EXPECT_EQ(file_io::read_text_file(path("model.torvex")), saved);
+
+    // Replacing the model by the saved document, cancelled half-way: the five lines stay, and
+    // nothing rebuilt before the cancel is left in kernel or registry.
+    std::vector<int> before;
+    for (const auto& [handle, entity] : registry->entities) {
+        before.push_back(handle);
+    }
+    EXPECT_FALSE(files.open_file(path("model.torvex")));
+    EXPECT_TRUE(files.cancelled);
+    std::vector<int> after;
+    for (const auto& [handle, entity] : registry->entities) {
+        after.push_back(handle);
+        double t0 = 0, t1 = 0;
+        EXPECT_EQ(api().get_curve_parameter_range(handle, &t0, &t1), 1) << handle;
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(registry->entities.contains(added));
+
+    // Let through, the same open replaces the model by the document's four lines.
+    files.progress_prompt = [](const std::string&) -> DocumentProgress { return {}; };
+    ASSERT_TRUE(files.open_file(path("model.torvex"))) << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(registry->entities.size(), 4U);
+    for (const int handle : before) {
+        EXPECT_FALSE(registry->entities.contains(handle));
+        double t0 = 0, t1 = 0;
+        EXPECT_NE(api().get_curve_parameter_range(handle, &t0, &t1), 1) << "old line " << handle << " left in the kernel";
+    }
+}
+
 TEST_F(DocumentFileTest, BadFilesLeaveTheModelUntouched)
 {
     const int line = add(api().create_curve_line(0, 0, 0, 1, 1, 1), "line");
