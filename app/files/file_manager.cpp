@@ -333,6 +333,21 @@ bool CADFileManager::load_document_copy(const std::string& path)
     return read_into_model(path, LoadMode::insert).has_value();
 }
 
+std::optional<int> CADFileManager::import_entity(const Json& entry)
+{
+    if (registry() == nullptr) {
+        fail("Cannot import: the application has no entity registry");
+        return std::nullopt;
+    }
+    ProvenGeometryRecreator recreator(kernel(), registry());
+    const RecreationReport report = recreator.recreate_single_entity(entry);
+    if (report.rebuilt.empty()) {
+        fail("Could not rebuild the entity: " + report.summary());
+        return std::nullopt;
+    }
+    return report.rebuilt.front().new_handle;
+}
+
 bool CADFileManager::clear_recent_files()
 {
     if (main_app == nullptr || main_app->settings_manager == nullptr) {

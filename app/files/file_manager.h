@@ -50,6 +50,10 @@ public:
     // document for an export); no file is left at `path` when this fails.
     bool write_document_copy(const std::string& path);
     bool clear_recent_files();
+    // Rebuilds one saved entity entry into the model (curves it is built on must be in the model
+    // under the handles the entry names). The new handle, or no value after file_error saying why:
+    // nothing is ever made up for a value the entry lacks.
+    std::optional<int> import_entity(const Json& entry);
 
     // The parsed document at `path`; throws std::runtime_error saying why it cannot be one (no
     // such file, not JSON, not a document of this system).

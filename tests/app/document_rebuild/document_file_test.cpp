@@ -360,6 +360,52 @@ TEST_F(DocumentFileTest, CancelledSaveOrOpenChangesNothing)
     }
 }
 
+TEST_F(DocumentFileTest, OneEntityIsRebuiltFromItsEntryOrNamedAsNot)
+{
+    // Surfaces name their curves by the model's own handles: there is no document to map from.
+    const int line = add(api().create_curve_line(1, 0, 0, 1, 0, 2), "line");
+    const Json revolve = parameter_entry("revolve_surface", 40001,
+                                         {{"profile_curve_handle", line}, {"axis_origin", {0, 0, 0}},
+                                          {"axis_direction", {0, 0, 1}}, {"angle_degrees", 60.0},
+                                          {"start_angle_degrees", 30.0}});
+    const auto surface = files.import_entity(revolve);
+    ASSERT_TRUE(surface.has_value()) << (errors.empty() ? "" : errors.back());
+    EXPECT_TRUE(registry->entities.contains(*surface));
+    const Point corner = surface_point(*surface, 0.0, 0.0);
+    EXPECT_NEAR(corner[0], std::cos(pi / 6), 1e-12);
+    EXPECT_NEAR(corner[1], std::sin(pi / 6), 1e-12);
+
+    const Json plane = parameter_entry("plane", 40002, {{"origin", {1, 2, 3}}, {"u_vector", {2, 0, 1}},
+                                                        {"v_vector", {0, 3, 0}}});
+    const auto rebuilt_plane = files.import_entity(plane);
+    ASSERT_TRUE(rebuilt_plane.has_value()) << (errors.empty() ? "" : errors.back());
+    const Point far_corner = surface_point(*rebuilt_plane, 1.0, 1.0);
+    EXPECT_NEAR(far_corner[0], 3.0, 1e-12);
+    EXPECT_NEAR(far_corner[1], 5.0, 1e-12);
+    EXPECT_NEAR(far_corner[2], 4.0, 1e-12);
+
+    // What an entry lacks is never made up: no unit circle, no point at the origin, no curve
+    // borrowed for a handle the model does not hold.
+    const std::size_t held = registry->entities.size();
+    const struct {
+        Json entry;
+        const char* reason;
+    } refused[] = {
+        {entry("circle", 20001, {{"curve_type", "Circle"}, {"properties", {{"normal", {0, 0, 1}}}}}), "center"},
+        {entry("point", 1, Json::object()), "coordinates"},
+        {parameter_entry("extrude_surface", 40003,
+                         {{"profile_curve_handle", 99999}, {"direction", {0, 0, 1}}, {"distance", 1.0}}),
+         "99999"},
+    };
+    for (const auto& c : refused) {
+        errors.clear();
+        EXPECT_FALSE(files.import_entity(c.entry).has_value()) << c.entry.dump();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find(c.reason), std::string::npos) << errors.back();
+    }
+    EXPECT_EQ(registry->entities.size(), held);
+}
+
 TEST_F(DocumentFileTest, BadFilesLeaveTheModelUntouched)
 {
     const int line = add(api().create_curve_line(0, 0, 0, 1, 1, 1), "line");
