@@ -170,6 +170,9 @@ public:
     bool delete_selected();
     bool clear_all_command();
     bool clear_all();
+    // Ends a pending transformation and empties every selection, so that nothing is committed to or
+    // highlighted on entities about to be deleted.
+    void release_selection_and_edits();
     // The Clear All question; true when the user agreed. Tests may replace it.
     std::function<bool(std::size_t entity_count)> clear_all_prompt;
 

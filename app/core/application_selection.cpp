@@ -881,23 +881,28 @@ bool VellaroApplication::clear_all_command()
     return clear_all();
 }
 
+void VellaroApplication::release_selection_and_edits()
+{
+    // The editing managers forget their entities before those go: nothing pending is committed
+    // to a kernel object that is about to be deleted.
+    if (EntityTransformationManager* manager = entity_transformation_manager.get()) {
+        manager->cancel_transformation();
+        manager->set_transformation_mode(std::nullopt);
+        manager->clear_selection();
+    }
+    _sync_timer.stop();
+    if (vtk_widget != nullptr) {
+        vtk_widget->_clear_control_point_selections();
+        vtk_widget->selected_handles.clear();
+        // Drops the highlight now, so that no later step walks the old selection again.
+        vtk_widget->render();
+    }
+}
+
 bool VellaroApplication::clear_all()
 {
     return run_command(*this, "clear_all", "❌ Clear all error: ", [this] {
-        // The editing managers forget their entities before those go: nothing pending is committed
-        // to a kernel object that is about to be deleted.
-        if (EntityTransformationManager* manager = entity_transformation_manager.get()) {
-            manager->cancel_transformation();
-            manager->set_transformation_mode(std::nullopt);
-            manager->clear_selection();
-        }
-        _sync_timer.stop();
-        if (vtk_widget != nullptr) {
-            vtk_widget->_clear_control_point_selections();
-            vtk_widget->selected_handles.clear();
-            // Drops the highlight now, so that no later step walks the old selection again.
-            vtk_widget->render();
-        }
+        release_selection_and_edits();
         if (safe_kernel != nullptr) {
             const int curves = safe_kernel->clear_all_curves();
             const int surfaces = safe_kernel->clear_all_surfaces();

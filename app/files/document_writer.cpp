@@ -1,9 +1,11 @@
 #include "files/document_writer.h"
 
 #include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "core/entity_types.h"
 #include "entities/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "files/document_parameters.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,13 +22,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-const KernelApi& need_kernel(const KernelApi* api)
+SafeTolvane& need_kernel(SafeTolvane* kernel)
 {
-    if (api == nullptr) {
+    if (kernel == nullptr || !kernel->library()) {
         throw ExportError("no kernel library is loaded to read its geometry from");
     }
-    return *api;
+    return *kernel;
 }
+
+const KernelApi& need_api(SafeTolvane* kernel) { return need_kernel(kernel).library()->api(); }
 
 Json json_list(const std::vector<double>& values) { return Json(values); }
 
@@ -127,29 +131,88 @@ Json point_block(const KernelApi& api, const VellaroSafeEntity& entity)
     return Json{{"properties", values}};
 }
 
-Json property_block(const KernelApi* api, const VellaroSafeEntity& entity)
+// The values the record keeps of how the object was made: its own properties and the map nested
+// under "properties", without empty and display-only values.
+Json creation_values(const VellaroSafeEntity& entity)
 {
-    const std::string& type = entity.type;
-    if (types::is_parametric_curve(type)) {
-        return free_form_curve_block(need_kernel(api), entity);
+    Json values = recorded_values(entity);
+    const Json nested = json_get(values, "properties");
+    if (nested.is_object()) {
+        for (const auto& [key, value] : nested.items()) {
+            if (!value.is_null()) {
+                values[key] = value;
+            }
+        }
     }
-    if (types::is_parametric_surface(type)) {
-        return free_form_surface_block(need_kernel(api), entity);
+    // Extrusions made by older dialogs keep their direction as a vector under another name.
+    if (values.contains("direction_vector")) {
+        values["direction"] = values["direction_vector"];
     }
-    if (type == types::point) {
-        return point_block(need_kernel(api), entity);
-    }
+    return values;
+}
+
+// The defining values of a line, circle, arc, ellipse or analytic or constructed surface: what
+// the kernel holds now, else the record's creation values. An entity missing a value its
+// re-creation needs, or built on a curve the document does not hold, cannot be written.
+Json defining_block(SafeTolvane* kernel, const EntityLifecycleManager& registry, const VellaroSafeEntity& entity)
+{
+    Json known = creation_values(entity);
+    known.update(document_parameters::kernel_values(need_kernel(kernel), entity.type, entity.handle));
     Json block = Json::object();
-    if (type == types::line || type == types::circle || type == types::arc) {
-        block["curve_type"] = document_type_label(type);
-    } else if (EntityLifecycleManager::_is_surface_entity(type)) {
-        block["surface_type"] = document_type_label(type);
+    for (const std::string& key : document_parameters::keys_of(entity.type)) {
+        if (const auto found = known.find(key); found != known.end() && !found->is_null()) {
+            block[key] = *found;
+        }
     }
-    block["properties"] = recorded_values(entity);
+    std::string missing;
+    for (const std::string& key : document_parameters::required_keys(entity.type)) {
+        if (!block.contains(key)) {
+            missing += (missing.empty() ? "" : ", ") + key;
+        }
+    }
+    if (!missing.empty()) {
+        throw ExportError("neither the kernel nor its record holds its " + missing);
+    }
+    for (const std::string& key : document_parameters::curve_handle_keys()) {
+        if (!block.contains(key)) {
+            continue;
+        }
+        const Json curves = block[key].is_array() ? block[key] : Json::array({block[key]});
+        for (const Json& curve : curves) {
+            if (!curve.is_number_integer() || !registry.entities.contains(curve.get<int>())) {
+                throw ExportError("it is built on curve " + curve.dump() + ", which the model does not hold");
+            }
+        }
+    }
     return block;
 }
 
-Json entity_entry(const KernelApi* api, const VellaroSafeEntity& entity)
+Json property_block(SafeTolvane* kernel, const EntityLifecycleManager& registry, const VellaroSafeEntity& entity)
+{
+    const std::string& type = entity.type;
+    if (types::is_parametric_curve(type)) {
+        return free_form_curve_block(need_api(kernel), entity);
+    }
+    if (types::is_parametric_surface(type)) {
+        return free_form_surface_block(need_api(kernel), entity);
+    }
+    if (type == types::point) {
+        return point_block(need_api(kernel), entity);
+    }
+    if (document_parameters::keys_of(type).empty()) {
+        return Json{{"properties", recorded_values(entity)}};
+    }
+    Json block = defining_block(kernel, registry, entity);
+    if (type == types::line || type == types::circle || type == types::arc) {
+        return Json{{"curve_type", document_type_label(type)}, {"properties", std::move(block)}};
+    }
+    if (EntityLifecycleManager::_is_surface_entity(type)) {
+        return Json{{"surface_type", document_type_label(type)}, {"properties", std::move(block)}};
+    }
+    return block;
+}
+
+Json entity_entry(SafeTolvane* kernel, const EntityLifecycleManager& registry, const VellaroSafeEntity& entity)
 {
     Json entry = Json::object();
     entry["type"] = entity.type.empty() ? std::string("unknown") : entity.type;
@@ -158,7 +221,7 @@ Json entity_entry(const KernelApi* api, const VellaroSafeEntity& entity)
     entry["visible"] = entity.visible;
     entry["selected"] = entity.selected;
     entry["creation_time"] = document_timestamp();
-    entry["properties"] = property_block(api, entity);
+    entry["properties"] = property_block(kernel, registry, entity);
     return entry;
 }
 
@@ -195,16 +258,21 @@ std::string document_type_label(const std::string& type)
     return label;
 }
 
-DocumentExport export_model_document(const EntityLifecycleManager& registry, const KernelApi* api,
-                                     const std::string& version)
+DocumentExport export_model_document(const EntityLifecycleManager& registry, SafeTolvane* kernel,
+                                     const std::string& version, const DocumentProgress& progress)
 {
     DocumentExport result;
     Json entities = Json::object();
+    std::size_t done = 0;
     for (const auto& [handle, entity] : registry.entities) {
         try {
-            entities[std::to_string(handle)] = entity_entry(api, entity);
+            entities[std::to_string(handle)] = entity_entry(kernel, registry, entity);
         } catch (const std::exception& error) {
             result.failures.push_back(entity.type + " " + std::to_string(handle) + ": " + error.what());
+        }
+        if (progress && !progress(++done, registry.entities.size())) {
+            result.cancelled = true;
+            return result;
         }
     }
     Json& document = result.document;

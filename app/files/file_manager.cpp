@@ -11,8 +11,10 @@
 #include "files/native_json.h"
 #include "files/proven_geometry_recreation.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 #include <filesystem>
 #include <stdexcept>
@@ -82,6 +84,21 @@ CADFileManager::CADFileManager(VellaroApplication* application, QObject* parent)
     partial_open_notice = [this](const std::string& summary) {
         QMessageBox::warning(main_app, "Document Partly Opened", QString::fromStdString(summary));
     };
+    progress_prompt = [this](const std::string& label) -> DocumentProgress {
+        auto dialog = std::make_shared<QProgressDialog>(QString::fromStdString(label), "Cancel", 0, 0, main_app);
+        dialog->setWindowTitle("Document");
+        dialog->setWindowModality(Qt::WindowModal);
+        // Quick work finishes before the dialog would appear.
+        dialog->setMinimumDuration(1000);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+        return [dialog](std::size_t done, std::size_t total) {
+            dialog->setMaximum(static_cast<int>(total));
+            dialog->setValue(static_cast<int>(done));
+            QCoreApplication::processEvents();
+            return !dialog->wasCanceled();
+        };
+    };
 }
 
 void CADFileManager::set_model(SafeTolvane* kernel, EntityLifecycleManager* registry)
@@ -145,9 +162,12 @@ bool CADFileManager::write_model(const std::string& path)
     if (entities == nullptr) {
         return fail("Cannot save: the application has no entity registry");
     }
-    SafeTolvane* safe = kernel();
-    const KernelApi* api = safe != nullptr && safe->library() ? &safe->library()->api() : nullptr;
-    const DocumentExport exported = export_model_document(*entities, api, file_version);
+    const DocumentExport exported =
+        export_model_document(*entities, kernel(), file_version, progress_prompt("Saving " + file_name_of(path) + "…"));
+    if (exported.cancelled) {
+        cancelled = true;
+        return fail("Saving " + file_name_of(path) + " cancelled; the file is as it was");
+    }
     if (!exported.failures.empty() && !partial_save_prompt(exported.failures)) {
         return fail("Save cancelled: " + std::to_string(exported.failures.size()) +
                     " entities cannot be written:" + joined_lines(exported.failures));
@@ -222,19 +242,13 @@ Json CADFileManager::read_document(const std::string& path)
     return document;
 }
 
-void CADFileManager::clear_model()
+void CADFileManager::remove_previous_model(const std::vector<int>& handles)
 {
     if (main_app != nullptr && main_app->entity_lifecycle_manager.get() == registry()) {
-        main_app->clear_all();
-        return;
-    }
-    EntityLifecycleManager* entities = registry();
-    std::vector<int> handles;
-    for (const auto& [handle, entity] : entities->entities) {
-        handles.push_back(handle);
+        main_app->release_selection_and_edits();
     }
     for (const int handle : handles) {
-        entities->delete_entity(handle);
+        registry()->delete_entity(handle);
     }
 }
 
@@ -259,16 +273,28 @@ std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const st
             return std::nullopt;
         }
     }
+    // The document is rebuilt beside the model, which goes only once the rebuild succeeded: a
+    // cancelled or failed open leaves the model as it was.
+    std::vector<int> previous;
     if (mode == LoadMode::replace) {
-        clear_model();
+        for (const auto& [handle, entity] : registry()->entities) {
+            previous.push_back(handle);
+        }
     }
     ProvenGeometryRecreator recreator(kernel(), registry());
-    const RecreationReport report = recreator.recreate_model_from_import(document, mode == LoadMode::insert);
+    const RecreationReport report =
+        recreator.recreate_model_from_import(document, true, progress_prompt("Opening " + file_name_of(path) + "…"));
     last_open_summary = report.summary();
+    if (report.cancelled) {
+        cancelled = true;
+        fail("Opening " + file_name_of(path) + " cancelled; the model is as it was");
+        return std::nullopt;
+    }
     if (!report.ok()) {
         fail("Could not open " + file_name_of(path) + ": " + last_open_summary);
         return std::nullopt;
     }
+    remove_previous_model(previous);
     model_differs_from_document = mode == LoadMode::insert || !report.failed.empty();
     if (!report.failed.empty()) {
         partial_open_notice(last_open_summary);
@@ -305,6 +331,21 @@ bool CADFileManager::open_file(const std::string& path)
 bool CADFileManager::load_document_copy(const std::string& path)
 {
     return read_into_model(path, LoadMode::insert).has_value();
+}
+
+std::optional<int> CADFileManager::import_entity(const Json& entry)
+{
+    if (registry() == nullptr) {
+        fail("Cannot import: the application has no entity registry");
+        return std::nullopt;
+    }
+    ProvenGeometryRecreator recreator(kernel(), registry());
+    const RecreationReport report = recreator.recreate_single_entity(entry);
+    if (report.rebuilt.empty()) {
+        fail("Could not rebuild the entity: " + report.summary());
+        return std::nullopt;
+    }
+    return report.rebuilt.front().new_handle;
 }
 
 bool CADFileManager::clear_recent_files()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "files/document_writer.h"
 
 #include <QObject>
 
@@ -49,6 +50,10 @@ public:
     // document for an export); no file is left at `path` when this fails.
     bool write_document_copy(const std::string& path);
     bool clear_recent_files();
+    // Rebuilds one saved entity entry into the model (curves it is built on must be in the model
+    // under the handles the entry names). The new handle, or no value after file_error saying why:
+    // nothing is ever made up for a value the entry lacks.
+    std::optional<int> import_entity(const Json& entry);
 
     // The parsed document at `path`; throws std::runtime_error saying why it cannot be one (no
     // such file, not JSON, not a document of this system).
@@ -74,6 +79,9 @@ public:
     std::function<bool(const std::vector<std::string>& failures)> partial_save_prompt;
     // Shown after an open that did not rebuild every entity.
     std::function<void(const std::string& summary)> partial_open_notice;
+    // The progress report of one save or open, labelled: a dialog with Cancel that appears when
+    // the work lasts longer than a second.
+    std::function<DocumentProgress(const std::string& label)> progress_prompt;
 
 signals:
     void file_opened(const std::string& path);
@@ -88,8 +96,8 @@ private:
     // Opens `path` into the model in `mode` (asking for it when `cancel`); the mode used, or no
     // value (and file_error) when nothing was opened.
     std::optional<LoadMode> read_into_model(const std::string& path, LoadMode mode);
-    // Empties the model as Clear All does.
-    void clear_model();
+    // Deletes the entities of the model that was there before a replacing open.
+    void remove_previous_model(const std::vector<int>& handles);
     void remember_recent(const std::string& path);
     bool fail(const std::string& error);
 

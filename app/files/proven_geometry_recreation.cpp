@@ -122,6 +122,27 @@ RecreationReport ProvenGeometryRecreator::recreate_model_from_import(const Json&
     return report;
 }
 
+RecreationReport ProvenGeometryRecreator::recreate_single_entity(const Json& entry)
+{
+    handle_mapping_.clear();
+    RecreationReport report;
+    report.entity_count = 1;
+    report.kernel_available = kernel_ != nullptr && kernel_->is_kernel_available() && registry_ != nullptr;
+    if (!report.kernel_available) {
+        report.failed.push_back({"entry", readable_type(entry), readable_handle(entry), "no kernel library is loaded"});
+        return report;
+    }
+    for (const auto& [handle, entity] : registry_->entities) {
+        handle_mapping_[handle] = handle;
+    }
+    import_entry("entry", entry, report);
+    handle_mapping_.clear();
+    for (const auto& rebuilt : report.rebuilt) {
+        handle_mapping_[rebuilt.saved_handle] = rebuilt.new_handle;
+    }
+    return report;
+}
+
 bool ProvenGeometryRecreator::run_pass(const Json& entities, bool surface_pass, RecreationReport& report,
                                        const Progress& progress, std::size_t& done, std::size_t total)
 {

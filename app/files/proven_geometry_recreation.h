@@ -60,6 +60,12 @@ public:
     RecreationReport recreate_model_from_import(const Json& model_data, bool insert_mode = false,
                                                 const Progress& progress = {});
 
+    // Rebuilds one saved entry (outside any document) into the model and registers it. The curves
+    // a surface is built on are named by their saved handles and must be entities the model holds
+    // now: with no document around the entry there is nothing to map them from. The report names
+    // the entry as rebuilt, or says why it was not.
+    RecreationReport recreate_single_entity(const Json& entry);
+
     // Saved handle → new kernel handle of every entity rebuilt in the last import.
     const std::map<int, int>& handle_mapping() const { return handle_mapping_; }
 

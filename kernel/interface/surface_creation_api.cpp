@@ -344,6 +344,22 @@ TOLVANE_API int get_revolve_surface_parameters(int surface, int* profile_curve, 
     });
 }
 
+TOLVANE_API int get_revolve_surface_angles(int surface, double* start_angle, double* end_angle)
+{
+    return runGuarded("get_revolve_surface_angles", -4, [&] {
+        if (orn_internal::findSurface(surface) == nullptr)
+            return fail(-3, "Surface handle not found: " + std::to_string(surface));
+        const auto* revolve = orn_internal::getSurfaceAs<RevolveSurface>(surface);
+        if (revolve == nullptr)
+            return fail(-7, "Surface is not a RevolveSurface: " + std::to_string(surface));
+        if (start_angle != nullptr)
+            *start_angle = revolve->getStartAngle();
+        if (end_angle != nullptr)
+            *end_angle = revolve->getEndAngle();
+        return 0;
+    });
+}
+
 TOLVANE_API int get_sphere_surface_parameters(int surface, double* center, double* radius)
 {
     return runGuarded("get_sphere_surface_parameters", -4, [&] {

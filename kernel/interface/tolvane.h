@@ -353,6 +353,9 @@ TOLVANE_API int get_plane_surface_parameters(int surface, double* origin, double
  * that curve still is the surface's profile, else 0. */
 TOLVANE_API int get_revolve_surface_parameters(int surface, int* profile_curve, double* axis_point,
                                                double* axis_direction, double* angle_degrees);
+/* Start and end of the revolution in radians, as the surface stands now (the swept angle alone
+ * does not place the surface about its axis). Either output may be null (skipped). */
+TOLVANE_API int get_revolve_surface_angles(int surface, double* start_angle, double* end_angle);
 TOLVANE_API int get_sphere_surface_parameters(int surface, double* center, double* radius);
 TOLVANE_API int get_cylinder_surface_parameters(int surface, double* base_center, double* axis, double* radius,
                                                 double* height);

@@ -4,6 +4,7 @@
 #include "commands/commands_test_support.h"
 
 #include "files/file_manager.h"
+#include "gui/menu_system.h"
 
 #include <QDir>
 
@@ -76,6 +77,51 @@ TEST_F(FileCommandsTest, SaveAsThenOpenGoThroughTheFileDialogAndACancelledChoice
     EXPECT_FALSE(window_->is_model_modified());
     EXPECT_FALSE(requests_.back().save);
     EXPECT_EQ(requests_.back().filter, "CAD Files (*.torvex *.json);;All Files (*.*)");
+}
+
+TEST_F(FileCommandsTest, RecentFilesFollowUseStopAtTenAndSurviveARestart)
+{
+    // The paths the Open Recent menu offers, newest first (entries carry the whole path as tip).
+    const auto menu_paths = [this] {
+        std::vector<std::string> paths;
+        for (QAction* entry : window_->menu_system->recent_files_menu->actions()) {
+            if (std::filesystem::path(entry->toolTip().toStdString()).is_absolute()) {
+                paths.push_back(entry->toolTip().toStdString());
+            }
+        }
+        return paths;
+    };
+    std::vector<std::string> documents;
+    for (int k = 0; k < 12; ++k) {
+        documents.push_back((home_.path() + "/model_" + QString::number(k) + ".torvex").toStdString());
+        chosen_path_ = documents.back();
+        window_->handle_action("file_save_as");
+        ASSERT_TRUE(std::filesystem::exists(documents.back()));
+    }
+    std::vector<std::string> expected(documents.rbegin(), documents.rbegin() + 10);
+    EXPECT_EQ(window_->file_manager->get_recent_files(), expected);
+    EXPECT_EQ(menu_paths(), expected);
+
+    // Opening the seventh entry through its menu item brings it to the front.
+    QList<QAction*> entries = window_->menu_system->recent_files_menu->actions();
+    ASSERT_GE(entries.size(), 7);
+    entries[6]->trigger();
+    EXPECT_EQ(window_->file_manager->current_file_path, expected[6]);
+    std::rotate(expected.begin(), expected.begin() + 6, expected.begin() + 7);
+    EXPECT_EQ(menu_paths(), expected);
+
+    // A new start of the program on the same settings offers the same list.
+    window_->unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
+    window_->close();
+    window_.reset();
+    settings_ = std::make_unique<SettingsManager>();
+    window_ = std::make_unique<VellaroApplication>(settings_.get());
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    EXPECT_EQ(window_->file_manager->get_recent_files(), expected);
+    // The menu is filled shortly after the start.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu_paths() == expected; }, 3000));
+    EXPECT_EQ(menu_paths(), expected);
 }
 
 TEST_F(FileCommandsTest, AFailedStepImportChangesNeitherModelNorDocument)

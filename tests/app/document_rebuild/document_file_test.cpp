@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <regex>
 
 namespace {
 
@@ -195,6 +196,100 @@ TEST_F(DocumentFileTest, SavedModelOpensWithTheSameGeometry)
     }
 }
 
+TEST_F(DocumentFileTest, DefinedCurvesAndSurfacesReopenAsTheKernelHoldsThem)
+{
+    // Circles, arcs and ellipses in tilted planes, a tilted plane, a cylinder on a slanted axis, a
+    // revolution from 30° to 90°, a loft with options, a Coons patch and a torus whose record
+    // alone knows its radii.
+    const double s = std::sqrt(0.5);
+    add(api().create_curve_line(0.5, -1, 2, 3, 1.5, -0.25), "line");
+    add(api().create_curve_circle_enhanced(1, 2, 3, 1.5, 0, s, s, 1, 0, 0), "circle");
+    add(api().create_arc_enhanced(-1, 0, 2, 0.75, s, 0, s, 0, 1, 0, 0.3, 2.1), "arc");
+    add(api().create_ellipse_enhanced(0, 1, -1, 2.0, 0.8, s, s, 0, -s, s, 0, s, s, 0, 0.0, 2 * pi), "ellipse");
+    add(api().create_surface_plane(1, 2, 3, 2, 0, 1, 0, 3, 0), "plane");
+    add(api().create_surface_sphere(0.5, -1, 2, 1.25), "sphere");
+    add(api().create_surface_cylinder(1, 0, 0, 0.5, 0, 1, 1, 2.5), "cylinder");
+
+    const auto curve = [&](std::vector<double> points, int degree) {
+        return add(api().create_curve_bspline_clamped(points.data(), static_cast<int>(points.size() / 3), degree),
+                   "bspline_curve");
+    };
+    const int profile = curve({2, 0, 0, 2.5, 0, 1, 2, 0, 2, 3, 0, 3}, 3);
+    add(api().create_surface_revolve(profile, 0, 0, 0, 0, 0, 1, pi / 6, pi / 2), "revolve_surface");
+    std::vector<int> sections{curve({0, 0, 0, 1, 0, 0.5, 2, 0, 0}, 2), curve({0, 1, 0.5, 1, 1, 1.5, 2, 1, 0.5}, 2),
+                              curve({0, 2, 0, 1, 2, -0.5, 2, 2, 0}, 2)};
+    add(api().create_loft_surface_c(sections.data(), 3, 2, 1, 0, 10.0, 1.2), "loft_surface");
+    std::vector<int> sides{curve({1, 0, 0, 1, 2, 0}, 1), curve({1.5, 0, 0.8, 2.2, 1, 0.8, 1.5, 2, 0.8}, 2),
+                           curve({1, 0, 0, 1, 0, 0.5, 1.5, 0, 0.8}, 2), curve({1, 2, 0, 1, 2, 0.5, 1.5, 2, 0.8}, 2)};
+    const int coons = api().create_coons_patch_surface(sides.data(), 1e-6, 0, 4);
+    // What the kernel cannot report the record keeps from the object's creation.
+    add(coons, "coons_patch");
+    ASSERT_TRUE(registry->update_entity_properties(coons, std::nullopt, Json{{"boundary_curve_handles", sides}}));
+    const int torus = add(api().create_surface_torus(1, 1, 1, 0, 0, 1, 3.0, 0.7), "torus");
+    ASSERT_TRUE(registry->update_entity_properties(torus, std::nullopt,
+                                                   Json{{"center", {1.0, 1.0, 1.0}}, {"axis", {0.0, 0.0, 1.0}},
+                                                        {"major_radius", 3.0}, {"minor_radius", 0.7}}));
+
+    const std::vector<std::string> curve_types{"line", "circle", "arc", "ellipse"};
+    const std::vector<std::string> surface_types{"plane",        "sphere",       "cylinder",    "revolve_surface",
+                                                 "loft_surface", "coons_patch", "torus"};
+    auto sample = [&] {
+        std::map<std::string, std::vector<Point>> model;
+        for (const std::string& type : curve_types) {
+            for (double t : samples(24)) {
+                model[type].push_back(curve_point(handle_of(type), t));
+            }
+        }
+        for (const std::string& type : surface_types) {
+            for (double u : samples(6)) {
+                for (double v : samples(6)) {
+                    model[type].push_back(surface_point(handle_of(type), u, v));
+                }
+            }
+        }
+        return model;
+    };
+    const auto before = sample();
+    // A record that fell behind the kernel: what the kernel holds is what is saved.
+    ASSERT_TRUE(registry->update_entity_properties(handle_of("circle"), std::nullopt, Json{{"radius", 9.0}}));
+
+    ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
+    const Json document = native_json::parse(file_io::read_text_file(path("model.torvex")));
+    const Json& torus_entry = document["entities"][std::to_string(torus)];
+    EXPECT_EQ(torus_entry["properties"]["properties"]["major_radius"], 3.0);
+    EXPECT_EQ(torus_entry["properties"]["properties"]["minor_radius"], 0.7);
+
+    clear();
+    ASSERT_TRUE(files.open_file(path("model.torvex"))) << (errors.empty() ? "" : errors.back());
+    EXPECT_FALSE(files.model_differs_from_document) << files.last_open_summary;
+    const auto after = sample();
+    for (const auto& [type, original] : before) {
+        const auto& reopened = after.at(type);
+        ASSERT_EQ(reopened.size(), original.size()) << type;
+        for (std::size_t k = 0; k < original.size(); ++k) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(reopened[k][c], original[k][c], 1e-9) << type << " sample " << k;
+            }
+        }
+    }
+}
+
+TEST_F(DocumentFileTest, WhatCannotBeRebuiltIsNamedNotSaved)
+{
+    // A torus whose record never learnt its radii (the kernel keeps none it can report) and a
+    // revolution whose profile curve the model no longer holds.
+    const int torus = add(api().create_surface_torus(0, 0, 0, 0, 0, 1, 3.0, 0.7), "torus");
+    const int line = add(api().create_curve_line(1, 0, 0, 1, 0, 1), "line");
+    const int revolve = add(api().create_surface_revolve(line, 0, 0, 0, 0, 0, 1, 0.0, pi), "revolve_surface");
+    registry->delete_entity(line);
+    EXPECT_FALSE(files.save_as_file());
+    ASSERT_EQ(refused_failures.size(), 2U);
+    EXPECT_NE(refused_failures[0].find(std::to_string(torus)), std::string::npos) << refused_failures[0];
+    EXPECT_NE(refused_failures[0].find("major_radius"), std::string::npos) << refused_failures[0];
+    EXPECT_NE(refused_failures[1].find(std::to_string(revolve)), std::string::npos) << refused_failures[1];
+    EXPECT_FALSE(std::filesystem::exists(path("model.torvex")));
+}
+
 TEST_F(DocumentFileTest, FailedSaveLeavesThePreviousFileAsItWas)
 {
     add(api().create_curve_line(0, 0, 0, 1, 2, 3), "line");
@@ -214,6 +309,101 @@ TEST_F(DocumentFileTest, FailedSaveLeavesThePreviousFileAsItWas)
     files.current_file_path = path("model.torvex/inner.torvex");
     EXPECT_FALSE(files.save_document());
     EXPECT_EQ(file_io::read_text_file(path("model.torvex")), saved);
+}
+
+TEST_F(DocumentFileTest, CancelledSaveOrOpenChangesNothing)
+{
+    for (int k = 0; k < 4; ++k) {
+        add(api().create_curve_line(k, 0, 0, k, 1, 0), "line");
+    }
+    ASSERT_TRUE(files.save_as_file());
+    const std::string saved = file_io::read_text_file(path("model.torvex"));
+    const int added = add(api().create_curve_line(9, 0, 0, 9, 1, 1), "line");
+
+    std::size_t reported = 0;
+    files.progress_prompt = [&](const std::string&) -> DocumentProgress {
+        return [&](std::size_t done, std::size_t total) {
+            reported = total;
+            return done < 2;
+        };
+    };
+    EXPECT_FALSE(files.save_document());
+    EXPECT_TRUE(files.cancelled);
+    EXPECT_EQ(reported, 5U);
+    EXPECT_EQ(file_io::read_text_file(path("model.torvex")), saved);
+
+    // Replacing the model by the saved document, cancelled half-way: the five lines stay, and
+    // nothing rebuilt before the cancel is left in kernel or registry.
+    std::vector<int> before;
+    for (const auto& [handle, entity] : registry->entities) {
+        before.push_back(handle);
+    }
+    EXPECT_FALSE(files.open_file(path("model.torvex")));
+    EXPECT_TRUE(files.cancelled);
+    std::vector<int> after;
+    for (const auto& [handle, entity] : registry->entities) {
+        after.push_back(handle);
+        double t0 = 0, t1 = 0;
+        EXPECT_EQ(api().get_curve_parameter_range(handle, &t0, &t1), 1) << handle;
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(registry->entities.contains(added));
+
+    // Let through, the same open replaces the model by the document's four lines.
+    files.progress_prompt = [](const std::string&) -> DocumentProgress { return {}; };
+    ASSERT_TRUE(files.open_file(path("model.torvex"))) << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(registry->entities.size(), 4U);
+    for (const int handle : before) {
+        EXPECT_FALSE(registry->entities.contains(handle));
+        double t0 = 0, t1 = 0;
+        EXPECT_NE(api().get_curve_parameter_range(handle, &t0, &t1), 1) << "old line " << handle << " left in the kernel";
+    }
+}
+
+TEST_F(DocumentFileTest, OneEntityIsRebuiltFromItsEntryOrNamedAsNot)
+{
+    // Surfaces name their curves by the model's own handles: there is no document to map from.
+    const int line = add(api().create_curve_line(1, 0, 0, 1, 0, 2), "line");
+    const Json revolve = parameter_entry("revolve_surface", 40001,
+                                         {{"profile_curve_handle", line}, {"axis_origin", {0, 0, 0}},
+                                          {"axis_direction", {0, 0, 1}}, {"angle_degrees", 60.0},
+                                          {"start_angle_degrees", 30.0}});
+    const auto surface = files.import_entity(revolve);
+    ASSERT_TRUE(surface.has_value()) << (errors.empty() ? "" : errors.back());
+    EXPECT_TRUE(registry->entities.contains(*surface));
+    const Point corner = surface_point(*surface, 0.0, 0.0);
+    EXPECT_NEAR(corner[0], std::cos(pi / 6), 1e-12);
+    EXPECT_NEAR(corner[1], std::sin(pi / 6), 1e-12);
+
+    const Json plane = parameter_entry("plane", 40002, {{"origin", {1, 2, 3}}, {"u_vector", {2, 0, 1}},
+                                                        {"v_vector", {0, 3, 0}}});
+    const auto rebuilt_plane = files.import_entity(plane);
+    ASSERT_TRUE(rebuilt_plane.has_value()) << (errors.empty() ? "" : errors.back());
+    const Point far_corner = surface_point(*rebuilt_plane, 1.0, 1.0);
+    EXPECT_NEAR(far_corner[0], 3.0, 1e-12);
+    EXPECT_NEAR(far_corner[1], 5.0, 1e-12);
+    EXPECT_NEAR(far_corner[2], 4.0, 1e-12);
+
+    // What an entry lacks is never made up: no unit circle, no point at the origin, no curve
+    // borrowed for a handle the model does not hold.
+    const std::size_t held = registry->entities.size();
+    const struct {
+        Json entry;
+        const char* reason;
+    } refused[] = {
+        {entry("circle", 20001, {{"curve_type", "Circle"}, {"properties", {{"normal", {0, 0, 1}}}}}), "center"},
+        {entry("point", 1, Json::object()), "coordinates"},
+        {parameter_entry("extrude_surface", 40003,
+                         {{"profile_curve_handle", 99999}, {"direction", {0, 0, 1}}, {"distance", 1.0}}),
+         "99999"},
+    };
+    for (const auto& c : refused) {
+        errors.clear();
+        EXPECT_FALSE(files.import_entity(c.entry).has_value()) << c.entry.dump();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find(c.reason), std::string::npos) << errors.back();
+    }
+    EXPECT_EQ(registry->entities.size(), held);
 }
 
 TEST_F(DocumentFileTest, BadFilesLeaveTheModelUntouched)
@@ -259,3 +449,76 @@ TEST(NativeJson, NonFiniteNumbersAreWrittenAsBareWordsAndReadBack)
 }
 
 } // namespace
+
+namespace {
+
+// The document with what changes from run to run in fixed form: the clock ("created",
+// "creation_time") and the kernel's handles (numbered in registration order, also where an
+// entity's name carries its handle).
+Json masked_document(const Json& document)
+{
+    Json masked = document;
+    masked["created"] = "<time>";
+    Json entities = Json::object();
+    int number = 0;
+    for (const auto& [key, entry] : document["entities"].items()) {
+        const std::string handle = std::to_string(entry["handle"].get<int>());
+        const std::string placeholder = "#" + std::to_string(++number);
+        EXPECT_EQ(key, handle);
+        Json copy = entry;
+        copy["handle"] = number;
+        std::string name = copy["name"].get<std::string>();
+        if (const std::size_t at = name.find(handle); at != std::string::npos) {
+            name.replace(at, handle.size(), placeholder);
+        }
+        copy["name"] = name;
+        copy["creation_time"] = "<time>";
+        entities[placeholder] = std::move(copy);
+    }
+    masked["entities"] = std::move(entities);
+    return masked;
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, DocumentLayoutMatchesTheFormat)
+{
+    // One small entity of each kind of entry: a point, a line, a circle, a Bezier curve, a NURBS
+    // curve, a B-spline patch, a plane and a torus known from its record.
+    add(api().create_point(1.5, -2.0, 0.25), "point");
+    add(api().create_curve_line(0, 0, 0, 1, 2, 3), "line");
+    add(api().create_curve_circle(0, 0, 1, 2.0, 0, 0, 1), "circle");
+    const double bezier[] = {0, 0, 0, 1, 1, 0, 2, 0, 0};
+    add(api().create_curve_bezier(bezier, 3), "bezier_curve");
+    const double nurbs[] = {1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const double nurbs_w[] = {1, 0.5, 1};
+    const double nurbs_k[] = {0, 0, 0, 1, 1, 1};
+    add(api().create_curve_nurbs(nurbs, 3, nurbs_w, nurbs_k, 6, 2), "nurbs_curve");
+    const double patch[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1};
+    const double patch_k[] = {0, 0, 1, 1};
+    add(api().create_surface_bspline(patch, 2, 2, patch_k, 4, patch_k, 4, 1, 1), "bspline_surface");
+    add(api().create_surface_plane(0, 0, 0, 2, 0, 0, 0, 4, 0), "plane");
+    const int torus = add(api().create_surface_torus(0, 0, 0, 0, 0, 1, 3.0, 0.5), "torus");
+    ASSERT_TRUE(registry->update_entity_properties(torus, std::nullopt,
+                                                   Json{{"center", {0.0, 0.0, 0.0}}, {"axis", {0.0, 0.0, 1.0}},
+                                                        {"major_radius", 3.0}, {"minor_radius", 0.5}}));
+    ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
+    const std::string text = file_io::read_text_file(path("model.torvex"));
+    const Json document = native_json::parse(text);
+    // The file is the document in the native dialect exactly: nothing before, after or between.
+    EXPECT_EQ(text, native_json::dump(document));
+    EXPECT_NE(text.back(), '\n');
+    const std::regex local_time(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{6})?)");
+    EXPECT_TRUE(std::regex_match(document["created"].get<std::string>(), local_time)) << document["created"];
+    for (const auto& [key, entry] : document["entities"].items()) {
+        EXPECT_TRUE(std::regex_match(entry["creation_time"].get<std::string>(), local_time)) << key;
+    }
+    const std::string masked = native_json::dump(masked_document(document));
+    const std::string golden = file_io::read_text_file(GOLDEN_DOCUMENT_PATH);
+    EXPECT_EQ(masked, golden);
+    if (masked != golden) {
+        file_io::write_text_atomically(path("layout.torvex"), masked);
+        ADD_FAILURE() << "the document written now is in " << path("layout.torvex");
+        folder.setAutoRemove(false);
+    }
+}

@@ -5,6 +5,7 @@
 #include "binding/safe_tolvane.h"
 #include "entities/actor_tags.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "files/file_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "interaction/transformation_commit.h"
 #include "interaction/transformation_drag_mapping.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
@@ -369,6 +371,41 @@ TEST_F(EntityTransformationTest, RecordAndOverlaysFollowTheKernelAfterACommit)
         EXPECT_NEAR(bounds[2 * k + 1], drawn.col(k).maxCoeff(), 0.05) << k;
     }
     EXPECT_FALSE(transformation_commit::is_identity(shown));
+}
+
+TEST_F(EntityTransformationTest, AMovedModelSavedAndReopenedComesBackWhereItWasMoved)
+{
+    const std::vector<int> handles{bspline_curve(), circle(), surface()};
+    for (const int handle : handles) {
+        manager->add_entity_to_selection(handle);
+    }
+    const double quarter = 90.0 / transformation_drag::degrees_per_pixel;
+    drag("rotate", "z", static_cast<int>(quarter / 3), 0);
+    drag("move", "free", 35, -20);
+    manager->clear_selection();
+    std::map<std::string, std::vector<Vector3d>> moved;
+    for (const int handle : handles) {
+        moved[registry->get_entity(handle)->type] = samples(handle);
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string document = folder.filePath("moved.torvex").toStdString();
+    CADFileManager files;
+    files.set_model(kernel, registry.get());
+    files.progress_prompt = [](const std::string&) -> DocumentProgress { return {}; };
+    ASSERT_TRUE(files.write_document_copy(document));
+    for (const int handle : handles) {
+        ASSERT_TRUE(registry->delete_entity(handle));
+    }
+    ASSERT_TRUE(files.load_document_copy(document)) << files.last_open_summary;
+    ASSERT_EQ(registry->entities.size(), handles.size()) << files.last_open_summary;
+    for (const auto& [handle, entity] : registry->entities) {
+        made.push_back(handle);
+        SCOPED_TRACE(entity.type);
+        ASSERT_TRUE(moved.contains(entity.type));
+        expect_samples(handle, moved[entity.type], Matrix4d::Identity());
+    }
 }
 
 TEST_F(EntityTransformationTest, ACircleScaledAlongOneAxisIsRecordedAsTheEllipseItBecame)

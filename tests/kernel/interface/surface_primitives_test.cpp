@@ -128,6 +128,19 @@ TEST_F(SurfacePrimitives, ExtrusionAndRevolutionFollowTheirProfile)
     EXPECT_EQ(profile, line);
     EXPECT_NEAR(degrees, 360.0, 1e-12);
     EXPECT_EQ(create_surface_revolve(line, 0, 0, 0, 0, 0, 1, 1, 1), -1);
+
+    // A partial revolution keeps where it starts as well as how far it turns.
+    const double start = std::numbers::pi / 6, end = std::numbers::pi / 2;
+    const int partial = create_surface_revolve(line, 0, 0, 0, 0, 0, 1, start, end);
+    ASSERT_GT(partial, 0) << lastErrorText();
+    double a0 = 0, a1 = 0;
+    ASSERT_EQ(get_revolve_surface_angles(partial, &a0, &a1), 0);
+    EXPECT_EQ(a0, start);
+    EXPECT_EQ(a1, end);
+    expectNear3(pointAt(partial, 0.0, 0.0), {std::cos(start), std::sin(start), 0}, 1e-12);
+    EXPECT_EQ(get_revolve_surface_angles(partial, nullptr, nullptr), 0);
+    EXPECT_EQ(get_revolve_surface_angles(extrusion, &a0, &a1), -7);
+    EXPECT_EQ(get_revolve_surface_angles(99999, &a0, &a1), -3);
 }
 
 TEST_F(SurfacePrimitives, RuledSweepAndPipeRecords)
