@@ -14,6 +14,8 @@ using foundation::Point3D;
 namespace {
 
 constexpr int kLengthChords = 100;
+constexpr int kWindingSteps = 50;
+constexpr int kBoundarySteps = 100;
 
 double parameterAt(const CurveOnSurface& curve, int step, int steps)
 {
@@ -199,6 +201,50 @@ bool TrimLoop::isPointInPolygon(const Point2D& p) const
         angle += std::atan2(a.x() * b.y() - b.x() * a.y(), a.x() * b.x() + a.y() * b.y());
     }
     return std::abs(angle / (2.0 * std::numbers::pi)) > 0.5;
+}
+
+bool TrimLoop::containsParameterPoint(const Point2D& p) const
+{
+    if (curves.empty())
+        return isPointInPolygon(p);
+    double angle = 0.0;
+    for (const auto& curve : curves) {
+        if (curve == nullptr)
+            continue;
+        Point2D previous = curve->getUVCoordinates(parameterAt(*curve, 0, kWindingSteps));
+        for (int k = 1; k <= kWindingSteps; ++k) {
+            const Point2D next = curve->getUVCoordinates(parameterAt(*curve, k, kWindingSteps));
+            const auto a = previous - p;
+            const auto b = next - p;
+            angle += std::atan2(a.x() * b.y() - b.x() * a.y(), a.x() * b.x() + a.y() * b.y());
+            previous = next;
+        }
+    }
+    return std::abs(angle / (2.0 * std::numbers::pi)) > 0.5;
+}
+
+bool TrimLoop::passesNear(const Point2D& p, double tol) const
+{
+    if (!curves.empty()) {
+        for (const auto& curve : curves) {
+            if (curve == nullptr)
+                continue;
+            Point2D a = curve->getUVCoordinates(parameterAt(*curve, 0, kBoundarySteps));
+            for (int k = 1; k <= kBoundarySteps; ++k) {
+                const Point2D b = curve->getUVCoordinates(parameterAt(*curve, k, kBoundarySteps));
+                if (pointSegmentDistance(p, a, b) <= tol)
+                    return true;
+                a = b;
+            }
+        }
+        return false;
+    }
+    if (points.size() < 2)
+        return false;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (pointSegmentDistance(p, points[i], points[(i + 1) % points.size()]) <= tol)
+            return true;
+    return false;
 }
 
 double TrimLoop::computeSignedPolygonArea() const

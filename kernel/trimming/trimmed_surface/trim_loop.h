@@ -82,6 +82,11 @@ struct TrimLoop {
     bool containsLoop(const TrimLoop& other, double tolerance) const;
     // Angle-sum winding number on `points`; independent of the orientation.
     bool isPointInPolygon(const Point2D& p) const;
+    // Inside the loop in the parameter plane: the winding number of its curves' domain images
+    // (50 chords each) when it has curves, else isPointInPolygon.
+    bool containsParameterPoint(const Point2D& p) const;
+    // Some curve (100 chords each) or polygon edge of the loop comes within tolerance of p.
+    bool passesNear(const Point2D& p, double tolerance) const;
     double computePolygonArea() const;
     double computeSignedPolygonArea() const;
     // Reverses `points` when their orientation disagrees with isCounterClockwise.
