@@ -69,6 +69,9 @@ void SpatialQueryEngine::addGeometry(std::shared_ptr<TrimLoop> loop)
     if (loop == nullptr)
         return;
     const BoundingBox box = loop->getParameterBounds();
+    IndexedPolygon& indexed = loopPolygons[loop.get()];
+    if (indexed.entries++ == 0)
+        indexed.polygon = loop->windingPolygon();
     loopIndex.insert(std::move(loop), box);
 }
 
@@ -84,6 +87,8 @@ bool SpatialQueryEngine::removeGeometry(const std::shared_ptr<TrimLoop>& loop)
 {
     if (!loopIndex.remove(loop))
         return false;
+    if (--loopPolygons.at(loop.get()).entries == 0)
+        loopPolygons.erase(loop.get());
     dropCache();
     return true;
 }
@@ -108,9 +113,11 @@ SpatialQueryResult SpatialQueryEngine::findContainingGeometry(const Point2D& poi
     try {
         const auto candidates = loopIndex.query(square(point, options.tolerance));
         result.candidatesExamined = candidates.size();
-        for (const auto& loop : candidates)
-            if (loop->containsParameterPoint(point) || loop->passesNear(point, options.tolerance))
+        for (const auto& loop : candidates) {
+            const std::vector<Point2D>& polygon = loopPolygons.at(loop.get()).polygon;
+            if ((polygon.size() >= 3 && windingNumber(polygon, point) != 0) || loop->passesNear(point, options.tolerance))
                 result.loops.push_back(loop);
+        }
         capTo(result.loops, options.maxResults);
         if (options.useCache)
             addToCache(key, result);
@@ -233,6 +240,7 @@ SpatialQueryResult SpatialQueryEngine::findInPolygonRegion(const std::vector<Poi
 void SpatialQueryEngine::clear()
 {
     loopIndex.clear();
+    loopPolygons.clear();
     curveLocator.clear();
     const std::lock_guard cacheLock(cacheMutex);
     queryCache.clear();

@@ -100,7 +100,8 @@ public:
     bool removeGeometry(const std::shared_ptr<TrimLoop>& loop);
     bool removeGeometry(const std::shared_ptr<CurveOnSurface>& curve);
 
-    // Loops whose region holds the point (their boundary within tolerance counts).
+    // Loops whose region holds the point (TrimLoop::containsParameterPoint, as sampled when the
+    // loop was added; their boundary within tolerance counts too).
     SpatialQueryResult findContainingGeometry(const Point2D& point, const SpatialQueryOptions& options);
     // Loops whose parameter boxes meet the box and curves whose start points lie in it.
     SpatialQueryResult findIntersectingGeometry(const BoundingBox& box, const SpatialQueryOptions& options);
@@ -133,6 +134,13 @@ private:
     void dropCache();
 
     RTreeSpatialIndex<TrimLoop> loopIndex;
+    // Each indexed loop's winding polygon, sampled once when the loop is added, with the number of
+    // times the loop is indexed.
+    struct IndexedPolygon {
+        std::vector<Point2D> polygon;
+        int entries = 0;
+    };
+    std::unordered_map<const TrimLoop*, IndexedPolygon> loopPolygons;
     KdTreePointLocator<CurveOnSurface> curveLocator;
     std::unordered_map<QueryCacheKey, SpatialQueryResult, QueryCacheKeyHash> queryCache;
     std::uint64_t maxCacheSize = 1000;

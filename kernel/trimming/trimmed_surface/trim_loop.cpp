@@ -58,6 +58,22 @@ bool segmentsWithin(const Point2D& a, const Point2D& b, const Point2D& c, const 
 
 } // namespace
 
+int windingNumber(const std::vector<Point2D>& polygon, const Point2D& p)
+{
+    int winding = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Point2D& a = polygon[i];
+        const Point2D& b = polygon[(i + 1) % polygon.size()];
+        if (a.y() <= p.y()) {
+            if (b.y() > p.y() && cross(a, b, p) > 0.0)
+                ++winding;
+        } else if (b.y() <= p.y() && cross(a, b, p) < 0.0) {
+            --winding;
+        }
+    }
+    return winding;
+}
+
 double pointSegmentDistance(const Point2D& p, const Point2D& a, const Point2D& b)
 {
     const Eigen::Vector2d d = b - a;
@@ -190,37 +206,25 @@ bool TrimLoop::containsLoop(const TrimLoop& other, double tol) const
     return !intersectsWithLoop(other, tol);
 }
 
-bool TrimLoop::isPointInPolygon(const Point2D& p) const
+bool TrimLoop::isPointInPolygon(const Point2D& p) const { return points.size() >= 3 && windingNumber(points, p) != 0; }
+
+std::vector<Point2D> TrimLoop::windingPolygon() const
 {
-    if (points.size() < 3)
-        return false;
-    double angle = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const auto a = points[i] - p;
-        const auto b = points[(i + 1) % points.size()] - p;
-        angle += std::atan2(a.x() * b.y() - b.x() * a.y(), a.x() * b.x() + a.y() * b.y());
-    }
-    return std::abs(angle / (2.0 * std::numbers::pi)) > 0.5;
+    if (curves.empty())
+        return points;
+    std::vector<Point2D> polygon;
+    polygon.reserve(curves.size() * kWindingSteps);
+    for (const auto& curve : curves)
+        if (curve != nullptr)
+            for (int k = 0; k < kWindingSteps; ++k)
+                polygon.push_back(curve->getUVCoordinates(parameterAt(*curve, k, kWindingSteps)));
+    return polygon;
 }
 
 bool TrimLoop::containsParameterPoint(const Point2D& p) const
 {
-    if (curves.empty())
-        return isPointInPolygon(p);
-    double angle = 0.0;
-    for (const auto& curve : curves) {
-        if (curve == nullptr)
-            continue;
-        Point2D previous = curve->getUVCoordinates(parameterAt(*curve, 0, kWindingSteps));
-        for (int k = 1; k <= kWindingSteps; ++k) {
-            const Point2D next = curve->getUVCoordinates(parameterAt(*curve, k, kWindingSteps));
-            const auto a = previous - p;
-            const auto b = next - p;
-            angle += std::atan2(a.x() * b.y() - b.x() * a.y(), a.x() * b.x() + a.y() * b.y());
-            previous = next;
-        }
-    }
-    return std::abs(angle / (2.0 * std::numbers::pi)) > 0.5;
+    const std::vector<Point2D> polygon = windingPolygon();
+    return polygon.size() >= 3 && windingNumber(polygon, p) != 0;
 }
 
 bool TrimLoop::passesNear(const Point2D& p, double tol) const
