@@ -101,16 +101,40 @@ bool SpatialQueryEngine::removeGeometry(const std::shared_ptr<CurveOnSurface>& c
     return true;
 }
 
-SpatialQueryResult SpatialQueryEngine::findContainingGeometry(const Point2D& point, const SpatialQueryOptions& options)
+template <typename Fill>
+SpatialQueryResult SpatialQueryEngine::timedQuery(SpatialQueryType type, const char* failurePrefix, Fill fill)
 {
     const auto started = Clock::now();
-    const QueryCacheKey key{SpatialQueryType::POINT_LOCATION, square(point, 0.0), options.tolerance};
+    SpatialQueryResult result;
+    result.queryType = type;
+    try {
+        fill(result);
+    } catch (const std::exception& e) {
+        result.errorMessage = std::string(failurePrefix) + e.what();
+    }
+    result.queryTime = millisecondsSince(started);
+    updatePerformanceStats(result.queryTime);
+    return result;
+}
+
+template <typename Fill>
+SpatialQueryResult SpatialQueryEngine::cachedQuery(const QueryCacheKey& key, const SpatialQueryOptions& options,
+                                                   const char* failurePrefix, Fill fill)
+{
     if (options.useCache)
         if (auto cached = getFromCache(key))
             return *cached;
-    SpatialQueryResult result;
-    result.queryType = SpatialQueryType::POINT_LOCATION;
-    try {
+    return timedQuery(key.queryType, failurePrefix, [&](SpatialQueryResult& result) {
+        fill(result);
+        if (options.useCache)
+            addToCache(key, result);
+    });
+}
+
+SpatialQueryResult SpatialQueryEngine::findContainingGeometry(const Point2D& point, const SpatialQueryOptions& options)
+{
+    const QueryCacheKey key{SpatialQueryType::POINT_LOCATION, square(point, 0.0), options.tolerance};
+    return cachedQuery(key, options, "Point location query failed: ", [&](SpatialQueryResult& result) {
         const auto candidates = loopIndex.query(square(point, options.tolerance));
         result.candidatesExamined = candidates.size();
         for (const auto& loop : candidates) {
@@ -119,47 +143,24 @@ SpatialQueryResult SpatialQueryEngine::findContainingGeometry(const Point2D& poi
                 result.loops.push_back(loop);
         }
         capTo(result.loops, options.maxResults);
-        if (options.useCache)
-            addToCache(key, result);
-    } catch (const std::exception& e) {
-        result.errorMessage = std::string("Point location query failed: ") + e.what();
-    }
-    result.queryTime = millisecondsSince(started);
-    updatePerformanceStats(result.queryTime);
-    return result;
+    });
 }
 
 SpatialQueryResult SpatialQueryEngine::findIntersectingGeometry(const BoundingBox& box, const SpatialQueryOptions& options)
 {
-    const auto started = Clock::now();
     const QueryCacheKey key{SpatialQueryType::RANGE_QUERY, box, options.tolerance};
-    if (options.useCache)
-        if (auto cached = getFromCache(key))
-            return *cached;
-    SpatialQueryResult result;
-    result.queryType = SpatialQueryType::RANGE_QUERY;
-    try {
+    return cachedQuery(key, options, "Range query failed: ", [&](SpatialQueryResult& result) {
         result.loops = loopIndex.query(box);
         result.candidatesExamined = result.loops.size();
         result.curves = curveLocator.findInRegion(box);
         capTo(result.loops, options.maxResults);
         capTo(result.curves, options.maxResults);
-        if (options.useCache)
-            addToCache(key, result);
-    } catch (const std::exception& e) {
-        result.errorMessage = std::string("Range query failed: ") + e.what();
-    }
-    result.queryTime = millisecondsSince(started);
-    updatePerformanceStats(result.queryTime);
-    return result;
+    });
 }
 
 SpatialQueryResult SpatialQueryEngine::findNearestBoundary(const Point2D& point, const SpatialQueryOptions&)
 {
-    const auto started = Clock::now();
-    SpatialQueryResult result;
-    result.queryType = SpatialQueryType::NEAREST_BOUNDARY;
-    try {
+    return timedQuery(SpatialQueryType::NEAREST_BOUNDARY, "Nearest neighbor query failed: ", [&](SpatialQueryResult& result) {
         // Loops by box distance, which never exceeds the boundary distance: once a box lies
         // farther than the best boundary found, no later loop can beat it.
         std::shared_ptr<TrimLoop> nearestLoop;
@@ -183,21 +184,13 @@ SpatialQueryResult SpatialQueryEngine::findNearestBoundary(const Point2D& point,
             result.curves.push_back(std::move(curve));
             ++result.candidatesExamined;
         }
-    } catch (const std::exception& e) {
-        result.errorMessage = std::string("Nearest neighbor query failed: ") + e.what();
-    }
-    result.queryTime = millisecondsSince(started);
-    updatePerformanceStats(result.queryTime);
-    return result;
+    });
 }
 
 SpatialQueryResult SpatialQueryEngine::findWithinDistance(const Point2D& point, double distance,
                                                           const SpatialQueryOptions&)
 {
-    const auto started = Clock::now();
-    SpatialQueryResult result;
-    result.queryType = SpatialQueryType::WITHIN_DISTANCE;
-    try {
+    return timedQuery(SpatialQueryType::WITHIN_DISTANCE, "Radius search failed: ", [&](SpatialQueryResult& result) {
         for (const auto& [loop, d] : loopIndex.nearestNeighbor(point, loopIndex.size())) {
             if (d > distance)
                 break;
@@ -208,12 +201,7 @@ SpatialQueryResult SpatialQueryEngine::findWithinDistance(const Point2D& point, 
         for (const auto& curve : result.curves)
             result.distances.push_back(point.distanceTo(keyPoint(*curve)));
         result.candidatesExamined = result.loops.size() + result.curves.size();
-    } catch (const std::exception& e) {
-        result.errorMessage = std::string("Radius search failed: ") + e.what();
-    }
-    result.queryTime = millisecondsSince(started);
-    updatePerformanceStats(result.queryTime);
-    return result;
+    });
 }
 
 SpatialQueryResult SpatialQueryEngine::findInPolygonRegion(const std::vector<Point2D>& polygon,
@@ -294,11 +282,16 @@ std::uint64_t SpatialQueryEngine::estimateMemoryUsage() const
 std::unique_ptr<SpatialQueryEngine> SpatialQueryEngine::createFromTrimmedSurface(const WireTrimmedSurface& surface)
 {
     auto engine = std::make_unique<SpatialQueryEngine>();
-    fillFromSurface(*engine, surface);
+    TrimmedSurfaceSpatialQueries::updateEngineForSurface(*engine, surface);
     return engine;
 }
 
-void SpatialQueryEngine::fillFromSurface(SpatialQueryEngine& engine, const WireTrimmedSurface& surface)
+std::unique_ptr<SpatialQueryEngine> TrimmedSurfaceSpatialQueries::createOptimizedEngine(const WireTrimmedSurface& surface)
+{
+    return SpatialQueryEngine::createFromTrimmedSurface(surface);
+}
+
+void TrimmedSurfaceSpatialQueries::updateEngineForSurface(SpatialQueryEngine& engine, const WireTrimmedSurface& surface)
 {
     engine.clear();
     for (const TrimLoop& loop : surface.getTrimLoops()) {

@@ -121,12 +121,18 @@ public:
     std::uint64_t estimateMemoryUsage() const;
     bool validate() const { return loopIndex.validate(); }
 
-    // An engine holding every loop of the surface and each loop's curves, in order.
+    // An engine holding a copy of every loop of the surface and each loop's curves, in order.
     static std::unique_ptr<SpatialQueryEngine> createFromTrimmedSurface(const WireTrimmedSurface& surface);
-    // Empties the engine and fills it from the surface.
-    static void fillFromSurface(SpatialQueryEngine& engine, const WireTrimmedSurface& surface);
 
 private:
+    // Runs fill on a fresh result of the type, turning an error into the prefixed message, and
+    // records the time taken.
+    template <typename Fill>
+    SpatialQueryResult timedQuery(SpatialQueryType type, const char* failurePrefix, Fill fill);
+    // The same, answered from the cache (untimed) when the options allow and stored there after.
+    template <typename Fill>
+    SpatialQueryResult cachedQuery(const QueryCacheKey& key, const SpatialQueryOptions& options,
+                                   const char* failurePrefix, Fill fill);
     std::optional<SpatialQueryResult> getFromCache(const QueryCacheKey& key);
     void addToCache(const QueryCacheKey& key, const SpatialQueryResult& result);
     void manageCacheSize(); // caller holds cacheMutex
@@ -151,6 +157,13 @@ private:
     double totalQueryTime = 0.0;
     mutable std::mutex cacheMutex;
     mutable std::mutex statsMutex;
+};
+
+class TrimmedSurfaceSpatialQueries {
+public:
+    static std::unique_ptr<SpatialQueryEngine> createOptimizedEngine(const WireTrimmedSurface& surface);
+    // Empties the engine and fills it from the surface as createFromTrimmedSurface does.
+    static void updateEngineForSurface(SpatialQueryEngine& engine, const WireTrimmedSurface& surface);
 };
 
 } // namespace orn::geometry::trimmed_surface

@@ -229,26 +229,18 @@ bool TrimLoop::containsParameterPoint(const Point2D& p) const
 
 bool TrimLoop::passesNear(const Point2D& p, double tol) const
 {
-    if (!curves.empty()) {
-        for (const auto& curve : curves) {
-            if (curve == nullptr)
-                continue;
-            Point2D a = curve->getUVCoordinates(parameterAt(*curve, 0, kBoundarySteps));
-            for (int k = 1; k <= kBoundarySteps; ++k) {
-                const Point2D b = curve->getUVCoordinates(parameterAt(*curve, k, kBoundarySteps));
-                if (pointSegmentDistance(p, a, b) <= tol)
-                    return true;
-                a = b;
-            }
-        }
+    const auto near = [&](const std::vector<Point2D>& chain, bool closed) {
+        const std::size_t edges = closed ? chain.size() : chain.size() - 1;
+        for (std::size_t i = 0; chain.size() >= 2 && i < edges; ++i)
+            if (pointSegmentDistance(p, chain[i], chain[(i + 1) % chain.size()]) <= tol)
+                return true;
         return false;
-    }
-    if (points.size() < 2)
-        return false;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        if (pointSegmentDistance(p, points[i], points[(i + 1) % points.size()]) <= tol)
-            return true;
-    return false;
+    };
+    if (curves.empty())
+        return near(points, true);
+    return std::any_of(curves.begin(), curves.end(), [&](const auto& curve) {
+        return curve != nullptr && near(uvSamples(*curve, kBoundarySteps + 1), false);
+    });
 }
 
 double TrimLoop::computeSignedPolygonArea() const
