@@ -156,4 +156,26 @@ TEST_F(TrimRegionApiTest, ResultThatDoesNotFitStoresNothingAndNamesTheCount)
     EXPECT_EQ(count, 0) << "discs apart have no common region";
 }
 
+// The two halves of a plane snip share their cut edge: their union is the whole domain again
+// (the shared edge leaves no seam), their intersection is empty, and each less the other is itself.
+TEST_F(TrimRegionApiTest, SnipHalvesUniteIntoTheWholeAndShareNoRegion)
+{
+    int front = 0;
+    int back = 0;
+    ASSERT_EQ(snip_surface_with_plane(plane, 0.7, 0, 0, 1, 1, 0, 0, 0, &front, &back), 1) << lastError();
+    int handles[2] = {};
+    int count = -1;
+    ASSERT_EQ(boolean_trimmed_surfaces(front, back, "union", handles, 2, &count), 0) << lastError();
+    ASSERT_EQ(count, 1);
+    EXPECT_NEAR(area(handles[0]), 2.0, 1e-9);
+    int visible = -1;
+    ASSERT_EQ(is_point_visible_in_trimmed_surface(handles[0], 0.7, 0.0, &visible), 0);
+    EXPECT_EQ(visible, 1);
+    ASSERT_EQ(boolean_trimmed_surfaces(front, back, "intersection", handles, 2, &count), 0) << lastError();
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(boolean_trimmed_surfaces(front, back, "difference", handles, 2, &count), 0) << lastError();
+    ASSERT_EQ(count, 1);
+    EXPECT_NEAR(area(handles[0]), area(front), 1e-9);
+}
+
 } // namespace
