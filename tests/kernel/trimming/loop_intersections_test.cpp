@@ -92,6 +92,7 @@ TEST(LoopIntersectionsTest, CrossingAngleDecidesTheKindOfPoint)
     const auto touching =
         AdvancedCurveIntersections::computeCurveIntersection(segment(0, 0.8, 1, 0.8), circle(0.5, 0.5, 0.3), options);
     ASSERT_TRUE(touching.success);
+    EXPECT_FALSE(touching.intersections.empty());
     for (const auto& p : touching.intersections) {
         EXPECT_EQ(p.type, IntersectionType::TANGENT);
         EXPECT_NEAR(p.point.x(), 0.5, 1e-4);
