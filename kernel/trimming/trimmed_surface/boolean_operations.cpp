@@ -34,17 +34,6 @@ struct Piece {
     Point2D end() const { return curve->evaluate(curve->getParameterInterval().end); }
 };
 
-double signedArea(const std::vector<Point2D>& polygon)
-{
-    double sum = 0.0;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Point2D& p = polygon[i];
-        const Point2D& q = polygon[(i + 1) % polygon.size()];
-        sum += p.x() * q.y() - q.x() * p.y();
-    }
-    return 0.5 * sum;
-}
-
 TrimLoop domainLoop(const WireTrimmedSurface& surface)
 {
     const ParameterDomain d = surface.getParameterDomain();
@@ -63,7 +52,7 @@ std::vector<Edge> materialBoundary(const WireTrimmedSurface& surface)
         loops.push_back(domainLoop(surface));
     std::vector<Edge> edges;
     for (const TrimLoop& loop : loops) {
-        const bool counterClockwise = signedArea(TrimLoop::parameterPolygon(loop)) > 0.0;
+        const bool counterClockwise = signedPolygonArea(TrimLoop::parameterPolygon(loop)) > 0.0;
         const bool turn = counterClockwise != loop.playsOuterRole();
         std::vector<Edge> loopEdges;
         for (const auto& edge : AdvancedCurveIntersections::loopEdges(loop)) {
@@ -236,7 +225,7 @@ TrimLoop resultLoop(const std::vector<Piece>& pieces, const std::shared_ptr<Surf
         for (int k = 0; k < kPiecePolygonPoints; ++k)
             loop.points.push_back(piece.curve->evaluate(interval.start + interval.length() * k / kPiecePolygonPoints));
     }
-    loop.isCounterClockwise = signedArea(loop.points) > 0.0;
+    loop.isCounterClockwise = signedPolygonArea(loop.points) > 0.0;
     loop.loopType = loop.isCounterClockwise ? TrimLoopType::OUTER_BOUNDARY : TrimLoopType::INNER_HOLE;
     return loop;
 }

@@ -32,17 +32,6 @@ std::vector<Point2D> uvSamples(const CurveOnSurface& curve, int count)
     return samples;
 }
 
-double signedDoubleArea(const std::vector<Point2D>& points)
-{
-    double sum = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Point2D& a = points[i];
-        const Point2D& b = points[(i + 1) % points.size()];
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return sum;
-}
-
 double cross(const Point2D& o, const Point2D& a, const Point2D& b)
 {
     return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
@@ -57,6 +46,17 @@ bool segmentsWithin(const Point2D& a, const Point2D& b, const Point2D& c, const 
 }
 
 } // namespace
+
+double signedPolygonArea(const std::vector<Point2D>& polygon)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Point2D& a = polygon[i];
+        const Point2D& b = polygon[(i + 1) % polygon.size()];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return 0.5 * sum;
+}
 
 int windingNumber(const std::vector<Point2D>& polygon, const Point2D& p)
 {
@@ -245,7 +245,7 @@ bool TrimLoop::passesNear(const Point2D& p, double tol) const
 
 double TrimLoop::computeSignedPolygonArea() const
 {
-    return points.size() < 3 ? 0.0 : 0.5 * signedDoubleArea(points);
+    return points.size() < 3 ? 0.0 : signedPolygonArea(points);
 }
 
 double TrimLoop::computePolygonArea() const { return std::abs(computeSignedPolygonArea()); }

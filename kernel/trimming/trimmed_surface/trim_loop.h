@@ -46,6 +46,9 @@ struct TrimmedSurfaceOptions {
     OrientationConvention orientationConvention = OrientationConvention::OUTER_CCW_INNER_CW;
 };
 
+// Signed area of the closed polygon (last point joined to the first): positive counter-clockwise.
+double signedPolygonArea(const std::vector<Point2D>& polygon);
+
 // Winding number of the closed polygon (last point joined to the first) around p, by signed
 // crossings of the horizontal through p: counter-clockwise turns count positive.
 int windingNumber(const std::vector<Point2D>& polygon, const Point2D& p);
