@@ -1,10 +1,13 @@
 // Speed of curve trimming: curve-curve intersection of two cubic B-splines with 50 control points
 // each (wavy curves crossing many times) and trimming a line with a circle; the visible-region mesh
-// of a trimmed surface with four holes, point classification through the loop index, and the
-// projection of a 100-control-point curve onto a bicubic surface.
+// of a trimmed surface with four holes, point classification through the loop index, point location
+// through the spatial query engine, the union of two overlapping discs, and the projection of a
+// 100-control-point curve onto a bicubic surface.
 
 #include "interface/tolvane.h"
 #include "surfaces/plane_surface.h"
+#include "trimming/trimmed_surface/boolean_operations.h"
+#include "trimming/trimmed_surface/spatial_query_engine.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
 #include <benchmark/benchmark.h>
@@ -106,6 +109,53 @@ void BM_IndexedPointClassification(benchmark::State& state)
     benchmark::DoNotOptimize(inside);
 }
 BENCHMARK(BM_IndexedPointClassification)->Unit(benchmark::kNanosecond);
+
+std::shared_ptr<orn::geometry::Surface> unitPlane()
+{
+    return std::make_shared<orn::geometry::PlaneSurface>(orn::geometry::PlaneSurface::createXYPlane(1.0));
+}
+
+// A square with four circular holes in the engine (five loops, eight curves); every query at a new
+// point and uncached, so each one searches the R-tree and tests the loops it finds.
+void BM_SpatialEnginePointLocation(benchmark::State& state)
+{
+    using namespace orn::geometry::trimmed_surface;
+    WireTrimmedSurface surface(unitPlane(), TrimmedSurfaceOptions(), 0);
+    surface.addOuterLoop(surface.createRectangularLoop(0, 1, 0, 1));
+    surface.addMultipleCircularHoles({{Point2D(0.25, 0.25), 0.1}, {Point2D(0.75, 0.25), 0.12},
+                                      {Point2D(0.3, 0.7), 0.15}, {Point2D(0.75, 0.75), 0.1}});
+    const auto engine = SpatialQueryEngine::createFromTrimmedSurface(surface);
+    SpatialQueryOptions options;
+    options.useCache = false;
+    double u = 0.0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        u = std::fmod(u + 0.6180339887, 1.0);
+        found += engine->findContainingGeometry(Point2D(u, std::fmod(u * 7.0, 1.0)), options).loops.size();
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_SpatialEnginePointLocation)->Unit(benchmark::kMicrosecond);
+
+void BM_BooleanUnionOfTwoDiscs(benchmark::State& state)
+{
+    using namespace orn::geometry::trimmed_surface;
+    const auto base = unitPlane();
+    WireTrimmedSurface first(base, TrimmedSurfaceOptions(), 0);
+    WireTrimmedSurface second(base, TrimmedSurfaceOptions(), 0);
+    first.addOuterLoop(first.createCircularLoop(Point2D(0.4, 0.5), 0.25));
+    second.addOuterLoop(second.createCircularLoop(Point2D(0.6, 0.5), 0.25));
+    const BooleanOptions options;
+    for (auto _ : state) {
+        const BooleanResult result = BooleanOperations::performUnion(first, second, options);
+        if (result.status != BooleanStatus::BOOLEAN_SUCCESS) {
+            state.SkipWithError(result.errorMessage.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(result.results.data());
+    }
+}
+BENCHMARK(BM_BooleanUnionOfTwoDiscs)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectCurveOntoBicubic(benchmark::State& state)
 {

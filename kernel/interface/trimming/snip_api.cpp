@@ -61,16 +61,15 @@ std::shared_ptr<trimmed::WireTrimmedSurface> sideSurface(const std::shared_ptr<S
 // Each piece as a cubic spline through samples of it on the surface (a loft needs spline sections).
 // Throws for a piece that collapses to a point.
 std::vector<std::shared_ptr<orn::geometry::Curve>> sectionCurves(const std::vector<orn::geometry::snip::IsoPiece>& pieces,
-                                                                 char direction, const Surface& surface)
+                                                                 const orn::geometry::snip::IsoLoftSections& sections,
+                                                                 const Surface& surface)
 {
     std::vector<std::shared_ptr<orn::geometry::Curve>> curves;
     for (const auto& piece : pieces) {
         std::vector<Point3D> samples;
-        for (int k = 0; k < kSectionSamples; ++k) {
-            const double along = piece.start + (piece.end - piece.start) * k / (kSectionSamples - 1);
-            samples.push_back(direction == 'u' ? surface.evaluate(piece.isoValue, along)
-                                               : surface.evaluate(along, piece.isoValue));
-        }
+        for (int k = 0; k < kSectionSamples; ++k)
+            samples.push_back(orn::geometry::snip::isoPoint(surface, sections, piece,
+                                                            static_cast<double>(k) / (kSectionSamples - 1)));
         curves.push_back(
             std::make_shared<orn::geometry::BSplineCurve>(orn::geometry::BSplineCurve::interpolatePoints(samples, 3)));
     }
@@ -100,15 +99,15 @@ int isoLoftHalves(const std::shared_ptr<Surface>& surface, const Point3D& point,
         return 0;
     }
     // Both sets are built before any is stored, so that a section that cannot be made stores nothing.
-    const auto frontCurves = sectionCurves(sections.front, sections.direction, *surface);
-    const auto backCurves = sectionCurves(sections.back, sections.direction, *surface);
+    const auto frontCurves = sectionCurves(sections.front, sections, *surface);
+    const auto backCurves = sectionCurves(sections.back, sections, *surface);
     auto front = storeCurves(frontCurves);
     auto back = storeCurves(backCurves);
     const int first = create_loft_surface(front.data(), static_cast<int>(front.size()), 1, 1, 0, 0.0, 1.0);
     const int second =
         first < 1 ? 0 : create_loft_surface(back.data(), static_cast<int>(back.size()), 1, 1, 0, 0.0, 1.0);
     if (first < 1 || second < 1) {
-        const std::string reason = get_last_error_message();
+        const std::string reason = g_last_error; // the loft's own failure text
         for (const int handle : front)
             delete_curve(handle);
         for (const int handle : back)

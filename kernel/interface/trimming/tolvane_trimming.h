@@ -150,6 +150,31 @@ TOLVANE_API int validate_trimmed_surface(int trimmed_surface_handle, char* error
                                          int* num_errors);
 TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int* base_surface_handle_out);
 
+/* --- Regions of trimmed surfaces compared ---------------------------------------------------- */
+/* boolean_trimmed_surfaces: the union, intersection or difference (first less second) of the    */
+/* visible regions of two wire-trimmed surfaces over one base surface, operation "union",          */
+/* "intersection" or "difference". The result's loops are pieces of the two surfaces' own trim    */
+/* curves, cut where they cross; each outer loop with the holes it holds is stored as one new      */
+/* wire-trimmed surface over the same base, and the handles written (0 surfaces: an empty region). */
+/* -1 null arrays, max_results < 1 or an unknown operation; -2 a handle that is not a wire-trimmed */
+/* surface; -4 invalid trim loops or a failed computation; -5 different base surfaces (not         */
+/* supported); -6 more surfaces than max_results (result_count then holds the count, nothing is   */
+/* stored).                                                                                        */
+/* get_trimmed_surface_boundary_crossings: the (u, v) points (2 doubles each) where the trim loops */
+/* of two trimmed surfaces over one base cross, to 1e-10; codes as above (-6: point_count holds    */
+/* the count needed, nothing written).                                                             */
+/* find_trim_loops_containing_point: the indices (as get_trimmed_surface_info counts loops) of the */
+/* loops of a wire-trimmed surface that hold the parameter point or pass within its position      */
+/* tolerance, ascending; -1 null arrays, max_loops < 1 or a non-finite point, -2 not a            */
+/* wire-trimmed surface, -6 too small an array.                                                    */
+
+TOLVANE_API int boolean_trimmed_surfaces(int first_handle, int second_handle, const char* operation,
+                                         int* result_handles, int max_results, int* result_count);
+TOLVANE_API int get_trimmed_surface_boundary_crossings(int first_handle, int second_handle, double* uv_points,
+                                                       int max_points, int* point_count);
+TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, double u, double v, int* loop_indices,
+                                                 int max_loops, int* loop_count);
+
 /* --- Projection of curves and points onto surfaces ------------------------------------------ */
 /* Keywords (exact): projection_type "view", "surface_normal", "closest_point", "custom_vector"     */
 /* (view and custom_vector travel along the direction, which must not be zero); result_type        */
@@ -205,8 +230,10 @@ TOLVANE_API int set_projection_advanced_options(int max_iterations, double conve
 /* last error (null outputs, unknown surface, zero or non-finite normal, a plane that leaves one   */
 /* side empty). method 0 makes trimmed halves; method 1 rebuilds each half as a loft through the   */
 /* pieces, on its side, of iso_density (at least 2) evenly spaced iso lines that the plane crosses */
-/* once each (lines of constant u tried first, then of constant v); a cut that crosses some line   */
-/* never or twice is refused for method 1. Any other method is invalid.                            */
+/* once each, or twice for a line that closes on itself (its stretch past the seam then counts as  */
+/* one piece); lines of constant u are tried first, then of constant v. A cut that crosses some   */
+/* line otherwise, or whose lines run round a closed direction of the surface (which a loft cannot */
+/* order), is refused for method 1. Any other method is invalid.                                   */
 
 TOLVANE_API int snip_surface_with_plane(int surface_handle, double point_x, double point_y, double point_z,
                                         double normal_x, double normal_y, double normal_z, int method, int iso_density,

@@ -3,7 +3,7 @@
 #include "surfaces/surface.h"
 #include "trimming/snip/plane_snip.h"
 
-#include <optional>
+#include <cmath>
 
 namespace orn::geometry::snip {
 
@@ -27,23 +27,24 @@ public:
     double isoLength() const { return direction == 'u' ? domain.uLength() : domain.vLength(); }
     double lineStart() const { return direction == 'u' ? domain.vMin : domain.uMin; }
     double lineLength() const { return direction == 'u' ? domain.vLength() : domain.uLength(); }
+    // The iso lines themselves close on themselves (they run along a periodic direction).
+    bool linesClosed() const { return direction == 'u' ? surface.isPeriodicV() : surface.isPeriodicU(); }
+    // The row of iso lines runs round a periodic direction, back to where it started.
+    bool rowClosed() const { return direction == 'u' ? surface.isPeriodicU() : surface.isPeriodicV(); }
 
     double distance(double iso, double along) const { return planeDistance(surface, point, normal, at(iso, along)); }
 
-    // The one place where the plane crosses the line, or nothing when it crosses it never or more than once.
-    std::optional<double> crossing(double iso) const
+    // Every place where the plane crosses the line, in order along it.
+    std::vector<double> crossings(double iso) const
     {
-        std::optional<double> found;
+        std::vector<double> found;
         double previous = lineStart();
         bool previousFront = distance(iso, previous) >= 0.0;
         for (int k = 1; k < kLineSamples; ++k) {
             const double along = lineStart() + lineLength() * k / (kLineSamples - 1);
             const bool front = distance(iso, along) >= 0.0;
-            if (front != previousFront) {
-                if (found)
-                    return std::nullopt;
-                found = alongLine(planeCrossing(surface, point, normal, at(iso, previous), at(iso, along)));
-            }
+            if (front != previousFront)
+                found.push_back(alongLine(planeCrossing(surface, point, normal, at(iso, previous), at(iso, along))));
             previous = along;
             previousFront = front;
         }
@@ -68,21 +69,36 @@ IsoLoftSections sectionsAlong(const IsoRow& row, char direction, int isoCount)
 {
     IsoLoftSections sections;
     sections.direction = direction;
+    if (row.rowClosed()) {
+        sections.failure = "ISO Loft: the iso lines the plane crosses run round the surface's closed direction, "
+                           "where a loft cannot order its sections; use method 0 (trimmed halves)";
+        return sections;
+    }
     const double lineEnd = row.lineStart() + row.lineLength();
     for (int i = 0; i < isoCount; ++i) {
         const double iso = row.isoStart() + row.isoLength() * i / (isoCount - 1);
-        const auto cut = row.crossing(iso);
-        if (!cut) {
-            sections.failure = "ISO Loft: the plane does not cross every iso line of the surface exactly once; loft "
-                               "halves are not supported for this cut, use method 0 (trimmed halves)";
+        const std::vector<double> cuts = row.crossings(iso);
+        IsoPiece first{iso, row.lineStart(), 0.0};
+        IsoPiece second{iso, 0.0, lineEnd};
+        if (cuts.size() == 1) {
+            first.end = second.start = cuts[0];
+        } else if (cuts.size() == 2 && row.linesClosed()) {
+            // A closed line crossed twice: the stretch between the crossings, and the rest, which
+            // runs on across the line's seam.
+            first = {iso, cuts[0], cuts[1]};
+            second = {iso, cuts[1], cuts[0] + row.lineLength()};
+        } else {
+            sections.failure = "ISO Loft: the plane does not cross every iso line of the surface exactly once (or a "
+                               "closed one twice); loft halves are not supported for this cut, use method 0 "
+                               "(trimmed halves)";
             return sections;
         }
-        const IsoPiece before{iso, row.lineStart(), *cut};
-        const IsoPiece after{iso, *cut, lineEnd};
-        const bool startsInFront = row.distance(iso, row.lineStart()) >= 0.0;
-        sections.front.push_back(startsInFront ? before : after);
-        sections.back.push_back(startsInFront ? after : before);
+        const bool firstInFront = row.distance(iso, 0.5 * (first.start + first.end)) >= 0.0;
+        sections.front.push_back(firstInFront ? first : second);
+        sections.back.push_back(firstInFront ? second : first);
     }
+    sections.lineStart = row.lineStart();
+    sections.lineLength = row.lineLength();
     return sections;
 }
 
@@ -95,6 +111,14 @@ IsoLoftSections isoLoftSections(const Surface& surface, const Point3D& point, co
         return sections;
     auto across = sectionsAlong(IsoRow(surface, point, unitNormal, 'v'), 'v', isoCount);
     return across.failure.empty() ? across : sections;
+}
+
+Point3D isoPoint(const Surface& surface, const IsoLoftSections& sections, const IsoPiece& piece, double fraction)
+{
+    double along = piece.start + (piece.end - piece.start) * fraction;
+    if (along > sections.lineStart + sections.lineLength)
+        along -= sections.lineLength; // past the seam of a closed line
+    return sections.direction == 'u' ? surface.evaluate(piece.isoValue, along) : surface.evaluate(along, piece.isoValue);
 }
 
 } // namespace orn::geometry::snip

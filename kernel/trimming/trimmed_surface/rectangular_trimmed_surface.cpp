@@ -38,10 +38,16 @@ void RectangularTrimmedSurface::createRectangularTrimLoops()
     clearTrimLoops();
     if (!trimU && !trimV)
         return;
-    TrimLoop marker;
-    marker.isCounterClockwise = true;
-    marker.tolerance = getOptions().positionTolerance;
-    addOuterLoop(marker);
+    // The loop is the window itself, so that it validates like any other polygon loop and the
+    // loop checks agree with the window checks of isValid.
+    const ParameterDomain window = getParameterDomain();
+    TrimLoop boundary;
+    boundary.isCounterClockwise = true;
+    boundary.isClosed = true;
+    boundary.tolerance = getOptions().positionTolerance;
+    boundary.points = {Point2D(window.uMin, window.vMin), Point2D(window.uMax, window.vMin),
+                       Point2D(window.uMax, window.vMax), Point2D(window.uMin, window.vMax)};
+    addOuterLoop(boundary);
 }
 
 std::unique_ptr<Surface> RectangularTrimmedSurface::clone() const
@@ -52,7 +58,7 @@ std::unique_ptr<Surface> RectangularTrimmedSurface::clone() const
 
 bool RectangularTrimmedSurface::isValid() const
 {
-    if (!getBaseSurface()->isValid())
+    if (!TrimmedSurface::isValid())
         return false;
     try {
         validateTrimBounds();

@@ -18,8 +18,8 @@ public:
 
     std::string getTypeIdentifier() const override { return "RectangularTrimmedSurface"; }
     std::unique_ptr<Surface> clone() const override;
-    // The base rule plus a proper window inside the base domain. The window is the boundary; the
-    // loop the surface carries only marks it as trimmed and is not checked as a loop.
+    // The base rule (its one loop is the window's rectangle) plus a proper window inside the base
+    // domain.
     bool isValid() const override;
     ParameterDomain getParameterDomain() const override;
     std::unique_ptr<Surface> transform(const Transform3D& transform) const override;

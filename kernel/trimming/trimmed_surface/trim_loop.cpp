@@ -14,6 +14,8 @@ using foundation::Point3D;
 namespace {
 
 constexpr int kLengthChords = 100;
+constexpr int kWindingSteps = 50;
+constexpr int kBoundarySteps = 100;
 
 double parameterAt(const CurveOnSurface& curve, int step, int steps)
 {
@@ -30,17 +32,6 @@ std::vector<Point2D> uvSamples(const CurveOnSurface& curve, int count)
     return samples;
 }
 
-double signedDoubleArea(const std::vector<Point2D>& points)
-{
-    double sum = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Point2D& a = points[i];
-        const Point2D& b = points[(i + 1) % points.size()];
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return sum;
-}
-
 double cross(const Point2D& o, const Point2D& a, const Point2D& b)
 {
     return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
@@ -55,6 +46,33 @@ bool segmentsWithin(const Point2D& a, const Point2D& b, const Point2D& c, const 
 }
 
 } // namespace
+
+double signedPolygonArea(const std::vector<Point2D>& polygon)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Point2D& a = polygon[i];
+        const Point2D& b = polygon[(i + 1) % polygon.size()];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return 0.5 * sum;
+}
+
+int windingNumber(const std::vector<Point2D>& polygon, const Point2D& p)
+{
+    int winding = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Point2D& a = polygon[i];
+        const Point2D& b = polygon[(i + 1) % polygon.size()];
+        if (a.y() <= p.y()) {
+            if (b.y() > p.y() && cross(a, b, p) > 0.0)
+                ++winding;
+        } else if (b.y() <= p.y() && cross(a, b, p) < 0.0) {
+            --winding;
+        }
+    }
+    return winding;
+}
 
 double pointSegmentDistance(const Point2D& p, const Point2D& a, const Point2D& b)
 {
@@ -188,22 +206,46 @@ bool TrimLoop::containsLoop(const TrimLoop& other, double tol) const
     return !intersectsWithLoop(other, tol);
 }
 
-bool TrimLoop::isPointInPolygon(const Point2D& p) const
+bool TrimLoop::isPointInPolygon(const Point2D& p) const { return points.size() >= 3 && windingNumber(points, p) != 0; }
+
+std::vector<Point2D> TrimLoop::windingPolygon() const
 {
-    if (points.size() < 3)
+    if (curves.empty())
+        return points;
+    std::vector<Point2D> polygon;
+    polygon.reserve(curves.size() * kWindingSteps);
+    for (const auto& curve : curves)
+        if (curve != nullptr)
+            for (int k = 0; k < kWindingSteps; ++k)
+                polygon.push_back(curve->getUVCoordinates(parameterAt(*curve, k, kWindingSteps)));
+    return polygon;
+}
+
+bool TrimLoop::containsParameterPoint(const Point2D& p) const
+{
+    const std::vector<Point2D> polygon = windingPolygon();
+    return polygon.size() >= 3 && windingNumber(polygon, p) != 0;
+}
+
+bool TrimLoop::passesNear(const Point2D& p, double tol) const
+{
+    const auto near = [&](const std::vector<Point2D>& chain, bool closed) {
+        const std::size_t edges = closed ? chain.size() : chain.size() - 1;
+        for (std::size_t i = 0; chain.size() >= 2 && i < edges; ++i)
+            if (pointSegmentDistance(p, chain[i], chain[(i + 1) % chain.size()]) <= tol)
+                return true;
         return false;
-    double angle = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const auto a = points[i] - p;
-        const auto b = points[(i + 1) % points.size()] - p;
-        angle += std::atan2(a.x() * b.y() - b.x() * a.y(), a.x() * b.x() + a.y() * b.y());
-    }
-    return std::abs(angle / (2.0 * std::numbers::pi)) > 0.5;
+    };
+    if (curves.empty())
+        return near(points, true);
+    return std::any_of(curves.begin(), curves.end(), [&](const auto& curve) {
+        return curve != nullptr && near(uvSamples(*curve, kBoundarySteps + 1), false);
+    });
 }
 
 double TrimLoop::computeSignedPolygonArea() const
 {
-    return points.size() < 3 ? 0.0 : 0.5 * signedDoubleArea(points);
+    return points.size() < 3 ? 0.0 : signedPolygonArea(points);
 }
 
 double TrimLoop::computePolygonArea() const { return std::abs(computeSignedPolygonArea()); }

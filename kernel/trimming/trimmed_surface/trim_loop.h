@@ -46,6 +46,13 @@ struct TrimmedSurfaceOptions {
     OrientationConvention orientationConvention = OrientationConvention::OUTER_CCW_INNER_CW;
 };
 
+// Signed area of the closed polygon (last point joined to the first): positive counter-clockwise.
+double signedPolygonArea(const std::vector<Point2D>& polygon);
+
+// Winding number of the closed polygon (last point joined to the first) around p, by signed
+// crossings of the horizontal through p: counter-clockwise turns count positive.
+int windingNumber(const std::vector<Point2D>& polygon, const Point2D& p);
+
 // Distance from p to the segment a-b (to a when the segment has no length).
 double pointSegmentDistance(const Point2D& p, const Point2D& a, const Point2D& b);
 
@@ -80,8 +87,15 @@ struct TrimLoop {
     // The loops' parameter polygons (parameterPolygon) come within tolerance of each other.
     bool intersectsWithLoop(const TrimLoop& other, double tolerance) const;
     bool containsLoop(const TrimLoop& other, double tolerance) const;
-    // Angle-sum winding number on `points`; independent of the orientation.
+    // Nonzero winding number of `points` around p; independent of the orientation.
     bool isPointInPolygon(const Point2D& p) const;
+    // The polygon containment is decided on: the curves' domain images at 50 chords each, or the
+    // points for a loop without curves.
+    std::vector<Point2D> windingPolygon() const;
+    // Inside the loop in the parameter plane: a nonzero winding number of windingPolygon.
+    bool containsParameterPoint(const Point2D& p) const;
+    // Some curve (100 chords each) or polygon edge of the loop comes within tolerance of p.
+    bool passesNear(const Point2D& p, double tolerance) const;
     double computePolygonArea() const;
     double computeSignedPolygonArea() const;
     // Reverses `points` when their orientation disagrees with isCounterClockwise.

@@ -205,21 +205,7 @@ bool TrimmedSurface::isPointVisibleWindingNumber(double u, double v) const
 
 int TrimmedSurface::computeWindingNumberForLoop(const TrimLoop& loop, const Point2D& p)
 {
-    const auto& pts = loop.points;
-    if (pts.size() < 3)
-        return 0;
-    int winding = 0;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-        const Point2D& a = pts[i];
-        const Point2D& b = pts[(i + 1) % pts.size()];
-        if (a.y() <= p.y()) {
-            if (b.y() > p.y() && isLeftOfEdge(a, b, p) > 0.0)
-                ++winding;
-        } else if (b.y() <= p.y() && isLeftOfEdge(a, b, p) < 0.0) {
-            --winding;
-        }
-    }
-    return winding;
+    return loop.points.size() < 3 ? 0 : windingNumber(loop.points, p);
 }
 
 double TrimmedSurface::isLeftOfEdge(const Point2D& a, const Point2D& b, const Point2D& p)

@@ -22,7 +22,7 @@ struct RegionOutline {
 };
 
 // The loops as polygons that follow their curves to within chordTolerance. A surface whose loops
-// carry no geometry at all (none, or only the marker of a rectangular trim) shows its whole
+// carry no geometry at all shows its whole
 // parameter domain, which is then the one outline.
 std::vector<RegionOutline> regionOutlines(const TrimmedSurface& surface, double chordTolerance);
 

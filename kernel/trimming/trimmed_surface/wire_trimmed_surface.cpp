@@ -13,14 +13,6 @@ namespace orn::geometry::trimmed_surface {
 namespace {
 
 constexpr int kShapeLoopPoints = 32;
-constexpr int kWindingSteps = 50;
-constexpr int kBoundarySteps = 100;
-
-double curveParameter(const CurveOnSurface& curve, int step, int steps)
-{
-    const auto interval = curve.getParameterInterval();
-    return interval.start + step * (interval.end - interval.start) / steps;
-}
 
 } // namespace
 
@@ -116,11 +108,11 @@ PointClassification WireTrimmedSurface::classifyAgainst(const std::vector<std::s
     const auto& trimLoops = getTrimLoops();
     const double tol = getOptions().positionTolerance;
     for (std::size_t i : loops)
-        if (pointOnLoopBoundary(trimLoops[i], u, v, tol))
+        if (trimLoops[i].passesNear(Point2D(u, v), tol))
             return PointClassification::ON_BOUNDARY;
     const auto inside = [&](auto role) {
         return std::any_of(loops.begin(), loops.end(), [&](std::size_t i) {
-            return role(trimLoops[i]) && pointInLoop(trimLoops[i], u, v);
+            return role(trimLoops[i]) && trimLoops[i].containsParameterPoint(Point2D(u, v));
         });
     };
     if (!inside([](const TrimLoop& l) { return l.playsOuterRole(); }))
@@ -129,58 +121,6 @@ PointClassification WireTrimmedSurface::classifyAgainst(const std::vector<std::s
         return PointClassification::OUTSIDE;
     // A material region adds material where it lies, which the point already has.
     return PointClassification::INSIDE;
-}
-
-bool WireTrimmedSurface::pointInLoop(const TrimLoop& loop, double u, double v) const
-{
-    if (!loop.curves.empty())
-        return std::abs(computeWindingNumberFromCurves(loop, u, v)) > 0.5;
-    return loop.isPointInPolygon(Point2D(u, v));
-}
-
-double WireTrimmedSurface::computeWindingNumberFromCurves(const TrimLoop& loop, double u, double v)
-{
-    const Point2D p(u, v);
-    double angle = 0.0;
-    for (const auto& curve : loop.curves) {
-        if (curve == nullptr)
-            continue;
-        Point2D previous = curve->getUVCoordinates(curveParameter(*curve, 0, kWindingSteps));
-        for (int k = 1; k <= kWindingSteps; ++k) {
-            const Point2D next = curve->getUVCoordinates(curveParameter(*curve, k, kWindingSteps));
-            const auto a = previous - p;
-            const auto b = next - p;
-            angle += std::atan2(a.x() * b.y() - b.x() * a.y(), a.x() * b.x() + a.y() * b.y());
-            previous = next;
-        }
-    }
-    return angle / (2.0 * std::numbers::pi);
-}
-
-bool WireTrimmedSurface::pointOnLoopBoundary(const TrimLoop& loop, double u, double v, double tol) const
-{
-    const Point2D p(u, v);
-    if (!loop.curves.empty()) {
-        for (const auto& curve : loop.curves) {
-            if (curve == nullptr)
-                continue;
-            Point2D a = curve->getUVCoordinates(curveParameter(*curve, 0, kBoundarySteps));
-            for (int k = 1; k <= kBoundarySteps; ++k) {
-                const Point2D b = curve->getUVCoordinates(curveParameter(*curve, k, kBoundarySteps));
-                if (pointSegmentDistance(p, a, b) <= tol)
-                    return true;
-                a = b;
-            }
-        }
-        return false;
-    }
-    const auto& pts = loop.points;
-    if (pts.size() < 2)
-        return false;
-    for (std::size_t i = 0; i < pts.size(); ++i)
-        if (pointSegmentDistance(p, pts[i], pts[(i + 1) % pts.size()]) <= tol)
-            return true;
-    return false;
 }
 
 // Exact: a point outside a loop's parameter box widened by the tolerance is neither inside that

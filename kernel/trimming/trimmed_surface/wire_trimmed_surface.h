@@ -48,6 +48,8 @@ public:
                                                                               const std::vector<TrimLoop>& holes,
                                                                               const TrimmedSurfaceOptions& options);
 
+    // The base surface's registry handle given at construction (-1: not stored).
+    int getBaseSurfaceId() const { return baseSurfaceId; }
     std::uint64_t getTotalQueries() const { return totalQueries; }
     std::uint64_t getCacheHits() const { return cacheHits; }
     std::size_t getCacheSize() const { return classificationCache.size(); }
@@ -64,9 +66,6 @@ private:
     PointClassification classifyPointWindingNumber(double u, double v) const;
     // The ordered rules over a choice of loops: boundary, outer containment, holes.
     PointClassification classifyAgainst(const std::vector<std::size_t>& loops, double u, double v) const;
-    bool pointInLoop(const TrimLoop& loop, double u, double v) const;
-    bool pointOnLoopBoundary(const TrimLoop& loop, double u, double v, double tolerance) const;
-    static double computeWindingNumberFromCurves(const TrimLoop& loop, double u, double v);
     bool shouldUseSpatialOptimization() const { return spatialOptimizationEnabled && getNumTrimLoops() >= 3; }
     std::vector<std::size_t> findCandidateLoops(double u, double v) const;
     void buildSpatialLoopIndex() const;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -235,6 +236,47 @@ TEST_F(SnipApiTest, LoftHalvesAreTheSidesOfThePlaneAndEndOnTheCut)
     EXPECT_NEAR(xRange(front).second, 2.0, 1e-9);
     EXPECT_NEAR(xRange(back).first, 0.0, 1e-9);
     EXPECT_NEAR(xRange(back).second, 0.7, 1e-9);
+}
+
+// Loft halves of a cylinder, whose angle runs round a seam. Cut along the axis, each half is the
+// part of the round on its side (the one in front runs across the seam): every point of both lies
+// on the cylinder, on its own side, and both end on the cut. Cut across the axis, the sections
+// would go round the ring, which a loft cannot order: refused with that reason, nothing stored.
+TEST_F(SnipApiTest, LoftHalvesOfACylinderFollowItAcrossItsSeam)
+{
+    const int cylinder = create_surface_cylinder(0, 0, 0, 1.0, 0, 0, 1, 2.0);
+    int front = 0;
+    int back = 0;
+    ASSERT_EQ(snip_surface_with_plane(cylinder, 0.3, 0, 0, 1, 0, 0, 1, 12, &front, &back), 1) << lastError();
+    // The cut edge exactly; the far end to the sampling of the check.
+    for (const auto& [loft, low, high, lowTolerance, highTolerance] :
+         {std::tuple(front, 0.3, 1.0, 1e-9, 1e-3), std::tuple(back, -1.0, 0.3, 1e-3, 1e-9)}) {
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        ASSERT_EQ(get_surface_parameter_domain(loft, &u0, &u1, &v0, &v1), 0) << lastError();
+        double smallest = 1e9;
+        double largest = -1e9;
+        for (int i = 0; i <= 24; ++i) {
+            for (int j = 0; j <= 24; ++j) {
+                const HostPoint3D p = evaluate_surface_at_parameter(loft, u0 + (u1 - u0) * i / 24, v0 + (v1 - v0) * j / 24);
+                EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 1e-5) << p.x << ", " << p.y << ", " << p.z;
+                EXPECT_GE(p.z, -1e-9);
+                EXPECT_LE(p.z, 2.0 + 1e-9);
+                smallest = std::min(smallest, p.x);
+                largest = std::max(largest, p.x);
+            }
+        }
+        EXPECT_NEAR(smallest, low, lowTolerance);
+        EXPECT_NEAR(largest, high, highTolerance);
+    }
+
+    const int curves = get_curve_count();
+    const int surfaces = get_surfaces_count();
+    EXPECT_EQ(snip_surface_with_plane(cylinder, 0, 0, 0.5, 0, 0, 1, 1, 12, &front, &back), 0);
+    EXPECT_NE(lastError().find("run round the surface's closed direction"), std::string::npos) << lastError();
+    EXPECT_EQ(front, -1);
+    EXPECT_EQ(back, -1);
+    EXPECT_EQ(get_curve_count(), curves);
+    EXPECT_EQ(get_surfaces_count(), surfaces);
 }
 
 } // namespace

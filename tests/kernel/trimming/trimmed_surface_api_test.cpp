@@ -53,6 +53,12 @@ TEST_F(TrimmedSurfaceApiTest, RectangularTrimAnswersItsWindowAndItsBase)
     ASSERT_EQ(get_trimmed_surface_info(trimmed, &area, &loops, nullptr, nullptr, &valid), 0);
     EXPECT_NEAR(area, 1.0 * 0.6, 1e-12);
     EXPECT_EQ(valid, 1);
+    // The validator agrees with the info's validity: the window's loop is a proper loop.
+    char report[64] = "untouched";
+    int errors = -1;
+    EXPECT_EQ(validate_trimmed_surface(trimmed, report, sizeof report, &errors), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_STREQ(report, "");
     int base = 0;
     ASSERT_EQ(get_trimmed_surface_base_surface(trimmed, &base), 0);
     EXPECT_EQ(base, plane);

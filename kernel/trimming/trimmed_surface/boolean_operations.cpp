@@ -1,0 +1,382 @@
+#include "trimming/trimmed_surface/boolean_operations.h"
+
+#include "curves/curve_on_surface.h"
+#include "trimming/trimmed_surface/loop_intersections.h"
+#include "trimming/trimmed_surface/wire_trimmed_surface.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+namespace orn::geometry::trimmed_surface {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Points of each kept piece in a result loop's polygon.
+constexpr int kPiecePolygonPoints = 32;
+
+// A stretch of one surface's trim boundary, oriented with that surface's material on its left.
+struct Edge {
+    std::shared_ptr<ParametricCurve2D> curve;
+    int surfaceId = -1;
+    std::vector<double> cuts; // parameters where the other surface's boundary crosses it
+};
+
+struct Piece {
+    std::shared_ptr<ParametricCurve2D> curve;
+    int surfaceId = -1;
+    Point2D start() const { return curve->evaluate(curve->getParameterInterval().start); }
+    Point2D end() const { return curve->evaluate(curve->getParameterInterval().end); }
+};
+
+TrimLoop domainLoop(const WireTrimmedSurface& surface)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    TrimLoop loop;
+    loop.points = {Point2D(d.uMin, d.vMin), Point2D(d.uMax, d.vMin), Point2D(d.uMax, d.vMax), Point2D(d.uMin, d.vMax)};
+    loop.isClosed = true;
+    return loop;
+}
+
+// The surface's boundary, every loop turned so that the material lies on the left: outer loops
+// counter-clockwise, holes clockwise. A surface without loops is bounded by its domain.
+std::vector<Edge> materialBoundary(const WireTrimmedSurface& surface)
+{
+    std::vector<TrimLoop> loops = surface.getTrimLoops();
+    if (loops.empty())
+        loops.push_back(domainLoop(surface));
+    std::vector<Edge> edges;
+    for (const TrimLoop& loop : loops) {
+        const bool counterClockwise = signedPolygonArea(TrimLoop::parameterPolygon(loop)) > 0.0;
+        const bool turn = counterClockwise != loop.playsOuterRole();
+        std::vector<Edge> loopEdges;
+        for (const auto& edge : AdvancedCurveIntersections::loopEdges(loop)) {
+            if (edge == nullptr || edge->getDomainCurve() == nullptr)
+                continue;
+            const int id = edge->getSurfaceId() >= 0 ? edge->getSurfaceId() : surface.getBaseSurfaceId();
+            loopEdges.push_back({turn ? std::shared_ptr<ParametricCurve2D>(edge->getDomainCurve()->reverse())
+                                      : edge->getDomainCurve(),
+                                 id, {}});
+        }
+        if (turn)
+            std::reverse(loopEdges.begin(), loopEdges.end());
+        edges.insert(edges.end(), loopEdges.begin(), loopEdges.end());
+    }
+    return edges;
+}
+
+std::shared_ptr<CurveOnSurface> onPlane(const std::shared_ptr<ParametricCurve2D>& curve)
+{
+    return std::make_shared<CurveOnSurface>(curve, -1, nullptr);
+}
+
+// Cuts every edge of both boundaries where the other boundary crosses it; returns the crossings.
+BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Edge>& second, double tolerance)
+{
+    CurveIntersectionOptions options;
+    options.tolerance = tolerance;
+    BooleanIntersectionCurve crossings;
+    crossings.tolerance = tolerance;
+    std::vector<BoundingBox> secondBoxes;
+    std::vector<std::shared_ptr<CurveOnSurface>> secondCurves;
+    for (const Edge& e : second) {
+        secondCurves.push_back(onPlane(e.curve));
+        secondBoxes.push_back(AdvancedCurveIntersections::computeCurveBounds(*secondCurves.back(), 20));
+    }
+    for (Edge& a : first) {
+        const auto curveA = onPlane(a.curve);
+        const BoundingBox boxA = AdvancedCurveIntersections::computeCurveBounds(*curveA, 20);
+        for (std::size_t j = 0; j < second.size(); ++j) {
+            if (!AdvancedCurveIntersections::boundsCouldIntersect(boxA, secondBoxes[j], tolerance))
+                continue;
+            const auto found = AdvancedCurveIntersections::computeCurveIntersection(curveA, secondCurves[j], options);
+            if (!found.success)
+                throw std::runtime_error(found.errorMessage);
+            for (const auto& p : found.intersections) {
+                a.cuts.push_back(p.parameterOnFirst);
+                second[j].cuts.push_back(p.parameterOnSecond);
+                crossings.points.push_back(p.point);
+                crossings.uValues.push_back(p.point.x());
+                crossings.vValues.push_back(p.point.y());
+            }
+        }
+    }
+    return crossings;
+}
+
+// The edge's stretches between its cuts; stretches shorter than minLength are dropped.
+std::vector<Piece> piecesOf(const Edge& edge, double minLength)
+{
+    const auto interval = edge.curve->getParameterInterval();
+    std::vector<double> cuts{interval.start, interval.end};
+    for (double t : edge.cuts)
+        if (t > interval.start && t < interval.end)
+            cuts.push_back(t);
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<Piece> pieces;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        if (edge.curve->evaluate(cuts[k]).distanceTo(edge.curve->evaluate(cuts[k + 1])) < minLength &&
+            edge.curve->getArcLength(cuts[k], cuts[k + 1]) < minLength)
+            continue;
+        const bool whole = cuts[k] == interval.start && cuts[k + 1] == interval.end;
+        pieces.push_back({whole ? edge.curve : std::shared_ptr<ParametricCurve2D>(edge.curve->trim(cuts[k], cuts[k + 1])),
+                          edge.surfaceId});
+    }
+    return pieces;
+}
+
+bool inside(const WireTrimmedSurface& s, const Point2D& p)
+{
+    return s.classifyPoint(p.x(), p.y()) == PointClassification::INSIDE;
+}
+
+using Rule = std::function<bool(bool, bool)>;
+
+Rule ruleOf(BooleanOperation operation)
+{
+    switch (operation) {
+    case BooleanOperation::UNION:
+        return [](bool a, bool b) { return a || b; };
+    case BooleanOperation::INTERSECTION:
+        return [](bool a, bool b) { return a && b; };
+    case BooleanOperation::DIFFERENCE:
+        return [](bool a, bool b) { return a && !b; };
+    }
+    throw std::invalid_argument("unknown Boolean operation");
+}
+
+// Keeps each piece that has the result region on exactly one side, turned so that the region lies
+// on its left. Pieces of the second boundary that run along the first are left to the first's.
+std::vector<Piece> keptPieces(const std::vector<Piece>& pieces, bool fromFirst, const WireTrimmedSurface& other,
+                              const Rule& rule, double offset)
+{
+    std::vector<Piece> kept;
+    for (const Piece& piece : pieces) {
+        const auto interval = piece.curve->getParameterInterval();
+        const double mid = 0.5 * (interval.start + interval.end);
+        const Point2D m = piece.curve->evaluate(mid);
+        Eigen::Vector2d tangent = piece.curve->evaluateDerivative(mid);
+        if (!(tangent.norm() > 0.0))
+            continue;
+        const Eigen::Vector2d left = Eigen::Vector2d(-tangent.y(), tangent.x()).normalized() * offset;
+        bool otherLeft = false;
+        bool otherRight = false;
+        if (other.classifyPoint(m.x(), m.y()) == PointClassification::ON_BOUNDARY) {
+            if (!fromFirst)
+                continue;
+            otherLeft = inside(other, m + left);
+            otherRight = inside(other, m + (-left));
+        } else {
+            otherLeft = otherRight = inside(other, m);
+        }
+        const bool regionLeft = fromFirst ? rule(true, otherLeft) : rule(otherLeft, true);
+        const bool regionRight = fromFirst ? rule(false, otherRight) : rule(otherRight, false);
+        if (regionLeft == regionRight)
+            continue;
+        kept.push_back(regionLeft ? piece : Piece{std::shared_ptr<ParametricCurve2D>(piece.curve->reverse()), piece.surfaceId});
+    }
+    return kept;
+}
+
+// Chains the pieces end to start into closed loops.
+std::vector<std::vector<Piece>> chainLoops(std::vector<Piece> pieces, double gap)
+{
+    std::vector<std::vector<Piece>> loops;
+    std::vector<bool> used(pieces.size(), false);
+    for (std::size_t first = 0; first < pieces.size(); ++first) {
+        if (used[first])
+            continue;
+        used[first] = true;
+        std::vector<Piece> loop{pieces[first]};
+        const Point2D loopStart = pieces[first].start();
+        while (loop.back().end().distanceTo(loopStart) > gap) {
+            const Point2D end = loop.back().end();
+            std::size_t next = pieces.size();
+            double nearest = gap;
+            for (std::size_t k = 0; k < pieces.size(); ++k)
+                if (!used[k] && pieces[k].start().distanceTo(end) <= nearest) {
+                    nearest = pieces[k].start().distanceTo(end);
+                    next = k;
+                }
+            if (next == pieces.size())
+                throw std::runtime_error("the result boundary does not close at (" + std::to_string(end.x()) + ", " +
+                                         std::to_string(end.y()) + ")");
+            used[next] = true;
+            loop.push_back(pieces[next]);
+        }
+        loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+TrimLoop resultLoop(const std::vector<Piece>& pieces, const std::shared_ptr<Surface>& base, double tolerance)
+{
+    TrimLoop loop;
+    loop.isClosed = true;
+    loop.tolerance = tolerance;
+    for (const Piece& piece : pieces) {
+        loop.curves.push_back(std::make_shared<CurveOnSurface>(piece.curve, piece.surfaceId, base));
+        const auto interval = piece.curve->getParameterInterval();
+        for (int k = 0; k < kPiecePolygonPoints; ++k)
+            loop.points.push_back(piece.curve->evaluate(interval.start + interval.length() * k / kPiecePolygonPoints));
+    }
+    loop.isCounterClockwise = signedPolygonArea(loop.points) > 0.0;
+    loop.loopType = loop.isCounterClockwise ? TrimLoopType::OUTER_BOUNDARY : TrimLoopType::INNER_HOLE;
+    return loop;
+}
+
+// One surface per outer loop, holding the holes whose nearest enclosing outer loop it is.
+std::vector<std::shared_ptr<WireTrimmedSurface>> resultSurfaces(const std::vector<TrimLoop>& loops,
+                                                                const WireTrimmedSurface& model)
+{
+    std::vector<std::size_t> outers;
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        if (loops[i].isCounterClockwise)
+            outers.push_back(i);
+    std::vector<std::shared_ptr<WireTrimmedSurface>> surfaces;
+    for (std::size_t i : outers) {
+        surfaces.push_back(
+            std::make_shared<WireTrimmedSurface>(model.getBaseSurface(), model.getOptions(), model.getBaseSurfaceId()));
+        surfaces.back()->addOuterLoop(loops[i]);
+    }
+    for (const TrimLoop& hole : loops) {
+        if (hole.isCounterClockwise)
+            continue;
+        std::size_t owner = outers.size();
+        double ownerArea = std::numeric_limits<double>::max();
+        for (std::size_t k = 0; k < outers.size(); ++k) {
+            const TrimLoop& outer = loops[outers[k]];
+            if (outer.containsParameterPoint(hole.points.front()) && outer.computePolygonArea() < ownerArea) {
+                owner = k;
+                ownerArea = outer.computePolygonArea();
+            }
+        }
+        if (owner == outers.size())
+            throw std::runtime_error("a hole of the result lies in no outer loop");
+        surfaces[owner]->addInnerLoop(hole);
+    }
+    return surfaces;
+}
+
+const char* failurePrefix(BooleanOperation operation)
+{
+    switch (operation) {
+    case BooleanOperation::UNION:
+        return "Union operation failed: ";
+    case BooleanOperation::INTERSECTION:
+        return "Intersection operation failed: ";
+    case BooleanOperation::DIFFERENCE:
+        break;
+    }
+    return "Difference operation failed: ";
+}
+
+void requireUsable(const WireTrimmedSurface& surface, const char* which)
+{
+    if (!surface.validateTrimLoops() || surface.hasIntersectingLoops())
+        throw std::invalid_argument(std::string("the ") + which + " surface's trim loops are not valid");
+}
+
+} // namespace
+
+BooleanResult BooleanOperations::perform(BooleanOperation operation, const WireTrimmedSurface& a,
+                                         const WireTrimmedSurface& b, const BooleanOptions& options)
+{
+    const auto started = Clock::now();
+    BooleanResult result;
+    const auto finish = [&](BooleanStatus status, std::string message) {
+        result.status = status;
+        result.errorMessage = std::move(message);
+        result.computationTime = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        return result;
+    };
+    if (a.getBaseSurface() != b.getBaseSurface())
+        return finish(BooleanStatus::BOOLEAN_NOT_SUPPORTED,
+                      "Boolean operations are supported only between trimmings of one base surface");
+    try {
+        if (!(options.tolerance > 0.0) || !std::isfinite(options.tolerance))
+            throw std::invalid_argument("the tolerance must be positive and finite");
+        requireUsable(a, "first");
+        requireUsable(b, "second");
+        const ParameterDomain d = a.getParameterDomain();
+        const double diagonal = std::hypot(d.uLength(), d.vLength());
+        const double gap = std::max(1e-9 * diagonal, 100.0 * options.tolerance);
+        const double offset = 10.0 * std::max(a.getOptions().positionTolerance, b.getOptions().positionTolerance);
+
+        std::vector<Edge> first = materialBoundary(a);
+        std::vector<Edge> second = materialBoundary(b);
+        BooleanIntersectionCurve crossings = cutAtCrossings(first, second, options.tolerance);
+        if (!crossings.points.empty())
+            result.intersectionCurves.push_back(std::move(crossings));
+
+        const Rule rule = ruleOf(operation);
+        std::vector<Piece> kept;
+        for (const Edge& e : first) {
+            const auto pieces = keptPieces(piecesOf(e, gap), true, b, rule, offset);
+            kept.insert(kept.end(), pieces.begin(), pieces.end());
+        }
+        for (const Edge& e : second) {
+            const auto pieces = keptPieces(piecesOf(e, gap), false, a, rule, offset);
+            kept.insert(kept.end(), pieces.begin(), pieces.end());
+        }
+        std::vector<TrimLoop> loops;
+        for (const auto& chain : chainLoops(std::move(kept), gap))
+            loops.push_back(resultLoop(chain, a.getBaseSurface(), a.getOptions().positionTolerance));
+        result.results = resultSurfaces(loops, a);
+    } catch (const std::exception& e) {
+        result.results.clear();
+        return finish(BooleanStatus::BOOLEAN_FAILED, std::string(failurePrefix(operation)) + e.what());
+    }
+    if (result.results.empty() && operation == BooleanOperation::INTERSECTION)
+        return finish(BooleanStatus::BOOLEAN_NO_OVERLAP, "Surfaces do not intersect");
+    if (options.validateResult && !validateBooleanTopology(result.results))
+        return finish(BooleanStatus::BOOLEAN_INVALID_TOPOLOGY, "Boolean result failed topology validation");
+    return finish(BooleanStatus::BOOLEAN_SUCCESS, "");
+}
+
+BooleanResult BooleanOperations::performUnion(const WireTrimmedSurface& a, const WireTrimmedSurface& b,
+                                              const BooleanOptions& options)
+{
+    return perform(BooleanOperation::UNION, a, b, options);
+}
+
+BooleanResult BooleanOperations::performIntersection(const WireTrimmedSurface& a, const WireTrimmedSurface& b,
+                                                     const BooleanOptions& options)
+{
+    return perform(BooleanOperation::INTERSECTION, a, b, options);
+}
+
+BooleanResult BooleanOperations::performDifference(const WireTrimmedSurface& a, const WireTrimmedSurface& b,
+                                                   const BooleanOptions& options)
+{
+    return perform(BooleanOperation::DIFFERENCE, a, b, options);
+}
+
+BooleanRegionType BooleanOperations::classifyPointForBoolean(double u, double v, const WireTrimmedSurface& a,
+                                                             const WireTrimmedSurface& b)
+{
+    const PointClassification inA = a.classifyPoint(u, v);
+    const PointClassification inB = b.classifyPoint(u, v);
+    if (inA == PointClassification::ON_BOUNDARY || inB == PointClassification::ON_BOUNDARY)
+        return BooleanRegionType::REGION_BOUNDARY;
+    const bool first = inA == PointClassification::INSIDE;
+    const bool second = inB == PointClassification::INSIDE;
+    if (first && second)
+        return BooleanRegionType::REGION_BOTH;
+    if (first)
+        return BooleanRegionType::REGION_FIRST_ONLY;
+    return second ? BooleanRegionType::REGION_SECOND_ONLY : BooleanRegionType::REGION_NEITHER;
+}
+
+bool BooleanOperations::validateBooleanTopology(const std::vector<std::shared_ptr<WireTrimmedSurface>>& surfaces)
+{
+    return std::all_of(surfaces.begin(), surfaces.end(),
+                       [](const auto& s) { return s != nullptr && s->validateTrimLoops(); });
+}
+
+} // namespace orn::geometry::trimmed_surface

@@ -1,0 +1,211 @@
+#include "surfaces/plane_surface.h"
+#include "trimming/trimmed_surface/boolean_operations.h"
+#include "trimming/trimmed_surface/wire_trimmed_surface.h"
+
+#include "curves/curve_on_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace {
+
+using namespace orn::geometry::trimmed_surface;
+using orn::geometry::PlaneSurface;
+using orn::geometry::Surface;
+
+constexpr double pi = std::numbers::pi;
+
+class BooleanOperationsTest : public ::testing::Test {
+protected:
+    std::shared_ptr<WireTrimmedSurface> region(const std::function<TrimLoop(const WireTrimmedSurface&)>& outer,
+                                               std::shared_ptr<Surface> on = nullptr)
+    {
+        auto s = std::make_shared<WireTrimmedSurface>(on != nullptr ? on : base, TrimmedSurfaceOptions(), 0);
+        s->addOuterLoop(outer(*s));
+        return s;
+    }
+    std::shared_ptr<WireTrimmedSurface> disc(double cu, double cv, double r)
+    {
+        return region([&](const WireTrimmedSurface& s) { return s.createCircularLoop(Point2D(cu, cv), r); });
+    }
+    std::shared_ptr<WireTrimmedSurface> rectangle(double u0, double u1, double v0, double v1)
+    {
+        return region([&](const WireTrimmedSurface& s) { return s.createRectangularLoop(u0, u1, v0, v1); });
+    }
+
+    // Green's theorem over every loop's curves, (u v' - v u') / 2 by Simpson's rule: outer loops
+    // run counter-clockwise and holes clockwise, so the signed sum is the region's area.
+    static double regionArea(const WireTrimmedSurface& surface)
+    {
+        constexpr int steps = 2000;
+        double area = 0.0;
+        for (const TrimLoop& loop : surface.getTrimLoops())
+            for (const auto& curve : loop.curves) {
+                const auto& domain = *curve->getDomainCurve();
+                const auto interval = domain.getParameterInterval();
+                const double h = (interval.end - interval.start) / steps;
+                for (int k = 0; k <= steps; ++k) {
+                    const double t = interval.start + k * h;
+                    const Point2D p = domain.evaluate(t);
+                    const Eigen::Vector2d d = domain.evaluateDerivative(t);
+                    const double weight = k == 0 || k == steps ? 1.0 : (k % 2 == 1 ? 4.0 : 2.0);
+                    area += weight * h / 3.0 * 0.5 * (p.x() * d.y() - p.y() * d.x());
+                }
+            }
+        return area;
+    }
+    static double totalArea(const BooleanResult& result)
+    {
+        double area = 0.0;
+        for (const auto& s : result.results)
+            area += regionArea(*s);
+        return area;
+    }
+    static bool visibleInAny(const BooleanResult& result, double u, double v)
+    {
+        for (const auto& s : result.results)
+            if (s->classifyPoint(u, v) != PointClassification::OUTSIDE)
+                return true;
+        return false;
+    }
+
+    std::shared_ptr<Surface> base = std::make_shared<PlaneSurface>(PlaneSurface::createXYPlane(1.0));
+    BooleanOptions options;
+};
+
+// Lens of two discs of radius r whose centres lie d apart.
+double lens(double r, double d) { return 2 * r * r * std::acos(d / (2 * r)) - 0.5 * d * std::sqrt(4 * r * r - d * d); }
+
+TEST_F(BooleanOperationsTest, OverlappingDiscsGiveTheClosedFormAreasAndClassifyLikeTheirRule)
+{
+    const double r = 0.25;
+    const double d = 0.2;
+    const auto a = disc(0.4, 0.5, r);
+    const auto b = disc(0.6, 0.5, r);
+    const struct {
+        BooleanOperation operation;
+        double area;
+        std::function<bool(bool, bool)> rule;
+    } cases[] = {
+        {BooleanOperation::UNION, 2 * pi * r * r - lens(r, d), [](bool x, bool y) { return x || y; }},
+        {BooleanOperation::INTERSECTION, lens(r, d), [](bool x, bool y) { return x && y; }},
+        {BooleanOperation::DIFFERENCE, pi * r * r - lens(r, d), [](bool x, bool y) { return x && !y; }},
+    };
+    for (const auto& c : cases) {
+        const BooleanResult result = BooleanOperations::perform(c.operation, *a, *b, options);
+        ASSERT_EQ(result.status, BooleanStatus::BOOLEAN_SUCCESS) << result.errorMessage;
+        ASSERT_EQ(result.results.size(), 1u);
+        EXPECT_NEAR(totalArea(result), c.area, 1e-9) << static_cast<int>(c.operation);
+        EXPECT_TRUE(result.results[0]->validateTrimLoops());
+        // The boundaries cross at (0.5, 0.5 +- sqrt(r^2 - (d/2)^2)).
+        ASSERT_EQ(result.intersectionCurves.size(), 1u);
+        for (const auto& p : result.intersectionCurves[0].points)
+            EXPECT_NEAR(std::abs(p.y() - 0.5), std::sqrt(r * r - 0.01), 1e-9);
+        for (double u = 0.1; u < 0.9; u += 0.037)
+            for (double v = 0.2; v < 0.8; v += 0.041) {
+                const double da = std::hypot(u - 0.4, v - 0.5) - r;
+                const double db = std::hypot(u - 0.6, v - 0.5) - r;
+                if (std::abs(da) < 1e-3 || std::abs(db) < 1e-3)
+                    continue;
+                EXPECT_EQ(visibleInAny(result, u, v), c.rule(da < 0, db < 0)) << u << ", " << v;
+            }
+    }
+}
+
+TEST_F(BooleanOperationsTest, OverlappingRectanglesGiveTheirAreasAndEdgesSharedSideBySideMerge)
+{
+    const auto a = rectangle(0.1, 0.6, 0.1, 0.6);
+    const auto b = rectangle(0.4, 0.9, 0.3, 0.8);
+    EXPECT_NEAR(totalArea(BooleanOperations::performUnion(*a, *b, options)), 0.44, 1e-9);
+    EXPECT_NEAR(totalArea(BooleanOperations::performIntersection(*a, *b, options)), 0.06, 1e-9);
+    EXPECT_NEAR(totalArea(BooleanOperations::performDifference(*a, *b, options)), 0.19, 1e-9);
+    EXPECT_NEAR(totalArea(BooleanOperations::performDifference(*b, *a, options)), 0.19, 1e-9);
+
+    // Two halves sharing the side u = 0.5 unite into the whole square, with no seam inside.
+    const BooleanResult whole =
+        BooleanOperations::performUnion(*rectangle(0, 0.5, 0, 1), *rectangle(0.5, 1, 0, 1), options);
+    ASSERT_EQ(whole.status, BooleanStatus::BOOLEAN_SUCCESS) << whole.errorMessage;
+    ASSERT_EQ(whole.results.size(), 1u);
+    EXPECT_NEAR(whole.results[0]->computeArea(), 1.0, 1e-9);
+    EXPECT_EQ(whole.results[0]->classifyPoint(0.5, 0.5), PointClassification::INSIDE);
+}
+
+TEST_F(BooleanOperationsTest, NestedAndDisjointRegionsGiveHolesSeparateSurfacesOrNoOverlap)
+{
+    const auto big = disc(0.5, 0.5, 0.4);
+    const auto small = disc(0.5, 0.5, 0.1);
+    const BooleanResult ring = BooleanOperations::performDifference(*big, *small, options);
+    ASSERT_EQ(ring.status, BooleanStatus::BOOLEAN_SUCCESS) << ring.errorMessage;
+    ASSERT_EQ(ring.results.size(), 1u);
+    EXPECT_EQ(ring.results[0]->getNumInnerLoops(), 1u);
+    EXPECT_NEAR(totalArea(ring), pi * (0.16 - 0.01), 1e-9);
+    EXPECT_EQ(ring.results[0]->classifyPoint(0.5, 0.5), PointClassification::OUTSIDE);
+    EXPECT_NEAR(totalArea(BooleanOperations::performUnion(*big, *small, options)), pi * 0.16, 1e-9);
+    EXPECT_NEAR(totalArea(BooleanOperations::performIntersection(*big, *small, options)), pi * 0.01, 1e-9);
+    EXPECT_TRUE(BooleanOperations::performDifference(*small, *big, options).results.empty());
+
+    const auto left = disc(0.2, 0.5, 0.1);
+    const auto right = disc(0.8, 0.5, 0.1);
+    const BooleanResult both = BooleanOperations::performUnion(*left, *right, options);
+    ASSERT_EQ(both.status, BooleanStatus::BOOLEAN_SUCCESS);
+    EXPECT_EQ(both.results.size(), 2u);
+    EXPECT_TRUE(both.intersectionCurves.empty());
+    const BooleanResult none = BooleanOperations::performIntersection(*left, *right, options);
+    EXPECT_EQ(none.status, BooleanStatus::BOOLEAN_NO_OVERLAP);
+    EXPECT_EQ(none.errorMessage, "Surfaces do not intersect");
+    EXPECT_TRUE(none.results.empty());
+    EXPECT_NEAR(totalArea(BooleanOperations::performDifference(*left, *right, options)), pi * 0.01, 1e-9);
+
+    EXPECT_EQ(BooleanOperations::classifyPointForBoolean(0.5, 0.5, *big, *small), BooleanRegionType::REGION_BOTH);
+    EXPECT_EQ(BooleanOperations::classifyPointForBoolean(0.5, 0.75, *big, *small), BooleanRegionType::REGION_FIRST_ONLY);
+    EXPECT_EQ(BooleanOperations::classifyPointForBoolean(0.5, 0.6, *big, *small), BooleanRegionType::REGION_BOUNDARY);
+    EXPECT_EQ(BooleanOperations::classifyPointForBoolean(0.02, 0.02, *big, *small), BooleanRegionType::REGION_NEITHER);
+}
+
+TEST_F(BooleanOperationsTest, BadInputGivesItsStatusAndNoSurface)
+{
+    const auto a = disc(0.4, 0.5, 0.2);
+    auto broken = disc(0.6, 0.5, 0.2);
+    broken->addInnerLoop(TrimLoop()); // a loop with neither curves nor points
+    auto crossing = disc(0.6, 0.5, 0.2);
+    crossing->addInnerLoop(crossing->createRectangularLoop(0.5, 0.9, 0.4, 0.6));
+    const auto elsewhere = region([](const WireTrimmedSurface& s) { return s.createCircularLoop(Point2D(0.6, 0.5), 0.2); },
+                                  std::make_shared<PlaneSurface>(PlaneSurface::createXYPlane(1.0)));
+    BooleanOptions zero = options;
+    zero.tolerance = 0.0;
+    BooleanOptions nan = options;
+    nan.tolerance = std::nan("");
+    const struct {
+        const char* name;
+        const WireTrimmedSurface& second;
+        BooleanOptions options;
+        BooleanStatus status;
+        const char* message;
+    } cases[] = {
+        {"another base surface", *elsewhere, options, BooleanStatus::BOOLEAN_NOT_SUPPORTED,
+         "Boolean operations are supported only between trimmings of one base surface"},
+        {"an empty loop", *broken, options, BooleanStatus::BOOLEAN_FAILED,
+         "Union operation failed: the second surface's trim loops are not valid"},
+        {"crossing loops", *crossing, options, BooleanStatus::BOOLEAN_FAILED,
+         "Union operation failed: the second surface's trim loops are not valid"},
+        {"zero tolerance", *a, zero, BooleanStatus::BOOLEAN_FAILED,
+         "Union operation failed: the tolerance must be positive and finite"},
+        {"NaN tolerance", *a, nan, BooleanStatus::BOOLEAN_FAILED,
+         "Union operation failed: the tolerance must be positive and finite"},
+    };
+    for (const auto& c : cases) {
+        const BooleanResult result = BooleanOperations::performUnion(*a, c.second, c.options);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.errorMessage, c.message) << c.name;
+        EXPECT_TRUE(result.results.empty()) << c.name;
+        EXPECT_GE(result.computationTime, 0.0);
+    }
+    EXPECT_TRUE(BooleanOperations::validateBooleanTopology({}));
+    EXPECT_FALSE(BooleanOperations::validateBooleanTopology({nullptr}));
+    EXPECT_FALSE(BooleanOperations::validateBooleanTopology({broken}));
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#include "interface/bad_input_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane_test::lastError;
+
+// Lens of two discs of radius r whose centres lie d apart.
+double lens(double r, double d) { return 2 * r * r * std::acos(d / (2 * r)) - 0.5 * d * std::sqrt(4 * r * r - d * d); }
+
+class TrimRegionApiTest : public tolvane_test::RegistryTest {
+protected:
+    // z = 0 over [0, 2] x [0, 1]; two holed surfaces whose holes of radius 0.3 lie 0.4 apart.
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        plane = create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+        first = create_trimmed_surface_with_circular_hole(plane, 0.8, 0.5, r, nullptr);
+        second = create_trimmed_surface_with_circular_hole(plane, 1.2, 0.5, r, nullptr);
+        ASSERT_GE(first, 40000) << lastError();
+        ASSERT_GE(second, 40000) << lastError();
+    }
+
+    static double area(int handle)
+    {
+        double a = -1.0;
+        EXPECT_EQ(get_trimmed_surface_info(handle, &a, nullptr, nullptr, nullptr, nullptr), 0) << lastError();
+        return a;
+    }
+
+    const double r = 0.3;
+    int plane = 0;
+    int first = 0;
+    int second = 0;
+};
+
+TEST_F(TrimRegionApiTest, BooleanOfTwoHoledSurfacesStoresTheClosedFormRegions)
+{
+    const double pi = std::numbers::pi;
+    const struct {
+        const char* operation;
+        double area;
+        double u, v; // a point whose visibility tells the operations apart
+        int visible;
+    } cases[] = {
+        {"union", 2.0 - lens(r, 0.4), 0.6, 0.5, 1},
+        {"intersection", 2.0 - (2 * pi * r * r - lens(r, 0.4)), 0.6, 0.5, 0},
+        {"difference", pi * r * r - lens(r, 0.4), 1.4, 0.5, 1},
+    };
+    for (const auto& c : cases) {
+        int handles[4] = {};
+        int count = -1;
+        ASSERT_EQ(boolean_trimmed_surfaces(first, second, c.operation, handles, 4, &count), 0) << lastError();
+        ASSERT_EQ(count, 1) << c.operation;
+        EXPECT_NEAR(area(handles[0]), c.area, 1e-6) << c.operation;
+        int visible = -1;
+        ASSERT_EQ(is_point_visible_in_trimmed_surface(handles[0], c.u, c.v, &visible), 0);
+        EXPECT_EQ(visible, c.visible) << c.operation;
+        int base = 0;
+        ASSERT_EQ(get_trimmed_surface_base_surface(handles[0], &base), 0);
+        EXPECT_EQ(base, plane);
+    }
+}
+
+TEST_F(TrimRegionApiTest, BoundaryCrossingsAndContainingLoopsAreTheKnownOnes)
+{
+    double points[20] = {};
+    int count = -1;
+    ASSERT_EQ(get_trimmed_surface_boundary_crossings(first, second, points, 10, &count), 0) << lastError();
+    // The holes cross at (1, 0.5 +- sqrt(r^2 - 0.2^2)); the two domain rectangles touch at their corners.
+    int holeCrossings = 0;
+    for (int i = 0; i < count; ++i) {
+        if (std::abs(points[2 * i] - 1.0) < 1e-9) {
+            EXPECT_NEAR(std::abs(points[2 * i + 1] - 0.5), std::sqrt(r * r - 0.04), 1e-9);
+            ++holeCrossings;
+        } else {
+            EXPECT_TRUE((points[2 * i] == 0.0 || points[2 * i] == 2.0) && (points[2 * i + 1] == 0.0 || points[2 * i + 1] == 1.0))
+                << points[2 * i] << ", " << points[2 * i + 1];
+        }
+    }
+    EXPECT_EQ(holeCrossings, 2);
+    EXPECT_EQ(count, 6);
+
+    const struct {
+        double u, v;
+        std::vector<int> loops;
+    } cases[] = {{0.8, 0.5, {0, 1}}, {0.1, 0.1, {0}}, {1.1, 0.5, {0, 1}}, {3.0, 0.5, {}}};
+    for (const auto& c : cases) {
+        int loops[4] = {-1, -1, -1, -1};
+        int found = -1;
+        ASSERT_EQ(find_trim_loops_containing_point(first, c.u, c.v, loops, 4, &found), 0) << lastError();
+        EXPECT_EQ(std::vector<int>(loops, loops + found), c.loops) << c.u << ", " << c.v;
+    }
+}
+
+TEST_F(TrimRegionApiTest, BadInputIsRefusedAndStoresNothing)
+{
+    const int window = create_rectangular_trimmed_surface(plane, 0.5, 1.5, 0.2, 0.8, 1, 1, nullptr);
+    const int otherPlane = create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+    const int elsewhere = create_trimmed_surface_with_circular_hole(otherPlane, 1.0, 0.5, 0.2, nullptr);
+    ASSERT_GE(window, 40000);
+    ASSERT_GE(elsewhere, 40000);
+    int handles[2] = {};
+    int count = 0;
+    double points[4] = {};
+    const double nan = std::nan("");
+    tolvane_test::expectAllRejected({
+        {"null handles", [&] { return boolean_trimmed_surfaces(first, second, "union", nullptr, 2, &count); }, -1},
+        {"null count", [&] { return boolean_trimmed_surfaces(first, second, "union", handles, 2, nullptr); }, -1},
+        {"no room", [&] { return boolean_trimmed_surfaces(first, second, "union", handles, 0, &count); }, -1},
+        {"misspelt operation", [&] { return boolean_trimmed_surfaces(first, second, "unoin", handles, 2, &count); }, -1},
+        {"null operation", [&] { return boolean_trimmed_surfaces(first, second, nullptr, handles, 2, &count); }, -1},
+        {"unknown handle", [&] { return boolean_trimmed_surfaces(first, 999, "union", handles, 2, &count); }, -2},
+        {"plain surface", [&] { return boolean_trimmed_surfaces(plane, second, "union", handles, 2, &count); }, -2},
+        {"rectangular trim", [&] { return boolean_trimmed_surfaces(window, second, "union", handles, 2, &count); }, -2},
+        {"other base", [&] { return boolean_trimmed_surfaces(first, elsewhere, "union", handles, 2, &count); }, -5},
+        {"crossings into null",
+         [&] { return get_trimmed_surface_boundary_crossings(first, second, nullptr, 2, &count); }, -1},
+        {"crossings of unknown", [&] { return get_trimmed_surface_boundary_crossings(first, 999, points, 2, &count); }, -2},
+        {"crossings on other bases",
+         [&] { return get_trimmed_surface_boundary_crossings(first, elsewhere, points, 2, &count); }, -5},
+        {"too many crossings", [&] { return get_trimmed_surface_boundary_crossings(first, second, points, 2, &count); }, -6},
+        {"loops into null", [&] { return find_trim_loops_containing_point(first, 0.8, 0.5, nullptr, 2, &count); }, -1},
+        {"loops at NaN", [&] { return find_trim_loops_containing_point(first, nan, 0.5, handles, 2, &count); }, -1},
+        {"loops of a plain surface", [&] { return find_trim_loops_containing_point(plane, 0.8, 0.5, handles, 2, &count); }, -2},
+        {"too many loops", [&] { return find_trim_loops_containing_point(first, 0.8, 0.5, handles, 1, &count); }, -6},
+    });
+    EXPECT_EQ(count, 2) << "the room needed";
+}
+
+TEST_F(TrimRegionApiTest, ResultThatDoesNotFitStoresNothingAndNamesTheCount)
+{
+    int left = create_curve_circle(0.5, 0.5, 0, 0.2, 0, 0, 1);
+    int right = create_curve_circle(1.5, 0.5, 0, 0.2, 0, 0, 1);
+    const int leftDisc = create_wire_trimmed_surface(plane, 1, &left, 0, nullptr, nullptr, nullptr);
+    const int rightDisc = create_wire_trimmed_surface(plane, 1, &right, 0, nullptr, nullptr, nullptr);
+    ASSERT_GE(leftDisc, 40000) << lastError();
+    ASSERT_GE(rightDisc, 40000) << lastError();
+    int handles[2] = {-7, -7};
+    int count = 0;
+    tolvane_test::expectAllRejected({
+        {"two surfaces, room for one",
+         [&] { return boolean_trimmed_surfaces(leftDisc, rightDisc, "union", handles, 1, &count); }, -6},
+    });
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(handles[0], -7);
+    ASSERT_EQ(boolean_trimmed_surfaces(leftDisc, rightDisc, "union", handles, 2, &count), 0) << lastError();
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(boolean_trimmed_surfaces(leftDisc, rightDisc, "intersection", handles, 2, &count), 0) << lastError();
+    EXPECT_EQ(count, 0) << "discs apart have no common region";
+}
+
+// The two halves of a plane snip share their cut edge: their union is the whole domain again
+// (the shared edge leaves no seam), their intersection is empty, and each less the other is itself.
+TEST_F(TrimRegionApiTest, SnipHalvesUniteIntoTheWholeAndShareNoRegion)
+{
+    int front = 0;
+    int back = 0;
+    ASSERT_EQ(snip_surface_with_plane(plane, 0.7, 0, 0, 1, 1, 0, 0, 0, &front, &back), 1) << lastError();
+    int handles[2] = {};
+    int count = -1;
+    ASSERT_EQ(boolean_trimmed_surfaces(front, back, "union", handles, 2, &count), 0) << lastError();
+    ASSERT_EQ(count, 1);
+    EXPECT_NEAR(area(handles[0]), 2.0, 1e-9);
+    int visible = -1;
+    ASSERT_EQ(is_point_visible_in_trimmed_surface(handles[0], 0.7, 0.0, &visible), 0);
+    EXPECT_EQ(visible, 1);
+    ASSERT_EQ(boolean_trimmed_surfaces(front, back, "intersection", handles, 2, &count), 0) << lastError();
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(boolean_trimmed_surfaces(front, back, "difference", handles, 2, &count), 0) << lastError();
+    ASSERT_EQ(count, 1);
+    EXPECT_NEAR(area(handles[0]), area(front), 1e-9);
+}
+
+} // namespace
