@@ -60,6 +60,10 @@ bool VellaroApplication::import_step_document(const std::string& step_path)
         log_message("❌ STEP file converted but failed to load");
         return false;
     }
+    log_message("📈 Imported " + std::to_string(importer.converted) + " entities from " + file_name_of(step_path));
+    if (!importer.unsupported.empty()) {
+        log_message("⚠️ Not imported (no native form): " + importer.unsupported);
+    }
     // The imported model is saved nowhere yet.
     mark_model_modified();
     return true;
@@ -145,7 +149,10 @@ bool VellaroApplication::export_step()
                 log_message("❌ STEP export failed: " + exporter.last_error);
                 return false;
             }
-            log_message("✅ STEP export completed successfully");
+            for (const std::string& skipped : exporter.skipped) {
+                log_message("⚠️ Not exported: " + skipped);
+            }
+            log_message("✅ STEP export completed successfully: " + std::to_string(exporter.written) + " entities");
             return true;
         },
         [&](const std::string& error) { log_message("❌ STEP export error: " + error); }, false);
