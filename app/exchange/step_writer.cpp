@@ -309,10 +309,10 @@ private:
         };
         int u_degree = 0;
         int v_degree = 0;
-        const KnotRuns u_runs =
-            knot_runs(direction_knots('u', u_count, u_degree), static_cast<std::size_t>(u_count), u_degree, "u: ");
-        const KnotRuns v_runs =
-            knot_runs(direction_knots('v', v_count, v_degree), static_cast<std::size_t>(v_count), v_degree, "v: ");
+        const std::vector<double> u_knots = direction_knots('u', u_count, u_degree);
+        const std::vector<double> v_knots = direction_knots('v', v_count, v_degree);
+        const KnotRuns u_runs = knot_runs(u_knots, static_cast<std::size_t>(u_count), u_degree, "u: ");
+        const KnotRuns v_runs = knot_runs(v_knots, static_cast<std::size_t>(v_count), v_degree, "v: ");
         const bool rational = entry.find("weights") != nullptr;
         const std::optional<std::vector<double>> weights =
             rational ? entry.weights(points.size(), true) : std::nullopt;

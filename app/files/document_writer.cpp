@@ -5,6 +5,7 @@
 #include "entities/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -30,8 +31,14 @@ const KernelApi& need_kernel(const KernelApi* api)
 
 Json json_list(const std::vector<double>& values) { return Json(values); }
 
+bool describes_object(const Json& value)
+{
+    return !value.is_null() && !(value.is_string() && value.get_ref<const std::string&>().starts_with("N/A"));
+}
+
 // The record's own values without the empty ones and the display texts ("N/A (Circular)"): only
-// values that describe the object are written.
+// values that describe the object are written. The values the registry read from the kernel,
+// which it keeps in a map of their own, are written beside them, where re-creation reads them.
 Json recorded_values(const VellaroSafeEntity& entity)
 {
     Json values = Json::object();
@@ -39,10 +46,17 @@ Json recorded_values(const VellaroSafeEntity& entity)
         return values;
     }
     for (const auto& [key, value] : entity.properties.items()) {
-        if (value.is_null() || (value.is_string() && value.get_ref<const std::string&>().starts_with("N/A"))) {
-            continue;
+        if (key != "properties" && describes_object(value)) {
+            values[key] = value;
         }
-        values[key] = value;
+    }
+    const Json read = json_get(entity.properties, "properties");
+    if (read.is_object()) {
+        for (const auto& [key, value] : read.items()) {
+            if (describes_object(value)) {
+                values[key] = value;
+            }
+        }
     }
     return values;
 }
@@ -127,6 +141,23 @@ Json point_block(const KernelApi& api, const VellaroSafeEntity& entity)
     return Json{{"properties", values}};
 }
 
+// A plane's corner and edges as the kernel holds them: its extent is part of the object.
+Json plane_block(const KernelApi& api, const VellaroSafeEntity& entity)
+{
+    std::array<double, 3> origin{}, normal{}, u_vector{}, v_vector{};
+    if (api.get_plane_surface_parameters == nullptr ||
+        api.get_plane_surface_parameters(entity.handle, origin.data(), normal.data(), u_vector.data(),
+                                         v_vector.data()) != 0) {
+        throw ExportError("the kernel holds no plane under its handle");
+    }
+    Json values = recorded_values(entity);
+    values["origin"] = entity_kernel::point_json(origin.data());
+    values["normal"] = entity_kernel::point_json(normal.data());
+    values["u_vector"] = entity_kernel::point_json(u_vector.data());
+    values["v_vector"] = entity_kernel::point_json(v_vector.data());
+    return Json{{"surface_type", document_type_label(entity.type)}, {"properties", values}};
+}
+
 Json property_block(const KernelApi* api, const VellaroSafeEntity& entity)
 {
     const std::string& type = entity.type;
@@ -138,6 +169,9 @@ Json property_block(const KernelApi* api, const VellaroSafeEntity& entity)
     }
     if (type == types::point) {
         return point_block(need_kernel(api), entity);
+    }
+    if (type == types::plane) {
+        return plane_block(need_kernel(api), entity);
     }
     Json block = Json::object();
     if (type == types::line || type == types::circle || type == types::arc) {
