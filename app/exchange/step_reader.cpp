@@ -49,6 +49,21 @@ bool looks_geometric(const std::string& name)
     return false;
 }
 
+bool finite_everywhere(const Json& value)
+{
+    if (value.is_number_float()) {
+        return std::isfinite(value.get<double>());
+    }
+    if (value.is_structured()) {
+        for (const Json& item : value) {
+            if (!finite_everywhere(item)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 enum class Kind { point, line, circle, trimmed_curve, spline_curve, rectangular_trimmed_surface, spline_surface,
                   plane, other };
 
@@ -214,6 +229,10 @@ public:
                 ++result.unsupported[unsupported_label_];
                 continue;
             }
+            if (!finite_everywhere(*entry)) {
+                throw std::runtime_error("line " + std::to_string(instance.line) + ": #" + std::to_string(id) +
+                                         " " + instance.type_name() + ": a value beyond the range of numbers");
+            }
             result.entities[std::to_string(id)] = std::move(*entry);
         }
         return result;
@@ -279,7 +298,14 @@ private:
             }
         }
     }
-    double length(double value) const { return length_factor_ == 1.0 ? value : value * length_factor_; }
+    double length(const Attributes& a, double value) const
+    {
+        const double scaled_value = length_factor_ == 1.0 ? value : value * length_factor_;
+        if (!std::isfinite(scaled_value)) {
+            a.fail("a length beyond the range of numbers once in millimetres");
+        }
+        return scaled_value;
+    }
 
     const Instance& referenced(const Attributes& a, std::int64_t id, std::string_view entity) const
     {
@@ -302,7 +328,7 @@ private:
         if (values.size() != 3) {
             a.fail("a point of " + std::to_string(values.size()) + " coordinates in a 3-D model");
         }
-        return {length(a.number_of(values[0])), length(a.number_of(values[1])), length(a.number_of(values[2]))};
+        return {length(a, a.number_of(values[0])), length(a, a.number_of(values[1])), length(a, a.number_of(values[2]))};
     }
     Vec direction(const Attributes& user, std::int64_t id) const
     {
@@ -391,7 +417,7 @@ private:
         const Vec start = point(a, a.reference(1));
         const Instance& vector = referenced(a, a.reference(2), "VECTOR");
         const Attributes v(vector, vector.records.front(), 3, "VECTOR");
-        const double magnitude = length(v.number(2));
+        const double magnitude = length(v, v.number(2));
         if (!(magnitude > 0.0)) {
             v.fail("the magnitude is not positive");
         }
@@ -407,7 +433,7 @@ private:
     Json circle_fields(const Attributes& a) const
     {
         const Frame f = placement(a, a.reference(1));
-        const double radius = length(a.number(2));
+        const double radius = length(a, a.number(2));
         if (!(radius > 0.0)) {
             a.fail("the radius is not positive");
         }
@@ -468,9 +494,12 @@ private:
             if (!sense) {
                 std::swap(start, end);
             }
-            while (end <= start) {
-                end += 2.0 * std::numbers::pi;
+            // The arc runs counter-clockwise from its start, at most once around.
+            double sweep = std::fmod(end - start, 2.0 * std::numbers::pi);
+            if (sweep <= 0.0) {
+                sweep += 2.0 * std::numbers::pi;
             }
+            end = start + sweep;
             fields["start_angle"] = start;
             fields["end_angle"] = end;
             return entity("arc", instance.id, a.text(0), std::move(fields), "curve_type", "Arc");
@@ -489,8 +518,8 @@ private:
         }
         const Attributes p(basis, basis.records.front(), 2, "PLANE");
         const Frame f = placement(p, p.reference(1));
-        const double u1 = length(a.number(2)), u2 = length(a.number(3));
-        const double v1 = length(a.number(4)), v2 = length(a.number(5));
+        const double u1 = length(a, a.number(2)), u2 = length(a, a.number(3));
+        const double v1 = length(a, a.number(4)), v2 = length(a, a.number(5));
         const double u0 = std::min(u1, u2), v0 = std::min(v1, v2);
         const double width = std::abs(u2 - u1), height = std::abs(v2 - v1);
         if (!(width > 0.0) || !(height > 0.0)) {
