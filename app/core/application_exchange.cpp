@@ -4,6 +4,7 @@
 #include "core/debug_config.h"
 #include "core/guarded.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "exchange/mesh_import_dialog.h"
 #include "exchange/step_exchange.h"
 #include "files/file_manager.h"
 
@@ -156,4 +157,21 @@ bool VellaroApplication::export_step()
             return true;
         },
         [&](const std::string& error) { log_message("❌ STEP export error: " + error); }, false);
+}
+
+bool VellaroApplication::import_obj_mesh()
+{
+    debug_config::debug_print("file_io", "📐 Application: Import OBJ mesh requested");
+    return guarded::run_guarded(
+        [&] {
+            MeshImportDialog dialog(this, this);
+            connect(&dialog, &MeshImportDialog::surfaces_created, this, &VellaroApplication::on_mesh_surfaces_created);
+            if (dialog.exec() == QDialog::Accepted) {
+                log_message("📐 OBJ mesh import completed successfully");
+            } else {
+                log_message("ℹ️ OBJ mesh import cancelled");
+            }
+            return true;
+        },
+        [&](const std::string& error) { log_message("❌ OBJ mesh import error: " + error); }, false);
 }
