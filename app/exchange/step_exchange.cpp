@@ -7,22 +7,11 @@
 #include "files/document_writer.h"
 #include "files/native_json.h"
 
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 
 namespace {
-
-std::string local_time_stamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
-}
 
 std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -74,7 +63,7 @@ bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, c
         const Json document = native_json::parse(file_io::read_text_file(torvex_file));
         std::cout << "📊 Found " << json_get(document, "entities", Json::object()).size() << " entities to convert"
                   << std::endl;
-        const StepExport exported = write_step_text(document, file_name_of(step_file), local_time_stamp());
+        const StepExport exported = write_step_text(document, file_name_of(step_file), document_timestamp().substr(0, 19));
         for (const std::string& line : exported.skipped) {
             std::cout << "⚠️ Not exported: " << line << std::endl;
         }

@@ -59,23 +59,14 @@ TEST(ObjQuadMesh, LinesOfTheTableGiveTheirFacesOrNameTheirLine)
     EXPECT_EQ(parse_error(std::string(square) + "f 1 x 3\n"), "line 5: \"x\" is not a vertex number");
 }
 
-class MeshImportTest : public KernelRegistryTest {
+class MeshImportTest : public DocumentRebuildTest {
 protected:
     void SetUp() override
     {
-        KernelRegistryTest::SetUp();
+        DocumentRebuildTest::SetUp();
         ASSERT_TRUE(folder.isValid());
     }
-    void TearDown() override
-    {
-        std::vector<int> handles;
-        for (const auto& [handle, entity] : registry->entities) {
-            handles.push_back(handle);
-        }
-        for (int handle : handles) {
-            registry->delete_entity(handle);
-        }
-    }
+    void TearDown() override { clear(); }
 
     std::string write(const std::string& name, const std::string& text) const
     {

@@ -34,21 +34,6 @@ protected:
 
     std::string path(const std::string& name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
 
-    void add(int handle, const std::string& type)
-    {
-        ASSERT_GT(handle, 0) << type;
-        ASSERT_TRUE(registry->on_entity_created(handle, type)) << type;
-    }
-    void clear()
-    {
-        std::vector<int> handles;
-        for (const auto& [handle, entity] : registry->entities) {
-            handles.push_back(handle);
-        }
-        for (int handle : handles) {
-            registry->delete_entity(handle);
-        }
-    }
 
     // Every entity's samples in registry order: a point's coordinates, 41 points along a curve,
     // a 9 × 9 grid over a surface's domain.
