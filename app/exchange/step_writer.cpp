@@ -97,13 +97,20 @@ std::vector<double> single_span_knots(int point_count)
     return knots;
 }
 
-void check_weights(const std::vector<double>& weights)
+// The weights of a rational entity (a NURBS type, or one that holds weights), checked positive;
+// no value for a polynomial one. A NURBS entity without its weights cannot be written.
+std::optional<std::vector<double>> rational_weights(const SavedEntry& entry, std::size_t point_count)
 {
-    for (const double w : weights) {
+    if (!entry.type().starts_with("nurbs_") && entry.find("weights") == nullptr) {
+        return std::nullopt;
+    }
+    auto weights = entry.weights(point_count, true);
+    for (const double w : *weights) {
         if (!(w > 0.0) || !std::isfinite(w)) {
             throw EntryError("a weight is not a positive number");
         }
     }
+    return weights;
 }
 
 // The data section: instance numbers from #1000, each line added whole.
@@ -260,11 +267,7 @@ private:
             knots = SavedEntry::numbers(stored, "knots");
         }
         const KnotRuns runs = knot_runs(knots, points.size(), degree, "");
-        const std::optional<std::vector<double>> weights =
-            entry.find("weights") != nullptr ? entry.weights(points.size(), true) : std::nullopt;
-        if (weights) {
-            check_weights(*weights);
-        }
+        const std::optional<std::vector<double>> weights = rational_weights(entry, points.size());
         const std::string polygon = joined(point_refs(points, 0, points.size()));
         const std::string curve = std::to_string(degree) + ", " + polygon + ", .UNSPECIFIED., .F., .F.";
         const std::string with_knots =
@@ -313,12 +316,7 @@ private:
         const std::vector<double> v_knots = direction_knots('v', v_count, v_degree);
         const KnotRuns u_runs = knot_runs(u_knots, static_cast<std::size_t>(u_count), u_degree, "u: ");
         const KnotRuns v_runs = knot_runs(v_knots, static_cast<std::size_t>(v_count), v_degree, "v: ");
-        const bool rational = entry.find("weights") != nullptr;
-        const std::optional<std::vector<double>> weights =
-            rational ? entry.weights(points.size(), true) : std::nullopt;
-        if (weights) {
-            check_weights(*weights);
-        }
+        const std::optional<std::vector<double>> weights = rational_weights(entry, points.size());
         // The stored net runs U outer: u_count lists of v_count points each.
         std::vector<std::string> rows;
         std::vector<std::string> weight_rows;

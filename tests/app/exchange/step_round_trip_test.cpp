@@ -149,14 +149,18 @@ TEST_F(StepRoundTripTest, EntitiesWithoutAnExactStepFormAreLeftOutAndNamed)
                                                                {"degree", 2}}}})},
           {"4", entry("sphere", 4, Json{{"properties", {{"center", {0, 0, 0}}, {"radius", 1.0}}}})},
           {"5", entry("bspline_curve", 5, Json{{"properties", {{"control_points", {{0, 0, 0}, {1, 0, 0}}},
-                                                               {"degree", 1}, {"knots", {0, 0, 1}}}}})}}}};
+                                                               {"degree", 1}, {"knots", {0, 0, 1}}}}})},
+          {"6", entry("nurbs_curve", 6, Json{{"properties", {{"control_points", {{0, 0, 0}, {1, 0, 0}}},
+                                                             {"degree", 1}, {"knots", {0, 0, 1, 1}},
+                                                             {"is_rational", true}}}})}}}};
     const StepExport exported = write_step_text(document, "part.stp", "2024-01-01T00:00:00");
     EXPECT_EQ(exported.written, 1U);
-    ASSERT_EQ(exported.skipped.size(), 4U);
+    ASSERT_EQ(exported.skipped.size(), 5U);
     EXPECT_EQ(exported.skipped[0], "line 2: the line's two ends coincide");
     EXPECT_EQ(exported.skipped[1], "bspline_curve 3: it holds no knot vector");
     EXPECT_EQ(exported.skipped[2], "sphere 4: no STEP form is written for sphere entities");
     EXPECT_EQ(exported.skipped[3], "bspline_curve 5: 3 knots for 2 control points of degree 1");
+    EXPECT_EQ(exported.skipped[4], "nurbs_curve 6: the weights of the rational nurbs_curve were not saved");
     EXPECT_TRUE(step_conformance_faults(exported.text).empty());
     // Nothing of the failed entities stays behind: the point is the set's only member.
     EXPECT_NE(exported.text.find("GEOMETRIC_SET('', (#1014))"), std::string::npos) << exported.text;
