@@ -467,7 +467,10 @@ private:
         const bool sense = a.logical(4);
         if (!basis.complex && basis.records.front().name == "LINE") {
             const Attributes l(basis, basis.records.front(), 3, "LINE");
-            const auto [origin, step] = line_frame(l);
+            // Named copies, not structured bindings: the lambda below captures them.
+            const std::pair<Vec, Vec> frame = line_frame(l);
+            const Vec origin = frame.first;
+            const Vec step = frame.second;
             const auto locate = [&](const Vec& p) { return dot(minus(p, origin), step) / dot(step, step); };
             double t1 = trim_parameter(a, 2, locate);
             double t2 = trim_parameter(a, 3, locate);

@@ -11,6 +11,9 @@ namespace {
 
 void append_utf8(std::string& out, std::uint32_t code)
 {
+    if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+        code = 0xFFFD; // no character: the replacement mark keeps the text valid
+    }
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -182,7 +185,14 @@ std::string decoded(std::string_view text)
             throw std::runtime_error("unknown escape in a string: " + std::string(rest.substr(0, 4)));
         }
     }
-    return out;
+    // Bytes outside ASCII written directly are taken as UTF-8 where they form it, else as Latin-1,
+    // so the text is always valid UTF-8.
+    std::string valid;
+    valid.reserve(out.size());
+    for (const std::uint32_t code : code_points(out)) {
+        append_utf8(valid, code);
+    }
+    return valid;
 }
 
 } // namespace step_text

@@ -62,6 +62,8 @@ TEST(StepText, StringsKeepQuotesBackslashesAndLettersOutsideAscii)
         EXPECT_EQ(file.instances.at(1).records.front().values[0].text, text) << literal;
     }
     EXPECT_EQ(step_text::decoded("\\X\\E9t\\S\\e"), "\xC3\xA9t\xC3\xA5");
+    // Latin-1 bytes written directly and a lone surrogate still give valid UTF-8.
+    EXPECT_EQ(step_text::decoded("caf\xE9 \\X2\\D800\\X0\\"), "caf\xC3\xA9 \xEF\xBF\xBD");
 }
 
 TEST(StepReader, HandWrittenFileGivesItsEntitiesAndNamesTheUnsupported)
