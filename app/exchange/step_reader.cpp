@@ -64,7 +64,7 @@ bool finite_everywhere(const Json& value)
     return true;
 }
 
-enum class Kind { point, line, circle, trimmed_curve, spline_curve, rectangular_trimmed_surface, spline_surface,
+enum class Kind { point, line, circle, ellipse, trimmed_curve, spline_curve, rectangular_trimmed_surface, spline_surface,
                   plane, other };
 
 Kind kind_of(const Instance& instance)
@@ -87,6 +87,9 @@ Kind kind_of(const Instance& instance)
     }
     if (name == "CIRCLE") {
         return Kind::circle;
+    }
+    if (name == "ELLIPSE") {
+        return Kind::ellipse;
     }
     if (name == "TRIMMED_CURVE") {
         return Kind::trimmed_curve;
@@ -396,6 +399,11 @@ private:
             const Attributes a(instance, instance.records.front(), 3, "CIRCLE");
             return entity("circle", instance.id, a.text(0), circle_fields(a), "curve_type", "Circle");
         }
+        case Kind::ellipse: {
+            const Attributes a(instance, instance.records.front(), 4, "ELLIPSE");
+            return entity("ellipse", instance.id, a.text(0), ellipse_fields(a, 0.0, 2.0 * std::numbers::pi),
+                          "curve_type", "Ellipse");
+        }
         case Kind::trimmed_curve:
             return trimmed_curve(instance);
         case Kind::spline_curve:
@@ -460,6 +468,54 @@ private:
         a.fail("a trim holds neither a parameter nor a point");
     }
 
+    // The angles of a trimmed circle or ellipse in radians, running counter-clockwise from the
+    // start at most once around; `locate` gives a trim point's angle in radians.
+    std::pair<double, double> trim_angles(const Attributes& a, bool sense,
+                                          const std::function<double(const Vec&)>& locate) const
+    {
+        const auto in_file_units = [&](const Vec& p) { return locate(p) / angle_factor_; };
+        double start = trim_parameter(a, 2, in_file_units) * angle_factor_;
+        double end = trim_parameter(a, 3, in_file_units) * angle_factor_;
+        if (!sense) {
+            std::swap(start, end);
+        }
+        double sweep = std::fmod(end - start, 2.0 * std::numbers::pi);
+        if (sweep <= 0.0) {
+            sweep += 2.0 * std::numbers::pi;
+        }
+        return {start, start + sweep};
+    }
+
+    // An ellipse between two of its angles. The kernel's ellipse counts its angles from a start
+    // axis, on its longer axis: the start axis is the direction of the start point, the angles
+    // run from 0, and a longer second semi-axis turns the frame a quarter.
+    Json ellipse_fields(const Attributes& e, double start, double end) const
+    {
+        Frame f = placement(e, e.reference(1));
+        double a = length(e, e.number(2));
+        double b = length(e, e.number(3));
+        if (!(a > 0.0) || !(b > 0.0)) {
+            e.fail("a semi-axis is not positive");
+        }
+        if (b > a) {
+            const Vec x = f.y;
+            f.y = scaled(f.x, -1.0);
+            f.x = x;
+            std::swap(a, b);
+            start -= std::numbers::pi / 2;
+            end -= std::numbers::pi / 2;
+        }
+        const Vec start_axis = plus(scaled(f.x, a * std::cos(start)), scaled(f.y, b * std::sin(start)));
+        return Json{{"center", json_point(f.origin)},
+                    {"semi_major_axis", a},
+                    {"semi_minor_axis", b},
+                    {"major_axis_direction", json_point(f.x)},
+                    {"normal", json_point(f.z)},
+                    {"start_axis", json_point(start_axis)},
+                    {"start_angle", 0.0},
+                    {"end_angle", end - start}};
+    }
+
     std::optional<Json> trimmed_curve(const Instance& instance)
     {
         const Attributes a(instance, instance.records.front(), 6, "TRIMMED_CURVE");
@@ -488,24 +544,24 @@ private:
             const Attributes c(basis, basis.records.front(), 3, "CIRCLE");
             Json fields = circle_fields(c);
             const Frame f = placement(c, c.reference(1));
-            const auto locate = [&](const Vec& p) {
+            const auto [start, end] = trim_angles(a, sense, [&](const Vec& p) {
                 const Vec d = minus(p, f.origin);
-                return std::atan2(dot(d, f.y), dot(d, f.x)) / angle_factor_;
-            };
-            double start = trim_parameter(a, 2, locate) * angle_factor_;
-            double end = trim_parameter(a, 3, locate) * angle_factor_;
-            if (!sense) {
-                std::swap(start, end);
-            }
-            // The arc runs counter-clockwise from its start, at most once around.
-            double sweep = std::fmod(end - start, 2.0 * std::numbers::pi);
-            if (sweep <= 0.0) {
-                sweep += 2.0 * std::numbers::pi;
-            }
-            end = start + sweep;
+                return std::atan2(dot(d, f.y), dot(d, f.x));
+            });
             fields["start_angle"] = start;
             fields["end_angle"] = end;
             return entity("arc", instance.id, a.text(0), std::move(fields), "curve_type", "Arc");
+        }
+        if (!basis.complex && basis.records.front().name == "ELLIPSE") {
+            const Attributes e(basis, basis.records.front(), 4, "ELLIPSE");
+            const Frame f = placement(e, e.reference(1));
+            const double a1 = e.number(2);
+            const double a2 = e.number(3);
+            const auto [start, end] = trim_angles(a, sense, [&](const Vec& p) {
+                const Vec d = minus(p, f.origin);
+                return std::atan2(dot(d, f.y) / a2, dot(d, f.x) / a1);
+            });
+            return entity("ellipse", instance.id, a.text(0), ellipse_fields(e, start, end), "curve_type", "Ellipse");
         }
         unsupported_label_ = "TRIMMED_CURVE of " + basis.type_name();
         return std::nullopt;

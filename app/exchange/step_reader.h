@@ -12,8 +12,9 @@
 // its user); sets, representations and faces only list geometry and do not count as users.
 //   CARTESIAN_POINT                          point
 //   LINE                                     line from its point along its vector (parameters 0 to 1)
-//   CIRCLE                                   circle
-//   TRIMMED_CURVE of a LINE or a CIRCLE      line between the trims, arc between the trim angles
+//   CIRCLE, ELLIPSE                          circle, ellipse
+//   TRIMMED_CURVE of a LINE, a CIRCLE or an  line between the trims, arc or ellipse between the
+//   ELLIPSE                                  trim angles
 //   B_SPLINE_CURVE_WITH_KNOTS, BEZIER_CURVE  bspline_curve or bezier_curve; nurbs_curve when rational
 //   B_SPLINE_SURFACE_WITH_KNOTS,             bspline_surface or bezier_surface; nurbs_surface when
 //   BEZIER_SURFACE                           rational

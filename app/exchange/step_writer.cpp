@@ -158,11 +158,10 @@ public:
         }
         if (type == "arc") {
             const int basis = circle(entry, "");
-            const double start = entry.number("start_angle");
-            const double end = entry.number("end_angle");
-            return data_.add("TRIMMED_CURVE(" + step_text::quoted(name) + ", " + ref(basis) + ", (PARAMETER_VALUE(" +
-                             step_text::real(start) + ")), (PARAMETER_VALUE(" + step_text::real(end) +
-                             ")), .T., .PARAMETER.)");
+            return trimmed(name, basis, entry.number("start_angle"), entry.number("end_angle"));
+        }
+        if (type == "ellipse") {
+            return ellipse(entry, name);
         }
         if (type == "bezier_curve" || type == "bspline_curve" || type == "nurbs_curve") {
             return spline_curve(entry, name, type == "bezier_curve");
@@ -232,6 +231,36 @@ private:
         const int position = placement(center, normal, start_axis ? &*start_axis : nullptr);
         return data_.add("CIRCLE(" + step_text::quoted(name) + ", " + ref(position) + ", " +
                          step_text::real(radius) + ")");
+    }
+
+    // The ellipse runs from its major axis towards the normal × major direction, its parameter
+    // the angle of the circle it is squeezed from, as in the exchange form: its stored angles
+    // are written as the trims.
+    int ellipse(const SavedEntry& entry, const std::string& name)
+    {
+        const Vec center = entry.point("center");
+        const double a = entry.number("semi_major_axis");
+        const double b = entry.number("semi_minor_axis");
+        if (!(a > 0.0) || !(b > 0.0)) {
+            throw EntryError("a semi-axis is not positive");
+        }
+        const Vec normal = SavedEntry::direction(entry.find("normal"), "normal");
+        const Vec major = SavedEntry::direction(entry.find("major_axis_direction"), "major_axis_direction");
+        if (length(cross(major, normal)) == 0.0) {
+            throw EntryError("the major axis is parallel to the normal");
+        }
+        const int position = placement(center, normal, &major);
+        const int basis = data_.add("ELLIPSE('', " + ref(position) + ", " + step_text::real(a) + ", " +
+                                    step_text::real(b) + ")");
+        return trimmed(name, basis, entry.number("start_angle"), entry.number("end_angle"));
+    }
+
+    // The basis curve between two of its parameters.
+    int trimmed(const std::string& name, int basis, double start, double end)
+    {
+        return data_.add("TRIMMED_CURVE(" + step_text::quoted(name) + ", " + ref(basis) + ", (PARAMETER_VALUE(" +
+                         step_text::real(start) + ")), (PARAMETER_VALUE(" + step_text::real(end) +
+                         ")), .T., .PARAMETER.)");
     }
 
     std::vector<std::string> point_refs(const std::vector<SavedPoint>& points, std::size_t from, std::size_t count)

@@ -14,6 +14,7 @@
 //   line             TRIMMED_CURVE of a LINE, parameters 0 to 1
 //   circle           CIRCLE on an AXIS2_PLACEMENT_3D whose reference direction is the start axis
 //   arc              TRIMMED_CURVE of such a CIRCLE between its angles (radians)
+//   ellipse          TRIMMED_CURVE of an ELLIPSE placed on its major axis, between its angles
 //   Bezier, B-spline B_SPLINE_CURVE_WITH_KNOTS with the stored knots as distinct values and
 //   and NURBS curves multiplicities; rational ones as complex instances with their weights
 //   Bezier, B-spline B_SPLINE_SURFACE_WITH_KNOTS likewise, the net written as u_count lists of

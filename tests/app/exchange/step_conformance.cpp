@@ -32,6 +32,7 @@ const std::map<std::string, std::size_t>& attribute_counts()
         {"LINE", 3},
         {"AXIS2_PLACEMENT_3D", 4},
         {"CIRCLE", 3},
+        {"ELLIPSE", 4},
         {"PLANE", 2},
         {"TRIMMED_CURVE", 6},
         {"RECTANGULAR_TRIMMED_SURFACE", 8},

@@ -115,9 +115,16 @@ TEST(StepReader, TrimmedCurvesAndPlanesTakeTheirTrims)
         "#6=DIRECTION('',(0.,0.,1.));\n#7=AXIS2_PLACEMENT_3D('',#1,#6,$);\n#8=CIRCLE('',#7,2.);\n"
         "#9=CARTESIAN_POINT('',(1.,2.,0.));\n"
         "#10=TRIMMED_CURVE('quarter',#8,(PARAMETER_VALUE(0.)),(#9),.T.,.CARTESIAN.);\n"
-        "#11=PLANE('',#7);\n#12=RECTANGULAR_TRIMMED_SURFACE('sheet',#11,-1.,3.,2.,3.,.T.,.T.);\n");
+        "#11=PLANE('',#7);\n#12=RECTANGULAR_TRIMMED_SURFACE('sheet',#11,-1.,3.,2.,3.,.T.,.T.);\n"
+        "#13=ELLIPSE('tall',#7,1.,2.);\n");
     const StepImport imported = read_step_text(text);
-    ASSERT_EQ(imported.entities.size(), 3U) << imported.entities.dump(1);
+    ASSERT_EQ(imported.entities.size(), 4U) << imported.entities.dump(1);
+    // The longer second semi-axis becomes the major axis; the start stays at the first axis.
+    EXPECT_EQ(imported.entities.at("13").at("type"), "ellipse");
+    EXPECT_EQ(fields(imported, "13").at("semi_major_axis"), 2.0);
+    EXPECT_EQ(fields(imported, "13").at("major_axis_direction"), Json::array({0.0, 1.0, 0.0}));
+    EXPECT_NEAR(fields(imported, "13").at("start_axis")[0].get<double>(), 1.0, 1e-15);
+    EXPECT_NEAR(fields(imported, "13").at("start_axis")[1].get<double>(), 0.0, 1e-15);
     EXPECT_EQ(fields(imported, "5").at("start_point"), Json::array({1.0, 2.0, 0.0}));
     EXPECT_EQ(fields(imported, "5").at("end_point"), Json::array({1.0, 5.0, 0.0}));
     EXPECT_EQ(imported.entities.at("10").at("type"), "arc");

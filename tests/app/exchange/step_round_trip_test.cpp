@@ -84,6 +84,8 @@ TEST_F(StepRoundTripTest, ModelComesBackFromStepEvaluatingAsBefore)
     add(api().create_curve_line(0, 0, 0, 3, 4, 0.5), "line");
     add(api().create_curve_circle_enhanced(1, 2, 3, 2.5, 0, 0.6, 0.8, 1, 0, 0), "circle");
     add(api().create_arc_enhanced(-1, 0, 2, 1.25, 0, 0, 1, 0, 1, 0, 0.3, 2.0), "arc");
+    add(api().create_ellipse_enhanced(0, 1, 2, 3, 1.5, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0.2, 4.0), "ellipse");
+    add(api().create_ellipse_enhanced(1, 0, 0, 2, 0.5, 0, 1, 0, 1, 0, 0, 0, 1, -1, 0, 6.283185307179586), "ellipse");
     const double bezier[] = {0, 0, 1, 1, 2, 1, 2, -1, 1, 3, 0, 1};
     add(api().create_curve_bezier(bezier, 4), "bezier_curve");
     const double polygon[] = {0, 0, 0, 1, 2, 0, 2, -1, 1, 3, 3, 0, 4, 0, -1, 5, 1, 2, 6, 0, 0};
@@ -106,12 +108,12 @@ TEST_F(StepRoundTripTest, ModelComesBackFromStepEvaluatingAsBefore)
     const auto bezier_net = u_fastest(3, 4, [](int i, int j) { return 0.25 * i * j; });
     add(api().create_surface_bezier(bezier_net.data(), 3, 4), "bezier_surface");
     const auto before = sample_model();
-    ASSERT_EQ(before.size(), 12U);
+    ASSERT_EQ(before.size(), 14U);
 
     ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
     SimpleSTEPExporter exporter;
     ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
-    EXPECT_EQ(exporter.written, 12U);
+    EXPECT_EQ(exporter.written, 14U);
     EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
     const std::string text = file_io::read_text_file(path("model.stp"));
     const auto faults = step_conformance_faults(text);
@@ -120,10 +122,10 @@ TEST_F(StepRoundTripTest, ModelComesBackFromStepEvaluatingAsBefore)
     clear();
     SimpleSTEPImporter importer;
     ASSERT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
-    EXPECT_EQ(importer.converted, 12U);
+    EXPECT_EQ(importer.converted, 14U);
     EXPECT_EQ(importer.unsupported, "");
     ASSERT_TRUE(files.load_document_copy(path("imported.torvex"))) << files.last_open_summary;
-    EXPECT_EQ(files.last_open_summary, "12 of 12 entities rebuilt");
+    EXPECT_EQ(files.last_open_summary, "14 of 14 entities rebuilt");
     const auto after = sample_model();
     ASSERT_EQ(after.size(), before.size()) << files.last_open_summary;
     for (std::size_t e = 0; e < before.size(); ++e) {
