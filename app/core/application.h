@@ -210,6 +210,8 @@ public:
     bool import_step_file();
     bool import_step();
     bool export_step();
+    // Runs the OBJ mesh import dialog modally; its patches are registered by the dialog.
+    bool import_obj_mesh();
     // A path chosen in a file dialog, or no value when the user cancelled. Tests may replace it.
     struct FileDialogRequest {
         bool save = false;

@@ -30,6 +30,7 @@ void VellaroApplication::register_commands()
         {"import_step_file", &VellaroApplication::import_step_file},
         {"import_step", &VellaroApplication::import_step},
         {"export_step", &VellaroApplication::export_step},
+        {"import_obj_mesh", &VellaroApplication::import_obj_mesh},
         {"open_recent_document", &VellaroApplication::open_recent_document},
         {"clear_recent_files", &VellaroApplication::clear_recent_files},
         {"exit_application", &VellaroApplication::exit_application},

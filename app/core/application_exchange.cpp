@@ -4,6 +4,7 @@
 #include "core/debug_config.h"
 #include "core/guarded.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "exchange/mesh_import_dialog.h"
 #include "exchange/step_exchange.h"
 #include "files/file_manager.h"
 
@@ -59,6 +60,10 @@ bool VellaroApplication::import_step_document(const std::string& step_path)
     if (!file_manager->load_document_copy(document)) {
         log_message("❌ STEP file converted but failed to load");
         return false;
+    }
+    log_message("📈 Imported " + std::to_string(importer.converted) + " entities from " + file_name_of(step_path));
+    if (!importer.unsupported.empty()) {
+        log_message("⚠️ Not imported (no native form): " + importer.unsupported);
     }
     // The imported model is saved nowhere yet.
     mark_model_modified();
@@ -145,8 +150,28 @@ bool VellaroApplication::export_step()
                 log_message("❌ STEP export failed: " + exporter.last_error);
                 return false;
             }
-            log_message("✅ STEP export completed successfully");
+            for (const std::string& skipped : exporter.skipped) {
+                log_message("⚠️ Not exported: " + skipped);
+            }
+            log_message("✅ STEP export completed successfully: " + std::to_string(exporter.written) + " entities");
             return true;
         },
         [&](const std::string& error) { log_message("❌ STEP export error: " + error); }, false);
+}
+
+bool VellaroApplication::import_obj_mesh()
+{
+    debug_config::debug_print("file_io", "📐 Application: Import OBJ mesh requested");
+    return guarded::run_guarded(
+        [&] {
+            MeshImportDialog dialog(this, this);
+            connect(&dialog, &MeshImportDialog::surfaces_created, this, &VellaroApplication::on_mesh_surfaces_created);
+            if (dialog.exec() == QDialog::Accepted) {
+                log_message("📐 OBJ mesh import completed successfully");
+            } else {
+                log_message("ℹ️ OBJ mesh import cancelled");
+            }
+            return true;
+        },
+        [&](const std::string& error) { log_message("❌ OBJ mesh import error: " + error); }, false);
 }

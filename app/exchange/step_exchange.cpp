@@ -1,15 +1,92 @@
 #include "exchange/step_exchange.h"
 
-// STEP reading and writing are not part of this build yet: both converters say so and write nothing.
+#include "core/file_io.h"
+#include "core/json.h"
+#include "exchange/step_reader.h"
+#include "exchange/step_writer.h"
+#include "files/document_writer.h"
+#include "files/native_json.h"
 
-bool SimpleSTEPImporter::import_step_to_torvex(const std::string&, const std::string&)
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+} // namespace
+
+bool SimpleSTEPImporter::import_step_to_torvex(const std::string& step_file, const std::string& torvex_file,
+                                               const std::string& description)
 {
-    last_error = "STEP import is not available in this build yet";
-    return false;
+    last_error.clear();
+    converted = 0;
+    unsupported.clear();
+    std::cout << "🔄 Converting " << step_file << " to Torvex format..." << std::endl;
+    try {
+        const StepImport imported = read_step_text(file_io::read_text_file(step_file));
+        std::cout << "📊 Parsed " << imported.instances << " STEP entities" << std::endl;
+        Json document;
+        document["file_format"] = "Torvex_Professional";
+        document["version"] = "2.0";
+        document["created"] = document_timestamp();
+        document["metadata"] = Json{{"version", "1.0"},
+                                    {"created", document_timestamp()},
+                                    {"description", description.empty() ? "Imported from " + file_name_of(step_file)
+                                                                         : description},
+                                    {"source", "STEP Import"}};
+        document["entities"] = imported.entities;
+        file_io::write_text_atomically(torvex_file, native_json::dump(document));
+        converted = imported.entities.size();
+        unsupported = imported.unsupported_summary();
+        std::cout << "✅ Successfully imported to " << torvex_file << std::endl;
+        std::cout << "📈 Converted " << converted << " entities" << std::endl;
+        if (!unsupported.empty()) {
+            std::cout << "⚠️ Not imported (no native form): " << unsupported << std::endl;
+        }
+        return true;
+    } catch (const std::exception& error) {
+        last_error = error.what();
+        std::cout << "❌ Import failed: " << last_error << std::endl;
+        return false;
+    }
 }
 
-bool SimpleSTEPExporter::export_torvex_to_step(const std::string&, const std::string&)
+bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, const std::string& step_file)
 {
-    last_error = "STEP export is not available in this build yet";
-    return false;
+    last_error.clear();
+    written = 0;
+    skipped.clear();
+    std::cout << "🔄 Converting " << torvex_file << " to STEP format..." << std::endl;
+    try {
+        const Json document = native_json::parse(file_io::read_text_file(torvex_file));
+        std::cout << "📊 Found " << json_get(document, "entities", Json::object()).size() << " entities to convert"
+                  << std::endl;
+        const StepExport exported = write_step_text(document, file_name_of(step_file), document_timestamp().substr(0, 19));
+        for (const std::string& line : exported.skipped) {
+            std::cout << "⚠️ Not exported: " << line << std::endl;
+        }
+        file_io::write_text_atomically(step_file, exported.text);
+        written = exported.written;
+        skipped = exported.skipped;
+        std::cout << "✅ Successfully exported to " << step_file << std::endl;
+        std::cout << "📈 Converted " << exported.instances << " STEP entities" << std::endl;
+        return true;
+    } catch (const std::exception& error) {
+        last_error = error.what();
+        std::cout << "❌ Export failed: " << last_error << std::endl;
+        return false;
+    }
+}
+
+bool import_step_to_torvex(const std::string& step_file, const std::string& torvex_file,
+                           const std::string& description)
+{
+    return SimpleSTEPImporter().import_step_to_torvex(step_file, torvex_file, description);
+}
+
+bool export_torvex_to_step(const std::string& torvex_file, const std::string& step_file)
+{
+    return SimpleSTEPExporter().export_torvex_to_step(torvex_file, step_file);
 }

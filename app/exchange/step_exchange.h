@@ -1,17 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // STEP files pass through native documents: an import converts the STEP file into a native
 // document that the file manager then reads; an export converts a native document into STEP.
 // Each converter answers whether it wrote its output file and otherwise says why in `last_error`.
+// Both write their output through a temporary file renamed into place, so a failure leaves no
+// output file, or the earlier one untouched. Progress and failure lines go to standard output.
 
 class SimpleSTEPImporter {
 public:
     // Reads `step_file` and writes the converted model as a native document at `torvex_file`.
-    bool import_step_to_torvex(const std::string& step_file, const std::string& torvex_file);
+    bool import_step_to_torvex(const std::string& step_file, const std::string& torvex_file,
+                               const std::string& description = "");
 
     std::string last_error;
+    // Entities written to the document, and what the file holds that has no native form
+    // ("2 × CYLINDRICAL_SURFACE"), empty when nothing was left out.
+    std::size_t converted = 0;
+    std::string unsupported;
 };
 
 class SimpleSTEPExporter {
@@ -20,4 +29,11 @@ public:
     bool export_torvex_to_step(const std::string& torvex_file, const std::string& step_file);
 
     std::string last_error;
+    // Entities written, and one line for each left out with the reason.
+    std::size_t written = 0;
+    std::vector<std::string> skipped;
 };
+
+bool import_step_to_torvex(const std::string& step_file, const std::string& torvex_file,
+                           const std::string& description = "");
+bool export_torvex_to_step(const std::string& torvex_file, const std::string& step_file);

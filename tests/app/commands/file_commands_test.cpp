@@ -3,12 +3,17 @@
 // when they fail.
 #include "commands/commands_test_support.h"
 
+#include "exchange/mesh_import_dialog.h"
 #include "files/file_manager.h"
 #include "gui/menu_system.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QDir>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -131,12 +136,13 @@ TEST_F(FileCommandsTest, AFailedStepImportChangesNeitherModelNorDocument)
     window_->file_manager->current_file_path = (home_.path() + "/model.torvex").toStdString();
     const auto document_before = window_->file_manager->current_file_path;
     const std::string step_file = (home_.path() + "/part.step").toStdString();
+    std::ofstream(step_file) << "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=LINE('',#5,#6);\nENDSEC;\nEND-ISO-10303-21;\n";
     chosen_path_ = step_file;
 
     for (const char* id : {"import_file", "file.import.STEP (.stp/.step)"}) {
         log_.clear();
         window_->handle_action(id);
-        EXPECT_TRUE(logged("❌ Failed to convert STEP file: STEP import is not available in this build yet")) << id;
+        EXPECT_TRUE(logged("❌ Failed to convert STEP file: line 5: #5 is referenced but not defined")) << id;
         EXPECT_EQ(log_.back(), std::string("❌ ") + id + " failed");
         EXPECT_EQ(window_->file_manager->current_file_path, document_before);
         EXPECT_EQ(registered_handles(), std::vector<int>{surface});
@@ -173,10 +179,33 @@ TEST_F(FileCommandsTest, StepExportWritesTheModelAsItIsOrSaysWhyNot)
     EXPECT_EQ(requests_[0].title, "Export STEP File");
     EXPECT_EQ(requests_[0].start_path, step_file);
     EXPECT_EQ(log_, (std::vector<std::string>{"📤 Opening STEP export dialog...",
-                                              "❌ STEP export failed: STEP export is not available in this build yet",
-                                              "❌ file.export.STEP (.stp/.step) failed"}));
-    EXPECT_FALSE(std::filesystem::exists(step_file));
+                                              "✅ STEP export completed successfully: 1 entities",
+                                              "✅ file.export.STEP (.stp/.step) completed"}));
+    EXPECT_TRUE(std::filesystem::exists(step_file));
     EXPECT_TRUE(temporary_folder_is_empty());
+
+    // The exported patch comes back beside the one in the model.
+    log_.clear();
+    window_->handle_action("import_file");
+    EXPECT_TRUE(logged("📈 Imported 1 entities from model.stp"));
+    EXPECT_EQ(log_.back(), "✅ import_file completed");
+    EXPECT_EQ(registered_handles().size(), 2u);
+    EXPECT_TRUE(temporary_folder_is_empty());
+}
+
+TEST_F(FileCommandsTest, ObjImportRunsTheMeshDialogModally)
+{
+    QString title;
+    QTimer::singleShot(0, window_.get(), [&] {
+        if (auto* dialog = qobject_cast<MeshImportDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    log_.clear();
+    window_->handle_action("import_obj_mesh");
+    EXPECT_EQ(title, "Import OBJ Mesh to B-spline Surfaces");
+    EXPECT_EQ(log_, (std::vector<std::string>{"ℹ️ OBJ mesh import cancelled", "✅ import_obj_mesh completed"}));
 }
 
 } // namespace

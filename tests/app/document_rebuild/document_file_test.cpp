@@ -55,22 +55,6 @@ protected:
 
     std::string path(const std::string& name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
 
-    int add(int handle, const std::string& type)
-    {
-        EXPECT_GT(handle, 0) << type;
-        EXPECT_TRUE(registry->on_entity_created(handle, type)) << type;
-        return handle;
-    }
-    void clear()
-    {
-        std::vector<int> handles;
-        for (const auto& [handle, entity] : registry->entities) {
-            handles.push_back(handle);
-        }
-        for (int handle : handles) {
-            registry->delete_entity(handle);
-        }
-    }
     // The only entity of the type in the registry.
     int handle_of(const std::string& type) const
     {

@@ -75,6 +75,25 @@ protected:
         return knots;
     }
 
+    // Registers a new kernel object as an entity of `type`.
+    int add(int handle, const std::string& type)
+    {
+        EXPECT_GT(handle, 0) << type;
+        EXPECT_TRUE(registry->on_entity_created(handle, type)) << type;
+        return handle;
+    }
+    // Deletes every entity with its kernel object.
+    void clear()
+    {
+        std::vector<int> handles;
+        for (const auto& [handle, entity] : registry->entities) {
+            handles.push_back(handle);
+        }
+        for (int handle : handles) {
+            registry->delete_entity(handle);
+        }
+    }
+
     std::map<int, int> last_mapping;
 };
 

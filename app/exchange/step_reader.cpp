@@ -1,0 +1,809 @@
+#include "exchange/step_reader.h"
+
+#include "exchange/step_parser.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+using step::Instance;
+using step::Record;
+using step::Value;
+using Vec = std::array<double, 3>;
+
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec cross(const Vec& a, const Vec& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vec plus(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+Json json_point(const Vec& p) { return Json::array({p[0], p[1], p[2]}); }
+
+// Entities that only list geometry: what they name still stands alone.
+bool lists_geometry_only(const std::string& name)
+{
+    return name == "GEOMETRIC_SET" || name == "GEOMETRIC_CURVE_SET" || name == "ADVANCED_FACE" ||
+           name == "FACE_SURFACE" || name.ends_with("REPRESENTATION") || name.find("STYLE") != std::string::npos ||
+           name.starts_with("PRESENTATION");
+}
+
+// Entity names of geometry and topology that a user would miss when left out.
+bool looks_geometric(const std::string& name)
+{
+    for (const char* word : {"CURVE", "SURFACE", "POINT", "PLANE", "FACE", "EDGE", "VERTEX", "SHELL", "BREP",
+                             "SOLID", "ELLIPSE", "HYPERBOLA", "PARABOLA", "LINE", "CIRCLE", "MESH"}) {
+        if (name.find(word) != std::string::npos) {
+            return name.find("REPRESENTATION") == std::string::npos && name.find("STYLE") == std::string::npos &&
+                   name.find("PRESENTATION") == std::string::npos && name.find("USAGE") == std::string::npos;
+        }
+    }
+    return false;
+}
+
+bool finite_everywhere(const Json& value)
+{
+    if (value.is_number_float()) {
+        return std::isfinite(value.get<double>());
+    }
+    if (value.is_structured()) {
+        for (const Json& item : value) {
+            if (!finite_everywhere(item)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+enum class Kind { point, line, circle, ellipse, trimmed_curve, spline_curve, rectangular_trimmed_surface, spline_surface,
+                  plane, other };
+
+Kind kind_of(const Instance& instance)
+{
+    if (instance.complex) {
+        if (instance.record("B_SPLINE_CURVE") != nullptr) {
+            return Kind::spline_curve;
+        }
+        if (instance.record("B_SPLINE_SURFACE") != nullptr) {
+            return Kind::spline_surface;
+        }
+        return Kind::other;
+    }
+    const std::string& name = instance.records.front().name;
+    if (name == "CARTESIAN_POINT") {
+        return Kind::point;
+    }
+    if (name == "LINE") {
+        return Kind::line;
+    }
+    if (name == "CIRCLE") {
+        return Kind::circle;
+    }
+    if (name == "ELLIPSE") {
+        return Kind::ellipse;
+    }
+    if (name == "TRIMMED_CURVE") {
+        return Kind::trimmed_curve;
+    }
+    if (name == "B_SPLINE_CURVE_WITH_KNOTS" || name == "BEZIER_CURVE") {
+        return Kind::spline_curve;
+    }
+    if (name == "B_SPLINE_SURFACE_WITH_KNOTS" || name == "BEZIER_SURFACE") {
+        return Kind::spline_surface;
+    }
+    if (name == "RECTANGULAR_TRIMMED_SURFACE") {
+        return Kind::rectangular_trimmed_surface;
+    }
+    if (name == "PLANE") {
+        return Kind::plane;
+    }
+    return Kind::other;
+}
+
+// The attributes of one entity of an instance, with the checks every reader of them needs.
+class Attributes {
+public:
+    Attributes(const Instance& instance, const Record& record, std::size_t expected, std::string_view entity)
+        : instance_(instance), values_(record.values)
+    {
+        if (values_.size() != expected) {
+            fail(std::string(entity) + " has " + std::to_string(values_.size()) + " attributes, not " +
+                 std::to_string(expected));
+        }
+    }
+
+    [[noreturn]] void fail(const std::string& reason) const
+    {
+        throw std::runtime_error("line " + std::to_string(instance_.line) + ": #" + std::to_string(instance_.id) +
+                                 " " + instance_.type_name() + ": " + reason);
+    }
+
+    const Value& at(std::size_t k) const { return values_.at(k); }
+    bool omitted(std::size_t k) const { return at(k).kind == Value::Kind::omitted; }
+
+    double number(std::size_t k) const { return number_of(at(k)); }
+    double number_of(const Value& value) const
+    {
+        const Value* v = &value;
+        // A typed measure such as LENGTH_MEASURE(2.5) or PARAMETER_VALUE(0.) holds its number.
+        if (v->kind == Value::Kind::typed && v->items.size() == 1 && v->items.front().items.size() == 1) {
+            v = &v->items.front().items.front();
+        }
+        if (!v->is_number() || !std::isfinite(v->number)) {
+            fail("a number was expected");
+        }
+        return v->number;
+    }
+    int integer(std::size_t k) const { return integer_of(at(k)); }
+    int integer_of(const Value& v) const
+    {
+        if (v.kind != Value::Kind::integer || v.number < 0 || v.number > 1e6) {
+            fail("a small non-negative integer was expected");
+        }
+        return static_cast<int>(v.number);
+    }
+    std::int64_t reference(std::size_t k) const { return reference_of(at(k)); }
+    std::int64_t reference_of(const Value& v) const
+    {
+        if (v.kind != Value::Kind::reference) {
+            fail("a reference was expected");
+        }
+        return v.id;
+    }
+    const std::vector<Value>& list(std::size_t k) const { return list_of(at(k)); }
+    const std::vector<Value>& list_of(const Value& v) const
+    {
+        if (v.kind != Value::Kind::list) {
+            fail("a list was expected");
+        }
+        return v.items;
+    }
+    bool logical(std::size_t k) const
+    {
+        const Value& v = at(k);
+        if (v.kind != Value::Kind::enumeration || (v.text != "T" && v.text != "F")) {
+            fail("a boolean was expected");
+        }
+        return v.text == "T";
+    }
+    std::string text(std::size_t k) const
+    {
+        const Value& v = at(k);
+        if (v.kind != Value::Kind::string) {
+            fail("a string was expected");
+        }
+        return v.text;
+    }
+
+private:
+    const Instance& instance_;
+    const std::vector<Value>& values_;
+};
+
+// One spline curve or surface however it is written: a simple instance of the knotted or Bezier
+// entity, or a complex instance of its partial records (rational ones among them).
+struct SplineParts {
+    std::string name;
+    std::vector<Value> spline;   // attributes of B_SPLINE_CURVE / B_SPLINE_SURFACE after the name
+    std::vector<Value> knots;    // attributes of the knotted entity; empty for a Bezier form
+    bool bezier = false;
+    std::optional<Value> weights;
+};
+
+class Converter {
+public:
+    explicit Converter(const step::File& file) : file_(file) { read_units(); }
+
+    StepImport run()
+    {
+        StepImport result;
+        result.instances = file_.instances.size();
+        const std::set<std::int64_t> used = used_by_geometry();
+        for (const std::int64_t id : file_.order) {
+            if (used.contains(id)) {
+                continue;
+            }
+            const Instance& instance = file_.instances.at(id);
+            const Kind kind = kind_of(instance);
+            if (kind == Kind::other) {
+                for (const Record& record : instance.records) {
+                    if (looks_geometric(record.name)) {
+                        ++result.unsupported[instance.type_name()];
+                        break;
+                    }
+                }
+                continue;
+            }
+            if (kind == Kind::plane) {
+                ++result.unsupported["PLANE (unbounded)"];
+                continue;
+            }
+            std::optional<Json> entry = convert(instance, kind);
+            if (!entry) {
+                ++result.unsupported[unsupported_label_];
+                continue;
+            }
+            if (!finite_everywhere(*entry)) {
+                throw std::runtime_error("line " + std::to_string(instance.line) + ": #" + std::to_string(id) +
+                                         " " + instance.type_name() + ": a value beyond the range of numbers");
+            }
+            result.entities[std::to_string(id)] = std::move(*entry);
+        }
+        return result;
+    }
+
+private:
+    const Instance& get(std::int64_t id) const { return file_.instances.at(id); }
+
+    // Ids referenced from an instance that uses them as part of its own geometry.
+    std::set<std::int64_t> used_by_geometry() const
+    {
+        std::set<std::int64_t> used;
+        for (const auto& [id, instance] : file_.instances) {
+            bool lister = false;
+            for (const Record& record : instance.records) {
+                lister = lister || lists_geometry_only(record.name);
+            }
+            if (lister) {
+                continue;
+            }
+            for (const Record& record : instance.records) {
+                collect(record.values, used);
+            }
+        }
+        return used;
+    }
+    static void collect(const std::vector<Value>& values, std::set<std::int64_t>& out)
+    {
+        for (const Value& v : values) {
+            if (v.kind == Value::Kind::reference) {
+                out.insert(v.id);
+            } else {
+                collect(v.items, out);
+            }
+        }
+    }
+
+    // The file's length unit in millimetres and its plane angle unit in radians.
+    void read_units()
+    {
+        for (const auto& [id, instance] : file_.instances) {
+            const Record* si = instance.record("SI_UNIT");
+            const Record* converted = instance.record("CONVERSION_BASED_UNIT");
+            if (instance.record("LENGTH_UNIT") != nullptr) {
+                if (si != nullptr && si->values.size() == 2) {
+                    const Value& prefix = si->values[0];
+                    const std::string p = prefix.kind == Value::Kind::enumeration ? prefix.text : "";
+                    length_factor_ = p == "MILLI" ? 1.0 : p == "CENTI" ? 10.0 : p == "MICRO" ? 1e-3
+                                     : p == "KILO"  ? 1e6 : p == "DECI" ? 100.0 : 1000.0;
+                } else if (converted != nullptr && !converted->values.empty() &&
+                           converted->values[0].kind == Value::Kind::string) {
+                    const std::string& n = converted->values[0].text;
+                    length_factor_ = n.starts_with("INCH") || n.starts_with("inch") ? 25.4
+                                     : n.starts_with("FOOT") || n.starts_with("foot") ? 304.8 : length_factor_;
+                }
+            }
+            if (instance.record("PLANE_ANGLE_UNIT") != nullptr && converted != nullptr && !converted->values.empty() &&
+                converted->values[0].kind == Value::Kind::string) {
+                const std::string& n = converted->values[0].text;
+                if (n.starts_with("DEG") || n.starts_with("deg")) {
+                    angle_factor_ = std::numbers::pi / 180.0;
+                }
+            }
+        }
+    }
+    double length(const Attributes& a, double value) const
+    {
+        const double scaled_value = length_factor_ == 1.0 ? value : value * length_factor_;
+        if (!std::isfinite(scaled_value)) {
+            a.fail("a length beyond the range of numbers once in millimetres");
+        }
+        return scaled_value;
+    }
+
+    const Instance& referenced(const Attributes& a, std::int64_t id, std::string_view entity) const
+    {
+        const Instance& target = get(id);
+        if (target.complex || target.records.front().name != entity) {
+            a.fail("#" + std::to_string(id) + " is a " + target.type_name() + ", not a " + std::string(entity));
+        }
+        return target;
+    }
+
+    Vec point(const Attributes& user, std::int64_t id) const
+    {
+        const Instance& instance = referenced(user, id, "CARTESIAN_POINT");
+        return coordinates(instance);
+    }
+    Vec coordinates(const Instance& instance) const
+    {
+        const Attributes a(instance, instance.records.front(), 2, "CARTESIAN_POINT");
+        const auto& values = a.list(1);
+        if (values.size() != 3) {
+            a.fail("a point of " + std::to_string(values.size()) + " coordinates in a 3-D model");
+        }
+        return {length(a, a.number_of(values[0])), length(a, a.number_of(values[1])), length(a, a.number_of(values[2]))};
+    }
+    Vec direction(const Attributes& user, std::int64_t id) const
+    {
+        const Instance& instance = referenced(user, id, "DIRECTION");
+        const Attributes a(instance, instance.records.front(), 2, "DIRECTION");
+        const auto& values = a.list(1);
+        if (values.size() != 3) {
+            a.fail("a direction of " + std::to_string(values.size()) + " ratios in a 3-D model");
+        }
+        const Vec d{a.number_of(values[0]), a.number_of(values[1]), a.number_of(values[2])};
+        if (norm(d) == 0.0) {
+            a.fail("a zero direction");
+        }
+        return scaled(d, 1.0 / norm(d));
+    }
+
+    struct Frame {
+        Vec origin, x, y, z;
+    };
+    Frame placement(const Attributes& user, std::int64_t id) const
+    {
+        const Instance& instance = referenced(user, id, "AXIS2_PLACEMENT_3D");
+        const Attributes a(instance, instance.records.front(), 4, "AXIS2_PLACEMENT_3D");
+        Frame f;
+        f.origin = point(a, a.reference(1));
+        f.z = a.omitted(2) ? Vec{0.0, 0.0, 1.0} : direction(a, a.reference(2));
+        // Without a reference direction the x axis comes from (1, 0, 0), or (0, 1, 0) when the
+        // axis is (1, 0, 0) itself.
+        Vec reference = a.omitted(3) ? (f.z == Vec{1.0, 0.0, 0.0} ? Vec{0.0, 1.0, 0.0} : Vec{1.0, 0.0, 0.0})
+                                     : direction(a, a.reference(3));
+        const Vec across = minus(reference, scaled(f.z, dot(reference, f.z)));
+        if (norm(across) < 1e-12) {
+            a.fail("the reference direction is parallel to the axis");
+        }
+        f.x = scaled(across, 1.0 / norm(across));
+        f.y = cross(f.z, f.x);
+        return f;
+    }
+
+    static Json entity(const std::string& type, std::int64_t id, const std::string& name, Json fields,
+                       const char* label_key = nullptr, const char* label = nullptr)
+    {
+        Json properties = Json::object();
+        if (label_key != nullptr) {
+            properties[label_key] = label;
+        }
+        properties["properties"] = std::move(fields);
+        return Json{{"type", type},      {"handle", id},      {"name", name},
+                    {"visible", true},   {"selected", false}, {"properties", std::move(properties)}};
+    }
+
+    std::optional<Json> convert(const Instance& instance, Kind kind)
+    {
+        switch (kind) {
+        case Kind::point: {
+            const Attributes a(instance, instance.records.front(), 2, "CARTESIAN_POINT");
+            return entity("point", instance.id, a.text(0), Json{{"coordinates", json_point(coordinates(instance))}});
+        }
+        case Kind::line: {
+            const Attributes a(instance, instance.records.front(), 3, "LINE");
+            const auto [start, step] = line_frame(a);
+            return line_entity(instance.id, a.text(0), start, plus(start, step));
+        }
+        case Kind::circle: {
+            const Attributes a(instance, instance.records.front(), 3, "CIRCLE");
+            return entity("circle", instance.id, a.text(0), circle_fields(a), "curve_type", "Circle");
+        }
+        case Kind::ellipse: {
+            const Attributes a(instance, instance.records.front(), 4, "ELLIPSE");
+            return entity("ellipse", instance.id, a.text(0), ellipse_fields(a, 0.0, 2.0 * std::numbers::pi),
+                          "curve_type", "Ellipse");
+        }
+        case Kind::trimmed_curve:
+            return trimmed_curve(instance);
+        case Kind::spline_curve:
+            return spline_curve(instance);
+        case Kind::spline_surface:
+            return spline_surface(instance);
+        case Kind::rectangular_trimmed_surface:
+            return trimmed_plane(instance);
+        case Kind::plane:
+        case Kind::other:
+            break;
+        }
+        return std::nullopt;
+    }
+
+    // The line's start and its step for parameter 1.
+    std::pair<Vec, Vec> line_frame(const Attributes& a) const
+    {
+        const Vec start = point(a, a.reference(1));
+        const Instance& vector = referenced(a, a.reference(2), "VECTOR");
+        const Attributes v(vector, vector.records.front(), 3, "VECTOR");
+        const double magnitude = length(v, v.number(2));
+        if (!(magnitude > 0.0)) {
+            v.fail("the magnitude is not positive");
+        }
+        return {start, scaled(direction(v, v.reference(1)), magnitude)};
+    }
+
+    static Json line_entity(std::int64_t id, const std::string& name, const Vec& start, const Vec& end)
+    {
+        return entity("line", id, name, Json{{"start_point", json_point(start)}, {"end_point", json_point(end)}},
+                      "curve_type", "Line");
+    }
+
+    Json circle_fields(const Attributes& a) const
+    {
+        const Frame f = placement(a, a.reference(1));
+        const double radius = length(a, a.number(2));
+        if (!(radius > 0.0)) {
+            a.fail("the radius is not positive");
+        }
+        return Json{{"center", json_point(f.origin)},
+                    {"radius", radius},
+                    {"normal", json_point(f.z)},
+                    {"start_axis", json_point(f.x)}};
+    }
+
+    // A trim's parameter, or its point's parameter on the basis curve.
+    double trim_parameter(const Attributes& a, std::size_t k, const std::function<double(const Vec&)>& locate) const
+    {
+        const auto& trims = a.list(k);
+        for (const Value& trim : trims) {
+            if (trim.kind == Value::Kind::typed && trim.text == "PARAMETER_VALUE") {
+                return a.number_of(trim);
+            }
+        }
+        for (const Value& trim : trims) {
+            if (trim.kind == Value::Kind::reference) {
+                return locate(point(a, trim.id));
+            }
+        }
+        a.fail("a trim holds neither a parameter nor a point");
+    }
+
+    // The angles of a trimmed circle or ellipse in radians, running counter-clockwise from the
+    // start at most once around; `locate` gives a trim point's angle in radians.
+    std::pair<double, double> trim_angles(const Attributes& a, bool sense,
+                                          const std::function<double(const Vec&)>& locate) const
+    {
+        const auto in_file_units = [&](const Vec& p) { return locate(p) / angle_factor_; };
+        double start = trim_parameter(a, 2, in_file_units) * angle_factor_;
+        double end = trim_parameter(a, 3, in_file_units) * angle_factor_;
+        if (!sense) {
+            std::swap(start, end);
+        }
+        double sweep = std::fmod(end - start, 2.0 * std::numbers::pi);
+        if (sweep <= 0.0) {
+            sweep += 2.0 * std::numbers::pi;
+        }
+        return {start, start + sweep};
+    }
+
+    // An ellipse between two of its angles. The kernel's ellipse counts its angles from a start
+    // axis, on its longer axis: the start axis is the direction of the start point, the angles
+    // run from 0, and a longer second semi-axis turns the frame a quarter.
+    Json ellipse_fields(const Attributes& e, double start, double end) const
+    {
+        Frame f = placement(e, e.reference(1));
+        double a = length(e, e.number(2));
+        double b = length(e, e.number(3));
+        if (!(a > 0.0) || !(b > 0.0)) {
+            e.fail("a semi-axis is not positive");
+        }
+        if (b > a) {
+            const Vec x = f.y;
+            f.y = scaled(f.x, -1.0);
+            f.x = x;
+            std::swap(a, b);
+            start -= std::numbers::pi / 2;
+            end -= std::numbers::pi / 2;
+        }
+        const Vec start_axis = plus(scaled(f.x, a * std::cos(start)), scaled(f.y, b * std::sin(start)));
+        return Json{{"center", json_point(f.origin)},
+                    {"semi_major_axis", a},
+                    {"semi_minor_axis", b},
+                    {"major_axis_direction", json_point(f.x)},
+                    {"normal", json_point(f.z)},
+                    {"start_axis", json_point(start_axis)},
+                    {"start_angle", 0.0},
+                    {"end_angle", end - start}};
+    }
+
+    std::optional<Json> trimmed_curve(const Instance& instance)
+    {
+        const Attributes a(instance, instance.records.front(), 6, "TRIMMED_CURVE");
+        const Instance& basis = get(a.reference(1));
+        const bool sense = a.logical(4);
+        if (!basis.complex && basis.records.front().name == "LINE") {
+            const Attributes l(basis, basis.records.front(), 3, "LINE");
+            // Named copies, not structured bindings: the lambda below captures them.
+            const std::pair<Vec, Vec> frame = line_frame(l);
+            const Vec origin = frame.first;
+            const Vec step = frame.second;
+            const auto locate = [&](const Vec& p) { return dot(minus(p, origin), step) / dot(step, step); };
+            double t1 = trim_parameter(a, 2, locate);
+            double t2 = trim_parameter(a, 3, locate);
+            if (!sense) {
+                std::swap(t1, t2);
+            }
+            const Vec start = plus(origin, scaled(step, t1));
+            const Vec end = plus(origin, scaled(step, t2));
+            if (start == end) {
+                a.fail("the trimmed line has no length");
+            }
+            return line_entity(instance.id, a.text(0), start, end);
+        }
+        if (!basis.complex && basis.records.front().name == "CIRCLE") {
+            const Attributes c(basis, basis.records.front(), 3, "CIRCLE");
+            Json fields = circle_fields(c);
+            const Frame f = placement(c, c.reference(1));
+            const auto [start, end] = trim_angles(a, sense, [&](const Vec& p) {
+                const Vec d = minus(p, f.origin);
+                return std::atan2(dot(d, f.y), dot(d, f.x));
+            });
+            fields["start_angle"] = start;
+            fields["end_angle"] = end;
+            return entity("arc", instance.id, a.text(0), std::move(fields), "curve_type", "Arc");
+        }
+        if (!basis.complex && basis.records.front().name == "ELLIPSE") {
+            const Attributes e(basis, basis.records.front(), 4, "ELLIPSE");
+            const Frame f = placement(e, e.reference(1));
+            const double a1 = e.number(2);
+            const double a2 = e.number(3);
+            const auto [start, end] = trim_angles(a, sense, [&](const Vec& p) {
+                const Vec d = minus(p, f.origin);
+                return std::atan2(dot(d, f.y) / a2, dot(d, f.x) / a1);
+            });
+            return entity("ellipse", instance.id, a.text(0), ellipse_fields(e, start, end), "curve_type", "Ellipse");
+        }
+        unsupported_label_ = "TRIMMED_CURVE of " + basis.type_name();
+        return std::nullopt;
+    }
+
+    std::optional<Json> trimmed_plane(const Instance& instance)
+    {
+        const Attributes a(instance, instance.records.front(), 8, "RECTANGULAR_TRIMMED_SURFACE");
+        const Instance& basis = get(a.reference(1));
+        if (basis.complex || basis.records.front().name != "PLANE") {
+            unsupported_label_ = "RECTANGULAR_TRIMMED_SURFACE of " + basis.type_name();
+            return std::nullopt;
+        }
+        const Attributes p(basis, basis.records.front(), 2, "PLANE");
+        const Frame f = placement(p, p.reference(1));
+        const double u1 = length(a, a.number(2)), u2 = length(a, a.number(3));
+        const double v1 = length(a, a.number(4)), v2 = length(a, a.number(5));
+        const double u0 = std::min(u1, u2), v0 = std::min(v1, v2);
+        const double width = std::abs(u2 - u1), height = std::abs(v2 - v1);
+        if (!(width > 0.0) || !(height > 0.0)) {
+            a.fail("the trimmed plane has no area");
+        }
+        const Vec origin = plus(f.origin, plus(scaled(f.x, u0), scaled(f.y, v0)));
+        return entity("plane", instance.id, a.text(0),
+                      Json{{"origin", json_point(origin)},
+                           {"u_vector", json_point(scaled(f.x, width))},
+                           {"v_vector", json_point(scaled(f.y, height))},
+                           {"normal", json_point(f.z)},
+                           {"width", width},
+                           {"height", height}},
+                      "surface_type", "Plane");
+    }
+
+    // The parts of a spline instance; `base` is B_SPLINE_CURVE or B_SPLINE_SURFACE.
+    SplineParts spline_parts(const Instance& instance, const std::string& base, std::size_t base_count,
+                             std::size_t knot_count) const
+    {
+        SplineParts parts;
+        const std::string knotted = base + "_WITH_KNOTS";
+        const std::string bezier = base == "B_SPLINE_CURVE" ? "BEZIER_CURVE" : "BEZIER_SURFACE";
+        if (!instance.complex) {
+            const Record& record = instance.records.front();
+            parts.bezier = record.name == bezier;
+            const std::size_t expected = 1 + base_count + (parts.bezier ? 0 : knot_count);
+            const Attributes a(instance, record, expected, record.name);
+            parts.name = a.text(0);
+            parts.spline.assign(record.values.begin() + 1, record.values.begin() + 1 + static_cast<long>(base_count));
+            parts.knots.assign(record.values.begin() + 1 + static_cast<long>(base_count), record.values.end());
+            return parts;
+        }
+        const Record* spline = instance.record(base);
+        const Attributes s(instance, *spline, base_count, base);
+        parts.spline = spline->values;
+        if (const Record* k = instance.record(knotted)) {
+            const Attributes check(instance, *k, knot_count, knotted);
+            parts.knots = k->values;
+        } else if (instance.record(bezier) != nullptr) {
+            parts.bezier = true;
+        } else {
+            s.fail("only knotted and Bezier forms are read");
+        }
+        const std::string rational = "RATIONAL_" + base;
+        if (const Record* w = instance.record(rational)) {
+            const Attributes check(instance, *w, 1, rational);
+            parts.weights = w->values.front();
+        }
+        if (const Record* item = instance.record("REPRESENTATION_ITEM")) {
+            const Attributes n(instance, *item, 1, "REPRESENTATION_ITEM");
+            parts.name = n.text(0);
+        }
+        return parts;
+    }
+
+    // The full knot vector from distinct knots and multiplicities, checked against the points.
+    std::vector<double> knot_vector(const Attributes& a, const Value& multiplicities, const Value& knots,
+                                    std::size_t point_count, int degree, const std::string& what) const
+    {
+        const auto& m = a.list_of(multiplicities);
+        const auto& k = a.list_of(knots);
+        if (m.size() != k.size() || m.empty()) {
+            a.fail(what + std::to_string(m.size()) + " multiplicities for " + std::to_string(k.size()) + " knots");
+        }
+        std::vector<double> vector;
+        for (std::size_t i = 0; i < m.size(); ++i) {
+            const int count = a.integer_of(m[i]);
+            const double value = a.number_of(k[i]);
+            if (count < 1 || count > degree + 1) {
+                a.fail(what + "a multiplicity of " + std::to_string(count) + " for degree " + std::to_string(degree));
+            }
+            if (i > 0 && !(value > k[i - 1].number)) {
+                a.fail(what + "the knots do not increase");
+            }
+            vector.insert(vector.end(), static_cast<std::size_t>(count), value);
+        }
+        if (vector.size() != point_count + static_cast<std::size_t>(degree) + 1) {
+            a.fail(what + "the multiplicities sum to " + std::to_string(vector.size()) + ", not control points + degree + 1 = " +
+                   std::to_string(point_count + static_cast<std::size_t>(degree) + 1));
+        }
+        return vector;
+    }
+
+    static std::vector<double> bezier_knots(std::size_t point_count)
+    {
+        std::vector<double> knots(point_count, 0.0);
+        knots.resize(2 * point_count, 1.0);
+        return knots;
+    }
+
+    int degree_for(const Attributes& a, const Value& value, std::size_t point_count, const std::string& what) const
+    {
+        const int degree = a.integer_of(value);
+        if (degree < 1 || static_cast<std::size_t>(degree) >= point_count) {
+            a.fail(what + "degree " + std::to_string(degree) + " does not fit " + std::to_string(point_count) +
+                   " control points");
+        }
+        return degree;
+    }
+
+    std::vector<double> weights_of(const Attributes& a, const Value& list, std::size_t count) const
+    {
+        const auto& values = a.list_of(list);
+        if (values.size() != count) {
+            a.fail(std::to_string(values.size()) + " weights for " + std::to_string(count) + " control points");
+        }
+        std::vector<double> weights;
+        for (const Value& v : values) {
+            const double w = a.number_of(v);
+            if (!(w > 0.0)) {
+                a.fail("a weight is not positive");
+            }
+            weights.push_back(w);
+        }
+        return weights;
+    }
+
+    std::optional<Json> spline_curve(const Instance& instance)
+    {
+        const SplineParts parts = spline_parts(instance, "B_SPLINE_CURVE", 5, 3);
+        const Record spline{"B_SPLINE_CURVE", parts.spline};
+        const Attributes a(instance, spline, 5, "B_SPLINE_CURVE");
+        Json points = Json::array();
+        for (const Value& p : a.list(1)) {
+            points.push_back(json_point(point(a, a.reference_of(p))));
+        }
+        const std::size_t n = points.size();
+        if (n < 2) {
+            a.fail("fewer than 2 control points");
+        }
+        const int degree = degree_for(a, a.at(0), n, "");
+        if (parts.bezier && static_cast<std::size_t>(degree) != n - 1) {
+            a.fail("a Bezier curve of degree " + std::to_string(degree) + " with " + std::to_string(n) + " points");
+        }
+        const std::vector<double> knots =
+            parts.bezier ? bezier_knots(n) : knot_vector(a, parts.knots[0], parts.knots[1], n, degree, "");
+        Json fields{{"control_points", std::move(points)}, {"degree", degree}};
+        std::string type = parts.bezier ? "bezier_curve" : "bspline_curve";
+        if (!parts.bezier || parts.weights) {
+            fields["knots"] = knots;
+        }
+        fields["is_rational"] = parts.weights.has_value();
+        if (parts.weights) {
+            fields["weights"] = weights_of(a, *parts.weights, n);
+            type = "nurbs_curve";
+        }
+        const char* label = type == "bezier_curve" ? "Bezier" : type == "bspline_curve" ? "BSpline" : "NURBS";
+        return entity(type, instance.id, parts.name, std::move(fields), "curve_type", label);
+    }
+
+    std::optional<Json> spline_surface(const Instance& instance)
+    {
+        const SplineParts parts = spline_parts(instance, "B_SPLINE_SURFACE", 7, 5);
+        const Record spline{"B_SPLINE_SURFACE", parts.spline};
+        const Attributes a(instance, spline, 7, "B_SPLINE_SURFACE");
+        const auto& rows = a.list(2);
+        const std::size_t u_count = rows.size();
+        const std::size_t v_count = u_count > 0 ? a.list_of(rows.front()).size() : 0;
+        if (u_count < 2 || v_count < 2) {
+            a.fail("the net has fewer than 2 points in a direction");
+        }
+        Json points = Json::array();
+        for (const Value& row : rows) {
+            const auto& items = a.list_of(row);
+            if (items.size() != v_count) {
+                a.fail("the net's rows differ in length");
+            }
+            for (const Value& p : items) {
+                points.push_back(json_point(point(a, a.reference_of(p))));
+            }
+        }
+        const int u_degree = degree_for(a, a.at(0), u_count, "u: ");
+        const int v_degree = degree_for(a, a.at(1), v_count, "v: ");
+        std::string type = "bspline_surface";
+        Json fields{{"control_points", std::move(points)}, {"u_count", u_count}, {"v_count", v_count},
+                    {"u_degree", u_degree},                {"v_degree", v_degree}};
+        if (parts.bezier) {
+            if (static_cast<std::size_t>(u_degree) != u_count - 1 || static_cast<std::size_t>(v_degree) != v_count - 1) {
+                a.fail("a Bezier surface whose degrees do not match its net");
+            }
+            type = "bezier_surface";
+            fields["u_knots"] = parts.weights ? Json(bezier_knots(u_count)) : Json(nullptr);
+            fields["v_knots"] = parts.weights ? Json(bezier_knots(v_count)) : Json(nullptr);
+        } else {
+            fields["u_knots"] = knot_vector(a, parts.knots[0], parts.knots[2], u_count, u_degree, "u: ");
+            fields["v_knots"] = knot_vector(a, parts.knots[1], parts.knots[3], v_count, v_degree, "v: ");
+        }
+        fields["is_rational"] = parts.weights.has_value();
+        if (parts.weights) {
+            const auto& weight_rows = a.list_of(*parts.weights);
+            if (weight_rows.size() != u_count) {
+                a.fail(std::to_string(weight_rows.size()) + " weight rows for " + std::to_string(u_count) +
+                       " rows of control points");
+            }
+            std::vector<double> weights;
+            for (const Value& row : weight_rows) {
+                const auto values = weights_of(a, row, v_count);
+                weights.insert(weights.end(), values.begin(), values.end());
+            }
+            fields["weights"] = weights;
+            type = "nurbs_surface";
+        }
+        return entity(type, instance.id, parts.name, std::move(fields));
+    }
+
+    const step::File& file_;
+    double length_factor_ = 1.0;
+    double angle_factor_ = 1.0;
+    std::string unsupported_label_;
+};
+
+} // namespace
+
+std::string StepImport::unsupported_summary() const
+{
+    std::string text;
+    for (const auto& [name, count] : unsupported) {
+        text += (text.empty() ? "" : ", ") + std::to_string(count) + " × " + name;
+    }
+    return text;
+}
+
+StepImport read_step_text(std::string_view text)
+{
+    const step::File file = step::parse(text);
+    return Converter(file).run();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+// The native entities of a STEP file. A curve, surface or point becomes an entity when no other
+// geometry uses it (a control point, a placement's origin or a trimmed curve's basis is part of
+// its user); sets, representations and faces only list geometry and do not count as users.
+//   CARTESIAN_POINT                          point
+//   LINE                                     line from its point along its vector (parameters 0 to 1)
+//   CIRCLE, ELLIPSE                          circle, ellipse
+//   TRIMMED_CURVE of a LINE, a CIRCLE or an  line between the trims, arc or ellipse between the
+//   ELLIPSE                                  trim angles
+//   B_SPLINE_CURVE_WITH_KNOTS, BEZIER_CURVE  bspline_curve or bezier_curve; nurbs_curve when rational
+//   B_SPLINE_SURFACE_WITH_KNOTS,             bspline_surface or bezier_surface; nurbs_surface when
+//   BEZIER_SURFACE                           rational
+//   RECTANGULAR_TRIMMED_SURFACE of a PLANE   plane over the trimmed extent
+// Geometry of other kinds (and unbounded planes) is counted by entity name in `unsupported`.
+struct StepImport {
+    Json entities = Json::object(); // the native document's "entities": records keyed by instance id
+    std::map<std::string, std::size_t> unsupported;
+    std::size_t instances = 0;
+
+    // "3 × CYLINDRICAL_SURFACE, 1 × PLANE (unbounded)"; empty when nothing was left out.
+    std::string unsupported_summary() const;
+};
+
+// Reads a whole STEP file's text. Throws std::runtime_error naming the line for a file that is no
+// exchange structure, a dangling reference, or geometry whose values are malformed (a wrong
+// attribute count, knot multiplicities that do not sum to control points + degree + 1, a weight
+// that is not positive); then nothing is imported.
+StepImport read_step_text(std::string_view text);

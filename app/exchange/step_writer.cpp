@@ -1,0 +1,484 @@
+#include "exchange/step_writer.h"
+
+#include "exchange/step_text.h"
+#include "files/saved_entry.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec cross(const Vec& a, const Vec& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double length(const Vec& a) { return std::sqrt(dot(a, a)); }
+Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+
+std::string joined(const std::vector<std::string>& items)
+{
+    std::string text = "(";
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        text += (k == 0 ? "" : ", ") + items[k];
+    }
+    return text + ")";
+}
+
+std::string ref(int id) { return "#" + std::to_string(id); }
+
+std::string triple(const Vec& p)
+{
+    return joined({step_text::real(p[0]), step_text::real(p[1]), step_text::real(p[2])});
+}
+
+template <typename Number>
+std::string numbers(const std::vector<Number>& values)
+{
+    std::vector<std::string> items;
+    items.reserve(values.size());
+    for (const Number value : values) {
+        if constexpr (std::is_integral_v<Number>) {
+            items.push_back(std::to_string(value));
+        } else {
+            items.push_back(step_text::real(value));
+        }
+    }
+    return joined(items);
+}
+
+// Distinct knots and their multiplicities, checked against the control points and the degree.
+struct KnotRuns {
+    std::vector<double> values;
+    std::vector<int> multiplicities;
+};
+
+KnotRuns knot_runs(const std::vector<double>& knots, std::size_t point_count, int degree, const std::string& what)
+{
+    if (degree < 1 || static_cast<std::size_t>(degree) >= point_count) {
+        throw EntryError(what + "degree " + std::to_string(degree) + " does not fit " + std::to_string(point_count) +
+                         " control points");
+    }
+    if (knots.size() != point_count + static_cast<std::size_t>(degree) + 1) {
+        throw EntryError(what + std::to_string(knots.size()) + " knots for " + std::to_string(point_count) +
+                         " control points of degree " + std::to_string(degree));
+    }
+    KnotRuns runs;
+    for (const double knot : knots) {
+        if (!runs.values.empty() && knot == runs.values.back()) {
+            ++runs.multiplicities.back();
+            continue;
+        }
+        if (!runs.values.empty() && knot < runs.values.back()) {
+            throw EntryError(what + "knots decrease");
+        }
+        runs.values.push_back(knot);
+        runs.multiplicities.push_back(1);
+    }
+    for (const int m : runs.multiplicities) {
+        if (m > degree + 1) {
+            throw EntryError(what + "a knot is repeated more than degree + 1 times");
+        }
+    }
+    return runs;
+}
+
+std::vector<double> single_span_knots(int point_count)
+{
+    std::vector<double> knots(static_cast<std::size_t>(point_count), 0.0);
+    knots.resize(2 * static_cast<std::size_t>(point_count), 1.0);
+    return knots;
+}
+
+// The weights of a rational entity (a NURBS type, or one that holds weights), checked positive;
+// no value for a polynomial one. A NURBS entity without its weights cannot be written.
+std::optional<std::vector<double>> rational_weights(const SavedEntry& entry, std::size_t point_count)
+{
+    if (!entry.type().starts_with("nurbs_") && entry.find("weights") == nullptr) {
+        return std::nullopt;
+    }
+    auto weights = entry.weights(point_count, true);
+    for (const double w : *weights) {
+        if (!(w > 0.0) || !std::isfinite(w)) {
+            throw EntryError("a weight is not a positive number");
+        }
+    }
+    return weights;
+}
+
+// The data section: instance numbers from #1000, each line added whole.
+class DataSection {
+public:
+    int add(const std::string& body)
+    {
+        const int id = next_++;
+        lines_.push_back(ref(id) + " = " + body + ";");
+        return id;
+    }
+    // Forgets everything added after `mark` (an entity that failed half-way).
+    std::size_t mark() const { return lines_.size(); }
+    void roll_back(std::size_t mark)
+    {
+        next_ -= static_cast<int>(lines_.size() - mark);
+        lines_.resize(mark);
+    }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    int next_ = 1000;
+    std::vector<std::string> lines_;
+};
+
+class GeometryWriter {
+public:
+    explicit GeometryWriter(DataSection& data) : data_(data) {}
+
+    // The representation item of one document entry; EntryError when it has no exact STEP form.
+    int write(const SavedEntry& entry, const std::string& name)
+    {
+        const std::string& type = entry.type();
+        if (type == "point") {
+            const Json* xyz =
+                SavedEntry::find({&entry.geometry(), &entry.parameters(), &entry.properties(), &entry.entry()},
+                                 "coordinates");
+            return point(SavedEntry::point(xyz, "coordinates"), name);
+        }
+        if (type == "line") {
+            return line(entry, name);
+        }
+        if (type == "circle") {
+            return circle(entry, name);
+        }
+        if (type == "arc") {
+            const int basis = circle(entry, "");
+            return trimmed(name, basis, entry.number("start_angle"), entry.number("end_angle"));
+        }
+        if (type == "ellipse") {
+            return ellipse(entry, name);
+        }
+        if (type == "bezier_curve" || type == "bspline_curve" || type == "nurbs_curve") {
+            return spline_curve(entry, name, type == "bezier_curve");
+        }
+        if (type == "bezier_surface" || type == "bspline_surface" || type == "nurbs_surface") {
+            return spline_surface(entry, name, type == "bezier_surface");
+        }
+        if (type == "plane") {
+            return plane(entry, name);
+        }
+        throw EntryError("no STEP form is written for " + type + " entities");
+    }
+
+private:
+    int point(const Vec& p, const std::string& name = "")
+    {
+        return data_.add("CARTESIAN_POINT(" + step_text::quoted(name) + ", " + triple(p) + ")");
+    }
+    int direction(const Vec& d) { return data_.add("DIRECTION('', " + triple(d) + ")"); }
+    int placement(const Vec& origin, const Vec& axis, const Vec* reference)
+    {
+        const int location = point(origin);
+        const int z = direction(axis);
+        const std::string x = reference != nullptr ? ref(direction(*reference)) : "$";
+        return data_.add("AXIS2_PLACEMENT_3D('', " + ref(location) + ", " + ref(z) + ", " + x + ")");
+    }
+
+    int line(const SavedEntry& entry, const std::string& name)
+    {
+        const Json* start = SavedEntry::find({&entry.geometry()}, "start");
+        const Json* end = SavedEntry::find({&entry.geometry()}, "end");
+        if (start == nullptr || end == nullptr) {
+            start = entry.find("start_point");
+            end = entry.find("end_point");
+        }
+        const Vec a = SavedEntry::point(start, "start_point");
+        const Vec b = SavedEntry::point(end, "end_point");
+        const Vec span = sub(b, a);
+        const double l = length(span);
+        if (l == 0.0) {
+            throw EntryError("the line's two ends coincide");
+        }
+        const int first = point(a);
+        const int orientation = direction(scaled(span, 1.0 / l));
+        const int vector = data_.add("VECTOR('', " + ref(orientation) + ", " + step_text::real(l) + ")");
+        const int basis = data_.add("LINE('', " + ref(first) + ", " + ref(vector) + ")");
+        const int last = point(b);
+        return data_.add("TRIMMED_CURVE(" + step_text::quoted(name) + ", " + ref(basis) + ", (" + ref(first) +
+                         ", PARAMETER_VALUE(0.)), (" + ref(last) + ", PARAMETER_VALUE(1.)), .T., .PARAMETER.)");
+    }
+
+    int circle(const SavedEntry& entry, const std::string& name)
+    {
+        const Vec center = entry.point("center");
+        const double radius = entry.number("radius");
+        if (!(radius > 0.0)) {
+            throw EntryError("the radius is not positive");
+        }
+        const Vec normal = SavedEntry::direction(entry.find("normal"), "normal");
+        std::optional<Vec> start_axis;
+        if (const Json* axis = entry.find("start_axis")) {
+            start_axis = SavedEntry::direction(axis, "start_axis");
+            if (length(cross(*start_axis, normal)) == 0.0) {
+                throw EntryError("the start axis is parallel to the normal");
+            }
+        }
+        const int position = placement(center, normal, start_axis ? &*start_axis : nullptr);
+        return data_.add("CIRCLE(" + step_text::quoted(name) + ", " + ref(position) + ", " +
+                         step_text::real(radius) + ")");
+    }
+
+    // The ellipse runs from its major axis towards the normal × major direction, its parameter
+    // the angle of the circle it is squeezed from, as in the exchange form: its stored angles
+    // are written as the trims.
+    int ellipse(const SavedEntry& entry, const std::string& name)
+    {
+        const Vec center = entry.point("center");
+        const double a = entry.number("semi_major_axis");
+        const double b = entry.number("semi_minor_axis");
+        if (!(a > 0.0) || !(b > 0.0)) {
+            throw EntryError("a semi-axis is not positive");
+        }
+        const Vec normal = SavedEntry::direction(entry.find("normal"), "normal");
+        const Vec major = SavedEntry::direction(entry.find("major_axis_direction"), "major_axis_direction");
+        if (length(cross(major, normal)) == 0.0) {
+            throw EntryError("the major axis is parallel to the normal");
+        }
+        const int position = placement(center, normal, &major);
+        const int basis = data_.add("ELLIPSE('', " + ref(position) + ", " + step_text::real(a) + ", " +
+                                    step_text::real(b) + ")");
+        return trimmed(name, basis, entry.number("start_angle"), entry.number("end_angle"));
+    }
+
+    // The basis curve between two of its parameters.
+    int trimmed(const std::string& name, int basis, double start, double end)
+    {
+        return data_.add("TRIMMED_CURVE(" + step_text::quoted(name) + ", " + ref(basis) + ", (PARAMETER_VALUE(" +
+                         step_text::real(start) + ")), (PARAMETER_VALUE(" + step_text::real(end) +
+                         ")), .T., .PARAMETER.)");
+    }
+
+    std::vector<std::string> point_refs(const std::vector<SavedPoint>& points, std::size_t from, std::size_t count)
+    {
+        std::vector<std::string> refs;
+        refs.reserve(count);
+        for (std::size_t k = from; k < from + count; ++k) {
+            refs.push_back(ref(point(points[k])));
+        }
+        return refs;
+    }
+
+    int spline_curve(const SavedEntry& entry, const std::string& name, bool bezier)
+    {
+        const auto points = SavedEntry::points(entry.find("control_points"), "control_points");
+        if (points.size() < 2) {
+            throw EntryError("fewer than 2 control points");
+        }
+        const int count = static_cast<int>(points.size());
+        std::vector<double> knots;
+        int degree = count - 1;
+        if (bezier) {
+            knots = single_span_knots(count);
+        } else {
+            degree = SavedEntry::integer(entry.find("degree"), "degree");
+            const Json* stored = entry.find("knots");
+            if (stored == nullptr) {
+                stored = entry.find("knot_vector");
+            }
+            if (stored == nullptr) {
+                throw EntryError("it holds no knot vector");
+            }
+            knots = SavedEntry::numbers(stored, "knots");
+        }
+        const KnotRuns runs = knot_runs(knots, points.size(), degree, "");
+        const std::optional<std::vector<double>> weights = rational_weights(entry, points.size());
+        const std::string polygon = joined(point_refs(points, 0, points.size()));
+        const std::string curve = std::to_string(degree) + ", " + polygon + ", .UNSPECIFIED., .F., .F.";
+        const std::string with_knots =
+            numbers(runs.multiplicities) + ", " + numbers(runs.values) + ", .UNSPECIFIED.";
+        if (!weights) {
+            return data_.add("B_SPLINE_CURVE_WITH_KNOTS(" + step_text::quoted(name) + ", " + curve + ", " +
+                             with_knots + ")");
+        }
+        // Partial records of a complex instance stand in alphabetical order of their entity names.
+        return data_.add("(BOUNDED_CURVE() B_SPLINE_CURVE(" + curve + ") B_SPLINE_CURVE_WITH_KNOTS(" + with_knots +
+                         ") CURVE() GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE(" + numbers(*weights) +
+                         ") REPRESENTATION_ITEM(" + step_text::quoted(name) + "))");
+    }
+
+    int spline_surface(const SavedEntry& entry, const std::string& name, bool bezier)
+    {
+        const int u_count = SavedEntry::integer(entry.find("u_count"), "u_count");
+        const int v_count = SavedEntry::integer(entry.find("v_count"), "v_count");
+        if (u_count < 2 || v_count < 2) {
+            throw EntryError("the net has fewer than 2 points in a direction");
+        }
+        const auto points = SavedEntry::points(entry.find("control_points"), "control_points");
+        if (points.size() != static_cast<std::size_t>(u_count) * static_cast<std::size_t>(v_count)) {
+            throw EntryError(std::to_string(points.size()) + " control points for a net of " +
+                             std::to_string(u_count) + " × " + std::to_string(v_count));
+        }
+        const auto direction_knots = [&](char letter, int count, int& degree) {
+            const std::string prefix(1, letter);
+            const Json* stored_degree = entry.find(prefix + "_degree");
+            degree = stored_degree != nullptr ? SavedEntry::integer(stored_degree, prefix + "_degree") : count - 1;
+            if (bezier) {
+                return single_span_knots(count);
+            }
+            const Json* stored = entry.find(prefix + "_knots");
+            if (stored == nullptr) {
+                stored = entry.find(prefix + "_knot_vector");
+            }
+            if (stored == nullptr) {
+                throw EntryError("it holds no " + prefix + " knot vector");
+            }
+            return SavedEntry::numbers(stored, prefix + "_knots");
+        };
+        int u_degree = 0;
+        int v_degree = 0;
+        const std::vector<double> u_knots = direction_knots('u', u_count, u_degree);
+        const std::vector<double> v_knots = direction_knots('v', v_count, v_degree);
+        const KnotRuns u_runs = knot_runs(u_knots, static_cast<std::size_t>(u_count), u_degree, "u: ");
+        const KnotRuns v_runs = knot_runs(v_knots, static_cast<std::size_t>(v_count), v_degree, "v: ");
+        const std::optional<std::vector<double>> weights = rational_weights(entry, points.size());
+        // The stored net runs U outer: u_count lists of v_count points each.
+        std::vector<std::string> rows;
+        std::vector<std::string> weight_rows;
+        for (int i = 0; i < u_count; ++i) {
+            const std::size_t first = static_cast<std::size_t>(i) * static_cast<std::size_t>(v_count);
+            rows.push_back(joined(point_refs(points, first, static_cast<std::size_t>(v_count))));
+            if (weights) {
+                weight_rows.push_back(numbers(std::vector<double>(weights->begin() + static_cast<long>(first),
+                                                                  weights->begin() +
+                                                                      static_cast<long>(first + v_count))));
+            }
+        }
+        const std::string surface = std::to_string(u_degree) + ", " + std::to_string(v_degree) + ", " +
+                                    joined(rows) + ", .UNSPECIFIED., .F., .F., .F.";
+        const std::string with_knots = numbers(u_runs.multiplicities) + ", " + numbers(v_runs.multiplicities) + ", " +
+                                       numbers(u_runs.values) + ", " + numbers(v_runs.values) + ", .UNSPECIFIED.";
+        if (!weights) {
+            return data_.add("B_SPLINE_SURFACE_WITH_KNOTS(" + step_text::quoted(name) + ", " + surface + ", " +
+                             with_knots + ")");
+        }
+        return data_.add("(BOUNDED_SURFACE() B_SPLINE_SURFACE(" + surface + ") B_SPLINE_SURFACE_WITH_KNOTS(" +
+                         with_knots + ") GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_SURFACE(" +
+                         joined(weight_rows) + ") REPRESENTATION_ITEM(" + step_text::quoted(name) + ") SURFACE())");
+    }
+
+    int plane(const SavedEntry& entry, const std::string& name)
+    {
+        const Vec origin = entry.point("origin");
+        const Vec u = SavedEntry::direction(entry.find("u_vector"), "u_vector");
+        const Vec v = SavedEntry::direction(entry.find("v_vector"), "v_vector");
+        const double width = length(u);
+        const Vec x = scaled(u, 1.0 / width);
+        // Like the kernel's plane: V is made perpendicular to U and keeps its length as the extent.
+        const Vec v_across = sub(v, scaled(x, dot(v, x)));
+        if (length(v_across) == 0.0) {
+            throw EntryError("the plane's edges are parallel");
+        }
+        const Vec normal = cross(x, scaled(v_across, 1.0 / length(v_across)));
+        const int position = placement(origin, normal, &x);
+        const int basis = data_.add("PLANE('', " + ref(position) + ")");
+        return data_.add("RECTANGULAR_TRIMMED_SURFACE(" + step_text::quoted(name) + ", " + ref(basis) + ", 0., " +
+                         step_text::real(width) + ", 0., " + step_text::real(length(v)) + ", .T., .T.)");
+    }
+
+    DataSection& data_;
+};
+
+std::string entry_label(const Json& value, const std::string& key)
+{
+    const Json type = json_get(value, "type");
+    return (type.is_string() ? type.get<std::string>() : std::string("entry")) + " " + key;
+}
+
+} // namespace
+
+StepExport write_step_text(const Json& document, const std::string& file_name, const std::string& timestamp)
+{
+    const Json entities = json_get(document, "entities", Json::object());
+    if (!entities.is_object() && !entities.is_array()) {
+        throw std::runtime_error("the document holds no entity map");
+    }
+    StepExport result;
+    DataSection data;
+    const int application = data.add("APPLICATION_CONTEXT('core data for automotive mechanical design processes')");
+    data.add("APPLICATION_PROTOCOL_DEFINITION('international standard', 'automotive_design', 2000, " +
+             ref(application) + ")");
+    const int product_context = data.add("PRODUCT_CONTEXT('', " + ref(application) + ", 'mechanical')");
+    const std::string product_name = step_text::quoted(std::filesystem::path(file_name).stem().string());
+    const int product = data.add("PRODUCT(" + product_name + ", " + product_name + ", '', (" + ref(product_context) +
+                                 "))");
+    data.add("PRODUCT_RELATED_PRODUCT_CATEGORY('part', $, (" + ref(product) + "))");
+    const int formation = data.add("PRODUCT_DEFINITION_FORMATION('', '', " + ref(product) + ")");
+    const int definition_context = data.add("PRODUCT_DEFINITION_CONTEXT('part definition', " + ref(application) +
+                                            ", 'design')");
+    const int definition =
+        data.add("PRODUCT_DEFINITION('design', '', " + ref(formation) + ", " + ref(definition_context) + ")");
+    const int shape = data.add("PRODUCT_DEFINITION_SHAPE('', '', " + ref(definition) + ")");
+    const int length_unit = data.add("(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI., .METRE.))");
+    const int angle_unit = data.add("(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($, .RADIAN.))");
+    const int solid_angle_unit = data.add("(NAMED_UNIT(*) SI_UNIT($, .STERADIAN.) SOLID_ANGLE_UNIT())");
+    const int uncertainty = data.add("UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07), " + ref(length_unit) +
+                                     ", 'distance_accuracy_value', 'confusion accuracy')");
+    const int context = data.add("(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((" +
+                                 ref(uncertainty) + ")) GLOBAL_UNIT_ASSIGNED_CONTEXT((" + ref(length_unit) + ", " +
+                                 ref(angle_unit) + ", " + ref(solid_angle_unit) +
+                                 ")) REPRESENTATION_CONTEXT('', '3D'))");
+
+    GeometryWriter writer(data);
+    std::vector<std::string> items;
+    const auto write_one = [&](const std::string& key, const Json& value) {
+        const std::size_t mark = data.mark();
+        try {
+            const SavedEntry entry(value);
+            const Json name = json_get(value, "name");
+            items.push_back(ref(writer.write(entry, name.is_string() ? name.get<std::string>() : std::string())));
+        } catch (const std::exception& error) {
+            data.roll_back(mark);
+            result.skipped.push_back(entry_label(value, key) + ": " + error.what());
+        }
+    };
+    if (entities.is_object()) {
+        for (const auto& [key, value] : entities.items()) {
+            write_one(key, value);
+        }
+    } else {
+        for (std::size_t k = 0; k < entities.size(); ++k) {
+            write_one(std::to_string(k), entities[k]);
+        }
+    }
+    if (items.empty()) {
+        std::string reason = "no entity of the model has a STEP form";
+        for (const std::string& skipped : result.skipped) {
+            reason += "\n" + skipped;
+        }
+        throw std::runtime_error(reason);
+    }
+    const int set = data.add("GEOMETRIC_SET('', " + joined(items) + ")");
+    const int representation = data.add("SHAPE_REPRESENTATION(" + product_name + ", (" + ref(set) + "), " +
+                                         ref(context) + ")");
+    data.add("SHAPE_DEFINITION_REPRESENTATION(" + ref(shape) + ", " + ref(representation) + ")");
+
+    std::string& text = result.text;
+    text = "ISO-10303-21;\nHEADER;\n";
+    text += "FILE_DESCRIPTION(('Torvex Professional STEP Export'), '2;1');\n";
+    text += "FILE_NAME(" + step_text::quoted(file_name) + ", " + step_text::quoted(timestamp) +
+            ", ('Torvex Professional'), (''), 'Torvex Professional', 'Torvex Professional', '');\n";
+    text += "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\n\nDATA;\n";
+    for (const std::string& line : data.lines()) {
+        text += line;
+        text += '\n';
+    }
+    text += "ENDSEC;\nEND-ISO-10303-21;\n";
+    result.written = items.size();
+    result.instances = data.lines().size();
+    return result;
+}

@@ -1,0 +1,126 @@
+// Exchange formats: a native document of 500 bicubic 20 × 20 B-spline surfaces written to STEP
+// and read back, and an OBJ mesh of 10,000 quads turned into patches in the kernel (loaded through
+// the binding, as the application loads it). Times are whole operations, in seconds.
+
+#include "bench_kernel.h"
+#include "core/file_io.h"
+#include "exchange/mesh_converter.h"
+#include "exchange/step_exchange.h"
+#include "files/native_json.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+Json surface_entry(int handle)
+{
+    Json points = Json::array();
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            points.push_back({i + 0.01 * handle, j, std::sin(0.3 * i + handle) * std::cos(0.2 * j)});
+        }
+    }
+    std::vector<double> knots{0, 0, 0};
+    for (int k = 0; k <= 17; ++k) {
+        knots.push_back(k / 17.0);
+    }
+    knots.insert(knots.end(), {1, 1, 1});
+    return {{"type", "bspline_surface"},
+            {"handle", handle},
+            {"name", "Surface " + std::to_string(handle)},
+            {"properties",
+             {{"properties",
+               {{"control_points", points}, {"u_count", 20}, {"v_count", 20}, {"u_degree", 3}, {"v_degree", 3},
+                {"u_knots", knots}, {"v_knots", knots}, {"is_rational", false}}}}}};
+}
+
+struct ExchangeFiles {
+    QTemporaryDir folder;
+    std::string path(const char* name) const { return folder.filePath(name).toStdString(); }
+
+    ExchangeFiles()
+    {
+        Json entities = Json::object();
+        for (int k = 0; k < 500; ++k) {
+            entities[std::to_string(40000 + k)] = surface_entry(40000 + k);
+        }
+        file_io::write_text_atomically(path("model.torvex"),
+                                       native_json::dump({{"file_format", "Torvex_Professional"}, {"entities", entities}}));
+        SimpleSTEPExporter().export_torvex_to_step(path("model.torvex"), path("model.stp"));
+        std::string mesh;
+        for (int i = 0; i <= 100; ++i) {
+            for (int j = 0; j <= 100; ++j) {
+                mesh += "v " + std::to_string(i) + " " + std::to_string(j) + " " + std::to_string(0.01 * (i * j % 7)) + "\n";
+            }
+        }
+        for (int i = 0; i < 100; ++i) {
+            for (int j = 0; j < 100; ++j) {
+                const int a = i * 101 + j + 1;
+                mesh += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(a + 102) + " " +
+                        std::to_string(a + 101) + "\n";
+            }
+        }
+        file_io::write_text_atomically(path("mesh.obj"), mesh);
+    }
+};
+
+ExchangeFiles& files()
+{
+    static ExchangeFiles made;
+    return made;
+}
+
+void BM_StepExport500Bicubic20x20(benchmark::State& state)
+{
+    for (auto _ : state) {
+        SimpleSTEPExporter exporter;
+        if (!exporter.export_torvex_to_step(files().path("model.torvex"), files().path("out.stp"))) {
+            state.SkipWithError(exporter.last_error.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StepExport500Bicubic20x20)->Unit(benchmark::kSecond)->Iterations(3);
+
+void BM_StepImport500Bicubic20x20(benchmark::State& state)
+{
+    for (auto _ : state) {
+        SimpleSTEPImporter importer;
+        if (!importer.import_step_to_torvex(files().path("model.stp"), files().path("in.torvex")) ||
+            importer.converted != 500) {
+            state.SkipWithError(importer.last_error.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StepImport500Bicubic20x20)->Unit(benchmark::kSecond)->Iterations(3);
+
+void BM_ObjConversion10000Quads(benchmark::State& state)
+{
+    SafeTolvane& kernel = bench_kernel();
+    for (auto _ : state) {
+        MeshToBSplineConverter converter(kernel);
+        if (!converter.read_obj_file(files().path("mesh.obj"))) {
+            state.SkipWithError(converter.last_error.c_str());
+            return;
+        }
+        const std::vector<int> handles = converter.convert_to_bspline_patches(1, 3);
+        state.PauseTiming();
+        if (handles.size() != 10000) {
+            state.SkipWithError(converter.last_error.c_str());
+            return;
+        }
+        for (const int handle : handles) {
+            kernel.delete_surface(handle);
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ObjConversion10000Quads)->Unit(benchmark::kSecond)->Iterations(3);
+
+} // namespace

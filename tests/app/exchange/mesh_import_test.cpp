@@ -1,0 +1,211 @@
+// OBJ meshes to B-spline patches: the reader's table of lines, patches through their quads'
+// corners on the real kernel, and the import dialog's progress, success and cancel.
+#include "document_rebuild/rebuild_test_support.h"
+
+#include "exchange/mesh_converter.h"
+#include "exchange/mesh_import_dialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+
+namespace {
+
+std::string parse_error(const std::string& text)
+{
+    try {
+        parse_obj_quad_mesh(text);
+    } catch (const ObjMeshError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+const char* const square = "v 0 0 0\nv 6 0 0\nv 6 6 0\nv 0 6 1\n";
+
+TEST(ObjQuadMesh, LinesOfTheTableGiveTheirFacesOrNameTheirLine)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::array<int, 4>> faces;
+        std::size_t larger;
+    } cases[] = {
+        {"quad", std::string(square) + "f 1 2 3 4\n", {{0, 1, 2, 3}}, 0},
+        {"slashes", std::string(square) + "f 1/4/7 2/5/8 3//9 4/7\n", {{0, 1, 2, 3}}, 0},
+        {"triangle", std::string(square) + "f 1 2 3\n", {{0, 1, 2, 2}}, 0},
+        {"pentagon", std::string(square) + "v 3 9 0\nf 1 2 3 4 5\nf 1 2 3 4\n", {{0, 1, 2, 3}}, 1},
+        {"relative", std::string(square) + "f -4 -3 -2 -1\n", {{0, 1, 2, 3}}, 0},
+        {"inline comment", std::string(square) + "f 1 2 3 # a note\r\nvn 0 0 1\n", {{0, 1, 2, 2}}, 0},
+    };
+    for (const auto& c : cases) {
+        const ObjQuadMesh mesh = parse_obj_quad_mesh(c.text);
+        EXPECT_EQ(mesh.faces, c.faces) << c.what;
+        EXPECT_EQ(mesh.larger_faces, c.larger) << c.what;
+    }
+    EXPECT_EQ(parse_error(std::string(square) + "v 1 2\nf 1 2 3 4\n"), "line 5: a vertex needs three coordinates");
+    EXPECT_EQ(parse_error(std::string(square) + "f 1 2 3 5\n"), "line 5: vertex 5 does not exist (4 vertices so far)");
+    EXPECT_EQ(parse_error(std::string(square) + "f 0 1 2\n"), "line 5: vertex 0 does not exist (4 vertices so far)");
+    EXPECT_EQ(parse_error(std::string(square) + "f -5 1 2\n"), "line 5: vertex -5 does not exist (4 vertices so far)");
+    EXPECT_EQ(parse_error("v 1 2 abc\n"), "line 1: \"abc\" is not a coordinate");
+    EXPECT_EQ(parse_error(std::string(square) + "f 1 2\n"), "line 5: a face needs at least three corners");
+    EXPECT_EQ(parse_error(std::string(square) + "f 1 x 3\n"), "line 5: \"x\" is not a vertex number");
+}
+
+class MeshImportTest : public DocumentRebuildTest {
+protected:
+    void SetUp() override
+    {
+        DocumentRebuildTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override { clear(); }
+
+    std::string write(const std::string& name, const std::string& text) const
+    {
+        const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path) << text;
+        return path;
+    }
+    Eigen::Vector3d at(int handle, double s, double t) const
+    {
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        api().get_surface_parameter_domain(handle, &u0, &u1, &v0, &v1);
+        const HostPoint3D p = api().evaluate_surface_at_parameter(handle, u0 + s * (u1 - u0), v0 + t * (v1 - v0));
+        return {p.x, p.y, p.z};
+    }
+    // A grid of n × n quads over a wavy sheet.
+    std::string grid_mesh(int n) const
+    {
+        std::string text;
+        for (int i = 0; i <= n; ++i) {
+            for (int j = 0; j <= n; ++j) {
+                text += "v " + std::to_string(i) + " " + std::to_string(j) + " " + std::to_string(0.1 * ((i * j) % 5)) +
+                        "\n";
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                const int a = i * (n + 1) + j + 1;
+                text += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(a + n + 2) + " " +
+                        std::to_string(a + n + 1) + "\n";
+            }
+        }
+        return text;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(MeshImportTest, EachPatchIsTheBilinearSurfaceThroughItsQuad)
+{
+    const std::string path = write("mesh.obj", std::string(square) + "v 12 0 2\nv 12 6 2\nf 1 2 3 4\nf 2 5 6 3\nf 1 2 4\n");
+    for (const int degree : {1, 2, 3}) {
+        for (const int level : {1, 2, 3}) {
+            MeshToBSplineConverter converter(*kernel);
+            ASSERT_TRUE(converter.read_obj_file(path)) << converter.last_error;
+            const auto handles = converter.convert_to_bspline_patches(level, degree);
+            ASSERT_EQ(handles.size(), 3U) << converter.last_error;
+            const ObjQuadMesh mesh = parse_obj_quad_mesh(std::string(square) + "v 12 0 2\nv 12 6 2\nf 1 2 3 4\nf 2 5 6 3\nf 1 2 4\n");
+            for (std::size_t f = 0; f < handles.size(); ++f) {
+                const auto& c = mesh.faces[f];
+                const auto& v = mesh.vertices;
+                for (double s : samples(4)) {
+                    for (double t : samples(4)) {
+                        const Eigen::Vector3d expected =
+                            (1 - s) * ((1 - t) * v[c[0]] + t * v[c[1]]) + s * ((1 - t) * v[c[3]] + t * v[c[2]]);
+                        EXPECT_LT((at(handles[f], s, t) - expected).norm(), 1e-12)
+                            << "face " << f << " degree " << degree << " level " << level << " at " << s << ", " << t;
+                    }
+                }
+                kernel->delete_surface(handles[f]);
+            }
+        }
+    }
+}
+
+TEST_F(MeshImportTest, ACancelledConversionLeavesNoPatch)
+{
+    const std::string path = write("grid.obj", grid_mesh(6));
+    const int before = api().get_surfaces_count();
+    MeshToBSplineConverter converter(*kernel);
+    ASSERT_TRUE(converter.read_obj_file(path));
+    std::atomic<bool> cancel = false;
+    const auto handles = converter.convert_to_bspline_patches(
+        1, 3, [&](std::size_t done, std::size_t) { cancel = done == 10; }, &cancel);
+    EXPECT_TRUE(handles.empty());
+    EXPECT_EQ(converter.last_error, "the conversion was cancelled");
+    EXPECT_EQ(api().get_surfaces_count(), before);
+    EXPECT_FALSE(converter.read_obj_file(write("bad.obj", "v 0 0 0\nf 1 2 3\n")));
+    EXPECT_EQ(converter.last_error, "line 2: vertex 2 does not exist (1 vertices so far)");
+}
+
+TEST_F(MeshImportTest, DialogShowsProgressRegistersThePatchesAndAccepts)
+{
+    MeshImportDialog dialog;
+    dialog.set_model(kernel, registry.get());
+    std::vector<std::pair<QString, QString>> notices;
+    dialog.notice = [&](const QString& title, const QString& text, bool) { notices.emplace_back(title, text); };
+    EXPECT_EQ(dialog.status_label->text(), "Ready to convert mesh...");
+    EXPECT_FALSE(dialog.convert_button->isEnabled());
+    dialog.file_path_edit->setText("  " + QString::fromStdString(write("grid.OBJ", grid_mesh(3))) + "  ");
+    EXPECT_TRUE(dialog.convert_button->isEnabled());
+    EXPECT_EQ(dialog.status_label->text(), "✅ Ready to convert");
+
+    QSignalSpy progress(dialog.progress_bar, &QProgressBar::valueChanged);
+    QSignalSpy created(&dialog, &MeshImportDialog::surfaces_created);
+    QTest::mouseClick(dialog.convert_button, Qt::LeftButton);
+    EXPECT_FALSE(dialog.convert_button->isEnabled());
+    ASSERT_TRUE(created.wait(10000));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.progress_bar->value(), 100);
+    EXPECT_GT(progress.count(), 3);
+    ASSERT_EQ(dialog.created_handles.size(), 9U);
+    for (const int handle : dialog.created_handles) {
+        EXPECT_TRUE(registry->entities.contains(handle));
+    }
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_EQ(notices[0].first, "Success");
+    EXPECT_TRUE(notices[0].second.startsWith("Successfully converted mesh to 9 B-spline surfaces!")) << notices[0].second.toStdString();
+}
+
+TEST_F(MeshImportTest, DialogRefusesABadFileAndClosingMidRunLeavesNoPatch)
+{
+    MeshImportDialog dialog;
+    dialog.set_model(kernel, registry.get());
+    std::vector<std::pair<QString, QString>> notices;
+    dialog.notice = [&](const QString& title, const QString& text, bool) { notices.emplace_back(title, text); };
+    dialog.file_path_edit->setText(QString::fromStdString(write("bad.obj", "v 0 0 0\nv 1 0 0\nf 1 2 3\n")));
+    dialog.start_conversion();
+    QTRY_VERIFY_WITH_TIMEOUT(!notices.empty(), 10000);
+    EXPECT_EQ(notices[0].first, "Conversion Failed");
+    EXPECT_TRUE(notices[0].second.contains("line 3: vertex 3 does not exist")) << notices[0].second.toStdString();
+    EXPECT_TRUE(dialog.convert_button->isEnabled());
+
+    const int before = api().get_surfaces_count();
+    dialog.file_path_edit->setText(QString::fromStdString(write("large.obj", grid_mesh(40))));
+    dialog.show();
+    dialog.start_conversion();
+    // Wait, without delivering the worker's signals, until it has made some of its patches.
+    for (int k = 0; k < 10000 && api().get_surfaces_count() == before; ++k) {
+        QThread::usleep(100);
+    }
+    const int made = api().get_surfaces_count() - before;
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 1600);
+    dialog.reject();
+    EXPECT_FALSE(dialog.is_converting());
+    QTest::qWait(50);
+    EXPECT_EQ(api().get_surfaces_count(), before);
+    EXPECT_TRUE(registry->entities.empty());
+    EXPECT_EQ(notices.size(), 1U);
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+#include "step_conformance.h"
+
+#include <map>
+#include <numeric>
+
+namespace {
+
+using step::Instance;
+using step::Record;
+using step::Value;
+
+// Explicit attribute counts, inherited ones included, of the AP214 entities written.
+const std::map<std::string, std::size_t>& attribute_counts()
+{
+    static const std::map<std::string, std::size_t> counts{
+        {"APPLICATION_CONTEXT", 1},
+        {"APPLICATION_PROTOCOL_DEFINITION", 4},
+        {"PRODUCT_CONTEXT", 3},
+        {"PRODUCT", 4},
+        {"PRODUCT_RELATED_PRODUCT_CATEGORY", 3},
+        {"PRODUCT_DEFINITION_FORMATION", 3},
+        {"PRODUCT_DEFINITION_CONTEXT", 3},
+        {"PRODUCT_DEFINITION", 4},
+        {"PRODUCT_DEFINITION_SHAPE", 3},
+        {"SHAPE_DEFINITION_REPRESENTATION", 2},
+        {"SHAPE_REPRESENTATION", 3},
+        {"GEOMETRIC_SET", 2},
+        {"UNCERTAINTY_MEASURE_WITH_UNIT", 4},
+        {"CARTESIAN_POINT", 2},
+        {"DIRECTION", 2},
+        {"VECTOR", 3},
+        {"LINE", 3},
+        {"AXIS2_PLACEMENT_3D", 4},
+        {"CIRCLE", 3},
+        {"ELLIPSE", 4},
+        {"PLANE", 2},
+        {"TRIMMED_CURVE", 6},
+        {"RECTANGULAR_TRIMMED_SURFACE", 8},
+        {"B_SPLINE_CURVE_WITH_KNOTS", 9},
+        {"B_SPLINE_SURFACE_WITH_KNOTS", 13},
+    };
+    return counts;
+}
+
+// Attribute counts of the partial records of complex instances.
+const std::map<std::string, std::size_t>& partial_counts()
+{
+    static const std::map<std::string, std::size_t> counts{
+        {"BOUNDED_CURVE", 0},  {"BOUNDED_SURFACE", 0}, {"CURVE", 0},   {"SURFACE", 0},
+        {"GEOMETRIC_REPRESENTATION_ITEM", 0}, {"REPRESENTATION_ITEM", 1},
+        {"B_SPLINE_CURVE", 5}, {"B_SPLINE_CURVE_WITH_KNOTS", 3}, {"RATIONAL_B_SPLINE_CURVE", 1},
+        {"B_SPLINE_SURFACE", 7}, {"B_SPLINE_SURFACE_WITH_KNOTS", 5}, {"RATIONAL_B_SPLINE_SURFACE", 1},
+        {"LENGTH_UNIT", 0}, {"NAMED_UNIT", 1}, {"SI_UNIT", 2}, {"PLANE_ANGLE_UNIT", 0}, {"SOLID_ANGLE_UNIT", 0},
+        {"GEOMETRIC_REPRESENTATION_CONTEXT", 1}, {"GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT", 1},
+        {"GLOBAL_UNIT_ASSIGNED_CONTEXT", 1}, {"REPRESENTATION_CONTEXT", 2},
+    };
+    return counts;
+}
+
+class Checker {
+public:
+    explicit Checker(const step::File& file) : file_(file) {}
+
+    std::vector<std::string> run()
+    {
+        if (file_.schemas.size() != 1 || !file_.schemas.front().starts_with("AUTOMOTIVE_DESIGN")) {
+            fault("the header does not name the AUTOMOTIVE_DESIGN schema");
+        }
+        for (const auto& [id, instance] : file_.instances) {
+            check_counts(instance);
+            if (instance.complex) {
+                for (std::size_t k = 1; k < instance.records.size(); ++k) {
+                    if (!(instance.records[k - 1].name < instance.records[k].name)) {
+                        fault(where(instance) + "partial records are not in alphabetical order");
+                    }
+                }
+            }
+            check_spline(instance);
+            if (!instance.complex && instance.records.front().name == "SHAPE_REPRESENTATION") {
+                check_context(instance);
+            }
+        }
+        return faults_;
+    }
+
+private:
+    void fault(const std::string& text) { faults_.push_back(text); }
+    static std::string where(const Instance& i) { return "#" + std::to_string(i.id) + " " + i.type_name() + ": "; }
+
+    void check_counts(const Instance& instance)
+    {
+        const auto& table = instance.complex ? partial_counts() : attribute_counts();
+        for (const Record& record : instance.records) {
+            const auto found = table.find(record.name);
+            if (found == table.end()) {
+                fault(where(instance) + record.name + " is not an entity this check knows");
+            } else if (found->second != record.values.size()) {
+                fault(where(instance) + record.name + " has " + std::to_string(record.values.size()) +
+                      " attributes, the schema " + std::to_string(found->second));
+            }
+        }
+    }
+
+    const Instance& target(const Value& v) const { return file_.instances.at(v.id); }
+
+    bool is_point(const Value& v) const
+    {
+        return v.kind == Value::Kind::reference && target(v).records.front().name == "CARTESIAN_POINT";
+    }
+
+    void check_direction(const Instance& instance, const Value& degree, const Value& multiplicities,
+                         std::size_t points)
+    {
+        std::size_t sum = 0;
+        for (const Value& m : multiplicities.items) {
+            sum += static_cast<std::size_t>(m.number);
+        }
+        if (sum != points + static_cast<std::size_t>(degree.number) + 1) {
+            fault(where(instance) + "multiplicities sum to " + std::to_string(sum) + " for " +
+                  std::to_string(points) + " points of degree " + std::to_string(static_cast<int>(degree.number)));
+        }
+    }
+
+    void check_weights(const Instance& instance, const std::vector<Value>& weights, std::size_t count)
+    {
+        if (weights.size() != count) {
+            fault(where(instance) + std::to_string(weights.size()) + " weights for " + std::to_string(count) +
+                  " points");
+        }
+        for (const Value& w : weights) {
+            if (!w.is_number() || !(w.number > 0.0)) {
+                fault(where(instance) + "a weight is not positive");
+            }
+        }
+    }
+
+    void check_spline(const Instance& instance)
+    {
+        std::vector<Value> curve, knots, surface, surface_knots;
+        const Record* rational_curve = instance.record("RATIONAL_B_SPLINE_CURVE");
+        const Record* rational_surface = instance.record("RATIONAL_B_SPLINE_SURFACE");
+        if (!instance.complex && instance.records.front().name == "B_SPLINE_CURVE_WITH_KNOTS" &&
+            instance.records.front().values.size() == 9) {
+            const auto& v = instance.records.front().values;
+            curve.assign(v.begin() + 1, v.begin() + 6);
+            knots.assign(v.begin() + 6, v.end());
+        } else if (const Record* c = instance.record("B_SPLINE_CURVE"); c != nullptr && c->values.size() == 5) {
+            curve = c->values;
+            if (const Record* k = instance.record("B_SPLINE_CURVE_WITH_KNOTS"); k != nullptr && k->values.size() == 3) {
+                knots = k->values;
+            }
+        }
+        if (!curve.empty() && !knots.empty()) {
+            const auto& points = curve[1].items;
+            for (const Value& p : points) {
+                if (!is_point(p)) {
+                    fault(where(instance) + "a control point is no CARTESIAN_POINT");
+                }
+            }
+            check_direction(instance, curve[0], knots[0], points.size());
+            if (knots[0].items.size() != knots[1].items.size()) {
+                fault(where(instance) + "multiplicities and knots differ in number");
+            }
+            if (rational_curve != nullptr) {
+                check_weights(instance, rational_curve->values.front().items, points.size());
+            }
+        }
+        if (!instance.complex && instance.records.front().name == "B_SPLINE_SURFACE_WITH_KNOTS" &&
+            instance.records.front().values.size() == 13) {
+            const auto& v = instance.records.front().values;
+            surface.assign(v.begin() + 1, v.begin() + 8);
+            surface_knots.assign(v.begin() + 8, v.end());
+        } else if (const Record* s = instance.record("B_SPLINE_SURFACE"); s != nullptr && s->values.size() == 7) {
+            surface = s->values;
+            if (const Record* k = instance.record("B_SPLINE_SURFACE_WITH_KNOTS"); k != nullptr && k->values.size() == 5) {
+                surface_knots = k->values;
+            }
+        }
+        if (!surface.empty() && !surface_knots.empty()) {
+            const auto& rows = surface[2].items;
+            const std::size_t columns = rows.empty() ? 0 : rows.front().items.size();
+            for (const Value& row : rows) {
+                if (row.items.size() != columns) {
+                    fault(where(instance) + "rows of the net differ in length");
+                }
+                for (const Value& p : row.items) {
+                    if (!is_point(p)) {
+                        fault(where(instance) + "a control point is no CARTESIAN_POINT");
+                    }
+                }
+            }
+            check_direction(instance, surface[0], surface_knots[0], rows.size());
+            check_direction(instance, surface[1], surface_knots[1], columns);
+            if (rational_surface != nullptr) {
+                const auto& weight_rows = rational_surface->values.front().items;
+                if (weight_rows.size() != rows.size()) {
+                    fault(where(instance) + "weight rows do not match the net");
+                }
+                for (const Value& row : weight_rows) {
+                    check_weights(instance, row.items, columns);
+                }
+            }
+        }
+    }
+
+    void check_context(const Instance& representation)
+    {
+        const auto& values = representation.records.front().values;
+        if (values.size() != 3 || values[2].kind != Value::Kind::reference) {
+            return;
+        }
+        const Instance& context = target(values[2]);
+        if (context.record("GEOMETRIC_REPRESENTATION_CONTEXT") == nullptr ||
+            context.record("GLOBAL_UNIT_ASSIGNED_CONTEXT") == nullptr ||
+            context.record("GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT") == nullptr) {
+            fault(where(representation) + "its context lacks the geometric, unit or uncertainty part");
+            return;
+        }
+        bool length_unit = false;
+        for (const Value& unit : context.record("GLOBAL_UNIT_ASSIGNED_CONTEXT")->values.front().items) {
+            length_unit = length_unit || target(unit).record("LENGTH_UNIT") != nullptr;
+        }
+        if (!length_unit) {
+            fault(where(representation) + "its context assigns no length unit");
+        }
+    }
+
+    const step::File& file_;
+    std::vector<std::string> faults_;
+};
+
+} // namespace
+
+std::vector<std::string> step_conformance_faults(const std::string& text)
+{
+    try {
+        return Checker(step::parse(text)).run();
+    } catch (const std::exception& error) {
+        return {std::string("not an exchange structure: ") + error.what()};
+    }
+}

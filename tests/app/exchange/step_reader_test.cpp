@@ -1,0 +1,178 @@
+// The STEP text forms and the reader on hand-written files: what they hold becomes native
+// records, what cannot be read is refused with its line and nothing comes of it.
+#include "exchange/step_parser.h"
+#include "exchange/step_reader.h"
+#include "exchange/step_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::string step_file(const std::string& data)
+{
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('test'),'2;1');\n"
+           "FILE_NAME('t.stp','2024-01-01T00:00:00',(''),(''),'','','');\n"
+           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n" +
+           data + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+std::string import_error(const std::string& text)
+{
+    try {
+        read_step_text(text);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "";
+}
+
+const Json& fields(const StepImport& imported, const std::string& id)
+{
+    return imported.entities.at(id).at("properties").at("properties");
+}
+
+TEST(StepText, RealsReadBackAsTheSameDoubleInTheExchangeForm)
+{
+    for (const double value : {0.0, -0.0, 1.0, -0.25, 1e-7, -1e-7, 0.1, 1.0 / 3.0, 123456789.125, 1e300,
+                               std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::max()}) {
+        const std::string text = step_text::real(value);
+        EXPECT_NE(text.find('.'), std::string::npos) << text;
+        EXPECT_EQ(text.find('e'), std::string::npos) << text;
+        const step::File file = step::parse(step_file("#1=CARTESIAN_POINT('',(" + text + ",0.,0.));\n"));
+        const double back = file.instances.at(1).records.front().values[1].items[0].number;
+        EXPECT_EQ(back, value) << text;
+        EXPECT_EQ(std::signbit(back), std::signbit(value)) << text;
+    }
+    EXPECT_EQ(step_text::real(1e-7), "1.E-07");
+    EXPECT_EQ(step_text::real(2.0), "2.");
+    EXPECT_THROW(step_text::real(std::nan("")), std::runtime_error);
+}
+
+TEST(StepText, StringsKeepQuotesBackslashesAndLettersOutsideAscii)
+{
+    for (const std::string text : {"plain", "it's", "a;b", "back\\slash", "Fläche Ω", "emoji 🚀", ""}) {
+        const std::string literal = step_text::quoted(text);
+        for (const char c : literal) {
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << literal;
+        }
+        const step::File file = step::parse(step_file("#1=CARTESIAN_POINT(" + literal + ",(0.,0.,0.));\n"));
+        EXPECT_EQ(file.instances.at(1).records.front().values[0].text, text) << literal;
+    }
+    EXPECT_EQ(step_text::decoded("\\X\\E9t\\S\\e"), "\xC3\xA9t\xC3\xA5");
+    // Latin-1 bytes written directly and a lone surrogate still give valid UTF-8.
+    EXPECT_EQ(step_text::decoded("caf\xE9 \\X2\\D800\\X0\\"), "caf\xC3\xA9 \xEF\xBF\xBD");
+}
+
+TEST(StepReader, HandWrittenFileGivesItsEntitiesAndNamesTheUnsupported)
+{
+    const std::string text = step_file(
+        "/* a point written over three lines, in lower case */\n"
+        "#7 =\n cartesian_point('corner; \"a\" ''quoted''',\n (1.,2.,3.));\n"
+        "#10=CARTESIAN_POINT('',(0.,0.,0.));\n"
+        "#11=DIRECTION('',(0.,0.,1.));\n"
+        "#12=DIRECTION('',(1.,0.,0.));\n"
+        "#13=AXIS2_PLACEMENT_3D('',#10,#11,#12);\n"
+        "#14=CIRCLE('ring',#13,2.5E0);\n"
+        "#20=CARTESIAN_POINT('',(1.E-3,0.,0.));\n"
+        "#21=CARTESIAN_POINT('',(1.,1.,0.));\n"
+        "#22=CARTESIAN_POINT('',(0.,1.,0.));\n"
+        "#23=(BOUNDED_CURVE() B_SPLINE_CURVE(2,(#20,#21,#22),.UNSPECIFIED.,.F.,.F.)\n"
+        "  B_SPLINE_CURVE_WITH_KNOTS((3,3),(0.,1.),.UNSPECIFIED.) CURVE() GEOMETRIC_REPRESENTATION_ITEM()\n"
+        "  RATIONAL_B_SPLINE_CURVE((1.,0.70710678118654757,1.)) REPRESENTATION_ITEM('arc') );\n"
+        "#30=CYLINDRICAL_SURFACE('',#13,4.);\n"
+        "#31=ADVANCED_FACE('',(),#30,.T.);\n"
+        "#32=PLANE('',#13);\n"
+        "#40=GEOMETRIC_SET('',(#7,#14,#23));\n");
+    const StepImport imported = read_step_text(text);
+
+    ASSERT_EQ(imported.entities.size(), 3U) << imported.entities.dump(1);
+    EXPECT_EQ(imported.entities.at("7").at("type"), "point");
+    EXPECT_EQ(imported.entities.at("7").at("name"), "corner; \"a\" 'quoted'");
+    EXPECT_EQ(fields(imported, "7").at("coordinates"), Json::array({1.0, 2.0, 3.0}));
+    EXPECT_EQ(imported.entities.at("14").at("type"), "circle");
+    EXPECT_EQ(fields(imported, "14").at("radius"), 2.5);
+    EXPECT_EQ(fields(imported, "14").at("start_axis"), Json::array({1.0, 0.0, 0.0}));
+    const Json& arc = imported.entities.at("23");
+    EXPECT_EQ(arc.at("type"), "nurbs_curve");
+    EXPECT_EQ(arc.at("name"), "arc");
+    EXPECT_EQ(fields(imported, "23").at("knots"), Json::array({0.0, 0.0, 0.0, 1.0, 1.0, 1.0}));
+    EXPECT_EQ(fields(imported, "23").at("weights")[1], 0.70710678118654757);
+    EXPECT_EQ(fields(imported, "23").at("control_points")[0][0], 1e-3);
+    // Control points, placements and directions are parts of their users, not entities.
+    EXPECT_FALSE(imported.entities.contains("20"));
+    EXPECT_FALSE(imported.entities.contains("10"));
+    EXPECT_EQ(imported.unsupported_summary(), "1 × ADVANCED_FACE, 1 × CYLINDRICAL_SURFACE, 1 × PLANE (unbounded)");
+}
+
+TEST(StepReader, TrimmedCurvesAndPlanesTakeTheirTrims)
+{
+    const std::string text = step_file(
+        "#1=CARTESIAN_POINT('',(1.,0.,0.));\n#2=DIRECTION('',(0.,1.,0.));\n#3=VECTOR('',#2,10.);\n"
+        "#4=LINE('',#1,#3);\n#5=TRIMMED_CURVE('seg',#4,(PARAMETER_VALUE(0.2)),(PARAMETER_VALUE(0.5)),.T.,.PARAMETER.);\n"
+        "#6=DIRECTION('',(0.,0.,1.));\n#7=AXIS2_PLACEMENT_3D('',#1,#6,$);\n#8=CIRCLE('',#7,2.);\n"
+        "#9=CARTESIAN_POINT('',(1.,2.,0.));\n"
+        "#10=TRIMMED_CURVE('quarter',#8,(PARAMETER_VALUE(0.)),(#9),.T.,.CARTESIAN.);\n"
+        "#11=PLANE('',#7);\n#12=RECTANGULAR_TRIMMED_SURFACE('sheet',#11,-1.,3.,2.,3.,.T.,.T.);\n"
+        "#13=ELLIPSE('tall',#7,1.,2.);\n");
+    const StepImport imported = read_step_text(text);
+    ASSERT_EQ(imported.entities.size(), 4U) << imported.entities.dump(1);
+    // The longer second semi-axis becomes the major axis; the start stays at the first axis.
+    EXPECT_EQ(imported.entities.at("13").at("type"), "ellipse");
+    EXPECT_EQ(fields(imported, "13").at("semi_major_axis"), 2.0);
+    EXPECT_EQ(fields(imported, "13").at("major_axis_direction"), Json::array({0.0, 1.0, 0.0}));
+    EXPECT_NEAR(fields(imported, "13").at("start_axis")[0].get<double>(), 1.0, 1e-15);
+    EXPECT_NEAR(fields(imported, "13").at("start_axis")[1].get<double>(), 0.0, 1e-15);
+    EXPECT_EQ(fields(imported, "5").at("start_point"), Json::array({1.0, 2.0, 0.0}));
+    EXPECT_EQ(fields(imported, "5").at("end_point"), Json::array({1.0, 5.0, 0.0}));
+    EXPECT_EQ(imported.entities.at("10").at("type"), "arc");
+    EXPECT_EQ(fields(imported, "10").at("start_angle"), 0.0);
+    EXPECT_NEAR(fields(imported, "10").at("end_angle").get<double>(), M_PI / 2, 1e-15);
+    EXPECT_EQ(imported.entities.at("12").at("type"), "plane");
+    EXPECT_EQ(fields(imported, "12").at("origin"), Json::array({0.0, 2.0, 0.0}));
+    EXPECT_EQ(fields(imported, "12").at("u_vector"), Json::array({4.0, 0.0, 0.0}));
+    EXPECT_EQ(fields(imported, "12").at("v_vector"), Json::array({0.0, 1.0, 0.0}));
+}
+
+TEST(StepReader, MalformedFilesAreRefusedNamingTheirLine)
+{
+    const std::string knots = "#1=CARTESIAN_POINT('',(0.,0.,0.));\n#2=CARTESIAN_POINT('',(1.,0.,0.));\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"truncated", step_file("#1=CARTESIAN_POINT('',(0.,0.,0.));\n").substr(0, 180), "line"},
+        {"dangling reference", step_file("#1=LINE('',#2,#3);\n"), "line 8: #2 is referenced but not defined"},
+        {"defined twice", step_file(knots + "#2=CARTESIAN_POINT('',(2.,0.,0.));\n"), "#2 is defined twice"},
+        {"unterminated string", step_file("#1=CARTESIAN_POINT('open,(0.,0.,0.));\n"), "unterminated string"},
+        {"no data section", "ISO-10303-21;\nHEADER;\nENDSEC;\nEND-ISO-10303-21;\n", "no DATA section"},
+        {"multiplicity sum", step_file(knots + "#3=B_SPLINE_CURVE_WITH_KNOTS('',1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,1),(0.,1.),.UNSPECIFIED.);\n"),
+         "line 10: #3 B_SPLINE_CURVE_WITH_KNOTS: the multiplicities sum to 3"},
+        {"attribute count", step_file("#1=CARTESIAN_POINT((0.,0.,0.));\n"), "has 1 attributes, not 2"},
+        {"zero weight", step_file(knots + "#3=(BOUNDED_CURVE() B_SPLINE_CURVE(1,(#1,#2),.UNSPECIFIED.,.F.,.F.) "
+                                          "B_SPLINE_CURVE_WITH_KNOTS((2,2),(0.,1.),.UNSPECIFIED.) CURVE() "
+                                          "GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((1.,0.)) "
+                                          "REPRESENTATION_ITEM(''));\n"),
+         "a weight is not positive"},
+        {"wrong reference", step_file(knots + "#3=DIRECTION('',(1.,0.,0.));\n#4=LINE('',#1,#3);\n"),
+         "#3 is a DIRECTION, not a VECTOR"},
+        {"deep nesting", step_file("#1=CARTESIAN_POINT('',(" + std::string(200, '(') + "));\n"), "nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = import_error(c.text);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find("line "), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(StepReader, LengthUnitsOtherThanMillimetresAreScaled)
+{
+    const std::string text = step_file("#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT($,.METRE.));\n"
+                                       "#2=CARTESIAN_POINT('',(1.5,0.,-2.));\n");
+    EXPECT_EQ(fields(read_step_text(text), "2").at("coordinates"), Json::array({1500.0, 0.0, -2000.0}));
+}
+
+} // namespace
