@@ -1,0 +1,172 @@
+#include "dialogs/curve_editing/curve_edit_dialog.h"
+
+#include "binding/binding_support.h"
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
+#include "core/debug_config.h"
+#include "entities/entity_lifecycle_manager.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const std::map<int, VellaroSafeEntity>& no_entities()
+{
+    static const std::map<int, VellaroSafeEntity> empty;
+    return empty;
+}
+
+} // namespace
+
+CurveEditDialog::CurveEditDialog(const QString& title, VellaroApplication* app)
+    : cad_app(app)
+{
+    setWindowTitle(title);
+    if (app != nullptr && app->safe_kernel != nullptr) {
+        kernel = app->safe_kernel.get();
+    } else {
+        own_kernel_ = std::make_unique<SafeTolvane>();
+        if (own_kernel_->load_library()) {
+            own_kernel_->initialize_c_kernel();
+        }
+        kernel = own_kernel_.get();
+    }
+    form_ = new QVBoxLayout(this);
+    form_->setSpacing(15);
+    form_->setContentsMargins(15, 15, 15, 15);
+}
+
+CurveEditDialog::~CurveEditDialog() = default;
+
+CurveChoice* CurveEditDialog::add_curve_choice(const QString& title, CurveChoice::Mode mode)
+{
+    const bool registry = cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr;
+    auto* choice = new CurveChoice(title, cad_app, kernel,
+                                   registry ? cad_app->entity_lifecycle_manager->entities : no_entities(), mode);
+    choices_.push_back(choice);
+    form_->addWidget(choice);
+    return choice;
+}
+
+void CurveEditDialog::add_heading(const QString& text)
+{
+    auto* heading = new QLabel(text);
+    heading->setStyleSheet("font: bold 14px;");
+    form_->addWidget(heading);
+}
+
+void CurveEditDialog::add_hint(const QString& text)
+{
+    auto* hint = new QLabel(text);
+    hint->setWordWrap(true);
+    hint->setStyleSheet("color: gray; font-size: 9px;");
+    form_->addWidget(hint);
+}
+
+QPushButton* CurveEditDialog::add_buttons(const QString& run_text)
+{
+    auto* row = new QHBoxLayout;
+    auto* run = new QPushButton(run_text);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    row->addWidget(run);
+    row->addWidget(cancel);
+    form_->addLayout(row);
+    return run;
+}
+
+const KernelApi* CurveEditDialog::kernel_functions(std::initializer_list<std::string_view> names) const
+{
+    if (kernel == nullptr || !kernel->is_loaded()) {
+        return nullptr;
+    }
+    for (const std::string_view name : names) {
+        if (!kernel->library()->has(name)) {
+            return nullptr;
+        }
+    }
+    return &kernel->library()->api();
+}
+
+std::string CurveEditDialog::kernel_reason(const std::string& fallback) const
+{
+    if (const KernelApi* api = kernel_functions({"get_last_error"})) {
+        const std::string reason = binding_support::last_error(*api);
+        if (!reason.empty()) {
+            return reason;
+        }
+    }
+    return fallback;
+}
+
+bool CurveEditDialog::register_new_curve(int handle, const std::optional<std::string>& entity_type)
+{
+    const bool registered = cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr &&
+                            cad_app->entity_lifecycle_manager->on_entity_created(handle, entity_type);
+    if (!registered) {
+        discard_kernel_curve(handle);
+    }
+    return registered;
+}
+
+void CurveEditDialog::discard_kernel_curve(int handle)
+{
+    if (handle > 0 && kernel != nullptr) {
+        kernel->delete_curve(handle);
+    }
+}
+
+bool CurveEditDialog::delete_model_curve(int handle)
+{
+    return cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr &&
+           cad_app->entity_lifecycle_manager->delete_entity(handle);
+}
+
+void CurveEditDialog::show_failure(const QString& text)
+{
+    show_box(true, text);
+}
+
+void CurveEditDialog::show_warning(const QString& text)
+{
+    show_box(false, text);
+}
+
+void CurveEditDialog::show_box(bool critical, const QString& text)
+{
+    last_message_ = text;
+    debug_config::debug_error("curve", text.toStdString());
+    if (cad_app != nullptr) {
+        cad_app->log_message((critical ? "❌ " : "⚠️ ") + text.toStdString());
+    }
+    // Window-modal and not blocking: the dialog stays as it was, with its choice and values.
+    auto* box = new QMessageBox(critical ? QMessageBox::Critical : QMessageBox::Warning,
+                                critical ? QStringLiteral("Error") : QStringLiteral("Warning"), text, QMessageBox::Ok,
+                                this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void CurveEditDialog::stop_picking()
+{
+    for (CurveChoice* choice : choices_) {
+        choice->cancel_curve_picking();
+    }
+}
+
+void CurveEditDialog::done(int result)
+{
+    stop_picking();
+    QDialog::done(result);
+}
+
+void CurveEditDialog::closeEvent(QCloseEvent* event)
+{
+    stop_picking();
+    QDialog::closeEvent(event);
+}

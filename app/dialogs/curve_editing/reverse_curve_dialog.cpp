@@ -1,0 +1,48 @@
+#include "dialogs/curve_editing/reverse_curve_dialog.h"
+
+#include "binding/safe_tolvane.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ReverseCurveDialog::ReverseCurveDialog(VellaroApplication* app, const QString& title)
+    : CurveEditDialog(title, app)
+{
+    setMinimumSize(500, 550);
+    add_heading(QStringLiteral("Reverse Curve Direction"));
+    curve_choice = add_curve_choice(QStringLiteral("Select Curve to Reverse"));
+    keep_original_checkbox = new QCheckBox(QStringLiteral("Keep original curve"));
+    keep_original_checkbox->setChecked(true);
+    form()->addWidget(keep_original_checkbox);
+    add_hint(QStringLiteral("The reversed curve has the same shape and runs from the original's end to its start."));
+    reverse_button = add_buttons(QStringLiteral("Reverse Curve"));
+    connect(reverse_button, &QPushButton::clicked, this, &ReverseCurveDialog::reverse_curve);
+}
+
+void ReverseCurveDialog::reverse_curve()
+{
+    const auto curve = curve_choice->selected_curve();
+    if (!curve) {
+        show_failure(QStringLiteral("Invalid input: No curve selected"));
+        return;
+    }
+    if (!kernel_functions({"reverse_curve"})) {
+        show_failure(QStringLiteral("The kernel offers no curve reversal"));
+        return;
+    }
+    const int reversed = kernel->reverse_curve(*curve);
+    if (reversed <= 0) {
+        show_failure(QStringLiteral("Failed to reverse curve: ") + QString::fromStdString(kernel_reason("kernel refused")));
+        return;
+    }
+    // Registered first: a copy the registry refuses never costs the original.
+    if (!register_new_curve(reversed)) {
+        show_failure(QStringLiteral("The reversed curve could not be added to the model"));
+        return;
+    }
+    if (!keep_original_checkbox->isChecked()) {
+        delete_model_curve(*curve);
+    }
+    accept();
+}
