@@ -7,13 +7,33 @@
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
+
+// One kernel call on its own thread; the kernel serialises its calls itself.
+class KernelRun : public QThread {
+public:
+    explicit KernelRun(std::function<int()> body)
+        : body_(std::move(body))
+    {
+    }
+
+    int result = -1;
+
+protected:
+    void run() override { result = body_(); }
+
+private:
+    std::function<int()> body_;
+};
 
 const std::map<int, VellaroSafeEntity>& no_entities()
 {
@@ -125,6 +145,31 @@ bool CurveEditDialog::delete_model_curve(int handle)
 {
     return cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr &&
            cad_app->entity_lifecycle_manager->delete_entity(handle);
+}
+
+std::optional<int> CurveEditDialog::run_cancellable(const QString& label, std::function<int()> body)
+{
+    KernelRun run(std::move(body));
+    QProgressDialog progress(label, QStringLiteral("Cancel"), 0, 0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    QEventLoop loop;
+    // Queued: a call that ends before the loop starts still ends the loop.
+    connect(&run, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    run.start();
+    progress.setValue(0);
+    loop.exec();
+    const bool cancelled = progress.wasCanceled();
+    progress.setLabelText(QStringLiteral("Cancelling..."));
+    run.wait();
+    if (cancelled) {
+        if (run.result > 0) {
+            discard_kernel_curve(run.result);
+        }
+        return std::nullopt;
+    }
+    return run.result;
 }
 
 void CurveEditDialog::show_failure(const QString& text)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +54,11 @@ protected:
     void discard_kernel_curve(int handle);
     // Deletes a model curve (entity and kernel object), as Replace modes do after registering.
     bool delete_model_curve(int handle);
+
+    // Runs a kernel call that may take long on a worker thread, with a progress box (after one
+    // second) whose Cancel waits for the call and deletes the curve it made. The call's result,
+    // or none when the user cancelled.
+    std::optional<int> run_cancellable(const QString& label, std::function<int()> body);
 
     // Shows the failure in a box over the dialog (without blocking) and keeps it for tests.
     void show_failure(const QString& text);

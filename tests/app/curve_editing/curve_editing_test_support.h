@@ -9,7 +9,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <numbers>
 #include <utility>
 
@@ -131,6 +134,33 @@ public:
             points.push_back(point_of(curve, start + (end - start) * i / count));
         }
         return points;
+    }
+
+    // The distance from the point to the curve, measured on a polyline of 4000 chords.
+    static double distance_to(int curve, const Eigen::Vector3d& point)
+    {
+        static std::map<int, std::vector<Eigen::Vector3d>> polylines;
+        auto& polyline = polylines[curve];
+        if (polyline.empty()) {
+            polyline = samples(curve, 4000);
+        }
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
+            const Eigen::Vector3d chord = polyline[i + 1] - polyline[i];
+            const double s = std::clamp((point - polyline[i]).dot(chord) / chord.squaredNorm(), 0.0, 1.0);
+            best = std::min(best, (polyline[i] + s * chord - point).norm());
+        }
+        return best;
+    }
+
+    // The largest distance of the result's sampled points from the original.
+    static double deviation(int result, int original)
+    {
+        double largest = 0.0;
+        for (const Eigen::Vector3d& p : samples(result, 200)) {
+            largest = std::max(largest, distance_to(original, p));
+        }
+        return largest;
     }
 
     int line_ = 0;
