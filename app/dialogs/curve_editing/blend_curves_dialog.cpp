@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-BlendCurvesDialog::BlendCurvesDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+BlendCurvesDialog::BlendCurvesDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(550, 700);
     add_heading(QStringLiteral("Blend Curves"));

@@ -11,7 +11,8 @@ class BlendCurvesDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit BlendCurvesDialog(VellaroApplication* app = nullptr, const QString& title = QStringLiteral("Blend Curves"));
+    explicit BlendCurvesDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Blend Curves"));
 
     void create_blend();
 

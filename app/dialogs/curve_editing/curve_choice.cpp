@@ -41,7 +41,7 @@ QString list_line(int handle, const std::string& name)
 } // namespace
 
 CurveChoice::CurveChoice(const QString& title, VellaroApplication* app, SafeTolvane* kernel,
-                         const std::map<int, VellaroSafeEntity>& entities, Mode mode)
+                         const EntityTable& entities, Mode mode)
     : QGroupBox(title)
     , app_(app)
     , kernel_(kernel)
@@ -86,7 +86,7 @@ CurveChoice::~CurveChoice()
     }
 }
 
-void CurveChoice::populate_available_curves(const std::map<int, VellaroSafeEntity>& entities)
+void CurveChoice::populate_available_curves(const EntityTable& entities)
 {
     const QSignalBlocker blocker(curve_list);
     curve_list->clear();

@@ -15,6 +15,9 @@ class SafeTolvane;
 class VellaroApplication;
 class VellaroSafeEntity;
 
+// The model's entity records by handle, as the entity registry keeps them.
+using EntityTable = std::map<int, VellaroSafeEntity>;
+
 // One curve (or, in multiple mode, several) of the model, chosen in a list of the registry's
 // curves or by clicking it in the 3-D view. At most one choice in the whole application picks at
 // a time: starting to pick ends the picking of any other choice.
@@ -27,11 +30,11 @@ public:
     // `app` may be null: the list then shows only the curves of `entities` and picking says that
     // it needs the main window.
     CurveChoice(const QString& title, VellaroApplication* app, SafeTolvane* kernel,
-                const std::map<int, VellaroSafeEntity>& entities, Mode mode = Mode::single);
+                const EntityTable& entities, Mode mode = Mode::single);
     ~CurveChoice() override;
 
     // Refills the list from the registry's curves of every curve kind, keeping the choice.
-    void populate_available_curves(const std::map<int, VellaroSafeEntity>& entities);
+    void populate_available_curves(const EntityTable& entities);
     void on_curve_selection();
     void start_curve_picking();
     void cancel_curve_picking();

@@ -35,25 +35,24 @@ private:
     std::function<int()> body_;
 };
 
-const std::map<int, VellaroSafeEntity>& no_entities()
+const EntityTable& no_entities()
 {
-    static const std::map<int, VellaroSafeEntity> empty;
+    static const EntityTable empty;
     return empty;
 }
 
 } // namespace
 
-CurveEditDialog::CurveEditDialog(const QString& title, VellaroApplication* app)
+CurveEditDialog::CurveEditDialog(const QString& title, VellaroApplication* app, const EntityTable* entities)
     : cad_app(app)
+    , entities_(entities)
 {
     setWindowTitle(title);
     if (app != nullptr && app->safe_kernel != nullptr) {
         kernel = app->safe_kernel.get();
     } else {
+        // Loads the library by itself; a kernel already running in this process is shared.
         own_kernel_ = std::make_unique<SafeTolvane>();
-        if (own_kernel_->load_library()) {
-            own_kernel_->initialize_c_kernel();
-        }
         kernel = own_kernel_.get();
     }
     form_ = new QVBoxLayout(this);
@@ -66,8 +65,10 @@ CurveEditDialog::~CurveEditDialog() = default;
 CurveChoice* CurveEditDialog::add_curve_choice(const QString& title, CurveChoice::Mode mode)
 {
     const bool registry = cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr;
-    auto* choice = new CurveChoice(title, cad_app, kernel,
-                                   registry ? cad_app->entity_lifecycle_manager->entities : no_entities(), mode);
+    const EntityTable& listed = entities_ != nullptr ? *entities_
+                                : registry           ? cad_app->entity_lifecycle_manager->entities
+                                                     : no_entities();
+    auto* choice = new CurveChoice(title, cad_app, kernel, listed, mode);
     choices_.push_back(choice);
     form_->addWidget(choice);
     return choice;

@@ -32,7 +32,8 @@ public:
     SafeTolvane* kernel = nullptr;
 
 protected:
-    CurveEditDialog(const QString& title, VellaroApplication* app);
+    // The curves listed are `entities` when given, else the main window's model.
+    CurveEditDialog(const QString& title, VellaroApplication* app, const EntityTable* entities);
 
     // A curve choice under `title`, placed in the form and stopped when the dialog ends.
     CurveChoice* add_curve_choice(const QString& title, CurveChoice::Mode mode = CurveChoice::Mode::single);
@@ -75,4 +76,5 @@ private:
     std::vector<CurveChoice*> choices_;
     QVBoxLayout* form_ = nullptr;
     QString last_message_;
+    const EntityTable* entities_ = nullptr;
 };

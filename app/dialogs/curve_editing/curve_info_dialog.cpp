@@ -21,8 +21,8 @@ QString point_text(const Eigen::Vector3d& p)
 
 } // namespace
 
-CurveInfoDialog::CurveInfoDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+CurveInfoDialog::CurveInfoDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(500, 600);
     add_heading(QStringLiteral("Curve Information"));

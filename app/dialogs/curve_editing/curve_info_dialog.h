@@ -10,7 +10,8 @@ class CurveInfoDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit CurveInfoDialog(VellaroApplication* app = nullptr, const QString& title = QStringLiteral("Curve Information"));
+    explicit CurveInfoDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Curve Information"));
 
     void update_information();
     // The shown value of a row ("Type", "Degree", "Control Points", "Knots", "Parameter Range",

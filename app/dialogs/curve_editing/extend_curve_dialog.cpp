@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-ExtendCurveDialog::ExtendCurveDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+ExtendCurveDialog::ExtendCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(500, 600);
     add_heading(QStringLiteral("Extend Curve"));

@@ -11,7 +11,8 @@ class ExtendCurveDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit ExtendCurveDialog(VellaroApplication* app = nullptr, const QString& title = QStringLiteral("Extend Curve"));
+    explicit ExtendCurveDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Extend Curve"));
 
     void extend_curve();
 

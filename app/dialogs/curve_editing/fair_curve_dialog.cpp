@@ -25,8 +25,8 @@ QDoubleSpinBox* decimal_box(int decimals, double low, double high, double value)
 
 } // namespace
 
-FairCurveDialog::FairCurveDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+FairCurveDialog::FairCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(550, 750);
     add_heading(QStringLiteral("Fair Curve"));

@@ -16,7 +16,8 @@ class FairCurveDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit FairCurveDialog(VellaroApplication* app = nullptr, const QString& title = QStringLiteral("Fair Curve"));
+    explicit FairCurveDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Fair Curve"));
 
     void update_fairness_preview();
     void fair_curve();

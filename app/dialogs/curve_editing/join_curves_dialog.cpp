@@ -32,8 +32,8 @@ std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>> curve_end_points(cons
     return points;
 }
 
-JoinCurvesDialog::JoinCurvesDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+JoinCurvesDialog::JoinCurvesDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(550, 750);
     add_heading(QStringLiteral("Join Curves"));

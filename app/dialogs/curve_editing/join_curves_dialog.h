@@ -23,7 +23,8 @@ class JoinCurvesDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit JoinCurvesDialog(VellaroApplication* app = nullptr, const QString& title = QStringLiteral("Join Curves"));
+    explicit JoinCurvesDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Join Curves"));
 
     // The nearest pair of ends of the chosen curves, shown in the gap label; none without two curves.
     std::optional<JoinGap> analyze_gap();

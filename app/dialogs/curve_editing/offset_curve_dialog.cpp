@@ -12,8 +12,8 @@
 #include <cmath>
 #include <vector>
 
-OffsetCurveDialog::OffsetCurveDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+OffsetCurveDialog::OffsetCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(500, 550);
     add_heading(QStringLiteral("Offset Curve"));

@@ -11,7 +11,8 @@ class OffsetCurveDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit OffsetCurveDialog(VellaroApplication* app = nullptr, const QString& title = QStringLiteral("Offset Curve"));
+    explicit OffsetCurveDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Offset Curve"));
 
     void offset_curve();
     // One offset of the chosen curve; the new handle, or the kernel's code (or -1) with the reason.

@@ -22,8 +22,8 @@ QSpinBox* count_box(int low, int high, int value)
 
 } // namespace
 
-RebuildCurveDialog::RebuildCurveDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+RebuildCurveDialog::RebuildCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(500, 600);
     add_heading(QStringLiteral("Rebuild Curve"));

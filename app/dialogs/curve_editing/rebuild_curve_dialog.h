@@ -13,7 +13,8 @@ class RebuildCurveDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit RebuildCurveDialog(VellaroApplication* app = nullptr, const QString& title = QStringLiteral("Rebuild Curve"));
+    explicit RebuildCurveDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Rebuild Curve"));
 
     void update_mode();
     void rebuild_curve();

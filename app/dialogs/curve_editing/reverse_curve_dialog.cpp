@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ReverseCurveDialog::ReverseCurveDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+ReverseCurveDialog::ReverseCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(500, 550);
     add_heading(QStringLiteral("Reverse Curve Direction"));

@@ -10,7 +10,8 @@ class ReverseCurveDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit ReverseCurveDialog(VellaroApplication* app = nullptr, const QString& title = QStringLiteral("Reverse Curve"));
+    explicit ReverseCurveDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Reverse Curve"));
 
     void reverse_curve();
 

@@ -10,8 +10,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-SimplifyCurveDialog::SimplifyCurveDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+SimplifyCurveDialog::SimplifyCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(500, 650);
     add_heading(QStringLiteral("Simplify Curve"));

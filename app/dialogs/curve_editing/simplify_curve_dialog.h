@@ -11,8 +11,8 @@ class SimplifyCurveDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit SimplifyCurveDialog(VellaroApplication* app = nullptr,
-                                 const QString& title = QStringLiteral("Simplify Curve"));
+    explicit SimplifyCurveDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Simplify Curve"));
 
     void preview_simplification();
     void simplify_curve();

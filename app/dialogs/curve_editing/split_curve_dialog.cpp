@@ -10,8 +10,8 @@
 
 #include <array>
 
-SplitCurveDialog::SplitCurveDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+SplitCurveDialog::SplitCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(450, 500);
     add_heading(QStringLiteral("Split Curve"));

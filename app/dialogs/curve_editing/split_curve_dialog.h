@@ -11,7 +11,8 @@ class SplitCurveDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit SplitCurveDialog(VellaroApplication* app = nullptr, const QString& title = QStringLiteral("Split Curve"));
+    explicit SplitCurveDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Split Curve"));
 
     void split_curve();
 

@@ -26,8 +26,8 @@ QTableWidgetItem* number_cell(double value)
 
 } // namespace
 
-TrimCurveDialog::TrimCurveDialog(VellaroApplication* app, const QString& title)
-    : CurveEditDialog(title, app)
+TrimCurveDialog::TrimCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
 {
     setMinimumSize(600, 750);
     add_heading(QStringLiteral("Trim Curve"));

@@ -16,7 +16,8 @@ class TrimCurveDialog : public CurveEditDialog {
     Q_OBJECT
 
 public:
-    explicit TrimCurveDialog(VellaroApplication* app = nullptr, const QString& title = QStringLiteral("Trim Curve"));
+    explicit TrimCurveDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Trim Curve"));
 
     // Recomputes the crossings and fills the preview table; returns what was found.
     TrimPreview update_preview();
