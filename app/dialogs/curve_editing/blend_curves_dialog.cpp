@@ -42,14 +42,8 @@ BlendCurvesDialog::BlendCurvesDialog(VellaroApplication* app, const EntityTable*
 
 void BlendCurvesDialog::create_blend()
 {
-    const auto first = first_curve_choice->selected_curve();
-    const auto second = second_curve_choice->selected_curve();
-    if (!first || !second) {
-        show_failure(QStringLiteral("Invalid input: choose two curves"));
-        return;
-    }
-    if (*first == *second) {
-        show_failure(QStringLiteral("Invalid input: a curve cannot be blended with itself"));
+    const auto pair = chosen_pair(first_curve_choice, second_curve_choice);
+    if (!pair) {
         return;
     }
     const KernelApi* api = kernel_functions({"create_blend_curve"});
@@ -57,14 +51,13 @@ void BlendCurvesDialog::create_blend()
         show_failure(QStringLiteral("The kernel offers no blend curves"));
         return;
     }
-    const int result = api->create_blend_curve(*first, *second, blend_length_spin->value(), continuity_group->checkedId());
+    const int result = api->create_blend_curve(pair->first, pair->second, blend_length_spin->value(), continuity_group->checkedId());
     if (result <= 0) {
         show_failure(QStringLiteral("Failed to create blend curve: ") +
                      QString::fromStdString(kernel_reason("kernel code " + std::to_string(result))));
         return;
     }
-    if (!register_new_curve(result)) {
-        show_failure(QStringLiteral("The blend curve could not be added to the model"));
+    if (!add_result(result, QStringLiteral("blend curve"))) {
         return;
     }
     accept();

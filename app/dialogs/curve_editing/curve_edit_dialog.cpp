@@ -135,6 +135,39 @@ bool CurveEditDialog::register_new_curve(int handle, const std::optional<std::st
     return registered;
 }
 
+bool CurveEditDialog::add_result(int handle, const QString& what, const std::optional<std::string>& entity_type)
+{
+    if (register_new_curve(handle, entity_type)) {
+        return true;
+    }
+    show_failure(QStringLiteral("The %1 could not be added to the model; nothing was changed").arg(what));
+    return false;
+}
+
+std::optional<int> CurveEditDialog::chosen_curve(const CurveChoice* choice)
+{
+    const auto curve = choice->selected_curve();
+    if (!curve) {
+        show_failure(QStringLiteral("Invalid input: No curve selected"));
+    }
+    return curve;
+}
+
+std::optional<std::pair<int, int>> CurveEditDialog::chosen_pair(const CurveChoice* first, const CurveChoice* second)
+{
+    const auto a = first->selected_curve();
+    const auto b = second->selected_curve();
+    if (!a || !b) {
+        show_failure(QStringLiteral("Invalid input: choose two curves"));
+        return std::nullopt;
+    }
+    if (*a == *b) {
+        show_failure(QStringLiteral("Invalid input: choose two different curves"));
+        return std::nullopt;
+    }
+    return std::pair{*a, *b};
+}
+
 void CurveEditDialog::discard_kernel_curve(int handle)
 {
     if (handle > 0 && kernel != nullptr) {

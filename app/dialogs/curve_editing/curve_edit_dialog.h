@@ -51,6 +51,13 @@ protected:
     // Hands a new kernel curve to the registry; when the registry refuses it (or there is none)
     // the curve is deleted from the kernel, so that nothing unseen stays behind.
     bool register_new_curve(int handle, const std::optional<std::string>& entity_type = std::nullopt);
+    // Registers the result, or shows that the `what` could not be added (the kernel's curve is gone
+    // again) and returns false.
+    bool add_result(int handle, const QString& what, const std::optional<std::string>& entity_type = std::nullopt);
+    // The choice's curve, or none after showing "Invalid input: No curve selected".
+    std::optional<int> chosen_curve(const CurveChoice* choice);
+    // The curves of two choices, or none after showing why they do not make a pair.
+    std::optional<std::pair<int, int>> chosen_pair(const CurveChoice* first, const CurveChoice* second);
     // Deletes a curve the registry never saw.
     void discard_kernel_curve(int handle);
     // Deletes a model curve (entity and kernel object), as Replace modes do after registering.

@@ -55,9 +55,8 @@ int ExtendCurveDialog::extend_once(int curve, bool at_start, std::string& reason
 
 void ExtendCurveDialog::extend_curve()
 {
-    const auto curve = curve_choice->selected_curve();
+    const auto curve = chosen_curve(curve_choice);
     if (!curve) {
-        show_failure(QStringLiteral("Invalid input: No curve selected"));
         return;
     }
     const QString end = extension_type_combo->currentText();
@@ -73,8 +72,7 @@ void ExtendCurveDialog::extend_curve()
         show_failure(QStringLiteral("Failed to extend curve: ") + QString::fromStdString(reason));
         return;
     }
-    if (!register_new_curve(result)) {
-        show_failure(QStringLiteral("The extended curve could not be added to the model"));
+    if (!add_result(result, QStringLiteral("extended curve"))) {
         return;
     }
     accept();

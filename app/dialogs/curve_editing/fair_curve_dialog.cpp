@@ -84,9 +84,8 @@ void FairCurveDialog::update_fairness_preview()
 
 void FairCurveDialog::fair_curve()
 {
-    const auto curve = curve_choice->selected_curve();
+    const auto curve = chosen_curve(curve_choice);
     if (!curve) {
-        show_failure(QStringLiteral("Invalid input: No curve selected"));
         return;
     }
     const KernelApi* api = kernel_functions({"fair_curve_advanced"});
@@ -114,8 +113,7 @@ void FairCurveDialog::fair_curve()
         show_failure(QStringLiteral("Failed to fair curve: ") + QString::fromStdString(reason));
         return;
     }
-    if (!register_new_curve(*result)) {
-        show_failure(QStringLiteral("The faired curve could not be added to the model"));
+    if (!add_result(*result, QStringLiteral("faired curve"))) {
         return;
     }
     accept();

@@ -131,14 +131,8 @@ std::optional<int> JoinCurvesDialog::oriented(int curve, bool reverse, std::vect
 
 void JoinCurvesDialog::join_curves()
 {
-    const auto first = first_curve_choice->selected_curve();
-    const auto second = second_curve_choice->selected_curve();
-    if (!first || !second) {
-        show_failure(QStringLiteral("Invalid input: choose two curves"));
-        return;
-    }
-    if (*first == *second) {
-        show_failure(QStringLiteral("Invalid input: a curve cannot be joined to itself"));
+    const auto pair = chosen_pair(first_curve_choice, second_curve_choice);
+    if (!pair) {
         return;
     }
     const auto gap = analyze_gap();
@@ -156,8 +150,8 @@ void JoinCurvesDialog::join_curves()
     // The kernel joins the first curve's end to the second's start: turn the curves that meet the
     // other way round.
     std::vector<int> reversed;
-    const auto from = oriented(*first, !gap->first_at_end, reversed);
-    const auto to = from ? oriented(*second, !gap->second_at_start, reversed) : std::nullopt;
+    const auto from = oriented(pair->first, !gap->first_at_end, reversed);
+    const auto to = from ? oriented(pair->second, !gap->second_at_start, reversed) : std::nullopt;
     int result = 0;
     if (from && to) {
         result = advanced ? api->join_curves_advanced(*from, *to, continuity_combo->currentIndex(),
@@ -176,8 +170,7 @@ void JoinCurvesDialog::join_curves()
         show_failure(QStringLiteral("Failed to join curves: ") + QString::fromStdString(reason));
         return;
     }
-    if (!register_new_curve(result)) {
-        show_failure(QStringLiteral("The joining curve could not be added to the model"));
+    if (!add_result(result, QStringLiteral("joining curve"))) {
         return;
     }
     accept();

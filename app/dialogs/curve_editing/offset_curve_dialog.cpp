@@ -40,8 +40,7 @@ OffsetCurveDialog::OffsetCurveDialog(VellaroApplication* app, const EntityTable*
 
 void OffsetCurveDialog::offset_curve()
 {
-    if (!curve_choice->selected_curve()) {
-        show_failure(QStringLiteral("Invalid input: No curve selected"));
+    if (!chosen_curve(curve_choice)) {
         return;
     }
     const double distance = distance_spin->value();

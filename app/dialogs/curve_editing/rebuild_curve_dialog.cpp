@@ -68,9 +68,8 @@ void RebuildCurveDialog::update_mode()
 
 void RebuildCurveDialog::rebuild_curve()
 {
-    const auto curve = curve_choice->selected_curve();
+    const auto curve = chosen_curve(curve_choice);
     if (!curve) {
-        show_failure(QStringLiteral("Invalid input: No curve selected"));
         return;
     }
     const bool control_points = mode_combo->currentText() == "Control Points";
@@ -91,8 +90,7 @@ void RebuildCurveDialog::rebuild_curve()
         return;
     }
     // The new curve enters the model first; the original goes only once that worked.
-    if (!register_new_curve(result)) {
-        show_failure(QStringLiteral("The rebuilt curve could not be added to the model; the original is kept"));
+    if (!add_result(result, QStringLiteral("rebuilt curve"))) {
         return;
     }
     if (!keep_original_checkbox->isChecked()) {

@@ -22,9 +22,8 @@ ReverseCurveDialog::ReverseCurveDialog(VellaroApplication* app, const EntityTabl
 
 void ReverseCurveDialog::reverse_curve()
 {
-    const auto curve = curve_choice->selected_curve();
+    const auto curve = chosen_curve(curve_choice);
     if (!curve) {
-        show_failure(QStringLiteral("Invalid input: No curve selected"));
         return;
     }
     if (!kernel_functions({"reverse_curve"})) {
@@ -37,8 +36,7 @@ void ReverseCurveDialog::reverse_curve()
         return;
     }
     // Registered first: a copy the registry refuses never costs the original.
-    if (!register_new_curve(reversed)) {
-        show_failure(QStringLiteral("The reversed curve could not be added to the model"));
+    if (!add_result(reversed, QStringLiteral("reversed curve"))) {
         return;
     }
     if (!keep_original_checkbox->isChecked()) {

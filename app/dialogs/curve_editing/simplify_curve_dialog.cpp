@@ -45,9 +45,8 @@ SimplifyCurveDialog::SimplifyCurveDialog(VellaroApplication* app, const EntityTa
 
 void SimplifyCurveDialog::preview_simplification()
 {
-    const auto curve = curve_choice->selected_curve();
+    const auto curve = chosen_curve(curve_choice);
     if (!curve) {
-        show_failure(QStringLiteral("Invalid input: No curve selected"));
         return;
     }
     const KernelApi* api = kernel_functions({"get_curve_simplification_info"});
@@ -74,9 +73,8 @@ void SimplifyCurveDialog::preview_simplification()
 
 void SimplifyCurveDialog::simplify_curve()
 {
-    const auto curve = curve_choice->selected_curve();
+    const auto curve = chosen_curve(curve_choice);
     if (!curve) {
-        show_failure(QStringLiteral("Invalid input: No curve selected"));
         return;
     }
     const KernelApi* api = kernel_functions({"simplify_curve"});
@@ -98,8 +96,7 @@ void SimplifyCurveDialog::simplify_curve()
         show_failure(QStringLiteral("Failed to simplify curve: ") + QString::fromStdString(reason));
         return;
     }
-    if (!register_new_curve(*result)) {
-        show_failure(QStringLiteral("The simplified curve could not be added to the model"));
+    if (!add_result(*result, QStringLiteral("simplified curve"))) {
         return;
     }
     accept();

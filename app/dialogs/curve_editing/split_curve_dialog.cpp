@@ -36,9 +36,8 @@ SplitCurveDialog::SplitCurveDialog(VellaroApplication* app, const EntityTable* e
 
 void SplitCurveDialog::split_curve()
 {
-    const auto curve = curve_choice->selected_curve();
+    const auto curve = chosen_curve(curve_choice);
     if (!curve) {
-        show_failure(QStringLiteral("Invalid input: No curve selected"));
         return;
     }
     const double parameter = parameter_spin->value();

@@ -1,5 +1,6 @@
 #include "dialogs/curve_editing/trim_curve_dialog.h"
 
+#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -162,7 +164,17 @@ void TrimCurveDialog::trim_curve()
         return;
     }
     const std::string mode = trim_mode_combo->currentData().toString().toStdString();
-    const CurveTrimResult result = kernel->trim_curve_with_boundaries(curve, boundaries, mode, tolerance_spin->value());
+    CurveTrimResult result = kernel->trim_curve_with_boundaries(curve, boundaries, mode, tolerance_spin->value());
+    std::vector<int> kept;
+    if (result.outcome == CurveTrimResult::Outcome::trimmed) {
+        kept.push_back(result.curve_handle);
+    } else if (result.outcome == CurveTrimResult::Outcome::failed && preview.intersection_count >= 2) {
+        // The kept stretches are apart (the outer pieces of a crossing): each becomes a curve.
+        if (const auto pieces = trim_piecewise(curve, boundaries, preview, mode)) {
+            kept = *pieces;
+            result.outcome = kept.empty() ? CurveTrimResult::Outcome::nothing_left : CurveTrimResult::Outcome::trimmed;
+        }
+    }
     switch (result.outcome) {
     case CurveTrimResult::Outcome::failed:
         show_failure(QStringLiteral("Failed to trim curve: ") + QString::fromStdString(result.error));
@@ -173,12 +185,80 @@ void TrimCurveDialog::trim_curve()
     case CurveTrimResult::Outcome::trimmed:
         break;
     }
-    if (!register_new_curve(result.curve_handle)) {
-        show_failure(QStringLiteral("The trimmed curve could not be added to the model"));
-        return;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (!add_result(kept[i], QStringLiteral("trimmed curve"))) {
+            // All pieces or none: take back those already in the model, drop the rest.
+            for (std::size_t j = 0; j < i; ++j) {
+                delete_model_curve(kept[j]);
+            }
+            for (std::size_t j = i + 1; j < kept.size(); ++j) {
+                discard_kernel_curve(kept[j]);
+            }
+            return;
+        }
     }
     if (!keep_original_checkbox->isChecked()) {
         delete_model_curve(curve);
     }
     accept();
+}
+
+std::optional<std::vector<int>> TrimCurveDialog::trim_piecewise(int curve, const std::vector<int>& boundaries,
+                                                                 const TrimPreview& preview, const std::string& mode)
+{
+    const KernelApi* api = kernel_functions({"split_curve_by_sampling", "get_curve_parameter_range"});
+    double start = 0.0, end = 0.0;
+    if (api == nullptr || api->get_curve_parameter_range(curve, &start, &end) != 1 || !(end > start)) {
+        return std::nullopt;
+    }
+    std::vector<double> cuts;
+    for (const CurveIntersection& crossing : preview.intersections) {
+        cuts.push_back(crossing.parameter_curve1);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    // The curve cut at every crossing, by its own exact split; the pieces are temporary.
+    std::vector<int> pieces;
+    int rest = curve;
+    double rest_start = start;
+    bool whole = true;
+    for (const double cut : cuts) {
+        const double fraction = (cut - rest_start) / (end - rest_start);
+        if (!(fraction > 1e-9 && fraction < 1.0 - 1e-9)) {
+            continue;
+        }
+        std::array<int, 2> halves{0, 0};
+        const std::array<double, 1> at{fraction};
+        if (api->split_curve_by_sampling(rest, at.data(), 1, halves.data()) != 2) {
+            whole = false;
+            break;
+        }
+        if (rest != curve) {
+            discard_kernel_curve(rest);
+        }
+        pieces.push_back(halves[0]);
+        rest = halves[1];
+        rest_start = cut;
+    }
+    if (rest != curve) {
+        pieces.push_back(rest);
+    }
+    // Each piece lies wholly on one side: the kernel keeps it whole or drops it.
+    std::vector<int> kept;
+    for (const int piece : pieces) {
+        if (whole) {
+            const CurveTrimResult part = kernel->trim_curve_with_boundaries(piece, boundaries, mode, tolerance_spin->value());
+            whole = part.outcome != CurveTrimResult::Outcome::failed;
+            if (part.outcome == CurveTrimResult::Outcome::trimmed) {
+                kept.push_back(part.curve_handle);
+            }
+        }
+        discard_kernel_curve(piece);
+    }
+    if (!whole) {
+        for (const int piece : kept) {
+            discard_kernel_curve(piece);
+        }
+        return std::nullopt;
+    }
+    return kept;
 }

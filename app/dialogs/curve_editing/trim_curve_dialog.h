@@ -38,4 +38,8 @@ private:
     void on_choice_changed();
     // Why the chosen curves cannot be trimmed, or empty when they can.
     QString refusal() const;
+    // The kept stretches of a trim that keeps more than one, each a curve of its own; none when
+    // the kernel could not cut or classify a piece (nothing is left behind then).
+    std::optional<std::vector<int>> trim_piecewise(int curve, const std::vector<int>& boundaries,
+                                                   const TrimPreview& preview, const std::string& mode);
 };

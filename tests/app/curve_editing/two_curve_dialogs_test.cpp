@@ -43,6 +43,32 @@ TEST_F(TwoCurveDialogsTest, TrimmingTheLineByTwoCrossingLines)
     EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(3, 0, 0)).norm(), 1e-6);
 }
 
+TEST_F(TwoCurveDialogsTest, RemovingTheInsideKeepsBothOuterPieces)
+{
+    const int left = registered(kernel_api().create_curve_line(1.0, -1.0, 0.0, 1.0, 1.0, 0.0));
+    const int right = registered(kernel_api().create_curve_line(3.0, -1.0, 0.0, 3.0, 1.0, 0.0));
+    auto* dialog = open<TrimCurveDialog>("trim_curve");
+    choose_in_list(dialog->curve_choice, line_);
+    choose_in_list(dialog->boundary_choice, left);
+    choose_in_list(dialog->boundary_choice, right);
+    dialog->trim_mode_combo->setCurrentText("Remove Inside");
+    dialog->keep_original_checkbox->setChecked(false);
+    const auto before = model_curves();
+    const int kernel_before = kernel_curve_count();
+    press(dialog->trim_button);
+    const auto made = new_curves(before);
+    ASSERT_EQ(made.size(), 2U) << dialog->last_message().toStdString();
+    const Eigen::Vector3d ends[][2] = {{{0, 0, 0}, {1, 0, 0}}, {{3, 0, 0}, {4, 0, 0}}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto [t0, t1] = range_of(made[i]);
+        EXPECT_LT((point_of(made[i], t0) - ends[i][0]).norm(), 1e-6);
+        EXPECT_LT((point_of(made[i], t1) - ends[i][1]).norm(), 1e-6);
+    }
+    // The original gave way to the pieces; no cut piece stayed behind in the kernel.
+    EXPECT_FALSE(registry_->entities.contains(line_));
+    EXPECT_EQ(kernel_curve_count(), kernel_before + 1);
+}
+
 TEST_F(TwoCurveDialogsTest, ATrimThatCrossesNothingRegistersNothing)
 {
     const int far_away = registered(kernel_api().create_curve_line(10.0, -1.0, 0.0, 10.0, 1.0, 0.0));
