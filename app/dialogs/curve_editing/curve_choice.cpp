@@ -81,7 +81,7 @@ CurveChoice::CurveChoice(const QString& title, VellaroApplication* app, SafeTolv
 
 CurveChoice::~CurveChoice()
 {
-    if (picking_ && app_ != nullptr) {
+    if (picking_ && active_picker() == this && app_ != nullptr) {
         app_->stop_curve_picking_mode();
     }
 }

@@ -64,7 +64,8 @@ private:
     int row_of(int curve_handle, const std::string& kernel_type);
     void set_refusal(const QString& text);
 
-    VellaroApplication* app_ = nullptr;
+    // The main window may close before a dialog that is still being released.
+    QPointer<VellaroApplication> app_;
     SafeTolvane* kernel_ = nullptr;
     Mode mode_ = Mode::single;
     bool picking_ = false;
