@@ -13,6 +13,7 @@
 #include "dialogs/curve_editing/trim_curve_dialog.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -136,6 +137,25 @@ TEST_F(AnalysisDialogsTest, InformationShowsWhatTheKernelMeasures)
     EXPECT_EQ(dialog->value_of("Control Points"), "7");
     EXPECT_EQ(dialog->value_of("Knots"), "11");
     EXPECT_EQ(dialog->value_of("Parameter Range"), "[0, 1]");
+}
+
+TEST_F(AnalysisDialogsTest, WithoutTheMainWindowNothingIsLeftInTheKernel)
+{
+    // A dialog made on its own lists the given records and reaches the kernel itself; with no
+    // registry to take its result, the curve it made is deleted again.
+    const EntityTable table{{circle_, VellaroSafeEntity("circle", circle_, "Wheel")}};
+    OffsetCurveDialog dialog(nullptr, &table);
+    ASSERT_EQ(dialog.curve_choice->curve_handles, std::vector<int>{circle_});
+    EXPECT_EQ(dialog.curve_choice->curve_list->item(0)->text().toStdString(),
+              "Wheel (Handle: " + std::to_string(circle_) + ")");
+    press(dialog.curve_choice->pick_curve_button);
+    EXPECT_FALSE(dialog.curve_choice->is_picking());
+    EXPECT_FALSE(dialog.curve_choice->last_refusal().isEmpty());
+    choose_in_list(dialog.curve_choice, circle_);
+    const int kernel_before = kernel_curve_count();
+    press(dialog.offset_button);
+    EXPECT_TRUE(dialog.last_message().startsWith("Failed to create any offset curves")) << dialog.last_message().toStdString();
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
 }
 
 } // namespace
