@@ -12,6 +12,7 @@
 #include "dialogs/curve_editing/split_curve_dialog.h"
 #include "dialogs/curve_editing/trim_curve_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QDoubleSpinBox>
@@ -156,6 +157,17 @@ TEST_F(AnalysisDialogsTest, WithoutTheMainWindowNothingIsLeftInTheKernel)
     press(dialog.offset_button);
     EXPECT_TRUE(dialog.last_message().startsWith("Failed to create any offset curves")) << dialog.last_message().toStdString();
     EXPECT_EQ(kernel_curve_count(), kernel_before);
+    // A replacing rebuild whose result cannot be registered keeps the original.
+    const EntityTable splines{{spline_, VellaroSafeEntity("bspline_curve", spline_)}};
+    RebuildCurveDialog rebuild(nullptr, &splines);
+    choose_in_list(rebuild.curve_choice, spline_);
+    rebuild.mode_combo->setCurrentText("Knot Refinement");
+    rebuild.keep_original_checkbox->setChecked(false);
+    press(rebuild.rebuild_button);
+    EXPECT_EQ(rebuild.last_message(), "The rebuilt curve could not be added to the model; nothing was changed");
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
+    EXPECT_TRUE(test_kernel().get_curve_info(spline_).has_value());
+    EXPECT_TRUE(registry_->entities.contains(spline_));
 }
 
 } // namespace

@@ -15,15 +15,25 @@ namespace {
 
 using TwoCurveDialogsTest = CurveEditingTest;
 
-TEST_F(TwoCurveDialogsTest, TrimmingTheLineByTwoCrossingLines)
+class TrimTest : public CurveEditingTest {
+protected:
+    // The trim dialog with the line (0, 0) to (4, 0) to trim and two lines across it at x = 1 and
+    // x = 3 as boundaries.
+    TrimCurveDialog* trim_between_crossing_lines()
+    {
+        const int left = registered(kernel_api().create_curve_line(1.0, -1.0, 0.0, 1.0, 1.0, 0.0));
+        const int right = registered(kernel_api().create_curve_line(3.0, -1.0, 0.0, 3.0, 1.0, 0.0));
+        auto* dialog = open<TrimCurveDialog>("trim_curve");
+        choose_in_list(dialog->curve_choice, line_);
+        choose_in_list(dialog->boundary_choice, left);
+        choose_in_list(dialog->boundary_choice, right);
+        return dialog;
+    }
+};
+
+TEST_F(TrimTest, TrimmingTheLineByTwoCrossingLines)
 {
-    // The line runs from (0, 0) to (4, 0); the boundaries cross it at x = 1 and x = 3.
-    const int left = registered(kernel_api().create_curve_line(1.0, -1.0, 0.0, 1.0, 1.0, 0.0));
-    const int right = registered(kernel_api().create_curve_line(3.0, -1.0, 0.0, 3.0, 1.0, 0.0));
-    auto* dialog = open<TrimCurveDialog>("trim_curve");
-    choose_in_list(dialog->curve_choice, line_);
-    choose_in_list(dialog->boundary_choice, left);
-    choose_in_list(dialog->boundary_choice, right);
+    auto* dialog = trim_between_crossing_lines();
     // The preview follows the choice and lists the true crossings with their line parameters.
     ASSERT_EQ(dialog->preview_table->rowCount(), 2);
     const double expected[][4] = {{1.0, 0.0, 0.0, 0.25}, {3.0, 0.0, 0.0, 0.75}};
@@ -43,14 +53,9 @@ TEST_F(TwoCurveDialogsTest, TrimmingTheLineByTwoCrossingLines)
     EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(3, 0, 0)).norm(), 1e-6);
 }
 
-TEST_F(TwoCurveDialogsTest, RemovingTheInsideKeepsBothOuterPieces)
+TEST_F(TrimTest, RemovingTheInsideKeepsBothOuterPieces)
 {
-    const int left = registered(kernel_api().create_curve_line(1.0, -1.0, 0.0, 1.0, 1.0, 0.0));
-    const int right = registered(kernel_api().create_curve_line(3.0, -1.0, 0.0, 3.0, 1.0, 0.0));
-    auto* dialog = open<TrimCurveDialog>("trim_curve");
-    choose_in_list(dialog->curve_choice, line_);
-    choose_in_list(dialog->boundary_choice, left);
-    choose_in_list(dialog->boundary_choice, right);
+    auto* dialog = trim_between_crossing_lines();
     dialog->trim_mode_combo->setCurrentText("Remove Inside");
     dialog->keep_original_checkbox->setChecked(false);
     const auto before = model_curves();
@@ -69,7 +74,7 @@ TEST_F(TwoCurveDialogsTest, RemovingTheInsideKeepsBothOuterPieces)
     EXPECT_EQ(kernel_curve_count(), kernel_before + 1);
 }
 
-TEST_F(TwoCurveDialogsTest, ATrimThatCrossesNothingRegistersNothing)
+TEST_F(TrimTest, ATrimThatCrossesNothingRegistersNothing)
 {
     const int far_away = registered(kernel_api().create_curve_line(10.0, -1.0, 0.0, 10.0, 1.0, 0.0));
     auto* dialog = open<TrimCurveDialog>("trim_curve");
