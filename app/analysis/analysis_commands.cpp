@@ -31,7 +31,6 @@ constexpr Placeholder placeholders[] = {
     {"analyze_environment_reflection", "⚠️ Environment reflection analysis not yet implemented"},
     {"analyze_fairness", "⚠️ Fairness analysis not yet implemented"},
     {"measure_volume", "⚠️ Volume measurement not yet implemented"},
-    {"show_curve_information", "⚠️ Curve information dialog not yet implemented"},
     {"show_surface_information", "⚠️ Surface information dialog not yet implemented"},
     {"analyze_g0_gaps", "⚠️ G0 gap analysis not yet implemented"},
     {"analyze_g1_tangent", "⚠️ G1 tangent analysis not yet implemented"},

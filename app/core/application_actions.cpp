@@ -11,6 +11,7 @@
 #include "dialogs/curves/curve_dialog_commands.h"
 #include "dialogs/surface_curves/surface_curve_commands.h"
 #include "dialogs/surfaces/surface_creation_commands.h"
+#include "dialogs/curve_editing/curve_editing_commands.h"
 
 #include <utility>
 
@@ -103,4 +104,5 @@ void VellaroApplication::register_commands()
     curve_dialog_commands::register_curve_dialog_commands(*this);
     surface_curve_commands::register_surface_curve_commands(dispatcher_, *this);
     surface_dialogs::register_surface_creation_commands(*this);
+    curve_editing_commands::register_curve_editing_commands(*this);
 }

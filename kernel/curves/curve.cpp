@@ -497,6 +497,11 @@ std::unique_ptr<SplineCurve> SplineCurve::insertKnot(double t, int times) const
     return fromHomogeneous(spline::insertKnot(h, t, times));
 }
 
+std::unique_ptr<SplineCurve> SplineCurve::refineKnots(std::span<const double> values) const
+{
+    return fromHomogeneous(spline::refineKnots(toHomogeneous(), values));
+}
+
 std::unique_ptr<SplineCurve> SplineCurve::removeKnot(double t, double tolerance) const
 {
     if (!evaluable(splineView())) {

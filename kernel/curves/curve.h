@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,6 +170,9 @@ public:
     // Inserts t up to `times` times; the multiplicity of t never exceeds the degree. Throws
     // std::invalid_argument for a value outside the parameter interval.
     virtual std::unique_ptr<SplineCurve> insertKnot(double t, int times) const;
+    // Inserts every value of `values` (sorted, inside the parameter interval) once, in one pass.
+    // The shape is unchanged.
+    std::unique_ptr<SplineCurve> refineKnots(std::span<const double> values) const;
     // Removes the interior knot t once when every point stays within tolerance; an empty pointer
     // when t is not an interior knot or cannot be removed within tolerance.
     virtual std::unique_ptr<SplineCurve> removeKnot(double t, double tolerance) const;

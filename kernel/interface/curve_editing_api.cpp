@@ -8,6 +8,7 @@
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -152,5 +153,36 @@ TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_ha
         *result_handle = orn_internal::storeCurve(std::move(elevated));
         orn::foundation::debugLog() << "   ✅ Elevated curve created: handle " << *result_handle << std::endl;
         return 0;
+    });
+}
+
+TOLVANE_API int refine_curve_knots(int curve_handle, int knot_count)
+{
+    return runGuarded("refine_curve_knots", -4, [&] {
+        if (knot_count < 1 || knot_count > 1000)
+            return fail(-1, "refine_curve_knots: knot count must lie between 1 and 1000");
+        if (!orn_internal::isValidCurveId(curve_handle))
+            return fail(-3, "refine_curve_knots: curve " + std::to_string(curve_handle) + " not found");
+        const auto* curve = orn_internal::getCurveAs<geometry::SplineCurve>(curve_handle);
+        if (curve == nullptr)
+            return fail(-4, "refine_curve_knots: curve " + std::to_string(curve_handle) + " is not a spline curve");
+        const auto interval = curve->getParameterInterval();
+        const std::vector<double> knots = curve->getKnotVector();
+        const int degree = curve->getDegree();
+        std::vector<double> values;
+        for (int i = 1; i <= knot_count; ++i) {
+            const double t = interval.start + interval.length() * i / (knot_count + 1);
+            const auto repeats = std::count_if(knots.begin(), knots.end(),
+                                               [t](double knot) { return std::abs(knot - t) <= 1e-12; });
+            // One more copy would break the curve apart; the shape needs no such knot.
+            if (repeats < degree)
+                values.push_back(t);
+        }
+        std::unique_ptr<geometry::SplineCurve> refined = curve->refineKnots(values);
+        if (!refined)
+            return fail(-4, "refine_curve_knots: refinement failed");
+        orn::foundation::debugLog() << "🔧 Refined curve " << curve_handle << " with " << values.size()
+                                    << " new knots" << std::endl;
+        return orn_internal::storeCurve(std::move(refined));
     });
 }

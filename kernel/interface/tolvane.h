@@ -312,6 +312,11 @@ TOLVANE_API int split_curve_by_sampling(int curve_handle, const double* paramete
 TOLVANE_API int split_curve(int curve_handle, const double* parameters, int parameter_count, int* out_handles);
 TOLVANE_API int modify_curve_control_point(int curve_handle, int index, double x, double y, double z);
 TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_handle);
+/* A new B-spline or NURBS curve with knot_count (1 .. 1000) knots inserted at even steps strictly
+ * inside the parameter interval, by exact insertion: the shape is unchanged. A step that falls on a
+ * knot already repeated degree times is left out. -1 knot_count out of range, -3 unknown handle,
+ * -4 not a B-spline or NURBS curve. */
+TOLVANE_API int refine_curve_knots(int curve_handle, int knot_count);
 
 /* Pending transform: recorded beside the geometry until applied; -2 for an unknown handle. A
  * circle or arc under a shear or an unequal scale becomes its exact ellipse under the same handle. */

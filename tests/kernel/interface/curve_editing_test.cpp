@@ -3,6 +3,9 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 
 using tolvane_test::curvePoint;
@@ -75,6 +78,37 @@ TEST_F(CurveEditing, ElevationKeepsTheShape)
     tolvane_test::expectSameShape(source, elevated, 21);
     EXPECT_EQ(elevate_curve_degree(29999, 0, &elevated), -2);
     EXPECT_EQ(elevate_curve_degree(create_curve_line(0, 0, 0, 1, 0, 0), 1, &elevated), -4);
+}
+
+TEST_F(CurveEditing, KnotRefinementInsertsEvenStepsAndKeepsTheShape)
+{
+    // The cubic's domain is [0, 2] with interior knots 0.5 and 1.5: even steps of a third, a
+    // quarter and a fifth of the domain.
+    struct Case {
+        int count;
+        int added_knots;
+    };
+    for (const Case row : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}}) {
+        SCOPED_TRACE(row.count);
+        const int source = cubic();
+        const int refined = refine_curve_knots(source, row.count);
+        ASSERT_GT(refined, 0) << lastError();
+        int knots = 0;
+        double buffer[64] = {};
+        ASSERT_EQ(get_bspline_knot_vector_with_count(refined, buffer, 64, &knots), 0);
+        EXPECT_EQ(knots, 10 + row.added_knots);
+        for (int i = 1; i <= row.count; ++i) {
+            const double t = 2.0 * i / (row.count + 1);
+            EXPECT_NE(std::find_if(buffer, buffer + knots, [t](double k) { return std::abs(k - t) < 1e-15; }),
+                      buffer + knots)
+                << "no knot at " << t;
+        }
+        tolvane_test::expectSameShape(source, refined, 41);
+    }
+    EXPECT_EQ(refine_curve_knots(cubic(), 0), -1);
+    EXPECT_EQ(refine_curve_knots(cubic(), 1001), -1);
+    EXPECT_EQ(refine_curve_knots(29999, 2), -3);
+    EXPECT_EQ(refine_curve_knots(create_curve_line(0, 0, 0, 1, 0, 0), 2), -4);
 }
 
 TEST_F(CurveEditing, ControlPointEditsInPlace)

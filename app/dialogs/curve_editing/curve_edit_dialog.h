@@ -1,0 +1,87 @@
+#pragma once
+
+#include "dialogs/curve_editing/curve_choice.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class EntityLifecycleManager;
+class QLabel;
+class QVBoxLayout;
+struct KernelApi;
+
+// What the curve editing dialogs share: the kernel (the main window's, or one of their own when
+// made without a window), registration of new curves, the shown failures, and picking that ends
+// with the dialog however it ends.
+class CurveEditDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ~CurveEditDialog() override;
+
+    // The last failure or warning shown to the user (empty when none).
+    QString last_message() const { return last_message_; }
+
+    VellaroApplication* cad_app = nullptr;
+    SafeTolvane* kernel = nullptr;
+
+protected:
+    // The curves listed are `entities` when given, else the main window's model.
+    CurveEditDialog(const QString& title, VellaroApplication* app, const EntityTable* entities);
+
+    // A curve choice under `title`, placed in the form and stopped when the dialog ends.
+    CurveChoice* add_curve_choice(const QString& title, CurveChoice::Mode mode = CurveChoice::Mode::single);
+    QVBoxLayout* form() const { return form_; }
+    // The heading, the hint under the parameters and the row of the run and Cancel buttons.
+    void add_heading(const QString& text);
+    void add_hint(const QString& text);
+    QPushButton* add_buttons(const QString& run_text);
+
+    // The kernel functions when the library exports every one of `names`, else null.
+    const KernelApi* kernel_functions(std::initializer_list<std::string_view> names) const;
+    // The kernel's text for its last failure, or `fallback`.
+    std::string kernel_reason(const std::string& fallback) const;
+
+    // Hands a new kernel curve to the registry; when the registry refuses it (or there is none)
+    // the curve is deleted from the kernel, so that nothing unseen stays behind.
+    bool register_new_curve(int handle, const std::optional<std::string>& entity_type = std::nullopt);
+    // Registers the result, or shows that the `what` could not be added (the kernel's curve is gone
+    // again) and returns false.
+    bool add_result(int handle, const QString& what, const std::optional<std::string>& entity_type = std::nullopt);
+    // The choice's curve, or none after showing "Invalid input: No curve selected".
+    std::optional<int> chosen_curve(const CurveChoice* choice);
+    // The curves of two choices, or none after showing why they do not make a pair.
+    std::optional<std::pair<int, int>> chosen_pair(const CurveChoice* first, const CurveChoice* second);
+    // Deletes a curve the registry never saw.
+    void discard_kernel_curve(int handle);
+    // Deletes a model curve (entity and kernel object), as Replace modes do after registering.
+    bool delete_model_curve(int handle);
+
+    // Runs a kernel call that may take long on a worker thread, with a progress box (after one
+    // second) whose Cancel waits for the call and deletes the curve it made. The call's result,
+    // or none when the user cancelled.
+    std::optional<int> run_cancellable(const QString& label, std::function<int()> body);
+
+    // Shows the failure in a box over the dialog (without blocking) and keeps it for tests.
+    void show_failure(const QString& text);
+    void show_warning(const QString& text);
+
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void show_box(bool critical, const QString& text);
+    void stop_picking();
+
+    std::unique_ptr<SafeTolvane> own_kernel_;
+    std::vector<CurveChoice*> choices_;
+    QVBoxLayout* form_ = nullptr;
+    QString last_message_;
+    const EntityTable* entities_ = nullptr;
+};

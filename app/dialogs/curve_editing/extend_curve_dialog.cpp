@@ -1,0 +1,79 @@
+#include "dialogs/curve_editing/extend_curve_dialog.h"
+
+#include "binding/kernel_library.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+ExtendCurveDialog::ExtendCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
+{
+    setMinimumSize(500, 600);
+    add_heading(QStringLiteral("Extend Curve"));
+    curve_choice = add_curve_choice(QStringLiteral("Select Curve to Extend"));
+    auto* parameters = new QGroupBox(QStringLiteral("Extension Parameters"));
+    auto* grid = new QGridLayout(parameters);
+    extension_method_combo = new QComboBox;
+    extension_method_combo->addItems({"Linear Extension", "Natural Extension"});
+    extension_type_combo = new QComboBox;
+    extension_type_combo->addItems({"End", "Start", "Both"});
+    length_spin = new QDoubleSpinBox;
+    length_spin->setDecimals(3);
+    length_spin->setRange(0.001, 1.0e6);
+    length_spin->setValue(1.0);
+    grid->addWidget(new QLabel(QStringLiteral("Extension Method:")), 0, 0);
+    grid->addWidget(extension_method_combo, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Extend At:")), 1, 0);
+    grid->addWidget(extension_type_combo, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Extension Length:")), 2, 0);
+    grid->addWidget(length_spin, 2, 1);
+    form()->addWidget(parameters);
+    add_hint(QStringLiteral("Linear extension continues along the end tangent; natural extension follows "
+                            "the curve's own shape. A line is always lengthened along its direction."));
+    extend_button = add_buttons(QStringLiteral("Extend Curve"));
+    connect(extend_button, &QPushButton::clicked, this, &ExtendCurveDialog::extend_curve);
+}
+
+int ExtendCurveDialog::extend_once(int curve, bool at_start, std::string& reason)
+{
+    const KernelApi* api = kernel_functions({"extend_curve"});
+    if (api == nullptr) {
+        reason = "the kernel offers no curve extension";
+        return -1;
+    }
+    const int method = extension_method_combo->currentText() == "Linear Extension" ? 0 : 1;
+    const int result = api->extend_curve(curve, length_spin->value(), at_start, method);
+    if (result <= 0) {
+        reason = kernel_reason("kernel code " + std::to_string(result));
+    }
+    return result;
+}
+
+void ExtendCurveDialog::extend_curve()
+{
+    const auto curve = chosen_curve(curve_choice);
+    if (!curve) {
+        return;
+    }
+    const QString end = extension_type_combo->currentText();
+    std::string reason;
+    int result = extend_once(*curve, end != "End", reason);
+    if (result > 0 && end == "Both") {
+        // The start-extended copy is extended at its end; only that final curve is kept.
+        const int start_extended = result;
+        result = extend_once(start_extended, false, reason);
+        discard_kernel_curve(start_extended);
+    }
+    if (result <= 0) {
+        show_failure(QStringLiteral("Failed to extend curve: ") + QString::fromStdString(reason));
+        return;
+    }
+    if (!add_result(result, QStringLiteral("extended curve"))) {
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,177 @@
+#include "dialogs/curve_editing/join_curves_dialog.h"
+
+#include "binding/safe_tolvane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <limits>
+
+std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>> curve_end_points(const SafeTolvane& kernel, int curve)
+{
+    if (!kernel.is_loaded() || !kernel.library()->has("get_curve_parameter_range") ||
+        !kernel.library()->has("evaluate_curve_position")) {
+        return std::nullopt;
+    }
+    const KernelApi& api = kernel.library()->api();
+    double start = 0.0, end = 0.0;
+    if (api.get_curve_parameter_range(curve, &start, &end) != 1) {
+        return std::nullopt;
+    }
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> points;
+    for (auto [t, point] : {std::pair{start, &points.first}, std::pair{end, &points.second}}) {
+        if (api.evaluate_curve_position(curve, t, &point->x(), &point->y(), &point->z()) != 0) {
+            return std::nullopt;
+        }
+    }
+    return points;
+}
+
+JoinCurvesDialog::JoinCurvesDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
+{
+    setMinimumSize(550, 750);
+    add_heading(QStringLiteral("Join Curves"));
+    first_curve_choice = add_curve_choice(QStringLiteral("First Curve"));
+    second_curve_choice = add_curve_choice(QStringLiteral("Second Curve"));
+    auto* settings = new QGroupBox(QStringLiteral("Join Settings"));
+    auto* rows = new QFormLayout(settings);
+    join_method_combo = new QComboBox;
+    join_method_combo->addItems({"Simple", "Advanced"});
+    continuity_combo = new QComboBox;
+    continuity_combo->addItems({"G0", "G1", "G2"});
+    tolerance_spin = new QDoubleSpinBox;
+    tolerance_spin->setDecimals(6);
+    tolerance_spin->setRange(1e-6, 100.0);
+    tolerance_spin->setValue(0.01);
+    auto_extend_check = new QCheckBox(QStringLiteral("Bridge gaps wider than the tolerance"));
+    auto_extend_check->setChecked(true);
+    rows->addRow(QStringLiteral("Join Method:"), join_method_combo);
+    rows->addRow(QStringLiteral("Continuity:"), continuity_combo);
+    rows->addRow(QStringLiteral("Gap Tolerance:"), tolerance_spin);
+    rows->addRow(auto_extend_check);
+    form()->addWidget(settings);
+    gap_label = new QLabel(QStringLiteral("Choose two curves to see the gap between them"));
+    gap_label->setWordWrap(true);
+    form()->addWidget(gap_label);
+    add_hint(QStringLiteral("The curves are connected at their nearest ends by a new connecting curve; "
+                            "the chosen curves stay as they are."));
+    join_button = add_buttons(QStringLiteral("Join Curves"));
+    connect(join_button, &QPushButton::clicked, this, &JoinCurvesDialog::join_curves);
+    connect(join_method_combo, &QComboBox::currentTextChanged, this, &JoinCurvesDialog::on_method_changed);
+    for (CurveChoice* choice : {first_curve_choice, second_curve_choice}) {
+        connect(choice, &CurveChoice::selection_changed, this, [this] { analyze_gap(); });
+    }
+    on_method_changed();
+}
+
+void JoinCurvesDialog::on_method_changed()
+{
+    // A simple join is always positional and bridges any gap: the form says so.
+    const bool advanced = join_method_combo->currentText() == "Advanced";
+    if (!advanced) {
+        continuity_combo->setCurrentText("G0");
+        auto_extend_check->setChecked(true);
+    }
+    continuity_combo->setEnabled(advanced);
+    auto_extend_check->setEnabled(advanced);
+}
+
+std::optional<JoinGap> JoinCurvesDialog::analyze_gap()
+{
+    const auto first = first_curve_choice->selected_curve();
+    const auto second = second_curve_choice->selected_curve();
+    if (!first || !second || *first == *second) {
+        gap_label->setText(QStringLiteral("Choose two different curves to see the gap between them"));
+        return std::nullopt;
+    }
+    const auto a = curve_end_points(*kernel, *first);
+    const auto b = curve_end_points(*kernel, *second);
+    if (!a || !b) {
+        gap_label->setText(QStringLiteral("Gap: n/a (the kernel cannot evaluate the curves)"));
+        return std::nullopt;
+    }
+    JoinGap best;
+    best.distance = std::numeric_limits<double>::infinity();
+    for (const bool first_at_end : {true, false}) {
+        for (const bool second_at_start : {true, false}) {
+            const Eigen::Vector3d& p = first_at_end ? a->second : a->first;
+            const Eigen::Vector3d& q = second_at_start ? b->first : b->second;
+            // Ties keep the natural order: the first curve's end to the second's start.
+            if ((p - q).norm() < best.distance - 1e-12) {
+                best = {first_at_end, second_at_start, (p - q).norm()};
+            }
+        }
+    }
+    gap_label->setText(QStringLiteral("Gap: %1 between the first curve's %2 and the second curve's %3 (%4)")
+                           .arg(best.distance, 0, 'g', 6)
+                           .arg(best.first_at_end ? "end" : "start")
+                           .arg(best.second_at_start ? "start" : "end")
+                           .arg(best.distance <= tolerance_spin->value() ? "within tolerance" : "gap to bridge"));
+    return best;
+}
+
+std::optional<int> JoinCurvesDialog::oriented(int curve, bool reverse, std::vector<int>& reversed)
+{
+    if (!reverse) {
+        return curve;
+    }
+    const int copy = kernel->reverse_curve(curve);
+    if (copy <= 0) {
+        return std::nullopt;
+    }
+    reversed.push_back(copy);
+    return copy;
+}
+
+void JoinCurvesDialog::join_curves()
+{
+    const auto pair = chosen_pair(first_curve_choice, second_curve_choice);
+    if (!pair) {
+        return;
+    }
+    const auto gap = analyze_gap();
+    if (!gap) {
+        show_failure(QStringLiteral("The gap between the curves cannot be measured"));
+        return;
+    }
+    const bool advanced = join_method_combo->currentText() == "Advanced";
+    const char* function = advanced ? "join_curves_advanced" : "join_curves_c0";
+    const KernelApi* api = kernel_functions({function});
+    if (api == nullptr) {
+        show_failure(QStringLiteral("The kernel offers no ") + function);
+        return;
+    }
+    // The kernel joins the first curve's end to the second's start: turn the curves that meet the
+    // other way round.
+    std::vector<int> reversed;
+    const auto from = oriented(pair->first, !gap->first_at_end, reversed);
+    const auto to = from ? oriented(pair->second, !gap->second_at_start, reversed) : std::nullopt;
+    int result = 0;
+    if (from && to) {
+        result = advanced ? api->join_curves_advanced(*from, *to, continuity_combo->currentIndex(),
+                                                      tolerance_spin->value(), 0.0, auto_extend_check->isChecked())
+                          : api->join_curves_c0(*from, *to, tolerance_spin->value());
+    }
+    const std::string reason = kernel_reason("kernel code " + std::to_string(result));
+    for (const int copy : reversed) {
+        discard_kernel_curve(copy);
+    }
+    if (!from || !to) {
+        show_failure(QStringLiteral("A curve could not be reversed to meet the other: ") + QString::fromStdString(reason));
+        return;
+    }
+    if (result <= 0) {
+        show_failure(QStringLiteral("Failed to join curves: ") + QString::fromStdString(reason));
+        return;
+    }
+    if (!add_result(result, QStringLiteral("joining curve"))) {
+        return;
+    }
+    accept();
+}

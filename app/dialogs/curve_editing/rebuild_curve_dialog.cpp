@@ -1,0 +1,100 @@
+#include "dialogs/curve_editing/rebuild_curve_dialog.h"
+
+#include "binding/kernel_library.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+QSpinBox* count_box(int low, int high, int value)
+{
+    auto* box = new QSpinBox;
+    box->setRange(low, high);
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+RebuildCurveDialog::RebuildCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
+    : CurveEditDialog(title, app, entities)
+{
+    setMinimumSize(500, 600);
+    add_heading(QStringLiteral("Rebuild Curve"));
+    curve_choice = add_curve_choice(QStringLiteral("Select Curve to Rebuild"));
+    auto* parameters = new QGroupBox(QStringLiteral("Rebuild Parameters"));
+    auto* grid = new QGridLayout(parameters);
+    mode_combo = new QComboBox;
+    mode_combo->addItems({"Control Points", "Knot Refinement"});
+    points_spin = count_box(4, 100, 10);
+    degree_spin = count_box(1, 10, 3);
+    knots_spin = count_box(1, 50, 10);
+    keep_original_checkbox = new QCheckBox(QStringLiteral("Keep Original Curve"));
+    keep_original_checkbox->setToolTip(QStringLiteral(
+        "If checked, creates a new rebuilt curve while keeping the original curve\n"
+        "If unchecked, replaces the original curve with the rebuilt version"));
+    grid->addWidget(new QLabel(QStringLiteral("Rebuild Mode:")), 0, 0);
+    grid->addWidget(mode_combo, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Control Points:")), 1, 0);
+    grid->addWidget(points_spin, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Degree:")), 2, 0);
+    grid->addWidget(degree_spin, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Knot Insertions:")), 3, 0);
+    grid->addWidget(knots_spin, 3, 1);
+    grid->addWidget(keep_original_checkbox, 4, 0, 1, 2);
+    form()->addWidget(parameters);
+    add_hint(QStringLiteral("Select a curve and specify rebuild parameters\n"
+                            "Control Points mode adjusts point count and degree\n"
+                            "Knot Refinement adds knots for more detail"));
+    rebuild_button = add_buttons(QStringLiteral("Rebuild Curve"));
+    connect(rebuild_button, &QPushButton::clicked, this, &RebuildCurveDialog::rebuild_curve);
+    connect(mode_combo, &QComboBox::currentTextChanged, this, &RebuildCurveDialog::update_mode);
+    update_mode();
+}
+
+void RebuildCurveDialog::update_mode()
+{
+    const bool control_points = mode_combo->currentText() == "Control Points";
+    points_spin->setEnabled(control_points);
+    degree_spin->setEnabled(control_points);
+    knots_spin->setEnabled(!control_points);
+}
+
+void RebuildCurveDialog::rebuild_curve()
+{
+    const auto curve = chosen_curve(curve_choice);
+    if (!curve) {
+        return;
+    }
+    const bool control_points = mode_combo->currentText() == "Control Points";
+    if (control_points && points_spin->value() < degree_spin->value() + 1) {
+        show_failure(QStringLiteral("Invalid input: Control points must be >= degree + 1"));
+        return;
+    }
+    const KernelApi* api = kernel_functions({control_points ? "rebuild_curve" : "refine_curve_knots"});
+    if (api == nullptr) {
+        show_failure(QStringLiteral("The kernel offers no ") + (control_points ? "curve rebuild" : "knot refinement"));
+        return;
+    }
+    const int result = control_points ? api->rebuild_curve(*curve, degree_spin->value(), points_spin->value())
+                                      : api->refine_curve_knots(*curve, knots_spin->value());
+    if (result <= 0) {
+        show_failure(QStringLiteral("Failed to rebuild curve: ") +
+                     QString::fromStdString(kernel_reason("kernel code " + std::to_string(result))));
+        return;
+    }
+    // The new curve enters the model first; the original goes only once that worked.
+    if (!add_result(result, QStringLiteral("rebuilt curve"))) {
+        return;
+    }
+    if (!keep_original_checkbox->isChecked()) {
+        delete_model_curve(*curve);
+    }
+    accept();
+}

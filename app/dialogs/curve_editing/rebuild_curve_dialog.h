@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dialogs/curve_editing/curve_edit_dialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+// Rebuilds one curve as a B-spline of a chosen degree and control-point count ("Control Points",
+// a refit), or adds knots at even steps by exact insertion ("Knot Refinement", shape unchanged).
+// Without "Keep Original Curve" the result replaces the original once it is in the model.
+class RebuildCurveDialog : public CurveEditDialog {
+    Q_OBJECT
+
+public:
+    explicit RebuildCurveDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Rebuild Curve"));
+
+    void update_mode();
+    void rebuild_curve();
+
+    CurveChoice* curve_choice = nullptr;
+    QComboBox* mode_combo = nullptr;
+    QSpinBox* points_spin = nullptr;
+    QSpinBox* degree_spin = nullptr;
+    QSpinBox* knots_spin = nullptr;
+    QCheckBox* keep_original_checkbox = nullptr;
+    QPushButton* rebuild_button = nullptr;
+};

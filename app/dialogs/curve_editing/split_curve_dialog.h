@@ -1,0 +1,23 @@
+#pragma once
+
+#include "dialogs/curve_editing/curve_edit_dialog.h"
+
+class QCheckBox;
+class QDoubleSpinBox;
+
+// Cuts one curve in two at a fraction of its parameter interval; both pieces keep the curve's
+// shape exactly and meet where it was cut.
+class SplitCurveDialog : public CurveEditDialog {
+    Q_OBJECT
+
+public:
+    explicit SplitCurveDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
+                 const QString& title = QStringLiteral("Split Curve"));
+
+    void split_curve();
+
+    CurveChoice* curve_choice = nullptr;
+    QDoubleSpinBox* parameter_spin = nullptr;
+    QCheckBox* keep_original_checkbox = nullptr;
+    QPushButton* split_button = nullptr;
+};

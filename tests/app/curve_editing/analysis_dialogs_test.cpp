@@ -1,0 +1,173 @@
+#include "curve_editing/curve_editing_test_support.h"
+
+#include "dialogs/curve_editing/blend_curves_dialog.h"
+#include "dialogs/curve_editing/curve_info_dialog.h"
+#include "dialogs/curve_editing/extend_curve_dialog.h"
+#include "dialogs/curve_editing/fair_curve_dialog.h"
+#include "dialogs/curve_editing/join_curves_dialog.h"
+#include "dialogs/curve_editing/offset_curve_dialog.h"
+#include "dialogs/curve_editing/rebuild_curve_dialog.h"
+#include "dialogs/curve_editing/reverse_curve_dialog.h"
+#include "dialogs/curve_editing/simplify_curve_dialog.h"
+#include "dialogs/curve_editing/split_curve_dialog.h"
+#include "dialogs/curve_editing/trim_curve_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace {
+
+using AnalysisDialogsTest = CurveEditingTest;
+
+TEST_F(AnalysisDialogsTest, EveryCommandOpensItsDialog)
+{
+    const std::pair<const char*, const char*> commands[] = {
+        {"offset_curve", "OffsetCurveDialog"},       {"extend_curve", "ExtendCurveDialog"},
+        {"rebuild_curve", "RebuildCurveDialog"},     {"simplify_curve", "SimplifyCurveDialog"},
+        {"fair_curve", "FairCurveDialog"},           {"reverse_curve", "ReverseCurveDialog"},
+        {"split_curve", "SplitCurveDialog"},         {"trim_curve", "TrimCurveDialog"},
+        {"join_curves", "JoinCurvesDialog"},         {"join_curves_edit", "JoinCurvesDialog"},
+        {"blend_curves", "BlendCurvesDialog"},       {"show_curve_information", "CurveInfoDialog"},
+    };
+    for (const auto& [handler, dialog_class] : commands) {
+        SCOPED_TRACE(handler);
+        auto* dialog = open<QDialog>(handler);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_STREQ(dialog->metaObject()->className(), dialog_class);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->reject();
+    }
+}
+
+TEST_F(AnalysisDialogsTest, SimplifyStaysWithinItsToleranceWithFewerControlPoints)
+{
+    // The spline with ten extra knots: the same shape, more control points than it needs.
+    const int dense = registered(kernel_api().refine_curve_knots(spline_, 10));
+    for (const double tolerance : {1e-3, 1e-2}) {
+        SCOPED_TRACE(tolerance);
+        auto* dialog = open<SimplifyCurveDialog>("simplify_curve");
+        choose_in_list(dialog->curve_choice, dense);
+        dialog->tolerance_spin->setValue(tolerance);
+        press(dialog->preview_button);
+        EXPECT_TRUE(dialog->preview_text->toPlainText().startsWith("Control points: 17 -> "))
+            << dialog->preview_text->toPlainText().toStdString();
+        const auto before = model_curves();
+        press(dialog->simplify_button);
+        const auto made = new_curves(before);
+        ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
+        const auto points = test_kernel().get_curve_control_points(made[0]);
+        ASSERT_TRUE(points.has_value());
+        EXPECT_LT(points->control_points.rows(), 17);
+        EXPECT_LE(deviation(made[0], dense), tolerance * 1.01);
+    }
+    // A line is no spline curve: refused, nothing made.
+    auto* dialog = open<SimplifyCurveDialog>("simplify_curve");
+    choose_in_list(dialog->curve_choice, line_);
+    const auto before = model_curves();
+    const int kernel_before = kernel_curve_count();
+    press(dialog->simplify_button);
+    EXPECT_EQ(dialog->last_message(), "Failed to simplify curve: only B-spline and NURBS curves can be simplified");
+    EXPECT_EQ(model_curves(), before);
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
+}
+
+TEST_F(AnalysisDialogsTest, FairingStaysWithinThePositionTolerance)
+{
+    for (const auto& [algorithm, tolerance] : {std::pair{"Energy Minimization", 0.05}, std::pair{"Hybrid Approach", 0.2}}) {
+        SCOPED_TRACE(algorithm);
+        auto* dialog = open<FairCurveDialog>("fair_curve");
+        choose_in_list(dialog->curve_choice, spline_);
+        // The preview measures the spline.
+        EXPECT_NE(dialog->current_fairness_label->text(), "n/a (B-spline curves only)");
+        EXPECT_GT(dialog->current_fairness_label->text().toDouble(), 0.0);
+        dialog->algorithm_combo->setCurrentText(algorithm);
+        dialog->position_tolerance_spin->setValue(tolerance);
+        const auto before = model_curves();
+        press(dialog->fair_button);
+        const auto made = new_curves(before);
+        ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
+        EXPECT_LE(deviation(made[0], spline_), tolerance * 1.01);
+        const auto [t0, t1] = range_of(made[0]);
+        EXPECT_LT((point_of(made[0], t0) - point_of(spline_, t0)).norm(), 1e-12);
+        EXPECT_LT((point_of(made[0], t1) - point_of(spline_, t1)).norm(), 1e-12);
+    }
+}
+
+TEST_F(AnalysisDialogsTest, TheFairnessPreviewOfACurveItCannotMeasureSaysSo)
+{
+    auto* dialog = open<FairCurveDialog>("fair_curve");
+    choose_in_list(dialog->curve_choice, circle_);
+    for (QLabel* label : {dialog->current_fairness_label, dialog->improvement_label,
+                          dialog->recommended_iterations_label}) {
+        EXPECT_EQ(label->text(), "n/a (B-spline curves only)");
+    }
+    EXPECT_EQ(dialog->iterations_spin->value(), 100);
+}
+
+TEST_F(AnalysisDialogsTest, InformationShowsWhatTheKernelMeasures)
+{
+    struct Case {
+        int* curve;
+        const char* type;
+        const char* degree;
+        QString length;
+        const char* start;
+    };
+    const Case cases[] = {
+        {&line_, "LineCurve", "n/a", QString::number(4.0, 'f', 6), "(0.0000, 0.0000, 0.0000)"},
+        {&circle_, "CircleCurve", nullptr, QString::number(4.0 * std::numbers::pi, 'f', 6), "(0.0000, 2.0000, 0.0000)"},
+        {&spline_, "BSplineCurve", "3", {}, "(-4.0000, -3.0000, 0.0000)"},
+    };
+    auto* dialog = open<CurveInfoDialog>("show_curve_information");
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.type);
+        choose_in_list(dialog->curve_choice, *row.curve);
+        EXPECT_EQ(dialog->value_of("Type").toStdString(), row.type);
+        if (row.degree != nullptr) {
+            EXPECT_EQ(dialog->value_of("Degree").toStdString(), row.degree);
+        }
+        if (!row.length.isEmpty()) {
+            EXPECT_EQ(dialog->value_of("Length").toStdString(), row.length.toStdString());
+        }
+        EXPECT_EQ(dialog->value_of("Start Point").toStdString(), row.start);
+    }
+    EXPECT_EQ(dialog->value_of("Control Points"), "7");
+    EXPECT_EQ(dialog->value_of("Knots"), "11");
+    EXPECT_EQ(dialog->value_of("Parameter Range"), "[0, 1]");
+}
+
+TEST_F(AnalysisDialogsTest, WithoutTheMainWindowNothingIsLeftInTheKernel)
+{
+    // A dialog made on its own lists the given records and reaches the kernel itself; with no
+    // registry to take its result, the curve it made is deleted again.
+    const EntityTable table{{circle_, VellaroSafeEntity("circle", circle_, "Wheel")}};
+    OffsetCurveDialog dialog(nullptr, &table);
+    ASSERT_EQ(dialog.curve_choice->curve_handles, std::vector<int>{circle_});
+    EXPECT_EQ(dialog.curve_choice->curve_list->item(0)->text().toStdString(),
+              "Wheel (Handle: " + std::to_string(circle_) + ")");
+    press(dialog.curve_choice->pick_curve_button);
+    EXPECT_FALSE(dialog.curve_choice->is_picking());
+    EXPECT_FALSE(dialog.curve_choice->last_refusal().isEmpty());
+    choose_in_list(dialog.curve_choice, circle_);
+    const int kernel_before = kernel_curve_count();
+    press(dialog.offset_button);
+    EXPECT_TRUE(dialog.last_message().startsWith("Failed to create any offset curves")) << dialog.last_message().toStdString();
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
+    // A replacing rebuild whose result cannot be registered keeps the original.
+    const EntityTable splines{{spline_, VellaroSafeEntity("bspline_curve", spline_)}};
+    RebuildCurveDialog rebuild(nullptr, &splines);
+    choose_in_list(rebuild.curve_choice, spline_);
+    rebuild.mode_combo->setCurrentText("Knot Refinement");
+    rebuild.keep_original_checkbox->setChecked(false);
+    press(rebuild.rebuild_button);
+    EXPECT_EQ(rebuild.last_message(), "The rebuilt curve could not be added to the model; nothing was changed");
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
+    EXPECT_TRUE(test_kernel().get_curve_info(spline_).has_value());
+    EXPECT_TRUE(registry_->entities.contains(spline_));
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "curve_editing/curve_editing_test_support.h"
+
+#include "dialogs/curve_editing/blend_curves_dialog.h"
+#include "dialogs/curve_editing/join_curves_dialog.h"
+#include "dialogs/curve_editing/offset_curve_dialog.h"
+#include "dialogs/curve_editing/trim_curve_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
+
+namespace {
+
+using TwoCurveDialogsTest = CurveEditingTest;
+
+class TrimTest : public CurveEditingTest {
+protected:
+    // The trim dialog with the line (0, 0) to (4, 0) to trim and two lines across it at x = 1 and
+    // x = 3 as boundaries.
+    TrimCurveDialog* trim_between_crossing_lines()
+    {
+        const int left = registered(kernel_api().create_curve_line(1.0, -1.0, 0.0, 1.0, 1.0, 0.0));
+        const int right = registered(kernel_api().create_curve_line(3.0, -1.0, 0.0, 3.0, 1.0, 0.0));
+        auto* dialog = open<TrimCurveDialog>("trim_curve");
+        choose_in_list(dialog->curve_choice, line_);
+        choose_in_list(dialog->boundary_choice, left);
+        choose_in_list(dialog->boundary_choice, right);
+        return dialog;
+    }
+};
+
+TEST_F(TrimTest, TrimmingTheLineByTwoCrossingLines)
+{
+    auto* dialog = trim_between_crossing_lines();
+    // The preview follows the choice and lists the true crossings with their line parameters.
+    ASSERT_EQ(dialog->preview_table->rowCount(), 2);
+    const double expected[][4] = {{1.0, 0.0, 0.0, 0.25}, {3.0, 0.0, 0.0, 0.75}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_NEAR(dialog->preview_table->item(row, column + 1)->text().toDouble(), expected[row][column], 1e-6);
+        }
+    }
+    EXPECT_EQ(dialog->preview_label->text(), "Found 2 intersections with 2 boundaries");
+    dialog->trim_mode_combo->setCurrentText("Remove Outside");
+    const auto before = model_curves();
+    press(dialog->trim_button);
+    const auto made = new_curves(before);
+    ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
+    const auto [t0, t1] = range_of(made[0]);
+    EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(1, 0, 0)).norm(), 1e-6);
+    EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(3, 0, 0)).norm(), 1e-6);
+}
+
+TEST_F(TrimTest, RemovingTheInsideKeepsBothOuterPieces)
+{
+    auto* dialog = trim_between_crossing_lines();
+    dialog->trim_mode_combo->setCurrentText("Remove Inside");
+    dialog->keep_original_checkbox->setChecked(false);
+    const auto before = model_curves();
+    const int kernel_before = kernel_curve_count();
+    press(dialog->trim_button);
+    const auto made = new_curves(before);
+    ASSERT_EQ(made.size(), 2U) << dialog->last_message().toStdString();
+    const Eigen::Vector3d ends[][2] = {{{0, 0, 0}, {1, 0, 0}}, {{3, 0, 0}, {4, 0, 0}}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto [t0, t1] = range_of(made[i]);
+        EXPECT_LT((point_of(made[i], t0) - ends[i][0]).norm(), 1e-6);
+        EXPECT_LT((point_of(made[i], t1) - ends[i][1]).norm(), 1e-6);
+    }
+    // The original gave way to the pieces; no cut piece stayed behind in the kernel.
+    EXPECT_FALSE(registry_->entities.contains(line_));
+    EXPECT_EQ(kernel_curve_count(), kernel_before + 1);
+}
+
+TEST_F(TrimTest, ATrimThatCrossesNothingRegistersNothing)
+{
+    const int far_away = registered(kernel_api().create_curve_line(10.0, -1.0, 0.0, 10.0, 1.0, 0.0));
+    auto* dialog = open<TrimCurveDialog>("trim_curve");
+    choose_in_list(dialog->curve_choice, line_);
+    choose_in_list(dialog->boundary_choice, far_away);
+    EXPECT_EQ(dialog->preview_table->rowCount(), 0);
+    const auto before = model_curves();
+    const int kernel_before = kernel_curve_count();
+    press(dialog->trim_button);
+    EXPECT_EQ(dialog->last_message(), "The curve crosses none of the boundaries: nothing to trim");
+    EXPECT_EQ(model_curves(), before);
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
+    // Trimming a curve with itself is refused before the kernel is asked.
+    dismiss_boxes(dialog);
+    choose_in_list(dialog->boundary_choice, line_);
+    press(dialog->trim_button);
+    EXPECT_EQ(dialog->last_message(), "Invalid input: Cannot trim curve with itself");
+}
+
+TEST_F(TwoCurveDialogsTest, JoiningConnectsTheNearestEndsWithTheChosenContinuity)
+{
+    // The second line meets the first with its end: the dialog turns it, joins and removes the
+    // turned copy again.
+    struct Case {
+        const char* method;
+        const char* continuity;
+        Eigen::Vector3d second_start, second_end;
+    };
+    const Case cases[] = {
+        {"Simple", "G0", {6, 0, 0}, {9, 0, 0}},
+        {"Advanced", "G1", {6, 0, 0}, {9, 0, 0}},
+        {"Advanced", "G1", {9, 0, 0}, {6, 0, 0}},
+        {"Advanced", "G2", {9, 0, 0}, {6, 0, 0}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(row.method) + " " + row.continuity);
+        const Eigen::Vector3d& a = row.second_start;
+        const Eigen::Vector3d& b = row.second_end;
+        const int second = registered(kernel_api().create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
+        auto* dialog = open<JoinCurvesDialog>("join_curves");
+        choose_in_list(dialog->first_curve_choice, line_);
+        choose_in_list(dialog->second_curve_choice, second);
+        dialog->join_method_combo->setCurrentText(row.method);
+        dialog->continuity_combo->setCurrentText(row.continuity);
+        EXPECT_TRUE(dialog->gap_label->text().startsWith("Gap: 2 between the first curve's end"))
+            << dialog->gap_label->text().toStdString();
+        const auto before = model_curves();
+        const int kernel_before = kernel_curve_count();
+        press(dialog->join_button);
+        const auto made = new_curves(before);
+        ASSERT_EQ(made.size(), 1U);
+        EXPECT_EQ(kernel_curve_count(), kernel_before + 1) << "a turned copy stayed in the kernel";
+        const auto [t0, t1] = range_of(made[0]);
+        EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(4, 0, 0)).norm(), 1e-9);
+        EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(6, 0, 0)).norm(), 1e-9);
+        if (std::string(row.continuity) != "G0") {
+            EXPECT_GT(tangent_of(made[0], t0).dot(Eigen::Vector3d::UnitX()), 1.0 - 1e-9);
+            EXPECT_GT(tangent_of(made[0], t1).dot(Eigen::Vector3d::UnitX()), 1.0 - 1e-9);
+        }
+        registry_->delete_entity(second);
+    }
+}
+
+TEST_F(TwoCurveDialogsTest, ASimpleJoinShowsItsFixedSettings)
+{
+    auto* dialog = open<JoinCurvesDialog>("join_curves");
+    dialog->join_method_combo->setCurrentText("Advanced");
+    dialog->continuity_combo->setCurrentText("G2");
+    dialog->join_method_combo->setCurrentText("Simple");
+    EXPECT_EQ(dialog->continuity_combo->currentText(), "G0");
+    EXPECT_FALSE(dialog->continuity_combo->isEnabled());
+    EXPECT_FALSE(dialog->auto_extend_check->isEnabled());
+}
+
+TEST_F(TwoCurveDialogsTest, BlendEndsMeetTheCurvesWithTheChosenContinuity)
+{
+    // From the end of the line (4, 0, 0) to the start of a line going up from (6, 1, 0).
+    const int second = registered(kernel_api().create_curve_line(6.0, 1.0, 0.0, 6.0, 4.0, 0.0));
+    for (const int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        auto* dialog = open<BlendCurvesDialog>("blend_curves");
+        choose_in_list(dialog->first_curve_choice, line_);
+        choose_in_list(dialog->second_curve_choice, second);
+        dialog->continuity_group->button(level)->click();
+        const auto before = model_curves();
+        press(dialog->create_button);
+        const auto made = new_curves(before);
+        ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
+        const auto [t0, t1] = range_of(made[0]);
+        EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(4, 0, 0)).norm(), 1e-9);
+        EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(6, 1, 0)).norm(), 1e-9);
+        if (level >= 1) {
+            EXPECT_GT(tangent_of(made[0], t0).dot(Eigen::Vector3d::UnitX()), 1.0 - 1e-9);
+            EXPECT_GT(tangent_of(made[0], t1).dot(Eigen::Vector3d::UnitY()), 1.0 - 1e-9);
+        }
+    }
+}
+
+TEST_F(TwoCurveDialogsTest, AClickInTheViewPicksTheCurveUntilTheDialogCloses)
+{
+    look_from_top(6.0);
+    auto* dialog = open<OffsetCurveDialog>("offset_curve");
+    QPointer<OffsetCurveDialog> alive(dialog);
+    press(dialog->curve_choice->pick_curve_button);
+    EXPECT_TRUE(window_->_curve_picking_active);
+    EXPECT_EQ(dialog->curve_choice->pick_curve_button->text(), "Cancel Picking");
+    click_at(Eigen::Vector3d(3.0, 0.0, 0.0));
+    EXPECT_EQ(dialog->curve_choice->selected_curve(), line_);
+    EXPECT_FALSE(window_->_curve_picking_active) << "an accepted pick ends picking";
+    EXPECT_EQ(dialog->curve_choice->pick_curve_button->text(), "Pick from Viewport");
+    // Picking again, then closing the dialog in each way: no later click reaches it.
+    for (const char* ending : {"close", "reject"}) {
+        SCOPED_TRACE(ending);
+        auto* next = open<OffsetCurveDialog>("offset_curve");
+        press(next->curve_choice->pick_curve_button);
+        EXPECT_TRUE(window_->_curve_picking_active);
+        std::string(ending) == "close" ? static_cast<void>(next->close()) : next->reject();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window_->_curve_picking_active);
+        EXPECT_FALSE(view_->curve_picking_mode);
+        click_at(Eigen::Vector3d(3.0, 0.0, 0.0));
+        EXPECT_EQ(selection(), std::set<int>{line_}) << "the click is an ordinary selection again";
+    }
+    EXPECT_NE(alive, nullptr);
+}
+
+TEST_F(TwoCurveDialogsTest, StartingToPickInOneChoiceEndsThePickingOfTheOther)
+{
+    auto* dialog = open<JoinCurvesDialog>("join_curves");
+    press(dialog->first_curve_choice->pick_curve_button);
+    press(dialog->second_curve_choice->pick_curve_button);
+    EXPECT_FALSE(dialog->first_curve_choice->is_picking());
+    EXPECT_TRUE(dialog->second_curve_choice->is_picking());
+    look_from_top(6.0);
+    click_at(Eigen::Vector3d(3.0, 0.0, 0.0));
+    EXPECT_EQ(dialog->second_curve_choice->selected_curve(), line_);
+    EXPECT_EQ(dialog->first_curve_choice->selected_curve(), std::nullopt);
+}
+
+TEST_F(TwoCurveDialogsTest, TheListHoldsTheModelCurvesOfEveryKind)
+{
+    const int ellipse =
+        registered(kernel_api().create_curve_ellipse(0.0, 0.0, 0.0, 3.0, 1.0, 1.0, 0.0, 0.0, 0.0, 2.0 * std::numbers::pi));
+    const int patch = registered(make_flat_patch_at(0.0, 6.0), "bspline_surface");
+    auto* dialog = open<OffsetCurveDialog>("offset_curve");
+    const std::vector<int>& listed = dialog->curve_choice->curve_handles;
+    for (const int curve : {line_, circle_, spline_, ellipse}) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), curve), listed.end()) << curve;
+    }
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), patch), listed.end());
+    // A pick of what is no curve is refused and picking stays on.
+    press(dialog->curve_choice->pick_curve_button);
+    dialog->curve_choice->on_curve_picked(patch);
+    EXPECT_EQ(dialog->curve_choice->selected_curve(), std::nullopt);
+    EXPECT_TRUE(dialog->curve_choice->is_picking());
+    EXPECT_FALSE(dialog->curve_choice->last_refusal().isEmpty());
+}
+
+} // namespace
