@@ -182,39 +182,25 @@ TEST_F(SurfaceParameters, AnalyticSurfacesAndCirclesReadBackTheirCreationValues)
     EXPECT_FALSE(binding->get_plane_surface_parameters(999999));
 }
 
-TEST_F(SurfaceParameters, LoftOfManySectionsAndSweepReadBackWhole)
+// A straight sweep along z and a tilted one with a negative twist.
+TEST_F(SurfaceParameters, SweepsReadBackTheirCurvesAndParameters)
 {
-    std::vector<int> sections;
-    for (int i = 0; i < 25; ++i) {
-        sections.push_back(api().create_curve_line(0, i, std::sin(i), 1, i, std::cos(i)));
+    for (const auto& [direction, twist, scale] :
+         {std::tuple{Eigen::Vector3d(0, 0, 4), 0.25, 1.5}, std::tuple{Eigen::Vector3d(1, 2, 2), -0.75, 0.5}}) {
+        SCOPED_TRACE(twist);
+        const int profile =
+            api().create_curve_circle(0, 0, 0, 0.5, direction.x(), direction.y(), direction.z());
+        const int path = api().create_curve_line(0, 0, 0, direction.x(), direction.y(), direction.z());
+        const int sweep = api().create_sweep_surface(profile, path, twist, scale, 0.0, 0, 1);
+        ASSERT_GT(sweep, 0);
+        const auto w = binding->get_sweep_surface_parameters(sweep);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->profile_curve_handle, profile);
+        EXPECT_EQ(w->path_curve_handle, path);
+        EXPECT_DOUBLE_EQ(w->twist_angle, twist);
+        EXPECT_DOUBLE_EQ(w->scale_factor, scale);
+        EXPECT_FALSE(binding->get_loft_surface_parameters(sweep));
     }
-    LoftOptions options;
-    options.continuity_type = 2;
-    options.method_type = 0;
-    options.twist_angle = 0.0;
-    options.scale_factor = 1.0;
-    const int loft = binding->create_loft_surface(sections, options);
-    ASSERT_GT(loft, 0);
-    const auto l = binding->get_loft_surface_parameters(loft);
-    ASSERT_TRUE(l);
-    EXPECT_EQ(l->curve_count, 25);
-    EXPECT_EQ(l->profile_curve_handles, sections);
-    EXPECT_EQ(l->continuity_type, "C2");
-    EXPECT_EQ(l->method_type, "linear");
-    EXPECT_FALSE(l->is_closed);
-
-    const int profile = api().create_curve_circle(0, 0, 0, 0.5, 0, 0, 1);
-    const int path = api().create_curve_line(0, 0, 0, 0, 0, 4);
-    const int sweep = api().create_sweep_surface(profile, path, 0.25, 1.5, 0.0, 0, 1);
-    ASSERT_GT(sweep, 0);
-    const auto w = binding->get_sweep_surface_parameters(sweep);
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->profile_curve_handle, profile);
-    EXPECT_EQ(w->path_curve_handle, path);
-    EXPECT_DOUBLE_EQ(w->twist_angle, 0.25);
-    EXPECT_DOUBLE_EQ(w->scale_factor, 1.5);
-    EXPECT_FALSE(binding->get_sweep_surface_parameters(loft));
-    EXPECT_FALSE(binding->get_loft_surface_parameters(sweep));
 }
 
 // 25 straight sections stacked along z, each turned 4° further than the one below it.
@@ -246,6 +232,7 @@ TEST_F(SurfaceParameters, ATwistingLoftOfTwentyFiveSectionsReadsBackItsParameter
         EXPECT_FALSE(l->is_closed);
         EXPECT_DOUBLE_EQ(l->twist_angle, twist);
         EXPECT_DOUBLE_EQ(l->scale_factor, scale);
+        EXPECT_FALSE(binding->get_sweep_surface_parameters(loft));
     }
 }
 
@@ -284,17 +271,6 @@ TEST_F(SurfaceParameters, PlaneVectorsTiltedAxesAndCentreNormalsReadBack)
     EXPECT_NEAR((n->center_point - centre).norm(), 2.0, 1e-9);
     EXPECT_NEAR(std::abs(n->normal.normalized().dot((n->center_point - centre).normalized())), 1.0, 1e-9);
     EXPECT_FALSE(binding->get_surface_normal_at_center(999999));
-
-    const int path = api().create_curve_line(0, 0, 0, 1, 2, 2);
-    const int circle = api().create_curve_circle(0, 0, 0, 0.25, 1, 2, 2);
-    const int sweep = api().create_sweep_surface(circle, path, -0.75, 0.5, 0.1, 1, 1);
-    ASSERT_GT(sweep, 0);
-    const auto w = binding->get_sweep_surface_parameters(sweep);
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->profile_curve_handle, circle);
-    EXPECT_EQ(w->path_curve_handle, path);
-    EXPECT_DOUBLE_EQ(w->twist_angle, -0.75);
-    EXPECT_DOUBLE_EQ(w->scale_factor, 0.5);
 }
 
 TEST_F(SurfaceParameters, KnotVectorsComeBackWholeAsCreated)
