@@ -65,6 +65,7 @@ public:
                 return false;
             }
         }
+        edges.reserve(3 * tris.size());
         for (int t = 0; t < static_cast<int>(tris.size()); ++t)
             if (tris[t].alive)
                 registerEdges(t);
@@ -136,25 +137,30 @@ private:
         for (int v : tris[start].v)
             if (at(v).squaredDistanceTo(p) < kSamePoint * kSamePoint)
                 return false;
-        std::vector<int> cavity{start};
-        std::unordered_set<int> inCavity{start};
+        // The cavity's triangles are marked with the point being inserted, so no set is needed.
+        cavityOf.resize(tris.size(), -1);
+        std::vector<int>& cavity = cavityScratch;
+        cavity.assign(1, start);
+        cavityOf[start] = k;
         for (std::size_t c = 0; c < cavity.size(); ++c) {
             for (int nb : tris[cavity[c]].n) {
-                if (nb < 0 || inCavity.count(nb) != 0)
+                if (nb < 0 || cavityOf[nb] == k)
                     continue;
                 const Tri& t = tris[nb];
                 if (inCircle(at(t.v[0]), at(t.v[1]), at(t.v[2]), p) > 0.0) {
                     cavity.push_back(nb);
-                    inCavity.insert(nb);
+                    cavityOf[nb] = k;
                 }
             }
         }
-        std::unordered_map<int, int> startingAt;
-        std::vector<int> created;
+        // One new triangle (a, b, k) per boundary edge of the cavity. The boundary is a short
+        // ring, so the new triangles find each other by a linear search over their own corners.
+        std::vector<Fresh>& created = createdScratch;
+        created.clear();
         for (int c : cavity) {
             for (int i = 0; i < 3; ++i) {
                 const int nb = tris[c].n[i];
-                if (nb >= 0 && inCavity.count(nb) != 0)
+                if (nb >= 0 && cavityOf[nb] == k)
                     continue;
                 const int a = tris[c].v[(i + 1) % 3];
                 const int b = tris[c].v[(i + 2) % 3];
@@ -164,20 +170,20 @@ private:
                     for (int& back : tris[nb].n)
                         if (back == c)
                             back = fresh;
-                startingAt[a] = fresh;
-                created.push_back(fresh);
+                created.push_back({fresh, a, b});
             }
         }
-        for (int t : created) {
-            Tri& tri = tris[t];
-            tri.n[0] = startingAt.at(tri.v[1]); // across (b, k): the triangle starting at b
-            for (int other : created)
-                if (tris[other].v[1] == tri.v[0])
-                    tri.n[1] = other; // across (k, a): the triangle ending at a
+        for (const Fresh& f : created) {
+            for (const Fresh& g : created) {
+                if (g.a == f.b)
+                    tris[f.index].n[0] = g.index; // across (b, k): the triangle starting at b
+                if (g.b == f.a)
+                    tris[f.index].n[1] = g.index; // across (k, a): the triangle ending at a
+            }
         }
         for (int c : cavity)
             tris[c].alive = false;
-        last = created.front();
+        last = created.front().index;
         return true;
     }
 
@@ -295,6 +301,15 @@ private:
     std::vector<Point2D> points;
     std::vector<Tri> tris;
     int last = 0;
+    // Scratch of insert, kept between points so that inserting allocates nothing in the end.
+    std::vector<int> cavityOf; // per triangle: the point whose cavity it last joined
+    std::vector<int> cavityScratch;
+    struct Fresh {
+        int index;
+        int a;
+        int b;
+    };
+    std::vector<Fresh> createdScratch;
     std::unordered_map<std::uint64_t, int> edges; // directed edge -> the triangle holding it
     std::unordered_set<std::uint64_t> constrained;
 };
