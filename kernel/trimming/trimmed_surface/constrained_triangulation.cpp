@@ -59,7 +59,7 @@ public:
 
     bool insertAll(std::string& error)
     {
-        for (int k = 0; k < count; ++k) {
+        for (const int k : localityOrder()) {
             if (!insert(k)) {
                 error = "Repeated point in the triangulation";
                 return false;
@@ -106,6 +106,36 @@ private:
     };
 
     const Point2D& at(int i) const { return points[i]; }
+
+    // The input points along a Z-order curve of the unit square they were scaled into. Points
+    // inserted in given order (loop outlines first, then a grid row by row) build long thin
+    // triangles whose cavities grow with every point; neighbours in space one after another keep
+    // each cavity small and each walk short.
+    std::vector<int> localityOrder() const
+    {
+        const auto spread = [](std::uint32_t v) {
+            std::uint64_t x = v;
+            x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+            x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+            x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+            x = (x | (x << 2)) & 0x3333333333333333ull;
+            x = (x | (x << 1)) & 0x5555555555555555ull;
+            return x;
+        };
+        const auto cell = [](double c) {
+            return static_cast<std::uint32_t>(std::clamp(c, 0.0, 1.0) * 4294967295.0);
+        };
+        std::vector<std::pair<std::uint64_t, int>> keyed;
+        keyed.reserve(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k)
+            keyed.emplace_back(spread(cell(at(k).x())) | (spread(cell(at(k).y())) << 1), k);
+        std::sort(keyed.begin(), keyed.end());
+        std::vector<int> order;
+        order.reserve(keyed.size());
+        for (const auto& entry : keyed)
+            order.push_back(entry.second);
+        return order;
+    }
 
     int locate(const Point2D& p) const
     {
