@@ -3,8 +3,9 @@
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 using namespace debug_config;
 using binding_support::failed_status;
@@ -21,26 +22,56 @@ struct ObjRoom {
     int quads = 0;
 };
 
+// The first blank-separated word of one line, as the kernel's reader splits it, and how many
+// words the line holds.
+struct LineWords {
+    std::string_view first;
+    int count = 0;
+};
+
+LineWords words_of(std::string_view line)
+{
+    LineWords words;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && blank(line[i])) {
+            ++i;
+        }
+        const std::size_t first = i;
+        while (i < line.size() && !blank(line[i])) {
+            ++i;
+        }
+        if (i > first && words.count++ == 0) {
+            words.first = line.substr(first, i - first);
+        }
+    }
+    return words;
+}
+
+// One pass over the file held in memory: the count must not cost more than the kernel's own read.
 std::optional<ObjRoom> obj_room(const std::string& file_path)
 {
-    std::ifstream file(file_path);
+    std::ifstream file(file_path, std::ios::binary | std::ios::ate);
     if (!file) {
         return std::nullopt;
     }
+    std::string text(static_cast<std::size_t>(file.tellg()), '\0');
+    file.seekg(0);
+    if (!file.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        return std::nullopt;
+    }
     ObjRoom room;
-    std::string line;
-    while (std::getline(file, line)) {
-        std::istringstream words(line);
-        std::string keyword;
-        words >> keyword;
-        if (keyword == "v") {
+    const std::string_view all(text);
+    for (std::size_t start = 0; start < all.size();) {
+        const std::size_t end = std::min(all.find('\n', start), all.size());
+        const LineWords words = words_of(all.substr(start, end - start));
+        if (words.first == "v") {
             ++room.vertices;
-        } else if (keyword == "f") {
-            std::string corner;
-            while (words >> corner) {
-                ++room.quads;
-            }
+        } else if (words.first == "f") {
+            room.quads += words.count - 1;
         }
+        start = end + 1;
     }
     return room;
 }

@@ -26,6 +26,8 @@ namespace {
 // The dense Hermite system has 4 unknowns per point: beyond this it outgrows memory and time.
 constexpr int kMaxHrbfPoints = 1000;
 constexpr int kMinSamples = 10;
+// The weight a fit point carries in the point-normal records (the gradient length it asks for).
+constexpr double kFitPointWeight = 0.5;
 
 using Constraints = std::vector<HRBFInterpolator::ConstraintPoint>;
 
@@ -69,7 +71,7 @@ Constraints hrbfConstraints(const double* fitPoints, int fitCount, const double*
     std::vector<orn::foundation::Vector3D> normals = orn::geometry::NormalEstimator::EstimateNormals(points, 8);
     orn::geometry::NormalEstimator::OrientNormals(normals, points, constraints[0].position, constraints[0].normal);
     for (int i = 0; i < fitCount; ++i) {
-        constraints.emplace_back(points[i], normals[i], 0.5);
+        constraints.emplace_back(points[i], normals[i], kFitPointWeight);
     }
     return constraints;
 }
@@ -178,5 +180,39 @@ TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_
         *triangles = indexArray;
         *triangle_count = static_cast<int>(faces.size());
         return 1;
+    });
+}
+
+TOLVANE_API int create_rbf_surface_with_point_normal_constraints(const double* records, int record_count)
+{
+    return runGuarded("create_rbf_surface_with_point_normal_constraints", 0, [&] {
+        if (records == nullptr || record_count < 4)
+            return fail(0, "Need at least 4 point-normal records (3 fit points and 1 normal constraint), got " +
+                               std::to_string(records ? record_count : 0));
+        if (record_count > kMaxHrbfPoints)
+            return fail(0, "At most " + std::to_string(kMaxHrbfPoints) + " point-normal records");
+        if (!orn_internal::finiteValues(records, 7LL * record_count))
+            return fail(0, "Point-normal records must be finite numbers");
+        std::vector<double> fitPoints;
+        std::vector<double> normalConstraints;
+        for (int i = 0; i < record_count; ++i) {
+            const double* r = records + 7 * i;
+            const bool zeroNormal = r[3] == 0.0 && r[4] == 0.0 && r[5] == 0.0;
+            if (zeroNormal && r[6] != kFitPointWeight)
+                return fail(0, "Record " + std::to_string(i) + " has a zero normal but the constraint weight " +
+                                   std::to_string(r[6]) + " (fit points carry the weight 0.5)");
+            if (zeroNormal) {
+                fitPoints.insert(fitPoints.end(), r, r + 3);
+            } else if (!(r[6] > 0.0)) {
+                return fail(0, "Normal constraint record " + std::to_string(i) + " needs a positive weight");
+            } else {
+                normalConstraints.insert(normalConstraints.end(), r, r + 7);
+            }
+        }
+        // The builder refuses too few fit points or constraints and near-zero normals with its reason.
+        constexpr int raysAlongZ = 1;
+        return create_hrbf_surface_from_points_and_normals(
+            fitPoints.data(), static_cast<int>(fitPoints.size() / 3), normalConstraints.data(),
+            static_cast<int>(normalConstraints.size() / 7), raysAlongZ);
     });
 }

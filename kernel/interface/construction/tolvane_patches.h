@@ -160,6 +160,14 @@ TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_po
 TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_count, const double* normal_constraints,
                                               int normal_count, int sampling_method, double** vertices,
                                               int* vertex_count, int** triangles, int* triangle_count);
+/* The same surface from one flat array of record_count records of 7 doubles (point x, y, z,     */
+/* normal x, y, z, weight): a record with the zero normal and the weight 0.5 is a fit point, any   */
+/* other a normal constraint, whose weight must be positive. The zero set is sampled along z over  */
+/* the points' box (sampling method 1), so the points should form a sheet over the xy plane.      */
+/* Handle of the fitted surface, or 0 (null array, fewer than 4 records, values that are not      */
+/* finite, a zero normal with another weight, a constraint weight of 0 or less, or any refusal of */
+/* create_hrbf_surface_from_points_and_normals); the reason is in get_last_error.                 */
+TOLVANE_API int create_rbf_surface_with_point_normal_constraints(const double* records, int record_count);
 
 /* --- Plate patches ------------------------------------------------------------------------- */
 /* A plate patch is the Coons patch of four boundary curves (any order that closes into four       */

@@ -59,12 +59,13 @@ public:
 
     bool insertAll(std::string& error)
     {
-        for (int k = 0; k < count; ++k) {
+        for (const int k : localityOrder()) {
             if (!insert(k)) {
                 error = "Repeated point in the triangulation";
                 return false;
             }
         }
+        edges.reserve(3 * tris.size());
         for (int t = 0; t < static_cast<int>(tris.size()); ++t)
             if (tris[t].alive)
                 registerEdges(t);
@@ -106,6 +107,36 @@ private:
 
     const Point2D& at(int i) const { return points[i]; }
 
+    // The input points along a Z-order curve of the unit square they were scaled into. Points
+    // inserted in given order (loop outlines first, then a grid row by row) build long thin
+    // triangles whose cavities grow with every point; neighbours in space one after another keep
+    // each cavity small and each walk short.
+    std::vector<int> localityOrder() const
+    {
+        const auto spread = [](std::uint32_t v) {
+            std::uint64_t x = v;
+            x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+            x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+            x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+            x = (x | (x << 2)) & 0x3333333333333333ull;
+            x = (x | (x << 1)) & 0x5555555555555555ull;
+            return x;
+        };
+        const auto cell = [](double c) {
+            return static_cast<std::uint32_t>(std::clamp(c, 0.0, 1.0) * 4294967295.0);
+        };
+        std::vector<std::pair<std::uint64_t, int>> keyed;
+        keyed.reserve(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k)
+            keyed.emplace_back(spread(cell(at(k).x())) | (spread(cell(at(k).y())) << 1), k);
+        std::sort(keyed.begin(), keyed.end());
+        std::vector<int> order;
+        order.reserve(keyed.size());
+        for (const auto& entry : keyed)
+            order.push_back(entry.second);
+        return order;
+    }
+
     int locate(const Point2D& p) const
     {
         int t = last;
@@ -136,25 +167,30 @@ private:
         for (int v : tris[start].v)
             if (at(v).squaredDistanceTo(p) < kSamePoint * kSamePoint)
                 return false;
-        std::vector<int> cavity{start};
-        std::unordered_set<int> inCavity{start};
+        // The cavity's triangles are marked with the point being inserted, so no set is needed.
+        cavityOf.resize(tris.size(), -1);
+        std::vector<int>& cavity = cavityScratch;
+        cavity.assign(1, start);
+        cavityOf[start] = k;
         for (std::size_t c = 0; c < cavity.size(); ++c) {
             for (int nb : tris[cavity[c]].n) {
-                if (nb < 0 || inCavity.count(nb) != 0)
+                if (nb < 0 || cavityOf[nb] == k)
                     continue;
                 const Tri& t = tris[nb];
                 if (inCircle(at(t.v[0]), at(t.v[1]), at(t.v[2]), p) > 0.0) {
                     cavity.push_back(nb);
-                    inCavity.insert(nb);
+                    cavityOf[nb] = k;
                 }
             }
         }
-        std::unordered_map<int, int> startingAt;
-        std::vector<int> created;
+        // One new triangle (a, b, k) per boundary edge of the cavity. The boundary is a short
+        // ring, so the new triangles find each other by a linear search over their own corners.
+        std::vector<Fresh>& created = createdScratch;
+        created.clear();
         for (int c : cavity) {
             for (int i = 0; i < 3; ++i) {
                 const int nb = tris[c].n[i];
-                if (nb >= 0 && inCavity.count(nb) != 0)
+                if (nb >= 0 && cavityOf[nb] == k)
                     continue;
                 const int a = tris[c].v[(i + 1) % 3];
                 const int b = tris[c].v[(i + 2) % 3];
@@ -164,20 +200,20 @@ private:
                     for (int& back : tris[nb].n)
                         if (back == c)
                             back = fresh;
-                startingAt[a] = fresh;
-                created.push_back(fresh);
+                created.push_back({fresh, a, b});
             }
         }
-        for (int t : created) {
-            Tri& tri = tris[t];
-            tri.n[0] = startingAt.at(tri.v[1]); // across (b, k): the triangle starting at b
-            for (int other : created)
-                if (tris[other].v[1] == tri.v[0])
-                    tri.n[1] = other; // across (k, a): the triangle ending at a
+        for (const Fresh& f : created) {
+            for (const Fresh& g : created) {
+                if (g.a == f.b)
+                    tris[f.index].n[0] = g.index; // across (b, k): the triangle starting at b
+                if (g.b == f.a)
+                    tris[f.index].n[1] = g.index; // across (k, a): the triangle ending at a
+            }
         }
         for (int c : cavity)
             tris[c].alive = false;
-        last = created.front();
+        last = created.front().index;
         return true;
     }
 
@@ -295,6 +331,15 @@ private:
     std::vector<Point2D> points;
     std::vector<Tri> tris;
     int last = 0;
+    // Scratch of insert, kept between points so that inserting allocates nothing in the end.
+    std::vector<int> cavityOf; // per triangle: the point whose cavity it last joined
+    std::vector<int> cavityScratch;
+    struct Fresh {
+        int index;
+        int a;
+        int b;
+    };
+    std::vector<Fresh> createdScratch;
     std::unordered_map<std::uint64_t, int> edges; // directed edge -> the triangle holding it
     std::unordered_set<std::uint64_t> constrained;
 };

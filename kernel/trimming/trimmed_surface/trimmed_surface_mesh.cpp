@@ -80,8 +80,11 @@ Point2D centroid(const std::vector<Point2D>& points, const std::array<int, 3>& t
 }
 
 // The outlines' points first, each outline closed by its constraints, then the extra points; the
-// triangles in the material, over a compact vertex list.
-VisibleRegionMesh triangulateOutlines(const std::vector<RegionOutline>& outlines, std::vector<Point2D> extra)
+// triangles in the material, over a compact vertex list. `material` holds the same loops as
+// `outlines` with fewer points (refining splits edges without moving them), so classifying
+// against it gives the same answer for less work.
+VisibleRegionMesh triangulateOutlines(const std::vector<RegionOutline>& outlines, std::vector<Point2D> extra,
+                                      const std::vector<RegionOutline>& material)
 {
     std::vector<Point2D> points;
     std::vector<std::pair<int, int>> constraints;
@@ -106,7 +109,7 @@ VisibleRegionMesh triangulateOutlines(const std::vector<RegionOutline>& outlines
     }
     std::vector<std::array<int, 3>> kept;
     for (const auto& t : cdt.triangles)
-        if (inMaterial(outlines, centroid(points, t)))
+        if (inMaterial(material, centroid(points, t)))
             kept.push_back(t);
     mesh = compactMesh(points, kept);
     mesh.success = true;
@@ -175,7 +178,8 @@ VisibleRegionMesh triangulateVisibleRegion(const TrimmedSurface& surface, int uR
     const double du = (d.uMax - d.uMin) / (uResolution - 1);
     const double dv = (d.vMax - d.vMin) / (vResolution - 1);
     const double spacing = std::min(du, dv);
-    std::vector<RegionOutline> outlines = regionOutlines(surface, 0.05 * spacing);
+    const std::vector<RegionOutline> material = regionOutlines(surface, 0.05 * spacing);
+    std::vector<RegionOutline> outlines = material;
     for (RegionOutline& outline : outlines)
         outline.points = refined(outline.points, spacing);
 
@@ -203,19 +207,20 @@ VisibleRegionMesh triangulateVisibleRegion(const TrimmedSurface& surface, int uR
     for (int i = 0; i < uResolution; ++i) {
         for (int j = 0; j < vResolution; ++j) {
             const Point2D p(d.uMin + i * du, d.vMin + j * dv);
-            if (blocked[static_cast<std::size_t>(i) * vResolution + j] == 0 && inMaterial(outlines, p))
+            if (blocked[static_cast<std::size_t>(i) * vResolution + j] == 0 && inMaterial(material, p))
                 grid.push_back(p);
         }
     }
-    return triangulateOutlines(outlines, std::move(grid));
+    return triangulateOutlines(outlines, std::move(grid), material);
 }
 
 double visibleParameterArea(const TrimmedSurface& surface)
 {
     const ParameterDomain d = surface.getParameterDomain();
     const double diagonal = std::hypot(d.uMax - d.uMin, d.vMax - d.vMin);
-    const VisibleRegionMesh mesh =
-        triangulateOutlines(regionOutlines(surface, TrimmedSurface::kAreaChordFraction * diagonal), {});
+    const std::vector<RegionOutline> outlines =
+        regionOutlines(surface, TrimmedSurface::kAreaChordFraction * diagonal);
+    const VisibleRegionMesh mesh = triangulateOutlines(outlines, {}, outlines);
     if (!mesh.success)
         throw std::runtime_error("The visible region cannot be triangulated: " + mesh.error);
     double area = 0.0;

@@ -64,18 +64,19 @@ protected:
         return api().create_curve_bspline_clamped(points.data(), 7, 3);
     }
 
-    // A clamped bicubic surface over a 4 x nv grid with heights z(x, y); point (i, j) at i * nv + j.
-    int grid_surface(int nv, double (*height)(double, double)) const
+    // A clamped bicubic surface over an nu x nv grid of the unit square with heights z(x, y);
+    // point (i, j) at i * nv + j.
+    int grid_surface(int nv, double (*height)(double, double), int nu = 4) const
     {
         std::vector<double> points;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < nu; ++i) {
             for (int j = 0; j < nv; ++j) {
-                const double x = i / 3.0;
+                const double x = i / double(nu - 1);
                 const double y = j / double(nv - 1);
                 points.insert(points.end(), {x, y, height(x, y)});
             }
         }
-        return api().create_surface_bspline_clamped(points.data(), 4, nv, 3, 3);
+        return api().create_surface_bspline_clamped(points.data(), nu, nv, 3, 3);
     }
 
     static inline SafeTolvane* binding = nullptr;

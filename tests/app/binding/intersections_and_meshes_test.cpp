@@ -78,6 +78,34 @@ TEST_F(SurfaceCuts, FactoredDifferenceMeetsInItsIsoLinesAndEveryHandleIsAnswered
     EXPECT_NEAR(total, 1.0 + std::hypot(1.0, 0.2), 5e-3);
 }
 
+// Two 20 x 20 nets with equal x and y whose heights differ by a_i * b_j with a_i = x_i - 0.3 and
+// b_j = y_j - 0.6: the basis functions sum to one, so z1 - z2 = (x(u) - 0.3)(y(v) - 0.6), and the
+// surfaces meet exactly on the spatial lines x = 0.3 and y = 0.6.
+TEST_F(SurfaceCuts, TwentyByTwentyNetsWithAFactoredDifferenceMeetInTheirIsoLines)
+{
+    const int first = grid_surface(20, [](double x, double y) { return 0.1 * y + 2.0 * (x - 0.3) * (y - 0.6); }, 20);
+    const int second = grid_surface(20, [](double, double y) { return 0.1 * y; }, 20);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    const int curves_before = api().get_curves_count();
+    const auto curves = binding->compute_surface_intersection_curves(first, second, 1e-5, 1, 1);
+    ASSERT_TRUE(curves);
+    EXPECT_EQ(api().get_curves_count() - curves_before, int(curves->size()));
+    double on_x = 0.0, on_y = 0.0;
+    for (const int curve : *curves) {
+        const auto points = samples(curve);
+        const bool along_y = std::abs(points.front().x() - 0.3) < 2e-3 && std::abs(points.back().x() - 0.3) < 2e-3;
+        (along_y ? on_x : on_y) += polyline_length(points);
+        for (const auto& p : points) {
+            EXPECT_LT(along_y ? std::abs(p.x() - 0.3) : std::abs(p.y() - 0.6), 2e-3) << p.transpose();
+            EXPECT_NEAR(p.z(), 0.1 * p.y(), 2e-3) << p.transpose();
+        }
+    }
+    // x = 0.3 runs over y in [0, 1] rising 0.1; y = 0.6 over x in [0, 1] at constant height.
+    EXPECT_NEAR(on_x, std::hypot(1.0, 0.1), 5e-3);
+    EXPECT_NEAR(on_y, 1.0, 5e-3);
+}
+
 TEST_F(SurfaceCuts, PlaneSnipLeavesTwoHalvesOnOppositeSides)
 {
     const int surface = grid_surface(4, [](double x, double y) { return 0.1 * x * y; });
@@ -141,6 +169,12 @@ TEST_F(SurfaceCurvature, SphereCylinderAndPlaneGiveTheirClosedForms)
     ASSERT_TRUE(p.success) << p.error;
     EXPECT_EQ(p.curvature_data.gaussian_curvature, 0.0);
     EXPECT_EQ(p.curvature_data.mean_curvature, 0.0);
+    // The point and the unit tangents: the kernel's success code reaches the caller as success.
+    const auto d = binding->evaluate_surface_derivatives_at_uv(plane, 0.25, 0.5);
+    ASSERT_TRUE(d.success) << d.error;
+    EXPECT_TRUE(d.position.isApprox(*binding->evaluate_surface_at_parameter(plane, 0.25, 0.5)));
+    EXPECT_TRUE(d.du_tangent.isApprox(Eigen::Vector3d::UnitX()));
+    EXPECT_TRUE(d.dv_tangent.isApprox(Eigen::Vector3d::UnitY()));
 
     const auto pole = binding->evaluate_surface_curvature_at_uv(sphere, 0.5, pi / 2);
     EXPECT_FALSE(pole.success);

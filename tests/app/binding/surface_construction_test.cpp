@@ -590,7 +590,6 @@ TEST_F(SurfaceConstruction, MissingKernelConstructionsSayTheKernelCannotYet)
             EXPECT_EQ(binding->create_rbf_nsided_patch_with_cos({u[0], u[1], v[0], v[1]}, Json::array(), 1e-3, 0, 0.0),
                       0);
         }
-        EXPECT_EQ(binding->_create_hrbf_via_rbf_nsided({{0, 0, 0}}, {}), 0);
     });
     EXPECT_EQ(surface_count(), before);
     EXPECT_NE(log.find("not available"), std::string::npos) << log;
@@ -607,6 +606,83 @@ TEST_F(SurfaceConstruction, HrbfRequestsNeedThreePointsAndOneNormal)
     EXPECT_NE(log.find("Need at least 3 fit points (got 2)"), std::string::npos) << log;
     EXPECT_NE(log.find("Need at least 1 G1 normal constraint (got 0)"), std::string::npos) << log;
     EXPECT_EQ(surface_count(), 0);
+}
+
+// The 7 x 7 grid of the sheet z = 0.2x² - 0.1y over the unit square, and its unit normal.
+PointList sheet_points()
+{
+    PointList points;
+    for (int i = 0; i < 7; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            const double x = i / 6.0, y = j / 6.0;
+            points.emplace_back(x, y, 0.2 * x * x - 0.1 * y);
+        }
+    }
+    return points;
+}
+Eigen::Vector3d sheet_normal(const Eigen::Vector3d& p) { return Eigen::Vector3d(-0.4 * p.x(), 0.1, 1.0).normalized(); }
+
+TEST_F(SurfaceConstruction, TheRbfRoadFitsASurfaceThroughItsConstraintsAlongTheirNormals)
+{
+    const std::vector<Eigen::Vector3d> at = {{0.5, 0.5, 0.0}, {0.75, 0.25, 0.2 * 0.5625 - 0.025}};
+    std::vector<NormalConstraint> constraints;
+    for (const auto& p : at) {
+        constraints.push_back({p, 3.0 * sheet_normal(p), 1.0}); // the kernel takes the normal's direction
+    }
+    int surface = 0;
+    const std::string log = logged_by([&] { surface = binding->_create_hrbf_via_rbf_nsided(sheet_points(), constraints); });
+    ASSERT_GT(surface, 0) << log;
+    EXPECT_NE(log.find("   Total constraints: 51"), std::string::npos) << log;
+    // The surface point nearest each constraint, searched over a fine grid of parameters.
+    for (const auto& p : at) {
+        SCOPED_TRACE(testing::Message() << p.transpose());
+        SurfacePointDerivatives nearest;
+        double distance = 1e9;
+        for (int i = 0; i <= 60; ++i) {
+            for (int j = 0; j <= 60; ++j) {
+                const auto d = binding->evaluate_surface_derivatives_at_uv(surface, i / 60.0, j / 60.0);
+                ASSERT_TRUE(d.success) << d.error;
+                if ((d.position - p).norm() < distance) {
+                    distance = (d.position - p).norm();
+                    nearest = d;
+                }
+            }
+        }
+        EXPECT_LT(distance, 0.05);
+        const Eigen::Vector3d normal = nearest.du_tangent.cross(nearest.dv_tangent).normalized();
+        EXPECT_GT(std::abs(normal.dot(sheet_normal(p))), std::cos(5.0 * std::numbers::pi / 180));
+    }
+}
+
+TEST_F(SurfaceConstruction, TheRbfRoadRefusesBadConstraintsAndMakesNothing)
+{
+    const Eigen::Vector3d up = Eigen::Vector3d::UnitZ();
+    const Eigen::Vector3d nan = Eigen::Vector3d::Constant(std::nan(""));
+    const std::vector<std::pair<std::string, std::vector<NormalConstraint>>> cases = {
+        {"zero normal", {{{0.5, 0.5, 0}, Eigen::Vector3d::Zero(), 1.0}}},
+        {"NaN position", {{nan, up, 1.0}}},
+        {"negative weight", {{{0.5, 0.5, 0}, up, -1.0}}},
+    };
+    for (const auto& [name, constraints] : cases) {
+        const std::string log =
+            logged_by([&] { EXPECT_EQ(binding->_create_hrbf_via_rbf_nsided(sheet_points(), constraints), 0) << name; });
+        EXPECT_NE(log.find("Fallback HRBF creation failed (returned 0)"), std::string::npos) << name << log;
+    }
+    EXPECT_EQ(binding->_create_hrbf_via_rbf_nsided({{0, 0, 0}}, {}), 0);
+    EXPECT_EQ(surface_count(), 0);
+}
+
+TEST_F(PartialKernel, WithoutThePointNormalFunctionTheRbfRoadSaysSoAndReadsNothing)
+{
+    ASSERT_FALSE(binding->library()->has("create_rbf_surface_with_point_normal_constraints"));
+    int result = -1;
+    const std::string log = logged_by([&] { result = binding->_create_hrbf_via_rbf_nsided(sheet_points(), {}); });
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(log.find("Fallback function 'create_rbf_surface_with_point_normal_constraints' not available"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("IMPLEMENTATION NEEDED:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Total constraints"), std::string::npos) << log;
 }
 
 // --- Without a kernel ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <Eigen/Geometry>
 
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -181,39 +182,95 @@ TEST_F(SurfaceParameters, AnalyticSurfacesAndCirclesReadBackTheirCreationValues)
     EXPECT_FALSE(binding->get_plane_surface_parameters(999999));
 }
 
-TEST_F(SurfaceParameters, LoftOfManySectionsAndSweepReadBackWhole)
+// A straight sweep along z and a tilted one with a negative twist.
+TEST_F(SurfaceParameters, SweepsReadBackTheirCurvesAndParameters)
+{
+    for (const auto& [direction, twist, scale] :
+         {std::tuple{Eigen::Vector3d(0, 0, 4), 0.25, 1.5}, std::tuple{Eigen::Vector3d(1, 2, 2), -0.75, 0.5}}) {
+        SCOPED_TRACE(twist);
+        const int profile =
+            api().create_curve_circle(0, 0, 0, 0.5, direction.x(), direction.y(), direction.z());
+        const int path = api().create_curve_line(0, 0, 0, direction.x(), direction.y(), direction.z());
+        const int sweep = api().create_sweep_surface(profile, path, twist, scale, 0.0, 0, 1);
+        ASSERT_GT(sweep, 0);
+        const auto w = binding->get_sweep_surface_parameters(sweep);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->profile_curve_handle, profile);
+        EXPECT_EQ(w->path_curve_handle, path);
+        EXPECT_DOUBLE_EQ(w->twist_angle, twist);
+        EXPECT_DOUBLE_EQ(w->scale_factor, scale);
+        EXPECT_FALSE(binding->get_loft_surface_parameters(sweep));
+    }
+}
+
+// 25 straight sections stacked along z, each turned 4° further than the one below it.
+TEST_F(SurfaceParameters, ATwistingLoftOfTwentyFiveSectionsReadsBackItsParameters)
 {
     std::vector<int> sections;
     for (int i = 0; i < 25; ++i) {
-        sections.push_back(api().create_curve_line(0, i, std::sin(i), 1, i, std::cos(i)));
+        const double turn = i * 4.0 * pi / 180, z = 0.25 * i;
+        sections.push_back(
+            api().create_curve_line(-std::cos(turn), -std::sin(turn), z, std::cos(turn), std::sin(turn), z));
     }
-    LoftOptions options;
-    options.continuity_type = 2;
-    options.method_type = 0;
-    options.twist_angle = 0.0;
-    options.scale_factor = 1.0;
-    const int loft = binding->create_loft_surface(sections, options);
-    ASSERT_GT(loft, 0);
-    const auto l = binding->get_loft_surface_parameters(loft);
-    ASSERT_TRUE(l);
-    EXPECT_EQ(l->curve_count, 25);
-    EXPECT_EQ(l->profile_curve_handles, sections);
-    EXPECT_EQ(l->continuity_type, "C2");
-    EXPECT_EQ(l->method_type, "linear");
-    EXPECT_FALSE(l->is_closed);
+    for (const auto& [continuity, method, twist, scale, continuity_name, method_name] :
+         std::vector<std::tuple<int, int, double, double, std::string, std::string>>{
+             {1, 1, 30.0, 1.25, "C1", "smooth"}, {0, 0, -12.5, 0.8, "C0", "linear"}, {2, 2, 0.0, 1.0, "C2", "smooth"}}) {
+        SCOPED_TRACE(continuity_name + " " + method_name);
+        LoftOptions options;
+        options.continuity_type = continuity;
+        options.method_type = method;
+        options.twist_angle = twist;
+        options.scale_factor = scale;
+        const int loft = binding->create_loft_surface(sections, options);
+        ASSERT_GT(loft, 0);
+        const auto l = binding->get_loft_surface_parameters(loft);
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->curve_count, 25);
+        EXPECT_EQ(l->profile_curve_handles, sections);
+        EXPECT_EQ(l->continuity_type, continuity_name);
+        EXPECT_EQ(l->method_type, method_name);
+        EXPECT_FALSE(l->is_closed);
+        EXPECT_DOUBLE_EQ(l->twist_angle, twist);
+        EXPECT_DOUBLE_EQ(l->scale_factor, scale);
+        EXPECT_FALSE(binding->get_sweep_surface_parameters(loft));
+    }
+}
 
-    const int profile = api().create_curve_circle(0, 0, 0, 0.5, 0, 0, 1);
-    const int path = api().create_curve_line(0, 0, 0, 0, 0, 4);
-    const int sweep = api().create_sweep_surface(profile, path, 0.25, 1.5, 0.0, 0, 1);
-    ASSERT_GT(sweep, 0);
-    const auto w = binding->get_sweep_surface_parameters(sweep);
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->profile_curve_handle, profile);
-    EXPECT_EQ(w->path_curve_handle, path);
-    EXPECT_DOUBLE_EQ(w->twist_angle, 0.25);
-    EXPECT_DOUBLE_EQ(w->scale_factor, 1.5);
-    EXPECT_FALSE(binding->get_sweep_surface_parameters(loft));
-    EXPECT_FALSE(binding->get_loft_surface_parameters(sweep));
+TEST_F(SurfaceParameters, PlaneVectorsTiltedAxesAndCentreNormalsReadBack)
+{
+    // A plane spanned by (0, 2, 0) and (0, 0, 3): its normal is x, its vectors come back scaled.
+    const int plane = api().create_surface_plane(-1, 0.5, 2, 0, 2, 0, 0, 0, 3);
+    const auto p = binding->get_plane_surface_parameters(plane);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->u_vector.isApprox(Eigen::Vector3d(0, 2, 0)));
+    EXPECT_TRUE(p->v_vector.isApprox(Eigen::Vector3d(0, 0, 3)));
+    EXPECT_NEAR(std::abs(p->normal.normalized().x()), 1.0, 1e-12);
+
+    const Eigen::Vector3d tilted = Eigen::Vector3d(1, 1, 1).normalized();
+    const int cylinder = api().create_surface_cylinder(2, -1, 0.5, 0.75, tilted.x(), tilted.y(), tilted.z(), 3.0);
+    const auto c = binding->get_cylinder_surface_parameters(cylinder);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->center.isApprox(Eigen::Vector3d(2, -1, 0.5)));
+    EXPECT_TRUE(c->axis.normalized().isApprox(tilted));
+    EXPECT_DOUBLE_EQ(c->radius, 0.75);
+    EXPECT_DOUBLE_EQ(c->height, 3.0);
+
+    const int profile = api().create_curve_line(3, 1, 0, 3, 1, 1);
+    const int revolve = api().create_surface_revolve(profile, 1, 1, 0, 1, 0, 0, 0.0, 2 * pi / 3);
+    const auto r = binding->get_revolve_surface_parameters(revolve);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->axis_origin.isApprox(Eigen::Vector3d(1, 1, 0)));
+    EXPECT_TRUE(r->axis_direction.normalized().isApprox(Eigen::Vector3d::UnitX()));
+    EXPECT_NEAR(r->angle_degrees, 120.0, 1e-9);
+
+    // On a sphere the centre normal points along the radius through the centre point.
+    const Eigen::Vector3d centre(1, -2, 0.5);
+    const int sphere = api().create_surface_sphere(centre.x(), centre.y(), centre.z(), 2.0);
+    const auto n = binding->get_surface_normal_at_center(sphere);
+    ASSERT_TRUE(n);
+    EXPECT_NEAR((n->center_point - centre).norm(), 2.0, 1e-9);
+    EXPECT_NEAR(std::abs(n->normal.normalized().dot((n->center_point - centre).normalized())), 1.0, 1e-9);
+    EXPECT_FALSE(binding->get_surface_normal_at_center(999999));
 }
 
 TEST_F(SurfaceParameters, KnotVectorsComeBackWholeAsCreated)

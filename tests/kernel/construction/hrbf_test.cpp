@@ -228,6 +228,85 @@ TEST_F(HrbfApi, MeshesAndSurfacesFromPointsAndNormals)
     EXPECT_NEAR(p.z, 0.2 * p.x * p.x - 0.1 * p.y, 0.05);
 }
 
+// Records of the point-normal form: normal constraints of the sheet z = 0.2x² - 0.1y first, then
+// its 7 × 7 grid points as fit points (zero normal, weight 0.5).
+std::vector<double> sheetRecords(const std::vector<Point3D>& constrained)
+{
+    std::vector<double> records;
+    for (const Point3D& p : constrained) {
+        const Eigen::Vector3d n(-0.4 * p.x(), 0.1, 1.0);
+        records.insert(records.end(), {p.x(), p.y(), p.z(), n.x(), n.y(), n.z(), 1.0});
+    }
+    for (int i = 0; i < 7; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            const double x = i / 6.0, y = j / 6.0;
+            records.insert(records.end(), {x, y, 0.2 * x * x - 0.1 * y, 0, 0, 0, 0.5});
+        }
+    }
+    return records;
+}
+
+TEST_F(HrbfApi, PointNormalRecordsGiveASurfaceThroughTheConstraintsAlongTheirNormals)
+{
+    const std::vector<Point3D> constrained = {Point3D(0.5, 0.5, 0.0), Point3D(0.25, 0.75, 0.2 * 0.0625 - 0.075)};
+    const std::vector<double> records = sheetRecords(constrained);
+    const int surface = create_rbf_surface_with_point_normal_constraints(records.data(), int(records.size() / 7));
+    ASSERT_GT(surface, 0) << tolvane_test::lastError();
+    for (const Point3D& p : constrained) {
+        SCOPED_TRACE(testing::Message() << p.x() << ", " << p.y());
+        double x = 0, y = 0, z = 0, u = 0, v = 0;
+        ASSERT_EQ(project_point_to_surface_unified(p.x(), p.y(), p.z(), surface, "closest_point", 0, 0, 0, 1e-9, &x,
+                                                  &y, &z, &u, &v),
+                  1)
+            << tolvane_test::lastError();
+        // The same accuracy as the builder's own fit of the sheet.
+        EXPECT_LT((Eigen::Vector3d(x, y, z) - p.asVector()).norm(), 0.05);
+        const HostPoint3D n = get_surface_normal_at_parameter(surface, u, v);
+        const Eigen::Vector3d expected = Eigen::Vector3d(-0.4 * p.x(), 0.1, 1.0).normalized();
+        EXPECT_GT(std::abs(Eigen::Vector3d(n.x, n.y, n.z).normalized().dot(expected)), std::cos(5.0 * std::numbers::pi / 180));
+    }
+}
+
+TEST_F(HrbfApi, PointNormalRecordsRefuseBadInput)
+{
+    const std::vector<double> good = sheetRecords({Point3D(0.5, 0.5, 0.0)});
+    const int count = int(good.size() / 7);
+    auto changed = [&](int index, double value) {
+        std::vector<double> records = good;
+        records[index] = value;
+        return records;
+    };
+    const std::vector<double> nan = changed(7 * 3 + 1, std::nan(""));
+    const std::vector<double> axisNormal = changed(3, 0.0); // normal (0, 0.1, 1): still a constraint
+    const std::vector<double> weightless = changed(6, 0.0);
+    const std::vector<double> infinite = changed(6, INFINITY);
+    std::vector<double> zeroNormal = good;
+    zeroNormal[3] = zeroNormal[4] = zeroNormal[5] = 0.0; // the constraint loses its normal, keeps weight 1
+    std::vector<double> tinyNormal = good;
+    tinyNormal[3] = tinyNormal[4] = 0.0;
+    tinyNormal[5] = 1e-300;
+    const std::vector<double> onlyFitPoints(good.begin() + 7, good.end());
+    std::vector<double> twoFitPoints(good.begin(), good.begin() + 21);
+    twoFitPoints.insert(twoFitPoints.begin(), good.begin(), good.begin() + 7);
+    tolvane_test::expectAllRejected({
+        {"null records", [&] { return create_rbf_surface_with_point_normal_constraints(nullptr, count); }, 0},
+        {"three records", [&] { return create_rbf_surface_with_point_normal_constraints(good.data(), 3); }, 0},
+        {"negative count", [&] { return create_rbf_surface_with_point_normal_constraints(good.data(), -4); }, 0},
+        {"too many records", [&] { return create_rbf_surface_with_point_normal_constraints(good.data(), 5000); }, 0},
+        {"NaN", [&] { return create_rbf_surface_with_point_normal_constraints(nan.data(), count); }, 0},
+        {"infinite weight", [&] { return create_rbf_surface_with_point_normal_constraints(infinite.data(), count); }, 0},
+        {"zero weight", [&] { return create_rbf_surface_with_point_normal_constraints(weightless.data(), count); }, 0},
+        {"zero normal with a constraint weight",
+         [&] { return create_rbf_surface_with_point_normal_constraints(zeroNormal.data(), count); }, 0},
+        {"near-zero normal", [&] { return create_rbf_surface_with_point_normal_constraints(tinyNormal.data(), count); }, 0},
+        {"no normal constraint",
+         [&] { return create_rbf_surface_with_point_normal_constraints(onlyFitPoints.data(), count - 1); }, 0},
+        {"two fit points", [&] { return create_rbf_surface_with_point_normal_constraints(twoFitPoints.data(), 4); }, 0},
+    });
+    EXPECT_GT(create_rbf_surface_with_point_normal_constraints(axisNormal.data(), count), 0)
+        << tolvane_test::lastError();
+}
+
 TEST_F(HrbfApi, RefusesBadInput)
 {
     const std::vector<double> fit = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0.1};
