@@ -8,6 +8,7 @@
 #include "gui/enhanced_vtk_widget.h"
 
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
+#include "diagnostics/diagnostics_commands.h"
 
 #include <utility>
 
@@ -96,4 +97,5 @@ void VellaroApplication::register_commands()
     analysis_tools::register_tool("BoundaryVisualizationDialog", &open_boundary_visualization_tool);
     analysis_commands::register_analysis_commands(dispatcher_, *this);
     register_zebra_stripe_analysis();
+    diagnostics::register_diagnostics_commands(*this);
 }
