@@ -381,6 +381,22 @@ void interface_probe(SafeTolvane& kernel, int handle, const LogLine& log)
     log(rule);
 }
 
+// The heading of one registry's section and its handles.
+std::vector<int> inspect_storage(const KernelLibrary& library, StoredKind kind, const LogLine& log)
+{
+    const bool curves = kind == StoredKind::curves;
+    const std::string what = curves ? "curves" : "surfaces";
+    const std::string registry = curves ? "g_curves" : "g_surfaces";
+    log(curves ? "📊 INSPECTING G_CURVES GLOBAL STORAGE:" : "📊 INSPECTING G_SURFACES GLOBAL STORAGE:");
+    std::vector<int> handles = stored_handles(library, kind, log, true);
+    if (handles.empty()) {
+        log("   No " + what + " found in " + registry + " storage");
+    } else {
+        log("✅ Found " + std::to_string(handles.size()) + " " + what + " in backend storage");
+    }
+    return handles;
+}
+
 } // namespace
 
 void write_backend_report(SafeTolvane& kernel, const LogLine& log)
@@ -393,13 +409,7 @@ void write_backend_report(SafeTolvane& kernel, const LogLine& log)
     }
     const KernelLibrary& library = *kernel.library();
     report_region(log, "❌ Error during backend inspection: ", [&] {
-        log("📊 INSPECTING G_CURVES GLOBAL STORAGE:");
-        const std::vector<int> curves = stored_handles(library, StoredKind::curves, log, true);
-        if (curves.empty()) {
-            log("   No curves found in g_curves storage");
-        } else {
-            log("✅ Found " + std::to_string(curves.size()) + " curves in backend storage");
-        }
+        const std::vector<int> curves = inspect_storage(library, StoredKind::curves, log);
         for (const int handle : curves) {
             log("\n🔵 CURVE " + std::to_string(handle) + ":");
             curve_description(library, handle, log);
@@ -407,13 +417,7 @@ void write_backend_report(SafeTolvane& kernel, const LogLine& log)
             curve_degree_and_knots(kernel, handle, log);
         }
         log(separator);
-        log("📊 INSPECTING G_SURFACES GLOBAL STORAGE:");
-        const std::vector<int> surfaces = stored_handles(library, StoredKind::surfaces, log, true);
-        if (surfaces.empty()) {
-            log("   No surfaces found in g_surfaces storage");
-        } else {
-            log("✅ Found " + std::to_string(surfaces.size()) + " surfaces in backend storage");
-        }
+        const std::vector<int> surfaces = inspect_storage(library, StoredKind::surfaces, log);
         for (const int handle : surfaces) {
             log("\n🟠 SURFACE " + std::to_string(handle) + ":");
             surface_description(library, handle, log);

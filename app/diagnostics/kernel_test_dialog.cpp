@@ -70,6 +70,15 @@ QString result_name(QString test_type)
 
 QString seconds_text(int milliseconds) { return QString::number(milliseconds / 1000.0, 'g', 4); }
 
+// Kills the child, also one that is still starting (a kill then would be lost).
+void kill_child(QProcess& child)
+{
+    if (child.state() == QProcess::Starting) {
+        child.waitForStarted(5000);
+    }
+    child.kill();
+}
+
 } // namespace
 
 KernelTestSetup KernelTestSetup::beside_program()
@@ -77,7 +86,11 @@ KernelTestSetup KernelTestSetup::beside_program()
     const QDir program_folder(QCoreApplication::applicationDirPath());
     KernelTestSetup setup;
     setup.runner_program = program_folder.filePath("quorlin_kernel_test_runner");
+    // The same rule as the application's binding: the library beside the program, under either name.
     setup.library_path = program_folder.filePath("libtolvane.so");
+    if (!QFileInfo::exists(setup.library_path) && QFileInfo::exists(program_folder.filePath("libtolvane.so.1.0.0"))) {
+        setup.library_path = program_folder.filePath("libtolvane.so.1.0.0");
+    }
     if (QFileInfo::exists(program_folder.filePath("CMakeCache.txt"))) {
         setup.build_directory = program_folder.absolutePath();
     }
@@ -95,7 +108,7 @@ KernelTestDialog::KernelTestDialog(QWidget* parent, KernelTestSetup setup) : QDi
     connect(&time_limit_, &QTimer::timeout, this, [this] {
         timed_out_ = true;
         if (process_ != nullptr) {
-            process_->kill();
+            kill_child(*process_);
         }
     });
     setup_ui();
@@ -106,7 +119,7 @@ KernelTestDialog::~KernelTestDialog()
 {
     if (process_ != nullptr) {
         process_->disconnect(this);
-        process_->kill();
+        kill_child(*process_);
         process_->waitForFinished(5000);
     }
 }
@@ -339,7 +352,7 @@ void KernelTestDialog::stop_test()
 {
     if (process_ != nullptr) {
         stopped_ = true;
-        process_->kill();
+        kill_child(*process_);
     }
 }
 
@@ -389,7 +402,7 @@ void KernelTestDialog::closeEvent(QCloseEvent* event)
 {
     if (process_ != nullptr) {
         process_->disconnect(this);
-        process_->kill();
+        kill_child(*process_);
         process_->waitForFinished(5000);
         process_->deleteLater();
         process_ = nullptr;

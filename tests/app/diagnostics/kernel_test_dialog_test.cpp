@@ -115,6 +115,16 @@ TEST_F(KernelTestWindow, AHangingTestIsStoppedAtItsTimeLimit)
     EXPECT_FALSE(passed);
     EXPECT_EQ(message, "Comprehensive error: stopped after 1.5 s without a result");
     EXPECT_TRUE(dialog.comprehensive_btn->isEnabled());
+
+    // The user's Stop ends a run at once.
+    QSignalSpy finished(&dialog, &KernelTestDialog::test_finished);
+    dialog.run_test("comprehensive");
+    EXPECT_TRUE(dialog.stop_btn->isEnabled());
+    dialog.stop_test();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished.at(0).at(1).toString(), "Comprehensive stopped by the user");
+    EXPECT_FALSE(dialog.is_running());
+    EXPECT_FALSE(dialog.stop_btn->isEnabled());
 }
 
 TEST_F(KernelTestWindow, ClosingDuringARunStopsTheRunner)
