@@ -2,7 +2,9 @@
 // Performance Monitor's figures, and forms that change nothing logging no update.
 #include "commands/commands_test_support.h"
 
+#include "constraint_system/frontend/constraint_system_test_dialog.h"
 #include "diagnostics/application_forms.h"
+#include "diagnostics/kernel_test_dialog.h"
 #include "diagnostics/control_point_markers.h"
 #include "diagnostics/measurement_forms.h"
 #include "gui/menu_system.h"
@@ -10,6 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cmath>
@@ -115,6 +120,39 @@ TEST_F(DiagnosticsWindow, MeasurementFormsLogOnlyTheirPlaceholderLineOnOk)
     });
     EXPECT_FALSE(logged("✅ Area measurement dialog (placeholder)"));
     EXPECT_TRUE(lines_starting("✅ Area").empty());
+}
+
+TEST_F(DiagnosticsWindow, TestNativeSuiteRunsTheBasicTestBesideTheProgramByClick)
+{
+    ASSERT_GT(make_test_line(), 0);
+    const int curves = kernel_api().get_curves_count();
+    answer_form<KernelTestDialog>("tools.Test Native Suite...", [](KernelTestDialog& dialog) {
+        ASSERT_TRUE(dialog.basic_btn->isEnabled()) << dialog.output_text->toPlainText().toStdString();
+        QSignalSpy finished(&dialog, &KernelTestDialog::test_finished);
+        QTest::mouseClick(dialog.basic_btn, Qt::LeftButton);
+        ASSERT_TRUE(finished.wait(20000));
+        EXPECT_TRUE(finished.at(0).at(0).toBool());
+        EXPECT_TRUE(dialog.output_text->toPlainText().contains("✅ Basic integration test passed (returned 42)"));
+        dialog.close();
+    });
+    EXPECT_TRUE(logged("✅ tools.Test Native Suite... completed"));
+    EXPECT_EQ(kernel_api().get_curves_count(), curves);
+}
+
+TEST_F(DiagnosticsWindow, TheConstraintTestCommandOpensItsDialogAndReportsAfterItCloses)
+{
+    answer_form<G1G2ConstraintTestDialog>("tools.Test G1/G2 Constraint System...",
+                                          [](G1G2ConstraintTestDialog& dialog) { dialog.reject(); });
+    const std::vector<std::string> expected = {"🚀 Opening G1/G2 constraint system testing dialog...",
+                                               "✅ Constraint system testing dialog opened",
+                                               "✅ tools.Test G1/G2 Constraint System... completed"};
+    std::vector<std::string> seen;
+    for (const auto& line : log_) {
+        if (std::ranges::find(expected, line) != expected.end()) {
+            seen.push_back(line);
+        }
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 } // namespace

@@ -144,6 +144,31 @@ TEST_F(KernelTestWindow, ClosingDuringARunStopsTheRunner)
     EXPECT_NE(::kill(pid_t(pid), 0), 0); // no such process any more
 }
 
+TEST_F(KernelTestWindow, ABaselineIsWrittenWholeIntoTheDataFolderAndNeverReplaced)
+{
+    KernelTestDialog dialog(nullptr, setup(PASSING_KERNEL_PATH));
+    for (int run = 0; run < 2; ++run) {
+        const auto [passed, message] = KernelTestWindow::run(dialog, "update_baseline");
+        EXPECT_TRUE(passed) << dialog.output_text->toPlainText().toStdString();
+    }
+    const QStringList files = QDir(baselines.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+    for (const QString& name : files) {
+        EXPECT_TRUE(name.startsWith("test_baseline_") && name.endsWith(".txt")) << name.toStdString();
+        QFile file(QDir(baselines.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines[2], "Full regression test suite passed");
+    }
+    // With the real kernel the full suite's export is missing, so no baseline is claimed.
+    KernelTestDialog real(nullptr, setup(real_kernel()));
+    const auto [passed, message] = KernelTestWindow::run(real, "update_baseline");
+    EXPECT_FALSE(passed);
+    EXPECT_TRUE(real.output_text->toPlainText().contains("❌ Cannot update baseline - tests failed"));
+    EXPECT_EQ(QDir(baselines.path()).entryList(QDir::Files).size(), 2);
+}
+
 TEST_F(KernelTestWindow, WithoutALoadableLibraryTheTestButtonsStayOff)
 {
     KernelTestDialog dialog(nullptr, setup("/nonexistent/libtolvane.so"));
