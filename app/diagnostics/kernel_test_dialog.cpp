@@ -39,7 +39,7 @@ const TestButton test_buttons[] = {
      "Running quick tests..."},
     {"Full Test Suite", &KernelTestDialog::full_btn, "Run complete test suite with all API functions", "full",
      "Running full test suite..."},
-    {"Comprehensive API", &KernelTestDialog::comprehensive_btn, "Test all 50+ API functions with coverage analysis",
+    {"Comprehensive API", &KernelTestDialog::comprehensive_btn, "Run the kernel's comprehensive API self-test",
      "comprehensive", "Running comprehensive API tests..."},
     {"Extended", &KernelTestDialog::extended_btn, "Run both basic and comprehensive tests", "extended",
      "Running extended test suite..."},
