@@ -191,6 +191,32 @@ TEST(KernelReportsWithoutKernel, EachReportWritesExactlyThreeLines)
     EXPECT_FALSE(marked);
 }
 
+// A library with curves but without the surface registry's functions: the surface section fails,
+// and each report ends with its error line and the trace instead of its closing lines.
+TEST(KernelReportsPartialKernel, AStepThatCannotRunEndsTheReportWithItsErrorAndTrace)
+{
+    SafeTolvane kernel({PARTIAL_KERNEL_PATH});
+    ASSERT_TRUE(kernel.is_loaded());
+    const int line = kernel.library()->api().create_curve_line(0, 0, 0, 1, 0, 0);
+    ASSERT_GT(line, 0);
+    for (const bool backend : {true, false}) {
+        Report report;
+        if (backend) {
+            diagnostics::write_backend_report(kernel, report.log());
+        } else {
+            diagnostics::write_control_point_report(kernel, report.log(), {});
+        }
+        ASSERT_GE(report.lines.size(), 2u);
+        const std::string& error = report.lines[report.lines.size() - 2];
+        EXPECT_EQ(error, std::string(backend ? "❌ Error during backend inspection: "
+                                             : "❌ Error during control points test: ") +
+                             "the kernel library does not export get_surfaces_count");
+        EXPECT_TRUE(report.lines.back().starts_with("Traceback: ")) << report.lines.back();
+        EXPECT_FALSE(report.has(backend ? "🏁 Backend inspection complete" : "🏁 Control points test complete"));
+        EXPECT_TRUE(report.has("\n🔵 CURVE " + std::to_string(line) + (backend ? ":" : " Control Points:")));
+    }
+}
+
 TEST(KernelReportsEmptyKernel, GoStraightToTheirClosingLines)
 {
     SafeTolvane kernel;
