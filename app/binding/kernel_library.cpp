@@ -43,3 +43,8 @@ bool KernelLibrary::has(std::string_view name) const
 {
     return exported_.contains(name);
 }
+
+bool KernelLibrary::exports_symbol(const std::string& name) const
+{
+    return dlsym(handle_, name.c_str()) != nullptr;
+}

@@ -250,6 +250,9 @@ bool handler_needs_kernel(std::string_view handler_name)
         "set_shaded_mode", "set_shaded_edges_mode", "set_rendered_mode", "toggle_entity_browser",
         "toggle_properties_panel", "toggle_console_window", "toggle_analysis_panel", "show_about",
         "show_preferences", "customize_interface", "show_memory_usage", "show_performance_monitor",
+        // The kernel reports say themselves when there is no kernel; the test window loads its own.
+        "test_kernel_connection", "test_control_points", "show_kernel_test_suite", "measure_distance",
+        "measure_angle", "measure_area",
     };
     return !kernel_free.contains(handler_name);
 }

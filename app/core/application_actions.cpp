@@ -12,6 +12,7 @@
 #include "dialogs/surface_curves/surface_curve_commands.h"
 #include "dialogs/surfaces/surface_creation_commands.h"
 #include "dialogs/curve_editing/curve_editing_commands.h"
+#include "diagnostics/diagnostics_commands.h"
 
 #include <utility>
 
@@ -105,4 +106,5 @@ void VellaroApplication::register_commands()
     surface_curve_commands::register_surface_curve_commands(dispatcher_, *this);
     surface_dialogs::register_surface_creation_commands(*this);
     curve_editing_commands::register_curve_editing_commands(*this);
+    diagnostics::register_diagnostics_commands(*this);
 }

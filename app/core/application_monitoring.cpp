@@ -2,29 +2,9 @@
 #include "core/application.h"
 
 #include "binding/safe_tolvane.h"
+#include "core/process_memory.h"
 #include "core/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
-
-#include <unistd.h>
-
-#include <fstream>
-#include <optional>
-
-namespace {
-
-// Resident memory of this process in megabytes, from /proc; empty when it cannot be read.
-std::optional<double> resident_megabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages_total = 0;
-    long pages_resident = 0;
-    if (!(statm >> pages_total >> pages_resident)) {
-        return std::nullopt;
-    }
-    return static_cast<double>(pages_resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-} // namespace
 
 bool VellaroApplication::show_memory_usage()
 {

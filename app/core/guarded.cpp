@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace guarded {
@@ -24,6 +25,19 @@ void write_stack_trace(std::string_view error_text)
     void* frames[64];
     const int count = backtrace(frames, 64);
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
+}
+
+std::string stack_trace_text()
+{
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    char** symbols = backtrace_symbols(frames, count);
+    std::string text;
+    for (int i = 0; symbols != nullptr && i < count; ++i) {
+        text += std::string(i == 0 ? "" : "\n") + symbols[i];
+    }
+    std::free(symbols);
+    return text;
 }
 
 } // namespace guarded

@@ -14,6 +14,8 @@ std::string current_exception_text();
 
 // Writes the error text and the call stack at the point of handling to standard error.
 void write_stack_trace(std::string_view error_text);
+// The call stack at this point as text, one frame a line (most recent call first).
+std::string stack_trace_text();
 
 // Runs `body`; on an exception calls `report` with its text and returns `neutral`.
 template <typename Result, typename Body>

@@ -278,6 +278,15 @@ TEST_F(CurvatureDialogTest, EveryAnalysisActionReachesItsHandler)
     // routing is checked here, so a plain window stands in for it.
     analysis_tools::register_tool("BoundaryVisualizationDialog",
                                   [this](VellaroApplication&) { return new QDialog(window_.get()); });
+    // The measurement forms and the performance monitor run modally: stand-ins close themselves.
+    for (const char* form : {"DistanceMeasureDialog", "AngleMeasureDialog", "AreaMeasureDialog",
+                             "PerformanceMonitorDialog"}) {
+        analysis_tools::register_tool(form, [](VellaroApplication&) {
+            auto* dialog = new QDialog;
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+            return dialog;
+        });
+    }
     for (const auto& action : actions) {
         SCOPED_TRACE(action.id);
         const ActionEntry* entry = find_action(action.id);
@@ -296,6 +305,8 @@ TEST_F(CurvatureDialogTest, EveryAnalysisActionReachesItsHandler)
 
 TEST_F(CurvatureDialogTest, ToolsOfOtherComponentsOpenOnceRegisteredAndSayNotAvailableBefore)
 {
+    // Withdrawn, the monitor's command says it is not available.
+    analysis_tools::register_tool("PerformanceMonitorDialog", {});
     window_->handle_action("tools.Performance Monitor");
     EXPECT_EQ(status_text(), "tools.Performance Monitor failed");
     // The zebra-stripe analysis registers itself with the application.
@@ -317,6 +328,7 @@ TEST_F(CurvatureDialogTest, ToolsOfOtherComponentsOpenOnceRegisteredAndSayNotAva
 
 TEST_F(CurvatureDialogTest, MeasurementFormsRunModallyOnceRegistered)
 {
+    analysis_tools::register_tool("DistanceMeasureDialog", {});
     window_->handle_action("analyze.geometric_analysis.Measure Distance");
     EXPECT_EQ(status_text(), "analyze.geometric_analysis.Measure Distance failed");
 
