@@ -37,6 +37,8 @@ vtkSmartPointer<vtkActor> make_arrow(int axis)
     auto source = vtkSmartPointer<vtkArrowSource>::New();
     source->SetTipResolution(16);
     source->SetShaftResolution(16);
+    source->SetTipRadius(0.15);
+    source->SetShaftRadius(0.05);
     auto transform = vtkSmartPointer<vtkTransform>::New();
     if (axis == 1) {
         transform->RotateZ(90.0);
@@ -241,7 +243,10 @@ ControlPointInteractionManager::control_points_in_rectangle(int x0, int y0, int 
 
 void ControlPointInteractionManager::write_moves(const ViewportControlPointDrag::Moves& moves)
 {
+    // Redrawing an entity shows its spheres anew, without a selection: the selection outlives it.
+    const std::set<Id> selection = control_points_.selected();
     const ControlPointCommit commit = commit_control_point_moves(*kernel, *entity_manager, moves);
+    control_points_.select(selection);
     for (const auto& [id, position] : commit.accepted) {
         written_[id] = position;
     }
