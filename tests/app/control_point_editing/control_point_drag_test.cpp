@@ -1,10 +1,15 @@
 #include "selection/selection_test_support.h"
 
 #include "interaction/control_point_interaction.h"
+#include "interaction/control_point_list.h"
+#include "interaction/control_point_panel.h"
 
 #include <Eigen/Geometry>
 
 #include <vtkActor.h>
+
+#include <QDoubleSpinBox>
+#include <QPushButton>
 
 #include <limits>
 
@@ -344,6 +349,92 @@ TEST_F(ControlPointDragTest, ARefusedWritePutsTheSphereBackAndLeavesRecordAndKer
     QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 0));
     EXPECT_EQ(lines.size(), 1U);
     EXPECT_FALSE(view_->control_points.position(on_curve));
+}
+
+// The panel of the surface, its boxes answered by the test.
+class ControlPointPanelTest : public ControlPointDragTest {
+protected:
+    void SetUp() override
+    {
+        ControlPointDragTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        panel_.set_entity_manager(registry_);
+        panel_.set_kernel(window_->safe_kernel.get());
+        panel_.ask = [](const QString&, const QString&) { return true; };
+        panel_.inform = [this](const QString& title, const QString& text) { boxes_.push_back({title, text}); };
+        panel_.warn = panel_.inform;
+        panel_.show();
+        panel_.set_current_entity(surface_);
+    }
+
+    ControlPointWidget* row(int index) { return panel_.cp_list->control_point_widgets.at(index); }
+
+    // Types a number into a coordinate box as the user does.
+    static void type_into(QDoubleSpinBox* box, const QString& text)
+    {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Enter);
+    }
+
+    EntityControlPointPanel panel_;
+    std::vector<std::pair<QString, QString>> boxes_;
+};
+
+TEST_F(ControlPointPanelTest, TypedCoordinatesAreWrittenToTheKernelOnApply)
+{
+    // Row 8 is grid point (1, 3) of the 3 x 5 net.
+    const Id id{surface_, 1 * 5 + 3};
+    ASSERT_EQ(panel_.cp_list->control_point_widgets.size(), 15U);
+    EXPECT_EQ(row(8)->index_label->text(), "P8 (1, 3)");
+    const Eigen::Vector3d before = kernel_point(id);
+    EXPECT_EQ(row(8)->coordinates, before);
+    const Eigen::Vector3d untouched = kernel_point({surface_, 7});
+
+    type_into(row(8)->x_spin, "0.75");
+    type_into(row(8)->z_spin, "-1.5");
+    EXPECT_EQ(kernel_point(id), before) << "nothing is written before Apply";
+    QTest::mouseClick(panel_.apply_changes_btn, Qt::LeftButton);
+
+    const Eigen::Vector3d expected(0.75, before.y(), -1.5);
+    EXPECT_LT((kernel_point(id) - expected).norm(), 1e-12);
+    EXPECT_LT((sphere(id) - expected).norm(), 1e-12);
+    EXPECT_EQ(kernel_point({surface_, 7}), untouched);
+    expect_drawing_follows_kernel(surface_);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().second, "Updated 1 control points for entity " + QString::number(surface_));
+    // The panel shows the model again.
+    EXPECT_LT((panel_.cp_list->control_point_widgets.at(8)->coordinates - expected).norm(), 1e-12);
+}
+
+TEST_F(ControlPointPanelTest, AfterADeletionApplyRefusesAndTheListStaysAsEdited)
+{
+    const auto net_before = test_kernel().get_surface_control_points(surface_);
+    QTest::mouseClick(row(4)->select_btn, Qt::LeftButton);
+    EXPECT_EQ(panel_.cp_list->selected_indices(), std::vector<int>{4});
+    QTest::mouseClick(panel_.delete_selected_cp_btn, Qt::LeftButton);
+    ASSERT_EQ(panel_.cp_list->control_point_widgets.size(), 14U);
+    EXPECT_EQ(boxes_.back().first, "Control Points Deleted");
+
+    QTest::mouseClick(panel_.apply_changes_btn, Qt::LeftButton);
+    EXPECT_EQ(boxes_.back().first, "Cannot Apply");
+    EXPECT_EQ(panel_.cp_list->control_point_widgets.size(), 14U);
+    EXPECT_TRUE(test_kernel().get_surface_control_points(surface_)->control_points.isApprox(net_before->control_points));
+
+    // Select All takes every row; deleting them all would leave fewer than two points.
+    QTest::mouseClick(panel_.select_all_btn, Qt::LeftButton);
+    EXPECT_EQ(panel_.cp_list->selected_indices().size(), 14U);
+    QTest::mouseClick(panel_.delete_selected_cp_btn, Qt::LeftButton);
+    EXPECT_EQ(boxes_.back().second, "Cannot delete control points: Entity must have at least 2 control points");
+    EXPECT_EQ(panel_.cp_list->control_point_widgets.size(), 14U);
+    QTest::mouseClick(panel_.deselect_all_btn, Qt::LeftButton);
+    EXPECT_TRUE(panel_.cp_list->selected_indices().empty());
+
+    // Loading the entity again drops the deletion.
+    panel_.set_current_entity(surface_);
+    EXPECT_EQ(panel_.cp_list->control_point_widgets.size(), 15U);
 }
 
 } // namespace
