@@ -2,13 +2,16 @@
 
 #include "interaction/control_point_interaction.h"
 #include "interaction/control_point_list.h"
+#include "interaction/control_point_manager_widget.h"
 #include "interaction/control_point_panel.h"
 
 #include <Eigen/Geometry>
 
 #include <vtkActor.h>
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QTabWidget>
 #include <QPushButton>
 
 #include <limits>
@@ -435,6 +438,33 @@ TEST_F(ControlPointPanelTest, AfterADeletionApplyRefusesAndTheListStaysAsEdited)
     // Loading the entity again drops the deletion.
     panel_.set_current_entity(surface_);
     EXPECT_EQ(panel_.cp_list->control_point_widgets.size(), 15U);
+}
+
+TEST_F(ControlPointDragTest, TheManagerWidgetPassesEditsOnAndShowsOrHidesThePoints)
+{
+    ControlPointManagerWidget widget;
+    EXPECT_EQ(widget.tab_widget->tabText(0), "Current Entity");
+    // Without a registry a visibility request is dropped.
+    widget.on_visibility_changed(curve_, false);
+    EXPECT_TRUE(view_->control_points.position({curve_, 0}));
+
+    widget.set_entity_manager(registry_);
+    widget.entity_panel->set_kernel(window_->safe_kernel.get());
+    widget.set_current_entity(curve_);
+    std::vector<std::pair<int, int>> edits;
+    QObject::connect(&widget, &ControlPointManagerWidget::control_point_changed,
+                     [&edits](int handle, int index, const Eigen::Vector3d&) { edits.emplace_back(handle, index); });
+    widget.entity_panel->cp_list->control_point_widgets.at(3)->y_spin->setValue(4.0);
+    EXPECT_EQ(edits, (std::vector<std::pair<int, int>>{{curve_, 3}}));
+
+    ASSERT_TRUE(widget.entity_panel->show_cp_checkbox->isChecked());
+    widget.entity_panel->show_cp_checkbox->setChecked(false);
+    EXPECT_FALSE(view_->control_points.position({curve_, 0}));
+    widget.entity_panel->show_cp_checkbox->setChecked(true);
+    EXPECT_TRUE(view_->control_points.position({curve_, 0}));
+    widget.clear_all_control_points();
+    EXPECT_FALSE(widget.current_handle);
+    EXPECT_TRUE(widget.entity_panel->cp_list->control_point_widgets.empty());
 }
 
 } // namespace
