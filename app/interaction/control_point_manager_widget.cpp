@@ -42,7 +42,7 @@ void ControlPointManagerWidget::set_current_entity(int handle)
 
 void ControlPointManagerWidget::clear_all_control_points()
 {
-    entity_panel->clear_panel();
+    entity_panel->clear_all_control_points();
     current_handle.reset();
     std::cout << "🧹 Control Point Manager: Cleared all control points and nets" << std::endl;
 }

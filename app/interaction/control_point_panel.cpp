@@ -1,6 +1,6 @@
 #include "interaction/control_point_panel.h"
 
-#include "core/entity_types.h"
+#include "core/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/viewport_control_point_commit.h"
 #include "interaction/control_point_list.h"
@@ -100,11 +100,6 @@ void EntityControlPointPanel::set_entity_manager(EntityLifecycleManager* manager
     entity_manager = manager;
 }
 
-void EntityControlPointPanel::set_kernel(SafeTolvane* binding)
-{
-    kernel = binding;
-}
-
 void EntityControlPointPanel::set_current_entity(int handle)
 {
     const VellaroSafeEntity* entity = entity_manager != nullptr ? entity_manager->get_entity(handle) : nullptr;
@@ -114,14 +109,23 @@ void EntityControlPointPanel::set_current_entity(int handle)
     }
     current_handle = handle;
     entity_name_label->setText(QString::fromStdString(entity->name));
-    entity_type_label->setText(QString::fromStdString(entity->type));
+    std::string type = entity->type;
+    std::replace(type.begin(), type.end(), '_', ' ');
+    entity_type_label->setText(QString::fromStdString(text_format::title_case(type)));
     entity_handle_label->setText(QString::number(handle));
     const std::vector<Eigen::Vector3d> points = model_points();
-    control_point_count_label->setText(QString::number(points.size()));
     {
         const QSignalBlocker quiet(show_cp_checkbox);
-        show_cp_checkbox->setChecked(entity->show_control_points);
+        show_cp_checkbox->setChecked(entity->has_control_points() && entity->show_control_points);
+        show_cp_checkbox->setEnabled(entity->has_control_points());
     }
+    if (points.empty()) {
+        control_point_count_label->setText("N/A (No control points)");
+        cp_list->set_control_points({});
+        properties_text->setPlainText("This entity type does not have control points.");
+        return;
+    }
+    control_point_count_label->setText(QString::number(points.size()));
     // A surface's rows name their grid position too.
     const int v_count = json_get(entity->geometry_data, "v_count", 0).get<int>();
     std::vector<QString> labels;
@@ -141,8 +145,19 @@ void EntityControlPointPanel::clear_panel()
     entity_type_label->setText("-");
     entity_handle_label->setText("-");
     control_point_count_label->setText("-");
+    {
+        const QSignalBlocker quiet(show_cp_checkbox);
+        show_cp_checkbox->setChecked(false);
+    }
+    show_cp_checkbox->setEnabled(false);
     cp_list->set_control_points({});
     properties_text->clear();
+}
+
+void EntityControlPointPanel::clear_all_control_points()
+{
+    clear_panel();
+    std::cout << "🧹 Cleared all control points and control nets from manager" << std::endl;
 }
 
 std::vector<Eigen::Vector3d> EntityControlPointPanel::model_points() const
@@ -234,7 +249,7 @@ void EntityControlPointPanel::delete_selected_control_points()
 
 void EntityControlPointPanel::apply_changes()
 {
-    if (!current_handle || entity_manager == nullptr || kernel == nullptr) {
+    if (!current_handle || entity_manager == nullptr || entity_manager->kernel_interface == nullptr) {
         return;
     }
     const int handle = *current_handle;
@@ -257,7 +272,7 @@ void EntityControlPointPanel::apply_changes()
         inform("Control Points Updated", "No control point of entity " + QString::number(handle) + " was changed");
         return;
     }
-    const ControlPointCommit commit = commit_control_point_moves(*kernel, *entity_manager, edits);
+    const ControlPointCommit commit = commit_control_point_moves(*entity_manager->kernel_interface, *entity_manager, edits);
     QString report = "Updated " + QString::number(commit.accepted.size()) + " control points for entity " +
                      QString::number(handle);
     if (!commit.refused.empty()) {

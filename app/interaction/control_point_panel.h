@@ -15,7 +15,6 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
-class SafeTolvane;
 
 // The side panel of one entity's control points: what the entity is, whether its points are shown,
 // its points as editable rows and a summary of its definition. "Apply Changes" writes the edited
@@ -28,12 +27,13 @@ class EntityControlPointPanel : public QWidget {
 public:
     explicit EntityControlPointPanel(QWidget* parent = nullptr);
 
+    // The registry of the entities shown; its kernel binding takes the applied points.
     void set_entity_manager(EntityLifecycleManager* manager);
-    void set_kernel(SafeTolvane* binding);
     // Shows the entity's record: its labels, its points (a surface's point (i, j) is row
     // i * v_count + j) and its properties; an unknown handle empties the panel.
     void set_current_entity(int handle);
     void clear_panel();
+    void clear_all_control_points();
 
     void select_all_points();
     void deselect_all_points();
@@ -44,7 +44,6 @@ public:
 
     std::optional<int> current_handle;
     EntityLifecycleManager* entity_manager = nullptr;
-    SafeTolvane* kernel = nullptr;
 
     QLabel* entity_name_label = nullptr;
     QLabel* entity_type_label = nullptr;

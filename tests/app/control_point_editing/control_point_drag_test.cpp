@@ -364,7 +364,6 @@ protected:
             return;
         }
         panel_.set_entity_manager(registry_);
-        panel_.set_kernel(window_->safe_kernel.get());
         panel_.ask = [](const QString&, const QString&) { return true; };
         panel_.inform = [this](const QString& title, const QString& text) { boxes_.push_back({title, text}); };
         panel_.warn = panel_.inform;
@@ -392,6 +391,7 @@ TEST_F(ControlPointPanelTest, TypedCoordinatesAreWrittenToTheKernelOnApply)
     const Id id{surface_, 1 * 5 + 3};
     ASSERT_EQ(panel_.cp_list->control_point_widgets.size(), 15U);
     EXPECT_EQ(row(8)->index_label->text(), "P8 (1, 3)");
+    EXPECT_EQ(panel_.entity_type_label->text(), "Bspline Surface");
     const Eigen::Vector3d before = kernel_point(id);
     EXPECT_EQ(row(8)->coordinates, before);
     const Eigen::Vector3d untouched = kernel_point({surface_, 7});
@@ -449,7 +449,6 @@ TEST_F(ControlPointDragTest, TheManagerWidgetPassesEditsOnAndShowsOrHidesThePoin
     EXPECT_TRUE(view_->control_points.position({curve_, 0}));
 
     widget.set_entity_manager(registry_);
-    widget.entity_panel->set_kernel(window_->safe_kernel.get());
     widget.set_current_entity(curve_);
     std::vector<std::pair<int, int>> edits;
     QObject::connect(&widget, &ControlPointManagerWidget::control_point_changed,
