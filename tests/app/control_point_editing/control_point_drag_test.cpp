@@ -338,6 +338,12 @@ TEST_F(ControlPointDragTest, ARefusedWritePutsTheSphereBackAndLeavesRecordAndKer
     EXPECT_TRUE(test_kernel().get_surface_control_points(surface_)->control_points.isApprox(net_before->control_points));
     view_->control_point_drag.drag_ended({});
 
+    // A point the view does not show has no start position: no drag, free or along an axis.
+    view_->control_point_drag.arm({surface_, 99}, 10, 10);
+    EXPECT_FALSE(view_->control_point_drag.armed());
+    EXPECT_FALSE(view_->control_point_drag.arm_along_axis({surface_, 99}, 10, 10, Eigen::Vector3d::UnitX()));
+    EXPECT_FALSE(view_->control_point_drag.dragging_control_point());
+
     // The entity is deleted mid-drag: every later step is refused, reported once, and nothing breaks.
     const Id on_curve{curve_, 5};
     const QPoint start = widget_position(sphere(on_curve));
