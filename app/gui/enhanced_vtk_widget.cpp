@@ -239,12 +239,26 @@ bool EnhancedVTKWidget::serve_gizmos(vtkActor* picked, int x, int y)
     }
     // Control-point arrows work only where control points are edited.
     if (actor_tags::flag(picked, actor_tags::IS_GIZMO_AXIS) && interaction_mode == "control_point_interactive") {
-        // A sphere under the pointer wins over an arrow of a neighbouring point drawn across it.
-        std::optional<ViewportControlPoints::Id> sphere;
-        run_with_context([&] { sphere = control_points.pick(x, y); });
-        return !sphere && control_point_gizmo_callback && control_point_gizmo_callback(picked, x, y);
+        return control_point_gizmo_callback && control_point_gizmo_callback(picked, x, y);
     }
     return false;
+}
+
+bool EnhancedVTKWidget::serve_control_point_arrows(int x, int y)
+{
+    if (control_point_manager == nullptr || interaction_mode != "control_point_interactive" ||
+        !control_point_gizmo_callback) {
+        return false;
+    }
+    // The arrows are drawn over the model, so they are picked apart from it; a sphere under the
+    // pointer still wins over an arrow of a neighbouring point drawn across it.
+    vtkActor* arrow = nullptr;
+    run_with_context([&] {
+        if (!control_points.pick(x, y)) {
+            arrow = control_point_manager->arrow_at(x, y);
+        }
+    });
+    return arrow != nullptr && control_point_gizmo_callback(arrow, x, y);
 }
 
 bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_held)
@@ -261,6 +275,9 @@ bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_h
     }
     vtkActor* picked = _pick_actor_at_position(x, y);
     if (serve_gizmos(picked, x, y)) {
+        return true;
+    }
+    if (serve_control_point_arrows(x, y)) {
         return true;
     }
     std::optional<ViewportControlPoints::Id> control_point;

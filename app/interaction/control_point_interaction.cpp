@@ -11,7 +11,9 @@
 #include <vtkActor.h>
 #include <vtkArrowSource.h>
 #include <vtkPolyDataMapper.h>
+#include <vtkPropPicker.h>
 #include <vtkProperty.h>
+#include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkTransform.h>
 #include <vtkTransformPolyDataFilter.h>
@@ -84,7 +86,14 @@ ControlPointInteractionManager::ControlPointInteractionManager(EnhancedVTKWidget
     , entity_manager(registry)
     , control_points_(widget->control_points)
     , drag_(widget->control_point_drag)
+    , gizmo_renderer_(vtkSmartPointer<vtkRenderer>::New())
 {
+    vtkRenderWindow* window = vtk_widget->GetRenderWindow();
+    window->SetNumberOfLayers(std::max(window->GetNumberOfLayers(), 2));
+    gizmo_renderer_->SetLayer(1);
+    gizmo_renderer_->InteractiveOff();
+    gizmo_renderer_->SetActiveCamera(vtk_widget->renderer()->GetActiveCamera());
+    window->AddRenderer(gizmo_renderer_);
     drag_.drag_step = [this](const ViewportControlPointDrag::Moves& moves) { write_moves(moves); };
     drag_.drag_ended = [this](const ViewportControlPointDrag::Moves& moves) { finish_drag(moves); };
     vtk_widget->control_point_gizmo_callback = [this](vtkActor* arrow, int x, int y) {
@@ -98,6 +107,7 @@ ControlPointInteractionManager::ControlPointInteractionManager(EnhancedVTKWidget
 ControlPointInteractionManager::~ControlPointInteractionManager()
 {
     hide_all_gizmos();
+    vtk_widget->GetRenderWindow()->RemoveRenderer(gizmo_renderer_);
     drag_.drag_step = nullptr;
     drag_.drag_ended = nullptr;
     vtk_widget->control_point_gizmo_callback = nullptr;
@@ -288,6 +298,17 @@ void ControlPointInteractionManager::finish_drag(const ViewportControlPointDrag:
 
 // --- Arrows --------------------------------------------------------------------------------------------
 
+vtkActor* ControlPointInteractionManager::arrow_at(int x, int y) const
+{
+    if (arrows_.empty()) {
+        return nullptr;
+    }
+    auto picker = vtkSmartPointer<vtkPropPicker>::New();
+    picker->Pick(x, y, 0.0, gizmo_renderer_);
+    vtkActor* picked = picker->GetActor();
+    return arrows_.contains(picked) ? picked : nullptr;
+}
+
 vtkActor* ControlPointInteractionManager::gizmo_arrow(const Id& cp_id, const std::string& axis) const
 {
     const auto found = gizmo_actors_.find(cp_id);
@@ -304,7 +325,7 @@ void ControlPointInteractionManager::update_gizmos()
         hide_all_gizmos();
         return;
     }
-    vtkRenderer* renderer = vtk_widget->renderer();
+    vtkRenderer* renderer = gizmo_renderer_;
     const std::set<Id>& selected = control_points_.selected();
     for (auto shown = gizmo_actors_.begin(); shown != gizmo_actors_.end();) {
         if (selected.contains(shown->first) && control_points_.position(shown->first)) {
@@ -323,7 +344,7 @@ void ControlPointInteractionManager::update_gizmos()
             continue;
         }
         auto [entry, made] = gizmo_actors_.try_emplace(id);
-        const double length = gizmo_size * arrow_pixels * world_length_per_pixel(renderer, *position);
+        const double length = gizmo_size * arrow_pixels * world_length_per_pixel(vtk_widget->renderer(), *position);
         for (int axis = 0; axis < 3; ++axis) {
             vtkSmartPointer<vtkActor>& arrow = entry->second[static_cast<std::size_t>(axis)];
             if (made) {
@@ -341,7 +362,7 @@ void ControlPointInteractionManager::hide_all_gizmos()
 {
     for (const auto& [id, arrows] : gizmo_actors_) {
         for (const auto& arrow : arrows) {
-            vtk_widget->renderer()->RemoveActor(arrow);
+            gizmo_renderer_->RemoveActor(arrow);
         }
     }
     gizmo_actors_.clear();

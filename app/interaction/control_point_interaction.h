@@ -20,6 +20,7 @@ class EnhancedVTKWidget;
 class EntityLifecycleManager;
 class SafeTolvane;
 class vtkActor;
+class vtkRenderer;
 
 // Picking, selecting and dragging the control points of curves and surfaces in the 3-D view.
 // The view keeps the one table of spheres and the one drag (`control_points`,
@@ -69,6 +70,8 @@ public:
     // --- Arrows --------------------------------------------------------------------------------------
     // Shows arrows at every selected point (in control-point mode), each at the point's position now.
     void update_gizmos();
+    // The arrow drawn at display position (x, y); null when none is. Needs the view's GL context.
+    vtkActor* arrow_at(int x, int y) const;
     // The arrow of a point along "x", "y" or "z"; null when none is shown.
     vtkActor* gizmo_arrow(const Id& cp_id, const std::string& axis) const;
     double gizmo_size = 1.0;
@@ -105,6 +108,9 @@ private:
 
     ViewportControlPoints& control_points_;
     ViewportControlPointDrag& drag_;
+    // The arrows are drawn in a layer over the model, with the model's camera, so that an arrow
+    // inside or behind a surface stays in sight.
+    vtkSmartPointer<vtkRenderer> gizmo_renderer_;
     std::map<vtkActor*, Arrow> arrows_;
     std::map<Id, std::array<vtkSmartPointer<vtkActor>, 3>> gizmo_actors_;
     std::optional<Eigen::Vector2i> rectangle_start_;

@@ -178,8 +178,8 @@ TEST_F(ControlPointDragTest, AFreeDragWritesEveryStepAndMovesTheSelectionByThePo
 
 TEST_F(ControlPointDragTest, AnAxisDragChangesThatCoordinateOnlyByTheScreenEquivalentDistance)
 {
-    // A corner point, whose X and Y arrows point away from the surface and stay in sight.
-    const Id id{surface_, 2 * 5 + 4};
+    // A point whose Y arrow runs under the surface: the arrows are drawn, and picked, over the model.
+    const Id id{surface_, 2 * 5 + 1};
     click_at(kernel_point(id));
     for (const char* axis : {"x", "y"}) {
         SCOPED_TRACE(axis);
