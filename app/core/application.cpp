@@ -15,7 +15,6 @@
 #include "gui/right_panel_integration.h"
 #include "gui/status_system.h"
 #include "gui/transformation_toolbar.h"
-#include "gui/viewport_control_point_commit.h"
 #include "interaction/control_point_interaction.h"
 #include "interaction/entity_transformation_manager.h"
 
@@ -164,21 +163,6 @@ void VellaroApplication::setup_vtk_widget()
     vtk_widget->selection_callback = [this](std::optional<int> handle, bool ctrl_held) {
         on_viewport_selection(handle, ctrl_held);
     };
-    // Control points dragged in the view go to the kernel when the drag ends; the moves are
-    // then only reported, as they are written already.
-    vtk_widget->control_point_drag.drag_ended = [this](const ViewportControlPointDrag::Moves& moves) {
-        const ControlPointCommit commit = commit_control_point_moves(*safe_kernel, *entity_lifecycle_manager, moves);
-        if (!commit.accepted.empty()) {
-            mark_model_modified();
-        }
-        for (const auto& [id, position] : commit.accepted) {
-            _report_control_point_move(id.first, id.second);
-        }
-        for (const auto& [id, position] : commit.refused) {
-            log_message("❌ Control point " + std::to_string(id.second) + " of entity " + std::to_string(id.first) +
-                        " was not moved: the kernel refused the new position");
-        }
-    };
     setup_control_point_interaction();
     setup_entity_transformation();
     setup_transformation_toolbar();
@@ -196,6 +180,15 @@ void VellaroApplication::setup_control_point_interaction()
                 &VellaroApplication::on_control_point_moved);
         connect(manager, &ControlPointInteractionManager::control_points_batch_moved, this,
                 &VellaroApplication::on_control_points_batch_moved);
+        // Drags are written by the manager as they run: the application only records and reports them.
+        connect(manager, &ControlPointInteractionManager::control_points_written, this, [this](const Json& moves) {
+            mark_model_modified();
+            for (const Json& move : moves) {
+                _report_control_point_move(move.at(0).get<int>(), move.at(1).get<int>());
+            }
+        });
+        connect(manager, &ControlPointInteractionManager::control_point_write_refused, this,
+                [this](const QString& message) { log_message(message.toStdString()); });
         entity_lifecycle_manager->control_point_interaction = manager;
         debug_success("geometry", "Control point interaction system initialized");
     });

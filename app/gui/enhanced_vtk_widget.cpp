@@ -4,6 +4,7 @@
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
 #include "gui/control_point_interactor_style.h"
+#include "interaction/control_point_interaction.h"
 #include "interaction/entity_transformation_manager.h"
 
 #include <vtkActor.h>
@@ -243,6 +244,23 @@ bool EnhancedVTKWidget::serve_gizmos(vtkActor* picked, int x, int y)
     return false;
 }
 
+bool EnhancedVTKWidget::serve_control_point_arrows(int x, int y)
+{
+    if (control_point_manager == nullptr || interaction_mode != "control_point_interactive" ||
+        !control_point_gizmo_callback) {
+        return false;
+    }
+    // The arrows are drawn over the model, so they are picked apart from it; a sphere under the
+    // pointer still wins over an arrow of a neighbouring point drawn across it.
+    vtkActor* arrow = nullptr;
+    run_with_context([&] {
+        if (!control_points.pick(x, y)) {
+            arrow = control_point_manager->arrow_at(x, y);
+        }
+    });
+    return arrow != nullptr && control_point_gizmo_callback(arrow, x, y);
+}
+
 bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_held)
 {
     debug_print("ui", "VTK_WIDGET: left press at " + std::to_string(x) + ", " + std::to_string(y));
@@ -259,6 +277,9 @@ bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_h
     if (serve_gizmos(picked, x, y)) {
         return true;
     }
+    if (serve_control_point_arrows(x, y)) {
+        return true;
+    }
     std::optional<ViewportControlPoints::Id> control_point;
     run_with_context([&] { control_point = control_points.pick(x, y); });
     if (control_point) {
@@ -266,11 +287,17 @@ bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_h
         if (interaction_mode == "control_point_interactive" && control_points.selected().contains(*control_point)) {
             control_point_drag.arm(*control_point, x, y);
         }
+        if (control_point_manager != nullptr) {
+            control_point_manager->on_click_selection_changed();
+        }
         render();
         return true;
     }
     // In control-point mode the left drag belongs to control points, never to the camera.
     if (interaction_mode != "entity") {
+        if (control_point_manager != nullptr) {
+            control_point_manager->on_empty_press(x, y, ctrl_held, shift_held);
+        }
         return true;
     }
     if (const auto handle = handle_of_actor(picked)) {
@@ -292,6 +319,10 @@ void EnhancedVTKWidget::on_right_click()
     }
     on_left_release();
     interaction_mode = interaction_mode == "entity" ? "control_point_interactive" : "entity";
+    if (control_point_manager != nullptr) {
+        control_point_manager->update_gizmos();
+        render();
+    }
     debug_print("geometry", interaction_mode == "entity" ? "🔄 Switched to entity interaction mode"
                                                          : "🔄 Switched to control point interaction mode");
 }
@@ -300,6 +331,10 @@ bool EnhancedVTKWidget::on_mouse_move(int x, int y)
 {
     if (transformation_in_progress()) {
         return _main_app->entity_transformation_manager->on_mouse_move(x, y);
+    }
+    if (control_point_manager != nullptr && control_point_manager->rectangle_selection_active()) {
+        control_point_manager->update_rectangle(x, y);
+        return true;
     }
     if (!control_point_drag.move_to(x, y)) {
         return false;
@@ -315,6 +350,9 @@ void EnhancedVTKWidget::on_left_release()
     if (transformation_in_progress()) {
         _main_app->entity_transformation_manager->end_transformation();
         return;
+    }
+    if (control_point_manager != nullptr && control_point_manager->rectangle_selection_active()) {
+        control_point_manager->end_rectangle();
     }
     const auto dragged = control_point_drag.dragging_control_point();
     if (control_point_drag.finish()) {

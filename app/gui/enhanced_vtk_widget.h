@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class ControlPointInteractionManager;
 class ControlPointInteractorStyle;
 class VellaroApplication;
 class vtkActor;
@@ -93,6 +94,9 @@ public:
     // Set by the transformation manager and the control-point editing for their gizmos' parts.
     GizmoPickCallback transform_gizmo_callback;
     GizmoPickCallback control_point_gizmo_callback;
+    // The control-point editing, when there is one: it hears of selection clicks, takes presses on
+    // empty space in control-point mode (clearing, rectangles) and writes drags to the model.
+    ControlPointInteractionManager* control_point_manager = nullptr;
 
     bool point_picking_mode = false;
     PointPickCallback point_picking_callback;
@@ -117,6 +121,8 @@ private:
     void restore_look(int handle);
     bool serve_picking_modes(int x, int y);
     bool serve_gizmos(vtkActor* picked, int x, int y);
+    // A press on a control-point arrow in control-point mode; true when it started a drag.
+    bool serve_control_point_arrows(int x, int y);
     bool transformation_in_progress() const;
     void report(const std::string& message) const;
 

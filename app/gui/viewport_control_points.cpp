@@ -142,6 +142,17 @@ void ViewportControlPoints::clear_selection()
     }
 }
 
+void ViewportControlPoints::select(const std::set<Id>& ids)
+{
+    clear_selection();
+    for (const Id& id : ids) {
+        if (position(id)) {
+            selected_.insert(id);
+            colour(id);
+        }
+    }
+}
+
 void ViewportControlPoints::colour(const Id& id)
 {
     control_point_glyphs::paint(actor_of(id.first), id.second,

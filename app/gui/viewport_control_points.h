@@ -42,6 +42,8 @@ public:
     // Ctrl toggles the point, Shift adds it, a plain click makes it the only selected one.
     void click(const Id& id, bool ctrl_held, bool shift_held);
     void clear_selection();
+    // Makes these the selected points; points the view does not show are left out.
+    void select(const std::set<Id>& ids);
     const std::set<Id>& selected() const { return selected_; }
     // The control-point actor of each entity shown.
     const std::map<int, vtkSmartPointer<vtkActor>>& actors() const { return actors_; }
