@@ -3,6 +3,7 @@
 #include "core/application.h"
 #include "dialogs/surface_edit/boundary_curves_dialog.h"
 #include "dialogs/surface_edit/offset_surface_dialog.h"
+#include "dialogs/surface_edit/rebuild_surface_dialog.h"
 #include "dialogs/surface_edit/reverse_surface_dialog.h"
 #include "dialogs/surface_edit/surface_extension_dialog.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -45,6 +46,7 @@ void register_surface_edit_commands(VellaroApplication& application)
     register_dialog<OffsetSurfaceDialog>(application, "offset_surface", "Offset surface");
     register_dialog<SurfaceExtensionDialog>(application, "extend_surface", "Surface extension");
     register_dialog<BoundaryCurvesDialog>(application, "extract_boundary_curves", "Boundary curves");
+    register_dialog<RebuildSurfaceDialog>(application, "rebuild_surface", "Rebuild surface");
     const ReverseSurfaceDialog::ResultCallback on_reversed = [&application](const Json& record) {
         return register_reversed_surface(application, record);
     };
