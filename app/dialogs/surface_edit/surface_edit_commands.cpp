@@ -2,6 +2,7 @@
 
 #include "core/application.h"
 #include "dialogs/surface_edit/boundary_curves_dialog.h"
+#include "dialogs/surface_edit/fair_surface_dialog.h"
 #include "dialogs/surface_edit/offset_surface_dialog.h"
 #include "dialogs/surface_edit/rebuild_surface_dialog.h"
 #include "dialogs/surface_edit/reverse_surface_dialog.h"
@@ -47,6 +48,7 @@ void register_surface_edit_commands(VellaroApplication& application)
     register_dialog<SurfaceExtensionDialog>(application, "extend_surface", "Surface extension");
     register_dialog<BoundaryCurvesDialog>(application, "extract_boundary_curves", "Boundary curves");
     register_dialog<RebuildSurfaceDialog>(application, "rebuild_surface", "Rebuild surface");
+    register_dialog<FairSurfaceDialog>(application, "fair_surface", "Fair surface");
     const ReverseSurfaceDialog::ResultCallback on_reversed = [&application](const Json& record) {
         return register_reversed_surface(application, record);
     };
