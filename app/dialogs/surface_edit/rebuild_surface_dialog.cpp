@@ -1,9 +1,7 @@
 #include "dialogs/surface_edit/rebuild_surface_dialog.h"
 
 #include "binding/kernel_library.h"
-#include "core/application.h"
 #include "core/debug_config.h"
-#include "entities/entity_lifecycle_manager.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -74,13 +72,9 @@ void RebuildSurfaceDialog::apply()
         show_error("Failed to rebuild surface: " + QString::fromStdString(kernel_error()));
         return;
     }
-    // The new surface enters the model first; the original goes only once that has worked.
-    if (register_results({rebuilt}, "bspline_surface").empty()) {
+    if (!register_in_place_of(*surface, rebuilt, replace_original_check->isChecked(), "bspline_surface")) {
         show_error("Failed to rebuild surface: the model refused the rebuilt surface; the original is kept");
         return;
-    }
-    if (replace_original_check->isChecked()) {
-        application_->entity_lifecycle_manager->delete_entity(*surface);
     }
     // The kernel keeps the source's creases and adds control points there; the user should know.
     int u_count = 0, v_count = 0;

@@ -6,6 +6,7 @@
 #include "dialogs/surface_edit/offset_surface_dialog.h"
 #include "dialogs/surface_edit/rebuild_surface_dialog.h"
 #include "dialogs/surface_edit/reverse_surface_dialog.h"
+#include "dialogs/surface_edit/simplify_surface_dialog.h"
 #include "dialogs/surface_edit/surface_extension_dialog.h"
 #include "entities/entity_lifecycle_manager.h"
 
@@ -49,6 +50,7 @@ void register_surface_edit_commands(VellaroApplication& application)
     register_dialog<BoundaryCurvesDialog>(application, "extract_boundary_curves", "Boundary curves");
     register_dialog<RebuildSurfaceDialog>(application, "rebuild_surface", "Rebuild surface");
     register_dialog<FairSurfaceDialog>(application, "fair_surface", "Fair surface");
+    register_dialog<SimplifySurfaceDialog>(application, "simplify_surface", "Simplify surface");
     const ReverseSurfaceDialog::ResultCallback on_reversed = [&application](const Json& record) {
         return register_reversed_surface(application, record);
     };

@@ -4,7 +4,7 @@ class VellaroApplication;
 
 namespace surface_edit_commands {
 
-// Makes the offset, extension, boundary-curve, rebuild, fair and reverse commands open their dialogs.
+// Makes the offset, extension, boundary-curve, rebuild, fair, simplify and reverse commands open their dialogs.
 void register_surface_edit_commands(VellaroApplication& application);
 
 } // namespace surface_edit_commands

@@ -139,3 +139,14 @@ void SurfaceEditDialog::withdraw_registered(const std::vector<int>& handles) con
         application_->entity_lifecycle_manager->delete_entity(handle);
     }
 }
+
+bool SurfaceEditDialog::register_in_place_of(int original, int made, bool replace, const std::string& entity_type)
+{
+    if (register_results({made}, entity_type).empty()) {
+        return false;
+    }
+    if (replace) {
+        withdraw_registered({original});
+    }
+    return true;
+}

@@ -53,6 +53,9 @@ protected:
     std::vector<int> register_results(const std::vector<int>& handles, const std::string& entity_type);
     void delete_surfaces(const std::vector<int>& handles) const;
     void delete_curves(const std::vector<int>& handles) const;
+    // Registers `made` and, when `replace` is set, only then takes `original` out of the model, so
+    // that a failing registration keeps the original. False (with `made` deleted) on refusal.
+    bool register_in_place_of(int original, int made, bool replace, const std::string& entity_type);
     // Takes registered results out of the model and the kernel again.
     void withdraw_registered(const std::vector<int>& handles) const;
 
