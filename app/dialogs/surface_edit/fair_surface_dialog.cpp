@@ -1,10 +1,11 @@
 #include "dialogs/surface_edit/fair_surface_dialog.h"
 
 #include "binding/kernel_library.h"
-#include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "dialogs/surface_edit/surface_choice.h"
+#include "dialogs/surface_edit/surface_reload.h"
+#include "entities/entity_lifecycle_manager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -183,10 +184,12 @@ void FairSurfaceDialog::apply()
         show_error("Fairing failed: the kernel offers no surface fairing; nothing was changed");
         return;
     }
-    // A surface the model shows but the kernel no longer holds cannot be faired: loading a guessed
-    // stand-in under its handle would fair something else.
-    if (!application_->safe_kernel->get_surface_info(*surface)) {
-        show_error(QString("Fairing failed: the kernel no longer holds surface %1").arg(*surface));
+    // A surface the model shows but the kernel no longer holds is loaded back from the model's
+    // exact record first; without one it cannot be faired.
+    const VellaroSafeEntity* entity = application_->entity_lifecycle_manager->get_entity(*surface);
+    const std::string missing = surface_reload::ensure_in_kernel(*api, *surface, entity ? entity->properties : Json());
+    if (!missing.empty()) {
+        show_error("Fairing failed: " + QString::fromStdString(missing));
         return;
     }
     const Json parameters = get_parameters();

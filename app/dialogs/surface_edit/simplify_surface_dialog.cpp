@@ -1,5 +1,6 @@
 #include "dialogs/surface_edit/simplify_surface_dialog.h"
 
+#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
@@ -99,16 +100,15 @@ void SimplifySurfaceDialog::apply()
         show_error("Invalid input: No surface selected");
         return;
     }
-    if (application_ == nullptr || application_->safe_kernel == nullptr) {
-        show_error("Simplification failed: no kernel is loaded");
+    const KernelApi* api = kernel();
+    if (api == nullptr || api->simplify_surface == nullptr) {
+        show_error("Simplification failed: the kernel offers no surface simplification; nothing was changed");
         return;
     }
     const int simplified = application_->safe_kernel->simplify_surface(
         *surface, method(), position_tolerance_spin->value(), 1.0, u_reduction_spin->value(), v_reduction_spin->value());
     if (simplified <= 0) {
-        const std::string reason = kernel_error();
-        show_error("Simplification failed: " +
-                   QString::fromStdString(reason.empty() ? "the kernel offers no surface simplification" : reason));
+        show_error("Simplification failed: " + QString::fromStdString(kernel_error()));
         return;
     }
     if (!register_in_place_of(*surface, simplified, replace_original_check->isChecked(), "bspline_surface")) {

@@ -44,15 +44,45 @@ TEST_F(SurfaceEditTest, FairingStaysWithinThePositionToleranceAndIsNamedAfterIts
     }
 }
 
-TEST_F(SurfaceEditTest, FairingASurfaceTheKernelNoLongerHoldsFailsAndRegistersNothing)
+TEST_F(SurfaceEditTest, ASurfaceTheKernelLostIsLoadedBackFromItsRecordBeforeFairing)
+{
+    const Domain d = domain_of(bicubic_);
+    std::vector<Eigen::Vector3d> original;
+    for (int a = 0; a <= 6; ++a) {
+        for (int b = 0; b <= 6; ++b) {
+            original.push_back(point_of(bicubic_, d.u0 + a / 6.0 * (d.u1 - d.u0), d.v0 + b / 6.0 * (d.v1 - d.v0)));
+        }
+    }
+    auto* dialog = open_dialog<FairSurfaceDialog>("fair_surface");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->surface_choice->choose(bicubic_));
+    kernel_api().delete_surface(bicubic_);
+    const auto before = handles_now();
+    EXPECT_EQ(apply_answering(dialog).toStdString(), "");
+    EXPECT_EQ(new_handles(before).size(), 1U);
+    // The reloaded surface is the one the model showed, knots and all.
+    std::size_t at = 0;
+    for (int a = 0; a <= 6; ++a) {
+        for (int b = 0; b <= 6; ++b) {
+            EXPECT_LT((point_of(bicubic_, d.u0 + a / 6.0 * (d.u1 - d.u0), d.v0 + b / 6.0 * (d.v1 - d.v0)) -
+                       original[at++]).norm(),
+                      1e-12);
+        }
+    }
+}
+
+TEST_F(SurfaceEditTest, ASurfaceTheKernelLostWithoutAnExactRecordIsNotFaired)
 {
     auto* dialog = open_dialog<FairSurfaceDialog>("fair_surface");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->surface_choice->choose(bicubic_));
     kernel_api().delete_surface(bicubic_);
+    registry_->entities.at(bicubic_).properties["is_rational"] = true;
     const auto surfaces_before = kernel_api().get_surfaces_count();
     const auto before = handles_now();
-    EXPECT_EQ(apply_answering(dialog), QString("Fairing failed: the kernel no longer holds surface %1").arg(bicubic_));
+    EXPECT_EQ(apply_answering(dialog).toStdString(),
+              "Fairing failed: the kernel no longer holds surface " + std::to_string(bicubic_) +
+                  ", and its record is not that of a non-rational B-spline surface");
     EXPECT_TRUE(new_handles(before).empty());
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces_before);
     EXPECT_TRUE(dialog->isVisible());

@@ -3,6 +3,7 @@
 #include "dialogs/surface_edit/rebuild_surface_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSpinBox>
 
 namespace {
@@ -63,6 +64,44 @@ TEST_F(SurfaceEditTest, ARebuildThatGetsMoreControlPointsThanAskedSaysSo)
             << warning.toStdString();
     } else {
         EXPECT_EQ(warning, "");
+    }
+}
+
+TEST_F(SurfaceEditTest, KnotRefinementKeepsEveryPointAndAddsTheKnots)
+{
+    const auto knot_count = [](int surface, bool u) {
+        std::vector<double> knots(64);
+        int count = 0;
+        (u ? kernel_api().get_surface_u_knot_vector : kernel_api().get_surface_v_knot_vector)(surface, knots.data(), 64,
+                                                                                              &count);
+        return count;
+    };
+    for (const int per_span : {1, 3}) {
+        SCOPED_TRACE(per_span);
+        auto* dialog = open_dialog<RebuildSurfaceDialog>("rebuild_surface");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->surface_choice->choose(bicubic_));
+        dialog->method_combo->setCurrentText("Knot Refinement");
+        EXPECT_FALSE(dialog->u_count_spin->isEnabled());
+        dialog->knots_per_span_spin->setValue(per_span);
+        const auto surfaces_before = kernel_api().get_surfaces_count();
+        const auto before = handles_now();
+        EXPECT_EQ(apply_answering(dialog).toStdString(), "");
+        const auto made = new_handles(before);
+        ASSERT_EQ(made.size(), 1U);
+        // The intermediate surface of the U pass is gone again.
+        EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces_before + 1);
+        // Two spans in each direction of the bicubic, each given `per_span` knots.
+        EXPECT_EQ(knot_count(made.front(), true), knot_count(bicubic_, true) + 2 * per_span);
+        EXPECT_EQ(knot_count(made.front(), false), knot_count(bicubic_, false) + 2 * per_span);
+        EXPECT_EQ(kernel_api().get_surface_u_degree(made.front()), 3);
+        EXPECT_EQ(kernel_api().get_surface_v_degree(made.front()), 3);
+        for (int a = 0; a <= 12; ++a) {
+            for (int b = 0; b <= 12; ++b) {
+                EXPECT_LT((point_of(made.front(), a / 12.0, b / 12.0) - point_of(bicubic_, a / 12.0, b / 12.0)).norm(),
+                          1e-12);
+            }
+        }
     }
 }
 
