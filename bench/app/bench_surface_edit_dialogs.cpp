@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QSpinBox>
 
 #include <cmath>
@@ -89,6 +90,9 @@ void BM_fairness_preview(benchmark::State& state)
     for (auto _ : state) {
         dialog.preview_fairness();
     }
+    if (!dialog.current_fairness_label->text().startsWith("Energy")) {
+        state.SkipWithError("the analysis shows no energy");
+    }
 }
 
 void BM_simplification_live_preview(benchmark::State& state)
@@ -100,6 +104,9 @@ void BM_simplification_live_preview(benchmark::State& state)
         // Each step of the control updates the preview, as the user drags it.
         percent = percent == 60 ? 10 : percent + 10;
         dialog.u_reduction_spin->setValue(percent);
+    }
+    if (!dialog.preview_label->text().contains(" x ")) {
+        state.SkipWithError("the preview shows no estimate");
     }
 }
 
