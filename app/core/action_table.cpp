@@ -160,7 +160,8 @@ std::vector<ActionEntry> build_table()
     add_family(table, "edit.surface_operations.", {
         {"Split Surface", "split_surface"}, {"Snip Surface", "snip_surface"}, {"Trim Surface", "trim_surface"},
         {"Extend Surface", "extend_surface"}, {"Offset", "offset_surface"}, {"G2 Blend Surface", "join_surfaces"},
-        {"Surface Stitching", "surface_stitching"}, {"Swap UV", "swap_uv"}, {"Rebuild Surface", "rebuild_surface"},
+        {"Surface Stitching", "surface_stitching"}, {"Swap UV", "swap_uv"}, {"Reverse Surface", "reverse_surface"},
+        {"Rebuild Surface", "rebuild_surface"},
         {"Simplify Surface", "simplify_surface"}, {"Fair Surface", "fair_surface"},
         {"Apply G1/G2 Constraints...", "apply_g1g2_constraints"},
     });

@@ -2,6 +2,7 @@
 #include "core/application.h"
 
 #include "analysis/analysis_commands.h"
+#include "dialogs/surface_edit/surface_edit_commands.h"
 #include "analysis/analysis_tools.h"
 #include "analysis/zebra_stripe_analysis_manager.h"
 
@@ -101,6 +102,7 @@ void VellaroApplication::register_commands()
     dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
     analysis_tools::register_tool("BoundaryVisualizationDialog", &open_boundary_visualization_tool);
     analysis_commands::register_analysis_commands(dispatcher_, *this);
+    surface_edit_commands::register_surface_edit_commands(*this);
     register_zebra_stripe_analysis();
     curve_dialog_commands::register_curve_dialog_commands(*this);
     surface_curve_commands::register_surface_curve_commands(dispatcher_, *this);

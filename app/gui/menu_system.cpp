@@ -245,6 +245,7 @@ MenuTree MenuSystem::define_menu_structure()
             item("Offset", "offset"),
             item("Surface Stitching", "surface_stitching"),
             item("Swap UV", "swap_uv"),
+            item("Reverse Surface", "reverse_surface"),
             separator(),
             item("Rebuild Surface", "rebuild_surface"),
             item("Simplify Surface", "simplify_surface"),

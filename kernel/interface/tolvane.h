@@ -554,5 +554,6 @@ TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, in
 #include "trimming/tolvane_trimming.h"
 #include "multipatch/tolvane_multipatch.h"
 #include "rational/tolvane_rational.h"
+#include "refinement/tolvane_refinement.h"
 
 #endif /* TOLVANE_H */

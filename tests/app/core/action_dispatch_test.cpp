@@ -113,8 +113,8 @@ TEST(ActionTable, KeysSharingANormalisedFormNameTheSameHandler)
         EXPECT_EQ(existing->second, entry.handler) << entry.key;
     }
     EXPECT_EQ(keys.size(), action_table().size());
-    EXPECT_EQ(keys.size(), 276u);
-    EXPECT_EQ(handler_by_normalised_key.size(), 239u);
+    EXPECT_EQ(keys.size(), 277u);
+    EXPECT_EQ(handler_by_normalised_key.size(), 240u);
     EXPECT_EQ(normalise_action_id("Test Native Suite..."), "test_native_suite");
     EXPECT_EQ(normalise_action_id("Blend & Fillet"), "blend__fillet");
 }

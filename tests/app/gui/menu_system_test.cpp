@@ -121,6 +121,7 @@ const MenuItemRow documented_items[] = {
         {"edit.surface_operations", "Offset", "edit.surface_operations.Offset", ""},
         {"edit.surface_operations", "Surface Stitching", "edit.surface_operations.Surface Stitching", ""},
         {"edit.surface_operations", "Swap UV", "edit.surface_operations.Swap UV", ""},
+        {"edit.surface_operations", "Reverse Surface", "edit.surface_operations.Reverse Surface", ""},
         {"edit.surface_operations", "Rebuild Surface", "edit.surface_operations.Rebuild Surface", ""},
         {"edit.surface_operations", "Simplify Surface", "edit.surface_operations.Simplify Surface", ""},
         {"edit.surface_operations", "Fair Surface", "edit.surface_operations.Fair Surface", ""},

@@ -1,0 +1,171 @@
+#include "dialogs/surface_edit/rebuild_surface_dialog.h"
+
+#include "binding/kernel_library.h"
+#include "core/debug_config.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSpinBox>
+
+#include <vector>
+
+namespace {
+
+// The kernel's largest control-point count in one direction, with room for points it adds.
+constexpr int max_count = 510;
+constexpr int refinement_method = 1;
+
+QSpinBox* make_spin(QWidget* parent, int minimum, int maximum, int value)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    return spin;
+}
+
+// `per_span` evenly spaced values inside every non-empty span of the knot vector.
+std::vector<double> knots_between(const std::vector<double>& knots, int per_span)
+{
+    std::vector<double> inserted;
+    for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
+        if (knots[i + 1] > knots[i]) {
+            for (int k = 1; k <= per_span; ++k) {
+                inserted.push_back(knots[i] + (knots[i + 1] - knots[i]) * k / (per_span + 1));
+            }
+        }
+    }
+    return inserted;
+}
+
+} // namespace
+
+RebuildSurfaceDialog::RebuildSurfaceDialog(VellaroApplication* application)
+    : SurfaceEditDialog("Rebuild Surface", "Select Surface to Rebuild", application)
+{
+    setMinimumSize(500, 600);
+    auto* grid = new QGridLayout;
+    method_combo = new QComboBox(this);
+    method_combo->addItems({"Control Points", "Knot Refinement"});
+    u_degree_spin = make_spin(this, 1, 9, 3);
+    v_degree_spin = make_spin(this, 1, 9, 3);
+    u_count_spin = make_spin(this, 2, 500, 8);
+    v_count_spin = make_spin(this, 2, 500, 8);
+    knots_per_span_spin = make_spin(this, 1, 9, 1);
+    replace_original_check = new QCheckBox("Replace original surface", this);
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"Method:", method_combo},           {"U Degree:", u_degree_spin},         {"V Degree:", v_degree_spin},
+        {"U Control Points:", u_count_spin}, {"V Control Points:", v_count_spin}, {"Knots per Span:", knots_per_span_spin},
+    };
+    int row = 0;
+    for (const auto& [label, widget] : rows) {
+        grid->addWidget(new QLabel(label, this), row, 0);
+        grid->addWidget(widget, row++, 1);
+    }
+    grid->addWidget(replace_original_check, row, 0, 1, 2);
+    controls_layout()->addLayout(grid);
+    finish_layout({"Control Points: refits with the degrees and counts given (each count above its degree)",
+                   "Knot Refinement: inserts knots exactly; shape and degrees stay as they are",
+                   "With 'Replace original' the original leaves the model only once the new surface is in it"},
+                  "Rebuild Surface");
+    connect(method_combo, &QComboBox::currentIndexChanged, this, [this] { update_method(); });
+    update_method();
+}
+
+void RebuildSurfaceDialog::update_method()
+{
+    const bool refining = method_combo->currentIndex() == refinement_method;
+    for (QSpinBox* spin : {u_degree_spin, v_degree_spin, u_count_spin, v_count_spin}) {
+        spin->setEnabled(!refining);
+    }
+    knots_per_span_spin->setEnabled(refining);
+}
+
+std::optional<int> RebuildSurfaceDialog::refit(int surface)
+{
+    if (u_count_spin->value() <= u_degree_spin->value() || v_count_spin->value() <= v_degree_spin->value()) {
+        show_error("Invalid input: the control-point count in each direction must exceed its degree");
+        return std::nullopt;
+    }
+    const KernelApi* api = kernel();
+    if (api == nullptr || api->rebuild_surface_with_control_points == nullptr) {
+        show_error("Failed to rebuild surface: the kernel offers no surface rebuild");
+        return std::nullopt;
+    }
+    const int rebuilt = api->rebuild_surface_with_control_points(surface, u_count_spin->value(), v_count_spin->value(),
+                                                                 u_degree_spin->value(), v_degree_spin->value());
+    if (rebuilt <= 0) {
+        show_error("Failed to rebuild surface: " + QString::fromStdString(kernel_error()));
+        return std::nullopt;
+    }
+    // The kernel keeps the source's creases and adds control points there; the user should know.
+    int u_count = 0, v_count = 0;
+    std::vector<double> net(3 * static_cast<std::size_t>(max_count) * max_count);
+    if (api->get_surface_control_points != nullptr &&
+        api->get_surface_control_points(rebuilt, net.data(), max_count * max_count, &u_count, &v_count) > 0 &&
+        (u_count != u_count_spin->value() || v_count != v_count_spin->value())) {
+        show_warning(QString("The rebuilt surface has %1 x %2 control points in place of %3 x %4: the kernel added "
+                             "points where the surface has creases.")
+                         .arg(u_count)
+                         .arg(v_count)
+                         .arg(u_count_spin->value())
+                         .arg(v_count_spin->value()));
+    }
+    return rebuilt;
+}
+
+std::optional<int> RebuildSurfaceDialog::refine(int surface)
+{
+    const KernelApi* api = kernel();
+    if (api == nullptr || api->refine_surface_knots == nullptr || api->get_surface_u_knot_vector == nullptr ||
+        api->get_surface_v_knot_vector == nullptr) {
+        show_error("Failed to refine surface: the kernel offers no knot refinement");
+        return std::nullopt;
+    }
+    int current = surface;
+    for (const int direction : {0, 1}) {
+        std::vector<double> knots(2 * max_count);
+        int count = 0;
+        const auto read = direction == 0 ? api->get_surface_u_knot_vector : api->get_surface_v_knot_vector;
+        const bool known = read(current, knots.data(), static_cast<int>(knots.size()), &count) == 0 && count > 0 &&
+                           count <= static_cast<int>(knots.size());
+        const std::vector<double> inserted =
+            known ? knots_between({knots.begin(), knots.begin() + count}, knots_per_span_spin->value())
+                  : std::vector<double>();
+        const int refined = inserted.empty() ? -1
+                                             : api->refine_surface_knots(current, direction, inserted.data(),
+                                                                         static_cast<int>(inserted.size()));
+        const std::string reason = refined > 0 ? std::string()
+                                   : known     ? kernel_error()
+                                               : std::string("the kernel gives no knot vector for this surface");
+        if (current != surface) {
+            delete_surfaces({current});
+        }
+        if (refined <= 0) {
+            show_error("Failed to refine surface: " + QString::fromStdString(reason));
+            return std::nullopt;
+        }
+        current = refined;
+    }
+    return current;
+}
+
+void RebuildSurfaceDialog::apply()
+{
+    const auto surface = chosen_surface();
+    if (!surface) {
+        show_error("Invalid input: No surface selected");
+        return;
+    }
+    const auto made = method_combo->currentIndex() == refinement_method ? refine(*surface) : refit(*surface);
+    if (!made) {
+        return;
+    }
+    if (!register_in_place_of(*surface, *made, replace_original_check->isChecked(), "bspline_surface")) {
+        show_error("Failed to rebuild surface: the model refused the rebuilt surface; the original is kept");
+        return;
+    }
+    debug_config::debug_success("kernel", "Rebuilt surface " + std::to_string(*surface) + " as " + std::to_string(*made));
+    accept();
+}

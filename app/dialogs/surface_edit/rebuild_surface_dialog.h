@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dialogs/surface_edit/surface_edit_dialog.h"
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+// Rebuilds a surface, as a new surface or in place of the original: either refitted as a
+// B-spline with the degrees and control-point counts asked, or refined by exact knot insertion,
+// which keeps its shape and degrees and only adds knots.
+class RebuildSurfaceDialog : public SurfaceEditDialog {
+    Q_OBJECT
+
+public:
+    explicit RebuildSurfaceDialog(VellaroApplication* application);
+
+    QComboBox* method_combo = nullptr;
+    QSpinBox* u_degree_spin = nullptr;
+    QSpinBox* v_degree_spin = nullptr;
+    QSpinBox* u_count_spin = nullptr;
+    QSpinBox* v_count_spin = nullptr;
+    QSpinBox* knots_per_span_spin = nullptr;
+    QCheckBox* replace_original_check = nullptr;
+
+protected:
+    void apply() override;
+
+private:
+    void update_method();
+    // The refitted or refined surface, or none after the dialog has said why.
+    std::optional<int> refit(int surface);
+    std::optional<int> refine(int surface);
+};
