@@ -1,0 +1,20 @@
+#include "dialogs/network_surfaces/network_surface_commands.h"
+
+#include "core/action_dispatcher.h"
+#include "core/application.h"
+#include "dialogs/network_surfaces/coons_patch_dialog.h"
+
+#include <memory>
+
+namespace network_surface_commands {
+
+void register_network_surface_commands(ActionDispatcher& dispatcher, VellaroApplication& app)
+{
+    dispatcher.register_handler("create_coons_patch", [&app](const Json&) {
+        return app.open_non_modal_dialog([&app] { return std::make_unique<CoonsPatchDialog>(&app); },
+                                         {"✅ Opened Coons patch dialog (non-modal for viewport picking)",
+                                          "❌ Coons patch dialog error: "});
+    });
+}
+
+} // namespace network_surface_commands
