@@ -5,7 +5,6 @@
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "dialogs/surface_curves/viewport_picking.h"
-#include "entities/entity_lifecycle_manager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -408,16 +407,11 @@ void CoonsPatchDialog::create_patch()
         return;
     }
     debug_config::debug_success("kernel", "Coons patch created successfully with handle: " + std::to_string(handle));
-    if (cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr &&
-        !cad_app->entity_lifecycle_manager->on_entity_created(handle)) {
+    if (surface_curve_dialogs::register_curves(cad_app, {handle}) != 1) {
         // A surface the model does not hold would stay in the kernel unseen: take it back out.
         kernel->delete_surface(handle);
         show_message(QMessageBox::Critical, "Error", "Failed to create Coons patch: the model refused the surface.");
         return;
-    }
-    if (cad_app != nullptr) {
-        cad_app->update_viewport();
-        cad_app->update_entity_browser();
     }
     cancel_curve_picking();
     accept();

@@ -3,6 +3,7 @@
 #include "core/action_dispatcher.h"
 #include "core/application.h"
 #include "dialogs/network_surfaces/coons_patch_dialog.h"
+#include "dialogs/network_surfaces/nsided_patch_dialog.h"
 
 #include <memory>
 
@@ -15,6 +16,13 @@ void register_network_surface_commands(ActionDispatcher& dispatcher, VellaroAppl
                                          {"✅ Opened Coons patch dialog (non-modal for viewport picking)",
                                           "❌ Coons patch dialog error: "});
     });
+    for (const char* handler : {"create_nsided_patch", "create_advanced_nsided_patch"}) {
+        dispatcher.register_handler(handler, [&app](const Json&) {
+            return app.open_non_modal_dialog([&app] { return std::make_unique<NSidedPatchDialog>(&app); },
+                                             {"✅ Opened N-sided patch dialog (non-modal for viewport picking)",
+                                              "❌ N-sided patch dialog error: "});
+        });
+    }
 }
 
 } // namespace network_surface_commands
