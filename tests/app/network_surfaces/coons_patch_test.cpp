@@ -1,6 +1,6 @@
 // The Coons patch dialog through its widgets and the real kernel: the patch it makes is read back
 // from the kernel and must reproduce its four boundary curves.
-#include "surface_curves/surface_curves_test_support.h"
+#include "network_surfaces/network_surfaces_test_support.h"
 
 #include "binding/safe_tolvane.h"
 #include "dialogs/network_surfaces/coons_patch_dialog.h"
@@ -19,11 +19,11 @@ namespace {
 // Four cubic curves bounding a saddle over the square [5, 7] x [0, 2], beside the fixture surfaces
 // so that the view shows the curves uncovered from above: the bottom and top run in +x, the left
 // and right in +y, and each corner is shared by exactly two of them.
-class CoonsPatchTest : public SurfaceCurvesTest {
+class CoonsPatchTest : public NetworkSurfacesTest {
 protected:
     void SetUp() override
     {
-        SurfaceCurvesTest::SetUp();
+        NetworkSurfacesTest::SetUp();
         if (IsSkipped()) {
             return;
         }
@@ -73,20 +73,6 @@ protected:
             }
         }
         return handles;
-    }
-
-    static Eigen::Vector3d surface_point(int surface, double s, double t)
-    {
-        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-        EXPECT_EQ(kernel_api().get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1), 0);
-        const HostPoint3D p = kernel_api().evaluate_surface_at_parameter(surface, u0 + s * (u1 - u0), v0 + t * (v1 - v0));
-        return {p.x, p.y, p.z};
-    }
-
-    static Eigen::Vector3d curve_at(int curve, double s)
-    {
-        const Range range = curve_range(curve);
-        return curve_point(curve, range.start + s * (range.end - range.start));
     }
 
     int bottom_ = 0;

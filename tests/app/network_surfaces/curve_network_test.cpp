@@ -1,7 +1,7 @@
 // The through-curve-network and Gordon dialogs through their widgets and the real kernel: the
 // surface read back from the kernel interpolates every curve of both families and lies on the
 // bicubic the network was taken from.
-#include "surface_curves/surface_curves_test_support.h"
+#include "network_surfaces/network_surfaces_test_support.h"
 
 #include "binding/safe_tolvane.h"
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
@@ -25,11 +25,11 @@ double height(double x, double y)
 
 constexpr double grid[3] = {0.0, 1.0, 2.0};
 
-class CurveNetworkTest : public SurfaceCurvesTest {
+class CurveNetworkTest : public NetworkSurfacesTest {
 protected:
     void SetUp() override
     {
-        SurfaceCurvesTest::SetUp();
+        NetworkSurfacesTest::SetUp();
         if (IsSkipped()) {
             return;
         }
@@ -65,20 +65,6 @@ protected:
         dialog.add_curves(family);
     }
 
-    static Eigen::Vector3d surface_point(int surface, double s, double t)
-    {
-        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-        EXPECT_EQ(kernel_api().get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1), 0);
-        const HostPoint3D p = kernel_api().evaluate_surface_at_parameter(surface, u0 + s * (u1 - u0), v0 + t * (v1 - v0));
-        return {p.x, p.y, p.z};
-    }
-
-    static Eigen::Vector3d curve_at(int curve, double s)
-    {
-        const Range range = curve_range(curve);
-        return curve_point(curve, range.start + s * (range.end - range.start));
-    }
-
     // How far the surface strays from curve k of each family (the one at v = k / 2 and the one at
     // u = k / 2), and how far its sampled points lie from z = f(x, y).
     struct Fit {
@@ -104,6 +90,18 @@ protected:
             }
         }
         return result;
+    }
+
+    // Create makes one entity, a surface through every curve of the network lying on z = f(x, y).
+    void expect_surface_of_the_network(CurveNetworkDialog& dialog, const std::set<int>& before)
+    {
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+        const std::vector<int> made = new_entities(before);
+        ASSERT_EQ(made.size(), 1u);
+        const Fit result = fit(made.front(), along_x_, along_y_);
+        EXPECT_LT(result.through_curves, 1e-9);
+        EXPECT_LT(result.off_bicubic, 1e-6);
     }
 
     std::vector<int> along_x_;
@@ -141,13 +139,7 @@ TEST_F(CurveNetworkTest, GordonSurfacesInterpolateTheNetworkOfABicubic)
         // Gordon U curves run in u and lie at even v.
         add_family(dialog, CurveNetworkDialog::u_family, along_x_);
         add_family(dialog, CurveNetworkDialog::v_family, along_y_);
-        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-        ASSERT_TRUE(messages_.empty()) << messages_.back().text;
-        const std::vector<int> made = new_entities(before);
-        ASSERT_EQ(made.size(), 1u);
-        const Fit result = fit(made.front(), along_x_, along_y_);
-        EXPECT_LT(result.through_curves, 1e-9);
-        EXPECT_LT(result.off_bicubic, 1e-6);
+        expect_surface_of_the_network(dialog, before);
     }
 }
 
@@ -164,18 +156,12 @@ TEST_F(CurveNetworkTest, TheNetworkSurfaceInterpolatesItsCurvesAndValidationLeav
     EXPECT_NE(dialog.status_label->text().toStdString().find("Valid network: 3 × 3"), std::string::npos)
         << dialog.status_label->text().toStdString();
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
-    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
-    const std::vector<int> made = new_entities(before);
-    ASSERT_EQ(made.size(), 1u);
-    const Fit result = fit(made.front(), along_x_, along_y_);
-    EXPECT_LT(result.through_curves, 1e-9);
-    EXPECT_LT(result.off_bicubic, 1e-6);
+    expect_surface_of_the_network(dialog, before);
 }
 
 TEST_F(CurveNetworkTest, CurvesThatDoNotMeetOrNoKernelMakeNothing)
 {
-    // Lifted off the surface by 0.1, so it meets no curve across it.
+    // At height 1, well off the surface, so it meets no curve across it.
     const double lifted[] = {5, 1.5, 1, 5.7, 1.5, 1, 6.3, 1.5, 1, 7, 1.5, 1};
     const int off = registered(kernel_api().create_curve_bspline_clamped(lifted, 4, 3));
     const std::set<int> before = entity_handles();

@@ -1,6 +1,6 @@
 // The N-sided patch dialog and its manager through the widgets and the real kernel: the patches
 // are read back from the kernel and must meet every boundary curve; an open loop makes nothing.
-#include "surface_curves/surface_curves_test_support.h"
+#include "network_surfaces/network_surfaces_test_support.h"
 
 #include "binding/safe_tolvane.h"
 #include "dialogs/network_surfaces/nsided_patch_dialog.h"
@@ -24,7 +24,7 @@ const Eigen::Vector3d loop_centre{10.0, 0.0, 0.0};
 
 // A closed loop of five arcs of one circle around (10, 0, 0), beside the fixture surfaces, each
 // running from corner k to corner k + 1; `gap` opens the last corner by a chord of that length.
-class NSidedPatchTest : public SurfaceCurvesTest {
+class NSidedPatchTest : public NetworkSurfacesTest {
 protected:
     std::vector<int> make_loop(double gap = 0.0, int sides = 5)
     {
@@ -46,14 +46,10 @@ protected:
     // Infinite when no edge joins the arc's ends.
     static double edge_deviation_from_arc(int arc, int patch)
     {
-        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-        EXPECT_EQ(kernel_api().get_surface_parameter_domain(patch, &u0, &u1, &v0, &v1), 0);
-        const std::vector<Eigen::Vector3d> ends = {curve_samples(arc).front(), curve_samples(arc).back()};
+        const std::vector<Eigen::Vector3d> ends = {curve_at(arc, 0.0), curve_at(arc, 1.0)};
         const auto edge = [&](int which, double s) {
-            const double u = which < 2 ? (which == 0 ? u0 : u1) : u0 + s * (u1 - u0);
-            const double v = which < 2 ? v0 + s * (v1 - v0) : (which == 2 ? v0 : v1);
-            const HostPoint3D p = kernel_api().evaluate_surface_at_parameter(patch, u, v);
-            return Eigen::Vector3d(p.x, p.y, p.z);
+            return which < 2 ? surface_point(patch, which == 0 ? 0.0 : 1.0, s)
+                             : surface_point(patch, s, which == 2 ? 0.0 : 1.0);
         };
         double best = std::numeric_limits<double>::infinity();
         for (int which = 0; which < 4; ++which) {
