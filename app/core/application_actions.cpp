@@ -14,6 +14,7 @@
 #include "dialogs/surfaces/surface_creation_commands.h"
 #include "dialogs/curve_editing/curve_editing_commands.h"
 #include "diagnostics/diagnostics_commands.h"
+#include "dialogs/network_surfaces/network_surface_commands.h"
 
 #include <utility>
 
@@ -109,4 +110,5 @@ void VellaroApplication::register_commands()
     surface_dialogs::register_surface_creation_commands(*this);
     curve_editing_commands::register_curve_editing_commands(*this);
     diagnostics::register_diagnostics_commands(*this);
+    network_surface_commands::register_network_surface_commands(dispatcher_, *this);
 }

@@ -1,0 +1,510 @@
+#include "dialogs/network_surfaces/coons_patch_dialog.h"
+
+#include "binding/binding_support.h"
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
+#include "core/debug_config.h"
+#include "dialogs/surface_curves/viewport_picking.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+struct SlotLook {
+    const char* label;
+    const char* colour;
+    const char* hover;
+};
+
+constexpr SlotLook slot_looks[CoonsPatchDialog::slot_count] = {
+    {"U0 (Bottom)", "#e74c3c", "#c0392b"},
+    {"U1 (Top)", "#e67e22", "#d35400"},
+    {"V0 (Left)", "#3498db", "#2980b9"},
+    {"V1 (Right)", "#9b59b6", "#8e44ad"},
+};
+
+QString pick_button_style(const SlotLook& look)
+{
+    return QString("QPushButton { background-color: %1; color: white; font-weight: bold; padding: 6px 12px; "
+                   "border-radius: 3px; } QPushButton:hover { background-color: %2; }")
+        .arg(look.colour, look.hover);
+}
+
+QString bottom_button_style(const char* colour, const char* hover, bool white_text)
+{
+    return QString("QPushButton { background-color: %1; %3border: none; padding: 10px 20px; border-radius: 5px; "
+                   "font-weight: bold; } QPushButton:hover { background-color: %2; }")
+        .arg(colour, hover, white_text ? "color: white; " : "");
+}
+
+} // namespace
+
+CoonsPatchDialog::CoonsPatchDialog(VellaroApplication* cad_app_, const QString& title)
+    : cad_app(cad_app_), kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_)),
+      show_message(surface_curve_dialogs::message_boxes_for(this))
+{
+    setWindowTitle(title);
+    setMinimumSize(900, 900);
+    resize(1100, 800);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    auto* heading = new QLabel("Create Coons Patch Surface");
+    heading->setStyleSheet("font: bold 16px; color: #2c3e50; margin-bottom: 5px;");
+    layout->addWidget(heading);
+    auto* subtitle =
+        new QLabel("Professional boundary surface creation from four curves with advanced continuity controls");
+    subtitle->setStyleSheet("color: #7f8c8d; font: 11px; margin-bottom: 10px;");
+    subtitle->setWordWrap(true);
+    layout->addWidget(subtitle);
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(create_left_panel());
+    splitter->addWidget(create_right_panel());
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter);
+
+    auto* buttons = new QHBoxLayout;
+    create_button = new QPushButton("Create Coons Patch");
+    create_button->setStyleSheet(bottom_button_style("#28a745", "#218838", true));
+    cancel_button = new QPushButton("Cancel");
+    cancel_button->setStyleSheet(bottom_button_style("#D8DEE9", "#E5E9F0", false));
+    help_button = new QPushButton("Help");
+    help_button->setStyleSheet(bottom_button_style("#D8DEE9", "#E5E9F0", false));
+    buttons->addWidget(create_button);
+    buttons->addWidget(cancel_button);
+    buttons->addWidget(help_button);
+    layout->addLayout(buttons);
+
+    picking_ = new ViewportPicking(ViewportPicking::Kind::curve, cad_app, this,
+                                   [this](int handle) { on_boundary_curve_picked(handle); });
+    // The mode is off already when the dialog ends or another dialog takes it; only the buttons
+    // and the banner go back.
+    connect(this, &QDialog::finished, this, [this] { cancel_curve_picking(); });
+    connect(picking_, &ViewportPicking::taken_over, this, &CoonsPatchDialog::cancel_curve_picking);
+
+    connect(available_curves_list, &QListWidget::itemDoubleClicked, this, &CoonsPatchDialog::add_selected_curve);
+    connect(add_curve_button, &QPushButton::clicked, this, &CoonsPatchDialog::add_selected_curve);
+    connect(remove_curve_button, &QPushButton::clicked, this, &CoonsPatchDialog::remove_selected_curve);
+    connect(clear_all_button, &QPushButton::clicked, this, &CoonsPatchDialog::clear_all_boundaries);
+    connect(validate_button, &QPushButton::clicked, this, &CoonsPatchDialog::validate_boundaries);
+    connect(create_button, &QPushButton::clicked, this, &CoonsPatchDialog::create_patch);
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help_button, &QPushButton::clicked, this, &CoonsPatchDialog::show_help);
+
+    populate_available_curves();
+    update_boundary_display();
+    update_validation_status();
+}
+
+CoonsPatchDialog::~CoonsPatchDialog() { picking_->stop(); }
+
+QString CoonsPatchDialog::slot_label(int index) { return slot_looks[index].label; }
+
+QWidget* CoonsPatchDialog::create_left_panel()
+{
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    auto* selection = new QGroupBox("Boundary Curve Selection");
+    auto* selection_layout = new QVBoxLayout(selection);
+    auto* available_label = new QLabel("Available Curves:");
+    available_label->setStyleSheet("font-weight: bold;");
+    selection_layout->addWidget(available_label);
+    available_curves_list = new QListWidget;
+    available_curves_list->setMaximumHeight(150);
+    available_curves_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    selection_layout->addWidget(available_curves_list);
+
+    auto* row = new QHBoxLayout;
+    add_curve_button = new QPushButton("Add to Boundary →");
+    remove_curve_button = new QPushButton("← Remove");
+    clear_all_button = new QPushButton("Clear All");
+    validate_button = new QPushButton("Validate");
+    for (QPushButton* button : {add_curve_button, remove_curve_button, clear_all_button, validate_button}) {
+        row->addWidget(button);
+    }
+    selection_layout->addLayout(row);
+
+    auto* selected_label = new QLabel("Selected Boundary Curves:");
+    selected_label->setStyleSheet("font-weight: bold; margin-top: 10px;");
+    selection_layout->addWidget(selected_label);
+    boundary_list = new QListWidget;
+    boundary_list->setMaximumHeight(120);
+    for (int i = 0; i < slot_count; ++i) {
+        boundary_list->addItem(QString());
+    }
+    selection_layout->addWidget(boundary_list);
+
+    auto* picking_group = new QGroupBox("Viewport Curve Picking");
+    auto* picking_layout = new QVBoxLayout(picking_group);
+    picking_status_label = new QLabel("Click on a curve in the viewport to select it...");
+    picking_status_label->setStyleSheet(
+        "background-color: #3498db; color: white; font-weight: bold; padding: 8px; border-radius: 4px;");
+    picking_status_label->hide();
+    picking_layout->addWidget(picking_status_label);
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < slot_count; ++i) {
+        pick_buttons[i] = new QPushButton;
+        pick_buttons[i]->setStyleSheet(pick_button_style(slot_looks[i]));
+        grid->addWidget(pick_buttons[i], i / 2, i % 2);
+    }
+    set_picking_buttons();
+    picking_layout->addLayout(grid);
+    selection_layout->addWidget(picking_group);
+    layout->addWidget(selection);
+    layout->addWidget(create_parameters_tab());
+    return panel;
+}
+
+QWidget* CoonsPatchDialog::create_parameters_tab()
+{
+    // Only these three settings are taken by the kernel's Coons construction, so only they are offered.
+    auto* group = new QGroupBox("Patch Parameters");
+    auto* form = new QFormLayout(group);
+    corner_tolerance = new QDoubleSpinBox;
+    corner_tolerance->setRange(0.001, 1.0);
+    corner_tolerance->setDecimals(4);
+    corner_tolerance->setValue(0.01);
+    corner_tolerance->setSuffix(" units");
+    form->addRow("Corner Tolerance:", corner_tolerance);
+    corner_continuity = new QComboBox;
+    corner_continuity->addItems({"G0 (Position)", "G1 (Tangent)", "G2 (Curvature)"});
+    corner_continuity->setCurrentIndex(1);
+    form->addRow("Corner Continuity:", corner_continuity);
+    subdivision_level = new QSpinBox;
+    subdivision_level->setRange(1, max_subdivision_level);
+    subdivision_level->setValue(max_subdivision_level);
+    form->addRow("Subdivision Level:", subdivision_level);
+    return group;
+}
+
+QWidget* CoonsPatchDialog::create_right_panel()
+{
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    auto* group = new QGroupBox("Validation Status");
+    auto* group_layout = new QVBoxLayout(group);
+    validation_status = new QLabel;
+    validation_status->setStyleSheet("font-weight: bold; padding: 10px;");
+    validation_details = new QLabel;
+    validation_details->setWordWrap(true);
+    validation_details->setStyleSheet("color: #666; font-size: 10px;");
+    group_layout->addWidget(validation_status);
+    group_layout->addWidget(validation_details);
+    layout->addWidget(group);
+    layout->addStretch();
+    return panel;
+}
+
+std::optional<QString> CoonsPatchDialog::registered_curve_name(int handle) const
+{
+    const auto& entities = surface_curve_dialogs::model_entities(cad_app);
+    const auto found = entities.find(handle);
+    if (found == entities.end() || kernel->handle_kind(handle) != kernel_handles::HandleKind::curve) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(found->second.name.empty() ? "Curve " + std::to_string(handle)
+                                                                : found->second.name);
+}
+
+void CoonsPatchDialog::populate_available_curves()
+{
+    available_curves_list->clear();
+    // Only curves the model holds are offered: a kernel object the registry does not know is no
+    // part of the user's model.
+    for (const auto& [handle, entity] : surface_curve_dialogs::model_entities(cad_app)) {
+        const auto name = registered_curve_name(handle);
+        if (!name) {
+            continue;
+        }
+        auto* item = new QListWidgetItem(QString("%1 (%2) - Handle: %3")
+                                             .arg(*name, QString::fromStdString(entity.type))
+                                             .arg(handle));
+        item->setData(Qt::UserRole, handle);
+        available_curves_list->addItem(item);
+    }
+    if (available_curves_list->count() == 0) {
+        available_curves_list->addItem("No curves available");
+    }
+}
+
+int CoonsPatchDialog::filled_slots() const
+{
+    int filled = 0;
+    for (const auto& handle : boundary_handles) {
+        filled += handle ? 1 : 0;
+    }
+    return filled;
+}
+
+std::optional<int> CoonsPatchDialog::first_empty_slot() const
+{
+    for (int i = 0; i < slot_count; ++i) {
+        if (!boundary_handles[i]) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::array<int, CoonsPatchDialog::slot_count>> CoonsPatchDialog::chosen_handles() const
+{
+    std::array<int, slot_count> handles{};
+    for (int i = 0; i < slot_count; ++i) {
+        if (!boundary_handles[i]) {
+            return std::nullopt;
+        }
+        handles[i] = *boundary_handles[i];
+    }
+    return handles;
+}
+
+void CoonsPatchDialog::add_selected_curve()
+{
+    const QListWidgetItem* item = available_curves_list->currentItem();
+    if (item == nullptr || !item->data(Qt::UserRole).isValid()) {
+        return;
+    }
+    const auto slot = first_empty_slot();
+    if (!slot) {
+        show_message(QMessageBox::Warning, "Boundary Limit", "Maximum 4 boundary curves allowed for Coons Patch.");
+        return;
+    }
+    const int handle = item->data(Qt::UserRole).toInt();
+    for (const auto& held : boundary_handles) {
+        if (held == handle) {
+            show_message(QMessageBox::Information, "Already Selected", "This curve is already selected as a boundary.");
+            return;
+        }
+    }
+    const QString text = item->text();
+    boundary_curves[*slot] = text.left(text.indexOf(" ("));
+    boundary_handles[*slot] = handle;
+    update_boundary_display();
+    update_validation_status();
+}
+
+void CoonsPatchDialog::remove_selected_curve()
+{
+    const int row = boundary_list->currentRow();
+    if (row < 0 || row >= slot_count) {
+        return;
+    }
+    boundary_curves[row].reset();
+    boundary_handles[row].reset();
+    update_boundary_display();
+    update_validation_status();
+}
+
+void CoonsPatchDialog::clear_all_boundaries()
+{
+    boundary_curves = {};
+    boundary_handles = {};
+    update_boundary_display();
+    update_validation_status();
+}
+
+void CoonsPatchDialog::update_boundary_display()
+{
+    for (int i = 0; i < slot_count; ++i) {
+        const QString shown = boundary_curves[i] && !boundary_curves[i]->isEmpty() ? *boundary_curves[i]
+                                                                                    : QString("(Not selected)");
+        boundary_list->item(i)->setText(slot_label(i) + ": " + shown);
+    }
+}
+
+void CoonsPatchDialog::update_validation_status()
+{
+    const int filled = filled_slots();
+    if (filled == 0) {
+        validation_status->setText("❌ No curves selected");
+        validation_details->setText("Select 4 boundary curves to create a Coons patch.");
+    } else if (filled < slot_count) {
+        validation_status->setText(QString("⚠️ %1/4 curves selected").arg(filled));
+        validation_details->setText(QString("Need %1 more boundary curves.").arg(slot_count - filled));
+    } else {
+        validation_status->setText("✅ Ready to create");
+        validation_details->setText("All boundary curves selected. Ready to create Coons patch.");
+    }
+    create_button->setEnabled(filled == slot_count);
+}
+
+void CoonsPatchDialog::validate_boundaries()
+{
+    auto handles = chosen_handles();
+    if (!handles) {
+        show_message(QMessageBox::Information, "Validation", "Please select all 4 boundary curves first.");
+        return;
+    }
+    const auto& library = kernel->library();
+    if (library == nullptr || !library->has("validate_coons_patch_curves")) {
+        show_message(QMessageBox::Warning, "Validation",
+                     "The corners cannot be checked: the geometry kernel offers no Coons patch validation.");
+        return;
+    }
+    std::vector<char> report(512, '\0');
+    const int code = library->api().validate_coons_patch_curves(handles->data(), corner_tolerance->value(),
+                                                                 report.data(), static_cast<int>(report.size()));
+    const QString text = QString::fromStdString(binding_support::text_of(report));
+    if (code == 0) {
+        validation_status->setText("✅ Corners meet");
+        validation_details->setText(text);
+        show_message(QMessageBox::Information, "Validation", text);
+    } else {
+        validation_status->setText("❌ Boundary does not close");
+        validation_details->setText(text);
+        show_message(QMessageBox::Warning, "Validation", text);
+    }
+}
+
+void CoonsPatchDialog::create_patch()
+{
+    auto handles = chosen_handles();
+    if (!handles) {
+        show_message(QMessageBox::Warning, "Invalid Selection", "Please select exactly 4 boundary curves.");
+        return;
+    }
+    if (std::set<int>(handles->begin(), handles->end()).size() != slot_count) {
+        show_message(QMessageBox::Warning, "Duplicate Curves", "Each boundary curve must be unique.");
+        return;
+    }
+    debug_config::debug_print("kernel", "🟨 Creating Coons patch with curves: [" +
+                                            surface_curve_dialogs::handle_list({handles->begin(), handles->end()})
+                                                .toStdString() +
+                                            "]");
+    const auto& library = kernel->library();
+    if (library == nullptr || !library->has("create_coons_patch_surface")) {
+        debug_config::debug_error("surface", "Coons patch creation failed: no kernel library");
+        show_message(QMessageBox::Critical, "Error",
+                     "Failed to create Coons patch: the geometry kernel is not available.");
+        return;
+    }
+    const int handle = library->api().create_coons_patch_surface(
+        handles->data(), corner_tolerance->value(), corner_continuity->currentIndex(), subdivision_level->value());
+    if (handle <= 0) {
+        const std::string reason = binding_support::last_error(library->api());
+        debug_config::debug_error("surface", "Coons patch creation failed" + binding_support::kernel_reason(library->api()));
+        show_message(QMessageBox::Critical, "Error",
+                     "Failed to create Coons patch. " +
+                         (reason.empty() ? QString("Check curve connectivity and parameters.")
+                                         : QString::fromStdString(reason)));
+        return;
+    }
+    debug_config::debug_success("kernel", "Coons patch created successfully with handle: " + std::to_string(handle));
+    if (surface_curve_dialogs::register_curves(cad_app, {handle}) != 1) {
+        // A surface the model does not hold would stay in the kernel unseen: take it back out.
+        kernel->delete_surface(handle);
+        show_message(QMessageBox::Critical, "Error", "Failed to create Coons patch: the model refused the surface.");
+        return;
+    }
+    cancel_curve_picking();
+    accept();
+}
+
+void CoonsPatchDialog::show_help()
+{
+    QMessageBox box(QMessageBox::NoIcon, "Coons Patch Help",
+                    "<h3>Coons Patch Surface Creation Help</h3>"
+                    "<h4>What is a Coons Patch?</h4><p>A Coons Patch is a parametric surface defined by four boundary "
+                    "curves that form a closed loop. It creates a smooth transition between the boundaries with "
+                    "controllable continuity.</p>"
+                    "<h4>Boundary Selection:</h4><ul>"
+                    "<li><b>U0 (Bottom):</b> First U-direction boundary, from corner (0,0) to (1,0)</li>"
+                    "<li><b>U1 (Top):</b> Second U-direction boundary, from corner (0,1) to (1,1)</li>"
+                    "<li><b>V0 (Left):</b> First V-direction boundary, from corner (0,0) to (0,1)</li>"
+                    "<li><b>V1 (Right):</b> Second V-direction boundary, from corner (1,0) to (1,1)</li></ul>"
+                    "<h4>Continuity Options:</h4><ul>"
+                    "<li><b>G0 (Position):</b> Curves touch at endpoints</li>"
+                    "<li><b>G1 (Tangent):</b> Smooth tangent transition</li>"
+                    "<li><b>G2 (Curvature):</b> Smooth curvature transition</li></ul>"
+                    "<h4>Quality Tips:</h4><ul><li>Use G1 continuity for most applications</li>"
+                    "<li>Higher subdivision creates smoother surfaces</li>"
+                    "<li>Press Validate to check that the four corners meet</li></ul>",
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::RichText);
+    box.exec();
+}
+
+void CoonsPatchDialog::set_picking_buttons()
+{
+    for (int i = 0; i < slot_count; ++i) {
+        QPushButton* button = pick_buttons[i];
+        button->disconnect(this);
+        const bool picking_this = current_boundary_index == i;
+        button->setText((picking_this ? "Cancel " : "Pick ") + slot_label(i));
+        button->setEnabled(!current_boundary_index || picking_this);
+        if (picking_this) {
+            connect(button, &QPushButton::clicked, this, &CoonsPatchDialog::cancel_curve_picking);
+        } else {
+            connect(button, &QPushButton::clicked, this, [this, i] { start_boundary_picking(i); });
+        }
+    }
+}
+
+void CoonsPatchDialog::start_boundary_picking(int boundary_index)
+{
+    if (cad_app == nullptr) {
+        show_message(QMessageBox::Warning, "No Application", "No CAD application reference available.");
+        return;
+    }
+    current_boundary_index = boundary_index;
+    picking_status_label->setText("Click on a curve in the viewport to select " + slot_label(boundary_index) + "...");
+    picking_status_label->show();
+    set_picking_buttons();
+    picking_->start();
+}
+
+void CoonsPatchDialog::cancel_curve_picking()
+{
+    picking_status_label->hide();
+    current_boundary_index.reset();
+    set_picking_buttons();
+    picking_->stop();
+}
+
+void CoonsPatchDialog::on_boundary_curve_picked(int curve_handle)
+{
+    if (!current_boundary_index) {
+        return;
+    }
+    const auto name = registered_curve_name(curve_handle);
+    if (!name) {
+        // Picking stays on, so the user can click another curve or press Cancel.
+        show_message(QMessageBox::Warning, "Invalid Curve", "The picked object is not a curve of the model.");
+        return;
+    }
+    const int target = *current_boundary_index;
+    for (int j = 0; j < slot_count; ++j) {
+        if (j != target && boundary_handles[j] == curve_handle) {
+            show_message(QMessageBox::Warning, "Duplicate Curve",
+                         "This curve is already assigned to " + slot_label(j) + ". Please select a different curve.");
+            return;
+        }
+    }
+    boundary_curves[target] = *name;
+    boundary_handles[target] = curve_handle;
+    update_boundary_display();
+    cancel_curve_picking();
+    update_validation_status();
+    debug_config::debug_success("kernel", "Picked curve from viewport: " + name->toStdString() + " for " +
+                                              slot_label(target).toStdString() +
+                                              " (handle: " + std::to_string(curve_handle) + ")");
+    show_message(QMessageBox::Information, "Curve Selected",
+                 "Successfully selected " + *name + " for " + slot_label(target));
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "dialogs/surface_curves/dialog_services.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class SafeTolvane;
+class VellaroApplication;
+class ViewportPicking;
+
+// One four-sided surface from four boundary curves placed in the slots bottom, top, left and
+// right (the kernel's Coons order). Curves come from the model's curve list or are picked in the
+// 3-D view one slot at a time; the dialog stays open non-modal for that.
+class CoonsPatchDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int slot_count = 4;
+    static constexpr int max_subdivision_level = 10;
+
+    explicit CoonsPatchDialog(VellaroApplication* cad_app, const QString& title = "Create Coons Patch Surface");
+    ~CoonsPatchDialog() override;
+
+    static QString slot_label(int index);
+
+    void populate_available_curves();
+    void add_selected_curve();
+    void remove_selected_curve();
+    void clear_all_boundaries();
+    void update_boundary_display();
+    void update_validation_status();
+    // Checks the four corners with the kernel's own corner test; names the corner that fails.
+    void validate_boundaries();
+    void create_patch();
+    void show_help();
+    void start_boundary_picking(int boundary_index);
+    void cancel_curve_picking();
+    void on_boundary_curve_picked(int curve_handle);
+
+    // The filled slots' handles in slot order; no value unless all four are filled.
+    std::optional<std::array<int, slot_count>> chosen_handles() const;
+    int filled_slots() const;
+
+    VellaroApplication* cad_app;
+    SafeTolvane* kernel;
+    std::array<std::optional<QString>, slot_count> boundary_curves;
+    std::array<std::optional<int>, slot_count> boundary_handles;
+    std::optional<int> current_boundary_index;
+
+    QListWidget* available_curves_list;
+    QPushButton* add_curve_button;
+    QPushButton* remove_curve_button;
+    QPushButton* clear_all_button;
+    QPushButton* validate_button;
+    QListWidget* boundary_list;
+    QLabel* picking_status_label;
+    std::array<QPushButton*, slot_count> pick_buttons;
+    QDoubleSpinBox* corner_tolerance;
+    QComboBox* corner_continuity;
+    QSpinBox* subdivision_level;
+    QLabel* validation_status;
+    QLabel* validation_details;
+    QPushButton* create_button;
+    QPushButton* cancel_button;
+    QPushButton* help_button;
+    surface_curve_dialogs::MessageSink show_message;
+
+private:
+    QWidget* create_left_panel();
+    QWidget* create_right_panel();
+    QWidget* create_parameters_tab();
+    // The slot a curve goes to from the list: the first empty one in slot order.
+    std::optional<int> first_empty_slot() const;
+    // The registry's name of a curve it holds; no value for any other handle.
+    std::optional<QString> registered_curve_name(int handle) const;
+    void set_picking_buttons();
+
+    std::unique_ptr<SafeTolvane> own_kernel_;
+    ViewportPicking* picking_;
+};

@@ -1,0 +1,371 @@
+#include "dialogs/network_surfaces/nsided_patch_dialog.h"
+
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
+#include "core/text_format.h"
+#include "dialogs/surface_curves/viewport_picking.h"
+#include "dialogs/surfaces/nsided_patch_manager.h"
+#include "entities/entity_lifecycle_manager.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int minimum_sides = 3;
+
+// The strategies the manager builds; each radio carries its value.
+struct StrategyChoice {
+    const char* text;
+    const char* value;
+};
+constexpr StrategyChoice strategy_choices[] = {
+    {"Adaptive (Recommended)", "adaptive"},
+    {"Triangular Decomposition", "triangular"},
+    {"Quad-Dominant", "quad_dominant"},
+};
+
+QString gap_text(double gap) { return QString::fromStdString(text_format::format_real(gap)); }
+
+} // namespace
+
+NSidedPatchDialog::NSidedPatchDialog(VellaroApplication* cad_app_, QWidget* parent)
+    : QDialog(parent), cad_app(cad_app_), kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_)),
+      show_message(surface_curve_dialogs::message_boxes_for(this))
+{
+    setWindowTitle("Create N-Sided Patch Network");
+    setMinimumSize(900, 700);
+    resize(1100, 800);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    auto* title = new QLabel("N-Sided Patch Network Creation");
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSize(14);
+    title->setFont(bold);
+    layout->addWidget(title);
+    auto* description = new QLabel("Fill irregular n-sided holes with multi-patch networks using advanced algorithms");
+    description->setStyleSheet("color: #666; font-style: italic;");
+    layout->addWidget(description);
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    auto* left = new QWidget;
+    auto* left_layout = new QVBoxLayout(left);
+    left_layout->addWidget(create_boundary_group());
+    left_layout->addWidget(create_strategy_group());
+    splitter->addWidget(left);
+    splitter->addWidget(create_analysis_group());
+    splitter->setSizes({600, 500});
+    layout->addWidget(splitter);
+
+    auto* bar = new QHBoxLayout;
+    bar->addStretch();
+    cancel_button = new QPushButton("Cancel");
+    create_button = new QPushButton("Create N-Sided Patches");
+    create_button->setStyleSheet("QPushButton { background-color: #2196F3; color: white; font-weight: bold; border: none; "
+                                 "padding: 8px 16px; border-radius: 4px; } QPushButton:hover { background-color: "
+                                 "#1976D2; } QPushButton:disabled { background-color: #cccccc; color: #666666; }");
+    bar->addWidget(cancel_button);
+    bar->addWidget(create_button);
+    layout->addLayout(bar);
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(create_button, &QPushButton::clicked, this, &NSidedPatchDialog::create_nsided_patches);
+
+    picking_ = new ViewportPicking(ViewportPicking::Kind::curve, cad_app, this,
+                                   [this](int handle) { on_curve_picked(handle); });
+    connect(this, &QDialog::finished, this, [this] { cancel_curve_picking(); });
+    connect(picking_, &ViewportPicking::taken_over, this, &NSidedPatchDialog::cancel_curve_picking);
+    boundaries_changed();
+}
+
+NSidedPatchDialog::~NSidedPatchDialog() { picking_->stop(); }
+
+QWidget* NSidedPatchDialog::create_boundary_group()
+{
+    auto* group = new QGroupBox("Boundary Curves (N ≥ 3)");
+    auto* layout = new QVBoxLayout(group);
+    auto* hint = new QLabel("Select boundary curves forming closed n-sided hole:");
+    hint->setStyleSheet("color: #555; padding: 5px;");
+    layout->addWidget(hint);
+    boundary_list = new QListWidget;
+    boundary_list->setMaximumHeight(150);
+    boundary_list->setAlternatingRowColors(true);
+    layout->addWidget(boundary_list);
+    auto* row = new QHBoxLayout;
+    select_button = new QPushButton("Select Curves");
+    pick_curve_button = new QPushButton("Pick from Viewport");
+    pick_curve_button->setStyleSheet("QPushButton { background-color: #9b59b6; color: white; font-weight: bold; "
+                                     "padding: 6px 12px; border-radius: 3px; } QPushButton:hover { "
+                                     "background-color: #8e44ad; }");
+    clear_button = new QPushButton("Clear Selection");
+    auto_sort_button = new QPushButton("Auto-Sort");
+    auto_sort_button->setToolTip("Automatically sort curves to form closed loop");
+    validate_button = new QPushButton("Validate");
+    for (QPushButton* button : {select_button, pick_curve_button, clear_button, auto_sort_button, validate_button}) {
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
+    picking_status_label = new QLabel("Click on a curve in the viewport to select it...");
+    picking_status_label->setStyleSheet(
+        "background-color: #3498db; color: white; font-weight: bold; padding: 8px; border-radius: 4px;");
+    picking_status_label->hide();
+    layout->addWidget(picking_status_label);
+    validation_label = new QLabel;
+    layout->addWidget(validation_label);
+    connect(select_button, &QPushButton::clicked, this, &NSidedPatchDialog::select_boundary_curves);
+    connect(pick_curve_button, &QPushButton::clicked, this, [this] {
+        if (picking_->active()) {
+            cancel_curve_picking();
+        } else {
+            start_curve_picking();
+        }
+    });
+    connect(clear_button, &QPushButton::clicked, this, &NSidedPatchDialog::clear_boundary_selection);
+    connect(auto_sort_button, &QPushButton::clicked, this, &NSidedPatchDialog::auto_sort_boundaries);
+    connect(validate_button, &QPushButton::clicked, this, &NSidedPatchDialog::validate_boundaries);
+    return group;
+}
+
+QWidget* NSidedPatchDialog::create_strategy_group()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* strategies = new QGroupBox("Decomposition Strategy");
+    auto* strategy_layout = new QVBoxLayout(strategies);
+    strategy_group = new QButtonGroup(this);
+    int id = 0;
+    for (const StrategyChoice& choice : strategy_choices) {
+        auto* radio = new QRadioButton(choice.text);
+        radio->setProperty("strategy_value", choice.value);
+        radio->setChecked(id == 0);
+        strategy_group->addButton(radio, id++);
+        strategy_layout->addWidget(radio);
+    }
+    layout->addWidget(strategies);
+
+    auto* center = new QGroupBox("Center Point Calculation");
+    auto* form = new QFormLayout(center);
+    center_method = new QComboBox;
+    center_method->addItems({"Geometric Centroid", "Energy Minimization"});
+    center_method->setToolTip("Method for calculating optimal center point");
+    form->addRow("Method:", center_method);
+    optimization_iterations = new QSpinBox;
+    optimization_iterations->setRange(1, 100);
+    optimization_iterations->setValue(10);
+    optimization_iterations->setToolTip("Iterations for center point optimization");
+    form->addRow("Optimization Iterations:", optimization_iterations);
+    boundary_tolerance = new QDoubleSpinBox;
+    boundary_tolerance->setDecimals(6);
+    boundary_tolerance->setRange(1e-6, 1.0);
+    boundary_tolerance->setValue(0.001);
+    boundary_tolerance->setToolTip("Largest gap allowed where two boundary curves meet");
+    form->addRow("Boundary Tolerance:", boundary_tolerance);
+    // The iterations only steer the energy minimisation.
+    const auto iterations_follow_method = [this] {
+        optimization_iterations->setEnabled(center_method->currentText() == "Energy Minimization");
+    };
+    connect(center_method, &QComboBox::currentTextChanged, this, iterations_follow_method);
+    iterations_follow_method();
+    layout->addWidget(center);
+    return page;
+}
+
+QWidget* NSidedPatchDialog::create_analysis_group()
+{
+    auto* group = new QGroupBox("Hole Analysis");
+    auto* layout = new QVBoxLayout(group);
+    analysis_text = new QTextEdit;
+    analysis_text->setReadOnly(true);
+    layout->addWidget(analysis_text);
+    analyze_button = new QPushButton("Analyze Hole");
+    layout->addWidget(analyze_button);
+    connect(analyze_button, &QPushButton::clicked, this, &NSidedPatchDialog::analyze_hole);
+    return group;
+}
+
+bool NSidedPatchDialog::add_boundary(int curve_handle)
+{
+    const auto& entities = surface_curve_dialogs::model_entities(cad_app);
+    const auto found = entities.find(curve_handle);
+    if (found == entities.end() || kernel->handle_kind(curve_handle) != kernel_handles::HandleKind::curve ||
+        std::find(boundary_handles.begin(), boundary_handles.end(), curve_handle) != boundary_handles.end()) {
+        return false;
+    }
+    boundary_handles.push_back(curve_handle);
+    boundaries_changed();
+    return true;
+}
+
+void NSidedPatchDialog::boundaries_changed()
+{
+    boundary_list->clear();
+    const auto& entities = surface_curve_dialogs::model_entities(cad_app);
+    for (std::size_t i = 0; i < boundary_handles.size(); ++i) {
+        const auto found = entities.find(boundary_handles[i]);
+        const QString name = found != entities.end() ? QString::fromStdString(found->second.name) : QString();
+        boundary_list->addItem(QString("%1. %2 (Handle: %3)").arg(i + 1).arg(name).arg(boundary_handles[i]));
+    }
+    const int count = static_cast<int>(boundary_handles.size());
+    if (count == 0) {
+        validation_label->setText("⚪ Ready for curve selection");
+    } else if (count < minimum_sides) {
+        validation_label->setText(QString("⚠️ %1 curves selected; at least 3 are needed").arg(count));
+    } else {
+        validation_label->setText(QString("✅ %1-sided hole: press Validate to check that it closes").arg(count));
+    }
+    create_button->setEnabled(count >= minimum_sides);
+    analyze_button->setEnabled(count >= minimum_sides);
+    validate_button->setEnabled(count >= minimum_sides);
+    auto_sort_button->setEnabled(count >= minimum_sides);
+}
+
+void NSidedPatchDialog::select_boundary_curves()
+{
+    if (cad_app == nullptr) {
+        show_message(QMessageBox::Warning, "No Application", "No CAD application reference available.");
+        return;
+    }
+    int added = 0;
+    for (const VellaroSafeEntity* curve : cad_app->get_selected_curves()) {
+        added += add_boundary(curve->handle) ? 1 : 0;
+    }
+    if (added == 0) {
+        show_message(QMessageBox::Information, "No Curves Selected",
+                     "Select boundary curves in the view or the model tree first.");
+    }
+}
+
+void NSidedPatchDialog::clear_boundary_selection()
+{
+    boundary_handles.clear();
+    boundaries_changed();
+}
+
+void NSidedPatchDialog::auto_sort_boundaries()
+{
+    const BoundaryCurveOrder order = kernel->auto_sort_boundary_curves_rbf(Json(boundary_handles));
+    if (!order.success) {
+        show_message(QMessageBox::Warning, "Auto-Sort Failed", QString::fromStdString(order.error));
+        return;
+    }
+    boundary_handles = order.sorted_curves;
+    boundaries_changed();
+    validation_label->setText(order.reordering_needed ? "🔄 Curves were reordered into a loop"
+                                                      : "✅ The order already forms a loop");
+}
+
+void NSidedPatchDialog::start_curve_picking()
+{
+    if (!picking_->start()) {
+        show_message(QMessageBox::Warning, "No Application", "No CAD application reference available.");
+        return;
+    }
+    picking_status_label->show();
+    pick_curve_button->setText("Stop Picking");
+}
+
+void NSidedPatchDialog::cancel_curve_picking()
+{
+    picking_->stop();
+    picking_status_label->hide();
+    pick_curve_button->setText("Pick from Viewport");
+}
+
+void NSidedPatchDialog::on_curve_picked(int curve_handle)
+{
+    // Picking stays on, so that the loop can be clicked curve by curve.
+    add_boundary(curve_handle);
+}
+
+void NSidedPatchDialog::validate_boundaries()
+{
+    const BoundaryLoopValidation closure =
+        kernel->validate_nsided_boundary_loop(boundary_handles, boundary_tolerance->value());
+    if (!closure.error.empty()) {
+        validation_label->setText("❌ " + QString::fromStdString(closure.error));
+        show_message(QMessageBox::Warning, "Validation", QString::fromStdString(closure.error));
+        return;
+    }
+    const QString text = closure.valid ? QString("✅ The loop closes: largest gap %1 (tolerance %2)")
+                                         : QString("❌ The loop does not close: largest gap %1 exceeds the tolerance %2");
+    validation_label->setText(text.arg(gap_text(closure.max_gap), gap_text(boundary_tolerance->value())));
+    show_message(closure.valid ? QMessageBox::Information : QMessageBox::Warning, "Validation",
+                 validation_label->text());
+}
+
+void NSidedPatchDialog::analyze_hole()
+{
+    NSidedPatchManager manager(kernel, cad_app);
+    const auto analysis = manager.analyze_hole_geometry(boundary_handles, boundary_tolerance->value());
+    if (!analysis) {
+        analysis_text->setPlainText("The hole could not be analysed: the geometry kernel cannot judge it.");
+        return;
+    }
+    const Json& closure = (*analysis)["boundary_validation"];
+    QStringList lines;
+    lines << "Hole type: " + QString::fromStdString((*analysis)["hole_type"].get<std::string>())
+          << "Recommended strategy: " + QString::fromStdString((*analysis)["recommended_strategy"].get<std::string>());
+    if (closure.contains("error")) {
+        lines << "Boundary: " + QString::fromStdString(closure["error"].get<std::string>());
+    } else {
+        lines << QString("Boundary: %1, largest gap %2")
+                     .arg(closure["valid"].get<bool>() ? "closed" : "open", gap_text(closure["max_gap"].get<double>()));
+    }
+    lines << "Quality: n/a";
+    analysis_text->setPlainText(lines.join("\n"));
+}
+
+Json NSidedPatchDialog::parameters() const
+{
+    return {{"boundary_curves", boundary_handles},
+            {"strategy", strategy_group->checkedButton()->property("strategy_value").toString().toStdString()},
+            {"center_method", center_method->currentText().toStdString()},
+            {"optimization_iterations", optimization_iterations->value()},
+            {"boundary_tolerance", boundary_tolerance->value()}};
+}
+
+void NSidedPatchDialog::create_nsided_patches()
+{
+    NSidedPatchManager fallback_manager(kernel, cad_app);
+    NSidedPatchManager* manager = cad_app != nullptr && cad_app->nsided_patch_manager != nullptr
+                                      ? cad_app->nsided_patch_manager.get()
+                                      : &fallback_manager;
+    const Json result = manager->create_nsided_patch_network(parameters());
+    if (!result.value("success", false)) {
+        show_message(QMessageBox::Critical, "Creation Failed",
+                     QString::fromStdString(result.value("error", std::string("Unknown error"))));
+        return;
+    }
+    std::vector<int> patches;
+    for (const Json& patch : result["patches"]) {
+        patches.push_back(patch["handle"].get<int>());
+    }
+    if (surface_curve_dialogs::register_curves(cad_app, patches) != static_cast<int>(patches.size())) {
+        // A network the model holds only in part is no fill: take every patch back out.
+        for (const int patch : patches) {
+            if (cad_app == nullptr || cad_app->entity_lifecycle_manager == nullptr ||
+                !cad_app->entity_lifecycle_manager->delete_entity(patch)) {
+                kernel->delete_surface(patch);
+            }
+        }
+        show_message(QMessageBox::Critical, "Creation Failed", "The model refused the patches; none were kept.");
+        return;
+    }
+    cancel_curve_picking();
+    accept();
+}

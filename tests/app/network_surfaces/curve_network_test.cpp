@@ -1,0 +1,209 @@
+// The through-curve-network and Gordon dialogs through their widgets and the real kernel: the
+// surface read back from the kernel interpolates every curve of both families and lies on the
+// bicubic the network was taken from.
+#include "network_surfaces/network_surfaces_test_support.h"
+
+#include "binding/safe_tolvane.h"
+#include "dialogs/network_surfaces/network_surface_dialogs.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+// z = f(x, y), cubic in each of x and y, over [5, 7] x [0, 2] (beside the fixture surfaces).
+double height(double x, double y)
+{
+    const double a = x - 5.0;
+    return 0.05 * a * a * a + 0.1 * a * a * y - 0.08 * y * y * y + 0.1 * a * y;
+}
+
+constexpr double grid[3] = {0.0, 1.0, 2.0};
+
+class CurveNetworkTest : public NetworkSurfacesTest {
+protected:
+    void SetUp() override
+    {
+        NetworkSurfacesTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        for (const double c : grid) {
+            along_x_.push_back(registered(cubic_on_surface([c](double t) { return Eigen::Vector2d(5.0 + 2.0 * t, c); })));
+            along_y_.push_back(registered(cubic_on_surface([c](double t) { return Eigen::Vector2d(5.0 + c, 2.0 * t); })));
+        }
+    }
+
+    // The surface's exact curve over a straight line of the plane, a cubic, as the Bezier curve
+    // through its values at t = 0, 1/3, 2/3 and 1.
+    static int cubic_on_surface(const std::function<Eigen::Vector2d(double)>& line)
+    {
+        const auto point = [&](double t) {
+            const Eigen::Vector2d p = line(t);
+            return Eigen::Vector3d(p.x(), p.y(), height(p.x(), p.y()));
+        };
+        const Eigen::Vector3d p0 = point(0.0), p1 = point(1.0 / 3.0), p2 = point(2.0 / 3.0), p3 = point(1.0);
+        const Eigen::Vector3d b1 = (-5.0 * p0 + 18.0 * p1 - 9.0 * p2 + 2.0 * p3) / 6.0;
+        const Eigen::Vector3d b2 = (2.0 * p0 - 9.0 * p1 + 18.0 * p2 - 5.0 * p3) / 6.0;
+        const double points[] = {p0.x(), p0.y(), p0.z(), b1.x(), b1.y(), b1.z(),
+                                 b2.x(), b2.y(), b2.z(), p3.x(), p3.y(), p3.z()};
+        return kernel_api().create_curve_bspline_clamped(points, 4, 3);
+    }
+
+    static void add_family(CurveNetworkDialog& dialog, CurveNetworkDialog::Family family, const std::vector<int>& curves)
+    {
+        dialog.available_curves_list->clearSelection();
+        for (int row = 0; row < dialog.available_curves_list->count(); ++row) {
+            QListWidgetItem* item = dialog.available_curves_list->item(row);
+            item->setSelected(std::ranges::find(curves, item->data(Qt::UserRole).toInt()) != curves.end());
+        }
+        dialog.add_curves(family);
+    }
+
+    // How far the surface strays from curve k of each family (the one at v = k / 2 and the one at
+    // u = k / 2), and how far its sampled points lie from z = f(x, y).
+    struct Fit {
+        double through_curves = 0.0;
+        double off_bicubic = 0.0;
+    };
+    static Fit fit(int surface, const std::vector<int>& at_fixed_v, const std::vector<int>& at_fixed_u)
+    {
+        Fit result;
+        for (int k = 0; k < 3; ++k) {
+            const double fixed = k / 2.0;
+            for (int i = 0; i <= 20; ++i) {
+                const double s = i / 20.0;
+                result.through_curves = std::max({result.through_curves,
+                                                  (surface_point(surface, s, fixed) - curve_at(at_fixed_v[k], s)).norm(),
+                                                  (surface_point(surface, fixed, s) - curve_at(at_fixed_u[k], s)).norm()});
+            }
+        }
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 10; ++j) {
+                const Eigen::Vector3d p = surface_point(surface, i / 10.0, j / 10.0);
+                result.off_bicubic = std::max(result.off_bicubic, std::abs(p.z() - height(p.x(), p.y())));
+            }
+        }
+        return result;
+    }
+
+    // Create makes one entity, a surface through every curve of the network lying on z = f(x, y).
+    void expect_surface_of_the_network(CurveNetworkDialog& dialog, const std::set<int>& before)
+    {
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+        const std::vector<int> made = new_entities(before);
+        ASSERT_EQ(made.size(), 1u);
+        const Fit result = fit(made.front(), along_x_, along_y_);
+        EXPECT_LT(result.through_curves, 1e-9);
+        EXPECT_LT(result.off_bicubic, 1e-6);
+    }
+
+    std::vector<int> along_x_;
+    std::vector<int> along_y_;
+};
+
+TEST_F(CurveNetworkTest, TheMenuCommandsOpenTheDialogs)
+{
+    struct Case {
+        const char* action;
+        const char* dialog_class;
+    };
+    for (const Case& row : {Case{"create.surfaces.multi-curve_networks.TCM", "ThroughCurveNetworkDialog"},
+                            Case{"create.surfaces.multi-curve_networks.Gordon Surface", "GordonSurfaceDialog"}}) {
+        SCOPED_TRACE(row.action);
+        const std::size_t open = window_->_active_dialogs.size();
+        window_->handle_action(row.action);
+        ASSERT_EQ(window_->_active_dialogs.size(), open + 1);
+        QDialog* dialog = window_->_active_dialogs.back();
+        EXPECT_STREQ(dialog->metaObject()->className(), row.dialog_class);
+        EXPECT_FALSE(static_cast<CurveNetworkDialog*>(dialog)->create_button->isEnabled());
+        dialog->reject();
+        EXPECT_EQ(window_->_active_dialogs.size(), open);
+    }
+}
+
+TEST_F(CurveNetworkTest, GordonSurfacesInterpolateTheNetworkOfABicubic)
+{
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const std::set<int> before = entity_handles();
+        GordonSurfaceDialog dialog(window_.get());
+        record_messages(dialog);
+        dialog.surface_type_combo->setCurrentIndex(type);
+        // Gordon U curves run in u and lie at even v.
+        add_family(dialog, CurveNetworkDialog::u_family, along_x_);
+        add_family(dialog, CurveNetworkDialog::v_family, along_y_);
+        expect_surface_of_the_network(dialog, before);
+    }
+}
+
+TEST_F(CurveNetworkTest, TheNetworkSurfaceInterpolatesItsCurvesAndValidationLeavesNothing)
+{
+    const std::set<int> before = entity_handles();
+    const int surfaces = kernel_api().get_surfaces_count();
+    ThroughCurveNetworkDialog dialog(window_.get());
+    record_messages(dialog);
+    // Network u curves lie at even u and run in v.
+    add_family(dialog, CurveNetworkDialog::u_family, along_y_);
+    add_family(dialog, CurveNetworkDialog::v_family, along_x_);
+    QTest::mouseClick(dialog.validate_button, Qt::LeftButton);
+    EXPECT_NE(dialog.status_label->text().toStdString().find("Valid network: 3 × 3"), std::string::npos)
+        << dialog.status_label->text().toStdString();
+    EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+    expect_surface_of_the_network(dialog, before);
+}
+
+TEST_F(CurveNetworkTest, CurvesThatDoNotMeetOrNoKernelMakeNothing)
+{
+    // At height 1, well off the surface, so it meets no curve across it.
+    const double lifted[] = {5, 1.5, 1, 5.7, 1.5, 1, 6.3, 1.5, 1, 7, 1.5, 1};
+    const int off = registered(kernel_api().create_curve_bspline_clamped(lifted, 4, 3));
+    const std::set<int> before = entity_handles();
+    const int surfaces = kernel_api().get_surfaces_count();
+    ThroughCurveNetworkDialog dialog(window_.get());
+    record_messages(dialog);
+    add_family(dialog, CurveNetworkDialog::u_family, along_y_);
+    add_family(dialog, CurveNetworkDialog::v_family, {along_x_[0], off});
+    QTest::mouseClick(dialog.validate_button, Qt::LeftButton);
+    EXPECT_EQ(dialog.status_label->text().toStdString().rfind("❌", 0), 0u) << dialog.status_label->text().toStdString();
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_.back().icon, QMessageBox::Critical);
+
+    SafeTolvane no_library(std::vector<std::filesystem::path>{});
+    GordonSurfaceDialog gordon(window_.get());
+    record_messages(gordon);
+    add_family(gordon, CurveNetworkDialog::u_family, along_x_);
+    add_family(gordon, CurveNetworkDialog::v_family, along_y_);
+    gordon.kernel = &no_library;
+    QTest::mouseClick(gordon.create_button, Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_.back().icon, QMessageBox::Critical);
+    EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+    EXPECT_EQ(entity_handles(), before);
+}
+
+// The view's hit-testing is covered by the Coons and N-sided tests; here the application's pick
+// callback delivers the curve, as the view does.
+TEST_F(CurveNetworkTest, APickAddsToThePickedFamilyAndNothingAfterClose)
+{
+    auto dialog = std::make_unique<GordonSurfaceDialog>(window_.get());
+    record_messages(*dialog);
+    dialog->show();
+    QTest::mouseClick(dialog->pick_buttons[CurveNetworkDialog::v_family], Qt::LeftButton);
+    ASSERT_TRUE(window_->_curve_picking_active);
+    window_->_curve_picking_callback(along_y_[2]);
+    EXPECT_EQ(dialog->selected_curves[CurveNetworkDialog::v_family], std::vector<int>{along_y_[2]});
+    EXPECT_TRUE(dialog->selected_curves[CurveNetworkDialog::u_family].empty());
+    dialog->close();
+    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->_curve_picking_callback);
+}
+
+} // namespace
