@@ -1,0 +1,47 @@
+#include "dialogs/continuity/continuity_services.h"
+
+#include "binding/binding_support.h"
+#include "binding/safe_tolvane.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace continuity_dialogs {
+
+bool is_listed_surface_type(const std::string& type)
+{
+    std::string lower = type;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.find("curve") != std::string::npos) {
+        return false;
+    }
+    return lower.find("surface") != std::string::npos || lower.find("bspline") != std::string::npos ||
+           lower.find("patch") != std::string::npos;
+}
+
+QString binding_failure(const SafeTolvane& kernel)
+{
+    if (!kernel.library()) {
+        return "no kernel library is loaded";
+    }
+    const std::string reason = binding_support::last_error(kernel.library()->api());
+    return reason.empty() ? QString("the kernel gave no reason") : QString::fromStdString(reason);
+}
+
+std::set<int> kernel_curves(SafeTolvane& kernel)
+{
+    const int count = kernel.get_curves_count();
+    const std::vector<int> handles = kernel.get_all_curves(std::max(count, 0) + 16);
+    return {handles.begin(), handles.end()};
+}
+
+void delete_curves_made_since(SafeTolvane& kernel, const std::set<int>& before)
+{
+    for (const int handle : kernel_curves(kernel)) {
+        if (!before.contains(handle)) {
+            kernel.delete_curve(handle);
+        }
+    }
+}
+
+} // namespace continuity_dialogs

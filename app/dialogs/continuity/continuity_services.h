@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <set>
+#include <string>
+
+class SafeTolvane;
+
+// What the dialogs joining and reshaping surfaces share beyond the surface-curve dialogs' helpers.
+namespace continuity_dialogs {
+
+// True for the registry types these dialogs offer as surfaces (B-spline based surfaces of every
+// kind, never curves or analytic primitives, which the kernel cannot treat as nets).
+bool is_listed_surface_type(const std::string& type);
+
+// Why the binding's last call failed, in words: the kernel's own reason, or what is missing.
+QString binding_failure(const SafeTolvane& kernel);
+
+// The handles of every curve the kernel holds now, to tell afterwards which curves a call made.
+std::set<int> kernel_curves(SafeTolvane& kernel);
+// Deletes each curve the kernel holds now that is not in `before`.
+void delete_curves_made_since(SafeTolvane& kernel, const std::set<int>& before);
+
+} // namespace continuity_dialogs
