@@ -3,6 +3,7 @@
 #include "core/action_dispatcher.h"
 #include "core/application.h"
 #include "dialogs/continuity/g2_blend_dialog.h"
+#include "dialogs/continuity/stitching_dialog.h"
 #include "dialogs/continuity/swap_uv_dialog.h"
 
 #include <memory>
@@ -15,6 +16,10 @@ void register_continuity_commands(ActionDispatcher& dispatcher, VellaroApplicati
         return app.open_non_modal_dialog([&app] { return std::make_unique<JoinSurfacesDialog>(&app); },
                                          {"✅ Opened G2 Blend Surface dialog (non-modal for viewport picking)",
                                           "❌ G2 blend dialog error: "});
+    });
+    dispatcher.register_handler("surface_stitching", [&app](const Json&) {
+        return app.open_non_modal_dialog([&app] { return std::make_unique<SurfaceStitchingDialog>(&app); },
+                                         {"✅ Opened Surface Stitching dialog", "❌ Surface stitching dialog error: "});
     });
     dispatcher.register_handler("swap_uv", [&app](const Json&) {
         return app.open_non_modal_dialog(
