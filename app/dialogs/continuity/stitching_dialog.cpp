@@ -2,7 +2,6 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/text_format.h"
 #include "dialogs/continuity/continuity_services.h"
 #include "entities/entity_lifecycle_manager.h"
 
@@ -28,14 +27,16 @@ namespace {
 
 enum Mode { modify_first = 0, modify_second = 1, meet_in_middle = 2, bridge = 3 };
 
-// The stitch corrections and the bridge number boundaries v first (0 v minimum, 1 v maximum,
+// The kernel's stitching functions number boundaries v first (0 v minimum, 1 v maximum,
 // 2 u minimum, 3 u maximum); the boundary lists read "U Min", "U Max", "V Min", "V Max".
 constexpr std::array<int, 4> stitch_boundary = {2, 3, 0, 1};
+
+int kernel_boundary(const QComboBox* boundary) { return stitch_boundary[std::size_t(boundary->currentIndex())]; }
 // The kernel's stitch modes: 0 moves the second surface onto the first, 1 the first onto the
 // second, 2 both onto the mid line; indexed by the dialog's modes.
 constexpr std::array<int, 3> stitch_mode = {1, 0, 2};
 
-QString figure(double value) { return QString::fromStdString(text_format::format_real(value)); }
+QString figure(double value) { return QString::number(value, 'g', 6); }
 
 QString stitching_reason(const SafeTolvane& kernel, int code)
 {
@@ -240,7 +241,7 @@ std::optional<SeamMeasure> SurfaceStitchingDialog::measure_seam() const
     SeamMeasure seam;
     int meets = 0;
     const int code = kernel->library()->api().verify_stitching_quality_c(
-        first.toInt(), boundary1_combo->currentIndex(), second.toInt(), boundary2_combo->currentIndex(),
+        first.toInt(), kernel_boundary(boundary1_combo), second.toInt(), kernel_boundary(boundary2_combo),
         position_tolerance->value(), angular_tolerance->value() * std::numbers::pi / 180.0, &seam.gap, &seam.angle,
         &seam.curvature, &meets);
     if (code != 0) {
@@ -262,7 +263,7 @@ void SurfaceStitchingDialog::analyze_boundaries()
         double low = 0.0, high = 0.0;
         const auto& api = kernel->library()->api();
         if (api.analyze_surface_boundary_c == nullptr ||
-            api.analyze_surface_boundary_c(surface, boundary->currentIndex(), &degree, &count, &low, &high) != 0) {
+            api.analyze_surface_boundary_c(surface, kernel_boundary(boundary), &degree, &count, &low, &high) != 0) {
             lines << QString("%1 %2 [%3]: not available").arg(label).arg(surface).arg(boundary->currentText());
             return;
         }
@@ -296,7 +297,7 @@ void SurfaceStitchingDialog::check_compatibility()
     }
     int needs_adjustment = 0;
     const int code = kernel->library()->api().check_boundary_compatibility_c(
-        surfaces->first, boundary1_combo->currentIndex(), surfaces->second, boundary2_combo->currentIndex(),
+        surfaces->first, kernel_boundary(boundary1_combo), surfaces->second, kernel_boundary(boundary2_combo),
         &needs_adjustment);
     if (code != 0) {
         compat_info->setPlainText("Compatibility check failed: " + stitching_reason(*kernel, code));
@@ -336,8 +337,8 @@ void SurfaceStitchingDialog::stitch_in_place(int surface1, int surface2)
         return;
     }
     const std::optional<SeamMeasure> before = measure_seam();
-    const int code = api.stitch_surfaces_c(surface1, stitch_boundary[std::size_t(boundary1_combo->currentIndex())],
-                                           surface2, stitch_boundary[std::size_t(boundary2_combo->currentIndex())],
+    const int code = api.stitch_surfaces_c(surface1, kernel_boundary(boundary1_combo),
+                                           surface2, kernel_boundary(boundary2_combo),
                                            stitch_mode[std::size_t(mode_group->checkedId())],
                                            continuity_combo->currentIndex(), position_tolerance->value(),
                                            angular_tolerance->value() * std::numbers::pi / 180.0);
@@ -378,14 +379,13 @@ void SurfaceStitchingDialog::make_bridge(int surface1, int surface2)
     const std::set<int> curves_before = continuity_dialogs::kernel_curves(*kernel);
     int bridge_handle = 0;
     const int code = api.create_bridge_surface_c(
-        surface1, stitch_boundary[std::size_t(boundary1_combo->currentIndex())], surface2,
-        stitch_boundary[std::size_t(boundary2_combo->currentIndex())], continuity_combo->currentIndex(),
+        surface1, kernel_boundary(boundary1_combo), surface2,
+        kernel_boundary(boundary2_combo), continuity_combo->currentIndex(),
         tangent_scale->value(), 1, 1.0, &bridge_handle);
     // The bridge's construction curves are only its sections.
     continuity_dialogs::delete_curves_made_since(*kernel, curves_before);
-    if (code <= 0 || bridge_handle <= 0) {
-        show_message(QMessageBox::Critical, "Stitching Failed",
-                     "No bridge surface was made: " + continuity_dialogs::binding_failure(*kernel));
+    if (code < 0 || bridge_handle <= 0) {
+        show_message(QMessageBox::Critical, "Stitching Failed", "No bridge surface was made: " + stitching_reason(*kernel, code));
         return;
     }
     if (cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr &&

@@ -85,3 +85,28 @@ inline int make_curved_patch(double x0, double bend)
     const double knots[] = {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0};
     return kernel_api().create_surface_bspline(points.data(), 4, 4, knots, 8, knots, 8, 3, 3);
 }
+
+// Two curved bicubic patches, x in [0, 3] and x in [4, 7], with a gap of 1 between the facing
+// edges x = 3 (u maximum of the first) and x = 4 (u minimum of the second).
+class TwoPatchTest : public SurfaceCurvesTest {
+protected:
+    void SetUp() override
+    {
+        SurfaceCurvesTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        left_ = registered(make_curved_patch(0.0, 0.1), "bspline_surface");
+        right_ = registered(make_curved_patch(4.0, 0.1), "bspline_surface");
+    }
+
+    static PointRows net(int surface)
+    {
+        const auto read = test_kernel().get_surface_control_points(surface);
+        EXPECT_TRUE(read);
+        return read ? read->control_points : PointRows();
+    }
+
+    int left_ = 0;
+    int right_ = 0;
+};

@@ -15,20 +15,8 @@
 
 namespace {
 
-// Two curved bicubic patches, x in [0, 3] and x in [4, 7], with a gap of 1 between the facing
-// edges x = 3 (u maximum of the first) and x = 4 (u minimum of the second).
-class G2BlendTest : public SurfaceCurvesTest {
+class G2BlendTest : public TwoPatchTest {
 protected:
-    void SetUp() override
-    {
-        SurfaceCurvesTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        left_ = registered(make_curved_patch(0.0, 0.1), "bspline_surface");
-        right_ = registered(make_curved_patch(4.0, 0.1), "bspline_surface");
-    }
-
     std::unique_ptr<JoinSurfacesDialog> open_dialog()
     {
         auto dialog = std::make_unique<JoinSurfacesDialog>(window_.get());
@@ -82,9 +70,6 @@ protected:
         }
         return jumps;
     }
-
-    int left_ = 0;
-    int right_ = 0;
 };
 
 TEST_F(G2BlendTest, BlendMeetsBothSurfacesWithTheContinuityAsked)

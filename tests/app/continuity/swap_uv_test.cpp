@@ -110,6 +110,7 @@ TEST_F(SwapUVTest, EachMenuCommandOpensItsDialog)
     };
     const Case cases[] = {
         {"edit.surface_operations.Swap UV", "SwapUVDialog"},
+        {"edit.surface_operations.Surface Stitching", "SurfaceStitchingDialog"},
         {"edit.surface_operations.G2 Blend Surface", "JoinSurfacesDialog"},
         {"create.surfaces.blend_&_fillet.G2 Blend Surface", "JoinSurfacesDialog"},
     };
