@@ -429,6 +429,17 @@ namespace {
 // 3 u maximum); the binding's numbers are those of every other boundary function.
 constexpr std::array<int, 4> blend_boundary = {2, 3, 0, 1};
 
+// False, with the refusal logged, unless both boundaries are 0 to 3.
+bool blend_boundaries_valid(int boundary1_type, int boundary2_type)
+{
+    if (boundary1_type >= 0 && boundary1_type <= 3 && boundary2_type >= 0 && boundary2_type <= 3) {
+        return true;
+    }
+    return refused("surface",
+                   joined("G2 blend refused: boundaries are 0 to 3, got ", boundary1_type, " and ", boundary2_type),
+                   false);
+}
+
 } // namespace
 
 std::optional<int> SafeTolvane::create_g2_blend_surface(int surface1_handle, int boundary1_type, int surface2_handle,
@@ -440,11 +451,8 @@ std::optional<int> SafeTolvane::create_g2_blend_surface(int surface1_handle, int
         return refused("kernel", std::string("create_g2_blend_surface not available in Native kernel"),
                        std::optional<int>{});
     }
-    if (boundary1_type < 0 || boundary1_type > 3 || boundary2_type < 0 || boundary2_type > 3) {
-        return refused("surface",
-                       joined("G2 blend refused: boundaries are 0 to 3, got ", boundary1_type, " and ",
-                              boundary2_type),
-                       std::optional<int>{});
+    if (!blend_boundaries_valid(boundary1_type, boundary2_type)) {
+        return std::nullopt;
     }
     debug_print("surface", "\n🎨 Host: Creating G2 Blend Surface");
     debug_print("kernel", joined("   Surface 1: ", surface1_handle, " [boundary ", boundary1_type, "]"));
@@ -474,11 +482,8 @@ std::optional<int> SafeTolvane::create_g2_blend_surface_with_tangent_scale(int s
         return refused("kernel", std::string("create_g2_blend_surface_with_tangent_scale not available in Native kernel"),
                        std::optional<int>{});
     }
-    if (boundary1_type < 0 || boundary1_type > 3 || boundary2_type < 0 || boundary2_type > 3) {
-        return refused("surface",
-                       joined("G2 blend refused: boundaries are 0 to 3, got ", boundary1_type, " and ",
-                              boundary2_type),
-                       std::optional<int>{});
+    if (!blend_boundaries_valid(boundary1_type, boundary2_type)) {
+        return std::nullopt;
     }
     return query<std::optional<int>>("surface", "Host: Error creating G2 blend surface: ", [&]() -> std::optional<int> {
         const int result = api->create_g2_blend_surface_with_tangent_scale(

@@ -2,6 +2,9 @@
 
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
+#include "dialogs/surface_curves/dialog_services.h"
+
+#include <QComboBox>
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +20,28 @@ bool is_listed_surface_type(const std::string& type)
     }
     return lower.find("surface") != std::string::npos || lower.find("bspline") != std::string::npos ||
            lower.find("patch") != std::string::npos;
+}
+
+void fill_surface_lists(VellaroApplication* cad_app, std::initializer_list<QComboBox*> lists)
+{
+    for (QComboBox* list : lists) {
+        list->clear();
+    }
+    for (const auto& [handle, entity] : surface_curve_dialogs::model_entities(cad_app)) {
+        if (!is_listed_surface_type(entity.type)) {
+            continue;
+        }
+        const QString name =
+            entity.name.empty() ? QString("Surface %1").arg(handle) : QString::fromStdString(entity.name);
+        for (QComboBox* list : lists) {
+            list->addItem(QString("%1 (Handle: %2)").arg(name).arg(handle), handle);
+        }
+    }
+    for (QComboBox* list : lists) {
+        if (list->count() == 0) {
+            list->addItem("No surfaces available");
+        }
+    }
 }
 
 QString binding_failure(const SafeTolvane& kernel)

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+class QComboBox;
 class SafeTolvane;
+class VellaroApplication;
 
 // What the dialogs joining and reshaping surfaces share beyond the surface-curve dialogs' helpers.
 namespace continuity_dialogs {
@@ -13,6 +15,10 @@ namespace continuity_dialogs {
 // True for the registry types these dialogs offer as surfaces (B-spline based surfaces of every
 // kind, never curves or analytic primitives, which the kernel cannot treat as nets).
 bool is_listed_surface_type(const std::string& type);
+
+// Fills each list with the model's listed surfaces ("name (Handle: N)", the handle as item data),
+// or with the single item "No surfaces available" (no data); the registry's order.
+void fill_surface_lists(VellaroApplication* cad_app, std::initializer_list<QComboBox*> lists);
 
 // Why the binding's last call failed, in words: the kernel's own reason, or what is missing.
 QString binding_failure(const SafeTolvane& kernel);

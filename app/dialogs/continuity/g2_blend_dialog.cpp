@@ -197,24 +197,8 @@ void JoinSurfacesDialog::populate_surfaces()
 {
     const QSignalBlocker block1(surface1_combo);
     const QSignalBlocker block2(surface2_combo);
-    surface1_combo->clear();
-    surface2_combo->clear();
-    for (const auto& [handle, entity] : surface_curve_dialogs::model_entities(cad_app)) {
-        if (!continuity_dialogs::is_listed_surface_type(entity.type)) {
-            continue;
-        }
-        const QString name =
-            entity.name.empty() ? QString("Surface %1").arg(handle) : QString::fromStdString(entity.name);
-        const QString text = QString("%1 (Handle: %2)").arg(name).arg(handle);
-        surface1_combo->addItem(text, handle);
-        surface2_combo->addItem(text, handle);
-    }
-    if (surface1_combo->count() == 0) {
-        surface1_combo->addItem("No surfaces available");
-        surface2_combo->addItem("No surfaces available");
-    } else {
-        surface2_combo->setCurrentIndex(surface2_combo->count() > 1 ? 1 : 0);
-    }
+    continuity_dialogs::fill_surface_lists(cad_app, {surface1_combo, surface2_combo});
+    surface2_combo->setCurrentIndex(surface2_combo->count() > 1 ? 1 : 0);
     on_surface1_changed();
     on_surface2_changed();
 }

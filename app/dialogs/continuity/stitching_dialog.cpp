@@ -197,22 +197,8 @@ void SurfaceStitchingDialog::setup_ui()
 
 void SurfaceStitchingDialog::populate_surfaces()
 {
-    surface1_combo->clear();
-    surface2_combo->clear();
-    for (const auto& [handle, entity] : surface_curve_dialogs::model_entities(cad_app)) {
-        if (!continuity_dialogs::is_listed_surface_type(entity.type)) {
-            continue;
-        }
-        const QString text = QString("Surface %1 (%2)").arg(handle).arg(QString::fromStdString(entity.type));
-        surface1_combo->addItem(text, handle);
-        surface2_combo->addItem(text, handle);
-    }
-    if (surface1_combo->count() == 0) {
-        surface1_combo->addItem("No surfaces available");
-        surface2_combo->addItem("No surfaces available");
-    } else if (surface2_combo->count() > 1) {
-        surface2_combo->setCurrentIndex(1);
-    }
+    continuity_dialogs::fill_surface_lists(cad_app, {surface1_combo, surface2_combo});
+    surface2_combo->setCurrentIndex(surface2_combo->count() > 1 ? 1 : 0);
 }
 
 std::optional<std::pair<int, int>> SurfaceStitchingDialog::chosen_surfaces()

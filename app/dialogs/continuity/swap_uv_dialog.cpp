@@ -65,21 +65,7 @@ SwapUVDialog::SwapUVDialog(VellaroApplication* cad_app_, const QString& title, R
 
 SwapUVDialog::~SwapUVDialog() = default;
 
-void SwapUVDialog::populate_surface_list()
-{
-    surface_combo->clear();
-    for (const auto& [handle, entity] : surface_curve_dialogs::model_entities(cad_app)) {
-        if (!continuity_dialogs::is_listed_surface_type(entity.type)) {
-            continue;
-        }
-        const QString name =
-            entity.name.empty() ? QString("Surface %1").arg(handle) : QString::fromStdString(entity.name);
-        surface_combo->addItem(QString("%1 (%2)").arg(name).arg(handle), handle);
-    }
-    if (surface_combo->count() == 0) {
-        surface_combo->addItem("No surfaces available");
-    }
-}
+void SwapUVDialog::populate_surface_list() { continuity_dialogs::fill_surface_lists(cad_app, {surface_combo}); }
 
 void SwapUVDialog::swap_uv()
 {
