@@ -6,6 +6,7 @@
 #include "core/application.h"
 #include "core/settings_manager.h"
 #include "dialogs/continuity/g2_blend_dialog.h"
+#include "dialogs/continuity/surface_pair_selector.h"
 #include "dialogs/continuity/stitching_dialog.h"
 #include "dialogs/continuity/swap_uv_dialog.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -86,10 +87,10 @@ void BM_g2_blend_preview(benchmark::State& state)
 {
     Model& m = model();
     JoinSurfacesDialog dialog(&m.window());
-    choose(dialog.surface1_combo, m.patches()[0]);
-    choose(dialog.surface2_combo, m.patches()[1]);
-    dialog.boundary1_combo->setCurrentText("U Max");
-    dialog.boundary2_combo->setCurrentText("U Min");
+    choose(dialog.selection->surface1_combo, m.patches()[0]);
+    choose(dialog.selection->surface2_combo, m.patches()[1]);
+    dialog.selection->boundary1_combo->setCurrentText("U Max");
+    dialog.selection->boundary2_combo->setCurrentText("U Min");
     for (auto _ : state) {
         dialog.update_preview();
         if (!dialog.preview_surface_handle) {
@@ -108,10 +109,10 @@ void BM_stitch_with_checks(benchmark::State& state)
         // A fresh pair each time: patches 2k and 2k + 1 of the second row onward face each other.
         SurfaceStitchingDialog dialog(&m.window());
         dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
-        choose(dialog.surface1_combo, m.patches()[25 + 2 * pair]);
-        choose(dialog.surface2_combo, m.patches()[26 + 2 * pair]);
-        dialog.boundary1_combo->setCurrentText("U Max");
-        dialog.boundary2_combo->setCurrentText("U Min");
+        choose(dialog.selection->surface1_combo, m.patches()[25 + 2 * pair]);
+        choose(dialog.selection->surface2_combo, m.patches()[26 + 2 * pair]);
+        dialog.selection->boundary1_combo->setCurrentText("U Max");
+        dialog.selection->boundary2_combo->setCurrentText("U Min");
         dialog.verify_quality->setChecked(true);
         dialog.stitch_surfaces();
         ++pair;

@@ -5,8 +5,7 @@
 #include "core/debug_config.h"
 #include "core/text_format.h"
 #include "dialogs/continuity/continuity_services.h"
-#include "dialogs/surface_curves/surface_pick_group.h"
-#include "dialogs/surface_curves/viewport_picking.h"
+#include "dialogs/continuity/surface_pair_selector.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QCheckBox>
@@ -57,15 +56,12 @@ JoinSurfacesDialog::JoinSurfacesDialog(VellaroApplication* cad_app_)
 {
     setWindowTitle("G2 Blend Surface");
     setMinimumSize(650, 760);
-    picking = new ViewportPicking(ViewportPicking::Kind::surface, cad_app, this,
-                                  [this](int handle) { on_surface_picked(handle); });
-    connect(picking, &ViewportPicking::taken_over, this, &JoinSurfacesDialog::cancel_surface_picking);
     preview_timer = new QTimer(this);
     preview_timer->setSingleShot(true);
     preview_timer->setInterval(preview_delay_ms);
     connect(preview_timer, &QTimer::timeout, this, &JoinSurfacesDialog::update_preview);
     setup_ui();
-    populate_surfaces();
+    update_blend_info();
 }
 
 JoinSurfacesDialog::~JoinSurfacesDialog()
@@ -90,31 +86,7 @@ void JoinSurfacesDialog::setup_ui()
     description->setStyleSheet("color: #555; font-size: 11px; margin-bottom: 10px;");
     layout->addWidget(description);
 
-    auto* selection = new QGroupBox("Surface Selection");
-    auto* selection_layout = new QVBoxLayout(selection);
-    auto* columns = new QHBoxLayout;
-    const auto column = [&](const QString& label, QComboBox*& surface_combo, QPushButton*& pick_button,
-                            const QString& pick_text, QComboBox*& boundary) {
-        auto* box = new QVBoxLayout;
-        box->addWidget(new QLabel(label));
-        surface_combo = new QComboBox;
-        surface_combo->setMinimumHeight(30);
-        box->addWidget(surface_combo);
-        pick_button = new QPushButton(pick_text);
-        pick_button->setStyleSheet(surface_curve_dialogs::pick_button_style);
-        box->addWidget(pick_button);
-        box->addWidget(new QLabel("Boundary:"));
-        boundary = boundary_combo();
-        box->addWidget(boundary);
-        columns->addLayout(box);
-    };
-    column("First Surface:", surface1_combo, pick_surface1_button, "Pick Surface 1 from Viewport", boundary1_combo);
-    column("Second Surface:", surface2_combo, pick_surface2_button, "Pick Surface 2 from Viewport", boundary2_combo);
-    selection_layout->addLayout(columns);
-    picking_status_label = new QLabel("Click on a surface in the viewport to select it...");
-    picking_status_label->setStyleSheet(surface_curve_dialogs::picking_status_style);
-    picking_status_label->hide();
-    selection_layout->addWidget(picking_status_label);
+    selection = new SurfacePairSelector(cad_app, this);
     layout->addWidget(selection);
 
     auto* parameters = new QGroupBox("Blend Parameters");
@@ -178,13 +150,11 @@ void JoinSurfacesDialog::setup_ui()
     buttons->addWidget(cancel_button);
     layout->addLayout(buttons);
 
-    connect(surface1_combo, &QComboBox::currentIndexChanged, this, &JoinSurfacesDialog::on_surface1_changed);
-    connect(surface2_combo, &QComboBox::currentIndexChanged, this, &JoinSurfacesDialog::on_surface2_changed);
-    connect(boundary1_combo, &QComboBox::currentIndexChanged, this, &JoinSurfacesDialog::update_blend_info);
-    connect(boundary2_combo, &QComboBox::currentIndexChanged, this, &JoinSurfacesDialog::update_blend_info);
+    connect(selection, &SurfacePairSelector::selection_changed, this, &JoinSurfacesDialog::update_blend_info);
+    connect(selection, &SurfacePairSelector::picking_unavailable, this, [this] {
+        show_message(QMessageBox::Warning, "No Application", "No CAD application reference available.");
+    });
     connect(sample_count_spin, &QSpinBox::valueChanged, this, &JoinSurfacesDialog::update_blend_info);
-    connect(pick_surface1_button, &QPushButton::clicked, this, &JoinSurfacesDialog::start_surface1_picking);
-    connect(pick_surface2_button, &QPushButton::clicked, this, &JoinSurfacesDialog::start_surface2_picking);
     connect(tangent_scale_slider, &QSlider::valueChanged, this, &JoinSurfacesDialog::on_tangent_scale_changed);
     connect(auto_preview_check, &QCheckBox::stateChanged, this, &JoinSurfacesDialog::on_auto_preview_changed);
     connect(preview_button, &QPushButton::clicked, this, &JoinSurfacesDialog::update_preview);
@@ -193,87 +163,18 @@ void JoinSurfacesDialog::setup_ui()
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void JoinSurfacesDialog::populate_surfaces()
-{
-    const QSignalBlocker block1(surface1_combo);
-    const QSignalBlocker block2(surface2_combo);
-    continuity_dialogs::fill_surface_lists(cad_app, {surface1_combo, surface2_combo});
-    surface2_combo->setCurrentIndex(surface2_combo->count() > 1 ? 1 : 0);
-    on_surface1_changed();
-    on_surface2_changed();
-}
-
-void JoinSurfacesDialog::on_surface_changed(QComboBox* combo, std::optional<int>& selection)
-{
-    const QVariant data = combo->currentData();
-    selection = data.isValid() ? std::optional<int>(data.toInt()) : std::nullopt;
-    update_blend_info();
-}
-
-void JoinSurfacesDialog::on_surface1_changed() { on_surface_changed(surface1_combo, selected_surface1); }
-
-void JoinSurfacesDialog::on_surface2_changed() { on_surface_changed(surface2_combo, selected_surface2); }
-
 void JoinSurfacesDialog::update_blend_info()
 {
-    if (!selected_surface1 || !selected_surface2) {
+    if (!selection->surface(1) || !selection->surface(2)) {
         info_text->setPlainText("Select two surfaces and their boundaries...");
         create_button->setEnabled(false);
         return;
     }
     info_text->setPlainText(QString("Blend Configuration:\n• Surface 1: %1 [%2]\n• Surface 2: %3 [%4]\n• Resolution: %5")
-                                .arg(surface1_combo->currentText(), boundary1_combo->currentText(),
-                                     surface2_combo->currentText(), boundary2_combo->currentText())
+                                .arg(selection->surface1_combo->currentText(), selection->boundary1_combo->currentText(),
+                                     selection->surface2_combo->currentText(), selection->boundary2_combo->currentText())
                                 .arg(sample_count_spin->value()));
     create_button->setEnabled(true);
-}
-
-void JoinSurfacesDialog::start_surface1_picking() { start_surface_picking(1); }
-
-void JoinSurfacesDialog::start_surface2_picking() { start_surface_picking(2); }
-
-void JoinSurfacesDialog::start_surface_picking(int list)
-{
-    if (!picking->start()) {
-        show_message(QMessageBox::Warning, "No Application", "No CAD application reference available.");
-        return;
-    }
-    current_picking_surface = list;
-    picking_status_label->setText(list == 1 ? "Click on the first surface in the viewport..."
-                                            : "Click on the second surface in the viewport...");
-    picking_status_label->show();
-    QPushButton* button = list == 1 ? pick_surface1_button : pick_surface2_button;
-    button->setText("Cancel Picking");
-    button->disconnect(this);
-    connect(button, &QPushButton::clicked, this, &JoinSurfacesDialog::cancel_surface_picking);
-}
-
-void JoinSurfacesDialog::cancel_surface_picking()
-{
-    picking_status_label->hide();
-    pick_surface1_button->setText("Pick Surface 1 from Viewport");
-    pick_surface2_button->setText("Pick Surface 2 from Viewport");
-    pick_surface1_button->disconnect(this);
-    pick_surface2_button->disconnect(this);
-    connect(pick_surface1_button, &QPushButton::clicked, this, &JoinSurfacesDialog::start_surface1_picking);
-    connect(pick_surface2_button, &QPushButton::clicked, this, &JoinSurfacesDialog::start_surface2_picking);
-    current_picking_surface.reset();
-    picking->stop();
-}
-
-void JoinSurfacesDialog::on_surface_picked(int surface_handle)
-{
-    QComboBox* combo = current_picking_surface == 2 ? surface2_combo : surface1_combo;
-    const int index = combo->findData(surface_handle);
-    if (!current_picking_surface || index < 0) {
-        // Only listed surfaces can be blended; an unlisted pick keeps the picking on.
-        picking_status_label->setText(QString("Surface %1 cannot be blended; pick a listed surface").arg(surface_handle));
-        return;
-    }
-    combo->setCurrentIndex(index);
-    debug_config::debug_success("kernel", "Surface " + std::to_string(*current_picking_surface) +
-                                              " picked: " + std::to_string(surface_handle));
-    cancel_surface_picking();
 }
 
 G2BlendSettings JoinSurfacesDialog::blend_settings() const
@@ -307,8 +208,8 @@ std::optional<int> JoinSurfacesDialog::make_blend(QString& failure)
 {
     const std::set<int> curves_before = continuity_dialogs::kernel_curves(*kernel);
     const std::optional<int> blend = kernel->create_g2_blend_surface_with_tangent_scale(
-        *selected_surface1, boundary1_combo->currentIndex(), *selected_surface2, boundary2_combo->currentIndex(),
-        blend_settings());
+        *selection->surface(1), selection->boundary1_combo->currentIndex(), *selection->surface(2),
+        selection->boundary2_combo->currentIndex(), blend_settings());
     if (!blend) {
         failure = continuity_dialogs::binding_failure(*kernel);
     }
@@ -320,7 +221,7 @@ std::optional<int> JoinSurfacesDialog::make_blend(QString& failure)
 void JoinSurfacesDialog::update_preview()
 {
     preview_timer->stop();
-    if (!selected_surface1 || !selected_surface2) {
+    if (!selection->surface(1) || !selection->surface(2)) {
         return;
     }
     clear_preview();
@@ -357,7 +258,7 @@ void JoinSurfacesDialog::clear_preview()
 
 void JoinSurfacesDialog::create_blend_surface()
 {
-    if (!selected_surface1 || !selected_surface2) {
+    if (!selection->surface(1) || !selection->surface(2)) {
         show_message(QMessageBox::Warning, "Selection Required", "Please select two surfaces.");
         return;
     }
@@ -388,7 +289,6 @@ void JoinSurfacesDialog::create_blend_surface()
 void JoinSurfacesDialog::done(int result)
 {
     preview_timer->stop();
-    cancel_surface_picking();
     clear_preview();
     QDialog::done(result);
 }

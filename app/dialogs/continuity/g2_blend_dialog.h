@@ -18,8 +18,8 @@ class QSpinBox;
 class QTextEdit;
 class QTimer;
 class SafeTolvane;
+class SurfacePairSelector;
 class VellaroApplication;
-class ViewportPicking;
 
 // A G2 blend surface between a boundary of one surface and a boundary of another: two surface
 // lists with their boundaries, the blend's settings, a live preview and the creation. The preview
@@ -30,14 +30,7 @@ public:
     explicit JoinSurfacesDialog(VellaroApplication* cad_app);
     ~JoinSurfacesDialog() override;
 
-    void populate_surfaces();
-    void on_surface1_changed();
-    void on_surface2_changed();
     void update_blend_info();
-    void start_surface1_picking();
-    void start_surface2_picking();
-    void cancel_surface_picking();
-    void on_surface_picked(int surface_handle);
 
     void on_tangent_scale_changed(int value);
     void on_auto_preview_changed(int state);
@@ -48,24 +41,15 @@ public:
     // The blend settings the widgets hold now.
     G2BlendSettings blend_settings() const;
 
-    // Ends surface picking and removes the preview, whichever way the dialog ends.
+    // Removes the preview, whichever way the dialog ends.
     void done(int result) override;
 
     VellaroApplication* cad_app;
     SafeTolvane* kernel;
-    std::optional<int> selected_surface1;
-    std::optional<int> selected_surface2;
-    std::optional<int> current_picking_surface;
     // The shown preview surface; no value while none is shown.
     std::optional<int> preview_surface_handle;
 
-    QComboBox* surface1_combo;
-    QComboBox* surface2_combo;
-    QComboBox* boundary1_combo;
-    QComboBox* boundary2_combo;
-    QPushButton* pick_surface1_button;
-    QPushButton* pick_surface2_button;
-    QLabel* picking_status_label;
+    SurfacePairSelector* selection;
     QSpinBox* sample_count_spin;
     QComboBox* continuity_combo;
     QDoubleSpinBox* blend_length_spin;
@@ -78,13 +62,10 @@ public:
     QPushButton* create_button;
     // Coalesces slider steps: one preview after the slider rests.
     QTimer* preview_timer;
-    ViewportPicking* picking;
     surface_curve_dialogs::MessageSink show_message;
 
 private:
     void setup_ui();
-    void on_surface_changed(QComboBox* combo, std::optional<int>& selection);
-    void start_surface_picking(int list);
     // The blend for the current settings, with the bridge curves the kernel made for it deleted;
     // no value (and a reason in `failure`) when the kernel made none.
     std::optional<int> make_blend(QString& failure);

@@ -3,6 +3,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/continuity/continuity_services.h"
+#include "dialogs/continuity/surface_pair_selector.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QButtonGroup>
@@ -81,7 +82,6 @@ SurfaceStitchingDialog::SurfaceStitchingDialog(VellaroApplication* cad_app_)
     setWindowTitle("Surface Stitching");
     setMinimumSize(650, 820);
     setup_ui();
-    populate_surfaces();
 }
 
 SurfaceStitchingDialog::~SurfaceStitchingDialog() = default;
@@ -94,24 +94,8 @@ void SurfaceStitchingDialog::setup_ui()
     title->setStyleSheet("font: bold 18px; color: #2E86AB; margin: 10px;");
     layout->addWidget(title);
 
-    auto* selection = new QGroupBox("Surface Selection");
-    auto* selection_layout = new QVBoxLayout(selection);
-    auto* columns = new QHBoxLayout;
-    const auto column = [&](const QString& label, QComboBox*& surface, QComboBox*& boundary) {
-        auto* box = new QVBoxLayout;
-        box->addWidget(new QLabel(label));
-        surface = new QComboBox;
-        surface->setMinimumHeight(30);
-        box->addWidget(surface);
-        box->addWidget(new QLabel("Boundary:"));
-        boundary = new QComboBox;
-        boundary->addItems({"U Min", "U Max", "V Min", "V Max"});
-        box->addWidget(boundary);
-        columns->addLayout(box);
-    };
-    column("First Surface:", surface1_combo, boundary1_combo);
-    column("Second Surface:", surface2_combo, boundary2_combo);
-    selection_layout->addLayout(columns);
+    selection = new SurfacePairSelector(cad_app, this);
+    auto* selection_layout = static_cast<QVBoxLayout*>(selection->layout());
     auto* analyze_button = new QPushButton("Analyze Boundaries");
     selection_layout->addWidget(analyze_button);
     gap_info = new QTextEdit;
@@ -120,6 +104,9 @@ void SurfaceStitchingDialog::setup_ui()
     gap_info->setPlaceholderText("Boundary analysis results will appear here...");
     selection_layout->addWidget(gap_info);
     layout->addWidget(selection);
+    connect(selection, &SurfacePairSelector::picking_unavailable, this, [this] {
+        show_message(QMessageBox::Warning, "No Application", "No CAD application reference available.");
+    });
 
     auto* options = new QGroupBox("Stitching Options");
     auto* options_layout = new QVBoxLayout(options);
@@ -195,39 +182,33 @@ void SurfaceStitchingDialog::setup_ui()
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void SurfaceStitchingDialog::populate_surfaces()
-{
-    continuity_dialogs::fill_surface_lists(cad_app, {surface1_combo, surface2_combo});
-    surface2_combo->setCurrentIndex(surface2_combo->count() > 1 ? 1 : 0);
-}
-
 std::optional<std::pair<int, int>> SurfaceStitchingDialog::chosen_surfaces()
 {
-    const QVariant first = surface1_combo->currentData();
-    const QVariant second = surface2_combo->currentData();
-    if (!first.isValid() || !second.isValid()) {
+    const auto first = selection->surface(1);
+    const auto second = selection->surface(2);
+    if (!first || !second) {
         show_message(QMessageBox::Warning, "Selection Required", "Please select two surfaces.");
         return std::nullopt;
     }
-    if (first.toInt() == second.toInt()) {
+    if (*first == *second) {
         show_message(QMessageBox::Warning, "Selection Required", "Please select two different surfaces.");
         return std::nullopt;
     }
-    return std::pair{first.toInt(), second.toInt()};
+    return std::pair{*first, *second};
 }
 
 std::optional<SeamMeasure> SurfaceStitchingDialog::measure_seam() const
 {
-    const QVariant first = surface1_combo->currentData();
-    const QVariant second = surface2_combo->currentData();
-    if (!first.isValid() || !second.isValid() || !kernel->library() ||
+    const auto first = selection->surface(1);
+    const auto second = selection->surface(2);
+    if (!first || !second || !kernel->library() ||
         kernel->library()->api().verify_stitching_quality_c == nullptr) {
         return std::nullopt;
     }
     SeamMeasure seam;
     int meets = 0;
     const int code = kernel->library()->api().verify_stitching_quality_c(
-        first.toInt(), kernel_boundary(boundary1_combo), second.toInt(), kernel_boundary(boundary2_combo),
+        *first, kernel_boundary(selection->boundary1_combo), *second, kernel_boundary(selection->boundary2_combo),
         position_tolerance->value(), angular_tolerance->value() * std::numbers::pi / 180.0, &seam.gap, &seam.angle,
         &seam.curvature, &meets);
     if (code != 0) {
@@ -265,8 +246,8 @@ void SurfaceStitchingDialog::analyze_boundaries()
         gap_info->setPlainText("Boundary analysis not available: " + continuity_dialogs::binding_failure(*kernel));
         return;
     }
-    describe("Surface", surfaces->first, boundary1_combo);
-    describe("Surface", surfaces->second, boundary2_combo);
+    describe("Surface", surfaces->first, selection->boundary1_combo);
+    describe("Surface", surfaces->second, selection->boundary2_combo);
     lines << "Seam: " + seam_text(measure_seam());
     gap_info->setPlainText(lines.join('\n'));
 }
@@ -283,7 +264,7 @@ void SurfaceStitchingDialog::check_compatibility()
     }
     int needs_adjustment = 0;
     const int code = kernel->library()->api().check_boundary_compatibility_c(
-        surfaces->first, kernel_boundary(boundary1_combo), surfaces->second, kernel_boundary(boundary2_combo),
+        surfaces->first, kernel_boundary(selection->boundary1_combo), surfaces->second, kernel_boundary(selection->boundary2_combo),
         &needs_adjustment);
     if (code != 0) {
         compat_info->setPlainText("Compatibility check failed: " + stitching_reason(*kernel, code));
@@ -323,8 +304,8 @@ void SurfaceStitchingDialog::stitch_in_place(int surface1, int surface2)
         return;
     }
     const std::optional<SeamMeasure> before = measure_seam();
-    const int code = api.stitch_surfaces_c(surface1, kernel_boundary(boundary1_combo),
-                                           surface2, kernel_boundary(boundary2_combo),
+    const int code = api.stitch_surfaces_c(surface1, kernel_boundary(selection->boundary1_combo),
+                                           surface2, kernel_boundary(selection->boundary2_combo),
                                            stitch_mode[std::size_t(mode_group->checkedId())],
                                            continuity_combo->currentIndex(), position_tolerance->value(),
                                            angular_tolerance->value() * std::numbers::pi / 180.0);
@@ -365,8 +346,8 @@ void SurfaceStitchingDialog::make_bridge(int surface1, int surface2)
     const std::set<int> curves_before = continuity_dialogs::kernel_curves(*kernel);
     int bridge_handle = 0;
     const int code = api.create_bridge_surface_c(
-        surface1, kernel_boundary(boundary1_combo), surface2,
-        kernel_boundary(boundary2_combo), continuity_combo->currentIndex(),
+        surface1, kernel_boundary(selection->boundary1_combo), surface2,
+        kernel_boundary(selection->boundary2_combo), continuity_combo->currentIndex(),
         tangent_scale->value(), 1, 1.0, &bridge_handle);
     // The bridge's construction curves are only its sections.
     continuity_dialogs::delete_curves_made_since(*kernel, curves_before);

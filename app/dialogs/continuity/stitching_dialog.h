@@ -15,6 +15,7 @@ class QGroupBox;
 class QRadioButton;
 class QTextEdit;
 class SafeTolvane;
+class SurfacePairSelector;
 class VellaroApplication;
 
 // What the kernel measured along a pair of boundaries: the largest gap, the largest angle between
@@ -35,7 +36,6 @@ public:
     explicit SurfaceStitchingDialog(VellaroApplication* cad_app);
     ~SurfaceStitchingDialog() override;
 
-    void populate_surfaces();
     void analyze_boundaries();
     void check_compatibility();
     void stitch_surfaces();
@@ -46,10 +46,7 @@ public:
 
     VellaroApplication* cad_app;
     SafeTolvane* kernel;
-    QComboBox* surface1_combo;
-    QComboBox* surface2_combo;
-    QComboBox* boundary1_combo;
-    QComboBox* boundary2_combo;
+    SurfacePairSelector* selection;
     QTextEdit* gap_info;
     QButtonGroup* mode_group;
     QRadioButton* to_left_radio;

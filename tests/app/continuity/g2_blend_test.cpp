@@ -3,9 +3,12 @@
 #include "continuity/continuity_test_support.h"
 
 #include "dialogs/continuity/g2_blend_dialog.h"
+#include "dialogs/continuity/surface_pair_selector.h"
+#include "dialogs/surface_curves/viewport_picking.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -21,10 +24,10 @@ protected:
     {
         auto dialog = std::make_unique<JoinSurfacesDialog>(window_.get());
         record_messages(*dialog);
-        dialog->surface1_combo->setCurrentIndex(dialog->surface1_combo->findData(left_));
-        dialog->surface2_combo->setCurrentIndex(dialog->surface2_combo->findData(right_));
-        dialog->boundary1_combo->setCurrentText("U Max");
-        dialog->boundary2_combo->setCurrentText("U Min");
+        dialog->selection->surface1_combo->setCurrentIndex(dialog->selection->surface1_combo->findData(left_));
+        dialog->selection->surface2_combo->setCurrentIndex(dialog->selection->surface2_combo->findData(right_));
+        dialog->selection->boundary1_combo->setCurrentText("U Max");
+        dialog->selection->boundary2_combo->setCurrentText("U Min");
         return dialog;
     }
 
@@ -151,12 +154,37 @@ TEST_F(G2BlendTest, ListsHoldTheModelsSurfacesOnly)
 {
     auto dialog = open_dialog();
     std::vector<int> listed;
-    for (int i = 0; i < dialog->surface1_combo->count(); ++i) {
-        listed.push_back(dialog->surface1_combo->itemData(i).toInt());
+    for (int i = 0; i < dialog->selection->surface1_combo->count(); ++i) {
+        listed.push_back(dialog->selection->surface1_combo->itemData(i).toInt());
     }
     EXPECT_EQ(listed, (std::vector<int>{bicubic_, left_, right_}));
     EXPECT_TRUE(dialog->create_button->isEnabled());
     EXPECT_TRUE(dialog->info_text->toPlainText().contains("[U Max]"));
+}
+
+TEST_F(G2BlendTest, OnePickChoosesAListedSurfaceAndEveryWayOutStopsPicking)
+{
+    auto dialog = open_dialog();
+    dialog->show();
+    SurfacePairSelector& selection = *dialog->selection;
+    QTest::mouseClick(selection.pick_surface2_button, Qt::LeftButton);
+    EXPECT_EQ(selection.pick_surface2_button->text(), "Cancel Picking");
+    EXPECT_TRUE(selection.picking->active());
+    // A surface the lists leave out is not taken, and picking goes on.
+    selection.on_surface_picked(plane_);
+    EXPECT_EQ(selection.surface(2), right_);
+    EXPECT_TRUE(selection.picking->active());
+    selection.on_surface_picked(left_);
+    EXPECT_EQ(selection.surface(2), left_);
+    EXPECT_FALSE(selection.picking->active());
+    EXPECT_EQ(selection.pick_surface2_button->text(), "Pick Surface 2 from Viewport");
+    EXPECT_TRUE(dialog->info_text->toPlainText().contains("U Min")) << dialog->info_text->toPlainText().toStdString();
+
+    QTest::mouseClick(selection.pick_surface1_button, Qt::LeftButton);
+    ASSERT_TRUE(selection.picking->active());
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(selection.picking->active());
+    EXPECT_TRUE(messages_.empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "continuity/continuity_test_support.h"
 
 #include "dialogs/continuity/stitching_dialog.h"
+#include "dialogs/continuity/surface_pair_selector.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -17,10 +18,10 @@ protected:
     {
         auto dialog = std::make_unique<SurfaceStitchingDialog>(window_.get());
         record_messages(*dialog);
-        dialog->surface1_combo->setCurrentIndex(dialog->surface1_combo->findData(left_));
-        dialog->surface2_combo->setCurrentIndex(dialog->surface2_combo->findData(right_));
-        dialog->boundary1_combo->setCurrentText(boundary1);
-        dialog->boundary2_combo->setCurrentText(boundary2);
+        dialog->selection->surface1_combo->setCurrentIndex(dialog->selection->surface1_combo->findData(left_));
+        dialog->selection->surface2_combo->setCurrentIndex(dialog->selection->surface2_combo->findData(right_));
+        dialog->selection->boundary1_combo->setCurrentText(boundary1);
+        dialog->selection->boundary2_combo->setCurrentText(boundary2);
         return dialog;
     }
 
