@@ -2,7 +2,9 @@
 
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
+#include "core/application.h"
 #include "dialogs/surface_curves/dialog_services.h"
+#include "entities/entity_lifecycle_manager.h"
 
 #include <QComboBox>
 
@@ -42,6 +44,20 @@ void fill_surface_lists(VellaroApplication* cad_app, std::initializer_list<QComb
             list->addItem("No surfaces available");
         }
     }
+}
+
+bool register_surface(VellaroApplication* cad_app, SafeTolvane& kernel, int handle)
+{
+    if (cad_app == nullptr) {
+        return true;
+    }
+    if (cad_app->entity_lifecycle_manager == nullptr || !cad_app->entity_lifecycle_manager->on_entity_created(handle)) {
+        kernel.delete_surface(handle);
+        return false;
+    }
+    cad_app->update_viewport();
+    cad_app->update_entity_browser();
+    return true;
 }
 
 QString binding_failure(const SafeTolvane& kernel)

@@ -20,6 +20,11 @@ bool is_listed_surface_type(const std::string& type);
 // or with the single item "No surfaces available" (no data); the registry's order.
 void fill_surface_lists(VellaroApplication* cad_app, std::initializer_list<QComboBox*> lists);
 
+// Hands a new kernel surface to the model and redraws; true when the registry took it, and true
+// without an application (the surface then stays in the kernel only). When the registry refuses
+// it, the kernel surface is deleted, so nothing stays behind unseen.
+bool register_surface(VellaroApplication* cad_app, SafeTolvane& kernel, int handle);
+
 // Why the binding's last call failed, in words: the kernel's own reason, or what is missing.
 QString binding_failure(const SafeTolvane& kernel);
 

@@ -26,27 +26,7 @@
 
 namespace {
 
-const QStringList boundary_names = {"U Min", "U Max", "V Min", "V Max"};
 constexpr int preview_delay_ms = 120;
-
-QComboBox* boundary_combo()
-{
-    auto* combo = new QComboBox;
-    combo->addItems(boundary_names);
-    return combo;
-}
-
-// Registers a kernel surface with the model and redraws; true when the registry took it.
-bool register_surface(VellaroApplication* cad_app, int handle)
-{
-    if (cad_app == nullptr || cad_app->entity_lifecycle_manager == nullptr) {
-        return false;
-    }
-    const bool made = cad_app->entity_lifecycle_manager->on_entity_created(handle);
-    cad_app->update_viewport();
-    cad_app->update_entity_browser();
-    return made;
-}
 
 } // namespace
 
@@ -231,8 +211,11 @@ void JoinSurfacesDialog::update_preview()
         info_text->setPlainText("Preview failed: " + failure);
         return;
     }
+    if (!continuity_dialogs::register_surface(cad_app, *kernel, *blend)) {
+        info_text->setPlainText("Preview failed: the model did not take the preview surface");
+        return;
+    }
     preview_surface_handle = blend;
-    register_surface(cad_app, *blend);
     debug_config::debug_success("kernel", "Preview surface created: handle " + std::to_string(*blend) +
                                               ", tangent_scale=" + text_format::format_fixed(blend_settings().tangent_scale, 2));
 }
@@ -269,8 +252,7 @@ void JoinSurfacesDialog::create_blend_surface()
         show_message(QMessageBox::Critical, "Error", "Failed to create G2 blend surface.\n" + failure);
         return;
     }
-    if (cad_app != nullptr && !register_surface(cad_app, *blend)) {
-        kernel->delete_surface(*blend);
+    if (!continuity_dialogs::register_surface(cad_app, *kernel, *blend)) {
         show_message(QMessageBox::Critical, "Error",
                      QString("Failed to create G2 blend surface.\nSurface %1 could not be added to the model").arg(*blend));
         return;

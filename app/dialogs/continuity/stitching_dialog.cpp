@@ -355,16 +355,10 @@ void SurfaceStitchingDialog::make_bridge(int surface1, int surface2)
         show_message(QMessageBox::Critical, "Stitching Failed", "No bridge surface was made: " + stitching_reason(*kernel, code));
         return;
     }
-    if (cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr &&
-        !cad_app->entity_lifecycle_manager->on_entity_created(bridge_handle)) {
-        kernel->delete_surface(bridge_handle);
+    if (!continuity_dialogs::register_surface(cad_app, *kernel, bridge_handle)) {
         show_message(QMessageBox::Critical, "Stitching Failed",
                      QString("Bridge surface %1 could not be added to the model").arg(bridge_handle));
         return;
-    }
-    if (cad_app != nullptr) {
-        cad_app->update_viewport();
-        cad_app->update_entity_browser();
     }
     show_message(QMessageBox::Information, "Stitching Complete",
                  QString("Bridge surface %1 created between surfaces %2 and %3 (%4).")
