@@ -187,4 +187,26 @@ TEST_F(G2BlendTest, OnePickChoosesAListedSurfaceAndEveryWayOutStopsPicking)
     EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(G2BlendTest, RefusedBlendLeavesTheModelAndKernelAsTheyWere)
+{
+    auto dialog = open_dialog();
+    // A surface the kernel does not hold (deleted behind the dialog's back).
+    dialog->selection->surface2_combo->addItem("gone", 99999);
+    dialog->selection->surface2_combo->setCurrentIndex(dialog->selection->surface2_combo->count() - 1);
+    const auto before = entity_handles();
+    const int surfaces = kernel_api().get_surfaces_count();
+    const int curves = kernel_curve_count();
+    QTest::mouseClick(continuity_button(*dialog, "Update Preview"), Qt::LeftButton);
+    EXPECT_FALSE(dialog->preview_surface_handle);
+    EXPECT_TRUE(dialog->info_text->toPlainText().startsWith("Preview failed: "));
+    QTest::mouseClick(continuity_button(*dialog, "Create Blend Surface"), Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_EQ(messages_[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(messages_[0].text.starts_with("Failed to create G2 blend surface.\n")) << messages_[0].text;
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(entity_handles(), before);
+    EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+    EXPECT_EQ(kernel_curve_count(), curves);
+}
+
 } // namespace
