@@ -9,6 +9,8 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <array>
+#include <numbers>
 #include <cctype>
 
 namespace continuity_dialogs {
@@ -58,6 +60,40 @@ bool register_surface(VellaroApplication* cad_app, SafeTolvane& kernel, int hand
     cad_app->update_viewport();
     cad_app->update_entity_browser();
     return true;
+}
+
+int stitching_boundary(int listed_boundary)
+{
+    constexpr std::array<int, 4> numbers = {2, 3, 0, 1};
+    return numbers[std::size_t(std::clamp(listed_boundary, 0, 3))];
+}
+
+std::optional<SeamMeasure> measure_seam(const SafeTolvane& kernel, int surface1, int boundary1, int surface2,
+                                        int boundary2, double position_tolerance, double angular_tolerance)
+{
+    if (!kernel.library() || kernel.library()->api().verify_stitching_quality_c == nullptr) {
+        return std::nullopt;
+    }
+    SeamMeasure seam;
+    int meets = 0;
+    const int code = kernel.library()->api().verify_stitching_quality_c(
+        surface1, stitching_boundary(boundary1), surface2, stitching_boundary(boundary2), position_tolerance,
+        angular_tolerance, &seam.gap, &seam.angle, &seam.curvature, &meets);
+    if (code != 0) {
+        return std::nullopt;
+    }
+    seam.meets = meets == 1;
+    return seam;
+}
+
+QString seam_text(const std::optional<SeamMeasure>& seam)
+{
+    if (!seam) {
+        return "not available";
+    }
+    const auto figure = [](double value) { return QString::number(value, 'g', 6); };
+    return QString("gap %1, normal angle %2°, curvature jump %3")
+        .arg(figure(seam->gap), figure(seam->angle * 180.0 / std::numbers::pi), figure(seam->curvature));
 }
 
 QString binding_failure(const SafeTolvane& kernel)

@@ -28,11 +28,7 @@ namespace {
 
 enum Mode { modify_first = 0, modify_second = 1, meet_in_middle = 2, bridge = 3 };
 
-// The kernel's stitching functions number boundaries v first (0 v minimum, 1 v maximum,
-// 2 u minimum, 3 u maximum); the boundary lists read "U Min", "U Max", "V Min", "V Max".
-constexpr std::array<int, 4> stitch_boundary = {2, 3, 0, 1};
-
-int kernel_boundary(const QComboBox* boundary) { return stitch_boundary[std::size_t(boundary->currentIndex())]; }
+int kernel_boundary(const QComboBox* boundary) { return continuity_dialogs::stitching_boundary(boundary->currentIndex()); }
 // The kernel's stitch modes: 0 moves the second surface onto the first, 1 the first onto the
 // second, 2 both onto the mid line; indexed by the dialog's modes.
 constexpr std::array<int, 3> stitch_mode = {1, 0, 2};
@@ -54,15 +50,6 @@ QString stitching_reason(const SafeTolvane& kernel, int code)
     case -10: return "the boundary rows do not pair: other count, degree or knots along the seam (code -10)";
     default: return QString("the kernel refused the stitch (code %1)").arg(code);
     }
-}
-
-QString seam_text(const std::optional<SeamMeasure>& seam)
-{
-    if (!seam) {
-        return "not available";
-    }
-    return QString("gap %1, normal angle %2°, curvature jump %3")
-        .arg(figure(seam->gap), figure(seam->angle * 180.0 / std::numbers::pi), figure(seam->curvature));
 }
 
 // Re-reads a changed surface into the model and redraws it.
@@ -197,25 +184,16 @@ std::optional<std::pair<int, int>> SurfaceStitchingDialog::chosen_surfaces()
     return std::pair{*first, *second};
 }
 
-std::optional<SeamMeasure> SurfaceStitchingDialog::measure_seam() const
+std::optional<continuity_dialogs::SeamMeasure> SurfaceStitchingDialog::measure_seam() const
 {
     const auto first = selection->surface(1);
     const auto second = selection->surface(2);
-    if (!first || !second || !kernel->library() ||
-        kernel->library()->api().verify_stitching_quality_c == nullptr) {
+    if (!first || !second) {
         return std::nullopt;
     }
-    SeamMeasure seam;
-    int meets = 0;
-    const int code = kernel->library()->api().verify_stitching_quality_c(
-        *first, kernel_boundary(selection->boundary1_combo), *second, kernel_boundary(selection->boundary2_combo),
-        position_tolerance->value(), angular_tolerance->value() * std::numbers::pi / 180.0, &seam.gap, &seam.angle,
-        &seam.curvature, &meets);
-    if (code != 0) {
-        return std::nullopt;
-    }
-    seam.meets = meets == 1;
-    return seam;
+    return continuity_dialogs::measure_seam(*kernel, *first, selection->boundary1_combo->currentIndex(), *second,
+                                            selection->boundary2_combo->currentIndex(), position_tolerance->value(),
+                                            angular_tolerance->value() * std::numbers::pi / 180.0);
 }
 
 void SurfaceStitchingDialog::analyze_boundaries()
@@ -248,7 +226,7 @@ void SurfaceStitchingDialog::analyze_boundaries()
     }
     describe("Surface", surfaces->first, selection->boundary1_combo);
     describe("Surface", surfaces->second, selection->boundary2_combo);
-    lines << "Seam: " + seam_text(measure_seam());
+    lines << "Seam: " + continuity_dialogs::seam_text(measure_seam());
     gap_info->setPlainText(lines.join('\n'));
 }
 
@@ -303,7 +281,7 @@ void SurfaceStitchingDialog::stitch_in_place(int surface1, int surface2)
                      "Stitching not available: the control nets of both surfaces cannot be read");
         return;
     }
-    const std::optional<SeamMeasure> before = measure_seam();
+    const std::optional<continuity_dialogs::SeamMeasure> before = measure_seam();
     const int code = api.stitch_surfaces_c(surface1, kernel_boundary(selection->boundary1_combo),
                                            surface2, kernel_boundary(selection->boundary2_combo),
                                            stitch_mode[std::size_t(mode_group->checkedId())],
@@ -323,11 +301,11 @@ void SurfaceStitchingDialog::stitch_in_place(int surface1, int surface2)
     }
     reread(cad_app, surface1);
     reread(cad_app, surface2);
-    const std::optional<SeamMeasure> after = measure_seam();
+    const std::optional<continuity_dialogs::SeamMeasure> after = measure_seam();
     QString text = QString("Surfaces %1 and %2 stitched (%3).\n\nBefore: %4\nAfter: %5")
                        .arg(surface1)
                        .arg(surface2)
-                       .arg(continuity_combo->currentText(), seam_text(before), seam_text(after));
+                       .arg(continuity_combo->currentText(), continuity_dialogs::seam_text(before), continuity_dialogs::seam_text(after));
     if (verify_quality->isChecked()) {
         text += after && after->meets ? "\n\nThe seam is within both tolerances."
                                       : "\n\nThe seam is NOT within both tolerances.";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/continuity/continuity_services.h"
 #include "dialogs/surface_curves/dialog_services.h"
 
 #include <QDialog>
@@ -18,15 +19,6 @@ class SafeTolvane;
 class SurfacePairSelector;
 class VellaroApplication;
 
-// What the kernel measured along a pair of boundaries: the largest gap, the largest angle between
-// the normals (radians) and the largest jump of the normal curvature across the seam.
-struct SeamMeasure {
-    double gap = 0.0;
-    double angle = 0.0;
-    double curvature = 0.0;
-    bool meets = false;
-};
-
 // Joins two surfaces along one boundary of each: by moving control rows of one or both surfaces
 // (G0, G1 or G2 across the seam) or by a bridge surface between them. Every figure the dialog shows
 // is measured by the kernel; a stitch the kernel refuses leaves both control nets as they were.
@@ -42,7 +34,7 @@ public:
 
     // The seam between the chosen boundaries as the kernel measures it now; no value when it
     // cannot be measured.
-    std::optional<SeamMeasure> measure_seam() const;
+    std::optional<continuity_dialogs::SeamMeasure> measure_seam() const;
 
     VellaroApplication* cad_app;
     SafeTolvane* kernel;
