@@ -66,7 +66,7 @@ void JoinSurfacesDialog::setup_ui()
     description->setStyleSheet("color: #555; font-size: 11px; margin-bottom: 10px;");
     layout->addWidget(description);
 
-    selection = new SurfacePairSelector(cad_app, this);
+    selection = new SurfacePairSelector(cad_app, *kernel, this);
     layout->addWidget(selection);
 
     auto* parameters = new QGroupBox("Blend Parameters");

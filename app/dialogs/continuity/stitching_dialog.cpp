@@ -81,7 +81,7 @@ void SurfaceStitchingDialog::setup_ui()
     title->setStyleSheet("font: bold 18px; color: #2E86AB; margin: 10px;");
     layout->addWidget(title);
 
-    selection = new SurfacePairSelector(cad_app, this);
+    selection = new SurfacePairSelector(cad_app, *kernel, this);
     auto* selection_layout = static_cast<QVBoxLayout*>(selection->layout());
     auto* analyze_button = new QPushButton("Analyze Boundaries");
     selection_layout->addWidget(analyze_button);

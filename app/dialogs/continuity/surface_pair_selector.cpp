@@ -1,5 +1,6 @@
 #include "dialogs/continuity/surface_pair_selector.h"
 
+#include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
 #include "dialogs/continuity/continuity_services.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
@@ -14,13 +15,20 @@
 
 #include <string>
 
-SurfacePairSelector::SurfacePairSelector(VellaroApplication* cad_app, QDialog* dialog)
-    : QGroupBox("Surface Selection"), cad_app_(cad_app)
+namespace {
+
+const QStringList boundary_names = {"U Min", "U Max", "V Min", "V Max"};
+constexpr int edge_samples = 40;
+
+} // namespace
+
+SurfacePairSelector::SurfacePairSelector(VellaroApplication* cad_app, SafeTolvane& kernel, QDialog* dialog)
+    : QGroupBox("Surface Selection"), cad_app_(cad_app), kernel_(kernel)
 {
     auto* layout = new QVBoxLayout(this);
     auto* columns = new QHBoxLayout;
     const auto column = [&](const QString& label, QComboBox*& surface_combo, QPushButton*& pick_button,
-                            const QString& pick_text, QComboBox*& boundary, int list) {
+                            const QString& pick_text, QComboBox*& boundary, QPushButton*& pick_boundary, int list) {
         auto* box = new QVBoxLayout;
         box->addWidget(new QLabel(label));
         surface_combo = new QComboBox;
@@ -31,9 +39,18 @@ SurfacePairSelector::SurfacePairSelector(VellaroApplication* cad_app, QDialog* d
         box->addWidget(pick_button);
         box->addWidget(new QLabel("Boundary:"));
         boundary = new QComboBox;
-        boundary->addItems({"U Min", "U Max", "V Min", "V Max"});
+        boundary->addItems(boundary_names);
         box->addWidget(boundary);
+        pick_boundary = new QPushButton(QString("Pick Boundary %1").arg(list));
+        box->addWidget(pick_boundary);
         columns->addLayout(box);
+        connect(pick_boundary, &QPushButton::clicked, this, [this, list] {
+            if (current_picking_boundary == list) {
+                cancel_boundary_picking();
+            } else {
+                start_boundary_picking(list);
+            }
+        });
         connect(pick_button, &QPushButton::clicked, this, [this, list] {
             if (current_picking_surface == list) {
                 cancel_surface_picking();
@@ -44,9 +61,10 @@ SurfacePairSelector::SurfacePairSelector(VellaroApplication* cad_app, QDialog* d
         connect(surface_combo, &QComboBox::currentIndexChanged, this, &SurfacePairSelector::selection_changed);
         connect(boundary, &QComboBox::currentIndexChanged, this, &SurfacePairSelector::selection_changed);
     };
-    column("First Surface:", surface1_combo, pick_surface1_button, "Pick Surface 1 from Viewport", boundary1_combo, 1);
+    column("First Surface:", surface1_combo, pick_surface1_button, "Pick Surface 1 from Viewport", boundary1_combo,
+           pick_boundary1_button, 1);
     column("Second Surface:", surface2_combo, pick_surface2_button, "Pick Surface 2 from Viewport", boundary2_combo,
-           2);
+           pick_boundary2_button, 2);
     layout->addLayout(columns);
     picking_status_label = new QLabel("Click on a surface in the viewport to select it...");
     picking_status_label->setStyleSheet(surface_curve_dialogs::picking_status_style);
@@ -55,11 +73,101 @@ SurfacePairSelector::SurfacePairSelector(VellaroApplication* cad_app, QDialog* d
 
     continuity_dialogs::fill_surface_lists(cad_app, {surface1_combo, surface2_combo});
     surface2_combo->setCurrentIndex(surface2_combo->count() > 1 ? 1 : 0);
+    enable_boundary_buttons();
+    connect(this, &SurfacePairSelector::selection_changed, this, &SurfacePairSelector::enable_boundary_buttons);
 
     picking = new ViewportPicking(ViewportPicking::Kind::surface, cad_app, dialog,
                                   [this](int handle) { on_surface_picked(handle); });
     connect(picking, &ViewportPicking::taken_over, this, &SurfacePairSelector::cancel_surface_picking);
+    boundary_picking = new ViewportPicking(cad_app, dialog, [this](double x, double y, double z) {
+        on_boundary_point_picked(x, y, z);
+    });
+    connect(boundary_picking, &ViewportPicking::taken_over, this, &SurfacePairSelector::cancel_boundary_picking);
     connect(dialog, &QDialog::finished, this, &SurfacePairSelector::cancel_surface_picking);
+    connect(dialog, &QDialog::finished, this, &SurfacePairSelector::cancel_boundary_picking);
+}
+
+void SurfacePairSelector::enable_boundary_buttons()
+{
+    pick_boundary1_button->setEnabled(surface(1).has_value());
+    pick_boundary2_button->setEnabled(surface(2).has_value());
+}
+
+std::optional<int> SurfacePairSelector::nearest_boundary(SafeTolvane& kernel, int surface, double x, double y,
+                                                         double z)
+{
+    const auto ranges = kernel.get_surface_parameter_ranges(surface);
+    if (!ranges) {
+        return std::nullopt;
+    }
+    const Eigen::Vector3d picked(x, y, z);
+    std::optional<int> nearest;
+    double nearest_distance = 0.0;
+    for (int boundary = 0; boundary < 4; ++boundary) {
+        for (int k = 0; k <= edge_samples; ++k) {
+            const double s = double(k) / edge_samples;
+            const double u = boundary < 2 ? (boundary == 0 ? ranges->u_min : ranges->u_max)
+                                          : ranges->u_min + s * (ranges->u_max - ranges->u_min);
+            const double v = boundary < 2 ? ranges->v_min + s * (ranges->v_max - ranges->v_min)
+                                          : (boundary == 2 ? ranges->v_min : ranges->v_max);
+            const auto point = kernel.evaluate_surface_at_parameter(surface, u, v);
+            if (!point) {
+                return std::nullopt;
+            }
+            const double distance = (*point - picked).norm();
+            if (!nearest || distance < nearest_distance) {
+                nearest = boundary;
+                nearest_distance = distance;
+            }
+        }
+    }
+    return nearest;
+}
+
+void SurfacePairSelector::start_boundary_picking(int list)
+{
+    if (!surface(list)) {
+        return;
+    }
+    if (!boundary_picking->start()) {
+        emit picking_unavailable();
+        return;
+    }
+    current_picking_boundary = list;
+    picking_status_label->setText(QString("Click near an edge of surface %1 in the viewport...").arg(*surface(list)));
+    picking_status_label->show();
+    pick_boundary1_button->setText(list == 1 ? "Cancel Picking" : "Pick Boundary 1");
+    pick_boundary2_button->setText(list == 2 ? "Cancel Picking" : "Pick Boundary 2");
+}
+
+void SurfacePairSelector::cancel_boundary_picking()
+{
+    if (!current_picking_boundary) {
+        return;
+    }
+    current_picking_boundary.reset();
+    picking_status_label->hide();
+    pick_boundary1_button->setText("Pick Boundary 1");
+    pick_boundary2_button->setText("Pick Boundary 2");
+    boundary_picking->stop();
+}
+
+void SurfacePairSelector::on_boundary_point_picked(double x, double y, double z)
+{
+    if (!current_picking_boundary) {
+        return;
+    }
+    const int list = *current_picking_boundary;
+    const auto chosen = surface(list);
+    const auto boundary = chosen ? nearest_boundary(kernel_, *chosen, x, y, z) : std::nullopt;
+    if (!boundary) {
+        picking_status_label->setText("The surface's edges cannot be evaluated; choose the boundary in the list");
+        return;
+    }
+    (list == 1 ? boundary1_combo : boundary2_combo)->setCurrentIndex(*boundary);
+    debug_config::debug_success("kernel", "Boundary " + std::to_string(list) + " picked: " +
+                                              boundary_names[*boundary].toStdString());
+    cancel_boundary_picking();
 }
 
 std::optional<int> SurfacePairSelector::surface(int list) const

@@ -8,17 +8,23 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QPushButton;
+class SafeTolvane;
 class ViewportPicking;
 class VellaroApplication;
 
 // The "Surface Selection" group of the dialogs joining two surfaces: two columns, each a list of
 // the model's surfaces, a button to pick the surface in the 3-D view and a list of its four
-// boundaries ("U Min", "U Max", "V Min", "V Max": the shared boundary numbers 0 to 3). One pick
-// ends the picking; so does every way the dialog ends.
+// boundaries ("U Min", "U Max", "V Min", "V Max": the shared boundary numbers 0 to 3), which may
+// also be picked by clicking near an edge of the chosen surface. One pick ends the picking; so does
+// every way the dialog ends. Picking makes no entity.
 class SurfacePairSelector : public QGroupBox {
     Q_OBJECT
 public:
-    SurfacePairSelector(VellaroApplication* cad_app, QDialog* dialog);
+    SurfacePairSelector(VellaroApplication* cad_app, SafeTolvane& kernel, QDialog* dialog);
+
+    // The boundary (0 to 3) of the surface whose edge passes nearest the point, measured at
+    // sampled edge points; no value when the surface cannot be evaluated.
+    static std::optional<int> nearest_boundary(SafeTolvane& kernel, int surface, double x, double y, double z);
 
     // The handle of list 1 or 2's current item; no value for the placeholder.
     std::optional<int> surface(int list) const;
@@ -26,6 +32,9 @@ public:
     void start_surface_picking(int list);
     void cancel_surface_picking();
     void on_surface_picked(int surface_handle);
+    void start_boundary_picking(int list);
+    void cancel_boundary_picking();
+    void on_boundary_point_picked(double x, double y, double z);
 
     QComboBox* surface1_combo;
     QComboBox* surface2_combo;
@@ -33,9 +42,13 @@ public:
     QComboBox* boundary2_combo;
     QPushButton* pick_surface1_button;
     QPushButton* pick_surface2_button;
+    QPushButton* pick_boundary1_button;
+    QPushButton* pick_boundary2_button;
     QLabel* picking_status_label;
     ViewportPicking* picking;
+    ViewportPicking* boundary_picking;
     std::optional<int> current_picking_surface;
+    std::optional<int> current_picking_boundary;
 
 signals:
     // A list's surface or boundary changed.
@@ -45,6 +58,9 @@ signals:
 
 private:
     void restore_pick_buttons();
+    // Each boundary pick button is enabled while its list names a surface.
+    void enable_boundary_buttons();
 
     VellaroApplication* cad_app_;
+    SafeTolvane& kernel_;
 };

@@ -209,4 +209,36 @@ TEST_F(G2BlendTest, RefusedBlendLeavesTheModelAndKernelAsTheyWere)
     EXPECT_EQ(kernel_curve_count(), curves);
 }
 
+TEST_F(G2BlendTest, ABoundaryPickChoosesTheNearestEdgeAndMakesNoEntity)
+{
+    struct Case {
+        int list;
+        double x, y; // a point beside the edge, off the surface
+        const char* boundary;
+    };
+    // The first list holds the left patch (x in [0, 3]), the second the right one (x in [4, 7]).
+    const Case cases[] = {
+        {1, 3.1, 1.7, "U Max"}, {1, -0.1, 2.0, "U Min"}, {1, 1.4, -0.2, "V Min"},
+        {2, 5.5, 3.8, "V Max"}, {2, 3.9, 0.9, "U Min"},
+    };
+    auto dialog = open_dialog();
+    dialog->show();
+    SurfacePairSelector& selection = *dialog->selection;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.boundary);
+        const auto before = entity_handles();
+        QTest::mouseClick(row.list == 1 ? selection.pick_boundary1_button : selection.pick_boundary2_button,
+                          Qt::LeftButton);
+        ASSERT_TRUE(selection.boundary_picking->active());
+        selection.on_boundary_point_picked(row.x, row.y, 0.3);
+        EXPECT_EQ((row.list == 1 ? selection.boundary1_combo : selection.boundary2_combo)->currentText(), row.boundary);
+        EXPECT_FALSE(selection.boundary_picking->active());
+        EXPECT_EQ(entity_handles(), before);
+    }
+    QTest::mouseClick(selection.pick_boundary1_button, Qt::LeftButton);
+    ASSERT_TRUE(selection.boundary_picking->active());
+    dialog->reject();
+    EXPECT_FALSE(selection.boundary_picking->active());
+}
+
 } // namespace
