@@ -1,7 +1,10 @@
 #include "dialogs/continuity/surface_pair_selector.h"
 
 #include "binding/safe_tolvane.h"
+#include "core/application.h"
 #include "core/debug_config.h"
+#include "entities/vtk_geometry_factory.h"
+#include "gui/enhanced_vtk_widget.h"
 #include "dialogs/continuity/continuity_services.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/surface_curves/viewport_picking.h"
@@ -15,10 +18,36 @@
 
 #include <string>
 
+#include <vtkActor.h>
+
 namespace {
 
 const QStringList boundary_names = {"U Min", "U Max", "V Min", "V Max"};
 constexpr int edge_samples = 40;
+
+// Points spread evenly over one boundary's parameter interval, ends included; no value when the
+// surface cannot be evaluated there.
+std::optional<PointRows> edge_points(SafeTolvane& kernel, int surface, int boundary)
+{
+    const auto ranges = kernel.get_surface_parameter_ranges(surface);
+    if (!ranges) {
+        return std::nullopt;
+    }
+    PointRows points(edge_samples + 1, 3);
+    for (int k = 0; k <= edge_samples; ++k) {
+        const double s = double(k) / edge_samples;
+        const double u = boundary < 2 ? (boundary == 0 ? ranges->u_min : ranges->u_max)
+                                      : ranges->u_min + s * (ranges->u_max - ranges->u_min);
+        const double v = boundary < 2 ? ranges->v_min + s * (ranges->v_max - ranges->v_min)
+                                      : (boundary == 2 ? ranges->v_min : ranges->v_max);
+        const auto point = kernel.evaluate_surface_at_parameter(surface, u, v);
+        if (!point) {
+            return std::nullopt;
+        }
+        points.row(k) = point->transpose();
+    }
+    return points;
+}
 
 } // namespace
 
@@ -75,6 +104,7 @@ SurfacePairSelector::SurfacePairSelector(VellaroApplication* cad_app, SafeTolvan
     surface2_combo->setCurrentIndex(surface2_combo->count() > 1 ? 1 : 0);
     enable_boundary_buttons();
     connect(this, &SurfacePairSelector::selection_changed, this, &SurfacePairSelector::enable_boundary_buttons);
+    connect(this, &SurfacePairSelector::selection_changed, this, &SurfacePairSelector::update_highlights);
 
     picking = new ViewportPicking(ViewportPicking::Kind::surface, cad_app, dialog,
                                   [this](int handle) { on_surface_picked(handle); });
@@ -85,6 +115,43 @@ SurfacePairSelector::SurfacePairSelector(VellaroApplication* cad_app, SafeTolvan
     connect(boundary_picking, &ViewportPicking::taken_over, this, &SurfacePairSelector::cancel_boundary_picking);
     connect(dialog, &QDialog::finished, this, &SurfacePairSelector::cancel_surface_picking);
     connect(dialog, &QDialog::finished, this, &SurfacePairSelector::cancel_boundary_picking);
+    connect(dialog, &QDialog::finished, this, &SurfacePairSelector::remove_highlights);
+    update_highlights();
+}
+
+SurfacePairSelector::~SurfacePairSelector() { remove_highlights(); }
+
+void SurfacePairSelector::remove_highlights()
+{
+    for (auto& highlight : boundary_highlights) {
+        if (highlight != nullptr && cad_app_ != nullptr && cad_app_->vtk_widget != nullptr) {
+            cad_app_->vtk_widget->remove_temporary_actor(highlight);
+        }
+        highlight = nullptr;
+    }
+}
+
+void SurfacePairSelector::update_highlights()
+{
+    remove_highlights();
+    if (cad_app_ == nullptr || cad_app_->vtk_widget == nullptr) {
+        return;
+    }
+    EntityRenderProperties look;
+    look.color = {1.0, 0.55, 0.0};
+    look.line_width = 4.0;
+    for (int list = 1; list <= 2; ++list) {
+        const auto chosen = surface(list);
+        const int boundary = (list == 1 ? boundary1_combo : boundary2_combo)->currentIndex();
+        const auto points = chosen ? edge_points(kernel_, *chosen, boundary) : std::nullopt;
+        if (!points) {
+            continue;
+        }
+        auto actor = VTKGeometryFactory::create_curve_from_points(*points, look);
+        actor->PickableOff();
+        boundary_highlights[std::size_t(list - 1)] = actor;
+        cad_app_->vtk_widget->add_temporary_actor(actor);
+    }
 }
 
 void SurfacePairSelector::enable_boundary_buttons()
@@ -96,29 +163,18 @@ void SurfacePairSelector::enable_boundary_buttons()
 std::optional<int> SurfacePairSelector::nearest_boundary(SafeTolvane& kernel, int surface, double x, double y,
                                                          double z)
 {
-    const auto ranges = kernel.get_surface_parameter_ranges(surface);
-    if (!ranges) {
-        return std::nullopt;
-    }
     const Eigen::Vector3d picked(x, y, z);
     std::optional<int> nearest;
     double nearest_distance = 0.0;
     for (int boundary = 0; boundary < 4; ++boundary) {
-        for (int k = 0; k <= edge_samples; ++k) {
-            const double s = double(k) / edge_samples;
-            const double u = boundary < 2 ? (boundary == 0 ? ranges->u_min : ranges->u_max)
-                                          : ranges->u_min + s * (ranges->u_max - ranges->u_min);
-            const double v = boundary < 2 ? ranges->v_min + s * (ranges->v_max - ranges->v_min)
-                                          : (boundary == 2 ? ranges->v_min : ranges->v_max);
-            const auto point = kernel.evaluate_surface_at_parameter(surface, u, v);
-            if (!point) {
-                return std::nullopt;
-            }
-            const double distance = (*point - picked).norm();
-            if (!nearest || distance < nearest_distance) {
-                nearest = boundary;
-                nearest_distance = distance;
-            }
+        const auto points = edge_points(kernel, surface, boundary);
+        if (!points) {
+            return std::nullopt;
+        }
+        const double distance = (points->rowwise() - picked.transpose()).rowwise().norm().minCoeff();
+        if (!nearest || distance < nearest_distance) {
+            nearest = boundary;
+            nearest_distance = distance;
         }
     }
     return nearest;

@@ -2,6 +2,9 @@
 
 #include <QGroupBox>
 
+#include <vtkSmartPointer.h>
+
+#include <array>
 #include <optional>
 
 class QComboBox;
@@ -10,17 +13,20 @@ class QLabel;
 class QPushButton;
 class SafeTolvane;
 class ViewportPicking;
+class vtkActor;
 class VellaroApplication;
 
 // The "Surface Selection" group of the dialogs joining two surfaces: two columns, each a list of
 // the model's surfaces, a button to pick the surface in the 3-D view and a list of its four
 // boundaries ("U Min", "U Max", "V Min", "V Max": the shared boundary numbers 0 to 3), which may
 // also be picked by clicking near an edge of the chosen surface. One pick ends the picking; so does
-// every way the dialog ends. Picking makes no entity.
+// every way the dialog ends. Picking makes no entity. The chosen boundaries are drawn highlighted
+// in the view (temporary actors, not entities) while the dialog is open.
 class SurfacePairSelector : public QGroupBox {
     Q_OBJECT
 public:
     SurfacePairSelector(VellaroApplication* cad_app, SafeTolvane& kernel, QDialog* dialog);
+    ~SurfacePairSelector() override;
 
     // The boundary (0 to 3) of the surface whose edge passes nearest the point, measured at
     // sampled edge points; no value when the surface cannot be evaluated.
@@ -49,6 +55,8 @@ public:
     ViewportPicking* boundary_picking;
     std::optional<int> current_picking_surface;
     std::optional<int> current_picking_boundary;
+    // The highlight of each list's chosen boundary; null while none is drawn.
+    std::array<vtkSmartPointer<vtkActor>, 2> boundary_highlights;
 
 signals:
     // A list's surface or boundary changed.
@@ -60,6 +68,9 @@ private:
     void restore_pick_buttons();
     // Each boundary pick button is enabled while its list names a surface.
     void enable_boundary_buttons();
+    // Redraws both boundary highlights for the current choices.
+    void update_highlights();
+    void remove_highlights();
 
     VellaroApplication* cad_app_;
     SafeTolvane& kernel_;

@@ -237,8 +237,17 @@ TEST_F(G2BlendTest, ABoundaryPickChoosesTheNearestEdgeAndMakesNoEntity)
     }
     QTest::mouseClick(selection.pick_boundary1_button, Qt::LeftButton);
     ASSERT_TRUE(selection.boundary_picking->active());
+    // The chosen boundaries are drawn as highlights of the view, not as entities.
+    const std::array<vtkSmartPointer<vtkActor>, 2> highlights = selection.boundary_highlights;
+    for (const auto& highlight : highlights) {
+        ASSERT_NE(highlight, nullptr);
+        EXPECT_TRUE(view_->shows_temporary_actor(highlight));
+    }
     dialog->reject();
     EXPECT_FALSE(selection.boundary_picking->active());
+    for (const auto& highlight : highlights) {
+        EXPECT_FALSE(view_->shows_temporary_actor(highlight));
+    }
 }
 
 } // namespace
