@@ -10,6 +10,7 @@
 #include "dialogs/continuity/stitching_dialog.h"
 #include "dialogs/continuity/swap_uv_dialog.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "dialog_open_bench.h"
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -74,13 +75,7 @@ void choose(QComboBox* list, int handle) { list->setCurrentIndex(list->findData(
 template <typename Dialog>
 void BM_dialog_opens(benchmark::State& state)
 {
-    Model& m = model();
-    for (auto _ : state) {
-        Dialog dialog(&m.window());
-        dialog.show();
-        QCoreApplication::processEvents();
-    }
-    state.counters["entities"] = static_cast<double>(m.window().entity_lifecycle_manager->entities.size());
+    measure_dialog_opens<Dialog>(state, model().window());
 }
 
 void BM_g2_blend_preview(benchmark::State& state)
