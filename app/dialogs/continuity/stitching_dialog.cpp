@@ -29,9 +29,10 @@ namespace {
 enum Mode { modify_first = 0, modify_second = 1, meet_in_middle = 2, bridge = 3 };
 
 int kernel_boundary(const QComboBox* boundary) { return continuity_dialogs::stitching_boundary(boundary->currentIndex()); }
-// The kernel's stitch modes: 0 moves the second surface onto the first, 1 the first onto the
-// second, 2 both onto the mid line; indexed by the dialog's modes.
-constexpr std::array<int, 3> stitch_mode = {1, 0, 2};
+// The kernel's stitch modes: 0 moves the second surface onto the first (its G1 and G2 steps then
+// shape the second surface's inner rows too), 2 both onto the mid line.
+constexpr int second_moves = 0;
+constexpr int both_move = 2;
 
 QString figure(double value) { return QString::number(value, 'g', 6); }
 
@@ -282,9 +283,15 @@ void SurfaceStitchingDialog::stitch_in_place(int surface1, int surface2)
         return;
     }
     const std::optional<continuity_dialogs::SeamMeasure> before = measure_seam();
-    const int code = api.stitch_surfaces_c(surface1, kernel_boundary(selection->boundary1_combo),
-                                           surface2, kernel_boundary(selection->boundary2_combo),
-                                           stitch_mode[std::size_t(mode_group->checkedId())],
+    // Only the surface the mode names may change: to modify the first, it goes to the kernel second.
+    const int mode = mode_group->checkedId();
+    const bool first_changes = mode == modify_first;
+    const int fixed = first_changes ? surface2 : surface1;
+    const int moving = first_changes ? surface1 : surface2;
+    const int fixed_boundary = kernel_boundary(first_changes ? selection->boundary2_combo : selection->boundary1_combo);
+    const int moving_boundary = kernel_boundary(first_changes ? selection->boundary1_combo : selection->boundary2_combo);
+    const int code = api.stitch_surfaces_c(fixed, fixed_boundary, moving, moving_boundary,
+                                           mode == meet_in_middle ? both_move : second_moves,
                                            continuity_combo->currentIndex(), position_tolerance->value(),
                                            angular_tolerance->value() * std::numbers::pi / 180.0);
     if (code != 0) {

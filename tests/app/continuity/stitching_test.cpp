@@ -70,6 +70,7 @@ TEST_F(StitchingTest, StitchClosesTheGapAndTheModelFollowsTheKernel)
         {&SurfaceStitchingDialog::to_left_radio, "G0 - Position", false, true, false},
         {&SurfaceStitchingDialog::to_middle_radio, "G0 - Position", false, false, false},
         {&SurfaceStitchingDialog::to_right_radio, "G1 - Tangent", true, false, true},
+        {&SurfaceStitchingDialog::to_left_radio, "G1 - Tangent", false, true, true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(std::string(row.continuity) + " " + std::to_string(&row - cases));
