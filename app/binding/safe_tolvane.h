@@ -227,6 +227,10 @@ public:
     std::optional<int> create_g2_blend_surface(int surface1_handle, int boundary1_type, int surface2_handle,
                                                int boundary2_type, int sample_count = 10, double blend_length = 5.0,
                                                int continuity_type = 2, double tolerance = 0.001);
+    // The same blend with the bridge curves' end tangents scaled by `settings.tangent_scale`.
+    std::optional<int> create_g2_blend_surface_with_tangent_scale(int surface1_handle, int boundary1_type,
+                                                                  int surface2_handle, int boundary2_type,
+                                                                  const G2BlendSettings& settings);
     std::optional<DerivativeRibbon> extract_surface_derivative_ribbon(int surface_handle, int boundary,
                                                                       int num_samples = 20);
     // One ribbon per boundary, in the order u minimum, u maximum, v minimum, v maximum.

@@ -423,6 +423,25 @@ int SafeTolvane::create_loft_surface(const std::vector<int>& curve_handles, cons
 
 // --- G2 blends, ribbons, Hermite surfaces, transposition and arithmetic --------------------------
 
+namespace {
+
+// The kernel numbers the blend's boundaries v first (0 v minimum, 1 v maximum, 2 u minimum,
+// 3 u maximum); the binding's numbers are those of every other boundary function.
+constexpr std::array<int, 4> blend_boundary = {2, 3, 0, 1};
+
+// False, with the refusal logged, unless both boundaries are 0 to 3.
+bool blend_boundaries_valid(int boundary1_type, int boundary2_type)
+{
+    if (boundary1_type >= 0 && boundary1_type <= 3 && boundary2_type >= 0 && boundary2_type <= 3) {
+        return true;
+    }
+    return refused("surface",
+                   joined("G2 blend refused: boundaries are 0 to 3, got ", boundary1_type, " and ", boundary2_type),
+                   false);
+}
+
+} // namespace
+
 std::optional<int> SafeTolvane::create_g2_blend_surface(int surface1_handle, int boundary1_type, int surface2_handle,
                                                         int boundary2_type, int sample_count, double blend_length,
                                                         int continuity_type, double tolerance)
@@ -432,14 +451,8 @@ std::optional<int> SafeTolvane::create_g2_blend_surface(int surface1_handle, int
         return refused("kernel", std::string("create_g2_blend_surface not available in Native kernel"),
                        std::optional<int>{});
     }
-    // The kernel numbers the blend's boundaries v first (0 v minimum, 1 v maximum, 2 u minimum,
-    // 3 u maximum); the binding's numbers are those of every other boundary function.
-    constexpr std::array<int, 4> kernel_boundary = {2, 3, 0, 1};
-    if (boundary1_type < 0 || boundary1_type > 3 || boundary2_type < 0 || boundary2_type > 3) {
-        return refused("surface",
-                       joined("G2 blend refused: boundaries are 0 to 3, got ", boundary1_type, " and ",
-                              boundary2_type),
-                       std::optional<int>{});
+    if (!blend_boundaries_valid(boundary1_type, boundary2_type)) {
+        return std::nullopt;
     }
     debug_print("surface", "\n🎨 Host: Creating G2 Blend Surface");
     debug_print("kernel", joined("   Surface 1: ", surface1_handle, " [boundary ", boundary1_type, "]"));
@@ -447,11 +460,37 @@ std::optional<int> SafeTolvane::create_g2_blend_surface(int surface1_handle, int
     debug_print("ui", joined("   Samples: ", sample_count, ", Continuity: G", continuity_type));
     debug_print("surface", joined("   Blend Length: ", blend_length, ", Tolerance: ", tolerance));
     return query<std::optional<int>>("surface", "Host: Error creating G2 blend surface: ", [&]() -> std::optional<int> {
-        const int result = api->create_g2_blend_surface(surface1_handle, kernel_boundary[std::size_t(boundary1_type)],
-                                                        surface2_handle, kernel_boundary[std::size_t(boundary2_type)],
+        const int result = api->create_g2_blend_surface(surface1_handle, blend_boundary[std::size_t(boundary1_type)],
+                                                        surface2_handle, blend_boundary[std::size_t(boundary2_type)],
                                                         sample_count, blend_length, continuity_type);
         if (result > 0) {
             debug_success("kernel", joined("Host: G2 Blend Surface created successfully! Handle: ", result));
+            return result;
+        }
+        debug_error("kernel", joined("Host: Failed to create G2 blend surface, error code: ", result,
+                                     kernel_reason(*api)));
+        return std::nullopt;
+    });
+}
+
+std::optional<int> SafeTolvane::create_g2_blend_surface_with_tangent_scale(int surface1_handle, int boundary1_type,
+                                                                           int surface2_handle, int boundary2_type,
+                                                                           const G2BlendSettings& settings)
+{
+    const KernelApi* api = api_with({"create_g2_blend_surface_with_tangent_scale"});
+    if (api == nullptr) {
+        return refused("kernel", std::string("create_g2_blend_surface_with_tangent_scale not available in Native kernel"),
+                       std::optional<int>{});
+    }
+    if (!blend_boundaries_valid(boundary1_type, boundary2_type)) {
+        return std::nullopt;
+    }
+    return query<std::optional<int>>("surface", "Host: Error creating G2 blend surface: ", [&]() -> std::optional<int> {
+        const int result = api->create_g2_blend_surface_with_tangent_scale(
+            surface1_handle, blend_boundary[std::size_t(boundary1_type)], surface2_handle,
+            blend_boundary[std::size_t(boundary2_type)], settings.sample_count, settings.blend_length,
+            settings.continuity, 0.0, settings.tangent_scale);
+        if (result > 0) {
             return result;
         }
         debug_error("kernel", joined("Host: Failed to create G2 blend surface, error code: ", result,

@@ -18,6 +18,15 @@ struct LoftOptions {
     double scale_factor = 1.0;
 };
 
+// The settings of a G2 blend between two surface boundaries: bridge curves sampled along them,
+// their length, the continuity (0 G0, 1 G1, 2 G2) and the scale of their end tangents.
+struct G2BlendSettings {
+    int sample_count = 10;
+    double blend_length = 5.0;
+    int continuity = 2;
+    double tangent_scale = 0.2;
+};
+
 // The position, tangent and curvature curves of one surface boundary.
 struct DerivativeRibbon {
     int position_curve = 0;

@@ -10,6 +10,7 @@
 
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "dialogs/curves/curve_dialog_commands.h"
+#include "dialogs/continuity/continuity_commands.h"
 #include "dialogs/surface_curves/surface_curve_commands.h"
 #include "dialogs/surfaces/surface_creation_commands.h"
 #include "dialogs/curve_editing/curve_editing_commands.h"
@@ -111,4 +112,5 @@ void VellaroApplication::register_commands()
     curve_editing_commands::register_curve_editing_commands(*this);
     diagnostics::register_diagnostics_commands(*this);
     network_surface_commands::register_network_surface_commands(dispatcher_, *this);
+    continuity_commands::register_continuity_commands(dispatcher_, *this);
 }

@@ -80,6 +80,32 @@ void EnhancedVTKWidget::render()
     update();
 }
 
+void EnhancedVTKWidget::add_temporary_actor(vtkSmartPointer<vtkActor> actor)
+{
+    if (actor == nullptr || shows_temporary_actor(actor)) {
+        return;
+    }
+    temporary_actors_.push_back(actor);
+    renderer()->AddActor(actor);
+    render();
+}
+
+void EnhancedVTKWidget::remove_temporary_actor(vtkActor* actor)
+{
+    const auto found = std::find(temporary_actors_.begin(), temporary_actors_.end(), actor);
+    if (found == temporary_actors_.end()) {
+        return;
+    }
+    renderer()->RemoveActor(actor);
+    temporary_actors_.erase(found);
+    render();
+}
+
+bool EnhancedVTKWidget::shows_temporary_actor(const vtkActor* actor) const
+{
+    return std::find(temporary_actors_.begin(), temporary_actors_.end(), actor) != temporary_actors_.end();
+}
+
 void EnhancedVTKWidget::report(const std::string& message) const
 {
     if (_main_app != nullptr) {

@@ -49,6 +49,13 @@ public:
     // The handle whose registered actor is this very actor.
     std::optional<int> handle_of_actor(const vtkActor* actor) const;
 
+    // --- Temporary actors ----------------------------------------------------------------------
+    // Highlights and previews of dialogs: shown in the view, never entities, never picked as
+    // one; the dialog that adds one removes it.
+    void add_temporary_actor(vtkSmartPointer<vtkActor> actor);
+    void remove_temporary_actor(vtkActor* actor);
+    bool shows_temporary_actor(const vtkActor* actor) const;
+
     // --- Control points ------------------------------------------------------------------------
     // Shows the actor as the entity's control points (one sphere per point, point k being control
     // point k), replacing an earlier one of the entity.
@@ -128,6 +135,7 @@ private:
 
     ControlPointInteractorStyle* style_ = nullptr;
     std::map<int, OwnLook> highlighted_;
+    std::vector<vtkSmartPointer<vtkActor>> temporary_actors_;
     // The mode last chosen; none until the user chooses one.
     std::optional<DisplayMode> display_mode_;
 };

@@ -11,6 +11,7 @@
 #include "dialogs/surface_curves/section_curves_dialog.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "dialog_open_bench.h"
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -96,13 +97,7 @@ Model& model()
 template <typename Dialog>
 void BM_dialog_opens(benchmark::State& state)
 {
-    Model& m = model();
-    for (auto _ : state) {
-        Dialog dialog(&m.window());
-        dialog.show();
-        QCoreApplication::processEvents();
-    }
-    state.counters["entities"] = static_cast<double>(m.window().entity_lifecycle_manager->entities.size());
+    measure_dialog_opens<Dialog>(state, model().window());
 }
 
 void BM_section_family_20_planes(benchmark::State& state)

@@ -13,13 +13,24 @@ QPointer<ViewportPicking>& armed(ViewportPicking::Kind kind)
 {
     static QPointer<ViewportPicking> curve;
     static QPointer<ViewportPicking> surface;
-    return kind == ViewportPicking::Kind::curve ? curve : surface;
+    static QPointer<ViewportPicking> point;
+    switch (kind) {
+    case ViewportPicking::Kind::curve: return curve;
+    case ViewportPicking::Kind::surface: return surface;
+    default: return point;
+    }
 }
 
 } // namespace
 
 ViewportPicking::ViewportPicking(Kind kind, VellaroApplication* cad_app, QDialog* dialog, PickHandler on_pick)
     : QObject(dialog), kind_(kind), cad_app_(cad_app), dialog_(dialog), on_pick_(std::move(on_pick))
+{
+    connect(dialog, &QDialog::finished, this, &ViewportPicking::stop);
+}
+
+ViewportPicking::ViewportPicking(VellaroApplication* cad_app, QDialog* dialog, PointHandler on_point)
+    : QObject(dialog), kind_(Kind::point), cad_app_(cad_app), dialog_(dialog), on_point_(std::move(on_point))
 {
     connect(dialog, &QDialog::finished, this, &ViewportPicking::stop);
 }
@@ -37,8 +48,14 @@ bool ViewportPicking::start()
     };
     if (kind_ == Kind::curve) {
         cad_app_->start_curve_picking_mode(dialog_, deliver);
-    } else {
+    } else if (kind_ == Kind::surface) {
         cad_app_->start_surface_picking_mode(dialog_, deliver);
+    } else {
+        cad_app_->start_point_picking_mode(dialog_, [self](double x, double y, double z) {
+            if (self != nullptr && self->active_ && self->on_point_) {
+                self->on_point_(x, y, z);
+            }
+        });
     }
     if (armed(kind_) != nullptr && armed(kind_) != this && armed(kind_)->active_) {
         armed(kind_)->active_ = false;
@@ -61,7 +78,9 @@ void ViewportPicking::stop()
     armed(kind_) = nullptr;
     if (kind_ == Kind::curve) {
         cad_app_->stop_curve_picking_mode();
-    } else {
+    } else if (kind_ == Kind::surface) {
         cad_app_->stop_surface_picking_mode();
+    } else {
+        cad_app_->stop_point_picking_mode();
     }
 }

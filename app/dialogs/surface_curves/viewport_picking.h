@@ -7,17 +7,21 @@
 class QDialog;
 class VellaroApplication;
 
-// One of the application's picking modes (curves or surfaces), armed for one dialog. The
+// One of the application's picking modes (curves, surfaces or points in the view), armed for one
+// dialog. The
 // application's callback holds this object only through a QPointer, and every way the dialog
 // ends (accept, reject, close, destruction) switches the mode off, so no pick ever reaches a
 // dialog that is gone.
 class ViewportPicking : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { curve, surface };
+    enum class Kind { curve, surface, point };
     using PickHandler = std::function<void(int handle)>;
+    using PointHandler = std::function<void(double x, double y, double z)>;
 
     ViewportPicking(Kind kind, VellaroApplication* cad_app, QDialog* dialog, PickHandler on_pick);
+    // Picks points in the view (Kind::point): the world position under the click.
+    ViewportPicking(VellaroApplication* cad_app, QDialog* dialog, PointHandler on_point);
 
     // Switches the application's mode on for the dialog; false without an application.
     bool start();
@@ -34,5 +38,6 @@ private:
     VellaroApplication* cad_app_;
     QDialog* dialog_;
     PickHandler on_pick_;
+    PointHandler on_point_;
     bool active_ = false;
 };

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "dialogs/continuity/continuity_services.h"
+#include "dialogs/surface_curves/dialog_services.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QRadioButton;
+class QTextEdit;
+class SafeTolvane;
+class SurfacePairSelector;
+class VellaroApplication;
+
+// Joins two surfaces along one boundary of each: by moving control rows of one or both surfaces
+// (G0, G1 or G2 across the seam) or by a bridge surface between them. Every figure the dialog shows
+// is measured by the kernel; a stitch the kernel refuses leaves both control nets as they were.
+class SurfaceStitchingDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SurfaceStitchingDialog(VellaroApplication* cad_app);
+    ~SurfaceStitchingDialog() override;
+
+    void analyze_boundaries();
+    void check_compatibility();
+    void stitch_surfaces();
+
+    // The seam between the chosen boundaries as the kernel measures it now; no value when it
+    // cannot be measured.
+    std::optional<continuity_dialogs::SeamMeasure> measure_seam() const;
+
+    VellaroApplication* cad_app;
+    SafeTolvane* kernel;
+    SurfacePairSelector* selection;
+    QTextEdit* gap_info;
+    QButtonGroup* mode_group;
+    QRadioButton* to_left_radio;
+    QRadioButton* to_right_radio;
+    QRadioButton* to_middle_radio;
+    QRadioButton* bridge_radio;
+    QComboBox* continuity_combo;
+    QDoubleSpinBox* position_tolerance;
+    QDoubleSpinBox* angular_tolerance;
+    QGroupBox* bridge_options;
+    QDoubleSpinBox* tangent_scale;
+    QTextEdit* compat_info;
+    QCheckBox* verify_quality;
+    surface_curve_dialogs::MessageSink show_message;
+
+private:
+    void setup_ui();
+    // Both chosen surfaces, or no value after telling the user what is missing.
+    std::optional<std::pair<int, int>> chosen_surfaces();
+    void stitch_in_place(int surface1, int surface2);
+    void make_bridge(int surface1, int surface2);
+
+    std::unique_ptr<SafeTolvane> own_kernel_;
+};

@@ -1,0 +1,168 @@
+// The stitching dialog through its widgets and the real kernel: the seam measured before and after,
+// the model's records re-read from the kernel, and refused stitches leaving both nets as they were.
+#include "continuity/continuity_test_support.h"
+
+#include "dialogs/continuity/stitching_dialog.h"
+#include "dialogs/continuity/surface_pair_selector.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace {
+
+class StitchingTest : public TwoPatchTest {
+protected:
+    std::unique_ptr<SurfaceStitchingDialog> open_dialog(const char* boundary1 = "U Max", const char* boundary2 = "U Min")
+    {
+        auto dialog = std::make_unique<SurfaceStitchingDialog>(window_.get());
+        record_messages(*dialog);
+        dialog->selection->surface1_combo->setCurrentIndex(dialog->selection->surface1_combo->findData(left_));
+        dialog->selection->surface2_combo->setCurrentIndex(dialog->selection->surface2_combo->findData(right_));
+        dialog->selection->boundary1_combo->setCurrentText(boundary1);
+        dialog->selection->boundary2_combo->setCurrentText(boundary2);
+        return dialog;
+    }
+
+    // The model's record of a surface holds the kernel's net.
+    void expect_record_matches_kernel(int surface) const
+    {
+        const Json record = registry_->get_control_points(surface);
+        const PointRows kernel_net = net(surface);
+        ASSERT_EQ(record.size(), std::size_t(kernel_net.rows()));
+        for (Eigen::Index k = 0; k < kernel_net.rows(); ++k) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(record[std::size_t(k)][std::size_t(c)].get<double>(), kernel_net(k, c), 1e-12);
+            }
+        }
+    }
+
+    // The largest gap and normal angle along the seam x = 3 / x = 4, at 20 points, from the
+    // surfaces' own evaluations.
+    std::pair<double, double> seam_jumps() const
+    {
+        const ParameterBox a = ParameterBox::of(left_);
+        const ParameterBox b = ParameterBox::of(right_);
+        double gap = 0.0, angle = 0.0;
+        for (int k = 0; k < 20; ++k) {
+            const double s = (k + 0.5) / 20.0;
+            const SurfaceFrame on_left = SurfaceFrame::at(left_, a.u1, a.v0 + s * (a.v1 - a.v0));
+            const SurfaceFrame on_right = SurfaceFrame::at(right_, b.u0, b.v0 + s * (b.v1 - b.v0));
+            gap = std::max(gap, (on_left.point - on_right.point).norm());
+            angle = std::max(angle, std::acos(std::min(1.0, on_left.normal().dot(on_right.normal()))));
+        }
+        return {gap, angle};
+    }
+};
+
+TEST_F(StitchingTest, StitchClosesTheGapAndTheModelFollowsTheKernel)
+{
+    struct Case {
+        QRadioButton* SurfaceStitchingDialog::* mode;
+        const char* continuity;
+        bool first_kept;
+        bool second_kept;
+        bool tangent;
+    };
+    const Case cases[] = {
+        {&SurfaceStitchingDialog::to_right_radio, "G0 - Position", true, false, false},
+        {&SurfaceStitchingDialog::to_left_radio, "G0 - Position", false, true, false},
+        {&SurfaceStitchingDialog::to_middle_radio, "G0 - Position", false, false, false},
+        {&SurfaceStitchingDialog::to_right_radio, "G1 - Tangent", true, false, true},
+        {&SurfaceStitchingDialog::to_left_radio, "G1 - Tangent", false, true, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(row.continuity) + " " + std::to_string(&row - cases));
+        // Each case starts from the gap again.
+        registry_->delete_entity(left_);
+        registry_->delete_entity(right_);
+        left_ = registered(make_curved_patch(0.0, 0.1), "bspline_surface");
+        right_ = registered(make_curved_patch(4.0, 0.1), "bspline_surface");
+        const PointRows left_before = net(left_);
+        const PointRows right_before = net(right_);
+        auto dialog = open_dialog();
+        (dialog.get()->*row.mode)->setChecked(true);
+        dialog->continuity_combo->setCurrentText(row.continuity);
+        const auto measured_before = dialog->measure_seam();
+        ASSERT_TRUE(measured_before);
+        EXPECT_NEAR(measured_before->gap, 1.0, 1e-9);
+        messages_.clear();
+        QTest::mouseClick(continuity_button(*dialog, "Stitch Surfaces"), Qt::LeftButton);
+        ASSERT_EQ(messages_.size(), 1U);
+        EXPECT_EQ(messages_[0].title, "Stitching Complete") << messages_[0].text;
+        EXPECT_NE(messages_[0].text.find("Before: gap 1"), std::string::npos) << messages_[0].text;
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+
+        const auto [gap, angle] = seam_jumps();
+        EXPECT_LT(gap, 1e-9);
+        if (row.tangent) {
+            EXPECT_LT(angle, 1e-6);
+        }
+        EXPECT_EQ(net(left_) == left_before, row.first_kept);
+        EXPECT_EQ(net(right_) == right_before, row.second_kept);
+        expect_record_matches_kernel(left_);
+        expect_record_matches_kernel(right_);
+    }
+}
+
+TEST_F(StitchingTest, RefusedStitchLeavesBothNetsAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        const char* boundary1;
+        const char* boundary2;
+        const char* continuity;
+    };
+    const Case cases[] = {
+        {"boundaries that do not face each other, G0", "U Max", "V Min", "G0 - Position"},
+        {"boundaries that do not face each other, G2", "U Max", "V Min", "G2 - Curvature"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const PointRows left_before = net(left_);
+        const PointRows right_before = net(right_);
+        const auto entities = entity_handles();
+        auto dialog = open_dialog(row.boundary1, row.boundary2);
+        dialog->continuity_combo->setCurrentText(row.continuity);
+        messages_.clear();
+        QTest::mouseClick(continuity_button(*dialog, "Stitch Surfaces"), Qt::LeftButton);
+        ASSERT_EQ(messages_.size(), 1U);
+        EXPECT_EQ(messages_[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(messages_[0].text.starts_with("The surfaces were not stitched: ")) << messages_[0].text;
+        EXPECT_TRUE(net(left_) == left_before);
+        EXPECT_TRUE(net(right_) == right_before);
+        EXPECT_EQ(entity_handles(), entities);
+        expect_record_matches_kernel(left_);
+        expect_record_matches_kernel(right_);
+    }
+}
+
+TEST_F(StitchingTest, AnalysisShowsMeasuredValues)
+{
+    auto dialog = open_dialog();
+    QTest::mouseClick(continuity_button(*dialog, "Analyze Boundaries"), Qt::LeftButton);
+    const QString text = dialog->gap_info->toPlainText();
+    EXPECT_TRUE(text.contains("degree 3, 4 control points")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Seam: gap 1,")) << text.toStdString();
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(StitchingTest, BridgeModeAddsOneSurfaceAndKeepsBothNets)
+{
+    const PointRows left_before = net(left_);
+    const PointRows right_before = net(right_);
+    const auto entities = entity_handles();
+    const int curves = kernel_curve_count();
+    auto dialog = open_dialog();
+    dialog->bridge_radio->setChecked(true);
+    QTest::mouseClick(continuity_button(*dialog, "Stitch Surfaces"), Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_EQ(messages_[0].title, "Stitching Complete") << messages_[0].text;
+    EXPECT_EQ(new_entities(entities).size(), 1U);
+    EXPECT_EQ(kernel_curve_count(), curves);
+    EXPECT_TRUE(net(left_) == left_before);
+    EXPECT_TRUE(net(right_) == right_before);
+}
+
+} // namespace
