@@ -10,6 +10,7 @@
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "dialogs/curves/curve_dialog_commands.h"
 #include "dialogs/surface_curves/surface_curve_commands.h"
+#include "dialogs/surface_edits/surface_edit_commands.h"
 
 #include <utility>
 
@@ -100,4 +101,5 @@ void VellaroApplication::register_commands()
     register_zebra_stripe_analysis();
     curve_dialog_commands::register_curve_dialog_commands(*this);
     surface_curve_commands::register_surface_curve_commands(dispatcher_, *this);
+    surface_edit_commands::register_surface_edit_commands(dispatcher_, *this);
 }

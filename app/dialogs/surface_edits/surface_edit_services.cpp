@@ -1,0 +1,66 @@
+#include "dialogs/surface_edits/surface_edit_services.h"
+
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "gui/enhanced_vtk_widget.h"
+
+#include <QDoubleSpinBox>
+
+#include <algorithm>
+
+#include <vtkCamera.h>
+#include <vtkRenderer.h>
+
+namespace surface_edit_dialogs {
+
+bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const std::vector<int>& handles)
+{
+    EntityLifecycleManager* registry = cad_app != nullptr ? cad_app->entity_lifecycle_manager.get() : nullptr;
+    std::vector<int> registered;
+    for (const int handle : handles) {
+        if (registry == nullptr || !registry->on_entity_created(handle)) {
+            break;
+        }
+        registered.push_back(handle);
+    }
+    const bool complete = registered.size() == handles.size();
+    if (!complete) {
+        for (const int handle : handles) {
+            const bool listed = std::find(registered.begin(), registered.end(), handle) != registered.end();
+            if (!(listed && registry->delete_entity(handle))) {
+                kernel.delete_surface(handle);
+            }
+        }
+    }
+    if (cad_app != nullptr) {
+        cad_app->update_viewport();
+        cad_app->update_entity_browser();
+    }
+    return complete;
+}
+
+std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app)
+{
+    if (cad_app == nullptr || cad_app->vtk_widget == nullptr || cad_app->vtk_widget->renderer() == nullptr) {
+        return std::nullopt;
+    }
+    vtkCamera* camera = cad_app->vtk_widget->renderer()->GetActiveCamera();
+    if (camera == nullptr) {
+        return std::nullopt;
+    }
+    const double* direction = camera->GetDirectionOfProjection();
+    return Eigen::Vector3d(direction[0], direction[1], direction[2]).normalized();
+}
+
+QDoubleSpinBox* number_box(double minimum, double maximum, int decimals, double step, double value)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setRange(minimum, maximum);
+    box->setDecimals(decimals);
+    box->setSingleStep(step);
+    box->setValue(value);
+    return box;
+}
+
+} // namespace surface_edit_dialogs

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include <Eigen/Core>
+
+class QDoubleSpinBox;
+class SafeTolvane;
+class VellaroApplication;
+
+// What the split, snip and trim dialogs share beyond the surface-curve dialogs' services.
+namespace surface_edit_dialogs {
+
+// Hands the new surfaces of one operation to the registry (which reads each type from the
+// kernel) and refreshes the view and the entity browser once; true when it took every one. All
+// or nothing: when one is refused, or there is no application, every surface of the operation is
+// deleted again, from the registry and the kernel, so no half result stays behind unseen.
+bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const std::vector<int>& handles);
+
+// The direction the 3-D view's camera looks along; no value without a view.
+std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app);
+
+// A decimal spin box with its range, decimals, step and value.
+QDoubleSpinBox* number_box(double minimum, double maximum, int decimals, double step, double value);
+
+} // namespace surface_edit_dialogs
