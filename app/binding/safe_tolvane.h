@@ -451,6 +451,9 @@ public:
     // Splits along the iso line at `parameter` (strictly between 0 and 1 of the surface's
     // normalised range) in U (`along_u`) or V; the surface itself stays as it was.
     SurfaceSplitResult split_surface_at(int surface_handle, bool along_u, double parameter);
+    // The kernel's text for its last failure, "" when it gave none; read right after a call that
+    // answered only with a code, so that the user is told why.
+    std::string last_kernel_error() const;
     // projection_method 0 closest point, 1 view direction, 2 surface normal, 3 custom vector.
     std::optional<SurfaceHandlePair> snip_surface_with_wire(
         int surface_handle, int wire_curve_handle, int projection_method = 0,

@@ -1,5 +1,5 @@
 // Splitting a surface along one of its iso lines through the kernel: the two pieces are the
-// kernel's own, judged by its answer alone.
+// kernel's own, judged by its answer alone. Also the kernel's reason for the last failed cut.
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 
@@ -40,4 +40,10 @@ SurfaceSplitResult SafeTolvane::split_surface_at(int surface_handle, bool along_
             return result;
         },
         binding_support::failure_of<SurfaceSplitResult>("the kernel failed while splitting the surface"));
+}
+
+std::string SafeTolvane::last_kernel_error() const
+{
+    const KernelApi* api = api_with({"get_last_error"});
+    return api == nullptr ? std::string() : last_error(*api);
 }

@@ -3,6 +3,7 @@
 #include "core/action_dispatcher.h"
 #include "core/application.h"
 #include "dialogs/surface_edits/split_surface_dialog.h"
+#include "dialogs/surface_edits/trim_surface_dialog.h"
 
 #include <memory>
 
@@ -27,6 +28,9 @@ void register_surface_edit_commands(ActionDispatcher& dispatcher, VellaroApplica
     register_dialog<SplitSurfaceDialog>(dispatcher, app, "split_surface",
                                         "✅ Opened Split Surface dialog (non-modal for viewport picking)",
                                         "❌ Split surface dialog error: ");
+    register_dialog<TrimSurfaceDialog>(dispatcher, app, "trim_surface",
+                                       "✅ Opened Trim Surface dialog (non-modal for viewport picking)",
+                                       "❌ Trim surface dialog error: ");
 }
 
 } // namespace surface_edit_commands
