@@ -2,6 +2,7 @@
 
 #include "core/action_dispatcher.h"
 #include "core/application.h"
+#include "dialogs/surface_edits/snip_surface_dialog.h"
 #include "dialogs/surface_edits/split_surface_dialog.h"
 #include "dialogs/surface_edits/trim_surface_dialog.h"
 
@@ -31,6 +32,9 @@ void register_surface_edit_commands(ActionDispatcher& dispatcher, VellaroApplica
     register_dialog<TrimSurfaceDialog>(dispatcher, app, "trim_surface",
                                        "✅ Opened Trim Surface dialog (non-modal for viewport picking)",
                                        "❌ Trim surface dialog error: ");
+    register_dialog<SnipSurfaceDialog>(dispatcher, app, "snip_surface",
+                                       "✅ Opened Snip Surface dialog (non-modal for viewport picking)",
+                                       "❌ Snip surface dialog error: ");
 }
 
 } // namespace surface_edit_commands

@@ -7,6 +7,8 @@
 
 #include <QDoubleSpinBox>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 
 #include <vtkCamera.h>
@@ -38,6 +40,50 @@ bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const s
         cad_app->update_entity_browser();
     }
     return complete;
+}
+
+std::vector<Eigen::Vector3d> surface_samples(SafeTolvane& kernel, int surface, int count)
+{
+    std::vector<Eigen::Vector3d> samples;
+    const auto domain = kernel.get_surface_parameter_ranges(surface);
+    if (!domain) {
+        return samples;
+    }
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < count; ++j) {
+            const double u = domain->u_min + (domain->u_max - domain->u_min) * i / (count - 1);
+            const double v = domain->v_min + (domain->v_max - domain->v_min) * j / (count - 1);
+            const auto point = kernel.evaluate_surface_at_parameter(surface, u, v);
+            if (!point) {
+                return {};
+            }
+            samples.push_back(*point);
+        }
+    }
+    return samples;
+}
+
+std::optional<Departure> departure_from(SafeTolvane& kernel, int piece, int source)
+{
+    constexpr int grid = 9;
+    const std::vector<Eigen::Vector3d> source_points = surface_samples(kernel, source, grid);
+    const std::vector<Eigen::Vector3d> piece_points = surface_samples(kernel, piece, grid);
+    if (source_points.empty() || piece_points.empty()) {
+        return std::nullopt;
+    }
+    Eigen::AlignedBox3d box;
+    for (const auto& point : source_points) {
+        box.extend(point);
+    }
+    Departure departure{0.0, box.diagonal().norm()};
+    for (const auto& point : piece_points) {
+        const auto distance = kernel.distance_to_surface(source, point);
+        if (!distance) {
+            return std::nullopt;
+        }
+        departure.largest = std::max(departure.largest, *distance);
+    }
+    return departure;
 }
 
 std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app)

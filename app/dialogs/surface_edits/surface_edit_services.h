@@ -20,6 +20,18 @@ namespace surface_edit_dialogs {
 // deleted again, from the registry and the kernel, so no half result stays behind unseen.
 bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const std::vector<int>& handles);
 
+// Samples of a surface over its whole parameter domain, `count` by `count`.
+std::vector<Eigen::Vector3d> surface_samples(SafeTolvane& kernel, int surface, int count);
+
+// How far an approximate piece strays from the surface it was made from: the largest distance of
+// its samples from that surface, and the surface's size (the diagonal of its samples' box), or
+// no value when either surface does not evaluate.
+struct Departure {
+    double largest = 0.0;
+    double source_size = 0.0;
+};
+std::optional<Departure> departure_from(SafeTolvane& kernel, int piece, int source);
+
 // The direction the 3-D view's camera looks along; no value without a view.
 std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app);
 

@@ -1,7 +1,9 @@
-// Splitting a surface along one of its iso lines through the kernel: the two pieces are the
-// kernel's own, judged by its answer alone. Also the kernel's reason for the last failed cut.
+// What the surface-cutting dialogs ask of the kernel beyond its snip and trim calls: splitting a
+// surface along an iso line (the pieces judged by the kernel's answer alone), the kernel's reason
+// for a failed cut, and how far a point lies from a surface, to measure an approximate cut.
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
+#include "binding/surface_foot_point.h"
 
 #include <cmath>
 
@@ -46,4 +48,14 @@ std::string SafeTolvane::last_kernel_error() const
 {
     const KernelApi* api = api_with({"get_last_error"});
     return api == nullptr ? std::string() : last_error(*api);
+}
+
+std::optional<double> SafeTolvane::distance_to_surface(int surface_handle, const Eigen::Vector3d& point) const
+{
+    const KernelApi* api = api_with({"get_surface_parameter_domain", "evaluate_surface_at_parameter", "get_surface_first_derivatives"});
+    if (api == nullptr) {
+        return std::nullopt;
+    }
+    const auto foot = surface_foot_point(*api, surface_handle, point);
+    return foot ? std::optional<double>(foot->distance) : std::nullopt;
 }
