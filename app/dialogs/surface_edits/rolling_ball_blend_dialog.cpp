@@ -29,7 +29,7 @@ RollingBallBlendDialog::RollingBallBlendDialog(VellaroApplication* cad_app_, con
 
     auto* parameters = new QGroupBox("Blend Parameters");
     auto* form = new QFormLayout(parameters);
-    radius_spin = surface_edit_dialogs::number_box(0.0, 1000.0, 3, 0.1, 1.0);
+    radius_spin = surface_curve_dialogs::number_box(0.0, 1000.0, 1.0, 3, 0.1);
     form->addRow("Radius:", radius_spin);
     auto* note = new QLabel("The ball touches both surfaces along the blend's edges; the blend is made as a new "
                             "surface and the two surfaces stay as they are.");

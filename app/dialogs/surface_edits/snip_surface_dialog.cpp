@@ -38,7 +38,7 @@ SnipSurfaceDialog::SnipSurfaceDialog(VellaroApplication* cad_app_)
     : cad_app(cad_app_), kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_)),
       show_message(surface_curve_dialogs::message_boxes_for(this))
 {
-    using surface_edit_dialogs::number_box;
+    using surface_curve_dialogs::number_box;
     setWindowTitle("Snip Surface");
     setMinimumSize(550, 660);
     QVBoxLayout* layout = surface_curve_dialogs::form_layout(this, "Snip Surface");
@@ -58,12 +58,12 @@ SnipSurfaceDialog::SnipSurfaceDialog(VellaroApplication* cad_app_)
 
     plane_group = new QGroupBox("Plane Definition");
     auto* plane_form = new QFormLayout(plane_group);
-    origin_x_spin = number_box(-1000.0, 1000.0, 3, 1.0, 0.0);
-    origin_y_spin = number_box(-1000.0, 1000.0, 3, 1.0, 0.0);
-    origin_z_spin = number_box(-1000.0, 1000.0, 3, 1.0, 0.0);
-    normal_x_spin = number_box(-1.0, 1.0, 3, 0.1, 0.0);
-    normal_y_spin = number_box(-1.0, 1.0, 3, 0.1, 0.0);
-    normal_z_spin = number_box(-1.0, 1.0, 3, 0.1, 1.0);
+    origin_x_spin = number_box(-1000.0, 1000.0, 0.0, 3, 1.0);
+    origin_y_spin = number_box(-1000.0, 1000.0, 0.0, 3, 1.0);
+    origin_z_spin = number_box(-1000.0, 1000.0, 0.0, 3, 1.0);
+    normal_x_spin = number_box(-1.0, 1.0, 0.0, 3, 0.1);
+    normal_y_spin = number_box(-1.0, 1.0, 0.0, 3, 0.1);
+    normal_z_spin = number_box(-1.0, 1.0, 1.0, 3, 0.1);
     plane_form->addRow(new QLabel("Origin Point:"));
     plane_form->addRow(spin_row({origin_x_spin, origin_y_spin, origin_z_spin}, {"X: ", "Y: ", "Z: "}));
     plane_form->addRow(new QLabel("Normal Vector:"));

@@ -32,7 +32,7 @@ SplitSurfaceDialog::SplitSurfaceDialog(VellaroApplication* cad_app_)
     parameter_type_combo->addItems({"U", "V"});
     grid->addWidget(parameter_type_combo, 0, 1);
     grid->addWidget(new QLabel("Parameter Value (0 to 1):"), 1, 0);
-    parameter_spin = surface_edit_dialogs::number_box(0.0, 1.0, 3, 0.05, 0.5);
+    parameter_spin = surface_curve_dialogs::number_box(0.0, 1.0, 0.5, 3, 0.05);
     grid->addWidget(parameter_spin, 1, 1);
     layout->addWidget(parameters);
 

@@ -1,29 +1,14 @@
 #include "dialogs/surface_edits/surface_edit_commands.h"
 
-#include "core/action_dispatcher.h"
-#include "core/application.h"
+#include "dialogs/surface_curves/surface_curve_commands.h"
 #include "dialogs/surface_edits/rolling_ball_blend_dialog.h"
 #include "dialogs/surface_edits/snip_surface_dialog.h"
 #include "dialogs/surface_edits/split_surface_dialog.h"
 #include "dialogs/surface_edits/trim_surface_dialog.h"
 
-#include <memory>
-
 namespace surface_edit_commands {
 
-namespace {
-
-template <typename Dialog>
-void register_dialog(ActionDispatcher& dispatcher, VellaroApplication& app, const char* handler,
-                     const char* success, const char* failure_prefix)
-{
-    dispatcher.register_handler(handler, [&app, success, failure_prefix](const Json&) {
-        return app.open_non_modal_dialog([&app] { return std::make_unique<Dialog>(&app); },
-                                         {success, failure_prefix});
-    });
-}
-
-} // namespace
+using surface_curve_commands::register_dialog;
 
 void register_surface_edit_commands(ActionDispatcher& dispatcher, VellaroApplication& app)
 {

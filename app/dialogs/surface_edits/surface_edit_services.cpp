@@ -5,8 +5,6 @@
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 
-#include <QDoubleSpinBox>
-
 #include <Eigen/Geometry>
 
 #include <algorithm>
@@ -97,16 +95,6 @@ std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app)
     }
     const double* direction = camera->GetDirectionOfProjection();
     return Eigen::Vector3d(direction[0], direction[1], direction[2]).normalized();
-}
-
-QDoubleSpinBox* number_box(double minimum, double maximum, int decimals, double step, double value)
-{
-    auto* box = new QDoubleSpinBox;
-    box->setRange(minimum, maximum);
-    box->setDecimals(decimals);
-    box->setSingleStep(step);
-    box->setValue(value);
-    return box;
 }
 
 } // namespace surface_edit_dialogs

@@ -7,7 +7,6 @@
 
 #include <Eigen/Core>
 
-class QDoubleSpinBox;
 class SafeTolvane;
 class VellaroApplication;
 
@@ -34,8 +33,5 @@ std::optional<Departure> departure_from(SafeTolvane& kernel, int piece, int sour
 
 // The direction the 3-D view's camera looks along; no value without a view.
 std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app);
-
-// A decimal spin box with its range, decimals, step and value.
-QDoubleSpinBox* number_box(double minimum, double maximum, int decimals, double step, double value);
 
 } // namespace surface_edit_dialogs

@@ -90,10 +90,10 @@ QWidget* TrimSurfaceDialog::create_rectangular_parameters_page()
     note->setWordWrap(true);
     note->setStyleSheet("color: gray; font-style: italic;");
     form->addRow(note);
-    u_min_spin = surface_edit_dialogs::number_box(-1000.0, 1000.0, 4, 0.05, 0.1);
-    u_max_spin = surface_edit_dialogs::number_box(-1000.0, 1000.0, 4, 0.05, 0.9);
-    v_min_spin = surface_edit_dialogs::number_box(-1000.0, 1000.0, 4, 0.05, 0.1);
-    v_max_spin = surface_edit_dialogs::number_box(-1000.0, 1000.0, 4, 0.05, 0.9);
+    u_min_spin = surface_curve_dialogs::number_box(-1000.0, 1000.0, 0.1, 4, 0.05);
+    u_max_spin = surface_curve_dialogs::number_box(-1000.0, 1000.0, 0.9, 4, 0.05);
+    v_min_spin = surface_curve_dialogs::number_box(-1000.0, 1000.0, 0.1, 4, 0.05);
+    v_max_spin = surface_curve_dialogs::number_box(-1000.0, 1000.0, 0.9, 4, 0.05);
     form->addRow("U Min:", u_min_spin);
     form->addRow("U Max:", u_max_spin);
     form->addRow("V Min:", v_min_spin);
