@@ -125,9 +125,10 @@ TEST_F(TrimSurfaceTest, RectangularWindowKeepsTheTypedRangeAndTheShape)
         }
     }
     // The drawn mesh lies on the kept window only.
-    const TrimmedSurfaceMesh mesh = test_kernel().tessellate_trimmed_surface_visible_region(made[0], 12, 12);
-    ASSERT_TRUE(mesh.success) << mesh.error;
-    ASSERT_GT(mesh.num_vertices, 0);
+    const auto drawn = test_kernel().get_surface_tessellation(made[0], 12);
+    ASSERT_TRUE(drawn.has_value());
+    const auto& mesh = *drawn;
+    ASSERT_GT(mesh.vertices.rows(), 0);
     const Eigen::Vector3d corner_low = surface_point(bicubic_, typed[0], typed[2]);
     const Eigen::Vector3d corner_high = surface_point(bicubic_, typed[1], typed[3]);
     for (Eigen::Index k = 0; k < mesh.vertices.rows(); ++k) {
@@ -181,11 +182,12 @@ TEST_F(TrimSurfaceTest, KeepInsideAndKeepOutsideGiveComplementaryRegions)
     // Neither drawn mesh has a vertex in its removed region; the loop is drawn as a polygon, so a
     // vertex may sit inside the circle by the sag of its chords.
     for (int k = 0; k < 2; ++k) {
-        const TrimmedSurfaceMesh mesh = test_kernel().tessellate_trimmed_surface_visible_region(trimmed[k], 30, 30);
-        ASSERT_TRUE(mesh.success) << mesh.error;
-        ASSERT_GT(mesh.num_vertices, 0);
-        for (Eigen::Index i = 0; i < mesh.vertices.rows(); ++i) {
-            const double r = std::hypot(mesh.vertices(i, 0), mesh.vertices(i, 1));
+        // The mesh the view draws, through the binding's route for every trimmed kind.
+        const auto mesh = test_kernel().get_surface_tessellation(trimmed[k], 30);
+        ASSERT_TRUE(mesh.has_value());
+        ASSERT_GT(mesh->vertices.rows(), 0);
+        for (Eigen::Index i = 0; i < mesh->vertices.rows(); ++i) {
+            const double r = std::hypot(mesh->vertices(i, 0), mesh->vertices(i, 1));
             if (k == 0) {
                 EXPECT_LE(r, 1.0 + 1e-6);
             } else {
