@@ -25,16 +25,7 @@ TEST_F(SurfaceEditCommandsTest, EachMenuCommandOpensItsDialog)
         {"create.surfaces.blend_&_fillet.Constant Radius Fillet", "ConstantRadiusFilletDialog"},
     };
     for (const Case& row : cases) {
-        SCOPED_TRACE(row.action);
-        const std::size_t open = window_->_active_dialogs.size();
-        window_->handle_action(row.action);
-        ASSERT_EQ(window_->_active_dialogs.size(), open + 1);
-        QDialog* dialog = window_->_active_dialogs.back();
-        EXPECT_STREQ(dialog->metaObject()->className(), row.dialog_class);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(dialog->isModal());
-        dialog->reject();
-        EXPECT_EQ(window_->_active_dialogs.size(), open);
+        expect_action_opens(row.action, row.dialog_class);
     }
 }
 
