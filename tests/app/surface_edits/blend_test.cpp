@@ -6,6 +6,8 @@
 
 #include <QDoubleSpinBox>
 
+#include <Eigen/Geometry>
+
 #include <memory>
 
 namespace {
@@ -65,6 +67,17 @@ TEST_F(BlendTest, TheBlendIsAQuarterTubeOfTheRadiusAboutTheSpine)
                                                         domain.v0 + (domain.v1 - domain.v0) * j / 10.0);
                 // On the tube about the spine y = z = r, on the side facing the edge.
                 EXPECT_NEAR(std::hypot(p.y() - radius, p.z() - radius), radius, 1e-3) << p.transpose();
+                // Its normal is the tube's radial direction, so where the tube meets a plane it is
+                // that plane's normal: the blend is tangent to both planes along its contacts.
+                const double u = domain.u0 + (domain.u1 - domain.u0) * i / 10.0;
+                const double v = domain.v0 + (domain.v1 - domain.v0) * j / 10.0;
+                Eigen::Vector3d su, sv;
+                ASSERT_EQ(kernel_api().get_surface_first_derivatives(blend, u, v, &su.x(), &su.y(), &su.z(), &sv.x(),
+                                                                     &sv.y(), &sv.z()),
+                          0);
+                const Eigen::Vector3d normal = su.cross(sv).normalized();
+                const Eigen::Vector3d radial = Eigen::Vector3d(0.0, p.y() - radius, p.z() - radius).normalized();
+                EXPECT_GT(std::abs(normal.dot(radial)), 1.0 - 1e-4) << p.transpose();
                 EXPECT_LE(p.y(), radius + 1e-3);
                 EXPECT_LE(p.z(), radius + 1e-3);
                 lowest_y = std::min(lowest_y, p.y());
