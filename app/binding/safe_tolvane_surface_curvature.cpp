@@ -33,7 +33,8 @@ SurfacePointDerivatives SafeTolvane::evaluate_surface_derivatives_at_uv(int surf
             Eigen::Vector3d point, du, dv;
             const int code =
                 api->evaluate_surface_derivatives_at_uv(surface_handle, u_param, v_param, point.data(), du.data(), dv.data());
-            if (code != 0) {
+            // The kernel answers 1 when it evaluated and 0 when it could not.
+            if (code != 1) {
                 return failed_status<SurfacePointDerivatives>(joined("evaluate_surface_derivatives_at_uv failed with code ",
                                                               code, kernel_reason(*api)));
             }

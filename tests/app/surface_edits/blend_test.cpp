@@ -71,11 +71,10 @@ TEST_F(BlendTest, TheBlendIsAQuarterTubeOfTheRadiusAboutTheSpine)
                 // that plane's normal: the blend is tangent to both planes along its contacts.
                 const double u = domain.u0 + (domain.u1 - domain.u0) * i / 10.0;
                 const double v = domain.v0 + (domain.v1 - domain.v0) * j / 10.0;
-                Eigen::Vector3d su, sv;
-                ASSERT_EQ(kernel_api().get_surface_first_derivatives(blend, u, v, &su.x(), &su.y(), &su.z(), &sv.x(),
-                                                                     &sv.y(), &sv.z()),
-                          0);
-                const Eigen::Vector3d normal = su.cross(sv).normalized();
+                const SurfacePointDerivatives frame = test_kernel().evaluate_surface_derivatives_at_uv(blend, u, v);
+                ASSERT_TRUE(frame.success) << frame.error;
+                EXPECT_LT((frame.position - p).norm(), 1e-12);
+                const Eigen::Vector3d normal = frame.du_tangent.cross(frame.dv_tangent).normalized();
                 const Eigen::Vector3d radial = Eigen::Vector3d(0.0, p.y() - radius, p.z() - radius).normalized();
                 EXPECT_GT(std::abs(normal.dot(radial)), 1.0 - 1e-4) << p.transpose();
                 EXPECT_LE(p.y(), radius + 1e-3);
