@@ -452,6 +452,15 @@ public:
     std::optional<SurfaceHandlePair> snip_surface_with_plane(int surface_handle, const Eigen::Vector3d& plane_origin,
                                                              const Eigen::Vector3d& plane_normal, int method = 0,
                                                              int iso_density = 20);
+    // Splits along the iso line at `parameter` (strictly between 0 and 1 of the surface's
+    // normalised range) in U (`along_u`) or V; the surface itself stays as it was.
+    SurfaceSplitResult split_surface_at(int surface_handle, bool along_u, double parameter);
+    // The kernel's text for its last failure, "" when it gave none; read right after a call that
+    // answered only with a code, so that the user is told why.
+    std::string last_kernel_error() const;
+    // The distance from the point to the nearest point of the surface; no value when the surface
+    // does not evaluate.
+    std::optional<double> distance_to_surface(int surface_handle, const Eigen::Vector3d& point) const;
     // projection_method 0 closest point, 1 view direction, 2 surface normal, 3 custom vector.
     std::optional<SurfaceHandlePair> snip_surface_with_wire(
         int surface_handle, int wire_curve_handle, int projection_method = 0,

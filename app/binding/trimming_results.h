@@ -125,6 +125,11 @@ struct SurfaceHandlePair {
     int second = 0;
 };
 
+// The two pieces of a surface split along an iso line: before and after the parameter.
+struct SurfaceSplitResult : KernelStatus {
+    SurfaceHandlePair pieces;
+};
+
 struct SectionCurvesResult : KernelStatus {
     std::vector<int> curve_handles;
     int curves_created = 0;

@@ -16,6 +16,7 @@
 #include "dialogs/curve_editing/curve_editing_commands.h"
 #include "diagnostics/diagnostics_commands.h"
 #include "dialogs/network_surfaces/network_surface_commands.h"
+#include "dialogs/surface_edits/surface_edit_commands.h"
 
 #include <utility>
 
@@ -113,4 +114,5 @@ void VellaroApplication::register_commands()
     diagnostics::register_diagnostics_commands(*this);
     network_surface_commands::register_network_surface_commands(dispatcher_, *this);
     continuity_commands::register_continuity_commands(dispatcher_, *this);
+    surface_edit_commands::register_surface_edit_commands(dispatcher_, *this);
 }

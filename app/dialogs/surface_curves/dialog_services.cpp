@@ -6,6 +6,7 @@
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,6 +97,16 @@ QVBoxLayout* form_layout(QDialog* dialog, const QString& heading)
     title->setStyleSheet("font: bold 14px;");
     layout->addWidget(title);
     return layout;
+}
+
+QDoubleSpinBox* number_box(double low, double high, double value, int decimals, double step)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setRange(low, high);
+    box->setDecimals(decimals);
+    box->setSingleStep(step);
+    box->setValue(value);
+    return box;
 }
 
 QTextEdit* add_results_group(QVBoxLayout* layout)

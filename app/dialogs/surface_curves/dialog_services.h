@@ -12,6 +12,7 @@
 #include <vector>
 
 class QDialog;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -55,6 +56,9 @@ QString handle_list(const std::vector<int>& handles);
 QVBoxLayout* form_layout(QDialog* dialog, const QString& heading);
 QTextEdit* add_results_group(QVBoxLayout* layout);
 QPushButton* add_create_row(QDialog* dialog, QVBoxLayout* layout, const QString& create_text);
+
+// A decimal spin box with its range, value, decimals and step.
+QDoubleSpinBox* number_box(double low, double high, double value, int decimals, double step = 1.0);
 
 // Shows a pick's outcome in the status label for two seconds; a later text or `hide_status`
 // wins over the pending hide.

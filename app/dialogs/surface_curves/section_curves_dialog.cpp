@@ -24,15 +24,7 @@
 
 namespace {
 
-QDoubleSpinBox* number_box(double low, double high, double value, int decimals, double step = 1.0)
-{
-    auto* box = new QDoubleSpinBox;
-    box->setRange(low, high);
-    box->setDecimals(decimals);
-    box->setSingleStep(step);
-    box->setValue(value);
-    return box;
-}
+using surface_curve_dialogs::number_box;
 
 } // namespace
 

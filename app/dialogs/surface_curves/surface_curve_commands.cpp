@@ -11,20 +11,6 @@
 
 namespace surface_curve_commands {
 
-namespace {
-
-template <typename Dialog>
-void register_dialog(ActionDispatcher& dispatcher, VellaroApplication& app, const char* handler,
-                     const char* success, const char* failure_prefix)
-{
-    dispatcher.register_handler(handler, [&app, success, failure_prefix](const Json&) {
-        return app.open_non_modal_dialog([&app] { return std::make_unique<Dialog>(&app); },
-                                         {success, failure_prefix});
-    });
-}
-
-} // namespace
-
 void register_surface_curve_commands(ActionDispatcher& dispatcher, VellaroApplication& app)
 {
     register_dialog<IsoCurvesDialog>(dispatcher, app, "create_iso_curves",

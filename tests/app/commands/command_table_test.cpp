@@ -75,9 +75,9 @@ TEST_F(CommandTableTest, EveryItemReachesItsCommandOrSaysItIsNotAvailable)
     for (const char* handler : {"open_document", "save_document", "save_document_as", "import_step", "export_step"}) {
         EXPECT_TRUE(window_->has_command(handler)) << handler;
     }
-    // Until the fillet and rolling-ball blend dialog is there, the two fillet-like commands open nothing.
+    // The two fillet-like commands open the rolling-ball blend dialog.
     for (const char* handler : {"create_blend_surfaces", "create_variable_radius_fillet"}) {
-        EXPECT_FALSE(window_->has_command(handler)) << handler;
+        EXPECT_TRUE(window_->has_command(handler)) << handler;
     }
 }
 

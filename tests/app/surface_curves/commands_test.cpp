@@ -27,17 +27,7 @@ TEST_F(SurfaceCurveCommandsTest, EachMenuCommandOpensItsDialog)
         {"edit.curve_operations.Project Curve", "ProjectCurveDialog"},
     };
     for (const Case& row : cases) {
-        SCOPED_TRACE(row.action);
-        const std::size_t open = window_->_active_dialogs.size();
-        window_->handle_action(row.action);
-        ASSERT_EQ(window_->_active_dialogs.size(), open + 1);
-        QDialog* dialog = window_->_active_dialogs.back();
-        EXPECT_STREQ(dialog->metaObject()->className(), row.dialog_class);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(dialog->isModal());
-        EXPECT_NE(last_line().find(std::string(row.action) + " completed"), std::string::npos) << last_line();
-        dialog->reject();
-        EXPECT_EQ(window_->_active_dialogs.size(), open);
+        expect_action_opens(row.action, row.dialog_class);
     }
 }
 

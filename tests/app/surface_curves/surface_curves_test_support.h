@@ -123,6 +123,23 @@ protected:
 
     int kernel_curve_count() const { return kernel_api().get_curves_count(); }
 
+    // The menu action opens a visible, non-modal dialog of the class, listed among the
+    // application's active dialogs until it is rejected.
+    void expect_action_opens(const char* action, const char* dialog_class)
+    {
+        SCOPED_TRACE(action);
+        const std::size_t open = window_->_active_dialogs.size();
+        window_->handle_action(action);
+        ASSERT_EQ(window_->_active_dialogs.size(), open + 1);
+        QDialog* dialog = window_->_active_dialogs.back();
+        EXPECT_STREQ(dialog->metaObject()->className(), dialog_class);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->isModal());
+        EXPECT_NE(last_line().find(std::string(action) + " completed"), std::string::npos) << last_line();
+        dialog->reject();
+        EXPECT_EQ(window_->_active_dialogs.size(), open);
+    }
+
     int bicubic_ = 0;
     int plane_ = 0;
     int sphere_ = 0;

@@ -1,0 +1,100 @@
+#include "dialogs/surface_edits/surface_edit_services.h"
+
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "gui/enhanced_vtk_widget.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+
+#include <vtkCamera.h>
+#include <vtkRenderer.h>
+
+namespace surface_edit_dialogs {
+
+bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const std::vector<int>& handles)
+{
+    EntityLifecycleManager* registry = cad_app != nullptr ? cad_app->entity_lifecycle_manager.get() : nullptr;
+    std::vector<int> registered;
+    for (const int handle : handles) {
+        if (registry == nullptr || !registry->on_entity_created(handle)) {
+            break;
+        }
+        registered.push_back(handle);
+    }
+    const bool complete = registered.size() == handles.size();
+    if (!complete) {
+        for (const int handle : handles) {
+            const bool listed = std::find(registered.begin(), registered.end(), handle) != registered.end();
+            if (!(listed && registry->delete_entity(handle))) {
+                kernel.delete_surface(handle);
+            }
+        }
+    }
+    if (cad_app != nullptr) {
+        cad_app->update_viewport();
+        cad_app->update_entity_browser();
+    }
+    return complete;
+}
+
+std::vector<Eigen::Vector3d> surface_samples(SafeTolvane& kernel, int surface, int count)
+{
+    std::vector<Eigen::Vector3d> samples;
+    const auto domain = kernel.get_surface_parameter_ranges(surface);
+    if (!domain) {
+        return samples;
+    }
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < count; ++j) {
+            const double u = domain->u_min + (domain->u_max - domain->u_min) * i / (count - 1);
+            const double v = domain->v_min + (domain->v_max - domain->v_min) * j / (count - 1);
+            const auto point = kernel.evaluate_surface_at_parameter(surface, u, v);
+            if (!point) {
+                return {};
+            }
+            samples.push_back(*point);
+        }
+    }
+    return samples;
+}
+
+std::optional<Departure> departure_from(SafeTolvane& kernel, int piece, int source)
+{
+    constexpr int grid = 9;
+    const std::vector<Eigen::Vector3d> source_points = surface_samples(kernel, source, grid);
+    const std::vector<Eigen::Vector3d> piece_points = surface_samples(kernel, piece, grid);
+    if (source_points.empty() || piece_points.empty()) {
+        return std::nullopt;
+    }
+    Eigen::AlignedBox3d box;
+    for (const auto& point : source_points) {
+        box.extend(point);
+    }
+    Departure departure{0.0, box.diagonal().norm()};
+    for (const auto& point : piece_points) {
+        const auto distance = kernel.distance_to_surface(source, point);
+        if (!distance) {
+            return std::nullopt;
+        }
+        departure.largest = std::max(departure.largest, *distance);
+    }
+    return departure;
+}
+
+std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app)
+{
+    if (cad_app == nullptr || cad_app->vtk_widget == nullptr || cad_app->vtk_widget->renderer() == nullptr) {
+        return std::nullopt;
+    }
+    vtkCamera* camera = cad_app->vtk_widget->renderer()->GetActiveCamera();
+    if (camera == nullptr) {
+        return std::nullopt;
+    }
+    const double* direction = camera->GetDirectionOfProjection();
+    return Eigen::Vector3d(direction[0], direction[1], direction[2]).normalized();
+}
+
+} // namespace surface_edit_dialogs

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include <Eigen/Core>
+
+class SafeTolvane;
+class VellaroApplication;
+
+// What the split, snip and trim dialogs share beyond the surface-curve dialogs' services.
+namespace surface_edit_dialogs {
+
+// Hands the new surfaces of one operation to the registry (which reads each type from the
+// kernel) and refreshes the view and the entity browser once; true when it took every one. All
+// or nothing: when one is refused, or there is no application, every surface of the operation is
+// deleted again, from the registry and the kernel, so no half result stays behind unseen.
+bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const std::vector<int>& handles);
+
+// Samples of a surface over its whole parameter domain, `count` by `count`.
+std::vector<Eigen::Vector3d> surface_samples(SafeTolvane& kernel, int surface, int count);
+
+// How far an approximate piece strays from the surface it was made from: the largest distance of
+// its samples from that surface, and the surface's size (the diagonal of its samples' box), or
+// no value when either surface does not evaluate.
+struct Departure {
+    double largest = 0.0;
+    double source_size = 0.0;
+};
+std::optional<Departure> departure_from(SafeTolvane& kernel, int piece, int source);
+
+// The direction the 3-D view's camera looks along; no value without a view.
+std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app);
+
+} // namespace surface_edit_dialogs

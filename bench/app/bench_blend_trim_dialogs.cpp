@@ -1,0 +1,201 @@
+// The surface-cutting and blend dialogs on a large model: opening each with 500 surfaces
+// registered, a rolling-ball blend of two perpendicular planes, a wire trim of a plane by a circle
+// on it and a split of a bicubic patch, each from the button to the registered entity. Offscreen platform, run from the
+// build folder, next to the kernel library.
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
+#include "core/settings_manager.h"
+#include "dialogs/surface_curves/surface_pick_group.h"
+#include "dialogs/surface_edits/rolling_ball_blend_dialog.h"
+#include "dialogs/surface_edits/snip_surface_dialog.h"
+#include "dialogs/surface_edits/split_surface_dialog.h"
+#include "dialogs/surface_edits/trim_surface_dialog.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "window_bench_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// One window for the whole run: 500 flat patches, the planes y = 0 and z = 0, a bicubic patch and
+// a circle on the plane z = 0.
+class Model {
+public:
+    Model()
+        : window_(&settings_)
+    {
+        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
+        const KernelApi& api = window_.safe_kernel->library()->api();
+        for (int index = 0; index < 500; ++index) {
+            const double x = 3.0 * (index % 25);
+            const double y = 3.0 * (index / 25);
+            double points[12] = {x, y, 0.0, x, y + 2.0, 0.0, x + 2.0, y, 0.0, x + 2.0, y + 2.0, 0.0};
+            keep(register_as(api.create_surface_bspline_clamped(points, 2, 2, 1, 1), "bspline_surface"));
+        }
+        floor_ = keep(register_as(api.create_surface_plane(-2.0, 0.0, 0.0, 4.0, 0.0, 0.0, 0.0, 4.0, 0.0), "plane"));
+        wall_ = keep(register_as(api.create_surface_plane(-2.0, 0.0, 0.0, 0.0, 0.0, 4.0, 4.0, 0.0, 0.0), "plane"));
+        std::vector<double> points;
+        for (int i = 0; i < 5; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                points.insert(points.end(), {i * 1.0, j * 1.2, 0.3 * std::sin(i + 0.7 * j)});
+            }
+        }
+        const double u_knots[] = {0.0, 0.0, 0.0, 0.0, 0.3, 1.0, 1.0, 1.0, 1.0};
+        const double v_knots[] = {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0};
+        bicubic_ = keep(register_as(api.create_surface_bspline(points.data(), 5, 4, u_knots, 9, v_knots, 8, 3, 3),
+                                    "bspline_surface"));
+        circle_ = keep(register_as(api.create_curve_circle(0.0, 2.0, 0.0, 1.0, 0.0, 0.0, 1.0), "circle"));
+    }
+
+    VellaroApplication& window() { return window_; }
+    int floor() const { return floor_; }
+    int wall() const { return wall_; }
+    int bicubic() const { return bicubic_; }
+    int circle() const { return circle_; }
+
+    // Deletes the entities the runs made, so each run starts alike; returns how many there were.
+    std::size_t forget_made()
+    {
+        std::vector<int> made;
+        for (const auto& [handle, entity] : window_.entity_lifecycle_manager->entities) {
+            if (std::find(kept_.begin(), kept_.end(), handle) == kept_.end()) {
+                made.push_back(handle);
+            }
+        }
+        for (const int handle : made) {
+            window_.entity_lifecycle_manager->delete_entity(handle);
+        }
+        QCoreApplication::processEvents();
+        return made.size();
+    }
+
+private:
+    int register_as(int handle, const char* type)
+    {
+        window_.entity_lifecycle_manager->on_entity_created(handle, std::string(type));
+        return handle;
+    }
+    int keep(int handle)
+    {
+        kept_.push_back(handle);
+        return handle;
+    }
+
+    SettingsManager settings_;
+    VellaroApplication window_;
+    std::vector<int> kept_;
+    int floor_ = 0;
+    int wall_ = 0;
+    int bicubic_ = 0;
+    int circle_ = 0;
+};
+
+Model& model()
+{
+    static Model shared;
+    return shared;
+}
+
+void choose(SurfacePickGroup& group, int handle)
+{
+    const auto& handles = group.surface_handles;
+    group.surface_list->setCurrentRow(static_cast<int>(std::find(handles.begin(), handles.end(), handle) - handles.begin()));
+}
+
+template <typename Dialog>
+void BM_dialog_opens(benchmark::State& state)
+{
+    Model& m = model();
+    for (auto _ : state) {
+        Dialog dialog(&m.window());
+        dialog.show();
+        QCoreApplication::processEvents();
+    }
+    state.counters["entities"] = static_cast<double>(m.window().entity_lifecycle_manager->entities.size());
+}
+
+void BM_rolling_ball_blend_of_planes(benchmark::State& state)
+{
+    Model& m = model();
+    for (auto _ : state) {
+        RollingBallBlendDialog dialog(&m.window());
+        dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
+        choose(*dialog.first_surface_group, m.floor());
+        choose(*dialog.second_surface_group, m.wall());
+        dialog.radius_spin->setValue(0.5);
+        dialog.show();
+        dialog.create_button->click();
+        state.PauseTiming();
+        state.counters["surfaces_made"] = static_cast<double>(m.forget_made());
+        state.ResumeTiming();
+    }
+}
+
+void BM_wire_trim_of_plane(benchmark::State& state)
+{
+    Model& m = model();
+    for (auto _ : state) {
+        TrimSurfaceDialog dialog(&m.window());
+        dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
+        choose(*dialog.surface_group, m.floor());
+        dialog.wire_radio->setChecked(true);
+        for (int row = 0; row < dialog.available_curves_list->count(); ++row) {
+            QListWidgetItem* item = dialog.available_curves_list->item(row);
+            item->setSelected(item->data(Qt::UserRole).toInt() == m.circle());
+        }
+        dialog.add_curves_to(dialog.selected_outer_list);
+        dialog.show();
+        dialog.create_button->click();
+        state.PauseTiming();
+        state.counters["surfaces_made"] = static_cast<double>(m.forget_made());
+        state.ResumeTiming();
+    }
+}
+
+void BM_split_of_bicubic(benchmark::State& state)
+{
+    Model& m = model();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SplitSurfaceDialog dialog(&m.window());
+        dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
+        choose(*dialog.surface_group, m.bicubic());
+        dialog.parameter_spin->setValue(0.3);
+        QPushButton* split = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            split = button->text() == "Split Surface" ? button : split;
+        }
+        state.ResumeTiming();
+        split->click();
+        state.PauseTiming();
+        state.counters["surfaces_made"] = static_cast<double>(m.forget_made());
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_dialog_opens<SplitSurfaceDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_dialog_opens<SnipSurfaceDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_dialog_opens<TrimSurfaceDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_dialog_opens<RollingBallBlendDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_rolling_ball_blend_of_planes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_wire_trim_of_plane)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_split_of_bicubic)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return run_window_benchmarks(argc, argv);
+}
