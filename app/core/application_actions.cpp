@@ -16,7 +16,7 @@
 #include "dialogs/curve_editing/curve_editing_commands.h"
 #include "diagnostics/diagnostics_commands.h"
 #include "dialogs/network_surfaces/network_surface_commands.h"
-#include "dialogs/surface_edits/surface_edit_commands.h"
+#include "dialogs/cut_and_blend/cut_and_blend_commands.h"
 
 #include <utility>
 
@@ -114,5 +114,5 @@ void VellaroApplication::register_commands()
     diagnostics::register_diagnostics_commands(*this);
     network_surface_commands::register_network_surface_commands(dispatcher_, *this);
     continuity_commands::register_continuity_commands(dispatcher_, *this);
-    surface_edit_commands::register_surface_edit_commands(dispatcher_, *this);
+    cut_and_blend_commands::register_cut_and_blend_commands(dispatcher_, *this);
 }

@@ -1,9 +1,9 @@
 // Snipping through the dialog's widgets: each piece re-read from the kernel lies on the original
 // surface, on its own side of the cut.
-#include "surface_edits/surface_edits_test_support.h"
+#include "cut_and_blend/cut_and_blend_test_support.h"
 
 #include "binding/surface_foot_point.h"
-#include "dialogs/surface_edits/snip_surface_dialog.h"
+#include "dialogs/cut_and_blend/snip_surface_dialog.h"
 #include "gui/enhanced_vtk_widget.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The menu commands open the split, snip, trim and blend dialogs non-modal, listed among the
 // application's active dialogs, and a dialog that ends stops the picking it started.
-#include "surface_edits/surface_edits_test_support.h"
+#include "cut_and_blend/cut_and_blend_test_support.h"
 
 #include "dialogs/surface_curves/viewport_picking.h"
-#include "dialogs/surface_edits/trim_surface_dialog.h"
+#include "dialogs/cut_and_blend/trim_surface_dialog.h"
 
 namespace {
 

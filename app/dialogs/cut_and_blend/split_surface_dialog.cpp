@@ -1,10 +1,10 @@
-#include "dialogs/surface_edits/split_surface_dialog.h"
+#include "dialogs/cut_and_blend/split_surface_dialog.h"
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/text_format.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
-#include "dialogs/surface_edits/surface_edit_services.h"
+#include "dialogs/cut_and_blend/cut_and_blend_services.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -68,7 +68,7 @@ void SplitSurfaceDialog::split_surface()
         return;
     }
     const std::vector<int> pieces = {result.pieces.first, result.pieces.second};
-    if (!surface_edit_dialogs::register_surfaces(cad_app, *kernel, pieces)) {
+    if (!cut_and_blend_dialogs::register_surfaces(cad_app, *kernel, pieces)) {
         error("The pieces of the split could not be added to the model; nothing was kept");
         return;
     }

@@ -1,9 +1,9 @@
-#include "dialogs/surface_edits/trim_surface_dialog.h"
+#include "dialogs/cut_and_blend/trim_surface_dialog.h"
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
-#include "dialogs/surface_edits/surface_edit_services.h"
+#include "dialogs/cut_and_blend/cut_and_blend_services.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -317,7 +317,7 @@ void TrimSurfaceDialog::create_trimmed_surface()
                   .arg(reason.empty() ? QString() : ": " + QString::fromStdString(reason)));
         return;
     }
-    if (!surface_edit_dialogs::register_surfaces(cad_app, *kernel, {handle})) {
+    if (!cut_and_blend_dialogs::register_surfaces(cad_app, *kernel, {handle})) {
         error("The trimmed surface could not be added to the model; nothing was kept");
         return;
     }

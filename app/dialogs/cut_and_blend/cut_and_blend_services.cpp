@@ -1,4 +1,4 @@
-#include "dialogs/surface_edits/surface_edit_services.h"
+#include "dialogs/cut_and_blend/cut_and_blend_services.h"
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
@@ -12,7 +12,7 @@
 #include <vtkCamera.h>
 #include <vtkRenderer.h>
 
-namespace surface_edit_dialogs {
+namespace cut_and_blend_dialogs {
 
 bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const std::vector<int>& handles)
 {
@@ -97,4 +97,4 @@ std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app)
     return Eigen::Vector3d(direction[0], direction[1], direction[2]).normalized();
 }
 
-} // namespace surface_edit_dialogs
+} // namespace cut_and_blend_dialogs

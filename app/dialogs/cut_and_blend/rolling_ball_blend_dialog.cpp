@@ -1,9 +1,9 @@
-#include "dialogs/surface_edits/rolling_ball_blend_dialog.h"
+#include "dialogs/cut_and_blend/rolling_ball_blend_dialog.h"
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
-#include "dialogs/surface_edits/surface_edit_services.h"
+#include "dialogs/cut_and_blend/cut_and_blend_services.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -72,7 +72,7 @@ void RollingBallBlendDialog::create_blend()
                   .arg(reason.empty() ? QString() : ": " + QString::fromStdString(reason)));
         return;
     }
-    if (!surface_edit_dialogs::register_surfaces(cad_app, *kernel, {*blend})) {
+    if (!cut_and_blend_dialogs::register_surfaces(cad_app, *kernel, {*blend})) {
         error("The blend could not be added to the model; nothing was kept");
         return;
     }

@@ -11,7 +11,7 @@ class SafeTolvane;
 class VellaroApplication;
 
 // What the split, snip and trim dialogs share beyond the surface-curve dialogs' services.
-namespace surface_edit_dialogs {
+namespace cut_and_blend_dialogs {
 
 // Hands the new surfaces of one operation to the registry (which reads each type from the
 // kernel) and refreshes the view and the entity browser once; true when it took every one. All
@@ -34,4 +34,4 @@ std::optional<Departure> departure_from(SafeTolvane& kernel, int piece, int sour
 // The direction the 3-D view's camera looks along; no value without a view.
 std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app);
 
-} // namespace surface_edit_dialogs
+} // namespace cut_and_blend_dialogs

@@ -1,9 +1,9 @@
-#include "dialogs/surface_edits/snip_surface_dialog.h"
+#include "dialogs/cut_and_blend/snip_surface_dialog.h"
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
-#include "dialogs/surface_edits/surface_edit_services.h"
+#include "dialogs/cut_and_blend/cut_and_blend_services.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -179,7 +179,7 @@ std::optional<SnipSurfaceDialog::WireProjection> SnipSurfaceDialog::wire_project
     if (!view_direction_radio->isChecked()) {
         return WireProjection{};
     }
-    const auto direction = surface_edit_dialogs::view_direction(cad_app);
+    const auto direction = cut_and_blend_dialogs::view_direction(cad_app);
     if (!direction) {
         return std::nullopt;
     }
@@ -232,7 +232,7 @@ void SnipSurfaceDialog::execute_snip()
         double largest = 0.0;
         double size = 0.0;
         for (const int piece : pieces) {
-            const auto departure = surface_edit_dialogs::departure_from(*kernel, piece, *surface);
+            const auto departure = cut_and_blend_dialogs::departure_from(*kernel, piece, *surface);
             largest = departure ? std::max(largest, departure->largest) : std::numeric_limits<double>::infinity();
             size = departure ? departure->source_size : size;
         }
@@ -249,7 +249,7 @@ void SnipSurfaceDialog::execute_snip()
         }
         measured = QString(" (lofted, within %1 of the surface)").arg(largest, 0, 'g', 3);
     }
-    if (!surface_edit_dialogs::register_surfaces(cad_app, *kernel, pieces)) {
+    if (!cut_and_blend_dialogs::register_surfaces(cad_app, *kernel, pieces)) {
         error("The pieces of the snip could not be added to the model; nothing was kept");
         return;
     }

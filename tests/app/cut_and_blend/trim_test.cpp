@@ -1,8 +1,8 @@
 // Trimming through the dialog's widgets: rectangular windows and boundary loops, the trimmed
 // surfaces re-read from the kernel.
-#include "surface_edits/surface_edits_test_support.h"
+#include "cut_and_blend/cut_and_blend_test_support.h"
 
-#include "dialogs/surface_edits/trim_surface_dialog.h"
+#include "dialogs/cut_and_blend/trim_surface_dialog.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

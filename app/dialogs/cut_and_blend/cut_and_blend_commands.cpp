@@ -1,16 +1,16 @@
-#include "dialogs/surface_edits/surface_edit_commands.h"
+#include "dialogs/cut_and_blend/cut_and_blend_commands.h"
 
 #include "dialogs/surface_curves/surface_curve_commands.h"
-#include "dialogs/surface_edits/rolling_ball_blend_dialog.h"
-#include "dialogs/surface_edits/snip_surface_dialog.h"
-#include "dialogs/surface_edits/split_surface_dialog.h"
-#include "dialogs/surface_edits/trim_surface_dialog.h"
+#include "dialogs/cut_and_blend/rolling_ball_blend_dialog.h"
+#include "dialogs/cut_and_blend/snip_surface_dialog.h"
+#include "dialogs/cut_and_blend/split_surface_dialog.h"
+#include "dialogs/cut_and_blend/trim_surface_dialog.h"
 
-namespace surface_edit_commands {
+namespace cut_and_blend_commands {
 
 using surface_curve_commands::register_dialog;
 
-void register_surface_edit_commands(ActionDispatcher& dispatcher, VellaroApplication& app)
+void register_cut_and_blend_commands(ActionDispatcher& dispatcher, VellaroApplication& app)
 {
     register_dialog<SplitSurfaceDialog>(dispatcher, app, "split_surface",
                                         "✅ Opened Split Surface dialog (non-modal for viewport picking)",
@@ -32,4 +32,4 @@ void register_surface_edit_commands(ActionDispatcher& dispatcher, VellaroApplica
                                                 "❌ Constant radius fillet dialog error: ");
 }
 
-} // namespace surface_edit_commands
+} // namespace cut_and_blend_commands

@@ -1,7 +1,7 @@
 // Splitting through the dialog's widgets, the pieces re-read from the kernel.
-#include "surface_edits/surface_edits_test_support.h"
+#include "cut_and_blend/cut_and_blend_test_support.h"
 
-#include "dialogs/surface_edits/split_surface_dialog.h"
+#include "dialogs/cut_and_blend/split_surface_dialog.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -1,8 +1,8 @@
 // Rolling-ball blends and constant-radius fillets through the dialogs' widgets, between the planes
 // y = 0 and z = 0, which meet at 90 degrees along the x axis.
-#include "surface_edits/surface_edits_test_support.h"
+#include "cut_and_blend/cut_and_blend_test_support.h"
 
-#include "dialogs/surface_edits/rolling_ball_blend_dialog.h"
+#include "dialogs/cut_and_blend/rolling_ball_blend_dialog.h"
 
 #include <QDoubleSpinBox>
 
