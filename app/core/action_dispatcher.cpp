@@ -87,7 +87,7 @@ void ActionDispatcher::open_recent(const std::string& path) const
     guarded::run_guarded_void(
         [&] {
             if (!recent_file_opener_) {
-                throw std::runtime_error("opening documents is not available yet");
+                throw std::runtime_error("no document opener is connected to the commands");
             }
             recent_file_opener_(path);
         },
