@@ -947,18 +947,7 @@ bool VellaroApplication::clear_all()
 
 void VellaroApplication::on_control_points_selected(const Json& selection)
 {
-    // The panel's rows show which of its entity's points the view has selected; highlighting a row
-    // sends nothing back, so the two selections cannot chase each other.
-    if (ControlPointManagerWidget* widget = dock_manager != nullptr ? dock_manager->control_point_manager_widget : nullptr;
-        widget != nullptr && widget->entity_panel->current_handle) {
-        std::vector<int> rows;
-        for (const Json& id : selection) {
-            if (id.is_array() && id.size() == 2 && id[0].get<int>() == *widget->entity_panel->current_handle) {
-                rows.push_back(id[1].get<int>());
-            }
-        }
-        widget->entity_panel->cp_list->set_selected_indices(rows);
-    }
+    highlight_control_point_rows();
     if (selection.empty()) {
         debug_print("geometry", "🎯 Control point selection cleared");
         log_message("Control point selection cleared");
@@ -978,6 +967,22 @@ void VellaroApplication::on_control_points_selected(const Json& selection)
     log_message("Selected " + std::to_string(count) + " control point" + (count == 1 ? "" : "s"));
 }
 
+void VellaroApplication::highlight_control_point_rows()
+{
+    // Highlighting a row sends nothing back, so the two selections cannot chase each other.
+    ControlPointManagerWidget* widget = dock_manager != nullptr ? dock_manager->control_point_manager_widget : nullptr;
+    if (widget == nullptr || !widget->entity_panel->current_handle || control_point_interaction == nullptr) {
+        return;
+    }
+    std::vector<int> rows;
+    for (const auto& [handle, index] : control_point_interaction->get_selected_control_points()) {
+        if (handle == *widget->entity_panel->current_handle) {
+            rows.push_back(index);
+        }
+    }
+    widget->entity_panel->cp_list->set_selected_indices(rows);
+}
+
 void VellaroApplication::show_selection_in_control_point_panel()
 {
     ControlPointManagerWidget* widget = dock_manager != nullptr ? dock_manager->control_point_manager_widget : nullptr;
@@ -989,6 +994,7 @@ void VellaroApplication::show_selection_in_control_point_panel()
         handles.size() == 1 && entity_lifecycle_manager != nullptr ? entity_lifecycle_manager->get_entity(handles[0]) : nullptr;
     if (entity != nullptr && entity->has_control_points()) {
         widget->set_current_entity(handles[0]);
+        highlight_control_point_rows();
     } else if (widget->entity_panel->current_handle) {
         widget->clear_all_control_points();
     }
@@ -1023,11 +1029,12 @@ void VellaroApplication::connect_control_point_panel()
     }
     // A drag rewrites points the page may show.
     connect(control_point_interaction.get(), &ControlPointInteractionManager::control_points_written, widget,
-            [widget](const Json& moves) {
+            [this, widget](const Json& moves) {
                 const std::optional<int> shown = widget->entity_panel->current_handle;
                 for (const Json& move : moves) {
                     if (shown && move.at(0).get<int>() == *shown) {
                         widget->set_current_entity(*shown);
+                        highlight_control_point_rows();
                         return;
                     }
                 }

@@ -569,6 +569,16 @@ TEST_F(ControlPointDockTest, RowAndViewSelectionsOfControlPointsFollowEachOther)
     EXPECT_EQ(manager_->get_selected_control_points().size(), 3U);
     manager_->clear_selection();
     EXPECT_TRUE(dock_panel_->cp_list->selected_indices().empty());
+
+    // A drag rewrites the page's rows and keeps the dragged row highlighted.
+    click_at(sphere({surface_, 2}));
+    const QPoint start = widget_position(sphere({surface_, 2}));
+    press(start);
+    QTest::mouseMove(view_, start + QPoint(20, -10));
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, start + QPoint(20, -10));
+    EXPECT_LT((dock_panel_->cp_list->control_point_widgets.at(2)->coordinates - kernel_point({surface_, 2})).norm(), 1e-9);
+    EXPECT_NE(kernel_point({surface_, 2}), Eigen::Vector3d(-2.0, 0.0, 0.0));
+    EXPECT_EQ(dock_panel_->cp_list->selected_indices(), std::vector<int>{2});
 }
 
 } // namespace
