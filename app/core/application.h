@@ -178,6 +178,13 @@ public:
 
     // Control-point events.
     void on_control_points_selected(const Json& selection);
+    // The Control Points page follows the selection: it loads the points of the one selected curve
+    // or surface and is empty otherwise. Nothing happens before the Properties dock is built.
+    void show_selection_in_control_point_panel();
+    // The page's rows of the points the view has selected are highlighted, and only those.
+    void highlight_control_point_rows();
+    // Ties the Control Points page to the view's control points and the model, once the dock exists.
+    void connect_control_point_panel();
     void on_control_point_moved(int entity_handle, int control_point_index, const Eigen::Vector3d& position);
     void on_control_points_batch_moved(const Json& moves);
     // Writes a handed-on move through the registry (kernel first, then record and display).

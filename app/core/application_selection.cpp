@@ -13,6 +13,10 @@
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/model_tree_selection.h"
 #include "gui/transformation_toolbar.h"
+#include "interaction/control_point_interaction.h"
+#include "interaction/control_point_list.h"
+#include "interaction/control_point_manager_widget.h"
+#include "interaction/control_point_panel.h"
 #include "interaction/entity_transformation_manager.h"
 
 #include <QDockWidget>
@@ -368,6 +372,7 @@ std::vector<const VellaroSafeEntity*> VellaroApplication::get_selected_surfaces(
 void VellaroApplication::on_viewport_selection(std::optional<int> handle, bool ctrl_held)
 {
     _feed_transformation_selection(handle, ctrl_held);
+    const auto follow = qScopeGuard([this] { show_selection_in_control_point_panel(); });
     auto& selection = vtk_widget->selected_handles;
     if (!handle) {
         log_message("🎯 Selection cleared");
@@ -456,6 +461,7 @@ void VellaroApplication::_flush_delayed_sync()
 
 void VellaroApplication::_sync_viewport_multi_selection(const std::vector<int>& handles)
 {
+    show_selection_in_control_point_panel();
     guarded::run_guarded_void(
         [&] {
             if (_model_tree() == nullptr) {
@@ -504,6 +510,7 @@ void VellaroApplication::_forget_deleted_entity(int handle)
 {
     if (vtk_widget != nullptr && std::erase(vtk_widget->selected_handles, handle) > 0) {
         vtk_widget->render();
+        show_selection_in_control_point_panel();
     }
 }
 
@@ -522,6 +529,7 @@ void VellaroApplication::on_panel_entity_selected(int handle)
                 vtk_widget->selected_handles = handle != 0 ? std::vector<int>{handle} : std::vector<int>{};
                 vtk_widget->render();
             }
+            show_selection_in_control_point_panel();
             log_message("🎯 Panel selection synced to viewport: Entity " + std::to_string(handle));
         },
         [this](const std::string& error) {
@@ -549,6 +557,7 @@ void VellaroApplication::on_panel_entities_selected(const std::vector<int>& hand
                 vtk_widget->selected_handles = std::move(selection);
                 vtk_widget->render();
             }
+            show_selection_in_control_point_panel();
             log_message(handles.empty() ? std::string("🎯 Panel selection cleared")
                                         : "🎯 Panel multi-selection synced to viewport: " +
                                               std::to_string(handles.size()) + " entities");
@@ -897,6 +906,7 @@ void VellaroApplication::release_selection_and_edits()
         // Drops the highlight now, so that no later step walks the old selection again.
         vtk_widget->render();
     }
+    show_selection_in_control_point_panel();
 }
 
 bool VellaroApplication::clear_all()
@@ -937,6 +947,7 @@ bool VellaroApplication::clear_all()
 
 void VellaroApplication::on_control_points_selected(const Json& selection)
 {
+    highlight_control_point_rows();
     if (selection.empty()) {
         debug_print("geometry", "🎯 Control point selection cleared");
         log_message("Control point selection cleared");
@@ -954,6 +965,81 @@ void VellaroApplication::on_control_points_selected(const Json& selection)
     shown += "]";
     debug_print("geometry", "🎯 Selected " + std::to_string(count) + " control points: " + shown + (count > 3 ? "..." : ""));
     log_message("Selected " + std::to_string(count) + " control point" + (count == 1 ? "" : "s"));
+}
+
+void VellaroApplication::highlight_control_point_rows()
+{
+    // Highlighting a row sends nothing back, so the two selections cannot chase each other.
+    ControlPointManagerWidget* widget = dock_manager != nullptr ? dock_manager->control_point_manager_widget : nullptr;
+    if (widget == nullptr || !widget->entity_panel->current_handle || control_point_interaction == nullptr) {
+        return;
+    }
+    std::vector<int> rows;
+    for (const auto& [handle, index] : control_point_interaction->get_selected_control_points()) {
+        if (handle == *widget->entity_panel->current_handle) {
+            rows.push_back(index);
+        }
+    }
+    widget->entity_panel->cp_list->set_selected_indices(rows);
+}
+
+void VellaroApplication::show_selection_in_control_point_panel()
+{
+    ControlPointManagerWidget* widget = dock_manager != nullptr ? dock_manager->control_point_manager_widget : nullptr;
+    if (widget == nullptr || vtk_widget == nullptr) {
+        return;
+    }
+    const std::vector<int>& handles = vtk_widget->selected_handles;
+    const VellaroSafeEntity* entity =
+        handles.size() == 1 && entity_lifecycle_manager != nullptr ? entity_lifecycle_manager->get_entity(handles[0]) : nullptr;
+    if (entity != nullptr && entity->has_control_points()) {
+        widget->set_current_entity(handles[0]);
+        highlight_control_point_rows();
+    } else if (widget->entity_panel->current_handle) {
+        widget->clear_all_control_points();
+    }
+}
+
+void VellaroApplication::connect_control_point_panel()
+{
+    ControlPointManagerWidget* widget = dock_manager->control_point_manager_widget;
+    if (widget == nullptr) {
+        return;
+    }
+    widget->set_entity_manager(entity_lifecycle_manager.get());
+    connect(widget, &ControlPointManagerWidget::control_point_selected, this, [this](int handle, int index) {
+        if (control_point_interaction != nullptr) {
+            control_point_interaction->select_control_points({{handle, index}});
+        }
+    });
+    // Apply has written and redrawn the entity; the arrows move to the new points.
+    connect(widget, &ControlPointManagerWidget::changes_applied, this, [this](int handle) {
+        mark_model_modified();
+        log_message("Applied control-point changes to entity " + std::to_string(handle));
+        if (control_point_interaction != nullptr) {
+            control_point_interaction->update_gizmos();
+        }
+        if (vtk_widget != nullptr) {
+            vtk_widget->render();
+        }
+    });
+    if (control_point_interaction == nullptr) {
+        show_selection_in_control_point_panel();
+        return;
+    }
+    // A drag rewrites points the page may show.
+    connect(control_point_interaction.get(), &ControlPointInteractionManager::control_points_written, widget,
+            [this, widget](const Json& moves) {
+                const std::optional<int> shown = widget->entity_panel->current_handle;
+                for (const Json& move : moves) {
+                    if (shown && move.at(0).get<int>() == *shown) {
+                        widget->set_current_entity(*shown);
+                        highlight_control_point_rows();
+                        return;
+                    }
+                }
+            });
+    show_selection_in_control_point_panel();
 }
 
 void VellaroApplication::_report_control_point_move(int entity_handle, int control_point_index)

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class ControlPointManagerWidget;
 class EntityBrowserWidget;
 class EntityLifecycleManager;
 class QCheckBox;
@@ -154,6 +155,8 @@ public:
     QCheckBox* visible_checkbox = nullptr;
     QCheckBox* wireframe_checkbox = nullptr;
     QTextEdit* backend_data_text = nullptr;
+    // Control Points page: the panel of the one selected curve or surface.
+    ControlPointManagerWidget* control_point_manager_widget = nullptr;
     // Analysis page.
     QLabel* distance_result = nullptr;
     QLabel* angle_result = nullptr;

@@ -4,6 +4,7 @@
 
 #include "gui/dock_page_widgets.h"
 #include "gui/entity_browser.h"
+#include "interaction/control_point_manager_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,12 +126,8 @@ QWidget* DockWidgetManager::create_entity_properties_tab()
 
 QWidget* DockWidgetManager::create_control_points_tab()
 {
-    // The control-point editing panel belongs to its own subsystem, not in this build yet.
-    auto* page = new QLabel("Control-point editing: not available yet");
-    page->setObjectName("control_points_unavailable");
-    page->setAlignment(Qt::AlignCenter);
-    page->setMinimumWidth(70);
-    return not_available(page);
+    control_point_manager_widget = new ControlPointManagerWidget;
+    return control_point_manager_widget;
 }
 
 QWidget* DockWidgetManager::create_analysis_measurement_tab()

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -84,8 +86,13 @@ void ControlPointListWidget::set_control_points(const std::vector<Eigen::Vector3
 
 void ControlPointListWidget::set_selected_point(int index)
 {
+    set_selected_indices({index});
+}
+
+void ControlPointListWidget::set_selected_indices(const std::vector<int>& indices)
+{
     for (const auto& [row_index, row] : control_point_widgets) {
-        row->set_selected(row_index == index);
+        row->set_selected(std::find(indices.begin(), indices.end(), row_index) != indices.end());
     }
 }
 

@@ -51,6 +51,8 @@ public:
     void set_control_points(const std::vector<Eigen::Vector3d>& points, const std::vector<QString>& labels = {});
     // Selects that row only; an unknown index leaves every row unselected.
     void set_selected_point(int index);
+    // Selects exactly the rows of these indices; unknown indices are ignored.
+    void set_selected_indices(const std::vector<int>& indices);
     void set_all_selected(bool selected);
     std::vector<int> selected_indices() const;
     // The rows' coordinates in row order.

@@ -22,6 +22,7 @@ ControlPointManagerWidget::ControlPointManagerWidget(QWidget* parent)
             &ControlPointManagerWidget::control_point_changed);
     connect(entity_panel, &EntityControlPointPanel::control_point_selected, this,
             &ControlPointManagerWidget::control_point_selected);
+    connect(entity_panel, &EntityControlPointPanel::changes_applied, this, &ControlPointManagerWidget::changes_applied);
     connect(entity_panel, &EntityControlPointPanel::visibility_changed, this,
             &ControlPointManagerWidget::on_visibility_changed);
     tab_widget->addTab(entity_panel, "Current Entity");

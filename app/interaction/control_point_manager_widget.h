@@ -33,4 +33,5 @@ public:
 signals:
     void control_point_changed(int entity_handle, int control_point_index, const Eigen::Vector3d& coordinates);
     void control_point_selected(int entity_handle, int control_point_index);
+    void changes_applied(int entity_handle);
 };

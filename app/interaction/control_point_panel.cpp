@@ -285,5 +285,8 @@ void EntityControlPointPanel::apply_changes()
     std::cout << "🔧 " << report.toStdString() << std::endl;
     // The rows show the model again: what the kernel took, and the old points it refused.
     set_current_entity(handle);
+    if (!commit.accepted.empty()) {
+        emit changes_applied(handle);
+    }
     (commit.refused.empty() ? inform : warn)("Control Points Updated", report);
 }

@@ -66,6 +66,8 @@ signals:
     void control_point_changed(int entity_handle, int control_point_index, const Eigen::Vector3d& coordinates);
     void control_point_selected(int entity_handle, int control_point_index);
     void visibility_changed(int entity_handle, bool visible);
+    // Apply wrote at least one point of the entity to the kernel.
+    void changes_applied(int entity_handle);
 
 private:
     void setup_ui();

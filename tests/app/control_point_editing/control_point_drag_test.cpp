@@ -1,5 +1,6 @@
 #include "selection/selection_test_support.h"
 
+#include "gui/dock_widget_manager.h"
 #include "interaction/control_point_interaction.h"
 #include "interaction/control_point_list.h"
 #include "interaction/control_point_manager_widget.h"
@@ -10,6 +11,7 @@
 #include <vtkActor.h>
 
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QTabWidget>
 #include <QPushButton>
@@ -470,6 +472,113 @@ TEST_F(ControlPointDragTest, TheManagerWidgetPassesEditsOnAndShowsOrHidesThePoin
     widget.clear_all_control_points();
     EXPECT_FALSE(widget.current_handle);
     EXPECT_TRUE(widget.entity_panel->cp_list->control_point_widgets.empty());
+}
+
+// The Control Points page of the window's Properties & Tools dock, following the view's selection.
+class ControlPointDockTest : public ControlPointPanelTest {
+protected:
+    void SetUp() override
+    {
+        ControlPointPanelTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        ASSERT_TRUE(window_->toggle_properties_panel());
+        widget_ = window_->dock_manager->control_point_manager_widget;
+        ASSERT_NE(widget_, nullptr);
+        dock_panel_ = widget_->entity_panel;
+        dock_panel_->inform = [this](const QString& title, const QString& text) { boxes_.push_back({title, text}); };
+        dock_panel_->warn = dock_panel_->inform;
+    }
+
+    // Selects as a click in the view does.
+    void select_entity(std::optional<int> handle) { view_->selection_callback(handle, false); }
+
+    // The page's content resizes the dock and so the view once its layout runs: the view is framed
+    // again after that, so that spheres project where the clicks that follow expect them.
+    void frame_again()
+    {
+        QTest::qWait(50);
+        look_from_top(5.0);
+    }
+
+    ControlPointManagerWidget* widget_ = nullptr;
+    EntityControlPointPanel* dock_panel_ = nullptr;
+};
+
+TEST_F(ControlPointDockTest, ThePageSitsInThePropertiesDockInPlaceOfAStandIn)
+{
+    auto* tabs = window_->dock_manager->get_dock_widget("properties")->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(1), "Control Points");
+    EXPECT_EQ(tabs->widget(1), widget_);
+    EXPECT_EQ(window_->findChild<QWidget*>("control_points_unavailable"), nullptr);
+}
+
+TEST_F(ControlPointDockTest, ThePageFollowsTheSelectionOfOneCurveOrSurface)
+{
+    EXPECT_FALSE(dock_panel_->current_handle);
+    select_entity(surface_);
+    ASSERT_EQ(dock_panel_->current_handle, surface_);
+    EXPECT_EQ(dock_panel_->cp_list->control_point_widgets.size(), 15U);
+    select_entity(curve_);
+    ASSERT_EQ(dock_panel_->current_handle, curve_);
+    EXPECT_EQ(dock_panel_->cp_list->control_point_widgets.size(), 7U);
+    // Two entities selected: the page has no one entity to show.
+    view_->selection_callback(surface_, true);
+    EXPECT_FALSE(dock_panel_->current_handle);
+    select_entity(surface_);
+    ASSERT_EQ(dock_panel_->current_handle, surface_);
+    select_entity(std::nullopt);
+    EXPECT_FALSE(dock_panel_->current_handle);
+    EXPECT_TRUE(dock_panel_->cp_list->control_point_widgets.empty());
+    select_entity(surface_);
+    window_->deselect_all();
+    EXPECT_FALSE(dock_panel_->current_handle);
+}
+
+TEST_F(ControlPointDockTest, ApplyWritesTheKernelRedrawsAndMarksTheModelModified)
+{
+    select_entity(surface_);
+    const Id id{surface_, 1 * 5 + 3};
+    const Eigen::Vector3d before = kernel_point(id);
+    type_into(dock_panel_->cp_list->control_point_widgets.at(8)->y_spin, "2.5");
+    QTest::mouseClick(dock_panel_->apply_changes_btn, Qt::LeftButton);
+    const Eigen::Vector3d expected(before.x(), 2.5, before.z());
+    EXPECT_LT((kernel_point(id) - expected).norm(), 1e-12);
+    EXPECT_LT((sphere(id) - expected).norm(), 1e-12);
+    expect_drawing_follows_kernel(surface_);
+    EXPECT_EQ(last_line(), "Applied control-point changes to entity " + std::to_string(surface_));
+    EXPECT_TRUE(window_->is_model_modified());
+}
+
+TEST_F(ControlPointDockTest, RowAndViewSelectionsOfControlPointsFollowEachOther)
+{
+    select_entity(surface_);
+    QTest::mouseClick(dock_panel_->cp_list->control_point_widgets.at(8)->select_btn, Qt::LeftButton);
+    EXPECT_EQ(manager_->get_selected_control_points(), (std::vector<Id>{{surface_, 8}}));
+    EXPECT_EQ(dock_panel_->cp_list->selected_indices(), std::vector<int>{8});
+
+    // Clicks on spheres in the view highlight the rows of the page's entity only.
+    frame_again();
+    click_at(sphere({surface_, 2}));
+    EXPECT_EQ(dock_panel_->cp_list->selected_indices(), std::vector<int>{2});
+    click_at(sphere({surface_, 4}), Qt::ControlModifier);
+    click_at(sphere({curve_, 1}), Qt::ControlModifier);
+    EXPECT_EQ(dock_panel_->cp_list->selected_indices(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(manager_->get_selected_control_points().size(), 3U);
+    manager_->clear_selection();
+    EXPECT_TRUE(dock_panel_->cp_list->selected_indices().empty());
+
+    // A drag rewrites the page's rows and keeps the dragged row highlighted.
+    click_at(sphere({surface_, 2}));
+    const QPoint start = widget_position(sphere({surface_, 2}));
+    press(start);
+    QTest::mouseMove(view_, start + QPoint(20, -10));
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, start + QPoint(20, -10));
+    EXPECT_LT((dock_panel_->cp_list->control_point_widgets.at(2)->coordinates - kernel_point({surface_, 2})).norm(), 1e-9);
+    EXPECT_NE(kernel_point({surface_, 2}), Eigen::Vector3d(-2.0, 0.0, 0.0));
+    EXPECT_EQ(dock_panel_->cp_list->selected_indices(), std::vector<int>{2});
 }
 
 } // namespace

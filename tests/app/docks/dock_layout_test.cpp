@@ -7,6 +7,8 @@
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/entity_browser.h"
 #include "gui/main_window.h"
+#include "interaction/control_point_manager_widget.h"
+#include "interaction/control_point_panel.h"
 
 #include "gui/gui_test_support.h"
 
@@ -352,7 +354,13 @@ TEST_F(DockLayoutTest, PropertiesDockBuiltOnRequestStartsEmpty)
         EXPECT_FALSE(shell->isEnabled());
         EXPECT_EQ(shell->toolTip(), "Not available yet");
     }
-    expect_shell_buttons(dock);
+    // The Control Points page is the working control-point panel; the other pages' tools are shells.
+    ASSERT_NE(docks_->control_point_manager_widget, nullptr);
+    EXPECT_EQ(tabs->widget(1), docks_->control_point_manager_widget);
+    EXPECT_FALSE(docks_->control_point_manager_widget->entity_panel->current_handle);
+    for (const int page : {0, 2, 3}) {
+        expect_shell_buttons(tabs->widget(page));
+    }
 }
 
 TEST_F(DockLayoutTest, LayersAndEntityBrowserDocksBuiltOnRequest)
