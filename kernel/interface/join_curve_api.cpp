@@ -50,13 +50,17 @@ int storeConnectorLine(const orn_internal::CurveEnds& ends)
     return handle;
 }
 
-// The exact spline form of a curve, clamped at both ends (the form the junctions need).
+// The exact spline form of a curve (its own for a spline curve, the exact rational form of an
+// analytic one), clamped at both ends (the form the junctions need).
 spline::HCurve clampedSplineOf(const geometry::Curve& curve)
 {
-    const auto nurbs = curve.toNurbs();
-    if (!nurbs)
-        throw std::runtime_error("A curve has no B-spline form to join");
-    const spline::HCurve h = nurbs->toHomogeneous();
+    spline::HCurve h;
+    if (const auto* splineCurve = dynamic_cast<const geometry::SplineCurve*>(&curve))
+        h = splineCurve->toHomogeneous();
+    else if (const auto* analytic = dynamic_cast<const geometry::AnalyticCurve*>(&curve))
+        h = analytic->toNurbs()->toHomogeneous();
+    else
+        throw std::runtime_error("A curve without an exact B-spline form cannot be joined");
     const int p = h.degree;
     const std::size_t n = h.points.size();
     const auto& U = h.knots;
