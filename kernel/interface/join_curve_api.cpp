@@ -4,13 +4,13 @@
 // multiplicity = degree at each junction, so every piece keeps its shape exactly. The input
 // curves are never changed.
 
-#include "curves/bspline_curve.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/curve_ends.h"
 #include "interface/registry.h"
+#include "interface/spline_curve_form.h"
 #include "interface/tolvane.h"
 
 #include <algorithm>
@@ -101,18 +101,6 @@ spline::HCurve mergePieces(std::vector<spline::HCurve> pieces, std::vector<doubl
     return merged;
 }
 
-std::shared_ptr<geometry::Curve> curveFromSpline(const spline::HCurve& curve)
-{
-    std::vector<Point3D> points;
-    std::vector<double> weights;
-    spline::fromHomogeneous(curve.points, points, weights);
-    const bool rational =
-        std::any_of(weights.begin(), weights.end(), [](double w) { return std::abs(w - 1.0) > 1e-14; });
-    if (rational)
-        return std::make_shared<geometry::NurbsCurve>(points, weights, curve.knots, curve.degree);
-    return std::make_shared<geometry::BSplineCurve>(points, curve.knots, curve.degree);
-}
-
 double angleBetween(const Vector3D& a, const Vector3D& b)
 {
     return std::atan2(a.cross(b).magnitude(), a.dot(b));
@@ -190,7 +178,7 @@ int joinIntoOne(int first, int second, int continuity, double tolerance, double 
         if (continuity > 0 && spline::removeKnot(joined, junction, continuity, kKnotRemovalTolerance, reduced) > 0)
             joined = std::move(reduced);
     }
-    const int handle = orn_internal::storeCurve(curveFromSpline(joined));
+    const int handle = orn_internal::storeCurve(orn_internal::curveFromSpline(joined));
     orn::foundation::debugLog() << "✅ Joined curve created with handle: " << handle << std::endl;
     return handle;
 }

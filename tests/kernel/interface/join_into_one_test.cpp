@@ -98,6 +98,25 @@ TEST_F(JoinIntoOne, ACubicAndAQuadraticKeepTheirShapesAtTheHigherDegree)
     }
 }
 
+TEST_F(JoinIntoOne, AnArcKeepsItsExactRationalFormInsideTheJoin)
+{
+    // A quarter of the unit circle, then a line on from its end: the weights of the pieces are
+    // scaled to meet, which leaves the arc a true arc.
+    const int arc = create_curve_arc_from_points(0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1);
+    const int line = create_curve_line(0, 1, 0, -1, 1, 0);
+    const int joined = join_curves_advanced(arc, line, 1, 1e-9, 0.0, false);
+    ASSERT_GT(joined, 0) << lastError();
+    const auto [t0, t1] = rangeOf(joined);
+    expectPieceKept(joined, line, t1 - 1.0);
+    for (int i = 0; i <= 20; ++i) {
+        const Eigen::Vector3d p = curvePoint(joined, t0 + (t1 - 1.0 - t0) * i / 20.0);
+        EXPECT_NEAR(p.norm(), 1.0, 1e-12);
+        EXPECT_GE(p.x(), -1e-12);
+        EXPECT_GE(p.y(), -1e-12);
+    }
+    EXPECT_GT(tangentAt(joined, t1 - 1.0 - 1e-7).dot(tangentAt(joined, t1 - 1.0 + 1e-7)), 1.0 - 1e-6);
+}
+
 TEST_F(JoinIntoOne, AGapGetsAConnectorInsideTheOneCurve)
 {
     const int a = create_curve_line(0, 0, 0, 1, 0, 0);
