@@ -3,6 +3,7 @@
 #include "curves/bspline_curve.h"
 #include "curves/nurbs_curve.h"
 #include "foundation/spline_core.h"
+#include "interface/spline_curve_form.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
@@ -23,7 +24,6 @@ using orn::geometry::BezierSurface;
 using orn::geometry::BSplineCurve;
 using orn::geometry::BSplineSurface;
 using orn::geometry::Curve;
-using orn::geometry::NurbsCurve;
 using orn::geometry::NurbsSurface;
 using orn::geometry::ParameterDomain;
 using orn::geometry::Surface;
@@ -65,18 +65,6 @@ spline::HCurve isoOfNet(const spline::HSurface& net, double value)
         for (std::size_t j = 0; j < columns; ++j)
             curve.points[j] += N[k] * net.net[span - p + k][j];
     return curve;
-}
-
-std::unique_ptr<Curve> curveFrom(const spline::HCurve& curve)
-{
-    std::vector<Point3D> points;
-    std::vector<double> weights;
-    spline::fromHomogeneous(curve.points, points, weights);
-    const bool rational =
-        std::any_of(weights.begin(), weights.end(), [](double w) { return std::abs(w - 1.0) > 1e-14; });
-    if (rational)
-        return std::make_unique<NurbsCurve>(points, weights, curve.knots, curve.degree);
-    return std::make_unique<BSplineCurve>(points, curve.knots, curve.degree);
 }
 
 // ---- Plane sections ----------------------------------------------------------------------
@@ -123,7 +111,7 @@ SectionPoint refineCrossing(const SectionGrid& g, double u0, double v0, double d
 std::unique_ptr<Curve> extractIsoCurve(const Surface& surface, bool fixedU, double value, int samples)
 {
     if (const auto form = splineForm(surface))
-        return curveFrom(isoOfNet(fixedU ? *form : spline::transposeSurface(*form), value));
+        return curveFromSpline(isoOfNet(fixedU ? *form : spline::transposeSurface(*form), value));
     const ParameterDomain d = surface.getParameterDomain();
     std::vector<Point3D> points;
     for (int k = 0; k < samples; ++k) {

@@ -293,12 +293,18 @@ TOLVANE_API int blend_curves(int first_curve, int second_curve, const char* cont
 /* continuity: 0 = G0, 1 = G1, 2 = G2. */
 TOLVANE_API int create_blend_curve(int first_curve, int second_curve, double blend_length, int continuity);
 
-/* Joining: a new connector curve from the first curve's end to the second's start. */
+/* Joining: one new B-spline curve made of the first curve, then (across a gap wider than the
+ * tolerance) a connector, then the second curve, from the first curve's end to the second's start.
+ * Every piece keeps its shape; the junctions are G0 at least. The input curves are kept.
+ * connect_curves_simple makes only the connecting line. */
 TOLVANE_API int join_curves_c0(int first_curve, int second_curve, double tolerance);
 TOLVANE_API int connect_curves_simple(int first_curve, int second_curve);
-/* continuity 0 = C0, 1 = C1/G1, 2 = C2/G2; the fifth argument is not read. */
+/* continuity 0 = G0, 1 = G1, 2 = G2: the connector across a gap has that continuity, and curves
+ * that meet within the tolerance must already meet so (tangent angle within angular_tolerance,
+ * radians, 0 = 1e-3), else -2. A gap wider than the tolerance is bridged only with auto_extend,
+ * else -2. */
 TOLVANE_API int join_curves_advanced(int first_curve, int second_curve, int continuity, double tolerance,
-                                     double unused, bool auto_extend);
+                                     double angular_tolerance, bool auto_extend);
 
 /* Editing. Results are new curves under new handles, except modify_curve_control_point, which
  * edits in place. Matrices: 16 doubles, row by row. */

@@ -59,8 +59,8 @@ JoinCurvesDialog::JoinCurvesDialog(VellaroApplication* app, const EntityTable* e
     gap_label = new QLabel(QStringLiteral("Choose two curves to see the gap between them"));
     gap_label->setWordWrap(true);
     form()->addWidget(gap_label);
-    add_hint(QStringLiteral("The curves are connected at their nearest ends by a new connecting curve; "
-                            "the chosen curves stay as they are."));
+    add_hint(QStringLiteral("The curves are joined at their nearest ends into one new curve, bridging a gap wider "
+                            "than the tolerance with a connecting piece; the chosen curves stay as they are."));
     join_button = add_buttons(QStringLiteral("Join Curves"));
     connect(join_button, &QPushButton::clicked, this, &JoinCurvesDialog::join_curves);
     connect(join_method_combo, &QComboBox::currentTextChanged, this, &JoinCurvesDialog::on_method_changed);
@@ -147,8 +147,8 @@ void JoinCurvesDialog::join_curves()
         show_failure(QStringLiteral("The kernel offers no ") + function);
         return;
     }
-    // The kernel joins the first curve's end to the second's start: turn the curves that meet the
-    // other way round.
+    // The kernel joins the first curve's end to the second's start into one curve: turn the curves
+    // that meet the other way round. The angular tolerance 0 takes the kernel's own.
     std::vector<int> reversed;
     const auto from = oriented(pair->first, !gap->first_at_end, reversed);
     const auto to = from ? oriented(pair->second, !gap->second_at_start, reversed) : std::nullopt;
@@ -170,7 +170,7 @@ void JoinCurvesDialog::join_curves()
         show_failure(QStringLiteral("Failed to join curves: ") + QString::fromStdString(reason));
         return;
     }
-    if (!add_result(result, QStringLiteral("joining curve"))) {
+    if (!add_result(result, QStringLiteral("joined curve"))) {
         return;
     }
     accept();

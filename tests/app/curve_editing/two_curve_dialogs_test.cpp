@@ -94,10 +94,11 @@ TEST_F(TrimTest, ATrimThatCrossesNothingRegistersNothing)
     EXPECT_EQ(dialog->last_message(), "Invalid input: Cannot trim curve with itself");
 }
 
-TEST_F(TwoCurveDialogsTest, JoiningConnectsTheNearestEndsWithTheChosenContinuity)
+TEST_F(TwoCurveDialogsTest, JoiningMakesOneCurveThroughBothWithTheChosenContinuity)
 {
-    // The second line meets the first with its end: the dialog turns it, joins and removes the
-    // turned copy again.
+    // The first line runs from (0, 0, 0) to (4, 0, 0); the second lies beyond a gap of 2, in some
+    // rows turned the other way, which the dialog turns back on a copy it removes again. The
+    // result is one curve: the first line, the connector and the second line.
     struct Case {
         const char* method;
         const char* continuity;
@@ -128,12 +129,20 @@ TEST_F(TwoCurveDialogsTest, JoiningConnectsTheNearestEndsWithTheChosenContinuity
         ASSERT_EQ(made.size(), 1U);
         EXPECT_EQ(kernel_curve_count(), kernel_before + 1) << "a turned copy stayed in the kernel";
         const auto [t0, t1] = range_of(made[0]);
-        EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(4, 0, 0)).norm(), 1e-9);
-        EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(6, 0, 0)).norm(), 1e-9);
-        if (std::string(row.continuity) != "G0") {
-            EXPECT_GT(tangent_of(made[0], t0).dot(Eigen::Vector3d::UnitX()), 1.0 - 1e-9);
-            EXPECT_GT(tangent_of(made[0], t1).dot(Eigen::Vector3d::UnitX()), 1.0 - 1e-9);
+        EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(0, 0, 0)).norm(), 1e-9);
+        EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(9, 0, 0)).norm(), 1e-9);
+        // The pieces keep their parameter lengths: the first line over [t0, t0 + 1], the second
+        // over [t1 - 1, t1].
+        EXPECT_LT((point_of(made[0], t0 + 0.5) - Eigen::Vector3d(2, 0, 0)).norm(), 1e-12);
+        EXPECT_LT((point_of(made[0], t1 - 0.5) - Eigen::Vector3d(7.5, 0, 0)).norm(), 1e-12);
+        for (int i = 0; i <= 20; ++i) {
+            const double t = t0 + (t1 - t0) * i / 20.0;
+            EXPECT_LT(std::abs(point_of(made[0], t).y()), 1e-12) << t;
+            EXPECT_GT(tangent_of(made[0], t).dot(Eigen::Vector3d::UnitX()), 1.0 - 1e-9) << t;
         }
+        const auto after = model_curves();
+        for (const int kept : {line_, second})
+            EXPECT_EQ(after.count(kept), 1U) << "joined curve " << kept << " was removed";
         registry_->delete_entity(second);
     }
 }

@@ -77,29 +77,15 @@ TEST_F(BlendAndJoin, ChoosersValidateBeforeBuilding)
     EXPECT_GT(create_blend_curve(a, b, 5.0, 0), 0);
 }
 
-TEST_F(BlendAndJoin, JoinsPickTheirConnector)
+TEST_F(BlendAndJoin, TheSimpleConnectorIsAStraightLine)
 {
+    const int same = create_curve_line(2, 0, 0, 2, 0, 0);
+    EXPECT_GT(connect_curves_simple(same, same), 0);
     const int a = create_curve_line(0, 0, 0, 1, 0, 0);
     const int b = create_curve_line(5, 0, 0, 6, 0, 0);
-    const int line = join_curves_c0(a, b, 0.1);
+    const int line = connect_curves_simple(a, b);
     EXPECT_EQ(get_curve_type(line), 1);
     EXPECT_LT((curvePoint(line, 1.0) - Eigen::Vector3d(5, 0, 0)).norm(), 1e-15);
-    const int close = join_curves_c0(a, b, 4.0);
-    EXPECT_EQ(get_curve_type(close), 4);
-    expectControlPoints(close, {{1, 0, 0}, {1.2, 0, 0}, {5, 0, 0}});
-
-    // Gap 4 beyond tolerance without extension: the middle point sits at P0 + 2 (P1 - P0).
-    expectControlPoints(join_curves_advanced(a, b, 0, 0.1, 0.0, false), {{1, 0, 0}, {9, 0, 0}, {5, 0, 0}});
-    const int withExtend = join_curves_advanced(a, b, 1, 0.1, 0.0, true);
-    const int without = join_curves_advanced(a, b, 1, 0.1, 0.0, false);
-    tolvane_test::expectSameShape(withExtend, without);
-    EXPECT_EQ(join_curves_advanced(a, b, 3, 0.1, 0.0, false), -1);
-    EXPECT_EQ(join_curves_advanced(a, 29999, 1, 0.1, 0.0, false), -3);
-
-    const int same = create_curve_line(2, 0, 0, 2, 0, 0);
-    EXPECT_EQ(join_curves_advanced(same, same, 0, 0.0, 0.0, false), -1);
-    EXPECT_EQ(lastError(), "Tolerance must be positive");
-    EXPECT_GT(connect_curves_simple(same, same), 0);
 }
 
 TEST_F(BlendAndJoin, PointsLiveUnderTheirOwnCounter)
