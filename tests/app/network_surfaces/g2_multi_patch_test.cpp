@@ -1,0 +1,235 @@
+// The G² multi-patch dialog through its widgets and the real kernel: a network of seven curves on
+// a known surface, two faces side by side, gives one registered surface whose patches run through
+// the network's curves and meet with one tangent plane across the shared curve.
+#include "network_surfaces/network_surfaces_test_support.h"
+
+#include "binding/safe_tolvane.h"
+#include "dialogs/network_surfaces/g2_multi_patch_dialog.h"
+
+#include <Eigen/Geometry>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <array>
+
+namespace {
+
+// z = f(x, y) over [5, 7] x [0, 2], beside the fixture surfaces.
+double height(double x, double y)
+{
+    const double a = x - 5.0;
+    return 0.05 * a * a * a + 0.1 * a * a * y - 0.08 * y * y * y + 0.1 * a * y;
+}
+
+class G2MultiPatchTest : public NetworkSurfacesTest {
+protected:
+    void SetUp() override
+    {
+        NetworkSurfacesTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        // Two faces [5, 6] x [0, 2] and [6, 7] x [0, 2] sharing the curve at x = 6.
+        for (const double y : {0.0, 2.0}) {
+            network_.push_back(registered(on_surface({5, y}, {6, y})));
+            network_.push_back(registered(on_surface({6, y}, {7, y})));
+        }
+        for (const double x : {5.0, 6.0, 7.0}) {
+            network_.push_back(registered(on_surface({x, 0}, {x, 2})));
+        }
+    }
+
+    // The surface's exact cubic over the segment a-b of the plane, as the Bezier curve through its
+    // values at t = 0, 1/3, 2/3 and 1.
+    static int on_surface(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
+    {
+        const auto point = [&](double t) {
+            const Eigen::Vector2d p = a + t * (b - a);
+            return Eigen::Vector3d(p.x(), p.y(), height(p.x(), p.y()));
+        };
+        const Eigen::Vector3d p0 = point(0.0), p1 = point(1.0 / 3.0), p2 = point(2.0 / 3.0), p3 = point(1.0);
+        const Eigen::Vector3d b1 = (-5.0 * p0 + 18.0 * p1 - 9.0 * p2 + 2.0 * p3) / 6.0;
+        const Eigen::Vector3d b2 = (2.0 * p0 - 9.0 * p1 + 18.0 * p2 - 5.0 * p3) / 6.0;
+        const double points[] = {p0.x(), p0.y(), p0.z(), b1.x(), b1.y(), b1.z(),
+                                 b2.x(), b2.y(), b2.z(), p3.x(), p3.y(), p3.z()};
+        return kernel_api().create_curve_bspline_clamped(points, 4, 3);
+    }
+
+    static Eigen::Vector3d face_point(int surface, int face, double u, double v)
+    {
+        Eigen::Vector3d p;
+        EXPECT_EQ(kernel_api().evaluate_g2_multi_patch_surface(surface, face, u, v, p.data()), 0);
+        return p;
+    }
+
+    // Unit normal from central differences of the patch (one-sided at its edges).
+    static Eigen::Vector3d face_normal(int surface, int face, double u, double v)
+    {
+        constexpr double h = 1e-5;
+        const double u0 = std::max(0.0, u - h), u1 = std::min(1.0, u + h);
+        const double v0 = std::max(0.0, v - h), v1 = std::min(1.0, v + h);
+        const Eigen::Vector3d du = face_point(surface, face, u1, v) - face_point(surface, face, u0, v);
+        const Eigen::Vector3d dv = face_point(surface, face, u, v1) - face_point(surface, face, u, v0);
+        return du.cross(dv).normalized();
+    }
+
+    // Distance from p to the nearest point of the curve: the best of dense samples, then refined.
+    static double distance_to_curve(int curve, const Eigen::Vector3d& p)
+    {
+        const auto distance = [&](double s) { return (curve_at(curve, s) - p).norm(); };
+        double best = 0.0;
+        for (int i = 1; i <= 200; ++i) {
+            if (distance(i / 200.0) < distance(best)) {
+                best = i / 200.0;
+            }
+        }
+        double lo = std::max(0.0, best - 0.005), hi = std::min(1.0, best + 0.005);
+        for (int i = 0; i < 80; ++i) {
+            const double a = lo + (hi - lo) / 3.0, b = hi - (hi - lo) / 3.0;
+            (distance(a) < distance(b) ? hi : lo) = distance(a) < distance(b) ? b : a;
+        }
+        return distance((lo + hi) / 2.0);
+    }
+
+    void select_network(G2MultiPatchDialog& dialog, const std::vector<int>& curves)
+    {
+        for (const int handle : curves) {
+            for (int row = 0; row < dialog.available_list->count(); ++row) {
+                if (dialog.available_list->item(row)->data(Qt::UserRole).toInt() == handle) {
+                    dialog.available_list->setCurrentRow(row);
+                }
+            }
+            dialog.add_curve();
+        }
+    }
+
+    std::vector<int> network_;
+};
+
+} // namespace
+
+TEST_F(G2MultiPatchTest, TheMenuCommandOpensTheDialog)
+{
+    const std::size_t open = window_->_active_dialogs.size();
+    window_->handle_action("create.surfaces.advanced_surfaces.G² Multi-Patch Surface");
+    ASSERT_EQ(window_->_active_dialogs.size(), open + 1);
+    auto* dialog = qobject_cast<G2MultiPatchDialog*>(window_->_active_dialogs.back());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "G² Multi-Patch Surface");
+    EXPECT_FALSE(dialog->create_button->isEnabled());
+    dialog->reject();
+    EXPECT_EQ(window_->_active_dialogs.size(), open);
+}
+
+TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurvesMeetingSmoothly)
+{
+    const std::set<int> before = entity_handles();
+    const int surfaces = kernel_api().get_surfaces_count();
+    G2MultiPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    select_network(dialog, network_);
+    QTest::mouseClick(dialog.detect_button, Qt::LeftButton);
+    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+    EXPECT_EQ(dialog.status_label->text().toStdString(), "✅ Ready: 7 curves | 2 faces | 2 patches detected");
+    // The probe is gone again.
+    EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const std::vector<int> made = new_entities(before);
+    ASSERT_EQ(made.size(), 1u);
+    const int surface = made.front();
+    int patches = 0, faces = 0;
+    ASSERT_EQ(kernel_api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
+    ASSERT_EQ(faces, 2);
+
+    // Every patch edge lies on a network curve.
+    double off_curves = 0.0;
+    for (int face = 0; face < faces; ++face) {
+        for (int i = 0; i <= 10; ++i) {
+            const double s = i / 10.0;
+            for (const Eigen::Vector2d uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
+                                             Eigen::Vector2d(1, s)}) {
+                const Eigen::Vector3d p = face_point(surface, face, uv.x(), uv.y());
+                double nearest = 1e9;
+                for (const int curve : network_) {
+                    nearest = std::min(nearest, distance_to_curve(curve, p));
+                }
+                off_curves = std::max(off_curves, nearest);
+            }
+        }
+    }
+    EXPECT_LT(off_curves, 1e-6);
+
+    // Across the shared curve x = 6 both patches have one tangent plane: at each edge point of the
+    // first face on x = 6, the second face's nearest edge point has the same normal.
+    double worst_angle = 0.0;
+    int seam_points = 0;
+    for (int i = 0; i <= 10; ++i) {
+        const double s = i / 10.0;
+        for (const Eigen::Vector2d uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
+                                         Eigen::Vector2d(1, s)}) {
+            const Eigen::Vector3d p = face_point(surface, 0, uv.x(), uv.y());
+            if (std::abs(p.x() - 6.0) > 1e-9 || p.y() < 0.1 || p.y() > 1.9) {
+                continue;
+            }
+            Eigen::Vector2d other(0, 0);
+            double nearest = 1e9;
+            for (int j = 0; j <= 400; ++j) {
+                const double t = j / 400.0;
+                for (const Eigen::Vector2d cand : {Eigen::Vector2d(t, 0), Eigen::Vector2d(t, 1), Eigen::Vector2d(0, t),
+                                                   Eigen::Vector2d(1, t)}) {
+                    const double d = (face_point(surface, 1, cand.x(), cand.y()) - p).norm();
+                    if (d < nearest) {
+                        nearest = d;
+                        other = cand;
+                    }
+                }
+            }
+            const Eigen::Vector3d n0 = face_normal(surface, 0, uv.x(), uv.y());
+            const Eigen::Vector3d n1 = face_normal(surface, 1, other.x(), other.y());
+            worst_angle = std::max(worst_angle, std::acos(std::min(1.0, std::abs(n0.dot(n1)))));
+            ++seam_points;
+        }
+    }
+    EXPECT_GT(seam_points, 5);
+    EXPECT_LT(worst_angle, 1e-2);
+}
+
+TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
+{
+    const std::set<int> before = entity_handles();
+    const int surfaces = kernel_api().get_surfaces_count();
+    SafeTolvane no_library(std::vector<std::filesystem::path>{});
+    struct Case {
+        const char* what;
+        std::vector<int> curves;
+        bool without_library;
+    };
+    const std::vector<Case> cases = {
+        {"open network: the right side is missing", {network_[0], network_[1], network_[2], network_[3], network_[4],
+                                                      network_[5]}, false},
+        {"three curves", {network_[0], network_[2], network_[4]}, false},
+        {"no kernel library", network_, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages_.clear();
+        G2MultiPatchDialog dialog(window_.get());
+        record_messages(dialog);
+        select_network(dialog, c.curves);
+        if (c.without_library) {
+            dialog.kernel = &no_library;
+        }
+        dialog.create_surface();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_.back().icon, QMessageBox::Critical);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+        EXPECT_EQ(entity_handles(), before);
+    }
+}
