@@ -1,6 +1,6 @@
 // The G² multi-patch dialog through its widgets and the real kernel: a network of seven curves on
 // a known surface, two faces side by side, gives one registered surface whose patches run through
-// the network's curves and meet with one tangent plane across the shared curve.
+// the network's curves and meet with one tangent plane and one curvature across the shared curve.
 #include "network_surfaces/network_surfaces_test_support.h"
 
 #include "binding/safe_tolvane.h"
@@ -64,15 +64,36 @@ protected:
         return p;
     }
 
-    // Unit normal from central differences of the patch (one-sided at its edges).
-    static Eigen::Vector3d face_normal(int surface, int face, double u, double v)
+    // The normal and the normal curvatures in the given directions, from central differences
+    // taken a step inside the patch, so that edge points are read from their own patch.
+    struct Shape {
+        Eigen::Vector3d normal;
+        std::vector<double> curvatures;
+    };
+    static Shape face_shape(int surface, int face, double u, double v, const std::vector<Eigen::Vector3d>& directions)
     {
         constexpr double h = 1e-5;
-        const double u0 = std::max(0.0, u - h), u1 = std::min(1.0, u + h);
-        const double v0 = std::max(0.0, v - h), v1 = std::min(1.0, v + h);
-        const Eigen::Vector3d du = face_point(surface, face, u1, v) - face_point(surface, face, u0, v);
-        const Eigen::Vector3d dv = face_point(surface, face, u, v1) - face_point(surface, face, u, v0);
-        return du.cross(dv).normalized();
+        u = std::clamp(u, h, 1.0 - h);
+        v = std::clamp(v, h, 1.0 - h);
+        const auto at = [&](double du, double dv) { return face_point(surface, face, u + du * h, v + dv * h); };
+        const Eigen::Vector3d pu = (at(1, 0) - at(-1, 0)) / (2 * h);
+        const Eigen::Vector3d pv = (at(0, 1) - at(0, -1)) / (2 * h);
+        const Eigen::Vector3d puu = (at(1, 0) - 2 * at(0, 0) + at(-1, 0)) / (h * h);
+        const Eigen::Vector3d pvv = (at(0, 1) - 2 * at(0, 0) + at(0, -1)) / (h * h);
+        const Eigen::Vector3d puv = (at(1, 1) - at(1, -1) - at(-1, 1) + at(-1, -1)) / (4 * h * h);
+        Shape shape{pu.cross(pv).normalized(), {}};
+        if (shape.normal.z() < 0) {
+            shape.normal = -shape.normal;
+        }
+        Eigen::Matrix<double, 3, 2> frame;
+        frame << pu, pv;
+        for (const Eigen::Vector3d& direction : directions) {
+            const Eigen::Vector2d ab = frame.colPivHouseholderQr().solve(direction - direction.dot(shape.normal) * shape.normal);
+            const double second = ab.x() * ab.x() * puu.dot(shape.normal) + 2 * ab.x() * ab.y() * puv.dot(shape.normal) +
+                                  ab.y() * ab.y() * pvv.dot(shape.normal);
+            shape.curvatures.push_back(second / (frame * ab).squaredNorm());
+        }
+        return shape;
     }
 
     // Distance from p to the nearest point of the curve: the best of dense samples, then refined.
@@ -91,6 +112,20 @@ protected:
             (distance(a) < distance(b) ? hi : lo) = distance(a) < distance(b) ? b : a;
         }
         return distance((lo + hi) / 2.0);
+    }
+
+    // The kernel's multi-patch surfaces: they take numbers from the surface counter but are not
+    // counted with the other surfaces.
+    static std::set<int> multi_patch_surfaces()
+    {
+        std::set<int> handles;
+        for (int handle = kernel_handles::first_surface; handle < kernel_api().debug_get_surface_start_id(); ++handle) {
+            int patches = 0, faces = 0;
+            if (kernel_api().get_g2_multi_patch_info(handle, &patches, &faces) == 0) {
+                handles.insert(handle);
+            }
+        }
+        return handles;
     }
 
     void select_network(G2MultiPatchDialog& dialog, const std::vector<int>& curves)
@@ -127,7 +162,7 @@ TEST_F(G2MultiPatchTest, TheMenuCommandOpensTheDialog)
 TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurvesMeetingSmoothly)
 {
     const std::set<int> before = entity_handles();
-    const int surfaces = kernel_api().get_surfaces_count();
+    const std::set<int> multi_patches = multi_patch_surfaces();
     G2MultiPatchDialog dialog(window_.get());
     record_messages(dialog);
     select_network(dialog, network_);
@@ -135,7 +170,7 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     ASSERT_TRUE(messages_.empty()) << messages_.back().text;
     EXPECT_EQ(dialog.status_label->text().toStdString(), "✅ Ready: 7 curves | 2 faces | 2 patches detected");
     // The probe is gone again.
-    EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+    EXPECT_EQ(multi_patch_surfaces(), multi_patches);
 
     QTest::mouseClick(dialog.create_button, Qt::LeftButton);
     ASSERT_TRUE(messages_.empty()) << messages_.back().text;
@@ -143,6 +178,7 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     const std::vector<int> made = new_entities(before);
     ASSERT_EQ(made.size(), 1u);
     const int surface = made.front();
+    EXPECT_EQ(multi_patch_surfaces().size(), multi_patches.size() + 1);
     int patches = 0, faces = 0;
     ASSERT_EQ(kernel_api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
     ASSERT_EQ(faces, 2);
@@ -168,6 +204,8 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     // Across the shared curve x = 6 both patches have one tangent plane: at each edge point of the
     // first face on x = 6, the second face's nearest edge point has the same normal.
     double worst_angle = 0.0;
+    double worst_curvature_jump = 0.0;
+    double largest_curvature = 0.0;
     int seam_points = 0;
     for (int i = 0; i <= 10; ++i) {
         const double s = i / 10.0;
@@ -190,21 +228,33 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
                     }
                 }
             }
-            const Eigen::Vector3d n0 = face_normal(surface, 0, uv.x(), uv.y());
-            const Eigen::Vector3d n1 = face_normal(surface, 1, other.x(), other.y());
-            worst_angle = std::max(worst_angle, std::acos(std::min(1.0, std::abs(n0.dot(n1)))));
+            const std::vector<Eigen::Vector3d> across = {Eigen::Vector3d::UnitX(), Eigen::Vector3d(1, 1, 0)};
+            const Shape left = face_shape(surface, 0, uv.x(), uv.y(), across);
+            const Shape right = face_shape(surface, 1, other.x(), other.y(), across);
+            worst_angle = std::max(worst_angle, std::acos(std::min(1.0, left.normal.dot(right.normal))));
+            for (std::size_t k = 0; k < across.size(); ++k) {
+                worst_curvature_jump = std::max(worst_curvature_jump, std::abs(left.curvatures[k] - right.curvatures[k]));
+                largest_curvature = std::max(largest_curvature, std::abs(left.curvatures[k]));
+            }
             ++seam_points;
         }
     }
     EXPECT_GT(seam_points, 5);
-    EXPECT_LT(worst_angle, 1e-2);
+    // The readings are taken 1e-5 inside each patch, which alone parts the two sides by about
+    // 1e-4 in angle and 1e-3 in curvature where the patches bend most.
+    EXPECT_LT(worst_angle, 1e-3);
+    EXPECT_GT(largest_curvature, 1.0);
+    EXPECT_LT(worst_curvature_jump, 2e-3);
 }
 
 TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
 {
-    const std::set<int> before = entity_handles();
     const int surfaces = kernel_api().get_surfaces_count();
+    const std::set<int> multi_patches = multi_patch_surfaces();
     SafeTolvane no_library(std::vector<std::filesystem::path>{});
+    // A listed curve the kernel no longer holds: the model still names it, the kernel cannot read it.
+    const int gone = registered(on_surface({5, 0}, {6, 0}));
+    const std::set<int> before = entity_handles();
     struct Case {
         const char* what;
         std::vector<int> curves;
@@ -214,6 +264,8 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
         {"open network: the right side is missing", {network_[0], network_[1], network_[2], network_[3], network_[4],
                                                       network_[5]}, false},
         {"three curves", {network_[0], network_[2], network_[4]}, false},
+        {"a curve the kernel no longer holds", {gone, network_[1], network_[2], network_[3], network_[4], network_[5],
+                                                 network_[6]}, false},
         {"no kernel library", network_, true},
     };
     for (const Case& c : cases) {
@@ -222,6 +274,9 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
         G2MultiPatchDialog dialog(window_.get());
         record_messages(dialog);
         select_network(dialog, c.curves);
+        if (c.curves.front() == gone) {
+            ASSERT_EQ(kernel_api().delete_curve(gone), 0);
+        }
         if (c.without_library) {
             dialog.kernel = &no_library;
         }
@@ -230,6 +285,7 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
         EXPECT_EQ(messages_.back().icon, QMessageBox::Critical);
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+        EXPECT_EQ(multi_patch_surfaces(), multi_patches);
         EXPECT_EQ(entity_handles(), before);
     }
 }
