@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "dialogs/surface_curves/viewport_picking.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -60,6 +61,9 @@ G2MultiPatchDialog::G2MultiPatchDialog(VellaroApplication* cad_app_, const QStri
     add_button("Select All", &G2MultiPatchDialog::select_all_curves);
     add_button("Clear All", &G2MultiPatchDialog::clear_curves);
     selection_layout->addLayout(buttons);
+    pick_button = new QPushButton("Pick Curves in View");
+    connect(pick_button, &QPushButton::clicked, this, &G2MultiPatchDialog::toggle_picking);
+    selection_layout->addWidget(pick_button);
     selection_layout->addWidget(new QLabel("Selected Curves:"));
     selected_list = new QListWidget;
     selected_list->setMaximumHeight(150);
@@ -103,10 +107,49 @@ G2MultiPatchDialog::G2MultiPatchDialog(VellaroApplication* cad_app_, const QStri
 
     create_button = surface_curve_dialogs::add_create_row(this, layout, "Create Surface");
     connect(create_button, &QPushButton::clicked, this, &G2MultiPatchDialog::create_surface);
+
+    picking_ = new ViewportPicking(ViewportPicking::Kind::curve, cad_app, this,
+                                   [this](int handle) { on_curve_picked(handle); });
+    // The mode is off already when the dialog ends or another dialog takes it; only the button
+    // goes back.
+    connect(this, &QDialog::finished, this, &G2MultiPatchDialog::stop_picking);
+    connect(picking_, &ViewportPicking::taken_over, this, &G2MultiPatchDialog::stop_picking);
     update_status();
 }
 
-G2MultiPatchDialog::~G2MultiPatchDialog() = default;
+G2MultiPatchDialog::~G2MultiPatchDialog() { picking_->stop(); }
+
+void G2MultiPatchDialog::toggle_picking()
+{
+    if (picking_->active()) {
+        stop_picking();
+        return;
+    }
+    if (!picking_->start()) {
+        show_message(QMessageBox::Warning, "No Application", "No CAD application reference available.");
+        return;
+    }
+    pick_button->setText("Stop Picking");
+}
+
+void G2MultiPatchDialog::stop_picking()
+{
+    picking_->stop();
+    pick_button->setText("Pick Curves in View");
+}
+
+void G2MultiPatchDialog::on_curve_picked(int curve_handle)
+{
+    // Only the model's curves, which the available list holds, join the network.
+    for (int row = 0; row < available_list->count(); ++row) {
+        if (available_list->item(row)->data(Qt::UserRole).toInt() == curve_handle &&
+            std::ranges::find(selected_curves, curve_handle) == selected_curves.end()) {
+            selected_curves.push_back(curve_handle);
+            update_selected_display();
+            return;
+        }
+    }
+}
 
 void G2MultiPatchDialog::add_curve()
 {
@@ -313,5 +356,6 @@ void G2MultiPatchDialog::create_surface()
                      "Failed to create G² multi-patch surface\n\nthe model refused the surface");
         return;
     }
+    stop_picking();
     accept();
 }

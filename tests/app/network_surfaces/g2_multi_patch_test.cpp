@@ -153,6 +153,7 @@ TEST_F(G2MultiPatchTest, TheMenuCommandOpensTheDialog)
     auto* dialog = qobject_cast<G2MultiPatchDialog*>(window_->_active_dialogs.back());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
     EXPECT_EQ(dialog->windowTitle().toStdString(), "G² Multi-Patch Surface");
     EXPECT_FALSE(dialog->create_button->isEnabled());
     dialog->reject();
@@ -288,4 +289,25 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
         EXPECT_EQ(multi_patch_surfaces(), multi_patches);
         EXPECT_EQ(entity_handles(), before);
     }
+}
+
+// The view's hit-testing is covered by the Coons and N-sided tests; here the application's pick
+// callback delivers the curves, as the view does.
+TEST_F(G2MultiPatchTest, PicksAddTheModelsCurvesAndNothingAfterClose)
+{
+    const int unregistered = on_surface({5, 1}, {6, 1});
+    auto dialog = std::make_unique<G2MultiPatchDialog>(window_.get());
+    record_messages(*dialog);
+    dialog->show();
+    QTest::mouseClick(dialog->pick_button, Qt::LeftButton);
+    ASSERT_TRUE(window_->_curve_picking_active);
+    for (const int handle : {network_[4], unregistered, network_[4], network_[0]}) {
+        window_->_curve_picking_callback(handle);
+    }
+    EXPECT_EQ(dialog->selected_curves, (std::vector<int>{network_[4], network_[0]}));
+    EXPECT_EQ(dialog->selected_list->count(), 2);
+    dialog->close();
+    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->_curve_picking_callback);
+    kernel_api().delete_curve(unregistered);
 }
