@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "dialogs/network_surfaces/curve_network_dialog.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 
 #include <QDoubleSpinBox>
@@ -38,17 +39,7 @@ G2MultiPatchDialog::G2MultiPatchDialog(VellaroApplication* cad_app_, const QStri
     auto* selection = new QGroupBox("Curve Network Selection");
     auto* selection_layout = new QVBoxLayout(selection);
     selection_layout->addWidget(new QLabel("Available Curves:"));
-    available_list = new QListWidget;
-    available_list->setMaximumHeight(150);
-    // Only curves the model holds are offered.
-    for (const auto& [handle, entity] : surface_curve_dialogs::model_entities(cad_app)) {
-        if (kernel->handle_kind(handle) != kernel_handles::HandleKind::curve) {
-            continue;
-        }
-        auto* item = new QListWidgetItem(QString("%1 (ID: %2)").arg(QString::fromStdString(entity.name)).arg(handle));
-        item->setData(Qt::UserRole, handle);
-        available_list->addItem(item);
-    }
+    available_list = model_curves_list(cad_app, *kernel);
     selection_layout->addWidget(available_list);
     auto* buttons = new QHBoxLayout;
     const auto add_button = [&](const char* text, void (G2MultiPatchDialog::*slot)()) {
@@ -290,18 +281,29 @@ QString G2MultiPatchDialog::creation_failure(int code)
     }
 }
 
-void G2MultiPatchDialog::detect_topology()
+std::optional<int> G2MultiPatchDialog::build_network_surface(const QString& failure_title)
 {
     const auto network = detect_connectivity();
     if (!network) {
-        show_message(QMessageBox::Critical, "Topology Error", "Could not detect the network: " + connectivity_failure_);
+        show_message(QMessageBox::Critical, failure_title, "Failed to detect network connectivity: " + connectivity_failure_);
+        return std::nullopt;
+    }
+    const int handle = kernel->create_g2_multi_patch_surface(network->curves, network->connectivity);
+    if (handle <= 0) {
+        show_message(QMessageBox::Critical, failure_title,
+                     "Failed to create G² multi-patch surface\n\n" + creation_failure(handle));
+        return std::nullopt;
+    }
+    return handle;
+}
+
+void G2MultiPatchDialog::detect_topology()
+{
+    const auto built = build_network_surface("Topology Error");
+    if (!built) {
         return;
     }
-    const int probe = kernel->create_g2_multi_patch_surface(network->curves, network->connectivity);
-    if (probe <= 0) {
-        show_message(QMessageBox::Critical, "Topology Error", "Could not build the network: " + creation_failure(probe));
-        return;
-    }
+    const int probe = *built;
     const auto info = kernel->get_g2_multi_patch_info(probe);
     // The probe only answers the question; it never stays in the kernel.
     kernel->delete_g2_multi_patch_surface(probe);
@@ -322,23 +324,19 @@ void G2MultiPatchDialog::detect_topology()
 
 void G2MultiPatchDialog::create_surface()
 {
-    const auto network = detect_connectivity();
-    if (!network) {
-        show_message(QMessageBox::Critical, "Error", "Failed to detect network connectivity: " + connectivity_failure_);
+    const auto built = build_network_surface("Creation Failed");
+    if (!built) {
         return;
     }
-    const int handle = kernel->create_g2_multi_patch_surface(network->curves, network->connectivity);
-    if (handle <= 0) {
-        show_message(QMessageBox::Critical, "Creation Failed",
-                     "Failed to create G² multi-patch surface\n\n" + creation_failure(handle));
-        return;
-    }
+    const int handle = *built;
     // A surface the view cannot draw or the model does not hold would stay in the kernel unseen.
+    const auto discard = [&](const QString& reason) {
+        kernel->delete_g2_multi_patch_surface(handle);
+        show_message(QMessageBox::Critical, "Creation Failed", "Failed to create G² multi-patch surface\n\n" + reason);
+    };
     const auto mesh = kernel->tessellate_g2_multi_patch_surface(handle, resolution_spin->value());
     if (!mesh || mesh->triangles.rows() == 0) {
-        kernel->delete_g2_multi_patch_surface(handle);
-        show_message(QMessageBox::Critical, "Creation Failed",
-                     "Failed to create G² multi-patch surface\n\nthe kernel could not tessellate it");
+        discard("the kernel could not tessellate it");
         return;
     }
     Json curve_ids = Json::array();
@@ -351,9 +349,7 @@ void G2MultiPatchDialog::create_surface()
                          {"resolution", resolution_spin->value()},
                          {"name", "G² Multi-Patch Surface " + std::to_string(handle)}};
     if (cad_app == nullptr || !cad_app->handle_g2_multi_patch_creation(result)) {
-        kernel->delete_g2_multi_patch_surface(handle);
-        show_message(QMessageBox::Critical, "Creation Failed",
-                     "Failed to create G² multi-patch surface\n\nthe model refused the surface");
+        discard("the model refused the surface");
         return;
     }
     stop_picking();

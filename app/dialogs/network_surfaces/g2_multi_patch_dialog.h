@@ -64,6 +64,9 @@ public:
 
 private:
     void stop_picking();
+    // The surface of the current selection in the kernel, or nothing after a box titled
+    // `failure_title` has said why.
+    std::optional<int> build_network_surface(const QString& failure_title);
     void update_selected_display();
     void update_status();
     // Why the binding gave no surface, from its code.

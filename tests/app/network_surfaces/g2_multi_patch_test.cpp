@@ -16,13 +16,6 @@
 
 namespace {
 
-// z = f(x, y) over [5, 7] x [0, 2], beside the fixture surfaces.
-double height(double x, double y)
-{
-    const double a = x - 5.0;
-    return 0.05 * a * a * a + 0.1 * a * a * y - 0.08 * y * y * y + 0.1 * a * y;
-}
-
 class G2MultiPatchTest : public NetworkSurfacesTest {
 protected:
     void SetUp() override
@@ -33,28 +26,12 @@ protected:
         }
         // Two faces [5, 6] x [0, 2] and [6, 7] x [0, 2] sharing the curve at x = 6.
         for (const double y : {0.0, 2.0}) {
-            network_.push_back(registered(on_surface({5, y}, {6, y})));
-            network_.push_back(registered(on_surface({6, y}, {7, y})));
+            network_.push_back(registered(cubic_on_bicubic({5, y}, {6, y})));
+            network_.push_back(registered(cubic_on_bicubic({6, y}, {7, y})));
         }
         for (const double x : {5.0, 6.0, 7.0}) {
-            network_.push_back(registered(on_surface({x, 0}, {x, 2})));
+            network_.push_back(registered(cubic_on_bicubic({x, 0}, {x, 2})));
         }
-    }
-
-    // The surface's exact cubic over the segment a-b of the plane, as the Bezier curve through its
-    // values at t = 0, 1/3, 2/3 and 1.
-    static int on_surface(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
-    {
-        const auto point = [&](double t) {
-            const Eigen::Vector2d p = a + t * (b - a);
-            return Eigen::Vector3d(p.x(), p.y(), height(p.x(), p.y()));
-        };
-        const Eigen::Vector3d p0 = point(0.0), p1 = point(1.0 / 3.0), p2 = point(2.0 / 3.0), p3 = point(1.0);
-        const Eigen::Vector3d b1 = (-5.0 * p0 + 18.0 * p1 - 9.0 * p2 + 2.0 * p3) / 6.0;
-        const Eigen::Vector3d b2 = (2.0 * p0 - 9.0 * p1 + 18.0 * p2 - 5.0 * p3) / 6.0;
-        const double points[] = {p0.x(), p0.y(), p0.z(), b1.x(), b1.y(), b1.z(),
-                                 b2.x(), b2.y(), b2.z(), p3.x(), p3.y(), p3.z()};
-        return kernel_api().create_curve_bspline_clamped(points, 4, 3);
     }
 
     static Eigen::Vector3d face_point(int surface, int face, double u, double v)
@@ -254,7 +231,7 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
     const std::set<int> multi_patches = multi_patch_surfaces();
     SafeTolvane no_library(std::vector<std::filesystem::path>{});
     // A listed curve the kernel no longer holds: the model still names it, the kernel cannot read it.
-    const int gone = registered(on_surface({5, 0}, {6, 0}));
+    const int gone = registered(cubic_on_bicubic({5, 0}, {6, 0}));
     const std::set<int> before = entity_handles();
     struct Case {
         const char* what;
@@ -295,7 +272,7 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
 // callback delivers the curves, as the view does.
 TEST_F(G2MultiPatchTest, PicksAddTheModelsCurvesAndNothingAfterClose)
 {
-    const int unregistered = on_surface({5, 1}, {6, 1});
+    const int unregistered = cubic_on_bicubic({5, 1}, {6, 1});
     auto dialog = std::make_unique<G2MultiPatchDialog>(window_.get());
     record_messages(*dialog);
     dialog->show();
