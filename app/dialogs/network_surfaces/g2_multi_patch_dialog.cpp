@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+
+// The coarsest tessellation the kernel makes: enough to know the view can draw the surface.
+constexpr int check_resolution = 2;
 
 const char* const topology_idle_text = "No topology analyzed yet\nSelect 4+ curves and click 'Detect Topology'";
 
@@ -71,15 +73,11 @@ G2MultiPatchDialog::G2MultiPatchDialog(VellaroApplication* cad_app_, const QStri
     topology_layout->addWidget(topology_label);
     layout->addWidget(topology);
 
-    // The kernel estimates each node's curvature from the curves that meet there; it takes no
-    // curvature values, so the dialog offers none.
+    // The kernel estimates each node's curvature from the curves that meet there and takes no
+    // curvature values; the view tessellates with its own display settings. What is left to set
+    // is where curve ends count as one node.
     auto* options = new QGroupBox("Surface Options");
     auto* form = new QFormLayout(options);
-    resolution_spin = new QSpinBox;
-    resolution_spin->setRange(5, 50);
-    resolution_spin->setValue(10);
-    resolution_spin->setSuffix(" samples/edge");
-    form->addRow("Tessellation Resolution:", resolution_spin);
     tolerance_spin = new QDoubleSpinBox;
     tolerance_spin->setDecimals(8);
     tolerance_spin->setRange(1e-8, 1e-3);
@@ -334,7 +332,7 @@ void G2MultiPatchDialog::create_surface()
         kernel->delete_g2_multi_patch_surface(handle);
         show_message(QMessageBox::Critical, "Creation Failed", "Failed to create G² multi-patch surface\n\n" + reason);
     };
-    const auto mesh = kernel->tessellate_g2_multi_patch_surface(handle, resolution_spin->value());
+    const auto mesh = kernel->tessellate_g2_multi_patch_surface(handle, check_resolution);
     if (!mesh || mesh->triangles.rows() == 0) {
         discard("the kernel could not tessellate it");
         return;
@@ -346,7 +344,6 @@ void G2MultiPatchDialog::create_surface()
     const Json result = {{"type", "g2_multi_patch_surface"},
                          {"surface_id", handle},
                          {"curve_ids", curve_ids},
-                         {"resolution", resolution_spin->value()},
                          {"name", "G² Multi-Patch Surface " + std::to_string(handle)}};
     if (cad_app == nullptr || !cad_app->handle_g2_multi_patch_creation(result)) {
         discard("the model refused the surface");

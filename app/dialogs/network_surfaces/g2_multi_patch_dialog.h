@@ -12,7 +12,6 @@ class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
 class SafeTolvane;
 class VellaroApplication;
 class ViewportPicking;
@@ -54,7 +53,6 @@ public:
     QListWidget* available_list;
     QListWidget* selected_list;
     QLabel* topology_label;
-    QSpinBox* resolution_spin;
     QDoubleSpinBox* tolerance_spin;
     QLabel* status_label;
     QPushButton* pick_button;
