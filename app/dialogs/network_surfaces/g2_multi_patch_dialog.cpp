@@ -281,6 +281,15 @@ QString G2MultiPatchDialog::creation_failure(int code)
 
 std::optional<int> G2MultiPatchDialog::build_network_surface(const QString& failure_title)
 {
+    if (selected_curves.size() < minimum_curves) {
+        show_message(QMessageBox::Warning, "Insufficient Curves", "Need at least 4 curves to form a multi-patch network");
+        return std::nullopt;
+    }
+    if (!kernel->is_loaded()) {
+        show_message(QMessageBox::Critical, failure_title,
+                     "Failed to create G² multi-patch surface\n\nthe geometry kernel is not available");
+        return std::nullopt;
+    }
     const auto network = detect_connectivity();
     if (!network) {
         show_message(QMessageBox::Critical, failure_title, "Failed to detect network connectivity: " + connectivity_failure_);

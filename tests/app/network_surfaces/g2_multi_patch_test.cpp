@@ -237,14 +237,17 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
         const char* what;
         std::vector<int> curves;
         bool without_library;
+        QMessageBox::Icon icon;
+        const char* reason;
     };
     const std::vector<Case> cases = {
         {"open network: the right side is missing", {network_[0], network_[1], network_[2], network_[3], network_[4],
-                                                      network_[5]}, false},
-        {"three curves", {network_[0], network_[2], network_[4]}, false},
+                                                      network_[5]}, false, QMessageBox::Critical, "the network is open"},
+        {"three curves", {network_[0], network_[2], network_[4]}, false, QMessageBox::Warning, "at least 4 curves"},
         {"a curve the kernel no longer holds", {gone, network_[1], network_[2], network_[3], network_[4], network_[5],
-                                                 network_[6]}, false},
-        {"no kernel library", network_, true},
+                                                 network_[6]}, false, QMessageBox::Critical,
+         "cannot be read from the kernel"},
+        {"no kernel library", network_, true, QMessageBox::Critical, "kernel is not available"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,7 +263,8 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
         }
         dialog.create_surface();
         ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_.back().icon, QMessageBox::Critical);
+        EXPECT_EQ(messages_.back().icon, c.icon);
+        EXPECT_NE(messages_.back().text.find(c.reason), std::string::npos) << messages_.back().text;
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
         EXPECT_EQ(multi_patch_surfaces(), multi_patches);
