@@ -21,6 +21,21 @@ const char* const family_names[2] = {"U", "V"};
 
 } // namespace
 
+QListWidget* model_curves_list(VellaroApplication* cad_app, const SafeTolvane& kernel)
+{
+    auto* list = new QListWidget;
+    list->setMaximumHeight(150);
+    for (const auto& [handle, entity] : surface_curve_dialogs::model_entities(cad_app)) {
+        if (kernel.handle_kind(handle) != kernel_handles::HandleKind::curve) {
+            continue;
+        }
+        auto* item = new QListWidgetItem(QString("%1 (Handle: %2)").arg(QString::fromStdString(entity.name)).arg(handle));
+        item->setData(Qt::UserRole, handle);
+        list->addItem(item);
+    }
+    return list;
+}
+
 CurveNetworkDialog::CurveNetworkDialog(VellaroApplication* cad_app_, const QString& title, const QString& heading,
                                        const QString& family_note)
     : cad_app(cad_app_), kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_)),
@@ -39,18 +54,8 @@ CurveNetworkDialog::CurveNetworkDialog(VellaroApplication* cad_app_, const QStri
     grid->addWidget(create_family_column(u_family), 0, 0);
     grid->addWidget(create_family_column(v_family), 0, 1);
     grid->addWidget(new QLabel("Available Curves:"), 1, 0, 1, 2);
-    available_curves_list = new QListWidget;
+    available_curves_list = model_curves_list(cad_app, *kernel);
     available_curves_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    available_curves_list->setMaximumHeight(150);
-    // Only curves the model holds are offered.
-    for (const auto& [handle, entity] : surface_curve_dialogs::model_entities(cad_app)) {
-        if (kernel->handle_kind(handle) != kernel_handles::HandleKind::curve) {
-            continue;
-        }
-        auto* item = new QListWidgetItem(QString("%1 (Handle: %2)").arg(QString::fromStdString(entity.name)).arg(handle));
-        item->setData(Qt::UserRole, handle);
-        available_curves_list->addItem(item);
-    }
     grid->addWidget(available_curves_list, 2, 0, 1, 2);
     picking_status_label = new QLabel;
     picking_status_label->setStyleSheet(

@@ -18,6 +18,10 @@ class SafeTolvane;
 class VellaroApplication;
 class ViewportPicking;
 
+// A list of the curves the model holds, each row carrying its handle (Qt::UserRole): the
+// dialogs offer no curve the registry does not know.
+QListWidget* model_curves_list(VellaroApplication* cad_app, const SafeTolvane& kernel);
+
 // What the dialogs building one surface through two families of curves share: the model's curves,
 // the U and V lists filled from them or by picking in the view, a validation that asks the kernel
 // itself (a trial build that is discarded) and the creation that registers the surface. Each

@@ -3,6 +3,7 @@
 #include "core/action_dispatcher.h"
 #include "core/application.h"
 #include "dialogs/network_surfaces/coons_patch_dialog.h"
+#include "dialogs/network_surfaces/g2_multi_patch_dialog.h"
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
 #include "dialogs/network_surfaces/nsided_patch_dialog.h"
 
@@ -39,6 +40,8 @@ void register_network_surface_commands(ActionDispatcher& dispatcher, VellaroAppl
     register_dialog<GordonSurfaceDialog>(dispatcher, app, "create_gordon_surface",
                                          "✅ Opened Gordon surface dialog (non-modal for viewport picking)",
                                          "❌ Gordon surface dialog error: ");
+    register_dialog<G2MultiPatchDialog>(dispatcher, app, "create_g2_multi_patch_surface",
+                                        "✅ Opened G² Multi-Patch dialog", "❌ G² Multi-Patch dialog error: ");
 }
 
 } // namespace network_surface_commands

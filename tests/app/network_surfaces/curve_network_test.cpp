@@ -12,16 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <functional>
 
 namespace {
-
-// z = f(x, y), cubic in each of x and y, over [5, 7] x [0, 2] (beside the fixture surfaces).
-double height(double x, double y)
-{
-    const double a = x - 5.0;
-    return 0.05 * a * a * a + 0.1 * a * a * y - 0.08 * y * y * y + 0.1 * a * y;
-}
 
 constexpr double grid[3] = {0.0, 1.0, 2.0};
 
@@ -34,25 +26,9 @@ protected:
             return;
         }
         for (const double c : grid) {
-            along_x_.push_back(registered(cubic_on_surface([c](double t) { return Eigen::Vector2d(5.0 + 2.0 * t, c); })));
-            along_y_.push_back(registered(cubic_on_surface([c](double t) { return Eigen::Vector2d(5.0 + c, 2.0 * t); })));
+            along_x_.push_back(registered(cubic_on_bicubic({5.0, c}, {7.0, c})));
+            along_y_.push_back(registered(cubic_on_bicubic({5.0 + c, 0.0}, {5.0 + c, 2.0})));
         }
-    }
-
-    // The surface's exact curve over a straight line of the plane, a cubic, as the Bezier curve
-    // through its values at t = 0, 1/3, 2/3 and 1.
-    static int cubic_on_surface(const std::function<Eigen::Vector2d(double)>& line)
-    {
-        const auto point = [&](double t) {
-            const Eigen::Vector2d p = line(t);
-            return Eigen::Vector3d(p.x(), p.y(), height(p.x(), p.y()));
-        };
-        const Eigen::Vector3d p0 = point(0.0), p1 = point(1.0 / 3.0), p2 = point(2.0 / 3.0), p3 = point(1.0);
-        const Eigen::Vector3d b1 = (-5.0 * p0 + 18.0 * p1 - 9.0 * p2 + 2.0 * p3) / 6.0;
-        const Eigen::Vector3d b2 = (2.0 * p0 - 9.0 * p1 + 18.0 * p2 - 5.0 * p3) / 6.0;
-        const double points[] = {p0.x(), p0.y(), p0.z(), b1.x(), b1.y(), b1.z(),
-                                 b2.x(), b2.y(), b2.z(), p3.x(), p3.y(), p3.z()};
-        return kernel_api().create_curve_bspline_clamped(points, 4, 3);
     }
 
     static void add_family(CurveNetworkDialog& dialog, CurveNetworkDialog::Family family, const std::vector<int>& curves)
@@ -86,7 +62,7 @@ protected:
         for (int i = 0; i <= 10; ++i) {
             for (int j = 0; j <= 10; ++j) {
                 const Eigen::Vector3d p = surface_point(surface, i / 10.0, j / 10.0);
-                result.off_bicubic = std::max(result.off_bicubic, std::abs(p.z() - height(p.x(), p.y())));
+                result.off_bicubic = std::max(result.off_bicubic, std::abs(p.z() - bicubic_height(p.x(), p.y())));
             }
         }
         return result;

@@ -1,0 +1,294 @@
+// The G² multi-patch dialog through its widgets and the real kernel: a network of seven curves on
+// a known surface, two faces side by side, gives one registered surface whose patches run through
+// the network's curves and meet with one tangent plane and one curvature across the shared curve.
+#include "network_surfaces/network_surfaces_test_support.h"
+
+#include "binding/safe_tolvane.h"
+#include "dialogs/network_surfaces/g2_multi_patch_dialog.h"
+
+#include <Eigen/Geometry>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <array>
+
+namespace {
+
+class G2MultiPatchTest : public NetworkSurfacesTest {
+protected:
+    void SetUp() override
+    {
+        NetworkSurfacesTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        // Two faces [5, 6] x [0, 2] and [6, 7] x [0, 2] sharing the curve at x = 6.
+        for (const double y : {0.0, 2.0}) {
+            network_.push_back(registered(cubic_on_bicubic({5, y}, {6, y})));
+            network_.push_back(registered(cubic_on_bicubic({6, y}, {7, y})));
+        }
+        for (const double x : {5.0, 6.0, 7.0}) {
+            network_.push_back(registered(cubic_on_bicubic({x, 0}, {x, 2})));
+        }
+    }
+
+    static Eigen::Vector3d face_point(int surface, int face, double u, double v)
+    {
+        Eigen::Vector3d p;
+        EXPECT_EQ(kernel_api().evaluate_g2_multi_patch_surface(surface, face, u, v, p.data()), 0);
+        return p;
+    }
+
+    // The normal and the normal curvatures in the given directions, from central differences
+    // taken a step inside the patch, so that edge points are read from their own patch.
+    struct Shape {
+        Eigen::Vector3d normal;
+        std::vector<double> curvatures;
+    };
+    static Shape face_shape(int surface, int face, double u, double v, const std::vector<Eigen::Vector3d>& directions)
+    {
+        constexpr double h = 1e-5;
+        u = std::clamp(u, h, 1.0 - h);
+        v = std::clamp(v, h, 1.0 - h);
+        const auto at = [&](double du, double dv) { return face_point(surface, face, u + du * h, v + dv * h); };
+        const Eigen::Vector3d pu = (at(1, 0) - at(-1, 0)) / (2 * h);
+        const Eigen::Vector3d pv = (at(0, 1) - at(0, -1)) / (2 * h);
+        const Eigen::Vector3d puu = (at(1, 0) - 2 * at(0, 0) + at(-1, 0)) / (h * h);
+        const Eigen::Vector3d pvv = (at(0, 1) - 2 * at(0, 0) + at(0, -1)) / (h * h);
+        const Eigen::Vector3d puv = (at(1, 1) - at(1, -1) - at(-1, 1) + at(-1, -1)) / (4 * h * h);
+        Shape shape{pu.cross(pv).normalized(), {}};
+        if (shape.normal.z() < 0) {
+            shape.normal = -shape.normal;
+        }
+        Eigen::Matrix<double, 3, 2> frame;
+        frame << pu, pv;
+        for (const Eigen::Vector3d& direction : directions) {
+            const Eigen::Vector2d ab = frame.colPivHouseholderQr().solve(direction - direction.dot(shape.normal) * shape.normal);
+            const double second = ab.x() * ab.x() * puu.dot(shape.normal) + 2 * ab.x() * ab.y() * puv.dot(shape.normal) +
+                                  ab.y() * ab.y() * pvv.dot(shape.normal);
+            shape.curvatures.push_back(second / (frame * ab).squaredNorm());
+        }
+        return shape;
+    }
+
+    // Distance from p to the nearest point of the curve: the best of dense samples, then refined.
+    static double distance_to_curve(int curve, const Eigen::Vector3d& p)
+    {
+        const auto distance = [&](double s) { return (curve_at(curve, s) - p).norm(); };
+        double best = 0.0;
+        for (int i = 1; i <= 200; ++i) {
+            if (distance(i / 200.0) < distance(best)) {
+                best = i / 200.0;
+            }
+        }
+        double lo = std::max(0.0, best - 0.005), hi = std::min(1.0, best + 0.005);
+        for (int i = 0; i < 80; ++i) {
+            const double a = lo + (hi - lo) / 3.0, b = hi - (hi - lo) / 3.0;
+            (distance(a) < distance(b) ? hi : lo) = distance(a) < distance(b) ? b : a;
+        }
+        return distance((lo + hi) / 2.0);
+    }
+
+    // The kernel's multi-patch surfaces: they take numbers from the surface counter but are not
+    // counted with the other surfaces.
+    static std::set<int> multi_patch_surfaces()
+    {
+        std::set<int> handles;
+        for (int handle = kernel_handles::first_surface; handle < kernel_api().debug_get_surface_start_id(); ++handle) {
+            int patches = 0, faces = 0;
+            if (kernel_api().get_g2_multi_patch_info(handle, &patches, &faces) == 0) {
+                handles.insert(handle);
+            }
+        }
+        return handles;
+    }
+
+    void select_network(G2MultiPatchDialog& dialog, const std::vector<int>& curves)
+    {
+        for (const int handle : curves) {
+            for (int row = 0; row < dialog.available_list->count(); ++row) {
+                if (dialog.available_list->item(row)->data(Qt::UserRole).toInt() == handle) {
+                    dialog.available_list->setCurrentRow(row);
+                }
+            }
+            dialog.add_curve();
+        }
+    }
+
+    std::vector<int> network_;
+};
+
+} // namespace
+
+TEST_F(G2MultiPatchTest, TheMenuCommandOpensTheDialog)
+{
+    const std::size_t open = window_->_active_dialogs.size();
+    window_->handle_action("create.surfaces.advanced_surfaces.G² Multi-Patch Surface");
+    ASSERT_EQ(window_->_active_dialogs.size(), open + 1);
+    auto* dialog = qobject_cast<G2MultiPatchDialog*>(window_->_active_dialogs.back());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "G² Multi-Patch Surface");
+    EXPECT_FALSE(dialog->create_button->isEnabled());
+    dialog->reject();
+    EXPECT_EQ(window_->_active_dialogs.size(), open);
+}
+
+TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurvesMeetingSmoothly)
+{
+    const std::set<int> before = entity_handles();
+    const std::set<int> multi_patches = multi_patch_surfaces();
+    G2MultiPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    select_network(dialog, network_);
+    QTest::mouseClick(dialog.detect_button, Qt::LeftButton);
+    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+    EXPECT_EQ(dialog.status_label->text().toStdString(), "✅ Ready: 7 curves | 2 faces | 2 patches detected");
+    // The probe is gone again.
+    EXPECT_EQ(multi_patch_surfaces(), multi_patches);
+
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const std::vector<int> made = new_entities(before);
+    ASSERT_EQ(made.size(), 1u);
+    const int surface = made.front();
+    EXPECT_EQ(multi_patch_surfaces().size(), multi_patches.size() + 1);
+    int patches = 0, faces = 0;
+    ASSERT_EQ(kernel_api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
+    ASSERT_EQ(faces, 2);
+
+    // Every patch edge lies on a network curve.
+    double off_curves = 0.0;
+    for (int face = 0; face < faces; ++face) {
+        for (int i = 0; i <= 10; ++i) {
+            const double s = i / 10.0;
+            for (const Eigen::Vector2d uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
+                                             Eigen::Vector2d(1, s)}) {
+                const Eigen::Vector3d p = face_point(surface, face, uv.x(), uv.y());
+                double nearest = 1e9;
+                for (const int curve : network_) {
+                    nearest = std::min(nearest, distance_to_curve(curve, p));
+                }
+                off_curves = std::max(off_curves, nearest);
+            }
+        }
+    }
+    EXPECT_LT(off_curves, 1e-6);
+
+    // Across the shared curve x = 6 both patches have one tangent plane: at each edge point of the
+    // first face on x = 6, the second face's nearest edge point has the same normal.
+    double worst_angle = 0.0;
+    double worst_curvature_jump = 0.0;
+    double largest_curvature = 0.0;
+    int seam_points = 0;
+    for (int i = 0; i <= 10; ++i) {
+        const double s = i / 10.0;
+        for (const Eigen::Vector2d uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
+                                         Eigen::Vector2d(1, s)}) {
+            const Eigen::Vector3d p = face_point(surface, 0, uv.x(), uv.y());
+            if (std::abs(p.x() - 6.0) > 1e-9 || p.y() < 0.1 || p.y() > 1.9) {
+                continue;
+            }
+            Eigen::Vector2d other(0, 0);
+            double nearest = 1e9;
+            for (int j = 0; j <= 400; ++j) {
+                const double t = j / 400.0;
+                for (const Eigen::Vector2d cand : {Eigen::Vector2d(t, 0), Eigen::Vector2d(t, 1), Eigen::Vector2d(0, t),
+                                                   Eigen::Vector2d(1, t)}) {
+                    const double d = (face_point(surface, 1, cand.x(), cand.y()) - p).norm();
+                    if (d < nearest) {
+                        nearest = d;
+                        other = cand;
+                    }
+                }
+            }
+            const std::vector<Eigen::Vector3d> across = {Eigen::Vector3d::UnitX(), Eigen::Vector3d(1, 1, 0)};
+            const Shape left = face_shape(surface, 0, uv.x(), uv.y(), across);
+            const Shape right = face_shape(surface, 1, other.x(), other.y(), across);
+            worst_angle = std::max(worst_angle, std::acos(std::min(1.0, left.normal.dot(right.normal))));
+            for (std::size_t k = 0; k < across.size(); ++k) {
+                worst_curvature_jump = std::max(worst_curvature_jump, std::abs(left.curvatures[k] - right.curvatures[k]));
+                largest_curvature = std::max(largest_curvature, std::abs(left.curvatures[k]));
+            }
+            ++seam_points;
+        }
+    }
+    EXPECT_GT(seam_points, 5);
+    // The readings are taken 1e-5 inside each patch, which alone parts the two sides by about
+    // 1e-4 in angle and 1e-3 in curvature where the patches bend most.
+    EXPECT_LT(worst_angle, 1e-3);
+    EXPECT_GT(largest_curvature, 1.0);
+    EXPECT_LT(worst_curvature_jump, 2e-3);
+}
+
+TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
+{
+    const int surfaces = kernel_api().get_surfaces_count();
+    const std::set<int> multi_patches = multi_patch_surfaces();
+    SafeTolvane no_library(std::vector<std::filesystem::path>{});
+    // A listed curve the kernel no longer holds: the model still names it, the kernel cannot read it.
+    const int gone = registered(cubic_on_bicubic({5, 0}, {6, 0}));
+    const std::set<int> before = entity_handles();
+    struct Case {
+        const char* what;
+        std::vector<int> curves;
+        bool without_library;
+        QMessageBox::Icon icon;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"open network: the right side is missing", {network_[0], network_[1], network_[2], network_[3], network_[4],
+                                                      network_[5]}, false, QMessageBox::Critical, "the network is open"},
+        {"three curves", {network_[0], network_[2], network_[4]}, false, QMessageBox::Warning, "at least 4 curves"},
+        {"a curve the kernel no longer holds", {gone, network_[1], network_[2], network_[3], network_[4], network_[5],
+                                                 network_[6]}, false, QMessageBox::Critical,
+         "cannot be read from the kernel"},
+        {"no kernel library", network_, true, QMessageBox::Critical, "kernel is not available"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages_.clear();
+        G2MultiPatchDialog dialog(window_.get());
+        record_messages(dialog);
+        select_network(dialog, c.curves);
+        if (c.curves.front() == gone) {
+            ASSERT_EQ(kernel_api().delete_curve(gone), 0);
+        }
+        if (c.without_library) {
+            dialog.kernel = &no_library;
+        }
+        dialog.create_surface();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_.back().icon, c.icon);
+        EXPECT_NE(messages_.back().text.find(c.reason), std::string::npos) << messages_.back().text;
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+        EXPECT_EQ(multi_patch_surfaces(), multi_patches);
+        EXPECT_EQ(entity_handles(), before);
+    }
+}
+
+// The view's hit-testing is covered by the Coons and N-sided tests; here the application's pick
+// callback delivers the curves, as the view does.
+TEST_F(G2MultiPatchTest, PicksAddTheModelsCurvesAndNothingAfterClose)
+{
+    const int unregistered = cubic_on_bicubic({5, 1}, {6, 1});
+    auto dialog = std::make_unique<G2MultiPatchDialog>(window_.get());
+    record_messages(*dialog);
+    dialog->show();
+    QTest::mouseClick(dialog->pick_button, Qt::LeftButton);
+    ASSERT_TRUE(window_->_curve_picking_active);
+    for (const int handle : {network_[4], unregistered, network_[4], network_[0]}) {
+        window_->_curve_picking_callback(handle);
+    }
+    EXPECT_EQ(dialog->selected_curves, (std::vector<int>{network_[4], network_[0]}));
+    EXPECT_EQ(dialog->selected_list->count(), 2);
+    dialog->close();
+    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->_curve_picking_callback);
+    kernel_api().delete_curve(unregistered);
+}
