@@ -13,6 +13,8 @@
 #include "entities/entity_lifecycle_manager.h"
 #include "window_bench_main.h"
 
+#include "dialog_open_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -116,13 +118,7 @@ void choose(SurfacePickGroup& group, int handle)
 template <typename Dialog>
 void BM_dialog_opens(benchmark::State& state)
 {
-    Model& m = model();
-    for (auto _ : state) {
-        Dialog dialog(&m.window());
-        dialog.show();
-        QCoreApplication::processEvents();
-    }
-    state.counters["entities"] = static_cast<double>(m.window().entity_lifecycle_manager->entities.size());
+    measure_dialog_opens<Dialog>(state, model().window());
 }
 
 void BM_rolling_ball_blend_of_planes(benchmark::State& state)

@@ -12,10 +12,9 @@
 #include "dialogs/surfaces/nsided_patch_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "window_bench_main.h"
+#include "dialog_open_bench.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 
 #include <array>
 #include <cmath>
@@ -82,13 +81,7 @@ Model& model()
 template <typename Dialog>
 void BM_dialog_opens(benchmark::State& state)
 {
-    Model& m = model();
-    for (auto _ : state) {
-        Dialog dialog(&m.window());
-        dialog.show();
-        QCoreApplication::processEvents();
-    }
-    state.counters["entities"] = static_cast<double>(m.window().entity_lifecycle_manager->entities.size());
+    measure_dialog_opens<Dialog>(state, model().window());
 }
 
 void BM_hole_analysis_and_validation_12_sides(benchmark::State& state)
