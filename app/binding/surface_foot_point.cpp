@@ -119,3 +119,17 @@ std::optional<SurfaceFootPoint> surface_foot_point(const KernelApi& api, int sur
     }
     return best;
 }
+
+std::optional<SurfaceFootPoint> surface_foot_point_from(const KernelApi& api, int surface_handle,
+                                                        const Eigen::Vector3d& target, double u, double v)
+{
+    if (api.get_surface_parameter_domain == nullptr || api.evaluate_surface_at_parameter == nullptr ||
+        api.get_surface_first_derivatives == nullptr) {
+        return std::nullopt;
+    }
+    Domain d{};
+    if (api.get_surface_parameter_domain(surface_handle, &d.u_min, &d.u_max, &d.v_min, &d.v_max) != 0) {
+        return std::nullopt;
+    }
+    return refine(api, surface_handle, d, target, std::clamp(u, d.u_min, d.u_max), std::clamp(v, d.v_min, d.v_max));
+}

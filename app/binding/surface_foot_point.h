@@ -20,3 +20,8 @@ struct SurfaceFootPoint {
 // No value when the handle names no surface or the surface does not evaluate there.
 std::optional<SurfaceFootPoint> surface_foot_point(const KernelApi& api, int surface_handle,
                                                    const Eigen::Vector3d& target);
+
+// The same refinement from a starting parameter pair (the nearest of the caller's own samples),
+// for callers that measure many points against one surface.
+std::optional<SurfaceFootPoint> surface_foot_point_from(const KernelApi& api, int surface_handle,
+                                                        const Eigen::Vector3d& target, double u, double v);
