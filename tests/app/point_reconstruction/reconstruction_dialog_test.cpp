@@ -1,0 +1,229 @@
+// The reconstruction dialog in the real window against the real kernel: runs, their measured
+// records, failures, cancelling, import and exports.
+#include "selection/selection_test_support.h"
+
+#include "binding/safe_tolvane.h"
+#include "binding/surface_foot_point.h"
+#include "core/file_io.h"
+#include "dialogs/point_reconstruction/reconstruction_worker.h"
+#include "dialogs/point_reconstruction/zevovid_ozidur4_dialog.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+// A bicubic height field over [0, 4] x [0, 3]: x and y are linear in the parameters, so every
+// cubic spline space over that domain holds it exactly.
+double height(double x, double y)
+{
+    return 0.05 * x * x * x - 0.2 * x * y + 0.1 * y * y * y - 0.3 * y + 0.5;
+}
+
+PointList noisy_samples(int nx, int ny, double sigma)
+{
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, sigma);
+    PointList points;
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) {
+            const double x = 4.0 * i / (nx - 1);
+            const double y = 3.0 * j / (ny - 1);
+            points.emplace_back(x, y, height(x, y) + noise(random));
+        }
+    }
+    return points;
+}
+
+struct ShownBox {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+class ReconstructionDialogTest : public SelectionWindowTest {
+protected:
+    void SetUp() override
+    {
+        SelectionWindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        dialog_ = std::make_unique<ZevovidOzidur4Dialog>(window_.get());
+        dialog_->show_message = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
+            boxes_.push_back({icon, title, text});
+        };
+    }
+
+    void TearDown() override
+    {
+        dialog_.reset();
+        SelectionWindowTest::TearDown();
+    }
+
+    // Starts a run and waits for its end; the record, or null after a failure.
+    Json run_to_end()
+    {
+        QSignalSpy done(dialog_.get(), &ZevovidOzidur4Dialog::operation_completed);
+        dialog_->reconstruct_btn->click();
+        EXPECT_TRUE(done.wait(20000));
+        return dialog_->reconstruction_result;
+    }
+
+    int surfaces() const { return kernel_api().get_surfaces_count(); }
+
+    std::unique_ptr<ZevovidOzidur4Dialog> dialog_;
+    std::vector<ShownBox> boxes_;
+};
+
+} // namespace
+
+// The record's errors of a reconstruction of noisy samples are the distances measured
+// independently with a full closest-point search.
+TEST_F(ReconstructionDialogTest, ReconstructionMeetsTheTrueSurfaceAndReportsMeasuredDistances)
+{
+    const double sigma = 1e-3;
+    const PointList points = noisy_samples(20, 20, sigma);
+    dialog_->set_point_cloud(points);
+    // Without smoothing the fit follows the data alone.
+    dialog_->smoothness_weight->setValue(0.0);
+    QSignalSpy created(dialog_.get(), &ZevovidOzidur4Dialog::surface_created);
+    const Json result = run_to_end();
+    ASSERT_TRUE(result.is_object()) << (boxes_.empty() ? "" : boxes_.back().text.toStdString());
+    ASSERT_EQ(created.size(), 1);
+    const int surface = result["surface_handle"].get<int>();
+    EXPECT_EQ(created.front().at(0).toInt(), surface);
+    ASSERT_TRUE(registry_->entities.contains(surface));
+    EXPECT_EQ(registry_->entities.at(surface).type, "bspline_surface");
+
+    double sum = 0.0, largest = 0.0;
+    for (const Eigen::Vector3d& p : points) {
+        const auto foot = surface_foot_point(kernel_api(), surface, p);
+        ASSERT_TRUE(foot);
+        sum += foot->distance * foot->distance;
+        largest = std::max(largest, foot->distance);
+    }
+    EXPECT_NEAR(result["fitting_error"].get<double>(), std::sqrt(sum / double(points.size())), 1e-6);
+    EXPECT_NEAR(result["max_distance"].get<double>(), largest, 1e-6);
+    // The surface follows the samples to the order of the grid it had.
+    EXPECT_LT(largest, 0.05);
+    EXPECT_EQ(result["num_points_used"].get<int>(), 400);
+    EXPECT_GT(result["reconstruction_time"].get<double>(), 0.0);
+    EXPECT_EQ(dialog_->tab_widget->currentIndex(), 4);
+    EXPECT_TRUE(dialog_->export_data_btn->isEnabled());
+    EXPECT_TRUE(dialog_->export_surface_btn->isHidden());
+    // The settings the engine does not take are named.
+    const Json not_applied = result["settings_not_applied"];
+    EXPECT_NE(std::find(not_applied.begin(), not_applied.end(), Json("solver")), not_applied.end());
+}
+
+TEST_F(ReconstructionDialogTest, TooFewPointsFailWithoutAnySurface)
+{
+    dialog_->set_point_cloud({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5, 0.5, 1}});
+    const int before = surfaces();
+    const std::size_t entities = registry_->entities.size();
+    QSignalSpy created(dialog_.get(), &ZevovidOzidur4Dialog::surface_created);
+    EXPECT_TRUE(run_to_end().is_null());
+    EXPECT_EQ(created.size(), 0);
+    EXPECT_EQ(surfaces(), before);
+    EXPECT_EQ(registry_->entities.size(), entities);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().title, "Reconstruction Failed");
+    EXPECT_TRUE(boxes_.back().text.contains("at least 9 points")) << boxes_.back().text.toStdString();
+    EXPECT_TRUE(dialog_->status_label->text().startsWith("Reconstruction failed: "));
+}
+
+TEST_F(ReconstructionDialogTest, CancelledRunLeavesAndAnnouncesNothing)
+{
+    dialog_->set_point_cloud(noisy_samples(100, 100, 1e-3));
+    const int before = surfaces();
+    const std::size_t entities = registry_->entities.size();
+    QSignalSpy created(dialog_.get(), &ZevovidOzidur4Dialog::surface_created);
+    QSignalSpy completed(dialog_.get(), &ZevovidOzidur4Dialog::operation_completed);
+    dialog_->reconstruct_btn->click();
+    EXPECT_FALSE(dialog_->cancel_btn->isHidden());
+    dialog_->cancel_btn->click();
+    QTest::qWait(200);
+    EXPECT_EQ(created.size(), 0);
+    EXPECT_EQ(completed.size(), 0);
+    EXPECT_EQ(surfaces(), before);
+    EXPECT_EQ(registry_->entities.size(), entities);
+    EXPECT_EQ(dialog_->status_label->text(), "Operation cancelled");
+    EXPECT_TRUE(dialog_->reconstruct_btn->isEnabled());
+}
+
+TEST_F(ReconstructionDialogTest, FailedImportKeepsThePreviousCloudAndNamesTheLine)
+{
+    QTemporaryDir folder;
+    const QString good = folder.filePath("good.xyz");
+    const QString bad = folder.filePath("bad.xyz");
+    file_io::write_text_atomically(good.toStdString(), "# x y z\n\n1,2,3\n4 5 6 7\n8 9\n");
+    file_io::write_text_atomically(bad.toStdString(), "# c\n\n1 2 3\n4 5\n# c\n1 1 1\nnan 1 2\n");
+    dialog_->choose_open_file = [&](const QString&) { return good; };
+    dialog_->import_file_btn->click();
+    ASSERT_EQ(dialog_->point_cloud.size(), 2u);
+    EXPECT_EQ(dialog_->status_label->text(), "Imported 2 points from good.xyz");
+    dialog_->choose_open_file = [&](const QString&) { return bad; };
+    dialog_->import_file_btn->click();
+    EXPECT_EQ(dialog_->point_cloud.size(), 2u);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().title, "Import Error");
+    EXPECT_TRUE(boxes_.back().text.contains("line 7")) << boxes_.back().text.toStdString();
+}
+
+TEST_F(ReconstructionDialogTest, DataExportReReadsToTheRecordAndFailuresWriteNothing)
+{
+    dialog_->set_point_cloud(noisy_samples(12, 12, 1e-3));
+    dialog_->add_constraint_btn->click();
+    const Json result = run_to_end();
+    ASSERT_TRUE(result.is_object());
+    QTemporaryDir folder;
+    const QString path = folder.filePath("run.json");
+    dialog_->choose_save_file = [&](const QString&) { return path; };
+    dialog_->export_data_btn->click();
+    const Json reread = Json::parse(file_io::read_text_file(path.toStdString()));
+    EXPECT_EQ(reread["reconstruction_result"], result);
+    EXPECT_EQ(reread["constraints"], dialog_->constraints);
+    EXPECT_EQ(reread["point_cloud"].size(), 144u);
+
+    const QString report = folder.filePath("report.html");
+    dialog_->choose_save_file = [&](const QString&) { return report; };
+    dialog_->export_report_btn->click();
+    EXPECT_TRUE(QString::fromStdString(file_io::read_text_file(report.toStdString())).contains("<pre>"));
+
+    const QString unwritable = folder.filePath("missing/folder/run.json");
+    dialog_->choose_save_file = [&](const QString&) { return unwritable; };
+    boxes_.clear();
+    dialog_->export_data_btn->click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.back().icon, QMessageBox::Critical);
+    EXPECT_FALSE(std::filesystem::exists(unwritable.toStdString()));
+}
+
+TEST_F(ReconstructionDialogTest, ValidationCountsTheProblems)
+{
+    dialog_->add_constraint_btn->click();
+    dialog_->add_constraint_btn->click();
+    dialog_->constraint_type_group->button(2)->click();
+    dialog_->constraint_u->setValue(0.25);
+    dialog_->add_constraint_btn->click();
+    dialog_->validate_constraints_btn->click();
+    const QString text = dialog_->constraint_validation_text->toPlainText();
+    EXPECT_TRUE(text.contains("Total constraints: 3"));
+    // A shared location, a zero G2 direction and a curvature constraint the engine cannot take.
+    EXPECT_TRUE(text.contains("⚠ 3 problem(s) found")) << text.toStdString();
+    EXPECT_FALSE(text.contains("All constraints appear valid"));
+}
