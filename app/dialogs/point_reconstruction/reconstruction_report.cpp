@@ -92,7 +92,8 @@ QString generate_quality_report(const Json& result, std::size_t point_count, std
     text += "- Reconstruction time: " + fixed_text(json_get(result, "reconstruction_time"), 1) + " seconds\n";
     text += "- Maximum point distance: " + exponent_text(json_get(result, "max_distance")) + "\n\n";
     text += "Quality Metrics:\n";
-    for (const auto& [key, score] : json_get(result, "quality_metrics", Json::object()).items()) {
+    const Json metrics = json_get(result, "quality_metrics", Json::object());
+    for (const auto& [key, score] : metrics.items()) {
         text += "- " + metric_name(key) + ": " + fixed_text(score, 3) + "\n";
     }
     text += "\nOverall Quality Score: " + fixed_text(json_get(result, "quality_score"), 3) + "\n";

@@ -187,8 +187,8 @@ TEST_F(ReconstructionDialogTest, FailedImportKeepsThePreviousCloudAndNamesTheLin
 TEST_F(ReconstructionDialogTest, DataExportReReadsToTheRecordAndFailuresWriteNothing)
 {
     dialog_->set_point_cloud(noisy_samples(12, 12, 1e-3));
-    dialog_->add_constraint_btn->click();
     const Json result = run_to_end();
+    dialog_->add_constraint_btn->click();
     ASSERT_TRUE(result.is_object());
     QTemporaryDir folder;
     const QString path = folder.filePath("run.json");
