@@ -30,7 +30,7 @@ namespace {
 // cubic spline space over that domain holds it exactly.
 double height(double x, double y)
 {
-    return 0.05 * x * x * x - 0.2 * x * y + 0.1 * y * y * y - 0.3 * y + 0.5;
+    return 0.002 * x * x * x - 0.01 * x * y * y + 0.004 * y * y * y - 0.05 * y + 0.5;
 }
 
 PointList noisy_samples(int nx, int ny, double sigma)
@@ -91,43 +91,50 @@ protected:
 
 } // namespace
 
-// The record's errors of a reconstruction of noisy samples are the distances measured
-// independently with a full closest-point search.
+// The reconstruction of noisy samples of a bicubic lies within 3 sigma of it, and the record's
+// errors are the distances measured independently with a full closest-point search.
 TEST_F(ReconstructionDialogTest, ReconstructionMeetsTheTrueSurfaceAndReportsMeasuredDistances)
 {
     const double sigma = 1e-3;
-    const PointList points = noisy_samples(20, 20, sigma);
-    dialog_->set_point_cloud(points);
-    // Without smoothing the fit follows the data alone.
-    dialog_->smoothness_weight->setValue(0.0);
-    QSignalSpy created(dialog_.get(), &ZevovidOzidur4Dialog::surface_created);
-    const Json result = run_to_end();
-    ASSERT_TRUE(result.is_object()) << (boxes_.empty() ? "" : boxes_.back().text.toStdString());
-    ASSERT_EQ(created.size(), 1);
-    const int surface = result["surface_handle"].get<int>();
-    EXPECT_EQ(created.front().at(0).toInt(), surface);
-    ASSERT_TRUE(registry_->entities.contains(surface));
-    EXPECT_EQ(registry_->entities.at(surface).type, "bspline_surface");
+    for (const int side : {20, 100}) {
+        SCOPED_TRACE(side * side);
+        const PointList points = noisy_samples(side, side, sigma);
+        dialog_->set_point_cloud(points);
+        // Without smoothing the fit follows the data alone.
+        dialog_->smoothness_weight->setValue(0.0);
+        QSignalSpy created(dialog_.get(), &ZevovidOzidur4Dialog::surface_created);
+        const Json result = run_to_end();
+        ASSERT_TRUE(result.is_object()) << (boxes_.empty() ? "" : boxes_.back().text.toStdString());
+        ASSERT_EQ(created.size(), 1);
+        const int surface = result["surface_handle"].get<int>();
+        EXPECT_EQ(created.front().at(0).toInt(), surface);
+        ASSERT_TRUE(registry_->entities.contains(surface));
+        EXPECT_EQ(registry_->entities.at(surface).type, "bspline_surface");
 
-    double sum = 0.0, largest = 0.0;
-    for (const Eigen::Vector3d& p : points) {
-        const auto foot = surface_foot_point(kernel_api(), surface, p);
-        ASSERT_TRUE(foot);
-        sum += foot->distance * foot->distance;
-        largest = std::max(largest, foot->distance);
+        double sum = 0.0, largest = 0.0, worst_truth = 0.0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Eigen::Vector3d& p = points[i];
+            const auto foot = surface_foot_point(kernel_api(), surface, p);
+            ASSERT_TRUE(foot);
+            sum += foot->distance * foot->distance;
+            largest = std::max(largest, foot->distance);
+            if (i % 7 == 0) {
+                const Eigen::Vector3d truth(p.x(), p.y(), height(p.x(), p.y()));
+                worst_truth = std::max(worst_truth, surface_foot_point(kernel_api(), surface, truth)->distance);
+            }
+        }
+        EXPECT_NEAR(result["fitting_error"].get<double>(), std::sqrt(sum / double(points.size())), 1e-6);
+        EXPECT_NEAR(result["max_distance"].get<double>(), largest, 1e-6);
+        EXPECT_LT(worst_truth, 3 * sigma);
+        EXPECT_EQ(result["num_points_used"].get<std::size_t>(), points.size());
+        EXPECT_GT(result["reconstruction_time"].get<double>(), 0.0);
+        EXPECT_EQ(dialog_->tab_widget->currentIndex(), 4);
+        EXPECT_TRUE(dialog_->export_data_btn->isEnabled());
+        EXPECT_TRUE(dialog_->export_surface_btn->isHidden());
+        // The settings the engine does not take are named.
+        const Json not_applied = result["settings_not_applied"];
+        EXPECT_NE(std::find(not_applied.begin(), not_applied.end(), Json("solver")), not_applied.end());
     }
-    EXPECT_NEAR(result["fitting_error"].get<double>(), std::sqrt(sum / double(points.size())), 1e-6);
-    EXPECT_NEAR(result["max_distance"].get<double>(), largest, 1e-6);
-    // The surface follows the samples to the order of the grid it had.
-    EXPECT_LT(largest, 0.05);
-    EXPECT_EQ(result["num_points_used"].get<int>(), 400);
-    EXPECT_GT(result["reconstruction_time"].get<double>(), 0.0);
-    EXPECT_EQ(dialog_->tab_widget->currentIndex(), 4);
-    EXPECT_TRUE(dialog_->export_data_btn->isEnabled());
-    EXPECT_TRUE(dialog_->export_surface_btn->isHidden());
-    // The settings the engine does not take are named.
-    const Json not_applied = result["settings_not_applied"];
-    EXPECT_NE(std::find(not_applied.begin(), not_applied.end(), Json("solver")), not_applied.end());
 }
 
 TEST_F(ReconstructionDialogTest, TooFewPointsFailWithoutAnySurface)
