@@ -1,0 +1,74 @@
+// Point-cloud work behind the point dialogs: reading a 100,000-line point file, the outlier
+// analysis of 100,000 points, and whole reconstruction runs of 10,000 and 100,000 points through
+// the worker against the real kernel, with the resident memory after each run.
+#include "bench_kernel.h"
+#include "core/process_memory.h"
+#include "dialogs/point_reconstruction/point_cloud_analysis.h"
+#include "dialogs/point_reconstruction/point_file_import.h"
+#include "dialogs/point_reconstruction/reconstruction_worker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace {
+
+PointList wavy_cloud(int count)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+    PointList points;
+    for (int i = 0; i < count; ++i) {
+        const double x = coordinate(random);
+        const double y = coordinate(random);
+        points.emplace_back(x, y, std::sin(0.4 * x) * std::cos(0.3 * y));
+    }
+    return points;
+}
+
+void BM_ImportPointFile(benchmark::State& state)
+{
+    std::string text = "# x y z\n";
+    for (const Eigen::Vector3d& p : wavy_cloud(100000)) {
+        text += std::to_string(p.x()) + ", " + std::to_string(p.y()) + ", " + std::to_string(p.z()) + "\n";
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(point_files::parse_point_text(text));
+    }
+}
+BENCHMARK(BM_ImportPointFile)->Unit(benchmark::kMillisecond);
+
+void BM_OutlierAnalysis(benchmark::State& state)
+{
+    const PointList points = wavy_cloud(100000);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(point_cloud_analysis::find_outliers(points, 3.0));
+    }
+}
+BENCHMARK(BM_OutlierAnalysis)->Unit(benchmark::kMillisecond);
+
+void BM_Reconstruction(benchmark::State& state)
+{
+    Json cloud = Json::array();
+    for (const Eigen::Vector3d& p : wavy_cloud(int(state.range(0)))) {
+        cloud.push_back({p.x(), p.y(), p.z()});
+    }
+    Json params = Json::object();
+    params["point_cloud"] = cloud;
+    for (auto _ : state) {
+        ZevovidOzidur4ReconstructionWorker worker(&bench_kernel(), params);
+        worker.start();
+        worker.wait();
+        if (worker.delivered_surface() <= 0) {
+            state.SkipWithError("the reconstruction made no surface");
+            return;
+        }
+        bench_kernel().delete_surface(worker.delivered_surface());
+    }
+    state.counters["resident_MB"] = resident_megabytes().value_or(0.0);
+}
+BENCHMARK(BM_Reconstruction)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
