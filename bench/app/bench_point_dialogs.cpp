@@ -1,8 +1,16 @@
-// Point-cloud work behind the point dialogs: reading a 100,000-line point file, the outlier
-// analysis of 100,000 points, and whole reconstruction runs of 10,000 and 100,000 points through
-// the worker against the real kernel, with the resident memory after each run.
-#include "bench_kernel.h"
+// The point dialogs on a large model: opening each with 1,000 point entities registered; reading a
+// 100,000-line point file; the outlier analysis of 100,000 points; and whole reconstruction runs of
+// 10,000 and 100,000 points through the worker against the real kernel, with the process's
+// resident memory after each run. Offscreen platform, run from the build folder.
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
 #include "core/process_memory.h"
+#include "core/settings_manager.h"
+#include "dialogs/point_reconstruction/surface_engine1_dialog.h"
+#include "dialogs/point_reconstruction/zevovid_ozidur4_dialog.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "dialog_open_bench.h"
+#include "window_bench_main.h"
 #include "dialogs/point_reconstruction/point_cloud_analysis.h"
 #include "dialogs/point_reconstruction/point_file_import.h"
 #include "dialogs/point_reconstruction/reconstruction_worker.h"
@@ -10,10 +18,46 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 
 namespace {
+
+// One window for the whole run with 1,000 point entities on a 40 x 25 grid.
+class Model {
+public:
+    Model()
+        : window_(&settings_)
+    {
+        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
+        const KernelApi& api = window_.safe_kernel->library()->api();
+        for (int index = 0; index < 1000; ++index) {
+            const int handle = api.create_point(index % 40, index / 40, 0.01 * (index % 7));
+            window_.entity_lifecycle_manager->on_entity_created(handle, std::string("point"));
+        }
+    }
+
+    VellaroApplication& window() { return window_; }
+
+private:
+    SettingsManager settings_;
+    VellaroApplication window_;
+};
+
+Model& model()
+{
+    static Model shared;
+    return shared;
+}
+
+template <typename Dialog>
+void BM_dialog_opens(benchmark::State& state)
+{
+    measure_dialog_opens<Dialog>(state, model().window());
+}
+BENCHMARK(BM_dialog_opens<SurfaceEngine1Dialog>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dialog_opens<ZevovidOzidur4Dialog>)->Unit(benchmark::kMillisecond);
 
 PointList wavy_cloud(int count)
 {
@@ -57,18 +101,25 @@ void BM_Reconstruction(benchmark::State& state)
     }
     Json params = Json::object();
     params["point_cloud"] = cloud;
+    SafeTolvane& kernel = *model().window().safe_kernel;
     for (auto _ : state) {
-        ZevovidOzidur4ReconstructionWorker worker(&bench_kernel(), params);
+        ZevovidOzidur4ReconstructionWorker worker(&kernel, params);
         worker.start();
         worker.wait();
         if (worker.delivered_surface() <= 0) {
             state.SkipWithError("the reconstruction made no surface");
             return;
         }
-        bench_kernel().delete_surface(worker.delivered_surface());
+        kernel.delete_surface(worker.delivered_surface());
     }
     state.counters["resident_MB"] = resident_megabytes().value_or(0.0);
 }
 BENCHMARK(BM_Reconstruction)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return run_window_benchmarks(argc, argv);
+}

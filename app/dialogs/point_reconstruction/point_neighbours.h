@@ -17,13 +17,15 @@ public:
                                      std::size_t skip = static_cast<std::size_t>(-1)) const;
 
 private:
+    // A node keeps its point's coordinates, so a query walks one array.
     struct Node {
+        Eigen::Vector3d position;
         std::size_t point;
         int axis;
         int left = -1;
         int right = -1;
     };
-    int build(std::vector<std::size_t>& order, std::size_t begin, std::size_t end, int depth);
+    int build(std::vector<std::size_t>& order, std::size_t begin, std::size_t end);
 
     const PointList& points_;
     std::vector<Node> nodes_;
