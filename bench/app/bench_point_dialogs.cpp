@@ -1,10 +1,9 @@
 // The point dialogs on a large model: opening each with 1,000 point entities registered; reading a
 // 100,000-line point file; the outlier analysis of 100,000 points; and whole reconstruction runs of
 // 10,000 and 100,000 points through the worker against the real kernel, with the process's
-// resident memory after each run. Offscreen platform, run from the build folder.
+// peak resident memory after each run. Offscreen platform, run from the build folder.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/process_memory.h"
 #include "core/settings_manager.h"
 #include "dialogs/point_reconstruction/surface_engine1_dialog.h"
 #include "dialogs/point_reconstruction/zevovid_ozidur4_dialog.h"
@@ -16,6 +15,8 @@
 #include "dialogs/point_reconstruction/reconstruction_worker.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -112,7 +113,10 @@ void BM_Reconstruction(benchmark::State& state)
         }
         kernel.delete_surface(worker.delivered_surface());
     }
-    state.counters["resident_MB"] = resident_megabytes().value_or(0.0);
+    // The process's peak so far: the largest run of the program is the last one.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_resident_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_Reconstruction)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -234,3 +234,77 @@ TEST_F(ReconstructionDialogTest, ValidationCountsTheProblems)
     EXPECT_TRUE(text.contains("⚠ 3 problem(s) found")) << text.toStdString();
     EXPECT_FALSE(text.contains("All constraints appear valid"));
 }
+
+// A position constraint reaches the engine and is checked on the result; a curvature constraint,
+// which the engine cannot take, is named as not applied.
+TEST_F(ReconstructionDialogTest, ConstraintsAreAppliedOrNamedAndCheckedOnTheSurface)
+{
+    dialog_->set_point_cloud(noisy_samples(15, 15, 1e-3));
+    const Eigen::Vector3d target(2.0, 1.5, height(2.0, 1.5) + 0.01);
+    dialog_->constraint_pos_x->setValue(target.x());
+    dialog_->constraint_pos_y->setValue(target.y());
+    dialog_->constraint_pos_z->setValue(target.z());
+    dialog_->constraint_tolerance->setValue(1e-6);
+    dialog_->add_constraint_btn->click();
+    dialog_->constraint_type_group->button(2)->click();
+    dialog_->constraint_dir_z->setValue(1.0);
+    dialog_->add_constraint_btn->click();
+    const Json result = run_to_end();
+    ASSERT_TRUE(result.is_object()) << (boxes_.empty() ? "" : boxes_.back().text.toStdString());
+    EXPECT_EQ(result["num_constraints_applied"], 1);
+    EXPECT_EQ(result["num_constraints_satisfied"], 1);
+    EXPECT_EQ(result["quality_metrics"]["constraint_satisfaction"], 1.0);
+    const std::string not_applied = result["settings_not_applied"].dump();
+    EXPECT_NE(not_applied.find("constraint 2 (G2)"), std::string::npos) << not_applied;
+    // Independently: the surface at the middle of its domain is the constrained point.
+    const int surface = result["surface_handle"].get<int>();
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    ASSERT_EQ(kernel_api().get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1), 0);
+    const HostPoint3D middle = kernel_api().evaluate_surface_at_parameter(surface, 0.5 * (u0 + u1), 0.5 * (v0 + v1));
+    EXPECT_LT((Eigen::Vector3d(middle.x, middle.y, middle.z) - target).norm(), 1e-6);
+}
+
+TEST_F(ReconstructionDialogTest, CloseAsksWhileRunningAndCancelsOnYes)
+{
+    dialog_->set_point_cloud(noisy_samples(100, 100, 1e-3));
+    const int before = surfaces();
+    std::vector<QString> questions;
+    bool answer = false;
+    dialog_->ask_question = [&](const QString& title, const QString&) {
+        questions.push_back(title);
+        return answer;
+    };
+    dialog_->reconstruct_btn->click();
+    dialog_->close_btn->click();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions.back(), "Close Dialog");
+    EXPECT_EQ(dialog_->result(), QDialog::Rejected);
+    // A run of 10,000 points lasts far longer than the two clicks.
+    ASSERT_TRUE(dialog_->is_running());
+    answer = true;
+    dialog_->close_btn->click();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(dialog_->status_label->text(), "Operation cancelled");
+    EXPECT_EQ(surfaces(), before);
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+}
+
+TEST_F(ReconstructionDialogTest, ReportRefusesPdfNamesAndWritesNothing)
+{
+    dialog_->set_point_cloud(noisy_samples(12, 12, 1e-3));
+    ASSERT_TRUE(run_to_end().is_object());
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("report.pdf");
+    dialog_->choose_save_file = [&](const QString&) { return pdf; };
+    boxes_.clear();
+    dialog_->export_report_btn->click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.back().icon, QMessageBox::Warning);
+    EXPECT_FALSE(std::filesystem::exists(pdf.toStdString()));
+    const QString text = folder.filePath("report.txt");
+    dialog_->choose_save_file = [&](const QString&) { return text; };
+    dialog_->export_report_btn->click();
+    const std::string report = file_io::read_text_file(text.toStdString());
+    EXPECT_EQ(report.rfind("ZevovidOzidur4 Quality Assessment Report\n", 0), 0u);
+    EXPECT_NE(report.find("- Point cloud size: 144 points"), std::string::npos);
+}
