@@ -85,10 +85,8 @@ std::optional<SurfaceFootPoint> refine(const KernelApi& api, int handle, const D
     return foot;
 }
 
-} // namespace
-
-std::optional<SurfaceFootPoint> surface_foot_point(const KernelApi& api, int surface_handle,
-                                                   const Eigen::Vector3d& target)
+// The surface's domain, when the kernel offers the evaluators a search needs and knows the surface.
+std::optional<Domain> searchable_domain(const KernelApi& api, int surface_handle)
 {
     if (api.get_surface_parameter_domain == nullptr || api.evaluate_surface_at_parameter == nullptr ||
         api.get_surface_first_derivatives == nullptr) {
@@ -98,6 +96,19 @@ std::optional<SurfaceFootPoint> surface_foot_point(const KernelApi& api, int sur
     if (api.get_surface_parameter_domain(surface_handle, &d.u_min, &d.u_max, &d.v_min, &d.v_max) != 0) {
         return std::nullopt;
     }
+    return d;
+}
+
+} // namespace
+
+std::optional<SurfaceFootPoint> surface_foot_point(const KernelApi& api, int surface_handle,
+                                                   const Eigen::Vector3d& target)
+{
+    const auto domain = searchable_domain(api, surface_handle);
+    if (!domain) {
+        return std::nullopt;
+    }
+    const Domain& d = *domain;
     std::vector<Start> samples;
     for (int i = 0; i < grid_samples; ++i) {
         for (int j = 0; j < grid_samples; ++j) {
@@ -123,13 +134,10 @@ std::optional<SurfaceFootPoint> surface_foot_point(const KernelApi& api, int sur
 std::optional<SurfaceFootPoint> surface_foot_point_from(const KernelApi& api, int surface_handle,
                                                         const Eigen::Vector3d& target, double u, double v)
 {
-    if (api.get_surface_parameter_domain == nullptr || api.evaluate_surface_at_parameter == nullptr ||
-        api.get_surface_first_derivatives == nullptr) {
+    const auto domain = searchable_domain(api, surface_handle);
+    if (!domain) {
         return std::nullopt;
     }
-    Domain d{};
-    if (api.get_surface_parameter_domain(surface_handle, &d.u_min, &d.u_max, &d.v_min, &d.v_max) != 0) {
-        return std::nullopt;
-    }
+    const Domain& d = *domain;
     return refine(api, surface_handle, d, target, std::clamp(u, d.u_min, d.u_max), std::clamp(v, d.v_min, d.v_max));
 }

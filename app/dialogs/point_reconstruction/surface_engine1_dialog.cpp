@@ -243,11 +243,7 @@ void SurfaceEngine1Dialog::_populate_point_list()
 
 int SurfaceEngine1Dialog::checked_count() const
 {
-    int count = 0;
-    for (int row = 0; row < point_list_widget->count(); ++row) {
-        count += point_list_widget->item(row)->checkState() == Qt::Checked && row_points_[std::size_t(row)] ? 1 : 0;
-    }
-    return count;
+    return int(checked_points().size());
 }
 
 void SurfaceEngine1Dialog::_select_all_points()
@@ -369,7 +365,7 @@ Json SurfaceEngine1Dialog::read_parameters(const PointList& points) const
     return params;
 }
 
-std::optional<Json> SurfaceEngine1Dialog::get_parameters_for_creation() const
+PointList SurfaceEngine1Dialog::checked_points() const
 {
     PointList points;
     for (int row = 0; row < point_list_widget->count(); ++row) {
@@ -377,6 +373,12 @@ std::optional<Json> SurfaceEngine1Dialog::get_parameters_for_creation() const
             points.push_back(*row_points_[std::size_t(row)]);
         }
     }
+    return points;
+}
+
+std::optional<Json> SurfaceEngine1Dialog::get_parameters_for_creation() const
+{
+    const PointList points = checked_points();
     if (points.size() < 4) {
         return std::nullopt;
     }
@@ -388,13 +390,7 @@ std::optional<Json> SurfaceEngine1Dialog::get_parameters() const
     if (result() != QDialog::Accepted) {
         return std::nullopt;
     }
-    PointList points;
-    for (int row = 0; row < point_list_widget->count(); ++row) {
-        if (point_list_widget->item(row)->checkState() == Qt::Checked && row_points_[std::size_t(row)]) {
-            points.push_back(*row_points_[std::size_t(row)]);
-        }
-    }
-    return read_parameters(points);
+    return read_parameters(checked_points());
 }
 
 void SurfaceEngine1Dialog::create_surface()

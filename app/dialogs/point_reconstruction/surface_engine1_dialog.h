@@ -46,6 +46,8 @@ public:
     void _update_mode_visibility();
     void _update_control_points();
     void _validate_control_points();
+    // The readable points of the checked rows, in row order.
+    PointList checked_points() const;
     int checked_count() const;
 
     VellaroApplication* cad_app;

@@ -128,6 +128,15 @@ QString triple(const Json& xyz, int decimals)
                   decimals);
 }
 
+Json cloud_json(const PointList& points)
+{
+    Json cloud = Json::array();
+    for (const Eigen::Vector3d& p : points) {
+        cloud.push_back({p.x(), p.y(), p.z()});
+    }
+    return cloud;
+}
+
 QPushButton* button(const QString& text, QObject* receiver, const std::function<void()>& slot)
 {
     auto* b = new QPushButton(text);
@@ -811,12 +820,8 @@ void ZevovidOzidur4Dialog::preview_settings()
 
 Json ZevovidOzidur4Dialog::reconstruction_parameters() const
 {
-    Json cloud = Json::array();
-    for (const Eigen::Vector3d& p : point_cloud) {
-        cloud.push_back({p.x(), p.y(), p.z()});
-    }
     Json params = Json::object();
-    params["point_cloud"] = std::move(cloud);
+    params["point_cloud"] = cloud_json(point_cloud);
     params["constraints"] = constraints;
     params["strategy"] = strategy_combo->currentData().toString().toStdString();
     const bool automatic = auto_grid_checkbox->isChecked();
@@ -1001,10 +1006,6 @@ void ZevovidOzidur4Dialog::update_results_display(const Json& result)
 
 Json ZevovidOzidur4Dialog::reconstruction_data() const
 {
-    Json cloud = Json::array();
-    for (const Eigen::Vector3d& p : point_cloud) {
-        cloud.push_back({p.x(), p.y(), p.z()});
-    }
     Json grid = Json::object();
     grid["auto"] = auto_grid_checkbox->isChecked();
     grid["u"] = grid_u_spin->value();
@@ -1016,7 +1017,7 @@ Json ZevovidOzidur4Dialog::reconstruction_data() const
     settings["smoothness_weight"] = smoothness_weight->value();
     settings["solver"] = solver_combo->currentData().toString().toStdString();
     Json data = Json::object();
-    data["point_cloud"] = std::move(cloud);
+    data["point_cloud"] = cloud_json(point_cloud);
     data["constraints"] = constraints;
     data["reconstruction_result"] = reconstruction_result;
     data["settings"] = settings;
