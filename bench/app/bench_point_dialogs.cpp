@@ -4,6 +4,7 @@
 // peak resident memory after each run. Offscreen platform, run from the build folder.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "core/file_io.h"
 #include "core/settings_manager.h"
 #include "dialogs/point_reconstruction/surface_engine1_dialog.h"
 #include "dialogs/point_reconstruction/zevovid_ozidur4_dialog.h"
@@ -15,6 +16,9 @@
 #include "dialogs/point_reconstruction/reconstruction_worker.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -84,6 +88,26 @@ void BM_ImportPointFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportPointFile)->Unit(benchmark::kMillisecond);
+
+// The import as the dialog does it: the file read, then the point table and statistics refreshed.
+void BM_ImportIntoDialog(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("cloud.xyz");
+    std::string text;
+    for (const Eigen::Vector3d& p : wavy_cloud(100000)) {
+        text += std::to_string(p.x()) + " " + std::to_string(p.y()) + " " + std::to_string(p.z()) + "\n";
+    }
+    file_io::write_text_atomically(path.toStdString(), text);
+    ZevovidOzidur4Dialog dialog(&model().window());
+    dialog.choose_open_file = [&](const QString&) { return path; };
+    for (auto _ : state) {
+        dialog.import_points_from_file();
+        QCoreApplication::processEvents();
+    }
+    state.counters["points"] = double(dialog.point_cloud.size());
+}
+BENCHMARK(BM_ImportIntoDialog)->Unit(benchmark::kMillisecond);
 
 void BM_OutlierAnalysis(benchmark::State& state)
 {
