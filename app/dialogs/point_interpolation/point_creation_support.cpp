@@ -1,0 +1,63 @@
+#include "dialogs/point_interpolation/point_creation_support.h"
+
+#include "binding/binding_support.h"
+#include "binding/safe_tolvane.h"
+#include "dialogs/point_interpolation/point_lists.h"
+#include "dialogs/surface_curves/dialog_services.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QWidget>
+
+namespace point_interpolation {
+
+const char* const create_button_style = "QPushButton { background-color: #28a745; color: white; font-weight: bold; "
+                                        "padding: 10px 20px; border-radius: 5px; border: none; }"
+                                        "QPushButton:hover { background-color: #218838; }";
+
+QLabel* heading_label(const QString& text)
+{
+    auto* title = new QLabel(text);
+    QFont title_font;
+    title_font.setPointSize(12);
+    title_font.setBold(true);
+    title->setFont(title_font);
+    return title;
+}
+
+QLabel* instructions_label(const QString& text)
+{
+    auto* instructions = new QLabel(text);
+    instructions->setStyleSheet("color: darkblue;");
+    return instructions;
+}
+
+QWidget* select_all_none_row(EntityPointList& list)
+{
+    auto* frame = new QWidget;
+    auto* layout = new QHBoxLayout(frame);
+    add_button(layout, "Select All", frame, [&list] { list.set_all(true); });
+    add_button(layout, "Select None", frame, [&list] { list.set_all(false); });
+    return frame;
+}
+
+QString unreadable_note(const QStringList& names)
+{
+    return names.isEmpty() ? QString() : "\nLeft out (coordinates could not be read): " + names.join(", ");
+}
+
+QString kernel_reason_text(SafeTolvane& kernel)
+{
+    if (!kernel.is_loaded()) {
+        return ": no kernel library is loaded";
+    }
+    return QString::fromStdString(binding_support::kernel_reason(kernel.library()->api()));
+}
+
+void register_surface(VellaroApplication* cad_app, int handle)
+{
+    surface_curve_dialogs::register_curves(cad_app, {handle});
+}
+
+} // namespace point_interpolation
