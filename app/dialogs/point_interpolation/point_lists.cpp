@@ -60,15 +60,13 @@ EntityPointList::EntityPointList(QListWidget* list, QLabel* count_label, QString
 
 std::optional<Eigen::Vector3d> entity_coordinates(const VellaroSafeEntity& entity, SafeTolvane* kernel)
 {
-    if (kernel != nullptr && kernel->is_loaded()) {
-        if (const auto read = kernel->get_point_coordinates(entity.handle); read && read->allFinite()) {
-            return read;
-        }
+    // Only the kernel (or the binding's own store of points it made) knows where a point is: the
+    // record's coordinates default to the origin when none were given, so they prove nothing.
+    if (kernel == nullptr || !kernel->is_loaded()) {
+        return std::nullopt;
     }
-    if (entity.coordinates && entity.coordinates->allFinite()) {
-        return entity.coordinates;
-    }
-    return std::nullopt;
+    const auto read = kernel->get_point_coordinates(entity.handle);
+    return read && read->allFinite() ? read : std::nullopt;
 }
 
 void EntityPointList::populate(const std::map<int, VellaroSafeEntity>& entities, SafeTolvane* kernel,

@@ -127,8 +127,8 @@ private:
     QString prefix_;
 };
 
-// The kernel's coordinates of a point entity, else those stored on the record; no value when
-// neither is known (such a point is never taken to be the origin).
+// The kernel's coordinates of a point entity; no value when it cannot tell (such a point is never
+// taken to be the origin).
 std::optional<Eigen::Vector3d> entity_coordinates(const VellaroSafeEntity& entity, SafeTolvane* kernel);
 
 // A point text file read whole: one point per line (commas or blanks between the numbers, "#"

@@ -33,6 +33,9 @@ using G1NormalConstraint = NormalConstraint;
 // in silence.
 class SurfaceFromPointsConstrainedDialog : public QDialog {
     Q_OBJECT
+    // Declared first: `kernel` may point into it.
+    std::unique_ptr<SafeTolvane> own_kernel_;
+
 public:
     explicit SurfaceFromPointsConstrainedDialog(VellaroApplication* cad_app = nullptr,
                                                 const std::map<int, VellaroSafeEntity>* entities = nullptr);
@@ -98,7 +101,6 @@ private:
     QWidget* setup_g1_normal_tab();
     int create_with_engine(const PointList& fit, const PointList& interp, const QString& not_applied);
 
-    std::unique_ptr<SafeTolvane> own_kernel_;
     std::unique_ptr<point_interpolation::EntityPointList> fit_entities_;
     std::unique_ptr<point_interpolation::EntityPointList> interp_entities_;
 };

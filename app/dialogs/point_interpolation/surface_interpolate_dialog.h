@@ -21,6 +21,9 @@ class VellaroApplication;
 // Point (i, j) of the grid is point i * v_count + j.
 class SurfaceFromPointsInterpolateDialog : public QDialog {
     Q_OBJECT
+    // Declared first: `kernel` may point into it.
+    std::unique_ptr<SafeTolvane> own_kernel_;
+
 public:
     // `entities` defaults to the application's registry.
     explicit SurfaceFromPointsInterpolateDialog(VellaroApplication* cad_app = nullptr,
@@ -60,7 +63,6 @@ public:
 
 private:
     void setup_ui();
-    std::unique_ptr<SafeTolvane> own_kernel_;
     std::unique_ptr<point_interpolation::EntityPointList> entity_points_;
 };
 
