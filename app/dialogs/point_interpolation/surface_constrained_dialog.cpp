@@ -57,6 +57,24 @@ QString normal_text(const G1NormalConstraint& c)
            fixed(c.weight, 1);
 }
 
+// Why the constrained engine made no surface, by the binding's code.
+QString engine_failure_reason(int code)
+{
+    switch (code) {
+    case -1:
+        return ": the kernel made no reconstructor";
+    case -2:
+        return ": the kernel made no constraint set";
+    case -3:
+        return ": the constraints failed validation (two constraints of one kind at the same (u, v) conflict; "
+               "interpolation point i of n sits at u = (i + 1) / (n + 1), v = 0.5)";
+    case -6:
+        return ": the kernel refused a constraint (u and v must lie in [0, 1], tangents must not be zero)";
+    default:
+        return ": the reconstruction failed";
+    }
+}
+
 QSpinBox* int_box(int low, int high, int value)
 {
     auto* box = new QSpinBox;
@@ -561,7 +579,7 @@ int SurfaceFromPointsConstrainedDialog::create_with_engine(const PointList& fit,
     if (handle <= 0) {
         debug_error("geometry", what.toStdString() + " creation failed");
         show_message(QMessageBox::Critical, "ZevovidOzidur4 Error",
-                     "Failed to create " + what + kernel_reason_text(*kernel) +
+                     "Failed to create " + what + engine_failure_reason(handle) +
                          "\nNo surface was made; the points and constraints are kept.");
         return -1;
     }
