@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTextStream>
 
 #include <cmath>
@@ -69,21 +70,36 @@ std::optional<Eigen::Vector3d> entity_coordinates(const VellaroSafeEntity& entit
     return read && read->allFinite() ? read : std::nullopt;
 }
 
-void EntityPointList::populate(const std::map<int, VellaroSafeEntity>& entities, SafeTolvane* kernel,
-                               bool tick_visible)
+std::vector<PointEntityRow> point_entity_rows(const std::map<int, VellaroSafeEntity>& entities, SafeTolvane* kernel)
 {
+    std::vector<PointEntityRow> rows;
     for (const auto& [handle, entity] : entities) {
         if (entity.type != "point") {
             continue;
         }
         const auto coordinates = entity_coordinates(entity, kernel);
-        auto* item = new QListWidgetItem(QString::fromStdString(entity.name) + ": " +
-                                         (coordinates ? point_text(*coordinates) : QString("(coordinates unknown)")));
-        item->setData(handle_role, handle);
-        list_->addItem(item);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(tick_visible && entity.visible ? Qt::Checked : Qt::Unchecked);
+        rows.push_back({handle,
+                        QString::fromStdString(entity.name) + ": " +
+                            (coordinates ? point_text(*coordinates) : QString("(coordinates unknown)")),
+                        entity.visible});
     }
+    return rows;
+}
+
+void EntityPointList::populate(const std::vector<PointEntityRow>& rows, bool tick_visible)
+{
+    {
+        // One count at the end instead of one per item: the label is the same, the filling linear.
+        const QSignalBlocker quiet(list_);
+        for (const PointEntityRow& row : rows) {
+            auto* item = new QListWidgetItem(row.text);
+            item->setData(handle_role, row.handle);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(tick_visible && row.visible ? Qt::Checked : Qt::Unchecked);
+            list_->addItem(item);
+        }
+    }
+    update_count_label();
 }
 
 void EntityPointList::set_all(bool ticked)

@@ -108,14 +108,22 @@ struct CollectedPoints {
     QStringList unreadable;
 };
 
+// One point entity as its list shows it: "<name>: (x, y, z)", read once for all lists.
+struct PointEntityRow {
+    int handle = 0;
+    QString text;
+    bool visible = true;
+};
+std::vector<PointEntityRow> point_entity_rows(const std::map<int, VellaroSafeEntity>& entities, SafeTolvane* kernel);
+
 // A checkable list of the model's point entities with its "<prefix><ticked>" label. Each item
 // keeps its entity's handle, so that points with equal names stay apart.
 class EntityPointList {
 public:
     EntityPointList(QListWidget* list, QLabel* count_label, QString prefix);
 
-    // One item per point entity in handle order, ticked when `tick_visible` and the entity is visible.
-    void populate(const std::map<int, VellaroSafeEntity>& entities, SafeTolvane* kernel, bool tick_visible);
+    // One item per row, ticked when `tick_visible` and the entity is visible; the label follows.
+    void populate(const std::vector<PointEntityRow>& rows, bool tick_visible);
     void set_all(bool ticked);
     void update_count_label();
     std::size_t ticked_count() const;

@@ -194,8 +194,9 @@ void SurfaceFromPointsConstrainedDialog::setup_ui()
                               "Interpolation Points (Exact)");
     entity_layout->addWidget(entity_tab_widget);
     layout->addWidget(entity_points_group);
-    fit_entities_->populate(entities, kernel, false);
-    interp_entities_->populate(entities, kernel, false);
+    const std::vector<PointEntityRow> rows = point_entity_rows(entities, kernel);
+    fit_entities_->populate(rows, false);
+    interp_entities_->populate(rows, false);
 
     auto* manual_group = new QGroupBox("Manual Point Input (Additional Points)");
     auto* manual_layout = new QVBoxLayout(manual_group);

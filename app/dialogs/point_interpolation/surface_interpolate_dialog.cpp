@@ -76,7 +76,7 @@ void SurfaceFromPointsInterpolateDialog::setup_ui()
     entity_layout->addWidget(selected_count_label);
     layout->addWidget(entity_points_group);
     connect(point_list_widget, &QListWidget::itemChanged, this, [this] { entity_points_->update_count_label(); });
-    entity_points_->populate(entities, kernel, true);
+    entity_points_->populate(point_entity_rows(entities, kernel), true);
 
     auto* points_group = new QGroupBox("Manual Point Input (Alternative)");
     auto* points_layout = new QVBoxLayout(points_group);
