@@ -6,6 +6,8 @@
 #include "dialogs/surface_curves/dialog_services.h"
 
 #include <QFont>
+#include <QGridLayout>
+#include <QSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QWidget>
@@ -31,6 +33,25 @@ QLabel* instructions_label(const QString& text)
     auto* instructions = new QLabel(text);
     instructions->setStyleSheet("color: darkblue;");
     return instructions;
+}
+
+QSpinBox* int_box(int low, int high, int value)
+{
+    auto* box = new QSpinBox;
+    box->setRange(low, high);
+    box->setValue(value);
+    return box;
+}
+
+void add_pair_row(QGridLayout* grid, int row, const QString& first_label, QWidget* first, const QString& second_label,
+                  QWidget* second)
+{
+    grid->addWidget(new QLabel(first_label), row, 0);
+    grid->addWidget(first, row, 1);
+    if (second != nullptr) {
+        grid->addWidget(new QLabel(second_label), row, 2);
+        grid->addWidget(second, row, 3);
+    }
 }
 
 QWidget* select_all_none_row(EntityPointList& list)

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "dialogs/surface_curves/dialog_services.h"
+
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
 
+class QDialog;
+class QGridLayout;
 class QLabel;
+class QSpinBox;
+class QVBoxLayout;
 class QWidget;
 class SafeTolvane;
 class VellaroApplication;
@@ -30,6 +36,24 @@ QPushButton* add_button(QBoxLayout* layout, const QString& text, QObject* contex
     layout->addWidget(button);
     return button;
 }
+
+// The green create button (the default button, running `create`) beside Cancel, added to `layout`.
+template <typename Create>
+QPushButton* add_create_button_row(QDialog* dialog, QVBoxLayout* layout, const QString& text, Create create)
+{
+    QPushButton* button = surface_curve_dialogs::add_create_row(dialog, layout, text);
+    button->setStyleSheet(create_button_style);
+    button->setDefault(true);
+    QObject::connect(button, &QPushButton::clicked, dialog, create);
+    return button;
+}
+
+// An integer spin box with its range, then its value.
+QSpinBox* int_box(int low, int high, int value);
+
+// One row of a parameter grid: two labelled widgets side by side.
+void add_pair_row(QGridLayout* grid, int row, const QString& first_label, QWidget* first, const QString& second_label,
+                  QWidget* second);
 
 // The row of "Select All" and "Select None" under an entity list.
 QWidget* select_all_none_row(EntityPointList& list);

@@ -75,14 +75,6 @@ QString engine_failure_reason(int code)
     }
 }
 
-QSpinBox* int_box(int low, int high, int value)
-{
-    auto* box = new QSpinBox;
-    box->setRange(low, high);
-    box->setValue(value);
-    return box;
-}
-
 QListWidget* point_list(int maximum_height)
 {
     auto* list = new QListWidget;
@@ -143,17 +135,10 @@ QWidget* entity_tab(const QString& text, QListWidget*& list, QLabel*& label, con
 } // namespace
 
 SurfaceFromPointsConstrainedDialog::SurfaceFromPointsConstrainedDialog(
-    VellaroApplication* cad_app_, const std::map<int, VellaroSafeEntity>* entities_)
-    : QDialog(nullptr)
-    , entities(entities_ != nullptr ? *entities_ : surface_curve_dialogs::model_entities(cad_app_))
-    , cad_app(cad_app_)
-    , kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_))
-    , show_message(surface_curve_dialogs::message_boxes_for(this))
+    VellaroApplication* application, const std::map<int, VellaroSafeEntity>* listed_entities)
+    : PointDialogBase(application, listed_entities, "Surface From Points - Constrained Fit", 600, 900)
     , ask_question(surface_curve_dialogs::questions_for(this))
 {
-    setWindowTitle("Surface From Points - Constrained Fit");
-    setMinimumSize(600, 900);
-    setModal(true);
     setup_ui();
 }
 
@@ -217,24 +202,11 @@ void SurfaceFromPointsConstrainedDialog::setup_ui()
     v_degree_spinbox = int_box(1, 5, 3);
     control_u_spinbox = int_box(4, 20, 6);
     control_v_spinbox = int_box(4, 20, 6);
-    params_layout->addWidget(new QLabel("Parameterization:"), 0, 0);
-    params_layout->addWidget(param_method_combo, 0, 1);
-    params_layout->addWidget(new QLabel("U Degree:"), 1, 0);
-    params_layout->addWidget(u_degree_spinbox, 1, 1);
-    params_layout->addWidget(new QLabel("V Degree:"), 1, 2);
-    params_layout->addWidget(v_degree_spinbox, 1, 3);
-    params_layout->addWidget(new QLabel("Control U:"), 2, 0);
-    params_layout->addWidget(control_u_spinbox, 2, 1);
-    params_layout->addWidget(new QLabel("Control V:"), 2, 2);
-    params_layout->addWidget(control_v_spinbox, 2, 3);
+    add_pair_row(params_layout, 0, "Parameterization:", param_method_combo, {}, nullptr);
+    add_pair_row(params_layout, 1, "U Degree:", u_degree_spinbox, "V Degree:", v_degree_spinbox);
+    add_pair_row(params_layout, 2, "Control U:", control_u_spinbox, "Control V:", control_v_spinbox);
     layout->addWidget(params_group);
-
-    auto* button_layout = new QHBoxLayout;
-    create_btn = add_button(button_layout, "Create Constrained Surface", this, [this] { create_surface(); });
-    create_btn->setStyleSheet(create_button_style);
-    create_btn->setDefault(true);
-    cancel_btn = add_button(button_layout, "Cancel", this, [this] { reject(); });
-    layout->addLayout(button_layout);
+    create_btn = add_create_button_row(this, layout, "Create Constrained Surface", [this] { create_surface(); });
 
     scroll_area->setWidget(content_widget);
     main_layout->addWidget(scroll_area);

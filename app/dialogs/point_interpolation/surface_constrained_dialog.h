@@ -4,9 +4,8 @@
 #include "binding/surface_construction_results.h"
 #include "dialogs/point_interpolation/hrbf_preview.h"
 #include "dialogs/point_interpolation/point_lists.h"
-#include "dialogs/surface_curves/dialog_services.h"
+#include "dialogs/point_interpolation/point_dialog_base.h"
 
-#include <QDialog>
 
 #include <memory>
 
@@ -31,11 +30,8 @@ using G1NormalConstraint = NormalConstraint;
 // Normal constraints take the Hermite RBF route; otherwise the constrained reconstruction engine
 // fits the points with the tangent constraints. What a route cannot take is said, never dropped
 // in silence.
-class SurfaceFromPointsConstrainedDialog : public QDialog {
+class SurfaceFromPointsConstrainedDialog : public PointDialogBase {
     Q_OBJECT
-    // Declared first: `kernel` may point into it.
-    std::unique_ptr<SafeTolvane> own_kernel_;
-
 public:
     explicit SurfaceFromPointsConstrainedDialog(VellaroApplication* cad_app = nullptr,
                                                 const std::map<int, VellaroSafeEntity>* entities = nullptr);
@@ -56,9 +52,6 @@ public:
     // Closing in any way removes the preview from the view.
     void done(int result) override;
 
-    const std::map<int, VellaroSafeEntity>& entities;
-    VellaroApplication* cad_app;
-    SafeTolvane* kernel;
     point_interpolation::MirroredList<Eigen::Vector3d> fit_points;
     point_interpolation::MirroredList<Eigen::Vector3d> interp_points;
     point_interpolation::MirroredList<G1TangentConstraint> g1_constraints;
@@ -86,11 +79,9 @@ public:
     QSpinBox* control_u_spinbox = nullptr;
     QSpinBox* control_v_spinbox = nullptr;
     QPushButton* create_btn = nullptr;
-    QPushButton* cancel_btn = nullptr;
     int created_surface = 0;
     point_interpolation::HrbfPreview preview;
 
-    surface_curve_dialogs::MessageSink show_message;
     surface_curve_dialogs::QuestionSink ask_question;
 
 private:

@@ -23,33 +23,14 @@
 using namespace debug_config;
 using namespace point_interpolation;
 
-namespace {
-
-QSpinBox* count_box(int low, int high, int value)
-{
-    auto* box = new QSpinBox;
-    box->setRange(low, high);
-    box->setValue(value);
-    return box;
-}
-
-} // namespace
-
 SurfaceFromPointsInterpolateDialog::SurfaceFromPointsInterpolateDialog(
-    VellaroApplication* cad_app_, const std::map<int, VellaroSafeEntity>* entities_)
-    : QDialog(nullptr)
-    , entities(entities_ != nullptr ? *entities_ : surface_curve_dialogs::model_entities(cad_app_))
-    , cad_app(cad_app_)
-    , kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_))
-    , show_message(surface_curve_dialogs::message_boxes_for(this))
+    VellaroApplication* application, const std::map<int, VellaroSafeEntity>* listed_entities)
+    : PointDialogBase(application, listed_entities, "Surface From Points - Interpolate", 500, 700)
 {
     choose_import_file = [this] {
         return QFileDialog::getOpenFileName(this, "Import Points", QString(),
                                             "Text files (*.txt);;CSV files (*.csv);;All files (*.*)");
     };
-    setWindowTitle("Surface From Points - Interpolate");
-    setMinimumSize(500, 700);
-    setModal(true);
     setup_ui();
 }
 
@@ -104,33 +85,20 @@ void SurfaceFromPointsInterpolateDialog::setup_ui()
 
     auto* params_group = new QGroupBox("Surface Parameters");
     auto* params_layout = new QGridLayout(params_group);
-    u_count_spinbox = count_box(3, 20, 4);
-    v_count_spinbox = count_box(3, 20, 4);
-    u_degree_spinbox = count_box(1, 5, 3);
-    v_degree_spinbox = count_box(1, 5, 3);
+    u_count_spinbox = int_box(3, 20, 4);
+    v_count_spinbox = int_box(3, 20, 4);
+    u_degree_spinbox = int_box(1, 5, 3);
+    v_degree_spinbox = int_box(1, 5, 3);
     tolerance_spinbox = new QDoubleSpinBox;
     tolerance_spinbox->setDecimals(12);
     tolerance_spinbox->setRange(1e-12, 0.001);
     tolerance_spinbox->setSingleStep(1e-07);
     tolerance_spinbox->setValue(1e-06);
-    params_layout->addWidget(new QLabel("Grid U Count:"), 0, 0);
-    params_layout->addWidget(u_count_spinbox, 0, 1);
-    params_layout->addWidget(new QLabel("Grid V Count:"), 0, 2);
-    params_layout->addWidget(v_count_spinbox, 0, 3);
-    params_layout->addWidget(new QLabel("U Degree:"), 1, 0);
-    params_layout->addWidget(u_degree_spinbox, 1, 1);
-    params_layout->addWidget(new QLabel("V Degree:"), 1, 2);
-    params_layout->addWidget(v_degree_spinbox, 1, 3);
-    params_layout->addWidget(new QLabel("Tolerance:"), 2, 0);
-    params_layout->addWidget(tolerance_spinbox, 2, 1);
+    add_pair_row(params_layout, 0, "Grid U Count:", u_count_spinbox, "Grid V Count:", v_count_spinbox);
+    add_pair_row(params_layout, 1, "U Degree:", u_degree_spinbox, "V Degree:", v_degree_spinbox);
+    add_pair_row(params_layout, 2, "Tolerance:", tolerance_spinbox, {}, nullptr);
     layout->addWidget(params_group);
-
-    auto* actions = new QHBoxLayout;
-    create_btn = add_button(actions, "Create Surface", this, [this] { create_surface(); });
-    create_btn->setStyleSheet(create_button_style);
-    create_btn->setDefault(true);
-    cancel_btn = add_button(actions, "Cancel", this, [this] { reject(); });
-    layout->addLayout(actions);
+    create_btn = add_create_button_row(this, layout, "Create Surface", [this] { create_surface(); });
 }
 
 void SurfaceFromPointsInterpolateDialog::add_point()

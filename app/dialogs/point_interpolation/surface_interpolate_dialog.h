@@ -1,9 +1,8 @@
 #pragma once
 
 #include "dialogs/point_interpolation/point_lists.h"
-#include "dialogs/surface_curves/dialog_services.h"
+#include "dialogs/point_interpolation/point_dialog_base.h"
 
-#include <QDialog>
 
 #include <functional>
 #include <memory>
@@ -19,13 +18,9 @@ class VellaroApplication;
 // Interpolates a surface through u_count x v_count points on a grid: the ticked point entities
 // of the model or, when none is ticked, the points typed in, read from a file or generated.
 // Point (i, j) of the grid is point i * v_count + j.
-class SurfaceFromPointsInterpolateDialog : public QDialog {
+class SurfaceFromPointsInterpolateDialog : public PointDialogBase {
     Q_OBJECT
-    // Declared first: `kernel` may point into it.
-    std::unique_ptr<SafeTolvane> own_kernel_;
-
 public:
-    // `entities` defaults to the application's registry.
     explicit SurfaceFromPointsInterpolateDialog(VellaroApplication* cad_app = nullptr,
                                                 const std::map<int, VellaroSafeEntity>* entities = nullptr);
     ~SurfaceFromPointsInterpolateDialog() override;
@@ -37,9 +32,6 @@ public:
     void generate_test_grid();
     void create_surface();
 
-    const std::map<int, VellaroSafeEntity>& entities;
-    VellaroApplication* cad_app;
-    SafeTolvane* kernel;
     point_interpolation::MirroredList<Eigen::Vector3d> points;
 
     QListWidget* point_list_widget = nullptr;
@@ -53,11 +45,9 @@ public:
     QSpinBox* v_degree_spinbox = nullptr;
     QDoubleSpinBox* tolerance_spinbox = nullptr;
     QPushButton* create_btn = nullptr;
-    QPushButton* cancel_btn = nullptr;
     // The handle of the surface made, 0 before.
     int created_surface = 0;
 
-    surface_curve_dialogs::MessageSink show_message;
     // Asks for the file to import; an empty path cancels. Tests replace it.
     std::function<QString()> choose_import_file;
 
