@@ -290,6 +290,17 @@ public:
                                                    const Eigen::Vector3d& normal, double tolerance);
     int create_surface_from_hrbf_constraints(const PointList& fit_points,
                                              const std::vector<NormalConstraint>& g1_normal_constraints);
+    // The Hermite RBF surface through the fit points with the normals, its zero set sampled by
+    // `sampling_method` (0 rays from the origin, 1 along z over the points' box, 2 marching
+    // cubes); the handle, or 0 after saying why (also for coordinates that are not finite).
+    int create_hrbf_surface_from_points_and_normals(const PointList& fit_points,
+                                                    const std::vector<NormalConstraint>& normal_constraints,
+                                                    int sampling_method);
+    // The triangle mesh of the same zero set. The kernel's vertex and triangle blocks are copied
+    // and released on every path; no value when the kernel made no mesh.
+    std::optional<HrbfMesh> create_hrbf_mesh_from_samples(const PointList& fit_points,
+                                                          const std::vector<NormalConstraint>& normal_constraints,
+                                                          int sampling_method);
 
     // === Fitting, fairing and reconstruction engines =============================================
     void register_cos_curve_entity(int curve_handle, int surface_handle, const std::string& curve_type,

@@ -1291,33 +1291,12 @@ int SafeTolvane::create_surface_from_hrbf_constraints(const PointList& fit_point
         debug_warn("kernel", " Native function 'create_hrbf_surface_from_points_and_normals' not available");
         return _create_hrbf_via_rbf_nsided(fit_points, g1_normal_constraints);
     }
-    return query<int>(
-        "surface", "\n❌ Exception in create_surface_from_hrbf_constraints: ",
-        [&] {
-            std::vector<double> points;
-            for (const auto& point : fit_points) {
-                points.insert(points.end(), {point.x(), point.y(), point.z()});
-            }
-            std::vector<double> constraints;
-            for (const auto& constraint : g1_normal_constraints) {
-                constraints.insert(constraints.end(), {constraint.position.x(), constraint.position.y(),
-                                                       constraint.position.z(), constraint.normal.x(),
-                                                       constraint.normal.y(), constraint.normal.z(),
-                                                       constraint.weight});
-            }
-            debug_print("kernel", "\n🔧 Calling Native HRBF Engine...");
-            constexpr int rays_from_the_origin = 0;
-            const int result = api->create_hrbf_surface_from_points_and_normals(
-                points.data(), int(fit_points.size()), constraints.data(), int(g1_normal_constraints.size()),
-                rays_from_the_origin);
-            if (result <= 0) {
-                debug_error("kernel", joined("\n❌ HRBF surface creation failed (returned ", result, ")",
-                                             kernel_reason(*api)));
-                return 0;
-            }
-            debug_success("kernel", joined("\n✅ HRBF surface successfully created (Handle: ", result, ")"));
-            debug_print("geometry", rule + "\n");
-            return result;
-        },
-        0);
+    debug_print("kernel", "\n🔧 Calling Native HRBF Engine...");
+    constexpr int rays_from_the_origin = 0;
+    const int result = create_hrbf_surface_from_points_and_normals(fit_points, g1_normal_constraints,
+                                                                   rays_from_the_origin);
+    if (result > 0) {
+        debug_print("geometry", rule + "\n");
+    }
+    return result;
 }

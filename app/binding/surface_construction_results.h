@@ -4,6 +4,7 @@
 
 #include <Eigen/Core>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,13 @@ struct NormalConstraint {
     Eigen::Vector3d position;
     Eigen::Vector3d normal;
     double weight = 1.0;
+};
+
+// The triangle mesh of a Hermite RBF zero set, copied out of the kernel's blocks: three 0-based
+// vertex indices per triangle.
+struct HrbfMesh {
+    std::vector<Eigen::Vector3d> vertices;
+    std::vector<std::array<int, 3>> triangles;
 };
 
 struct HoleAnalysis : KernelStatus {

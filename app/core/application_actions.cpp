@@ -18,6 +18,7 @@
 #include "dialogs/network_surfaces/network_surface_commands.h"
 #include "dialogs/cut_and_blend/cut_and_blend_commands.h"
 #include "dialogs/point_reconstruction/point_reconstruction_commands.h"
+#include "dialogs/point_interpolation/point_interpolation_commands.h"
 
 #include <utility>
 
@@ -117,4 +118,5 @@ void VellaroApplication::register_commands()
     continuity_commands::register_continuity_commands(dispatcher_, *this);
     cut_and_blend_commands::register_cut_and_blend_commands(dispatcher_, *this);
     point_reconstruction_commands::register_point_reconstruction_commands(*this);
+    point_interpolation::register_point_interpolation_commands(*this);
 }

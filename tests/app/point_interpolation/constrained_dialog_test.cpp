@@ -1,0 +1,290 @@
+// The constrained-fit dialog: its point and constraint lists, the engine route with tangent
+// constraints sent whole, the Hermite RBF route with its preview, and the refusals.
+#include "point_interpolation/point_dialog_test_support.h"
+
+#include "dialogs/point_interpolation/surface_constrained_dialog.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <vtkActorCollection.h>
+#include <vtkMapper.h>
+#include <vtkPolyData.h>
+
+#include <Eigen/Geometry>
+
+namespace {
+
+class ConstrainedDialogTest : public PointDialogTest {
+protected:
+    std::unique_ptr<SurfaceFromPointsConstrainedDialog> open_dialog()
+    {
+        auto dialog = std::make_unique<SurfaceFromPointsConstrainedDialog>(window_.get(), &entities_);
+        record_boxes(*dialog);
+        dialog->ask_question = [this](const QString&, const QString& text) {
+            questions_.push_back(text.toStdString());
+            return answer_;
+        };
+        return dialog;
+    }
+
+    // Actors drawn as cyan wireframes: previews.
+    int cyan_wireframes() const
+    {
+        int count = 0;
+        vtkActorCollection* actors = view_->renderer()->GetActors();
+        actors->InitTraversal();
+        while (vtkActor* actor = actors->GetNextActor()) {
+            double color[3];
+            actor->GetProperty()->GetColor(color);
+            count += actor->GetProperty()->GetRepresentation() == VTK_WIREFRAME && color[0] == 0.0 &&
+                             color[1] == 1.0 && color[2] == 1.0
+                         ? 1
+                         : 0;
+        }
+        return count;
+    }
+
+    static bool parallel(const Eigen::Vector3d& a, const Eigen::Vector3d& b, double tolerance)
+    {
+        return a.cross(b).norm() <= tolerance * a.norm() * b.norm() && a.dot(b) > 0.0;
+    }
+
+    std::vector<std::string> questions_;
+    bool answer_ = true;
+};
+
+// The dome z = 0.5 - 0.2 (x² + y²) over [-1, 1]², sampled on a 6 x 6 grid.
+PointList dome_points()
+{
+    PointList points;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const double x = -1.0 + 0.4 * i;
+            const double y = -1.0 + 0.4 * j;
+            points.emplace_back(x, y, 0.5 - 0.2 * (x * x + y * y));
+        }
+    }
+    return points;
+}
+
+Eigen::Vector3d dome_normal(const Eigen::Vector3d& p)
+{
+    return Eigen::Vector3d(0.4 * p.x(), 0.4 * p.y(), 1.0).normalized();
+}
+
+TEST_F(ConstrainedDialogTest, FewerThanSixPointsAreRefusedWithTheirCounts)
+{
+    auto dialog = open_dialog();
+    dialog->fit_points.replace({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    dialog->interp_points.replace({{1, 1, 0}, {2, 1, 0}});
+    const int before = surface_count();
+    dialog->create_surface();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "Error");
+    EXPECT_NE(boxes_[0].text.find("Total: 3 fit + 2 interp = 5 points"), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(surface_count(), before);
+}
+
+TEST_F(ConstrainedDialogTest, TheEngineMeetsInterpolationPointsAndTangentConstraintsAtTheirOwnParameters)
+{
+    auto dialog = open_dialog();
+    dialog->setup_automotive_example();
+    ASSERT_EQ(dialog->fit_points.records.size(), 35u);
+    ASSERT_EQ(dialog->g1_constraints.records.size(), 2u);
+    EXPECT_EQ(dialog->g1_constraints.list->item(1)->text(),
+              "Pos:(0.80,0.40,0.15) U:(0.40,0.30) Tu:(1.00,0.00,0.05) Tv:(0.00,1.00,0.02) W:0.8");
+    EXPECT_EQ(dialog->control_u_spinbox->value(), 8);
+    // One interpolation point sits at (0.5, 0.5), where the first tangent constraint is: a conflict.
+    dialog->interp_points.replace({{1.5, 0.6, 0.05}});
+    boxes_.clear();
+    dialog->create_surface();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "ZevovidOzidur4 Error");
+    EXPECT_NE(boxes_[0].text.find("failed validation"), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(dialog->created_surface, 0);
+
+    // Two sit at u = 1/3 and 2/3 on v = 0.5.
+    const PointList interp = {{0.6, 0.8, 0.1}, {1.5, 0.6, 0.05}};
+    dialog->interp_points.replace(interp);
+    boxes_.clear();
+    dialog->create_surface();
+    ASSERT_GT(dialog->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(boxes_.size(), 1u);
+    // What the engine cannot take is said.
+    EXPECT_NE(boxes_[0].text.find("Not used by this engine"), std::string::npos) << boxes_[0].text;
+    const int surface = dialog->created_surface;
+    for (const Eigen::Vector3d& p : interp) {
+        EXPECT_LT(distance_to(surface, p), 1e-6) << p.transpose();
+    }
+    for (const G1TangentConstraint& c : dialog->g1_constraints.records) {
+        SCOPED_TRACE(c.u);
+        const SurfacePointDerivatives frame = test_kernel().evaluate_surface_derivatives_at_uv(surface, c.u, c.v);
+        ASSERT_TRUE(frame.success) << frame.error;
+        EXPECT_LT((frame.position - c.position).norm(), 1e-6);
+        EXPECT_TRUE(parallel(frame.du_tangent, c.tangent_u, 1e-6)) << frame.du_tangent.transpose();
+        EXPECT_TRUE(parallel(frame.dv_tangent, c.tangent_v, 1e-6)) << frame.dv_tangent.transpose();
+    }
+}
+
+TEST_F(ConstrainedDialogTest, TheHermiteRbfSurfaceMeetsItsPointsWithTheGivenNormalsAndItsPreviewLeavesWithTheDialog)
+{
+    auto dialog = open_dialog();
+    const PointList dome = dome_points();
+    dialog->fit_points.replace(PointList(dome.begin(), dome.end() - 3));
+    // The last three dome points as interpolation points: this route passes through them too.
+    dialog->interp_points.replace(PointList(dome.end() - 3, dome.end()));
+    for (const Eigen::Vector3d& p : {dome[7], dome[21], dome[28]}) {
+        dialog->g1_normal_constraints.append({p, dome_normal(p), 1.0});
+    }
+    const int before = surface_count();
+    dialog->create_surface();
+    ASSERT_GT(dialog->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
+    EXPECT_EQ(surface_count(), before + 1);
+    EXPECT_EQ(boxes_.back().title, "HRBF Surface Created");
+    const int surface = dialog->created_surface;
+    for (const Eigen::Vector3d& p : dome) {
+        // The kernel samples the implicit surface and fits a B-spline to the samples: within 1e-2.
+        EXPECT_LT(distance_to(surface, p), 1e-2) << p.transpose();
+    }
+    for (const G1NormalConstraint& c : dialog->g1_normal_constraints.records) {
+        const auto foot = surface_foot_point(kernel_api(), surface, c.position);
+        ASSERT_TRUE(foot.has_value());
+        EXPECT_GT(std::abs(foot->normal.normalized().dot(c.normal)), 0.999) << foot->normal.transpose();
+    }
+    // The dialog closed accepted, and its preview went with it.
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->preview.actor(), nullptr);
+    EXPECT_EQ(cyan_wireframes(), 0);
+}
+
+TEST_F(ConstrainedDialogTest, ThePreviewIsReplacedByTheNextAndRemovedOnClose)
+{
+    auto dialog = open_dialog();
+    const PointList dome = dome_points();
+    const std::vector<G1NormalConstraint> normals = {{dome[14], dome_normal(dome[14]), 1.0}};
+    const int before = view_->renderer()->GetActors()->GetNumberOfItems();
+    ASSERT_GT(dialog->create_hrbf_surface(dome, normals), 0);
+    vtkActor* first = dialog->preview.actor();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(view_->renderer()->HasViewProp(first));
+    EXPECT_GT(vtkPolyData::SafeDownCast(first->GetMapper()->GetInput())->GetNumberOfPolys(), 0);
+    ASSERT_GT(dialog->create_hrbf_surface(dome, normals), 0);
+    EXPECT_EQ(view_->renderer()->GetActors()->GetNumberOfItems(), before + 1);
+    EXPECT_EQ(cyan_wireframes(), 1);
+    dialog->reject();
+    EXPECT_EQ(dialog->preview.actor(), nullptr);
+    EXPECT_EQ(cyan_wireframes(), 0);
+    EXPECT_EQ(view_->renderer()->GetActors()->GetNumberOfItems(), before);
+}
+
+TEST_F(ConstrainedDialogTest, TangentConstraintsWithoutATangentPlaneAreRefusedOnTheHermiteRbfRoute)
+{
+    auto dialog = open_dialog();
+    const PointList dome = dome_points();
+    dialog->fit_points.replace(dome);
+    dialog->g1_normal_constraints.append({dome[14], dome_normal(dome[14]), 1.0});
+    dialog->g1_constraints.append({dome[20], 0.5, 0.5, {1.0, 0.0, 0.0}, {2.0, 0.0, 0.0}, 1.0});
+    const int before = surface_count();
+    dialog->create_surface();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "HRBF Error");
+    EXPECT_NE(boxes_[0].text.find("G1 tangent constraint 1"), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(surface_count(), before);
+    EXPECT_EQ(dialog->g1_constraints.records.size(), 1u);
+}
+
+TEST_F(ConstrainedDialogTest, NormalsAreOfferedNormalisationAndZeroNormalsRefused)
+{
+    struct Case {
+        Eigen::Vector3d entered;
+        bool answer;
+        bool asked;
+        std::optional<Eigen::Vector3d> stored;
+    };
+    const double r = std::sqrt(0.5);
+    const Case cases[] = {
+        {{0, 0, 1}, true, false, Eigen::Vector3d(0, 0, 1)},
+        {{1, 1, 0}, true, true, Eigen::Vector3d(r, r, 0)},
+        {{1, 1, 0}, false, true, Eigen::Vector3d(1, 1, 0)},
+        {{0, 0, 0.995}, true, false, Eigen::Vector3d(0, 0, 0.995)},
+        {{0, 0, 0}, true, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entered.transpose());
+        auto dialog = open_dialog();
+        questions_.clear();
+        boxes_.clear();
+        answer_ = c.answer;
+        for (int i = 0; i < 3; ++i) {
+            dialog->g1_normal_n[i]->setValue(c.entered[i]);
+        }
+        dialog->add_g1_normal_constraint();
+        EXPECT_EQ(!questions_.empty(), c.asked);
+        if (!c.stored) {
+            EXPECT_TRUE(dialog->g1_normal_constraints.records.empty());
+            EXPECT_TRUE(shown(QMessageBox::Warning, "Warning"));
+            continue;
+        }
+        ASSERT_EQ(dialog->g1_normal_constraints.records.size(), 1u);
+        EXPECT_LT((dialog->g1_normal_constraints.records[0].normal - *c.stored).norm(), 1e-12);
+    }
+    auto dialog = open_dialog();
+    for (int i = 0; i < 3; ++i) {
+        dialog->g1_normal_n[i]->setValue(Eigen::Vector3d(0.3, 0.4, 0.0)[i]);
+    }
+    dialog->normalize_normal_vector();
+    EXPECT_DOUBLE_EQ(dialog->g1_normal_n[0]->value(), 0.6);
+    EXPECT_DOUBLE_EQ(dialog->g1_normal_n[1]->value(), 0.8);
+    EXPECT_TRUE(dialog->g1_normal_constraints.records.empty());
+}
+
+TEST_F(ConstrainedDialogTest, TheAutomotiveExampleReplacesFitPointsAndTangentConstraintsOnly)
+{
+    auto dialog = open_dialog();
+    dialog->fit_points.replace({{9, 9, 9}});
+    dialog->interp_points.replace({{1, 2, 3}});
+    dialog->g1_normal_constraints.append({{0, 0, 0}, {0, 0, 1}, 1.0});
+    dialog->control_u_spinbox->setValue(20);
+    dialog->setup_automotive_example();
+    dialog->setup_automotive_example();
+    EXPECT_EQ(dialog->fit_points.records.size(), 35u);
+    EXPECT_EQ(dialog->fit_points.list->item(2)->text(), "(0.000, 0.750, 0.075)");
+    EXPECT_EQ(dialog->fit_points.list->item(34)->text(), "(2.000, 1.500, 0.000)");
+    EXPECT_EQ(dialog->g1_constraints.records.size(), 2u);
+    EXPECT_EQ(dialog->g1_constraints.count_label->text(), "G1 Constraints: 2");
+    EXPECT_EQ(dialog->interp_points.records.size(), 1u);
+    EXPECT_EQ(dialog->g1_normal_constraints.records.size(), 1u);
+    EXPECT_EQ(dialog->control_u_spinbox->value(), 8);
+    EXPECT_EQ(dialog->control_v_spinbox->value(), 8);
+    EXPECT_EQ(boxes_.back().text, "Loaded optimized automotive body panel example:\n• 35 hood surface points\n• 2 G1 "
+                                  "feature line constraints\n• Control points auto-set to 8x8\n• System designed for "
+                                  "numerical stability");
+}
+
+TEST_F(ConstrainedDialogTest, TheCommandsOpenTheDialogsModally)
+{
+    const std::pair<const char*, const char*> commands[] = {
+        {"create.surfaces.from_points.interpolate_through_points", "SurfaceFromPointsInterpolateDialog"},
+        {"create.surfaces.from_points.constrained_fit", "SurfaceFromPointsConstrainedDialog"},
+    };
+    for (const auto& [command, dialog_class] : commands) {
+        SCOPED_TRACE(command);
+        std::string opened;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = dialog->metaObject()->className();
+                dialog->reject();
+            }
+        });
+        window_->handle_action(command);
+        EXPECT_EQ(opened, dialog_class);
+    }
+}
+
+} // namespace
