@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/named_logger.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+// What the constraint workflow's step widgets share: the instructions frame that opens each of
+// them, the coloured status lines, and the message boxes they report through (replaceable, so
+// that tests read a box without a nested event loop).
+namespace ui_components {
+
+// Shows a modal box (icon, title, text) parented to the widget.
+using MessageSink = std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)>;
+// Asks a Yes/No question (title, text), default No; true only for Yes.
+using QuestionSink = std::function<bool(const QString& title, const QString& text)>;
+
+MessageSink message_boxes_for(QWidget* parent);
+QuestionSink questions_for(QWidget* parent);
+
+// Appends the light-blue instructions frame: the bold step title and the grey bullet lines.
+void add_instructions_frame(QVBoxLayout* layout, const QString& title, const QStringList& bullets);
+
+// The colours of status texts.
+inline constexpr const char* info_colour = "#2196F3";
+inline constexpr const char* pending_colour = "#ff9800";
+inline constexpr const char* success_colour = "#4CAF50";
+inline constexpr const char* failure_colour = "#f44336";
+inline constexpr const char* idle_colour = "#666";
+
+// Sets the label's text in the colour, bold when asked.
+void set_status(QLabel* label, const QString& text, const char* colour, bool bold = false);
+
+// "(1.00, -2.35, 0.01)": three coordinates in fixed notation.
+QString triple_text(double x, double y, double z, int decimals);
+
+} // namespace ui_components
