@@ -1,5 +1,6 @@
 #include "constraint_system/frontend/ui_components/step_widget_support.h"
 
+#include "constraint_system/frontend/ui_components/surface_record.h"
 #include "core/text_format.h"
 
 #include <QFont>
@@ -71,3 +72,5 @@ QString triple_text(double x, double y, double z, int decimals)
 }
 
 } // namespace ui_components
+
+std::string display_text(const SurfaceRecord& record) { return record.name + " (" + record.type + ")"; }
