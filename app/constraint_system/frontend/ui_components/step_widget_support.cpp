@@ -30,7 +30,7 @@ QuestionSink questions_for(QWidget* parent)
     };
 }
 
-void add_instructions_frame(QVBoxLayout* layout, const QString& title, const QStringList& bullets)
+QLabel* add_instructions_frame(QVBoxLayout* layout, const QString& title, const QStringList& bullets)
 {
     auto* frame = new QFrame;
     frame->setObjectName("instructions_frame");
@@ -56,6 +56,7 @@ void add_instructions_frame(QVBoxLayout* layout, const QString& title, const QSt
     frame_layout->addWidget(text);
 
     layout->addWidget(frame);
+    return text;
 }
 
 void set_status(QLabel* label, const QString& text, const char* colour, bool bold)

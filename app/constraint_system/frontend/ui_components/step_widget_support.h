@@ -25,8 +25,9 @@ using QuestionSink = std::function<bool(const QString& title, const QString& tex
 MessageSink message_boxes_for(QWidget* parent);
 QuestionSink questions_for(QWidget* parent);
 
-// Appends the light-blue instructions frame: the bold step title and the grey bullet lines.
-void add_instructions_frame(QVBoxLayout* layout, const QString& title, const QStringList& bullets);
+// Appends the light-blue instructions frame: the bold step title and the grey bullet lines; returns
+// the label of the lines.
+QLabel* add_instructions_frame(QVBoxLayout* layout, const QString& title, const QStringList& bullets);
 
 // The colours of status texts.
 inline constexpr const char* info_colour = "#2196F3";
