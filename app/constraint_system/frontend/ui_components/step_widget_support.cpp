@@ -6,29 +6,10 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace ui_components {
-
-MessageSink message_boxes_for(QWidget* parent)
-{
-    QPointer<QWidget> owner(parent);
-    return [owner](QMessageBox::Icon icon, const QString& title, const QString& text) {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, owner.data());
-        box.exec();
-    };
-}
-
-QuestionSink questions_for(QWidget* parent)
-{
-    QPointer<QWidget> owner(parent);
-    return [owner](const QString& title, const QString& text) {
-        return QMessageBox::question(owner.data(), title, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
-    };
-}
 
 QLabel* add_instructions_frame(QVBoxLayout* layout, const QString& title, const QStringList& bullets)
 {

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "core/named_logger.h"
+#include "dialogs/surface_curves/dialog_services.h"
 
-#include <QMessageBox>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class QLabel;
 class QVBoxLayout;
@@ -17,13 +14,11 @@ class QWidget;
 // that tests read a box without a nested event loop).
 namespace ui_components {
 
-// Shows a modal box (icon, title, text) parented to the widget.
-using MessageSink = std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)>;
-// Asks a Yes/No question (title, text), default No; true only for Yes.
-using QuestionSink = std::function<bool(const QString& title, const QString& text)>;
-
-MessageSink message_boxes_for(QWidget* parent);
-QuestionSink questions_for(QWidget* parent);
+// The message and question boxes of the application's dialogs, parented to the widget.
+using surface_curve_dialogs::MessageSink;
+using surface_curve_dialogs::QuestionSink;
+using surface_curve_dialogs::message_boxes_for;
+using surface_curve_dialogs::questions_for;
 
 // Appends the light-blue instructions frame: the bold step title and the grey bullet lines; returns
 // the label of the lines.

@@ -104,7 +104,7 @@ EntityDictionary entity_dictionary_from(const std::map<int, VellaroSafeEntity>& 
 SurfaceSelectionWidget::SurfaceSelectionWidget(SurfacePickingHost* cad_app, SafeTolvane* kernel,
                                                EntityDictionary entities, QWidget* parent)
     : QWidget(parent), show_message(ui_components::message_boxes_for(this)),
-      ask_question(ui_components::questions_for(this)), cad_app(cad_app), kernel(kernel),
+      ask_question(ui_components::questions_for(this, QMessageBox::No)), cad_app(cad_app), kernel(kernel),
       entities(std::move(entities))
 {
     setup_ui();
@@ -388,19 +388,10 @@ void SurfaceSelectionWidget::pick_target_surface()
         !ask_question("Replace Target Surface", "A target surface is already selected. Replace it?")) {
         return;
     }
-    set_picking_mode(pick_target_btn, true);
-    QPointer<SurfaceSelectionWidget> self(this);
-    const bool started = cad_app->start_surface_picking_mode(this, [self](int handle) {
-        if (self) {
-            self->on_target_surface_picked(handle);
-        }
-    });
-    if (started) {
+    if (start_picking(pick_target_btn, &SurfaceSelectionWidget::on_target_surface_picked)) {
         validation_label->setText("📍 Click on a surface in the viewport to select as target");
         validation_label->setStyleSheet(prompt_style);
     } else {
-        show_message(QMessageBox::Information, "Manual Selection",
-                     "Interactive surface picking not available. Please use the surface list.");
         cancel_target_picking();
     }
 }
@@ -416,20 +407,27 @@ void SurfaceSelectionWidget::pick_neighbor_surfaces()
                      "Maximum of " + QString::number(max_neighbors) + " neighbor surfaces allowed. Remove some first.");
         return;
     }
-    set_picking_mode(pick_neighbors_btn, true);
-    QPointer<SurfaceSelectionWidget> self(this);
-    const bool started = cad_app->start_surface_picking_mode(this, [self](int handle) {
-        if (self) {
-            self->on_neighbor_surface_picked(handle);
-        }
-    });
-    if (started) {
+    if (start_picking(pick_neighbors_btn, &SurfaceSelectionWidget::on_neighbor_surface_picked)) {
         show_neighbor_prompt(true);
     } else {
-        show_message(QMessageBox::Information, "Manual Selection",
-                     "Interactive surface picking not available. Please use the surface list.");
         cancel_neighbor_picking();
     }
+}
+
+bool SurfaceSelectionWidget::start_picking(QPushButton* button, void (SurfaceSelectionWidget::*on_picked)(int))
+{
+    set_picking_mode(button, true);
+    QPointer<SurfaceSelectionWidget> self(this);
+    const bool started = cad_app->start_surface_picking_mode(this, [self, on_picked](int handle) {
+        if (self) {
+            (self.data()->*on_picked)(handle);
+        }
+    });
+    if (!started) {
+        show_message(QMessageBox::Information, "Manual Selection",
+                     "Interactive surface picking not available. Please use the surface list.");
+    }
+    return started;
 }
 
 void SurfaceSelectionWidget::show_neighbor_prompt(bool with_style)
@@ -444,22 +442,23 @@ void SurfaceSelectionWidget::show_neighbor_prompt(bool with_style)
 
 void SurfaceSelectionWidget::cancel_target_picking()
 {
-    set_picking_mode(pick_target_btn, false);
-    if (cad_app != nullptr) {
-        cad_app->stop_surface_picking_mode();
-    }
-    update_validation_status();
+    stop_picking(pick_target_btn);
     log_.info("Target surface picking cancelled");
 }
 
 void SurfaceSelectionWidget::cancel_neighbor_picking()
 {
-    set_picking_mode(pick_neighbors_btn, false);
+    stop_picking(pick_neighbors_btn);
+    log_.info("Neighbor surface picking cancelled");
+}
+
+void SurfaceSelectionWidget::stop_picking(QPushButton* button)
+{
+    set_picking_mode(button, false);
     if (cad_app != nullptr) {
         cad_app->stop_surface_picking_mode();
     }
     update_validation_status();
-    log_.info("Neighbor surface picking cancelled");
 }
 
 void SurfaceSelectionWidget::report_pick_error(const std::string& what, const std::string& error)

@@ -116,6 +116,9 @@ private:
     void create_validation_section(QVBoxLayout* layout);
     // Idle "Pick from Viewport" or picking "Cancel Picking".
     void set_picking_mode(QPushButton* button, bool picking);
+    // Arms the host's picking for the button; false (after saying so) when the host cannot pick.
+    bool start_picking(QPushButton* button, void (SurfaceSelectionWidget::*on_picked)(int));
+    void stop_picking(QPushButton* button);
     void show_neighbor_prompt(bool with_style);
     void report_pick_error(const std::string& what, const std::string& error);
 
