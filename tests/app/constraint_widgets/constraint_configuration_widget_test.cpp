@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -239,6 +240,39 @@ TEST_F(CylinderConfiguration, DeletedNeighbourFailsTheRun)
     EXPECT_EQ(messages.messages[0].title, "Extraction Failed");
     EXPECT_TRUE(messages.messages[0].text.contains("is not in the kernel")) << messages.messages[0].text.toStdString();
     EXPECT_TRUE(log.has(LogLevel::error, "Constraint extraction failed"));
+}
+
+// A neighbour whose shared side runs the other way: the records follow the target's directions.
+TEST(ConstraintConfigurationWidget, OppositeSidesFollowTheTarget)
+{
+    REQUIRE_KERNEL();
+    auto [left, right] = split_in_u(curved_net(), 0.5);
+    for (auto& column : right) {
+        std::reverse(column.begin(), column.end());
+    }
+    DetectedBoundaryMatch match;
+    match.target_surface = make_surface(left);
+    match.neighbor_surface = make_surface(right);
+    match.target_boundary_id = 1;
+    match.neighbor_boundary_id = 0;
+    ConstraintConfigurationWidget widget(nullptr, &kernel());
+    widget.set_boundary_matches({match});
+    widget.samples_per_boundary_spin->setValue(7);
+    widget.extract_constraints();
+    const auto& constraints = widget.get_extracted_constraints();
+    ASSERT_EQ(constraints.size(), 7u);
+    const ParameterDomain domain = *surface_domain(kernel(), match.target_surface);
+    for (const G1G2Constraint& constraint : constraints) {
+        // The neighbour's sample runs from the target's far end: t on the neighbour is 1 - t here.
+        const SurfaceUv uv = side_parameter(domain, 1, 1.0 - *constraint.boundary_parameter);
+        const DifferentialResult target = evaluate_differential(kernel(), match.target_surface, uv);
+        ASSERT_TRUE(target.frame.has_value());
+        EXPECT_NEAR((constraint.position.to_array() - target.frame->point).norm(), 0.0, 1e-9);
+        // Along the side (v for U_MAX) oriented like the target's own derivative; across like its u.
+        EXPECT_NEAR((constraint.target_tangent_v->to_array() - target.frame->sv.normalized()).norm(), 0.0, 1e-9);
+        EXPECT_GT(constraint.target_tangent_u->to_array().dot(target.frame->su), 0.0);
+        EXPECT_NEAR(constraint.target_tangent_u->to_array().dot(*target.frame->normal()), 0.0, 1e-9);
+    }
 }
 
 TEST(ConstraintConfigurationWidget, NoMatchesOnlyWarns)

@@ -460,9 +460,16 @@ BoundarySampleResult ConstraintConfigurationWidget::evaluate_boundary_sample(con
                 return {std::nullopt, kernel_failure(kernel, "the kernel cannot evaluate surface " +
                                                                  std::to_string(neighbor))};
             }
-            // The target's boundary point nearest to the sample, found from the same fraction along it.
-            const auto target_uv = nearest_on_side(kernel, target, *target_domain, target_side,
-                                                   side_parameter(*target_domain, target_side, t), *point);
+            // The target's boundary point nearest to the sample, searched from the same fraction
+            // along its side, or from the other end when the two sides run opposite ways.
+            SurfaceUv start = side_parameter(*target_domain, target_side, t);
+            const SurfaceUv reversed = side_parameter(*target_domain, target_side, 1.0 - t);
+            const auto at_start = kernel.evaluate_surface_at_parameter(target, start.u, start.v);
+            const auto at_reversed = kernel.evaluate_surface_at_parameter(target, reversed.u, reversed.v);
+            if (at_start && at_reversed && (*at_reversed - *point).norm() < (*at_start - *point).norm()) {
+                start = reversed;
+            }
+            const auto target_uv = nearest_on_side(kernel, target, *target_domain, target_side, start, *point);
             if (!target_uv) {
                 return {std::nullopt, kernel_failure(kernel, "the kernel cannot evaluate surface " +
                                                                  std::to_string(target))};
