@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -75,6 +78,26 @@ TEST(BoundaryDetectionWidget, LogLinesAndToggle)
     widget.show_log_btn->click();
     EXPECT_TRUE(widget.detection_log->isHidden());
     EXPECT_EQ(widget.show_log_btn->text(), "Show Detection Log");
+}
+
+TEST(BoundaryDetectionWidget, SettingsDialogSetsTheCurvatureThreshold)
+{
+    BoundaryDetectionWidget widget;
+    const auto answer = [](double value, bool accept) {
+        QTimer::singleShot(0, [value, accept] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Detection Settings");
+            dialog->findChild<QDoubleSpinBox*>("curvature_threshold_spin")->setValue(value);
+            accept ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(0.25, true);
+    widget.show_detection_settings();
+    EXPECT_DOUBLE_EQ(widget.get_detection_parameters().curvature_similarity_threshold, 0.25);
+    answer(0.5, false);
+    widget.show_detection_settings();
+    EXPECT_DOUBLE_EQ(widget.get_detection_parameters().curvature_similarity_threshold, 0.25);
 }
 
 TEST(BoundaryDetectionWidget, QualityBands)

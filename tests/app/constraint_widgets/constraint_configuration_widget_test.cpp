@@ -177,6 +177,20 @@ TEST_F(CylinderConfiguration, G1RunCarriesNoCurvature)
     EXPECT_EQ(widget.constraint_preview_table->item(0, 0)->text(), "G1");
 }
 
+TEST_F(CylinderConfiguration, G2WithoutTwist)
+{
+    widget.extract_twist_check->setChecked(false);
+    extract();
+    const auto& constraints = widget.get_extracted_constraints();
+    ASSERT_EQ(constraints.size(), 20u);
+    for (const G1G2Constraint& constraint : constraints) {
+        EXPECT_TRUE(constraint.target_curvature_u && constraint.target_curvature_v);
+        EXPECT_FALSE(constraint.target_twist.has_value());
+    }
+    EXPECT_EQ(widget.constraint_preview_table->item(0, 0)->text(), "G2");
+    EXPECT_FALSE(widget.get_configuration()->extract_twist);
+}
+
 TEST_F(CylinderConfiguration, WeightsOverSliderAndFalloff)
 {
     struct Case {
