@@ -215,16 +215,18 @@ TEST_F(SharedEdgeDetection, PanelValuesReachTheDetector)
 
 TEST_F(SharedEdgeDetection, ClosingTheHostDuringARunStopsTheWorker)
 {
-    std::vector<SurfaceRecord> neighbors(40, record_of(neighbor, "Right"));
-    widget->set_surfaces(record_of(target, "Left"), neighbors);
+    auto host = std::make_unique<QWidget>();
+    auto* embedded = new BoundaryDetectionWidget(&system, host.get());
+    std::vector<SurfaceRecord> neighbors(200, record_of(neighbor, "Right"));
+    embedded->set_surfaces(record_of(target, "Left"), neighbors);
     const int surfaces = kernel().get_surfaces_count();
     bool completed = false;
-    QObject::connect(widget.get(), &BoundaryDetectionWidget::detection_complete, [&] { completed = true; });
-    widget->start_boundary_detection();
-    ASSERT_TRUE(widget->is_running());
+    QObject::connect(embedded, &BoundaryDetectionWidget::detection_complete, [&] { completed = true; });
+    embedded->start_boundary_detection();
+    ASSERT_TRUE(embedded->is_running());
     QElapsedTimer timer;
     timer.start();
-    widget.reset();
+    host.reset();
     EXPECT_LT(timer.elapsed(), 2000);
     QCoreApplication::processEvents();
     EXPECT_FALSE(completed);
@@ -233,7 +235,7 @@ TEST_F(SharedEdgeDetection, ClosingTheHostDuringARunStopsTheWorker)
 
 TEST_F(SharedEdgeDetection, CancelledRunLeavesNoResult)
 {
-    std::vector<SurfaceRecord> neighbors(40, record_of(neighbor, "Right"));
+    std::vector<SurfaceRecord> neighbors(200, record_of(neighbor, "Right"));
     widget->set_surfaces(record_of(target, "Left"), neighbors);
     QSignalSpy cancelled(widget.get(), &BoundaryDetectionWidget::detection_cancelled);
     QSignalSpy complete(widget.get(), &BoundaryDetectionWidget::detection_complete);
