@@ -457,20 +457,7 @@ void OptimizationSettingsWidget::update_settings_summary()
 
 OptimizationSettings OptimizationSettingsWidget::get_parameter_dict() const
 {
-    const constraint_system::SolverParameters& p = optimization_params;
-    return {p.solver_method,
-            p.max_iterations,
-            p.convergence_tolerance,
-            p.gradient_tolerance,
-            p.use_early_stopping,
-            p.use_parallel_processing,
-            p.thread_count,
-            p.line_search_max_steps,
-            p.lbfgs_memory_size,
-            p.auto_scale_constraints,
-            p.enable_debug_output,
-            performance_quality_slider->value(),
-            estimated_complexity};
+    return {optimization_params, performance_quality_slider->value(), estimated_complexity};
 }
 
 bool OptimizationSettingsWidget::is_valid() const

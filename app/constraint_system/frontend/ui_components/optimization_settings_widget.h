@@ -21,20 +21,11 @@ class QSpinBox;
 class QTextEdit;
 class QVBoxLayout;
 
-// The solver settings as the Step 4 widget hands them out.
+// The solver settings as the Step 4 widget hands them out: the solver record (its method in
+// `solver_method`), the performance/quality level, 1 (fastest) to 5 (best), and the last
+// complexity estimate.
 struct OptimizationSettings {
-    constraint_system::SolverMethod solver_method = constraint_system::SolverMethod::LBFGS;
-    int max_iterations = 100;
-    double convergence_tolerance = 1e-06;
-    double gradient_tolerance = 1e-08;
-    bool use_early_stopping = false;
-    bool use_parallel_processing = false;
-    int thread_count = 4;
-    int line_search_max_steps = 20;
-    int lbfgs_memory_size = 10;
-    bool auto_scale_constraints = true;
-    bool enable_debug_output = false;
-    // The performance/quality slider, 1 (fastest) to 5 (best).
+    constraint_system::SolverParameters solver;
     int quality_level = 3;
     double estimated_complexity = 0.0;
     bool operator==(const OptimizationSettings&) const = default;
