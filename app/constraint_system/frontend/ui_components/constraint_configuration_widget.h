@@ -74,12 +74,12 @@ struct ConstraintExtractionRun {
 // "Step 3: Configure Constraints" of the constraint workflow. Given the boundary matches between a
 // target surface and its neighbours, the user chooses G1 or G2 continuity, the number of samples
 // per boundary and the weights, and extracts one G1 or G2 constraint per sample of each match's
-// neighbour boundary: the point, the unit tangents, and for G2 the curvatures and the twist, all
-// evaluated by the kernel at the sample's real (u, v) on the neighbour surface. A sample the kernel
-// cannot evaluate is skipped and counted; a run where every sample fails fails with the kernel's
-// reason. Without a binding nothing can be extracted, and the widget says so. The constraints are
-// previewed in a table. Disabled until matches arrive. Runs on the GUI thread; no error reaches
-// the host.
+// neighbour boundary: the point, the unit tangents, and for G2 the normal curvatures and the twist,
+// all evaluated by the kernel at the sample's real (u, v) on the neighbour surface and expressed in
+// the target's u and v directions, as the solver reads them. A sample the kernel cannot evaluate
+// is skipped and counted; a run where every sample fails fails with the kernel's reason. Without a
+// binding nothing can be extracted, and the widget says so. The constraints are previewed in a
+// table. Disabled until matches arrive. Runs on the GUI thread; no error reaches the host.
 class ConstraintConfigurationWidget : public QWidget {
     Q_OBJECT
 
