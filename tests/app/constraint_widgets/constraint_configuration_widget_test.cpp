@@ -238,6 +238,32 @@ TEST_F(CylinderConfiguration, WeightChangeRescalesWhileSettingChangesDiscard)
     EXPECT_EQ(before.constraint_count, 5);
 }
 
+// Two quarter cones sharing a ruling that starts at the apex, where the tangent plane collapses:
+// that one sample is skipped and said, the others are kept.
+TEST(ConstraintConfigurationWidget, SamplesTheKernelCannotEvaluateAreSkippedAndCounted)
+{
+    REQUIRE_KERNEL();
+    const int ruling = api().create_curve_line(0.0, 0.0, 0.0, 1.0, 0.0, 2.0);
+    DetectedBoundaryMatch match;
+    match.target_surface = api().create_surface_revolve(ruling, 0, 0, 0, 0, 0, 1, 0.0, std::numbers::pi / 2.0);
+    match.neighbor_surface =
+        api().create_surface_revolve(ruling, 0, 0, 0, 0, 0, 1, std::numbers::pi / 2.0, std::numbers::pi);
+    match.target_boundary_id = 3;
+    match.neighbor_boundary_id = 2;
+    ConstraintConfigurationWidget widget(nullptr, &kernel());
+    widget.set_boundary_matches({match});
+    QSignalSpy complete(&widget, &ConstraintConfigurationWidget::extraction_complete);
+    LogCapture log;
+    widget.extract_constraints();
+    ASSERT_EQ(complete.count(), 1);
+    const auto& constraints = widget.get_extracted_constraints();
+    ASSERT_EQ(constraints.size(), 19u);
+    EXPECT_GT(*constraints.front().boundary_parameter, 0.0) << "the apex sample is not among the records";
+    EXPECT_TRUE(widget.constraint_status_label->text().startsWith("⚠️ 19 constraints extracted, 1 samples failed: "))
+        << widget.constraint_status_label->text().toStdString();
+    EXPECT_TRUE(log.has(LogLevel::warning, "1 samples failed: "));
+}
+
 TEST_F(CylinderConfiguration, DeletedNeighbourFailsTheRun)
 {
     kernel().delete_surface(neighbor);
