@@ -259,9 +259,9 @@ TEST(ConstraintConfigurationWidget, SamplesTheKernelCannotEvaluateAreSkippedAndC
     const auto& constraints = widget.get_extracted_constraints();
     ASSERT_EQ(constraints.size(), 19u);
     EXPECT_GT(*constraints.front().boundary_parameter, 0.0) << "the apex sample is not among the records";
-    EXPECT_TRUE(widget.constraint_status_label->text().startsWith("⚠️ 19 constraints extracted, 1 samples failed: "))
+    EXPECT_TRUE(widget.constraint_status_label->text().startsWith("⚠️ 19 constraints extracted, 1 sample could not be evaluated: "))
         << widget.constraint_status_label->text().toStdString();
-    EXPECT_TRUE(log.has(LogLevel::warning, "1 samples failed: "));
+    EXPECT_TRUE(log.has(LogLevel::warning, "1 sample could not be evaluated: "));
 }
 
 TEST_F(CylinderConfiguration, DeletedNeighbourFailsTheRun)

@@ -357,11 +357,13 @@ void ConstraintConfigurationWidget::extract_constraints()
                 ui_components::set_status(constraint_status_label, "✅ " + count + " constraints extracted",
                                           ui_components::success_colour);
             } else {
-                const QString failed = QString::number(run.failed_samples) + " samples failed: " +
-                                       QString::fromStdString(run.first_error);
-                ui_components::set_status(constraint_status_label, "⚠️ " + count + " constraints extracted, " + failed,
+                const std::string failed = std::to_string(run.failed_samples) +
+                                           (run.failed_samples == 1 ? " sample" : " samples") +
+                                           " could not be evaluated: " + run.first_error;
+                ui_components::set_status(constraint_status_label,
+                                          "⚠️ " + count + " constraints extracted, " + QString::fromStdString(failed),
                                           ui_components::pending_colour);
-                log_.warning(std::to_string(run.failed_samples) + " samples failed: " + run.first_error);
+                log_.warning(failed);
             }
             update_current_config();
             emit extraction_complete(extracted_constraints);
