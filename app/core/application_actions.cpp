@@ -10,6 +10,7 @@
 
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "dialogs/curves/curve_dialog_commands.h"
+#include "dialogs/constrained_patches/constrained_patch_commands.h"
 #include "dialogs/continuity/continuity_commands.h"
 #include "dialogs/surface_curves/surface_curve_commands.h"
 #include "dialogs/surfaces/surface_creation_commands.h"
@@ -115,4 +116,5 @@ void VellaroApplication::register_commands()
     network_surface_commands::register_network_surface_commands(dispatcher_, *this);
     continuity_commands::register_continuity_commands(dispatcher_, *this);
     cut_and_blend_commands::register_cut_and_blend_commands(dispatcher_, *this);
+    constrained_patch_commands::register_constrained_patch_commands(dispatcher_, *this);
 }
