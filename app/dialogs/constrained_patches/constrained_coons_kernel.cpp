@@ -5,6 +5,8 @@
 #include "binding/safe_tolvane.h"
 #include "binding/surface_foot_point.h"
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -60,11 +62,28 @@ CoonsOutcome create_constrained_coons_patch(const KernelLibrary* library, const 
             g1(c.g1_tangent_vectors), g1(c.g1_constraint_weights), g1(c.g1_auto_extract), g1(c.g1_neighbor_handles),
             g2(c.g2_curvature_values), g2(c.g2_curvature_directions), g2(c.g2_constraint_weights),
             g2(c.g2_auto_extract), g2(c.g2_neighbor_handles));
-        if (handle > 0) {
+        const auto reason = [&](int code) {
+            const std::string text = binding_support::last_error(api);
+            return text.empty() ? "the kernel gave no reason (code " + std::to_string(code) + ")" : text;
+        };
+        if (handle <= 0) {
+            return {handle, reason(handle)};
+        }
+        if (!c.has_g1 && !c.has_g2) {
             return {handle, {}};
         }
-        const std::string reason = binding_support::last_error(api);
-        return {handle, reason.empty() ? "the kernel gave no reason (code " + std::to_string(handle) + ")" : reason};
+        // The stored patch evaluates the plain Coons blend; the boundary requests shape only its
+        // B-spline form, so that form is the surface the user asked for.
+        if (!library->has("convert_surface_to_nurbs") || !library->has("delete_surface")) {
+            return {0, "the geometry kernel cannot give the constrained patch's B-spline form"};
+        }
+        const int form = api.convert_surface_to_nurbs(handle);
+        const std::string form_error = form > 0 ? std::string() : reason(form);
+        api.delete_surface(handle);
+        if (form <= 0) {
+            return {form, "the constrained patch has no B-spline form: " + form_error};
+        }
+        return {form, {}};
     } catch (const std::exception& error) {
         return {0, error.what()};
     }
