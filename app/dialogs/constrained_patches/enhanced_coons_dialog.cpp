@@ -4,6 +4,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/constrained_patches/boundary_constraint_widgets.h"
+#include "dialogs/constrained_patches/model_lookup.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
@@ -284,14 +285,9 @@ QWidget* EnhancedCoonsPatchDialog::create_analysis_tab()
 
 std::optional<QString> EnhancedCoonsPatchDialog::registered_name(int handle, bool surface) const
 {
-    const auto& entities = surface_curve_dialogs::model_entities(cad_app);
-    const auto found = entities.find(handle);
-    const auto wanted = surface ? kernel_handles::HandleKind::surface : kernel_handles::HandleKind::curve;
-    if (found == entities.end() || kernel->handle_kind(handle) != wanted) {
-        return std::nullopt;
-    }
-    const std::string fallback = (surface ? "Surface " : "Curve ") + std::to_string(handle);
-    return QString::fromStdString(found->second.name.empty() ? fallback : found->second.name);
+    const auto entity = constrained_patches::model_entity(
+        cad_app, *kernel, handle, surface ? kernel_handles::HandleKind::surface : kernel_handles::HandleKind::curve);
+    return entity ? std::optional<QString>(entity->first) : std::nullopt;
 }
 
 void EnhancedCoonsPatchDialog::populate_available_curves()

@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "dialogs/constrained_patches/model_lookup.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 
 #include <QApplication>
@@ -215,14 +216,7 @@ void PlateCoonsPatchDialog::create_status_section(QVBoxLayout* parent_layout)
 
 std::optional<std::pair<QString, QString>> PlateCoonsPatchDialog::registered_curve(int handle) const
 {
-    const auto& entities = surface_curve_dialogs::model_entities(cad_app);
-    const auto found = entities.find(handle);
-    if (found == entities.end() || safe_kernel->handle_kind(handle) != kernel_handles::HandleKind::curve) {
-        return std::nullopt;
-    }
-    const std::string& name = found->second.name;
-    return std::pair{QString::fromStdString(name.empty() ? "Curve " + std::to_string(handle) : name),
-                     QString::fromStdString(found->second.type)};
+    return constrained_patches::model_entity(cad_app, *safe_kernel, handle, kernel_handles::HandleKind::curve);
 }
 
 void PlateCoonsPatchDialog::populate_available_curves()
