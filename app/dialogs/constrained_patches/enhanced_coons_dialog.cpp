@@ -522,6 +522,10 @@ void EnhancedCoonsPatchDialog::on_neighbor_picked(int surface_handle_picked)
         return;
     }
     BoundaryConstraintWidget* editor = boundary_constraint_widgets[std::size_t(*neighbor_picking_boundary_)];
+    if (registered_name(surface_handle_picked, true)) {
+        // The surface may have been made after the dialog opened.
+        populate_neighbor_surfaces();
+    }
     if (!registered_name(surface_handle_picked, true) || !editor->set_neighbor_surface(surface_handle_picked)) {
         show_message(QMessageBox::Warning, "Invalid Surface", "The picked object is not a surface of the model.");
         return;
@@ -567,20 +571,30 @@ std::vector<BoundaryConstraint> EnhancedCoonsPatchDialog::active_constraints() c
     return constraints;
 }
 
-std::optional<QString> EnhancedCoonsPatchDialog::constraint_refusal() const
+std::optional<EnhancedCoonsPatchDialog::Refusal> EnhancedCoonsPatchDialog::constraint_refusal() const
 {
     QStringList missing;
+    int highest = 0;
     for (const BoundaryConstraint& constraint : active_constraints()) {
         if (constraint.auto_extract && constraint.neighbor_handle < 0) {
             missing << editor_labels[constraint.boundary_index];
         }
+        highest = std::max(highest, constraint.continuity);
     }
-    if (missing.isEmpty()) {
-        return std::nullopt;
+    if (!missing.isEmpty()) {
+        return Refusal{"Neighbour Required",
+                       "\"Auto-detect from selection\" needs the neighbouring surface of: " + missing.join(", ") +
+                           ". Choose it from the list beside the neighbour choice or pick it in the view, or switch "
+                           "to manual specification."};
     }
-    return "\"Auto-detect from selection\" needs the neighbouring surface of: " + missing.join(", ") +
-           ". Choose it from the list beside the neighbour choice or pick it in the view, or switch to manual "
-           "specification.";
+    // The kernel shapes a patch only up to its own continuity: a higher request would be ignored.
+    if (highest > basic_continuity_combo->currentIndex()) {
+        return Refusal{"Continuity Too Low",
+                       QString("A boundary asks for %1 while the default continuity is %2, which would ignore it. "
+                               "Raise the default continuity to %1.")
+                           .arg(continuity_text(highest), continuity_text(basic_continuity_combo->currentIndex()))};
+    }
+    return std::nullopt;
 }
 
 std::optional<CoonsRequest> EnhancedCoonsPatchDialog::coons_request() const
@@ -643,7 +657,7 @@ bool EnhancedCoonsPatchDialog::preview_surface(bool interactive)
         return false;
     }
     if (const auto refusal = constraint_refusal()) {
-        report(QMessageBox::Warning, "Neighbour Required", *refusal);
+        report(QMessageBox::Warning, refusal->title, refusal->text);
         return false;
     }
     const auto outcome = constrained_coons::create_constrained_coons_patch(kernel->library().get(), *request);
@@ -685,7 +699,7 @@ void EnhancedCoonsPatchDialog::create_surface()
         return;
     }
     if (const auto refusal = constraint_refusal()) {
-        show_message(QMessageBox::Warning, "Neighbour Required", *refusal);
+        show_message(QMessageBox::Warning, refusal->title, refusal->text);
         return;
     }
     const auto outcome = constrained_coons::create_constrained_coons_patch(kernel->library().get(), *request);

@@ -69,8 +69,12 @@ public:
     void auto_extract_constraints();
     std::vector<BoundaryConstraint> active_constraints() const;
     // Why the active constraints cannot go to the kernel (an automatic boundary without a
-    // neighbour); no value when they can.
-    std::optional<QString> constraint_refusal() const;
+    // neighbour, a request above the patch's continuity); no value when they can.
+    struct Refusal {
+        QString title;
+        QString text;
+    };
+    std::optional<Refusal> constraint_refusal() const;
     // No value unless all four slots are filled.
     std::optional<constrained_coons::CoonsRequest> coons_request() const;
 

@@ -138,18 +138,21 @@ TEST_F(EnhancedCoonsDialogTest, RefusesBadInputWithAMessageAndStoresNothing)
         const char* name;
         int filled;
         bool auto_detect_without_neighbour;
+        int requested_continuity;
         const char* title;
     };
     const Case cases[] = {
-        {"three boundaries", 3, false, "Incomplete Selection"},
-        {"auto-detect without a neighbour", 4, true, "Neighbour Required"},
+        {"three boundaries", 3, false, 1, "Incomplete Selection"},
+        {"auto-detect without a neighbour", 4, true, 1, "Neighbour Required"},
+        {"G2 request on a G1 patch", 4, false, 2, "Continuity Too Low"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages_.clear();
         auto dialog = open_filled(c.filled);
+        BoundaryConstraintWidget& left = constrain(*dialog, 2, c.requested_continuity);
         if (c.auto_detect_without_neighbour) {
-            constrain(*dialog, 2, 1).neighbor_combo->setCurrentIndex(BoundaryConstraintWidget::auto_detect_source);
+            left.neighbor_combo->setCurrentIndex(BoundaryConstraintWidget::auto_detect_source);
         }
         EXPECT_EQ(dialog->create_button->isEnabled(), c.filled == 4);
         const auto surfaces = kernel_surfaces();
