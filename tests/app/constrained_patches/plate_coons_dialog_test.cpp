@@ -11,6 +11,7 @@
 #include <QSpinBox>
 
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -187,6 +188,33 @@ TEST_F(PlateCoonsDialogTest, PickingStopsHoweverTheDialogEnds)
         }
         EXPECT_FALSE(window_->_curve_picking_active);
     }
+}
+
+TEST_F(PlateCoonsDialogTest, TheFactorysGordonAndNSidedRequestsBuildRealSurfaces)
+{
+    PlateSurfaceFactory factory(*window_->safe_kernel);
+    const auto gordon = factory.create_gordon_surface({bottom_, top_}, {left_, right_});
+    ASSERT_GT(gordon.handle, 0);
+    EXPECT_EQ(gordon.method, PlateSurfaceFactory::gordon_method);
+    const auto curves = boundaries();
+    for (int edge = 0; edge < 4; ++edge) {
+        EXPECT_LT(edge_deviation(gordon.handle, edge, curves[std::size_t(edge)]), 1e-6) << "edge " << edge;
+    }
+
+    const auto four = factory.create_nsided_patch({bottom_, top_, left_, right_}, {});
+    ASSERT_EQ(four.size(), 1u);
+    EXPECT_LT(edge_deviation(four[0], 0, bottom_), 1e-6);
+
+    // A 5-sided loop of arcs of the circle of radius 1 around (20, 0, 0): one fan patch per side.
+    std::vector<int> arcs;
+    const double step = 2.0 * std::numbers::pi / 5.0;
+    for (int k = 0; k < 5; ++k) {
+        arcs.push_back(kernel_api().create_arc(20.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, k * step, (k + 1) * step));
+    }
+    std::string failure;
+    const auto fan = factory.create_nsided_patch(arcs, {}, &failure);
+    ASSERT_EQ(fan.size(), 5u) << failure;
+    EXPECT_THROW(factory.create_nsided_patch({bottom_, top_}, {}), std::invalid_argument);
 }
 
 TEST_F(PlateCoonsDialogTest, TheMenuCommandOpensTheDialog)
