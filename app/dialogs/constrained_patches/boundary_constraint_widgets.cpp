@@ -11,7 +11,16 @@
 
 namespace {
 
-constexpr const char* title_style = "font-weight: bold; color: #2c3e50;";
+// The editor's column: its bold title first, without margins.
+QVBoxLayout* titled_layout(QWidget* editor, const QString& label)
+{
+    auto* layout = new QVBoxLayout(editor);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(label);
+    title->setStyleSheet("font-weight: bold; color: #2c3e50;");
+    layout->addWidget(title);
+    return layout;
+}
 
 QDoubleSpinBox* component_box(double value, bool stepped)
 {
@@ -45,11 +54,7 @@ QString continuity_text(int continuity) { return QString("G%1").arg(continuity);
 Vector3DInput::Vector3DInput(const QString& label, const Eigen::Vector3d& default_vector, QWidget* parent)
     : QWidget(parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(label);
-    title->setStyleSheet(title_style);
-    layout->addWidget(title);
+    QVBoxLayout* layout = titled_layout(this, label);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -113,11 +118,7 @@ void Vector3DInput::update_magnitude_display()
 
 CurvatureInput::CurvatureInput(const QString& label, QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(label);
-    title->setStyleSheet(title_style);
-    layout->addWidget(title);
+    QVBoxLayout* layout = titled_layout(this, label);
 
     auto* row = new QHBoxLayout;
     k1_input = component_box(0.0, false);
