@@ -112,6 +112,54 @@ TEST_F(EnhancedCoonsDialogTest, G1WithTheChosenNeighbourMatchesItsNormalAlongThe
     EXPECT_GT(largest_normal_gap(false), 0.1);
 }
 
+TEST_F(EnhancedCoonsDialogTest, G2WithTheChosenNeighbourMatchesItsNormalCurvatureAcrossTheBoundary)
+{
+    // Normal curvature of a surface at (s, t) in the direction d of its tangent plane: II(d) / I(d).
+    const auto normal_curvature = [](int surface, double s, double t, const Eigen::Vector3d& d) {
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        kernel_api().get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1);
+        const double u = u0 + s * (u1 - u0), v = v0 + t * (v1 - v0);
+        const auto first = test_kernel().get_surface_first_derivatives(surface, u, v);
+        const auto second = test_kernel().get_surface_second_derivatives(surface, u, v);
+        EXPECT_TRUE(first && second);
+        const Eigen::Vector3d n = first->su.cross(first->sv).normalized();
+        // d = a su + b sv in the least-squares sense (d lies in the tangent plane).
+        Eigen::Matrix<double, 3, 2> frame;
+        frame << first->su, first->sv;
+        const Eigen::Vector2d ab = frame.colPivHouseholderQr().solve(d);
+        const double a = ab.x(), b = ab.y();
+        const double second_form = a * a * second->suu.dot(n) + 2 * a * b * second->suv.dot(n) + b * b * second->svv.dot(n);
+        return second_form / (frame * ab).squaredNorm();
+    };
+    const auto largest_curvature_gap = [&](bool constrained) {
+        auto dialog = open_filled();
+        dialog->subdivision_input->setValue(10);
+        dialog->basic_continuity_combo->setCurrentIndex(2);
+        BoundaryConstraintWidget& left = constrain(*dialog, 2, constrained ? 2 : 1);
+        left.neighbor_combo->setCurrentIndex(BoundaryConstraintWidget::auto_detect_source);
+        EXPECT_TRUE(left.set_neighbor_surface(neighbour_));
+        const auto before = entity_handles();
+        QTest::mouseClick(dialog->create_button, Qt::LeftButton);
+        const int patch = created_surface(before);
+        double largest = 0.0;
+        for (int k = 2; k < 18; ++k) {
+            const double t = k / 19.0;
+            const Eigen::Vector3d on_edge = surface_point(patch, 0.0, t);
+            // Across the edge: N's u direction, which the patch continues.
+            const auto across = test_kernel().get_surface_first_derivatives(neighbour_, 1.0, on_edge.y() / 2.0);
+            EXPECT_TRUE(across.has_value());
+            const Eigen::Vector3d d = across->su.normalized();
+            largest = std::max(largest, std::abs(normal_curvature(patch, 0.0, t, d) -
+                                                 normal_curvature(neighbour_, 1.0, on_edge.y() / 2.0, d)));
+        }
+        return largest;
+    };
+    // As for G1, the kernel moves control rows at Greville points: close, not exact (about 0.07
+    // here, against about 2.8 when the boundary asks for G1 only).
+    EXPECT_LT(largest_curvature_gap(true), 0.1);
+    EXPECT_GT(largest_curvature_gap(false), 1.0);
+}
+
 TEST_F(EnhancedCoonsDialogTest, AManualTangentMakesTheCrossBoundaryDerivativeParallelToIt)
 {
     auto dialog = open_filled();
