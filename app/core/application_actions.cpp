@@ -10,6 +10,7 @@
 
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "dialogs/curves/curve_dialog_commands.h"
+#include "dialogs/constrained_patches/constrained_patch_commands.h"
 #include "dialogs/continuity/continuity_commands.h"
 #include "dialogs/surface_curves/surface_curve_commands.h"
 #include "dialogs/surfaces/surface_creation_commands.h"
@@ -119,4 +120,5 @@ void VellaroApplication::register_commands()
     cut_and_blend_commands::register_cut_and_blend_commands(dispatcher_, *this);
     point_reconstruction_commands::register_point_reconstruction_commands(*this);
     point_interpolation::register_point_interpolation_commands(*this);
+    constrained_patch_commands::register_constrained_patch_commands(dispatcher_, *this);
 }

@@ -1,0 +1,121 @@
+// The constrained Coons and plate Coons patch dialogs on a large model: opening each with 1,000
+// curves registered, one constrained Coons preview update (what follows every parameter change:
+// the kernel call, the old preview deleted, the new one tessellated and drawn), and a plate patch
+// built through the plate factory. Offscreen platform, run from the build folder, next to the
+// kernel library.
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
+#include "core/settings_manager.h"
+#include "dialogs/constrained_patches/boundary_constraint_widgets.h"
+#include "dialogs/constrained_patches/enhanced_coons_dialog.h"
+#include "dialogs/constrained_patches/plate_coons_patch_dialog.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "window_bench_main.h"
+#include "dialog_open_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QSlider>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+// One window for the whole run: 1,000 lines and the four cubic sides of a patch over [5, 7]^2.
+class Model {
+public:
+    Model() : window_(&settings_)
+    {
+        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
+        const KernelApi& api = window_.safe_kernel->library()->api();
+        for (int index = 0; index < 1000; ++index) {
+            const double y = 0.01 * index;
+            register_as(api.create_curve_line(-1.0, y, 5.0, 1.0, y, 5.0));
+        }
+        const auto cubic = [&](std::array<double, 12> points) {
+            return register_as(api.create_curve_bspline_clamped(points.data(), 4, 3));
+        };
+        sides_ = {cubic({5, 5, 0, 5.7, 5, 0.4, 6.3, 5, 0.3, 7, 5, 0}), cubic({5, 7, 0, 5.7, 7, 0.5, 6.3, 7, 0.2, 7, 7, 0.1}),
+                  cubic({5, 5, 0, 5, 5.7, -0.3, 5, 6.3, 0.2, 5, 7, 0}), cubic({7, 5, 0, 7, 5.7, -0.2, 7, 6.3, 0.3, 7, 7, 0.1})};
+    }
+
+    VellaroApplication& window() { return window_; }
+    const std::vector<int>& sides() const { return sides_; }
+
+private:
+    int register_as(int handle)
+    {
+        window_.entity_lifecycle_manager->on_entity_created(handle);
+        return handle;
+    }
+
+    SettingsManager settings_;
+    VellaroApplication window_;
+    std::vector<int> sides_;
+};
+
+Model& model()
+{
+    static Model shared;
+    return shared;
+}
+
+template <typename Dialog>
+void BM_dialog_opens(benchmark::State& state)
+{
+    measure_dialog_opens<Dialog>(state, model().window());
+}
+
+// The bottom held to a typed tangent and the right side to G2; each round replaces the preview.
+void BM_constrained_coons_preview_update(benchmark::State& state)
+{
+    Model& m = model();
+    EnhancedCoonsPatchDialog dialog(&m.window());
+    dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
+    for (int slot = 0; slot < 4; ++slot) {
+        dialog.boundary_handles[std::size_t(slot)] = m.sides()[std::size_t(slot)];
+    }
+    for (const auto& [boundary, continuity] : {std::pair{0, 1}, std::pair{3, 2}}) {
+        BoundaryConstraintWidget& editor = *dialog.boundary_constraint_widgets[std::size_t(boundary)];
+        editor.group_box->setChecked(true);
+        editor.continuity_combo->setCurrentIndex(continuity);
+    }
+    for (auto _ : state) {
+        if (!dialog.preview_surface(false)) {
+            state.SkipWithError("the constrained Coons preview failed");
+            return;
+        }
+    }
+    dialog.discard_preview();
+}
+
+void BM_plate_patch(benchmark::State& state)
+{
+    Model& m = model();
+    SafeTolvane& kernel = *m.window().safe_kernel;
+    plate_patches::PlateSurfaceFactory factory(kernel);
+    for (auto _ : state) {
+        const auto result = factory.create_coons_surface(m.sides(), {});
+        if (result.handle <= 0 || result.method != plate_patches::PlateSurfaceFactory::plate_method_thin_plate) {
+            state.SkipWithError("the plate solve did not make the patch");
+            return;
+        }
+        kernel.delete_surface(result.handle);
+    }
+}
+
+BENCHMARK(BM_dialog_opens<EnhancedCoonsPatchDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_dialog_opens<PlateCoonsPatchDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_constrained_coons_preview_update)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_patch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return run_window_benchmarks(argc, argv);
+}
