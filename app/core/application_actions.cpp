@@ -17,6 +17,7 @@
 #include "diagnostics/diagnostics_commands.h"
 #include "dialogs/network_surfaces/network_surface_commands.h"
 #include "dialogs/cut_and_blend/cut_and_blend_commands.h"
+#include "dialogs/rbf_nsided/rbf_nsided_commands.h"
 
 #include <utility>
 
@@ -115,4 +116,5 @@ void VellaroApplication::register_commands()
     network_surface_commands::register_network_surface_commands(dispatcher_, *this);
     continuity_commands::register_continuity_commands(dispatcher_, *this);
     cut_and_blend_commands::register_cut_and_blend_commands(dispatcher_, *this);
+    rbf_nsided_commands::register_rbf_nsided_commands(dispatcher_, *this);
 }
