@@ -1,0 +1,121 @@
+// The curve-on-surface chooser and the constraint markers: iso curves of model surfaces handed
+// back to the patch dialog, and markers that draw only the normals the kernel imposed.
+#include "rbf_nsided/rbf_nsided_test_support.h"
+
+#include "dialogs/rbf_nsided/cos_boundary_dialog.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+using CosChooserTest = RbfNSidedTest;
+
+int row_of(const QListWidget& list, int handle)
+{
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.item(row)->data(Qt::UserRole).toInt() == handle) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+TEST_F(CosChooserTest, IsoCurveOfAModelSurfaceBecomesABoundary)
+{
+    // A surface the model does not show is not offered.
+    const int hidden = make_bicubic();
+    RBFNSidedPatchDialog patch_dialog(window_.get());
+    patch_dialog.input_mode_combo->setCurrentText("COS (Curve-on-Surface)");
+    std::vector<CosBoundary> received;
+    COSBoundarySelectionDialog chooser(&patch_dialog, [&](const CosBoundary& b) {
+        received.push_back(b);
+        patch_dialog.on_cos_boundary_created(b);
+    }, patch_dialog.kernel, window_.get());
+    record_messages(chooser);
+    EXPECT_EQ(row_of(*chooser.surface_list, hidden), -1);
+    ASSERT_GE(row_of(*chooser.surface_list, bicubic_), 0);
+    // Nothing chosen yet.
+    chooser.create_cos_boundary();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Please select a surface first.");
+
+    chooser.surface_list->setCurrentRow(row_of(*chooser.surface_list, bicubic_));
+    chooser.v_radio->setChecked(true);
+    chooser.parameter_spin->setValue(0.0);
+    EXPECT_EQ(chooser.preview_label->text(), QStringLiteral("Surface %1, V-direction, parameter 0.000").arg(bicubic_));
+    const std::set<int> before = entity_handles();
+    chooser.create_cos_boundary();
+    ASSERT_EQ(received.size(), 1u) << (messages_.empty() ? "" : messages_.back().text);
+    const CosBoundary& boundary = received[0];
+    EXPECT_EQ(boundary.type, "cos_iso_v");
+    EXPECT_EQ(boundary.surface_handle, bicubic_);
+    EXPECT_EQ(boundary.display_name, "COS-cos_iso_v-" + std::to_string(bicubic_) + "-0.000");
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    // The curve is a model curve now, and the patch dialog holds the boundary.
+    EXPECT_EQ(new_entities(before), std::vector<int>{boundary.curve_handle});
+    EXPECT_EQ(patch_dialog.selected_cos_boundaries, received);
+    // It runs along the surface's v = 0 edge.
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    ASSERT_EQ(kernel_api().get_surface_parameter_ranges(bicubic_, &u0, &u1, &v0, &v1), 1);
+    for (const double s : {0.0, 0.5, 1.0}) {
+        const HostPoint3D edge = kernel_api().evaluate_surface_at_parameter(bicubic_, u0 + s * (u1 - u0), v0);
+        double nearest = 1e300;
+        for (const Eigen::Vector3d& p : curve_samples(boundary.curve_handle, 101)) {
+            nearest = std::min(nearest, (p - Eigen::Vector3d(edge.x, edge.y, edge.z)).norm());
+        }
+        EXPECT_LT(nearest, 0.05) << s;
+    }
+    kernel_api().delete_surface(hidden);
+}
+
+TEST_F(CosChooserTest, PlaceholderRowsAreRefused)
+{
+    window_->clear_all();
+    COSBoundarySelectionDialog chooser(nullptr, {}, &test_kernel(), window_.get());
+    record_messages(chooser);
+    ASSERT_EQ(chooser.surface_list->count(), 1);
+    EXPECT_EQ(chooser.surface_list->item(0)->text(), "No surfaces available");
+    chooser.surface_list->setCurrentRow(0);
+    chooser.create_cos_boundary();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Invalid surface selection.");
+    EXPECT_FALSE(chooser.selected_cos_boundary.has_value());
+}
+
+TEST_F(CosChooserTest, MarkersDrawOnlyImposedNormals)
+{
+    RbfConstraintCapture capture;
+    capture.success = true;
+    capture.points = PointRows(3, 3);
+    capture.points << 0, 0, 0, 1, 0, 0, 2, 0, 0;
+    capture.normals = PointRows(3, 3);
+    // A normal of length 2, the placeholder of a position-only sample, and a zero normal.
+    capture.normals << 0, 0, 2, 0, 0, 1, 0, 0, 0;
+    capture.types = {1, 0, 1};
+    ConstraintMarkers markers(view_);
+    const ConstraintMarkers::Drawn drawn = markers.show(capture);
+    EXPECT_EQ(drawn.positions, 3);
+    EXPECT_EQ(drawn.arrows, 1);
+    EXPECT_EQ(drawn.without_normal, 2);
+    ASSERT_EQ(markers.actors().size(), 2u);
+    // The arrow runs from the first point up by arrow_length times its normal.
+    double bounds[6];
+    markers.actors()[1]->GetBounds(bounds);
+    EXPECT_NEAR(bounds[4], 0.0, 1e-9);
+    EXPECT_NEAR(bounds[5], 2 * ConstraintMarkers::arrow_length, 1e-6);
+    EXPECT_LT(bounds[1], 0.1);
+    for (const auto& actor : markers.actors()) {
+        EXPECT_TRUE(view_->shows_temporary_actor(actor));
+    }
+    const auto shown = markers.actors();
+    markers.show(capture);
+    for (const auto& actor : shown) {
+        EXPECT_FALSE(view_->shows_temporary_actor(actor));
+    }
+    markers.clear();
+    EXPECT_TRUE(markers.actors().empty());
+}
+
+} // namespace
