@@ -230,7 +230,7 @@ TEST_F(RbfPatchCreationTest, CommandOpensTheDialogModally)
             dialog->reject();
         }
     });
-    window_->handle_action("create_rbf_nsided_patch");
+    window_->handle_action("create.surfaces.advanced_surfaces.NSided Fill Surface");
     EXPECT_TRUE(opened);
 }
 

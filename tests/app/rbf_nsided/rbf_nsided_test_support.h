@@ -96,7 +96,9 @@ protected:
             ADD_FAILURE() << "surface " << surface << " is not drawn";
             return vertices;
         }
-        auto* mesh = vtkPolyData::SafeDownCast(found->second->GetMapper()->GetInput());
+        vtkMapper* mapper = found->second->GetMapper();
+        mapper->Update();
+        auto* mesh = vtkPolyData::SafeDownCast(mapper->GetInput());
         for (vtkIdType i = 0; mesh != nullptr && i < mesh->GetNumberOfPoints(); ++i) {
             double p[3];
             mesh->GetPoint(i, p);
