@@ -1,6 +1,7 @@
 #include "dialogs/rbf_nsided/rbf_patch_build.h"
 
 #include "binding/safe_tolvane.h"
+#include "dialogs/rbf_nsided/boundary_continuity.h"
 #include "core/debug_config.h"
 
 #include <QString>
@@ -12,6 +13,8 @@ using namespace debug_config;
 namespace {
 
 constexpr double validation_limit = 0.01;
+// Two tangent planes further apart than this do not meet with tangent continuity.
+constexpr double tangent_angle_limit_degrees = 1.0;
 
 // Switches the kernel's constraint capture on for one build and off again however the build ends,
 // so that later builds of any dialog are not captured.
@@ -42,6 +45,37 @@ private:
 
 std::string number_text(double value) { return QString::number(value).toStdString(); }
 
+void record_deviation(double deviation, bool within, double tolerance, RbfBuildOutcome& outcome)
+{
+    outcome.max_deviation = deviation;
+    if (!within) {
+        outcome.warnings.push_back("The patch departs from its boundaries by up to " + number_text(deviation) +
+                                   ", more than the asked tolerance " + number_text(tolerance) + ".");
+    }
+}
+
+// The kernel reports no fit for this road: measure how the patch meets each boundary and say
+// where it falls short of the tolerance or of the asked tangent continuity.
+void tell_boundary_fit(SafeTolvane& kernel, int patch, const RbfBuildSettings& settings, RbfBuildOutcome& outcome)
+{
+    const auto fits = measure_boundary_fit(kernel, patch, settings.curves, settings.cos_boundaries);
+    if (!fits) {
+        outcome.warnings.push_back("How the patch meets its boundaries could not be measured.");
+        return;
+    }
+    outcome.boundary_fits = *fits;
+    double worst_gap = 0.0;
+    for (const BoundaryFit& fit : *fits) {
+        worst_gap = std::max(worst_gap, fit.max_gap);
+        if (settings.continuity >= 1 && fit.max_normal_angle_degrees.value_or(0.0) > tangent_angle_limit_degrees) {
+            outcome.warnings.push_back(fit.name + ": the patch's normal departs from the surface's by up to " +
+                                       number_text(*fit.max_normal_angle_degrees) +
+                                       " degrees; it does not meet that surface tangentially.");
+        }
+    }
+    record_deviation(worst_gap, worst_gap <= settings.tolerance, settings.tolerance, outcome);
+}
+
 // The curve-on-surface road: the binding hands the plain curves and the boundaries' curves to the
 // kernel with their surface context.
 int build_on_cos_road(SafeTolvane& kernel, const RbfBuildSettings& settings, RbfBuildOutcome& outcome)
@@ -62,6 +96,7 @@ int build_on_cos_road(SafeTolvane& kernel, const RbfBuildSettings& settings, Rbf
     for (const CosBoundary& boundary : settings.cos_boundaries) {
         outcome.trim_loop.push_back(boundary.curve_handle);
     }
+    tell_boundary_fit(kernel, handle, settings, outcome);
     return handle;
 }
 
@@ -88,12 +123,7 @@ int build_on_traditional_road(SafeTolvane& kernel, const RbfBuildSettings& setti
         outcome.failure = "Failed to create RBF N-sided patch: " + result.error;
         return 0;
     }
-    outcome.max_deviation = result.max_deviation;
-    if (!result.meets_tolerance) {
-        outcome.warnings.push_back("The patch departs from its boundaries by up to " +
-                                   number_text(result.max_deviation) + ", more than the asked tolerance " +
-                                   number_text(settings.tolerance) + ".");
-    }
+    record_deviation(result.max_deviation, result.meets_tolerance, settings.tolerance, outcome);
     outcome.trim_loop = request.curves;
     return result.surface_handle;
 }

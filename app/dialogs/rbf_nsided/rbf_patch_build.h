@@ -2,6 +2,7 @@
 
 #include "binding/fitting_results.h"
 #include "binding/trimming_results.h"
+#include "dialogs/rbf_nsided/boundary_continuity.h"
 
 #include <array>
 #include <functional>
@@ -68,6 +69,8 @@ struct RbfBuildOutcome {
     bool cancelled = false;
     // The deviation of the boundary samples from the patch, when the kernel measured it.
     std::optional<double> max_deviation;
+    // Measured on the curve-on-surface road, boundary by boundary.
+    std::vector<BoundaryFit> boundary_fits;
     std::vector<std::string> warnings;
     std::optional<RbfConstraintCapture> constraints;
     std::vector<int> trim_loop;

@@ -119,3 +119,67 @@ TEST_F(CosChooserTest, MarkersDrawOnlyImposedNormals)
 }
 
 } // namespace
+
+namespace {
+
+// The unit normal of the surface at its point closest to p.
+Eigen::Vector3d normal_near(int surface, const Eigen::Vector3d& p)
+{
+    double x = 0, y = 0, z = 0, u = 0, v = 0;
+    EXPECT_EQ(kernel_api().project_point_to_surface_unified(p.x(), p.y(), p.z(), surface, "closest_point", 0, 0, 0, 1e-10,
+                                                            &x, &y, &z, &u, &v),
+              1);
+    Eigen::Vector3d su, sv;
+    EXPECT_EQ(kernel_api().get_surface_first_derivatives(surface, u, v, &su.x(), &su.y(), &su.z(), &sv.x(), &sv.y(),
+                                                         &sv.z()),
+              0);
+    return su.cross(sv).normalized();
+}
+
+TEST_F(CosChooserTest, MixedLoopMeetsItsNeighbourOrSaysHowFarItMisses)
+{
+    RBFNSidedPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    dialog.input_mode_combo->setCurrentText("Mixed (Traditional + COS)");
+    COSBoundarySelectionDialog chooser(&dialog, [&](const CosBoundary& b) { dialog.on_cos_boundary_created(b); },
+                                       dialog.kernel, window_.get());
+    chooser.surface_list->setCurrentRow(row_of(*chooser.surface_list, bicubic_));
+    chooser.v_radio->setChecked(true);
+    chooser.parameter_spin->setValue(0.0);
+    chooser.create_cos_boundary();
+    ASSERT_EQ(dialog.selected_cos_boundaries.size(), 1u);
+    const int edge = dialog.selected_cos_boundaries[0].curve_handle;
+    const std::vector<Eigen::Vector3d> along = curve_samples(edge);
+    const Eigen::Vector3d a = along.front();
+    const Eigen::Vector3d b = along.back();
+    const Eigen::Vector3d apex(2.0, -3.0, 0.5);
+    const std::vector<int> lines = {registered(kernel_api().create_curve_line(b.x(), b.y(), b.z(), apex.x(), apex.y(), apex.z()), "line"),
+                                    registered(kernel_api().create_curve_line(apex.x(), apex.y(), apex.z(), a.x(), a.y(), a.z()), "line")};
+    dialog.populate_available_curves();
+    add_curves(dialog, lines);
+    dialog.continuity_combo->setCurrentText("G1 (COS Only)");
+    dialog.tolerance_spin->setValue(0.01);
+    const std::set<int> before = entity_handles();
+    dialog.create_surface();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << (messages_.empty() ? "" : messages_.back().text);
+    const std::vector<int> made = new_entities(before);
+    ASSERT_EQ(made.size(), 1u);
+
+    // Measured here independently: the largest normal angle along the shared boundary.
+    double worst_degrees = 0.0;
+    for (std::size_t i = 1; i + 1 < along.size(); ++i) {
+        const double cosine = std::min(1.0, std::abs(normal_near(made[0], along[i]).dot(normal_near(bicubic_, along[i]))));
+        worst_degrees = std::max(worst_degrees, std::acos(cosine) * 180.0 / std::numbers::pi);
+    }
+    const std::string missed = dialog.selected_cos_boundaries[0].display_name + ": the patch's normal departs";
+    const bool told = std::ranges::any_of(messages_, [&](const ShownMessage& m) { return m.text.find(missed) != std::string::npos; });
+    // The dialog's limit is 1 degree; its samples differ from these, so a narrow band is left open.
+    if (worst_degrees > 1.2) {
+        EXPECT_TRUE(told) << worst_degrees;
+    } else if (worst_degrees < 0.8) {
+        EXPECT_FALSE(told) << worst_degrees;
+    }
+    EXPECT_TRUE(unseen_surfaces().empty());
+}
+
+} // namespace
