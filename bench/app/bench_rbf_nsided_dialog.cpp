@@ -1,0 +1,145 @@
+// The RBF N-sided patch dialog on a large model: opening it with 1,000 curves registered, and from
+// the button to the registered entity the patch over a five-sided loop of arcs, untrimmed and with
+// the five-stage wire trim. Offscreen platform, run from the build folder, next to the kernel
+// library.
+#include "binding/safe_tolvane.h"
+#include "core/application.h"
+#include "core/settings_manager.h"
+#include "dialogs/rbf_nsided/rbf_nsided_patch_dialog.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "window_bench_main.h"
+
+#include "dialog_open_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <Eigen/Geometry>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// One window for the whole run: 995 short lines and five great-circle arcs of the sphere of
+// radius 3 joining the corners of a regular pentagon at height 2.
+class Model {
+public:
+    Model()
+        : window_(&settings_)
+    {
+        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
+        const KernelApi& api = window_.safe_kernel->library()->api();
+        for (int index = 0; index < 995; ++index) {
+            const double x = 10.0 + 0.5 * (index % 40);
+            const double y = 0.5 * (index / 40);
+            keep(register_as(api.create_curve_line(x, y, 0.0, x + 0.3, y, 0.0), "line"));
+        }
+        const double r = std::sqrt(5.0);
+        std::vector<Eigen::Vector3d> corners;
+        for (int k = 0; k < 5; ++k) {
+            const double a = std::numbers::pi / 2 + 2 * std::numbers::pi * k / 5;
+            corners.emplace_back(r * std::cos(a), r * std::sin(a), 2.0);
+        }
+        for (int k = 0; k < 5; ++k) {
+            const Eigen::Vector3d& p = corners[std::size_t(k)];
+            const Eigen::Vector3d& q = corners[std::size_t((k + 1) % 5)];
+            const Eigen::Vector3d n = p.cross(q);
+            const double angle = std::acos(p.dot(q) / (p.norm() * q.norm()));
+            arcs_.push_back(keep(register_as(
+                api.create_arc_enhanced(0, 0, 0, 3.0, n.x(), n.y(), n.z(), p.x(), p.y(), p.z(), 0.0, angle), "arc")));
+        }
+    }
+
+    VellaroApplication& window() { return window_; }
+    const std::vector<int>& arcs() const { return arcs_; }
+
+    // Deletes the entities the runs made, so each run starts alike; returns how many there were.
+    std::size_t forget_made()
+    {
+        std::vector<int> made;
+        for (const auto& [handle, entity] : window_.entity_lifecycle_manager->entities) {
+            if (std::find(kept_.begin(), kept_.end(), handle) == kept_.end()) {
+                made.push_back(handle);
+            }
+        }
+        for (const int handle : made) {
+            window_.entity_lifecycle_manager->delete_entity(handle);
+        }
+        QCoreApplication::processEvents();
+        return made.size();
+    }
+
+private:
+    int register_as(int handle, const char* type)
+    {
+        window_.entity_lifecycle_manager->on_entity_created(handle, std::string(type));
+        return handle;
+    }
+    int keep(int handle)
+    {
+        kept_.push_back(handle);
+        return handle;
+    }
+
+    SettingsManager settings_;
+    VellaroApplication window_;
+    std::vector<int> kept_;
+    std::vector<int> arcs_;
+};
+
+Model& model()
+{
+    static Model shared;
+    return shared;
+}
+
+void BM_dialog_opens_with_1000_curves(benchmark::State& state)
+{
+    measure_dialog_opens<RBFNSidedPatchDialog>(state, model().window());
+}
+
+// From the button to the registered surface; `trimmed` adds the staged wire trim.
+void measure_patch(benchmark::State& state, bool trimmed)
+{
+    Model& m = model();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RBFNSidedPatchDialog dialog(&m.window());
+        dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
+        for (const int arc : m.arcs()) {
+            const auto row = std::find(dialog.curve_handles.begin(), dialog.curve_handles.end(), arc) -
+                             dialog.curve_handles.begin();
+            dialog.available_list->setCurrentRow(static_cast<int>(row));
+            dialog.add_curve();
+        }
+        dialog.trimmed_to_boundaries_cb->setChecked(trimmed);
+        dialog.show();
+        state.ResumeTiming();
+        dialog.create_surface();
+        state.PauseTiming();
+        state.counters["surfaces_made"] = static_cast<double>(m.forget_made());
+        state.ResumeTiming();
+    }
+}
+
+void BM_rbf_patch_over_five_arcs(benchmark::State& state) { measure_patch(state, false); }
+void BM_rbf_patch_with_five_stage_trim(benchmark::State& state) { measure_patch(state, true); }
+
+BENCHMARK(BM_dialog_opens_with_1000_curves)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_rbf_patch_over_five_arcs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_rbf_patch_with_five_stage_trim)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return run_window_benchmarks(argc, argv);
+}
