@@ -3,20 +3,17 @@
 // the five-stage wire trim. Offscreen platform, run from the build folder, next to the kernel
 // library.
 #include "binding/safe_tolvane.h"
-#include "core/application.h"
-#include "core/settings_manager.h"
 #include "dialogs/rbf_nsided/rbf_nsided_patch_dialog.h"
-#include "entities/entity_lifecycle_manager.h"
 #include "window_bench_main.h"
 
 #include "dialog_open_bench.h"
+#include "registered_model.h"
 
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Geometry>
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QListWidget>
 
 #include <algorithm>
@@ -29,17 +26,15 @@ namespace {
 
 // One window for the whole run: 995 short lines and five great-circle arcs of the sphere of
 // radius 3 joining the corners of a regular pentagon at height 2.
-class Model {
+class Model : public RegisteredModel {
 public:
     Model()
-        : window_(&settings_)
     {
-        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
-        const KernelApi& api = window_.safe_kernel->library()->api();
+        const KernelApi& api = window().safe_kernel->library()->api();
         for (int index = 0; index < 995; ++index) {
             const double x = 10.0 + 0.5 * (index % 40);
             const double y = 0.5 * (index / 40);
-            keep(register_as(api.create_curve_line(x, y, 0.0, x + 0.3, y, 0.0), "line"));
+            keep_registered(api.create_curve_line(x, y, 0.0, x + 0.3, y, 0.0), "line");
         }
         const double r = std::sqrt(5.0);
         std::vector<Eigen::Vector3d> corners;
@@ -52,45 +47,14 @@ public:
             const Eigen::Vector3d& q = corners[std::size_t((k + 1) % 5)];
             const Eigen::Vector3d n = p.cross(q);
             const double angle = std::acos(p.dot(q) / (p.norm() * q.norm()));
-            arcs_.push_back(keep(register_as(
-                api.create_arc_enhanced(0, 0, 0, 3.0, n.x(), n.y(), n.z(), p.x(), p.y(), p.z(), 0.0, angle), "arc")));
+            arcs_.push_back(keep_registered(
+                api.create_arc_enhanced(0, 0, 0, 3.0, n.x(), n.y(), n.z(), p.x(), p.y(), p.z(), 0.0, angle), "arc"));
         }
     }
 
-    VellaroApplication& window() { return window_; }
     const std::vector<int>& arcs() const { return arcs_; }
 
-    // Deletes the entities the runs made, so each run starts alike; returns how many there were.
-    std::size_t forget_made()
-    {
-        std::vector<int> made;
-        for (const auto& [handle, entity] : window_.entity_lifecycle_manager->entities) {
-            if (std::find(kept_.begin(), kept_.end(), handle) == kept_.end()) {
-                made.push_back(handle);
-            }
-        }
-        for (const int handle : made) {
-            window_.entity_lifecycle_manager->delete_entity(handle);
-        }
-        QCoreApplication::processEvents();
-        return made.size();
-    }
-
 private:
-    int register_as(int handle, const char* type)
-    {
-        window_.entity_lifecycle_manager->on_entity_created(handle, std::string(type));
-        return handle;
-    }
-    int keep(int handle)
-    {
-        kept_.push_back(handle);
-        return handle;
-    }
-
-    SettingsManager settings_;
-    VellaroApplication window_;
-    std::vector<int> kept_;
     std::vector<int> arcs_;
 };
 
