@@ -549,7 +549,6 @@ RbfBuildOutcome RBFNSidedPatchDialog::run_build(const RbfBuildSettings& settings
                              settings.trim ? 2 : 1, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    progress.setValue(0);
     QPointer<QProgressDialog> shown(&progress);
     RbfBuildOutcome outcome;
     SafeTolvane& binding = *kernel;
@@ -576,8 +575,18 @@ RbfBuildOutcome RBFNSidedPatchDialog::run_build(const RbfBuildSettings& settings
         progress.setLabelText(QStringLiteral("Cancelling..."));
     });
     worker->start();
+    // A window-modal progress handles events here: Cancel may be pressed from now on.
+    progress.setValue(0);
     loop.exec();
     worker->wait();
+    // Cancel pressed as the build ended still means no surface.
+    if (cancel_requested && !outcome.cancelled) {
+        if (outcome.surface > 0) {
+            kernel->delete_surface(outcome.surface);
+        }
+        outcome = RbfBuildOutcome{};
+        outcome.cancelled = true;
+    }
     return outcome;
 }
 

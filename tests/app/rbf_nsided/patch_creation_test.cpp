@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <atomic>
@@ -171,6 +172,54 @@ TEST_F(RbfPatchCreationTest, CancelledBuildsLeaveNoSurface)
         EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
         EXPECT_FALSE(test_kernel().get_captured_rbf_constraints().success);
     }
+}
+
+TEST_F(RbfPatchCreationTest, CancelInTheProgressWindowKeepsNoSurface)
+{
+    RBFNSidedPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    dialog.select_all_curves();
+    dialog.trimmed_to_boundaries_cb->setChecked(true);
+    const int surfaces = kernel_api().get_surfaces_count();
+    bool pressed = false;
+    // Runs inside the build's event loop, while the kernel works on the other thread.
+    QTimer::singleShot(0, &dialog, [&] {
+        if (auto* progress = dialog.findChild<QProgressDialog*>()) {
+            pressed = QMetaObject::invokeMethod(progress, "canceled");
+        }
+    });
+    dialog.create_surface();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(dialog.status_label->text(), "Cancelled: no surface was kept");
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(RbfPatchCreationTest, KernelSpansMeetTheToleranceWhereFixedOnesFallShort)
+{
+    RbfPatchRequest request;
+    request.curves = arcs_;
+    request.tolerance = 0.0007;
+    struct Case {
+        int spans;
+        bool meets;
+    };
+    for (const Case row : {Case{0, true}, Case{4, false}}) {
+        SCOPED_TRACE(row.spans);
+        request.spans = row.spans;
+        const RbfPatchResult result = test_kernel().create_nsided_patch_rbf(request);
+        ASSERT_TRUE(result.success) << result.error;
+        EXPECT_EQ(result.meets_tolerance, row.meets);
+        EXPECT_EQ(result.max_deviation <= request.tolerance, row.meets) << result.max_deviation;
+        // The measurement is the kernel's; check it against an independent one.
+        EXPECT_NEAR(boundary_distance(result.surface_handle, arcs_), result.max_deviation, result.max_deviation);
+        test_kernel().delete_surface(result.surface_handle);
+    }
+    request.curves = {arcs_[0], arcs_[1]};
+    const RbfPatchResult refused = test_kernel().create_nsided_patch_rbf(request);
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.error, "Invalid input parameters");
 }
 
 TEST_F(RbfPatchCreationTest, StagedTrimSaysWhatItNeeded)
