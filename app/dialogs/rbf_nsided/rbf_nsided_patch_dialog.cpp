@@ -90,10 +90,12 @@ QString joined_lines(const std::vector<std::string>& lines)
 
 RBFNSidedPatchDialog::RBFNSidedPatchDialog(VellaroApplication* cad_app_, const QString& title)
     : cad_app(cad_app_)
-    , kernel(&dialog_kernel(cad_app_, own_kernel_))
+    , kernel(nullptr)
     , show_message(message_boxes_for(this))
     , markers_(cad_app_ != nullptr ? cad_app_->vtk_widget : nullptr)
 {
+    // Here, not in the initialiser list: the dialog's own binding must outlive its construction.
+    kernel = &dialog_kernel(cad_app_, own_kernel_);
     setWindowTitle(title);
     setMinimumSize(600, 800);
     QPointer<RBFNSidedPatchDialog> self(this);

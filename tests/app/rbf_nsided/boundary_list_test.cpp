@@ -102,6 +102,18 @@ TEST_F(RbfBoundaryListTest, CosBoundariesAreTakenOnceAndGradeTheConstraints)
     EXPECT_TRUE(dialog.cos_quality_label->text().isEmpty());
 }
 
+TEST_F(RbfBoundaryListTest, WithoutAnApplicationItWorksOnItsOwnBinding)
+{
+    RBFNSidedPatchDialog dialog(nullptr);
+    ASSERT_NE(dialog.kernel, nullptr);
+    EXPECT_TRUE(dialog.kernel->is_loaded());
+    EXPECT_EQ(rows(*dialog.available_list), std::vector<std::string>{"No curves available"});
+    record_messages(dialog);
+    dialog.create_surface();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Please select at least 3 boundary curves/surfaces");
+}
+
 TEST_F(RbfBoundaryListTest, AtMostEightBoundaries)
 {
     for (int i = 0; i < 5; ++i) {
