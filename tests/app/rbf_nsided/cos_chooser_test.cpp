@@ -4,6 +4,7 @@
 
 #include "dialogs/rbf_nsided/cos_boundary_dialog.h"
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -136,27 +137,39 @@ Eigen::Vector3d normal_near(int surface, const Eigen::Vector3d& p)
     return su.cross(sv).normalized();
 }
 
-TEST_F(CosChooserTest, MixedLoopMeetsItsNeighbourOrSaysHowFarItMisses)
+class MixedLoopTest : public CosChooserTest {
+protected:
+    // In Mixed mode: the iso curve of the bicubic fixture at v = 0, made through the chooser, and
+    // two lines from its end over (2, -3, 0.5) back to `gap` beside its start. The samples of the
+    // iso curve.
+    std::vector<Eigen::Vector3d> choose_mixed_loop(RBFNSidedPatchDialog& dialog, double gap)
+    {
+        dialog.input_mode_combo->setCurrentText("Mixed (Traditional + COS)");
+        COSBoundarySelectionDialog chooser(&dialog, [&](const CosBoundary& b) { dialog.on_cos_boundary_created(b); },
+                                           dialog.kernel, window_.get());
+        chooser.surface_list->setCurrentRow(row_of(*chooser.surface_list, bicubic_));
+        chooser.v_radio->setChecked(true);
+        chooser.parameter_spin->setValue(0.0);
+        chooser.create_cos_boundary();
+        EXPECT_EQ(dialog.selected_cos_boundaries.size(), 1u);
+        const std::vector<Eigen::Vector3d> along = curve_samples(dialog.selected_cos_boundaries.at(0).curve_handle);
+        const Eigen::Vector3d a = along.front() + Eigen::Vector3d(gap, 0.0, 0.0);
+        const Eigen::Vector3d b = along.back();
+        const Eigen::Vector3d apex(2.0, -3.0, 0.5);
+        const std::vector<int> lines = {
+            registered(kernel_api().create_curve_line(b.x(), b.y(), b.z(), apex.x(), apex.y(), apex.z()), "line"),
+            registered(kernel_api().create_curve_line(apex.x(), apex.y(), apex.z(), a.x(), a.y(), a.z()), "line")};
+        dialog.populate_available_curves();
+        add_curves(dialog, lines);
+        return along;
+    }
+};
+
+TEST_F(MixedLoopTest, PatchMeetsItsNeighbourOrSaysHowFarItMisses)
 {
     RBFNSidedPatchDialog dialog(window_.get());
     record_messages(dialog);
-    dialog.input_mode_combo->setCurrentText("Mixed (Traditional + COS)");
-    COSBoundarySelectionDialog chooser(&dialog, [&](const CosBoundary& b) { dialog.on_cos_boundary_created(b); },
-                                       dialog.kernel, window_.get());
-    chooser.surface_list->setCurrentRow(row_of(*chooser.surface_list, bicubic_));
-    chooser.v_radio->setChecked(true);
-    chooser.parameter_spin->setValue(0.0);
-    chooser.create_cos_boundary();
-    ASSERT_EQ(dialog.selected_cos_boundaries.size(), 1u);
-    const int edge = dialog.selected_cos_boundaries[0].curve_handle;
-    const std::vector<Eigen::Vector3d> along = curve_samples(edge);
-    const Eigen::Vector3d a = along.front();
-    const Eigen::Vector3d b = along.back();
-    const Eigen::Vector3d apex(2.0, -3.0, 0.5);
-    const std::vector<int> lines = {registered(kernel_api().create_curve_line(b.x(), b.y(), b.z(), apex.x(), apex.y(), apex.z()), "line"),
-                                    registered(kernel_api().create_curve_line(apex.x(), apex.y(), apex.z(), a.x(), a.y(), a.z()), "line")};
-    dialog.populate_available_curves();
-    add_curves(dialog, lines);
+    const std::vector<Eigen::Vector3d> along = choose_mixed_loop(dialog, 0.0);
     dialog.continuity_combo->setCurrentText("G1 (COS Only)");
     dialog.tolerance_spin->setValue(0.01);
     const std::set<int> before = entity_handles();
@@ -179,6 +192,29 @@ TEST_F(CosChooserTest, MixedLoopMeetsItsNeighbourOrSaysHowFarItMisses)
     } else if (worst_degrees < 0.8) {
         EXPECT_FALSE(told) << worst_degrees;
     }
+    EXPECT_TRUE(unseen_surfaces().empty());
+}
+
+TEST_F(MixedLoopTest, LoopTheTrimCannotFollowKeepsThePatchUntrimmedAndSaysSo)
+{
+    RBFNSidedPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    // Curves on surfaces let the patch bridge the gap; no trim stage closes it.
+    choose_mixed_loop(dialog, 0.6);
+    dialog.tolerance_spin->setValue(0.01);
+    dialog.trimmed_to_boundaries_cb->setChecked(true);
+    const std::set<int> before = entity_handles();
+    dialog.create_surface();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << (messages_.empty() ? "" : messages_.back().text);
+    const std::vector<int> made = new_entities(before);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(registered_type(made[0]), "bspline_surface");
+    const bool warned = std::ranges::any_of(messages_, [](const ShownMessage& m) {
+        return m.icon == QMessageBox::Warning &&
+               m.text.find("The patch could not be trimmed to its boundaries (Stage 5 returned invalid handle: 0); it "
+                           "is kept untrimmed.") != std::string::npos;
+    });
+    EXPECT_TRUE(warned);
     EXPECT_TRUE(unseen_surfaces().empty());
 }
 

@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <atomic>
@@ -42,7 +43,7 @@ TEST_F(RbfPatchCreationTest, PatchMeetsEveryBoundaryWithinTheTolerance)
     const std::set<int> before = entity_handles();
     // Picked out of loop order: the kernel puts them in order.
     add_curves(dialog, {arcs_[0], arcs_[2], arcs_[4], arcs_[1], arcs_[3]});
-    dialog.create_surface();
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
     ASSERT_EQ(dialog.result(), QDialog::Accepted) << (messages_.empty() ? "" : messages_.back().text);
     const std::vector<int> made = new_entities(before);
     ASSERT_EQ(made.size(), 1u);
