@@ -236,6 +236,8 @@ RbfBuildOutcome build_rbf_patch(SafeTolvane& kernel, const RbfBuildSettings& set
         }
     } catch (const std::exception& error) {
         outcome.failure = std::string("Error creating RBF N-Sided Patch: ") + error.what();
+    } catch (...) {
+        outcome.failure = "Error creating RBF N-Sided Patch: unknown error";
     }
     if (cancelled() || !outcome.failure.empty()) {
         outcome.cancelled = outcome.failure.empty();
