@@ -1,7 +1,7 @@
-// The RBF N-sided patch dialog on a large model: opening it with 1,000 curves registered, and from
-// the button to the registered entity the patch over a five-sided loop of arcs, untrimmed and with
-// the five-stage wire trim. Offscreen platform, run from the build folder, next to the kernel
-// library.
+// The RBF N-sided patch dialog on a large model: opening it with 1,000 curves registered; from the
+// button to the registered entity the patch over a five-sided loop of arcs, untrimmed and with the
+// staged wire trim (the first stage trims); and the five stages all tried on a chain they refuse.
+// Offscreen platform, run from the build folder, next to the kernel library.
 #include "binding/safe_tolvane.h"
 #include "dialogs/rbf_nsided/rbf_nsided_patch_dialog.h"
 #include "window_bench_main.h"
@@ -96,9 +96,31 @@ void measure_patch(benchmark::State& state, bool trimmed)
 void BM_rbf_patch_over_five_arcs(benchmark::State& state) { measure_patch(state, false); }
 void BM_rbf_patch_with_five_stage_trim(benchmark::State& state) { measure_patch(state, true); }
 
+// All five stages tried and refused: an open chain of two arcs on the untrimmed patch.
+void BM_five_stage_trim_all_refused(benchmark::State& state)
+{
+    Model& m = model();
+    SafeTolvane& kernel = *m.window().safe_kernel;
+    RbfPatchRequest request;
+    request.curves = m.arcs();
+    request.tolerance = 0.0007;
+    const RbfPatchResult patch = kernel.create_nsided_patch_rbf(request);
+    if (!patch.success) {
+        state.SkipWithError("the patch over the five arcs was not built");
+        return;
+    }
+    for (auto _ : state) {
+        const StagedTrim trim =
+            staged_wire_trim(kernel, patch.surface_handle, {m.arcs()[0], m.arcs()[1]}, [] { return false; });
+        benchmark::DoNotOptimize(trim.handle);
+    }
+    kernel.delete_surface(patch.surface_handle);
+}
+
 BENCHMARK(BM_dialog_opens_with_1000_curves)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_rbf_patch_over_five_arcs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_rbf_patch_with_five_stage_trim)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_five_stage_trim_all_refused)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
