@@ -256,6 +256,8 @@ public:
         double cos_blend_factor = 0.5);
     // cos_boundaries: the dialog's boundary records; their "curve_handle" is read. The kernel
     // always follows the surfaces' own derivatives along curves on surfaces.
+    // The traditional road of RBF N-sided patches: plain curves, their directions and solver options.
+    RbfPatchResult create_nsided_patch_rbf(const RbfPatchRequest& request);
     int create_rbf_nsided_patch_with_cos(const std::vector<int>& traditional_curves, const Json& cos_boundaries,
                                          double tolerance, int continuity_type, double stiffness);
     std::optional<HoleAnalysis> analyze_nsided_hole_geometry(const std::vector<int>& boundary_curve_handles);

@@ -105,3 +105,26 @@ struct SectionCurveResult : KernelStatus {
     Eigen::Vector3d plane_normal;
     double tolerance = 0.0;
 };
+
+// An RBF N-sided patch over boundary curves in loop order: each curve's direction along the loop,
+// one continuity code for all (0 G0, 1 G1, 2 G2), the fit's position tolerance (also the allowed
+// closure gap) and the stiffness 0 (flexible) to 1 (stiff). Spans 0 ask the kernel for the spans
+// that meet the tolerance.
+struct RbfPatchRequest {
+    std::vector<int> curves;
+    std::vector<bool> forward;
+    int continuity = 0;
+    double tolerance = 0.001;
+    double stiffness = 0.5;
+    int spans = 0;
+};
+
+// The patch made, or the kernel's code and reason; the deviation of the boundary samples from the
+// stored patch and whether it lies within the asked tolerance.
+struct RbfPatchResult : KernelStatus {
+    int surface_handle = 0;
+    int code = 0;
+    int spans = 0;
+    double max_deviation = 0.0;
+    bool meets_tolerance = false;
+};

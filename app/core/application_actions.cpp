@@ -20,6 +20,7 @@
 #include "dialogs/cut_and_blend/cut_and_blend_commands.h"
 #include "dialogs/point_reconstruction/point_reconstruction_commands.h"
 #include "dialogs/point_interpolation/point_interpolation_commands.h"
+#include "dialogs/rbf_nsided/rbf_nsided_commands.h"
 
 #include <utility>
 
@@ -121,4 +122,5 @@ void VellaroApplication::register_commands()
     point_reconstruction_commands::register_point_reconstruction_commands(*this);
     point_interpolation::register_point_interpolation_commands(*this);
     constrained_patch_commands::register_constrained_patch_commands(dispatcher_, *this);
+    rbf_nsided_commands::register_rbf_nsided_commands(dispatcher_, *this);
 }

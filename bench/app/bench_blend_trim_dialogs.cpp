@@ -14,6 +14,7 @@
 #include "window_bench_main.h"
 
 #include "dialog_open_bench.h"
+#include "registered_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,21 +33,19 @@ namespace {
 
 // One window for the whole run: 500 flat patches, the planes y = 0 and z = 0, a bicubic patch and
 // a circle on the plane z = 0.
-class Model {
+class Model : public RegisteredModel {
 public:
     Model()
-        : window_(&settings_)
     {
-        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
-        const KernelApi& api = window_.safe_kernel->library()->api();
+        const KernelApi& api = window().safe_kernel->library()->api();
         for (int index = 0; index < 500; ++index) {
             const double x = 3.0 * (index % 25);
             const double y = 3.0 * (index / 25);
             double points[12] = {x, y, 0.0, x, y + 2.0, 0.0, x + 2.0, y, 0.0, x + 2.0, y + 2.0, 0.0};
-            keep(register_as(api.create_surface_bspline_clamped(points, 2, 2, 1, 1), "bspline_surface"));
+            keep_registered(api.create_surface_bspline_clamped(points, 2, 2, 1, 1), "bspline_surface");
         }
-        floor_ = keep(register_as(api.create_surface_plane(-2.0, 0.0, 0.0, 4.0, 0.0, 0.0, 0.0, 4.0, 0.0), "plane"));
-        wall_ = keep(register_as(api.create_surface_plane(-2.0, 0.0, 0.0, 0.0, 0.0, 4.0, 4.0, 0.0, 0.0), "plane"));
+        floor_ = keep_registered(api.create_surface_plane(-2.0, 0.0, 0.0, 4.0, 0.0, 0.0, 0.0, 4.0, 0.0), "plane");
+        wall_ = keep_registered(api.create_surface_plane(-2.0, 0.0, 0.0, 0.0, 0.0, 4.0, 4.0, 0.0, 0.0), "plane");
         std::vector<double> points;
         for (int i = 0; i < 5; ++i) {
             for (int j = 0; j < 4; ++j) {
@@ -55,48 +54,17 @@ public:
         }
         const double u_knots[] = {0.0, 0.0, 0.0, 0.0, 0.3, 1.0, 1.0, 1.0, 1.0};
         const double v_knots[] = {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0};
-        bicubic_ = keep(register_as(api.create_surface_bspline(points.data(), 5, 4, u_knots, 9, v_knots, 8, 3, 3),
-                                    "bspline_surface"));
-        circle_ = keep(register_as(api.create_curve_circle(0.0, 2.0, 0.0, 1.0, 0.0, 0.0, 1.0), "circle"));
+        bicubic_ = keep_registered(api.create_surface_bspline(points.data(), 5, 4, u_knots, 9, v_knots, 8, 3, 3),
+                                   "bspline_surface");
+        circle_ = keep_registered(api.create_curve_circle(0.0, 2.0, 0.0, 1.0, 0.0, 0.0, 1.0), "circle");
     }
 
-    VellaroApplication& window() { return window_; }
     int floor() const { return floor_; }
     int wall() const { return wall_; }
     int bicubic() const { return bicubic_; }
     int circle() const { return circle_; }
 
-    // Deletes the entities the runs made, so each run starts alike; returns how many there were.
-    std::size_t forget_made()
-    {
-        std::vector<int> made;
-        for (const auto& [handle, entity] : window_.entity_lifecycle_manager->entities) {
-            if (std::find(kept_.begin(), kept_.end(), handle) == kept_.end()) {
-                made.push_back(handle);
-            }
-        }
-        for (const int handle : made) {
-            window_.entity_lifecycle_manager->delete_entity(handle);
-        }
-        QCoreApplication::processEvents();
-        return made.size();
-    }
-
 private:
-    int register_as(int handle, const char* type)
-    {
-        window_.entity_lifecycle_manager->on_entity_created(handle, std::string(type));
-        return handle;
-    }
-    int keep(int handle)
-    {
-        kept_.push_back(handle);
-        return handle;
-    }
-
-    SettingsManager settings_;
-    VellaroApplication window_;
-    std::vector<int> kept_;
     int floor_ = 0;
     int wall_ = 0;
     int bicubic_ = 0;

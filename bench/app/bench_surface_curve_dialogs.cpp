@@ -12,6 +12,7 @@
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "dialog_open_bench.h"
+#include "registered_model.h"
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -32,57 +33,29 @@
 namespace {
 
 // One window for the whole run: 500 flat patches and 1,000 lines, plus a sphere to cut.
-class Model {
+class Model : public RegisteredModel {
 public:
     Model()
-        : window_(&settings_)
     {
-        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
-        const KernelApi& api = window_.safe_kernel->library()->api();
+        const KernelApi& api = window().safe_kernel->library()->api();
         for (int index = 0; index < 500; ++index) {
             const double x = 3.0 * (index % 25);
             const double y = 3.0 * (index / 25);
             double points[12] = {x, y, 0.0, x, y + 2.0, 0.0, x + 2.0, y, 0.0, x + 2.0, y + 2.0, 0.0};
-            patches_.push_back(register_as(api.create_surface_bspline_clamped(points, 2, 2, 1, 1), "bspline_surface"));
+            patches_.push_back(keep_registered(api.create_surface_bspline_clamped(points, 2, 2, 1, 1), "bspline_surface"));
         }
         for (int index = 0; index < 1000; ++index) {
             const double y = 0.01 * index;
-            lines_.push_back(register_as(api.create_curve_line(-1.0, y, 5.0, 1.0, y, 5.0), "line"));
+            lines_.push_back(keep_registered(api.create_curve_line(-1.0, y, 5.0, 1.0, y, 5.0), "line"));
         }
-        sphere_ = register_as(api.create_surface_sphere(0.0, 0.0, -20.0, 5.0), "sphere");
+        sphere_ = keep_registered(api.create_surface_sphere(0.0, 0.0, -20.0, 5.0), "sphere");
     }
 
-    VellaroApplication& window() { return window_; }
     int sphere() const { return sphere_; }
     const std::vector<int>& patches() const { return patches_; }
     const std::vector<int>& lines() const { return lines_; }
 
-    // Deletes the entities the runs made, so each run starts alike; returns how many there were.
-    std::size_t forget_made()
-    {
-        std::vector<int> made;
-        for (const auto& [handle, entity] : window_.entity_lifecycle_manager->entities) {
-            if (std::find(lines_.begin(), lines_.end(), handle) == lines_.end() &&
-                std::find(patches_.begin(), patches_.end(), handle) == patches_.end() && handle != sphere_) {
-                made.push_back(handle);
-            }
-        }
-        for (const int handle : made) {
-            window_.entity_lifecycle_manager->delete_entity(handle);
-        }
-        QCoreApplication::processEvents();
-        return made.size();
-    }
-
 private:
-    int register_as(int handle, const char* type)
-    {
-        window_.entity_lifecycle_manager->on_entity_created(handle, std::string(type));
-        return handle;
-    }
-
-    SettingsManager settings_;
-    VellaroApplication window_;
     std::vector<int> patches_;
     std::vector<int> lines_;
     int sphere_ = 0;

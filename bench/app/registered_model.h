@@ -1,0 +1,54 @@
+#pragma once
+
+// The real window of a dialog benchmark with the entities it starts from: each run's results are
+// deleted again, so that every run starts alike.
+
+#include "core/application.h"
+#include "core/settings_manager.h"
+#include "entities/entity_lifecycle_manager.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+class RegisteredModel {
+public:
+    RegisteredModel()
+        : window_(&settings_)
+    {
+        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
+    }
+
+    VellaroApplication& window() { return window_; }
+
+    // Registers the kernel handle as an entity of the type and keeps it across runs.
+    int keep_registered(int handle, const char* type)
+    {
+        window_.entity_lifecycle_manager->on_entity_created(handle, std::string(type));
+        kept_.push_back(handle);
+        return handle;
+    }
+
+    // Deletes the entities the runs made; returns how many there were.
+    std::size_t forget_made()
+    {
+        std::vector<int> made;
+        for (const auto& [handle, entity] : window_.entity_lifecycle_manager->entities) {
+            if (std::find(kept_.begin(), kept_.end(), handle) == kept_.end()) {
+                made.push_back(handle);
+            }
+        }
+        for (const int handle : made) {
+            window_.entity_lifecycle_manager->delete_entity(handle);
+        }
+        QCoreApplication::processEvents();
+        return made.size();
+    }
+
+private:
+    SettingsManager settings_;
+    VellaroApplication window_;
+    std::vector<int> kept_;
+};
