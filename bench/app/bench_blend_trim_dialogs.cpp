@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -124,7 +126,9 @@ void BM_dialog_opens(benchmark::State& state)
     measure_dialog_opens<Dialog>(state, model().window());
 }
 
-void BM_rolling_ball_blend_of_planes(benchmark::State& state)
+// A blend of the two planes from the button to the registered entity, the dialog set up by
+// `configure` beyond the two surfaces.
+void blend_from_button(benchmark::State& state, const std::function<void(RollingBallBlendDialog&)>& configure)
 {
     Model& m = model();
     for (auto _ : state) {
@@ -132,7 +136,7 @@ void BM_rolling_ball_blend_of_planes(benchmark::State& state)
         dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
         choose(*dialog.first_surface_group, m.floor());
         choose(*dialog.second_surface_group, m.wall());
-        dialog.radius_spin->setValue(0.5);
+        configure(dialog);
         dialog.show();
         dialog.create_button->click();
         state.PauseTiming();
@@ -141,23 +145,18 @@ void BM_rolling_ball_blend_of_planes(benchmark::State& state)
     }
 }
 
+void BM_rolling_ball_blend_of_planes(benchmark::State& state)
+{
+    blend_from_button(state, [](RollingBallBlendDialog& dialog) { dialog.radius_spin->setValue(0.5); });
+}
+
 void BM_variable_radius_blend_of_planes(benchmark::State& state)
 {
-    Model& m = model();
-    for (auto _ : state) {
-        RollingBallBlendDialog dialog(&m.window());
-        dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
-        choose(*dialog.first_surface_group, m.floor());
-        choose(*dialog.second_surface_group, m.wall());
+    blend_from_button(state, [](RollingBallBlendDialog& dialog) {
         dialog.variable_radius_enabled->setChecked(true);
         dialog.apply_preset("bulge");
         dialog.interpolation_combo->setCurrentText("Smooth");
-        dialog.show();
-        dialog.create_button->click();
-        state.PauseTiming();
-        state.counters["surfaces_made"] = static_cast<double>(m.forget_made());
-        state.ResumeTiming();
-    }
+    });
 }
 
 void BM_wire_trim_of_plane(benchmark::State& state)
