@@ -164,7 +164,12 @@ bool CurveEditDialog::delete_model_curve(int handle)
 
 std::optional<int> CurveEditDialog::run_cancellable(const QString& label, std::function<int()> body)
 {
-    return run_off_gui_thread(this, label, std::move(body), [this](int handle) { discard_kernel_curve(handle); });
+    SafeTolvane* binding = kernel;
+    return run_off_gui_thread(this, label, std::move(body), [binding](int handle) {
+        if (binding != nullptr) {
+            binding->delete_curve(handle);
+        }
+    });
 }
 
 void CurveEditDialog::show_failure(const QString& text)

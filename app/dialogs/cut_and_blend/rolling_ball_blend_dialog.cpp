@@ -401,15 +401,10 @@ void RollingBallBlendDialog::create_blend()
         return;
     }
     const QPointer<RollingBallBlendDialog> alive(this);
-    // The application's binding outlives the dialog; a binding of the dialog's own does not.
-    SafeTolvane* lasting_kernel = own_kernel_ ? nullptr : kernel;
     // Until the progress window shows, the dialog stays live: no second run meanwhile.
     create_button->setEnabled(false);
     const auto run = run_blend(*first, *second);
     if (alive.isNull()) {
-        if (run && run->handle > 0 && lasting_kernel != nullptr) {
-            lasting_kernel->delete_surface(run->handle);
-        }
         return;
     }
     create_button->setEnabled(true);

@@ -30,5 +30,7 @@ private:
 // Runs one kernel call on a thread of its own, so the window stays live; when it takes longer than
 // a second a window-modal progress window with Cancel shows. The kernel cannot be interrupted, so
 // Cancel waits for the call and hands `discard` what it made (a result above 0); no value then.
+// The same when the parent goes during the run: `discard` must then not reach into it, and the
+// caller must check that it is still there before touching it.
 std::optional<int> run_off_gui_thread(QWidget* parent, const QString& label, std::function<int()> body,
                                       const std::function<void(int)>& discard);

@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProgressDialog>
-#include <QTimer>
 
 #include <Eigen/Geometry>
 
@@ -289,11 +287,7 @@ TEST_F(BlendTest, CancellingTheRunLeavesNoSurface)
 {
     RollingBallBlendDialog dialog(window_.get());
     dialog.show();
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        auto* progress = dialog.findChild<QProgressDialog*>("kernel_run_progress");
-        ASSERT_NE(progress, nullptr);
-        progress->cancel();
-    });
+    cancel_next_run(dialog);
     const int surfaces_before = kernel_surface_count();
     EXPECT_EQ(blend_through(dialog, floor_, wall_, 0.5), 0);
     EXPECT_TRUE(messages_.empty());

@@ -42,10 +42,14 @@ protected:
 
     // Trims the fixture plane by the circle through the dialog, keeping inside or outside; the
     // registered trimmed surface.
-    int wire_trimmed_plane(int circle, bool keep_inside)
+    // With `cancel`, the run is cancelled while the kernel works.
+    int wire_trimmed_plane(int circle, bool keep_inside, bool cancel = false)
     {
         messages_.clear();
         TrimSurfaceDialog dialog(window_.get());
+        if (cancel) {
+            cancel_next_run(dialog);
+        }
         record_messages(dialog);
         choose_surface(*dialog.surface_group, plane_);
         dialog.wire_radio->setChecked(true);
@@ -59,7 +63,8 @@ protected:
         QTest::mouseClick(dialog.create_button, Qt::LeftButton);
         EXPECT_TRUE(messages_.empty()) << messages_.front().text;
         const std::vector<int> made = new_entities(before);
-        EXPECT_EQ(made.size(), 1U);
+        EXPECT_EQ(made.size(), cancel ? 0U : 1U);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, !cancel);
         return made.size() == 1 ? made[0] : 0;
     }
 
@@ -203,6 +208,17 @@ TEST_F(TrimSurfaceTest, KeepInsideAndKeepOutsideGiveComplementaryRegions)
                 EXPECT_GE(r, 1.0 - 0.02);
             }
         }
+    }
+}
+
+TEST_F(TrimSurfaceTest, CancellingTheTrimLeavesNoSurface)
+{
+    const int circle = plane_circle();
+    for (const bool keep_inside : {true, false}) {
+        SCOPED_TRACE(keep_inside ? "inside" : "outside");
+        const int surfaces_before = kernel_surface_count();
+        EXPECT_EQ(wire_trimmed_plane(circle, keep_inside, true), 0);
+        EXPECT_EQ(kernel_surface_count(), surfaces_before);
     }
 }
 
