@@ -229,6 +229,9 @@ TOLVANE_API int create_variable_rolling_ball_blend(int surface1, int surface2, i
         auto blend = CanalSurfaceConstructor::createVariableBlend(*curves.front().curve, *first, *second, profile,
                                                                   curve_resolution, cross_section_resolution,
                                                                   failedAt);
+        if (!blend && failedAt >= 0.0 && !(profile.at(failedAt) > 0.0))
+            return fail(-1, function + ": The radius law falls to " + std::to_string(profile.at(failedAt)) +
+                                " at t=" + std::to_string(failedAt) + " (the radius must stay above 0)");
         if (!blend && failedAt >= 0.0)
             return fail(-4, function + ": No blend exists for these radii (no ball of radius " +
                                 std::to_string(profile.at(failedAt)) + " touches both surfaces at t=" +

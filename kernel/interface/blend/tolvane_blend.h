@@ -109,7 +109,8 @@ TOLVANE_API int create_variable_canal_surface(int spine_curve, int surface1, int
 /* at each control value), 2 natural cubic spline, 3 Bezier (through the first and last value      */
 /* only); at curve_resolution points the ball of that radius in the plane normal to the spine of  */
 /* the mean radius touches both surfaces, and the arcs between its contacts are lofted. -4 when    */
-/* no such ball exists somewhere, with the fraction in the reason.                                  */
+/* no such ball exists somewhere, -1 when the law falls to 0 or below (a spline or Bezier can), the */
+/* fraction in the reason.                                                                          */
 
 TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double radius, int offset_resolution,
                                           int intersection_resolution, int curve_resolution,

@@ -292,6 +292,19 @@ TEST_F(RollingBallApi, VariableRadiusBlendHoldsTheBallOfEachLawAlongTheEdge)
     }
 }
 
+TEST_F(RollingBallApi, ARadiusLawFallingBelowZeroIsRefused)
+{
+    // The natural spline through these overshoots below 0 between the last two points.
+    const double parameters[] = {0.0, 0.3, 0.6, 1.0};
+    const double radii[] = {0.1, 2.0, 0.2, 0.05};
+    const int floor = floorHandle();
+    const int wall = wallHandle();
+    const int surfaces = get_surfaces_count();
+    EXPECT_EQ(create_variable_rolling_ball_blend(floor, wall, 4, parameters, radii, 2, 10, 20, 41, 12, 1, 1), -1);
+    EXPECT_NE(lastError().find("The radius law falls to"), std::string::npos) << lastError();
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+}
+
 TEST_F(RollingBallApi, ParallelPlanesFartherApartThanTheBallGiveNoBlend)
 {
     const int floor = floorHandle();
