@@ -347,26 +347,27 @@ std::optional<BlendCreation> RollingBallBlendDialog::run_blend(int first, int se
 {
     const BlendResolutions resolutions{offset_resolution->value(), intersection_resolution->value(),
                                        curve_resolution->value(), cross_section_resolution->value()};
+    // The worker reaches the binding only, never the dialog, which may go while it runs.
+    SafeTolvane* binding = kernel;
     std::function<BlendCreation()> call;
     if (variable_radius_enabled->isChecked()) {
         const auto points = get_radius_control_points();
         const auto interpolation = static_cast<RadiusInterpolation>(interpolation_combo->currentIndex());
-        call = [=, this] {
-            return kernel->create_variable_rolling_ball_blend(first, second, points, interpolation, resolutions);
+        call = [=] {
+            return binding->create_variable_rolling_ball_blend(first, second, points, interpolation, resolutions);
         };
     } else if (!use_auto_analysis->isChecked()) {
         const double radius = radius_spin->value();
         const double offset1 = surface1_direction_combo->currentText() == "along_normal" ? radius : -radius;
         const double offset2 = surface2_direction_combo->currentText() == "along_normal" ? radius : -radius;
-        call = [=, this] {
-            return kernel->create_rolling_ball_blend_manual_directions(first, second, offset1, offset2, resolutions);
+        call = [=] {
+            return binding->create_rolling_ball_blend_manual_directions(first, second, offset1, offset2, resolutions);
         };
     } else {
         const double radius = radius_spin->value();
-        call = [=, this] { return kernel->create_rolling_ball_blend(first, second, radius, resolutions); };
+        call = [=] { return binding->create_rolling_ball_blend(first, second, radius, resolutions); };
     }
     BlendCreation creation;
-    SafeTolvane* binding = kernel;
     const auto handle = run_off_gui_thread(
         this, "Rolling the ball along the edge...",
         [&creation, call] {
