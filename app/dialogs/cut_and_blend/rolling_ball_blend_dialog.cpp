@@ -168,9 +168,9 @@ RollingBallBlendDialog::RollingBallBlendDialog(VellaroApplication* cad_app_, con
     }
     controls->addLayout(preset_row);
     controls->addWidget(note_label(
-        "Parameter t is the fraction of the edge's length, from 0 at the end where n1 × n2 starts (n1 and n2 the "
-        "surfaces' normals at the ball's contacts, pointing into the ball) to 1 at the other. The radius takes each "
-        "point's value there (Bezier: the first and last only) and the ball's side is judged automatically."));
+        "Parameter t is the fraction of the edge's length: it runs from 0 to 1 along n1 × n2, n1 and n2 being the "
+        "first and the second surface's normals at the ball's contacts, pointing into the ball. The radius takes "
+        "each point's value there (Bezier: the first and last only); the ball's side is judged automatically."));
     variable_layout->addWidget(variable_controls_widget);
     variable_controls_widget->hide();
     connect(variable_radius_enabled, &QCheckBox::toggled, this, &RollingBallBlendDialog::on_variable_radius_toggled);
