@@ -6,8 +6,10 @@
 #include "binding/curve_operation_results.h"
 #include "binding/fitting_results.h"
 #include "binding/kernel_results.h"
+#include "binding/rolling_ball_results.h"
 #include "binding/surface_construction_results.h"
 #include "binding/trimming_results.h"
+#include "binding/surface_foot_point.h"
 #include "core/json.h"
 
 #include <filesystem>
@@ -490,6 +492,25 @@ public:
     std::optional<int> create_constant_radius_blend_surface(int surface1_handle, int surface2_handle, double radius,
                                                             int continuity, bool trim_surfaces = true,
                                                             bool merge_result = false);
+    // Rolling-ball blends between two surfaces, each a new surface: of constant radius, with the
+    // ball on the sides the kernel judges to face each other; with signed offset distances (the
+    // ball's radius their geometric mean); or with the radius following control points along the
+    // spine (at least two, fractions strictly increasing).
+    BlendCreation create_rolling_ball_blend(int surface1_handle, int surface2_handle, double radius,
+                                            const BlendResolutions& resolutions);
+    BlendCreation create_rolling_ball_blend_manual_directions(int surface1_handle, int surface2_handle, double offset1,
+                                                              double offset2, const BlendResolutions& resolutions);
+    BlendCreation create_variable_rolling_ball_blend(int surface1_handle, int surface2_handle,
+                                                     const std::vector<RadiusPoint>& points,
+                                                     RadiusInterpolation interpolation,
+                                                     const BlendResolutions& resolutions);
+    // The ball of the radius touching both surfaces nearest the centre hint (without one, near the
+    // middle of the two surfaces' domain-centre points).
+    SpineContact solve_variable_spine_contact(int surface1_handle, int surface2_handle, double radius,
+                                              const std::optional<Eigen::Vector3d>& center_hint,
+                                              double tolerance = 1e-8, int max_iterations = 50);
+    // The point of the surface nearest the given point, with the normal there.
+    std::optional<SurfaceFootPoint> nearest_surface_point(int surface_handle, const Eigen::Vector3d& point) const;
     int _create_hrbf_via_rbf_nsided(const PointList& fit_points,
                                     const std::vector<NormalConstraint>& g1_normal_constraints);
     SurfacePointDerivatives evaluate_surface_derivatives_at_uv(int surface_handle, double u_param, double v_param);

@@ -7,7 +7,6 @@
 #include <regex>
 
 using namespace debug_config;
-using binding_support::created_handle;
 using binding_support::handle_text;
 using binding_support::joined;
 using binding_support::kernel_reason;
@@ -185,16 +184,11 @@ std::optional<int> SafeTolvane::create_constant_radius_blend_surface(int surface
     if (trim_surfaces || merge_result) {
         debug_info("surface", "The blend is made on its own: the kernel neither trims the surfaces nor merges them");
     }
-    const int handle = created_handle(
-        api_with({"create_rolling_ball_blend"}), "create_rolling_ball_blend",
-        {"Constant-radius blend created: ", "constant-radius blend failed with code ",
-         "Error creating constant-radius blend: ", "surface"},
-        [&](const KernelApi& api) {
-            return api.create_rolling_ball_blend(surface1_handle, surface2_handle, radius, 10, 20, 20, 12, 1, 1);
-        });
-    if (handle <= 0) {
+    const BlendCreation blend = create_rolling_ball_blend(surface1_handle, surface2_handle, radius,
+                                                          BlendResolutions{10, 20, 20, 12});
+    if (!blend.success) {
         debug_error("surface", "constant-radius blend not available");
         return std::nullopt;
     }
-    return handle;
+    return blend.handle;
 }

@@ -3,7 +3,6 @@
 // for a failed cut, and how far a point lies from a surface, to measure an approximate cut.
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
-#include "binding/surface_foot_point.h"
 
 #include <cmath>
 
@@ -52,10 +51,6 @@ std::string SafeTolvane::last_kernel_error() const
 
 std::optional<double> SafeTolvane::distance_to_surface(int surface_handle, const Eigen::Vector3d& point) const
 {
-    const KernelApi* api = api_with({"get_surface_parameter_domain", "evaluate_surface_at_parameter", "get_surface_first_derivatives"});
-    if (api == nullptr) {
-        return std::nullopt;
-    }
-    const auto foot = surface_foot_point(*api, surface_handle, point);
+    const auto foot = nearest_surface_point(surface_handle, point);
     return foot ? std::optional<double>(foot->distance) : std::nullopt;
 }

@@ -1,5 +1,6 @@
 // The surface-cutting and blend dialogs on a large model: opening each with 500 surfaces
-// registered, a rolling-ball blend of two perpendicular planes, a wire trim of a plane by a circle
+// registered, a rolling-ball blend of two perpendicular planes (of constant radius, and of a radius
+// bulging along the edge), a wire trim of a plane by a circle
 // on it and a split of a bicubic patch, each from the button to the registered entity. Offscreen platform, run from the
 // build folder, next to the kernel library.
 #include "binding/safe_tolvane.h"
@@ -18,6 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QListWidget>
@@ -89,7 +94,9 @@ void BM_dialog_opens(benchmark::State& state)
     measure_dialog_opens<Dialog>(state, model().window());
 }
 
-void BM_rolling_ball_blend_of_planes(benchmark::State& state)
+// A blend of the two planes from the button to the registered entity, the dialog set up by
+// `configure` beyond the two surfaces.
+void blend_from_button(benchmark::State& state, const std::function<void(RollingBallBlendDialog&)>& configure)
 {
     Model& m = model();
     for (auto _ : state) {
@@ -97,13 +104,27 @@ void BM_rolling_ball_blend_of_planes(benchmark::State& state)
         dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
         choose(*dialog.first_surface_group, m.floor());
         choose(*dialog.second_surface_group, m.wall());
-        dialog.radius_spin->setValue(0.5);
+        configure(dialog);
         dialog.show();
         dialog.create_button->click();
         state.PauseTiming();
         state.counters["surfaces_made"] = static_cast<double>(m.forget_made());
         state.ResumeTiming();
     }
+}
+
+void BM_rolling_ball_blend_of_planes(benchmark::State& state)
+{
+    blend_from_button(state, [](RollingBallBlendDialog& dialog) { dialog.radius_spin->setValue(0.5); });
+}
+
+void BM_variable_radius_blend_of_planes(benchmark::State& state)
+{
+    blend_from_button(state, [](RollingBallBlendDialog& dialog) {
+        dialog.variable_radius_enabled->setChecked(true);
+        dialog.apply_preset("bulge");
+        dialog.interpolation_combo->setCurrentText("Smooth");
+    });
 }
 
 void BM_wire_trim_of_plane(benchmark::State& state)
@@ -153,6 +174,7 @@ BENCHMARK(BM_dialog_opens<SnipSurfaceDialog>)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_dialog_opens<TrimSurfaceDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_dialog_opens<RollingBallBlendDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_rolling_ball_blend_of_planes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_variable_radius_blend_of_planes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_wire_trim_of_plane)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_split_of_bicubic)->Unit(benchmark::kMillisecond)->Iterations(5);
 

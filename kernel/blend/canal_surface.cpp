@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace orn::geometry::blend {
 
@@ -350,6 +351,101 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableTube(cons
     config.curve_resolution = curveResolution;
     config.cross_section_resolution = crossSectionResolution;
     return createSurfaceFromLofting(rings, config);
+}
+
+std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(const Curve& spine,
+                                                                            const Surface& surface1,
+                                                                            const Surface& surface2,
+                                                                            const RadiusProfile& profile,
+                                                                            int curveResolution,
+                                                                            int crossSectionResolution,
+                                                                            double& failedFraction)
+{
+    failedFraction = -1.0;
+    // The spine's length against its parameter, so that the fractions measure length.
+    constexpr int kLengthSamples = 400;
+    const ParameterInterval interval = spine.getParameterInterval();
+    std::vector<double> parameters(kLengthSamples + 1);
+    std::vector<double> lengths(kLengthSamples + 1, 0.0);
+    for (int k = 0; k <= kLengthSamples; ++k) {
+        parameters[k] = interval.start + interval.length() * k / kLengthSamples;
+        if (k > 0)
+            lengths[k] = lengths[k - 1] + spine.evaluate(parameters[k]).distanceTo(spine.evaluate(parameters[k - 1]));
+    }
+    if (!(lengths.back() > 0.0))
+        return nullptr;
+    const auto parameterAtLength = [&](double length) {
+        const auto upper = std::upper_bound(lengths.begin(), lengths.end(), length);
+        if (upper == lengths.begin())
+            return parameters.front();
+        if (upper == lengths.end())
+            return parameters.back();
+        const std::size_t k = static_cast<std::size_t>(upper - lengths.begin());
+        const double s = (length - lengths[k - 1]) / (lengths[k] - lengths[k - 1]);
+        return parameters[k - 1] + s * (parameters[k] - parameters[k - 1]);
+    };
+
+    ContactPointConfig solverConfig;
+    solverConfig.residual_tolerance = 1e-9;
+    solverConfig.max_iterations = 50;
+    solverConfig.step_factor = 1.0;
+    // The ball of radius r in the plane normal to the spine at parameter t, started from the spine
+    // point and then from the previous centre moved into that plane.
+    std::optional<Point3D> previous;
+    const auto ballAt = [&](double t, double r, Eigen::Vector3d& direction) -> std::pair<ContactPoint, ContactPoint> {
+        const double delta = 1e-4 * interval.length();
+        direction = spine.evaluate(std::min(interval.end, t + delta)) - spine.evaluate(std::max(interval.start, t - delta));
+        if (direction.norm() < 1e-12 || !(r > 0.0))
+            return {};
+        direction.normalize();
+        const Point3D p = spine.evaluate(t);
+        auto ball = ContactPointSolver::computeContactPoints(surface1, surface2,
+                                                             ContactConstraintSystem(r, p, Vector3D(direction)),
+                                                             solverConfig);
+        if (!ball.first.converged && previous) {
+            const Eigen::Vector3d start = previous->asVector() + (p - *previous).dot(direction) * direction;
+            ball = ContactPointSolver::computeContactPoints(
+                surface1, surface2, ContactConstraintSystem(r, Point3D(start), Vector3D(direction)), solverConfig);
+        }
+        return ball;
+    };
+
+    // Which end is fraction 0: the spine is read along n1 × n2 at its middle.
+    Eigen::Vector3d direction;
+    const double middle = parameterAtLength(0.5 * lengths.back());
+    const auto [m1, m2] = ballAt(middle, profile.at(0.5), direction);
+    if (!m1.converged) {
+        failedFraction = 0.5;
+        return nullptr;
+    }
+    const Eigen::Vector3d along = (m1.center - m1.position).cross(m2.center - m2.position);
+    const bool reversed = along.dot(direction) < 0.0;
+
+    std::vector<CanalCrossSection> sections;
+    Vector3D normal;
+    Vector3D binormal;
+    Vector3D tangent;
+    for (int i = 0; i < curveResolution; ++i) {
+        const double s = static_cast<double>(i) / (curveResolution - 1);
+        const double t = parameterAtLength((reversed ? 1.0 - s : s) * lengths.back());
+        const double r = profile.at(s);
+        const auto [c1, c2] = ballAt(t, r, direction);
+        if (!c1.converged ||
+            !computeCrossSectionFrameFromContacts(c1.center, c1.position, c2.position, normal, binormal, tangent)) {
+            failedFraction = s;
+            return nullptr;
+        }
+        previous = c1.center;
+        CanalCrossSection section = framedSection(c1.center, r, s, normal, binormal, tangent);
+        section.contact_point1 = c1.position;
+        section.contact_point2 = c2.position;
+        section.has_contact_points = true;
+        sections.push_back(section);
+    }
+    CanalSurfaceConfig config;
+    config.curve_resolution = curveResolution;
+    config.cross_section_resolution = crossSectionResolution;
+    return createSurfaceFromLofting(sections, config);
 }
 
 std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(

@@ -72,6 +72,16 @@ public:
     // direction somewhere or the loft fails.
     static std::unique_ptr<BSplineSurface> createVariableTube(const Curve& spine, const RadiusProfile& profile,
                                                               int curveResolution, int crossSectionResolution);
+    // The blend of a ball whose radius follows the profile along the spine: at curveResolution
+    // points spaced evenly along the spine's length, the ball of the profile's radius there, in the
+    // plane normal to the spine, touching both surfaces; the arc of that ball between its contacts
+    // is the section, and the sections are lofted. The profile's fractions run along n1 × n2 (the
+    // surfaces' normals at the middle contacts, pointing into the ball). Null when the ball cannot
+    // be placed somewhere (*failedFraction says where, or stays negative for a failed loft).
+    static std::unique_ptr<BSplineSurface> createVariableBlend(const Curve& spine, const Surface& surface1,
+                                                               const Surface& surface2, const RadiusProfile& profile,
+                                                               int curveResolution, int crossSectionResolution,
+                                                               double& failedFraction);
 
     // From the paired contact lists when both are given, else by sampling the spine over its own
     // parameter interval and solving the ball's contacts at each sample (a sample whose solve fails

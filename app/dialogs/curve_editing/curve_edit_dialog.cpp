@@ -4,36 +4,17 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
+#include "dialogs/surface_curves/run_progress.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
-
-// One kernel call on its own thread; the kernel serialises its calls itself.
-class KernelRun : public QThread {
-public:
-    explicit KernelRun(std::function<int()> body)
-        : body_(std::move(body))
-    {
-    }
-
-    int result = -1;
-
-protected:
-    void run() override { result = body_(); }
-
-private:
-    std::function<int()> body_;
-};
 
 const EntityTable& no_entities()
 {
@@ -183,27 +164,12 @@ bool CurveEditDialog::delete_model_curve(int handle)
 
 std::optional<int> CurveEditDialog::run_cancellable(const QString& label, std::function<int()> body)
 {
-    KernelRun run(std::move(body));
-    QProgressDialog progress(label, QStringLiteral("Cancel"), 0, 0, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
-    QEventLoop loop;
-    // Queued: a call that ends before the loop starts still ends the loop.
-    connect(&run, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    run.start();
-    progress.setValue(0);
-    loop.exec();
-    const bool cancelled = progress.wasCanceled();
-    progress.setLabelText(QStringLiteral("Cancelling..."));
-    run.wait();
-    if (cancelled) {
-        if (run.result > 0) {
-            discard_kernel_curve(run.result);
+    SafeTolvane* binding = kernel;
+    return run_off_gui_thread(this, label, std::move(body), [binding](int handle) {
+        if (binding != nullptr) {
+            binding->delete_curve(handle);
         }
-        return std::nullopt;
-    }
-    return run.result;
+    });
 }
 
 void CurveEditDialog::show_failure(const QString& text)

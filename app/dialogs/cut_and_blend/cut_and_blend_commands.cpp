@@ -22,7 +22,7 @@ void register_cut_and_blend_commands(ActionDispatcher& dispatcher, VellaroApplic
                                        "✅ Opened Snip Surface dialog (non-modal for viewport picking)",
                                        "❌ Snip surface dialog error: ");
     // Blending two surfaces, a rolling-ball blend and a variable-radius fillet all start from the
-    // rolling ball; the variable radius is not offered yet.
+    // rolling ball, whose dialog holds the variable radius too.
     for (const char* handler : {"create_rolling_ball_blend", "create_blend_surfaces", "create_variable_radius_fillet"}) {
         register_dialog<RollingBallBlendDialog>(dispatcher, app, handler, "✅ Opened Rolling Ball Blend dialog",
                                                 "❌ Rolling ball blend dialog error: ");

@@ -8,6 +8,9 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
 
 #include <vtkCamera.h>
 #include <vtkRenderer.h>
@@ -82,6 +85,64 @@ std::optional<Departure> departure_from(SafeTolvane& kernel, int piece, int sour
         departure.largest = std::max(departure.largest, *distance);
     }
     return departure;
+}
+
+std::optional<BlendContact> measure_blend_contact(SafeTolvane& kernel, int blend, int surface1, int surface2)
+{
+    constexpr int samples = 11;
+    const auto domain = kernel.get_surface_parameter_ranges(blend);
+    if (!domain) {
+        return std::nullopt;
+    }
+    BlendContact contact;
+    const int surfaces[2] = {surface1, surface2};
+    for (int k = 0; k < 2; ++k) {
+        contact.gap[k] = std::numeric_limits<double>::infinity();
+        for (int edge = 0; edge < 4; ++edge) {
+            double gap = 0.0;
+            double angle = 0.0;
+            for (int i = 0; i < samples; ++i) {
+                const double s = static_cast<double>(i) / (samples - 1);
+                const double u = edge < 2 ? (edge == 0 ? domain->u_min : domain->u_max)
+                                          : domain->u_min + s * (domain->u_max - domain->u_min);
+                const double v = edge < 2 ? domain->v_min + s * (domain->v_max - domain->v_min)
+                                          : (edge == 2 ? domain->v_min : domain->v_max);
+                const SurfacePointDerivatives frame = kernel.evaluate_surface_derivatives_at_uv(blend, u, v);
+                if (!frame.success) {
+                    return std::nullopt;
+                }
+                const auto foot = kernel.nearest_surface_point(surfaces[k], frame.position);
+                if (!foot) {
+                    return std::nullopt;
+                }
+                gap = std::max(gap, foot->distance);
+                const Eigen::Vector3d normal = frame.du_tangent.cross(frame.dv_tangent);
+                if (normal.norm() > 0.0 && foot->normal.norm() > 0.0) {
+                    const double cosine = std::abs(normal.normalized().dot(foot->normal.normalized()));
+                    angle = std::max(angle, std::acos(std::min(1.0, cosine)) * 180.0 / std::numbers::pi);
+                }
+            }
+            if (gap < contact.gap[k]) {
+                contact.gap[k] = gap;
+                contact.angle_degrees[k] = angle;
+            }
+        }
+    }
+    return contact;
+}
+
+QString continuity_text(const BlendContact& contact, double gap_tolerance, double tangent_degrees)
+{
+    const QString figures = QString("gaps %1 and %2, normals within %3° and %4°")
+                                .arg(contact.gap[0], 0, 'g', 3)
+                                .arg(contact.gap[1], 0, 'g', 3)
+                                .arg(contact.angle_degrees[0], 0, 'g', 3)
+                                .arg(contact.angle_degrees[1], 0, 'g', 3);
+    if (contact.gap[0] > gap_tolerance || contact.gap[1] > gap_tolerance) {
+        return "none: the blend does not meet both surfaces along its edges (" + figures + ")";
+    }
+    const bool tangent = contact.angle_degrees[0] <= tangent_degrees && contact.angle_degrees[1] <= tangent_degrees;
+    return (tangent ? "G1 (tangent): " : "G0 (position): ") + figures;
 }
 
 std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app)

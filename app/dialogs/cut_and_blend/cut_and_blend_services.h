@@ -31,6 +31,20 @@ struct Departure {
 };
 std::optional<Departure> departure_from(SafeTolvane& kernel, int piece, int source);
 
+// How a blend meets the two surfaces it joins, measured along its four edges: for each surface the
+// edge that comes closest to lying on it (its largest distance from the surface) and, along that
+// edge, the largest angle in degrees between the blend's normal and the surface's normal.
+struct BlendContact {
+    double gap[2] = {0.0, 0.0};
+    double angle_degrees[2] = {0.0, 0.0};
+};
+std::optional<BlendContact> measure_blend_contact(SafeTolvane& kernel, int blend, int surface1, int surface2);
+
+// The continuity the measured contact shows: "G1 (tangent)" when both surfaces are met within
+// `gap_tolerance` at angles up to `tangent_degrees`, "G0 (position)" when they are met at a
+// larger angle, otherwise "none", each with the figures.
+QString continuity_text(const BlendContact& contact, double gap_tolerance, double tangent_degrees);
+
 // The direction the 3-D view's camera looks along; no value without a view.
 std::optional<Eigen::Vector3d> view_direction(VellaroApplication* cad_app);
 

@@ -2,47 +2,381 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
+#include "dialogs/surface_curves/run_progress.h"
+#include "dialogs/surface_curves/surface_pick_group.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+QLabel* note_label(const QString& text)
+{
+    auto* note = new QLabel(text);
+    note->setWordWrap(true);
+    note->setStyleSheet("color: gray; font-style: italic;");
+    return note;
+}
+
+QSpinBox* resolution_box(int low, int high, int value)
+{
+    auto* box = new QSpinBox;
+    box->setRange(low, high);
+    box->setValue(value);
+    return box;
+}
+
+const std::map<QString, std::vector<RadiusPoint>>& presets()
+{
+    static const std::map<QString, std::vector<RadiusPoint>> table = {
+        {"linear", {{0.0, 0.5}, {1.0, 1.5}}},
+        {"bulge", {{0.0, 0.8}, {0.5, 2.0}, {1.0, 0.8}}},
+        {"narrow", {{0.0, 1.5}, {0.5, 0.3}, {1.0, 1.5}}},
+        {"symmetric", {{0.0, 1.0}, {0.25, 0.5}, {0.75, 0.5}, {1.0, 1.0}}},
+    };
+    return table;
+}
+
+} // namespace
 
 RollingBallBlendDialog::RollingBallBlendDialog(VellaroApplication* cad_app_, const QString& title)
     : cad_app(cad_app_), kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_)),
-      show_message(surface_curve_dialogs::message_boxes_for(this))
+      radius_points{{0.0, 0.8}, {0.5, 1.4}, {1.0, 1.0}}, show_message(surface_curve_dialogs::message_boxes_for(this))
 {
     setWindowTitle(title);
     setMinimumSize(500, 700);
+    resize(540, 820);
     QVBoxLayout* layout = surface_curve_dialogs::form_layout(this, title);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* sections = new QVBoxLayout(content);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
     const auto& entities = surface_curve_dialogs::model_entities(cad_app);
     first_surface_group = new SurfacePickGroup(entities, cad_app, this, " surfaces to blend");
     first_surface_group->setTitle("First Surface");
     second_surface_group = new SurfacePickGroup(entities, cad_app, this, " surfaces to blend");
     second_surface_group->setTitle("Second Surface");
-    layout->addWidget(first_surface_group);
-    layout->addWidget(second_surface_group);
+    sections->addWidget(first_surface_group);
+    sections->addWidget(second_surface_group);
 
     auto* parameters = new QGroupBox("Blend Parameters");
     auto* form = new QFormLayout(parameters);
     radius_spin = surface_curve_dialogs::number_box(0.0, 1000.0, 1.0, 3, 0.1);
+    radius_spin->setSuffix(" units");
     form->addRow("Radius:", radius_spin);
-    auto* note = new QLabel("The ball touches both surfaces along the blend's edges; the blend is made as a new "
-                            "surface and the two surfaces stay as they are.");
-    note->setWordWrap(true);
-    note->setStyleSheet("color: gray; font-style: italic;");
-    form->addRow(note);
-    layout->addWidget(parameters);
+    form->addRow(note_label("The ball touches both surfaces along the blend's edges; the blend is made as a new "
+                            "surface and the two surfaces stay as they are. Its continuity with them is measured "
+                            "once it is made."));
+    sections->addWidget(parameters);
 
-    create_button = surface_curve_dialogs::add_create_row(this, layout, "Create Blend");
+    ball_side_group = new QGroupBox("Ball Side");
+    auto* side_layout = new QVBoxLayout(ball_side_group);
+    use_auto_analysis = new QCheckBox("Use automatic two-surface analysis");
+    side_layout->addWidget(use_auto_analysis);
+    auto* directions = new QFormLayout;
+    surface1_direction_combo = new QComboBox;
+    surface2_direction_combo = new QComboBox;
+    for (QComboBox* combo : {surface1_direction_combo, surface2_direction_combo}) {
+        combo->addItems({"along_normal", "opposite_normal"});
+    }
+    directions->addRow("Surface 1 Direction:", surface1_direction_combo);
+    directions->addRow("Surface 2 Direction:", surface2_direction_combo);
+    side_layout->addLayout(directions);
+    side_layout->addWidget(note_label("The side of each surface the ball rolls on: along its normal or against it. "
+                                      "The automatic analysis puts the ball on the sides facing each other."));
+    connect(use_auto_analysis, &QCheckBox::toggled, this, &RollingBallBlendDialog::on_auto_analysis_toggled);
+    sections->addWidget(ball_side_group);
+
+    auto* resolutions = new QGroupBox("Resolution Controls");
+    auto* resolution_form = new QFormLayout(resolutions);
+    offset_resolution = resolution_box(5, 100, 20);
+    intersection_resolution = resolution_box(5, 100, 20);
+    curve_resolution = resolution_box(10, 200, 50);
+    cross_section_resolution = resolution_box(5, 100, 20);
+    resolution_form->addRow("Offset Resolution:", offset_resolution);
+    resolution_form->addRow("Intersection Resolution:", intersection_resolution);
+    resolution_form->addRow("Curve Resolution:", curve_resolution);
+    resolution_form->addRow("Cross Section Resolution:", cross_section_resolution);
+    sections->addWidget(resolutions);
+
+    variable_radius_group = new QGroupBox("Variable Radius Control");
+    auto* variable_layout = new QVBoxLayout(variable_radius_group);
+    variable_radius_enabled = new QCheckBox("Enable Variable Radius");
+    variable_layout->addWidget(variable_radius_enabled);
+    variable_controls_widget = new QWidget;
+    auto* controls = new QVBoxLayout(variable_controls_widget);
+    controls->setContentsMargins(0, 0, 0, 0);
+    auto* interpolation_row = new QHBoxLayout;
+    interpolation_row->addWidget(new QLabel("Interpolation:"));
+    interpolation_combo = new QComboBox;
+    interpolation_combo->addItems({"Linear", "Smooth", "Cubic Spline", "Bezier"});
+    interpolation_row->addWidget(interpolation_combo);
+    interpolation_row->addStretch();
+    controls->addLayout(interpolation_row);
+    auto* points_row = new QHBoxLayout;
+    auto* list_column = new QVBoxLayout;
+    list_column->addWidget(new QLabel("Radius Control Points:"));
+    radius_points_list = new QListWidget;
+    radius_points_list->setMaximumHeight(120);
+    radius_points_list->setStyleSheet("QListWidget { font-family: monospace; }");
+    list_column->addWidget(radius_points_list);
+    points_row->addLayout(list_column, 1);
+    auto* entry_column = new QVBoxLayout;
+    entry_column->addWidget(new QLabel("Parameter:"));
+    param_entry = new QLineEdit("0.5");
+    param_entry->setMaximumWidth(80);
+    entry_column->addWidget(param_entry);
+    entry_column->addWidget(new QLabel("Radius:"));
+    radius_entry = new QLineEdit("1.0");
+    radius_entry->setMaximumWidth(80);
+    entry_column->addWidget(radius_entry);
+    auto* add_button = new QPushButton("Add Point");
+    auto* remove_button = new QPushButton("Remove");
+    entry_column->addWidget(add_button);
+    entry_column->addWidget(remove_button);
+    entry_column->addStretch();
+    points_row->addLayout(entry_column);
+    controls->addLayout(points_row);
+    auto* preset_row = new QHBoxLayout;
+    preset_row->addWidget(new QLabel("Quick Presets:"));
+    for (const auto& [text, name] : {std::pair{"Linear", "linear"}, std::pair{"Bulge", "bulge"},
+                                     std::pair{"Narrow", "narrow"}, std::pair{"Symmetric", "symmetric"}}) {
+        auto* preset = new QPushButton(text);
+        preset->setMaximumWidth(80);
+        const QString preset_name = name;
+        connect(preset, &QPushButton::clicked, this, [this, preset_name] { apply_preset(preset_name); });
+        preset_row->addWidget(preset);
+    }
+    controls->addLayout(preset_row);
+    controls->addWidget(note_label(
+        "Parameter t is the fraction of the edge's length: it runs from 0 to 1 along n1 × n2, n1 and n2 being the "
+        "first and the second surface's normals at the ball's contacts, pointing into the ball. The radius takes "
+        "each point's value there (Bezier: the first and last only); the ball's side is judged automatically."));
+    variable_layout->addWidget(variable_controls_widget);
+    variable_controls_widget->hide();
+    connect(variable_radius_enabled, &QCheckBox::toggled, this, &RollingBallBlendDialog::on_variable_radius_toggled);
+    connect(add_button, &QPushButton::clicked, this, &RollingBallBlendDialog::add_radius_point);
+    connect(remove_button, &QPushButton::clicked, this, &RollingBallBlendDialog::remove_radius_point);
+    update_radius_points_display();
+    sections->addWidget(variable_radius_group);
+
+    auto* solver = new QGroupBox("Contact Solver");
+    auto* solver_layout = new QVBoxLayout(solver);
+    check_ball_button = new QPushButton("Check Ball");
+    check_ball_button->setToolTip("Solve the ball of each radius touching both surfaces and show where it touches "
+                                  "them, before the blend is made.");
+    solver_layout->addWidget(check_ball_button);
+    ball_check_label = new QLabel;
+    ball_check_label->setWordWrap(true);
+    ball_check_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    solver_layout->addWidget(ball_check_label);
+    connect(check_ball_button, &QPushButton::clicked, this, &RollingBallBlendDialog::check_ball);
+    sections->addWidget(solver);
+    sections->addStretch();
+
+    create_button = surface_curve_dialogs::add_create_row(this, layout, "Create Rolling Ball Blend");
+    create_button->setDefault(true);
     connect(create_button, &QPushButton::clicked, this, &RollingBallBlendDialog::create_blend);
 }
 
 RollingBallBlendDialog::~RollingBallBlendDialog() = default;
+
+void RollingBallBlendDialog::on_auto_analysis_toggled(bool enabled)
+{
+    surface1_direction_combo->setEnabled(!enabled);
+    surface2_direction_combo->setEnabled(!enabled);
+}
+
+void RollingBallBlendDialog::on_variable_radius_toggled(bool enabled)
+{
+    variable_controls_widget->setVisible(enabled);
+    // The variable blend takes its radius from the points and judges the ball's side itself.
+    radius_spin->setEnabled(!enabled);
+    ball_side_group->setEnabled(!enabled);
+}
+
+void RollingBallBlendDialog::add_radius_point()
+{
+    const auto error = [this](const QString& title, const QString& text) {
+        show_message(QMessageBox::Critical, title, text);
+    };
+    bool parameter_ok = false;
+    bool radius_ok = false;
+    const double parameter = param_entry->text().trimmed().toDouble(&parameter_ok);
+    const double radius = radius_entry->text().trimmed().toDouble(&radius_ok);
+    if (!parameter_ok || !radius_ok || !std::isfinite(parameter) || !std::isfinite(radius)) {
+        error("Invalid Input", "Please enter valid numbers");
+        return;
+    }
+    if (parameter < 0.0 || parameter > 1.0) {
+        error("Invalid Parameter", "Parameter must be between 0.0 and 1.0");
+        return;
+    }
+    if (!(radius > 0.0)) {
+        error("Invalid Radius", "Radius must be greater than 0");
+        return;
+    }
+    // Two radii at one place would make the ball jump: the blend could not follow it.
+    if (std::any_of(radius_points.begin(), radius_points.end(),
+                    [&](const RadiusPoint& point) { return point.parameter == parameter; })) {
+        error("Invalid Parameter", QString("There is a radius point at t=%1 already; remove it first")
+                                       .arg(parameter, 0, 'f', 3));
+        return;
+    }
+    radius_points.push_back({parameter, radius});
+    radius_points = get_radius_control_points();
+    update_radius_points_display();
+}
+
+void RollingBallBlendDialog::remove_radius_point()
+{
+    const int row = radius_points_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(radius_points.size())) {
+        return;
+    }
+    radius_points.erase(radius_points.begin() + row);
+    update_radius_points_display();
+}
+
+void RollingBallBlendDialog::apply_preset(const QString& preset_type)
+{
+    const auto found = presets().find(preset_type);
+    if (found != presets().end()) {
+        radius_points = found->second;
+    }
+    update_radius_points_display();
+}
+
+void RollingBallBlendDialog::update_radius_points_display()
+{
+    radius_points_list->clear();
+    for (const RadiusPoint& point : radius_points) {
+        radius_points_list->addItem(
+            QString("t=%1  r=%2").arg(point.parameter, 0, 'f', 3).arg(point.radius, 0, 'f', 3));
+    }
+}
+
+std::vector<RadiusPoint> RollingBallBlendDialog::get_radius_control_points() const
+{
+    std::vector<RadiusPoint> sorted = radius_points;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const RadiusPoint& a, const RadiusPoint& b) { return a.parameter < b.parameter; });
+    return sorted;
+}
+
+std::vector<double> RollingBallBlendDialog::radii_in_use() const
+{
+    if (!variable_radius_enabled->isChecked()) {
+        return {radius_spin->value()};
+    }
+    std::vector<double> radii;
+    for (const RadiusPoint& point : radius_points) {
+        if (std::find(radii.begin(), radii.end(), point.radius) == radii.end()) {
+            radii.push_back(point.radius);
+        }
+    }
+    return radii;
+}
+
+double RollingBallBlendDialog::smallest_radius() const
+{
+    const std::vector<double> radii = radii_in_use();
+    return radii.empty() ? 0.0 : *std::min_element(radii.begin(), radii.end());
+}
+
+void RollingBallBlendDialog::check_ball()
+{
+    const auto first = first_surface_group->current_surface();
+    const auto second = second_surface_group->current_surface();
+    if (!first || !second || *first == *second) {
+        ball_check_label->setText("Choose two different surfaces first.");
+        return;
+    }
+    QStringList lines;
+    for (const double radius : radii_in_use()) {
+        const SpineContact ball = kernel->solve_variable_spine_contact(*first, *second, radius, std::nullopt);
+        if (!ball.success) {
+            lines << QString("r=%1: %2").arg(radius, 0, 'f', 3).arg(QString::fromStdString(ball.error));
+        } else if (!ball.converged) {
+            lines << QString("r=%1: no ball of this radius touching both surfaces was found near their middle "
+                             "(residual %2 after %3 iterations)")
+                         .arg(radius, 0, 'f', 3)
+                         .arg(ball.residual_norm, 0, 'g', 3)
+                         .arg(ball.iterations);
+        } else {
+            const auto point = [](const Eigen::Vector3d& p) {
+                return QString("(%1, %2, %3)").arg(p.x(), 0, 'f', 4).arg(p.y(), 0, 'f', 4).arg(p.z(), 0, 'f', 4);
+            };
+            lines << QString("r=%1: centre %2 touches surface %3 at %4 (u=%5, v=%6) and surface %7 at %8 "
+                             "(u=%9, v=%10)")
+                         .arg(radius, 0, 'f', 3)
+                         .arg(point(ball.center))
+                         .arg(*first)
+                         .arg(point(ball.contact1))
+                         .arg(ball.contact1_uv.x(), 0, 'f', 4)
+                         .arg(ball.contact1_uv.y(), 0, 'f', 4)
+                         .arg(*second)
+                         .arg(point(ball.contact2))
+                         .arg(ball.contact2_uv.x(), 0, 'f', 4)
+                         .arg(ball.contact2_uv.y(), 0, 'f', 4);
+        }
+    }
+    ball_check_label->setText(lines.join("\n"));
+}
+
+std::optional<BlendCreation> RollingBallBlendDialog::run_blend(int first, int second)
+{
+    const BlendResolutions resolutions{offset_resolution->value(), intersection_resolution->value(),
+                                       curve_resolution->value(), cross_section_resolution->value()};
+    // The worker reaches the binding only, never the dialog, which may go while it runs.
+    SafeTolvane* binding = kernel;
+    std::function<BlendCreation()> call;
+    if (variable_radius_enabled->isChecked()) {
+        const auto points = get_radius_control_points();
+        const auto interpolation = static_cast<RadiusInterpolation>(interpolation_combo->currentIndex());
+        call = [=] {
+            return binding->create_variable_rolling_ball_blend(first, second, points, interpolation, resolutions);
+        };
+    } else if (!use_auto_analysis->isChecked()) {
+        const double radius = radius_spin->value();
+        const double offset1 = surface1_direction_combo->currentText() == "along_normal" ? radius : -radius;
+        const double offset2 = surface2_direction_combo->currentText() == "along_normal" ? radius : -radius;
+        call = [=] {
+            return binding->create_rolling_ball_blend_manual_directions(first, second, offset1, offset2, resolutions);
+        };
+    } else {
+        const double radius = radius_spin->value();
+        call = [=] { return binding->create_rolling_ball_blend(first, second, radius, resolutions); };
+    }
+    BlendCreation creation;
+    const auto handle = run_off_gui_thread(
+        this, "Rolling the ball along the edge...",
+        [&creation, call] {
+            creation = call();
+            return creation.handle;
+        },
+        [binding](int made) { binding->delete_surface(made); });
+    return handle ? std::optional<BlendCreation>(creation) : std::nullopt;
+}
 
 void RollingBallBlendDialog::create_blend()
 {
@@ -57,32 +391,62 @@ void RollingBallBlendDialog::create_blend()
         error("Please select two different surfaces: a surface is not blended with itself");
         return;
     }
+    const bool variable = variable_radius_enabled->isChecked();
     const double radius = radius_spin->value();
-    if (!(radius > 0.0)) {
+    if (variable && radius_points.size() < 2) {
+        error("Variable radius mode requires at least 2 control points.");
+        return;
+    }
+    if (!variable && !(radius > 0.0)) {
         error("The blend radius must be greater than 0");
         return;
     }
-    const auto blend = kernel->create_constant_radius_blend_surface(*first, *second, radius, 1, false, false);
-    if (!blend) {
-        const std::string reason = kernel->last_kernel_error();
-        error(QString("No blend of radius %1 could be made between surfaces %2 and %3%4")
-                  .arg(radius)
-                  .arg(*first)
-                  .arg(*second)
-                  .arg(reason.empty() ? QString() : ": " + QString::fromStdString(reason)));
+    const QPointer<RollingBallBlendDialog> alive(this);
+    // Until the progress window shows, the dialog stays live: no second run meanwhile.
+    create_button->setEnabled(false);
+    const auto run = run_blend(*first, *second);
+    if (alive.isNull()) {
         return;
     }
-    if (!cut_and_blend_dialogs::register_surfaces(cad_app, *kernel, {*blend})) {
+    create_button->setEnabled(true);
+    if (!run) {
+        if (cad_app != nullptr) {
+            cad_app->log_message("⚠️ Rolling-ball blend cancelled; no surface was kept");
+        }
+        return;
+    }
+    const BlendCreation& blend = *run;
+    const QString shape = variable ? QString("variable radius (%1 points, %2)")
+                                         .arg(radius_points.size())
+                                         .arg(interpolation_combo->currentText())
+                                   : QString("radius %1").arg(radius);
+    if (!blend.success) {
+        error(QString("No blend of %1 could be made between surfaces %2 and %3: %4")
+                  .arg(shape)
+                  .arg(*first)
+                  .arg(*second)
+                  .arg(QString::fromStdString(blend.error)));
+        return;
+    }
+    const auto contact = cut_and_blend_dialogs::measure_blend_contact(*kernel, blend.handle, *first, *second);
+    const QString continuity =
+        contact ? cut_and_blend_dialogs::continuity_text(*contact, contact_gap_share * smallest_radius(),
+                                                         tangent_angle_degrees)
+                : QString("not measured: the blend or a surface does not evaluate");
+    if (!cut_and_blend_dialogs::register_surfaces(cad_app, *kernel, {blend.handle})) {
         error("The blend could not be added to the model; nothing was kept");
         return;
     }
-    created_surface = *blend;
+    created_surface = blend.handle;
+    measured_continuity = continuity;
     if (cad_app != nullptr) {
-        cad_app->log_message(QString("✅ Created rolling-ball blend %1 of radius %2 between surfaces %3 and %4")
-                                 .arg(*blend)
-                                 .arg(radius)
+        cad_app->log_message(QString("✅ Created rolling-ball blend %1 of %2 between surfaces %3 and %4; continuity "
+                                     "%5")
+                                 .arg(blend.handle)
+                                 .arg(shape)
                                  .arg(*first)
                                  .arg(*second)
+                                 .arg(continuity)
                                  .toStdString());
     }
     accept();
@@ -91,4 +455,8 @@ void RollingBallBlendDialog::create_blend()
 ConstantRadiusFilletDialog::ConstantRadiusFilletDialog(VellaroApplication* cad_app_)
     : RollingBallBlendDialog(cad_app_, "Constant Radius Fillet")
 {
+    use_auto_analysis->setChecked(true);
+    ball_side_group->hide();
+    variable_radius_group->hide();
+    create_button->setText("Create Fillet");
 }

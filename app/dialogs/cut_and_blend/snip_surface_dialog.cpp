@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
+#include "dialogs/surface_curves/run_progress.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -11,12 +12,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -194,7 +197,10 @@ void SnipSurfaceDialog::execute_snip()
         error("Please select a surface to snip");
         return;
     }
-    std::optional<SurfaceHandlePair> halves;
+    // The kernel's work runs off the GUI thread; the widgets are read before it starts.
+    std::function<std::optional<SurfaceHandlePair>()> snip;
+    const int iso_density = iso_density_spin->value();
+    SafeTolvane* binding = kernel;
     if (plane_radio->isChecked()) {
         const Eigen::Vector3d origin(origin_x_spin->value(), origin_y_spin->value(), origin_z_spin->value());
         const Eigen::Vector3d normal(normal_x_spin->value(), normal_y_spin->value(), normal_z_spin->value());
@@ -202,8 +208,10 @@ void SnipSurfaceDialog::execute_snip()
             error("The plane's normal vector must not be zero");
             return;
         }
-        halves = kernel->snip_surface_with_plane(*surface, origin, normal.normalized(),
-                                                 trimmed_method_radio->isChecked() ? 0 : 1, iso_density_spin->value());
+        const int method = trimmed_method_radio->isChecked() ? 0 : 1;
+        snip = [=, source = *surface] {
+            return binding->snip_surface_with_plane(source, origin, normal.normalized(), method, iso_density);
+        };
     } else {
         const QVariant wire = wire_curve_combo->currentData();
         if (!wire.isValid()) {
@@ -215,11 +223,34 @@ void SnipSurfaceDialog::execute_snip()
             error("There is no 3-D view whose direction the wire could be projected along");
             return;
         }
-        halves = kernel->snip_surface_with_wire(*surface, wire.toInt(), projection->method, projection->direction,
-                                                iso_density_spin->value());
+        snip = [=, source = *surface, curve = wire.toInt()] {
+            return binding->snip_surface_with_wire(source, curve, projection->method, projection->direction,
+                                                   iso_density);
+        };
+    }
+    std::optional<SurfaceHandlePair> halves;
+    std::string reason;
+    const QPointer<QDialog> alive(this);
+    const auto made = run_off_gui_thread(
+        this, "Snipping the surface...",
+        [&] {
+            halves = snip();
+            if (!halves) {
+                reason = binding->last_kernel_error();
+            }
+            return halves ? halves->first : 0;
+        },
+        [&](int) {
+            binding->delete_surface(halves->first);
+            binding->delete_surface(halves->second);
+        });
+    if (!made) {
+        if (alive && cad_app != nullptr) {
+            cad_app->log_message("⚠️ Snip cancelled; no surface was kept");
+        }
+        return;
     }
     if (!halves) {
-        const std::string reason = kernel->last_kernel_error();
         error(QString("Surface %1 could not be snipped%2")
                   .arg(*surface)
                   .arg(reason.empty() ? QString() : ": " + QString::fromStdString(reason)));

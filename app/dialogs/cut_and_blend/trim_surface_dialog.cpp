@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
+#include "dialogs/surface_curves/run_progress.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -282,36 +284,66 @@ void TrimSurfaceDialog::create_trimmed_surface()
         return;
     }
     const int base = *surface_group->current_surface();
-    int handle = 0;
-    if (rectangular_radio->isChecked()) {
-        handle = kernel->create_rectangular_trimmed_surface(base, u_min_spin->value(), u_max_spin->value(),
-                                                            v_min_spin->value(), v_max_spin->value(),
-                                                            trim_u_check->isChecked(), trim_v_check->isChecked());
-    } else {
-        const std::vector<int> boundary = list_handles(*selected_outer_list);
-        const std::vector<int> holes = list_handles(*selected_holes_list);
-        std::vector<std::vector<int>> inner_loops;
-        if (!holes.empty()) {
-            inner_loops.push_back(holes);
+    // The kernel's work runs off the GUI thread; the widgets are read before it starts.
+    const bool rectangular = rectangular_radio->isChecked();
+    const double u_min = u_min_spin->value();
+    const double u_max = u_max_spin->value();
+    const double v_min = v_min_spin->value();
+    const double v_max = v_max_spin->value();
+    const bool trim_u = trim_u_check->isChecked();
+    const bool trim_v = trim_v_check->isChecked();
+    const std::vector<int> boundary = list_handles(*selected_outer_list);
+    const std::vector<int> holes = list_handles(*selected_holes_list);
+    const bool keep_outside = keep_outside_radio->isChecked();
+    bool encloses_nothing = false;
+    std::string reason;
+    SafeTolvane* binding = kernel;
+    const QPointer<QDialog> alive(this);
+    const auto made = run_off_gui_thread(
+        this, "Trimming the surface...",
+        [&, binding] {
+            int trimmed = 0;
+            if (rectangular) {
+                trimmed = binding->create_rectangular_trimmed_surface(base, u_min, u_max, v_min, v_max, trim_u, trim_v);
+            } else {
+                std::vector<std::vector<int>> inner_loops;
+                if (!holes.empty()) {
+                    inner_loops.push_back(holes);
+                }
+                trimmed = binding->create_wire_trimmed_surface(base, boundary, inner_loops, {});
+                // A boundary that does not fall on the surface bounds nothing: the kernel would keep
+                // an empty region, or cut a hole that removes nothing.
+                const TrimmedSurfaceInfo inside =
+                    trimmed > 0 ? binding->get_trimmed_surface_info(trimmed) : TrimmedSurfaceInfo{};
+                if (trimmed > 0 && !(inside.success && inside.area > 0.0)) {
+                    binding->delete_surface(trimmed);
+                    encloses_nothing = true;
+                    return 0;
+                }
+                if (trimmed > 0 && keep_outside) {
+                    // Keeping the outside makes the boundary a hole in the whole surface.
+                    binding->delete_surface(trimmed);
+                    trimmed = binding->create_wire_trimmed_surface(base, {}, {boundary}, {});
+                }
+            }
+            if (trimmed <= 0) {
+                reason = binding->last_kernel_error();
+            }
+            return trimmed;
+        },
+        [binding](int trimmed) { binding->delete_surface(trimmed); });
+    if (!made) {
+        if (alive && cad_app != nullptr) {
+            cad_app->log_message("⚠️ Trim cancelled; no surface was kept");
         }
-        handle = kernel->create_wire_trimmed_surface(base, boundary, inner_loops, {});
-        // A boundary that does not fall on the surface bounds nothing: the kernel would keep an
-        // empty region, or cut a hole that removes nothing.
-        const TrimmedSurfaceInfo inside = handle > 0 ? kernel->get_trimmed_surface_info(handle) : TrimmedSurfaceInfo{};
-        if (handle > 0 && !(inside.success && inside.area > 0.0)) {
-            kernel->delete_surface(handle);
-            error(QString("The boundary curves do not enclose any part of surface %1: they lie off the surface")
-                      .arg(base));
-            return;
-        }
-        if (handle > 0 && keep_outside_radio->isChecked()) {
-            // Keeping the outside makes the boundary a hole in the whole surface.
-            kernel->delete_surface(handle);
-            handle = kernel->create_wire_trimmed_surface(base, {}, {boundary}, {});
-        }
+        return;
+    }
+    const int handle = *made;
+    if (encloses_nothing) {
+        error(QString("The boundary curves do not enclose any part of surface %1: they lie off the surface").arg(base));
+        return;
     }
     if (handle <= 0) {
-        const std::string reason = kernel->last_kernel_error();
         error(QString("The trimmed surface could not be made from surface %1%2")
                   .arg(base)
                   .arg(reason.empty() ? QString() : ": " + QString::fromStdString(reason)));

@@ -2,7 +2,31 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QThread>
+
+namespace {
+
+// One kernel call on its own thread; the kernel serialises its calls itself.
+class KernelRun : public QThread {
+public:
+    explicit KernelRun(std::function<int()> body)
+        : body_(std::move(body))
+    {
+    }
+
+    int result = -1;
+
+protected:
+    void run() override { result = body_(); }
+
+private:
+    std::function<int()> body_;
+};
+
+} // namespace
 
 RunProgress::RunProgress(QDialog* parent, const QString& label, int steps)
 {
@@ -35,4 +59,37 @@ bool RunProgress::advance(int done)
 bool RunProgress::cancelled() const
 {
     return dialog_ != nullptr && dialog_->wasCanceled();
+}
+
+std::optional<int> run_off_gui_thread(QWidget* parent, const QString& label, std::function<int()> body,
+                                      const std::function<void(int)>& discard)
+{
+    KernelRun run(std::move(body));
+    const QPointer<QWidget> alive(parent);
+    // On the heap: should the parent go during the run, it takes the progress window with it.
+    const QPointer<QProgressDialog> progress = new QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, parent);
+    progress->setObjectName("kernel_run_progress");
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(1000);
+    QEventLoop loop;
+    // Queued: a call that ends before the loop starts still ends the loop.
+    QObject::connect(&run, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QObject::connect(progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    QObject::connect(progress, &QObject::destroyed, &loop, &QEventLoop::quit);
+    run.start();
+    progress->setValue(0);
+    loop.exec();
+    const bool cancelled = progress.isNull() || progress->wasCanceled() || alive.isNull();
+    if (!progress.isNull()) {
+        progress->setLabelText(QStringLiteral("Cancelling..."));
+    }
+    run.wait();
+    delete progress.data();
+    if (cancelled) {
+        if (run.result > 0) {
+            discard(run.result);
+        }
+        return std::nullopt;
+    }
+    return run.result;
 }

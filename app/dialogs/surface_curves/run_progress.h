@@ -2,8 +2,12 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QDialog;
 class QProgressDialog;
+class QWidget;
 
 // Progress of a run of several kernel calls, with a Cancel button; events are handled between
 // steps, so the user can stop a long run. The window shows at once for runs of more than one
@@ -22,3 +26,11 @@ public:
 private:
     QProgressDialog* dialog_ = nullptr;
 };
+
+// Runs one kernel call on a thread of its own, so the window stays live; when it takes longer than
+// a second a window-modal progress window with Cancel shows. The kernel cannot be interrupted, so
+// Cancel waits for the call and hands `discard` what it made (a result above 0); no value then.
+// The same when the parent goes during the run: `discard` must then not reach into it, and the
+// caller must check that it is still there before touching it.
+std::optional<int> run_off_gui_thread(QWidget* parent, const QString& label, std::function<int()> body,
+                                      const std::function<void(int)>& discard);

@@ -16,6 +16,7 @@
 using orn::geometry::Surface;
 using orn::geometry::blend::CanalSurfaceConstructor;
 using orn::geometry::blend::OffsetSurfaceGenerator;
+using orn::geometry::blend::RadiusLaw;
 using orn::geometry::blend::RadiusProfile;
 using orn::geometry::blend::RollingBallBlendConfig;
 using orn::geometry::blend::RollingBallBlendOrchestrator;
@@ -205,26 +206,36 @@ TOLVANE_API int create_variable_rolling_ball_blend(int surface1, int surface2, i
         if (second == nullptr)
             return fail(-3, function + ": Invalid surface 2 handle");
 
-        const RadiusProfile profile(parameters, radii, point_count);
-        const auto [d1, d2] = RollingBallBlendOrchestrator::computeSmartOffsetDirections(*first, *second, profile.mean());
-        auto offset1 = OffsetSurfaceGenerator::createProfiledOffsetSurface(*first, profile, 0, d1 > 0.0 ? 1.0 : -1.0,
-                                                                           offset_resolution);
+        const RadiusProfile profile(parameters, radii, point_count, static_cast<RadiusLaw>(interpolation_type));
+        // The spine of the mean ball places the sections; each section then holds the ball of its
+        // own radius, so the offsets are made at the mean radius.
+        const double mean = profile.mean();
+        const auto [d1, d2] = RollingBallBlendOrchestrator::computeSmartOffsetDirections(*first, *second, mean);
+        auto offset1 = OffsetSurfaceGenerator::createOffsetSurface(*first, d1, offset_resolution);
         if (!offset1)
             return fail(-4, function + ": Module 1 offset surface 1 failed");
-        auto offset2 = OffsetSurfaceGenerator::createProfiledOffsetSurface(*second, profile, 0, d2 > 0.0 ? 1.0 : -1.0,
-                                                                           offset_resolution);
+        auto offset2 = OffsetSurfaceGenerator::createOffsetSurface(*second, d2, offset_resolution);
         if (!offset2)
             return fail(-4, function + ": Module 1 offset surface 2 failed");
 
         SurfaceIntersectionConfig intersection;
-        intersection.tolerance = RollingBallBlendOrchestrator::kSpineTolerance * profile.mean();
+        intersection.tolerance = RollingBallBlendOrchestrator::kSpineTolerance * mean;
         intersection.grid_resolution = intersection_resolution;
         intersection.max_grid_resolution = 2 * intersection_resolution;
         auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(*offset1, *offset2, intersection);
         if (curves.empty())
             return fail(-4, function + ": No blend exists for these radii (the offset surfaces do not intersect)");
-        auto blend = CanalSurfaceConstructor::createVariableTube(*curves.front().curve, profile, curve_resolution,
-                                                                 cross_section_resolution);
+        double failedAt = -1.0;
+        auto blend = CanalSurfaceConstructor::createVariableBlend(*curves.front().curve, *first, *second, profile,
+                                                                  curve_resolution, cross_section_resolution,
+                                                                  failedAt);
+        if (!blend && failedAt >= 0.0 && !(profile.at(failedAt) > 0.0))
+            return fail(-1, function + ": The radius law falls to " + std::to_string(profile.at(failedAt)) +
+                                " at t=" + std::to_string(failedAt) + " (the radius must stay above 0)");
+        if (!blend && failedAt >= 0.0)
+            return fail(-4, function + ": No blend exists for these radii (no ball of radius " +
+                                std::to_string(profile.at(failedAt)) + " touches both surfaces at t=" +
+                                std::to_string(failedAt) + ")");
         if (!blend)
             return fail(-4, function + ": Module 4 canal surface failed");
         if (enable_validation != 0 && !blend->isValid())

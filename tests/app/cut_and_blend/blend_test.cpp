@@ -4,10 +4,17 @@
 
 #include "dialogs/cut_and_blend/rolling_ball_blend_dialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 
 #include <Eigen/Geometry>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -83,9 +90,10 @@ TEST_F(BlendTest, TheBlendIsAQuarterTubeOfTheRadiusAboutTheSpine)
                 lowest_z = std::min(lowest_z, p.z());
             }
         }
-        // It reaches both planes, where the tube is tangent to them.
+        // It reaches both planes, where the tube is tangent to them, and the dialog says so.
         EXPECT_NEAR(lowest_y, 0.0, 1e-3);
         EXPECT_NEAR(lowest_z, 0.0, 1e-3);
+        EXPECT_EQ(dialog->measured_continuity.left(12).toStdString(), "G1 (tangent)");
     }
 }
 
@@ -102,21 +110,190 @@ TEST_F(BlendTest, RefusalsShowABoxAndLeaveTheModelAsItWas)
         {"one surface", floor_, 0, 0.5, "Please select two surfaces"},
         {"the same surface twice", floor_, floor_, 0.5, "two different surfaces"},
         {"radius 0", floor_, wall_, 0.0, "greater than 0"},
+        // Both balls below the half-planes: their offsets never meet.
+        {"the ball on the far sides", floor_, wall_, -0.5, "No blend of radius 0.5"},
         // Parallel planes 1 apart: no ball of radius 5 touches both.
         {"too large a ball", plane_, floor_, 5.0, "No blend of radius"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         messages_.clear();
-        ConstantRadiusFilletDialog dialog(window_.get());
+        // A negative radius row stands for the ball against both normals, chosen by hand.
+        std::unique_ptr<RollingBallBlendDialog> dialog = row.radius < 0.0
+                                                             ? std::make_unique<RollingBallBlendDialog>(window_.get())
+                                                             : std::make_unique<ConstantRadiusFilletDialog>(window_.get());
+        dialog->surface1_direction_combo->setCurrentText(row.radius < 0.0 ? "opposite_normal" : "along_normal");
+        dialog->surface2_direction_combo->setCurrentText(row.radius < 0.0 ? "opposite_normal" : "along_normal");
         const int surfaces_before = kernel_surface_count();
         const auto before = entity_handles();
-        EXPECT_EQ(blend_through(dialog, row.first, row.second, row.radius), 0);
+        EXPECT_EQ(blend_through(*dialog, row.first, row.second, std::abs(row.radius)), 0);
         ASSERT_EQ(messages_.size(), 1U);
         EXPECT_NE(messages_[0].text.find(row.expected_text), std::string::npos) << messages_[0].text;
         EXPECT_EQ(entity_handles(), before);
         EXPECT_EQ(kernel_surface_count(), surfaces_before);
     }
+}
+
+// The radius along the edge under each law, at the fraction f = (2 - x) / 4: the floor's normal
+// +z crossed with the wall's +y points along -x.
+TEST_F(BlendTest, VariableRadiusBlendHoldsTheBallOfEachRadiusAlongTheEdge)
+{
+    struct Case {
+        const char* preset;
+        const char* law;
+        std::function<double(double)> radius_at;
+    };
+    const auto eased = [](double a, double b, double s) { return a + (b - a) * s * s * (3.0 - 2.0 * s); };
+    const Case cases[] = {
+        {"Linear", "Linear", [](double f) { return 0.5 + f; }},
+        {"Bulge", "Smooth",
+         [&](double f) { return f < 0.5 ? eased(0.8, 2.0, f / 0.5) : eased(2.0, 0.8, (f - 0.5) / 0.5); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.law);
+        RollingBallBlendDialog dialog(window_.get());
+        dialog.variable_radius_enabled->setChecked(true);
+        EXPECT_TRUE(dialog.variable_controls_widget->isVisibleTo(&dialog));
+        EXPECT_FALSE(dialog.radius_spin->isEnabled());
+        QTest::mouseClick(button_named(dialog, row.preset), Qt::LeftButton);
+        dialog.interpolation_combo->setCurrentText(row.law);
+        messages_.clear();
+        const int blend = blend_through(dialog, floor_, wall_, 1.0);
+        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        ASSERT_NE(blend, 0);
+        const Domain domain = domain_of(blend);
+        double lowest_y = 1e9;
+        double lowest_z = 1e9;
+        for (int i = 0; i <= 16; ++i) {
+            for (int j = 0; j <= 16; ++j) {
+                const Eigen::Vector3d p = surface_point(blend, domain.u0 + (domain.u1 - domain.u0) * i / 16.0,
+                                                        domain.v0 + (domain.v1 - domain.v0) * j / 16.0);
+                const double r = row.radius_at((2.0 - p.x()) / 4.0);
+                EXPECT_NEAR(std::hypot(p.y() - r, p.z() - r), r, 2e-3) << p.transpose();
+                EXPECT_LE(std::max(p.y(), p.z()), r + 2e-3) << p.transpose();
+                lowest_y = std::min(lowest_y, p.y());
+                lowest_z = std::min(lowest_z, p.z());
+            }
+        }
+        EXPECT_NEAR(lowest_y, 0.0, 1e-6);
+        EXPECT_NEAR(lowest_z, 0.0, 1e-6);
+        // Along its edges it lies on both planes and its normal is theirs.
+        EXPECT_EQ(dialog.measured_continuity.left(12).toStdString(), "G1 (tangent)")
+            << dialog.measured_continuity.toStdString();
+    }
+}
+
+TEST_F(BlendTest, RadiusPointsAreEditedAndCheckedAsTyped)
+{
+    RollingBallBlendDialog dialog(window_.get());
+    record_messages(dialog);
+    const auto rows = [&] {
+        std::vector<std::string> texts;
+        for (int k = 0; k < dialog.radius_points_list->count(); ++k) {
+            texts.push_back(dialog.radius_points_list->item(k)->text().toStdString());
+        }
+        return texts;
+    };
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(rows(), (Rows{"t=0.000  r=0.800", "t=0.500  r=1.400", "t=1.000  r=1.000"}));
+    struct Entry {
+        const char* parameter;
+        const char* radius;
+        const char* refusal; // nullptr: accepted
+    };
+    const Entry entries[] = {
+        {"0.75", "0.5", nullptr},
+        {"1.5", "1", "Parameter must be between 0.0 and 1.0"},
+        {"0.3", "0", "Radius must be greater than 0"},
+        {"0.3", "-1", "Radius must be greater than 0"},
+        {"abc", "1", "Please enter valid numbers"},
+        {"nan", "1", "Please enter valid numbers"},
+        {"0.5", "2.0", "There is a radius point at t=0.500 already"},
+    };
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(std::string(entry.parameter) + " " + entry.radius);
+        messages_.clear();
+        const Rows before = rows();
+        dialog.param_entry->setText(entry.parameter);
+        dialog.radius_entry->setText(entry.radius);
+        QTest::mouseClick(button_named(dialog, "Add Point"), Qt::LeftButton);
+        if (entry.refusal == nullptr) {
+            EXPECT_TRUE(messages_.empty());
+            EXPECT_EQ(rows().size(), before.size() + 1);
+        } else {
+            ASSERT_EQ(messages_.size(), 1U);
+            EXPECT_NE(messages_[0].text.find(entry.refusal), std::string::npos) << messages_[0].text;
+            EXPECT_EQ(rows(), before);
+        }
+    }
+    EXPECT_EQ(rows(), (Rows{"t=0.000  r=0.800", "t=0.500  r=1.400", "t=0.750  r=0.500", "t=1.000  r=1.000"}));
+    dialog.radius_points_list->setCurrentRow(-1);
+    QTest::mouseClick(button_named(dialog, "Remove"), Qt::LeftButton);
+    EXPECT_EQ(rows().size(), 4U);
+    dialog.radius_points_list->setCurrentRow(0);
+    QTest::mouseClick(button_named(dialog, "Remove"), Qt::LeftButton);
+    EXPECT_EQ(rows().front(), "t=0.500  r=1.400");
+    QTest::mouseClick(button_named(dialog, "Symmetric"), Qt::LeftButton);
+    EXPECT_EQ(rows(), (Rows{"t=0.000  r=1.000", "t=0.250  r=0.500", "t=0.750  r=0.500", "t=1.000  r=1.000"}));
+    dialog.apply_preset("no such preset");
+    EXPECT_EQ(rows().size(), 4U);
+
+    // A single point is no law: refused before the kernel is asked.
+    dialog.radius_points_list->setCurrentRow(0);
+    for (int k = 0; k < 3; ++k) {
+        QTest::mouseClick(button_named(dialog, "Remove"), Qt::LeftButton);
+        dialog.radius_points_list->setCurrentRow(0);
+    }
+    dialog.variable_radius_enabled->setChecked(true);
+    messages_.clear();
+    const int surfaces_before = kernel_surface_count();
+    EXPECT_EQ(blend_through(dialog, floor_, wall_, 1.0), 0);
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_NE(messages_[0].text.find("at least 2 control points"), std::string::npos);
+    EXPECT_EQ(kernel_surface_count(), surfaces_before);
+}
+
+TEST_F(BlendTest, TheContactSolverFindsTheBallTouchingBothPlanes)
+{
+    const double radius = 0.5;
+    const SpineContact ball = test_kernel().solve_variable_spine_contact(floor_, wall_, radius, std::nullopt);
+    ASSERT_TRUE(ball.success) << ball.error;
+    ASSERT_TRUE(ball.converged);
+    // The centre on the spine y = z = r; each contact the foot of the centre on its plane.
+    EXPECT_NEAR(ball.center.y(), radius, 1e-6);
+    EXPECT_NEAR(ball.center.z(), radius, 1e-6);
+    EXPECT_LT((ball.contact1 - Eigen::Vector3d(ball.center.x(), radius, 0.0)).norm(), 1e-6);
+    EXPECT_LT((ball.contact2 - Eigen::Vector3d(ball.center.x(), 0.0, radius)).norm(), 1e-6);
+    EXPECT_LT((surface_point(floor_, ball.contact1_uv.x(), ball.contact1_uv.y()) - ball.contact1).norm(), 1e-9);
+    EXPECT_LT((surface_point(wall_, ball.contact2_uv.x(), ball.contact2_uv.y()) - ball.contact2).norm(), 1e-9);
+
+    const SpineContact refused = test_kernel().solve_variable_spine_contact(floor_, wall_, 0.0, std::nullopt);
+    EXPECT_FALSE(refused.success);
+    EXPECT_NE(refused.error.find("radius"), std::string::npos) << refused.error;
+
+    // Through the dialog: the check shows the ball, and makes nothing.
+    RollingBallBlendDialog dialog(window_.get());
+    choose_surface(*dialog.first_surface_group, floor_);
+    choose_surface(*dialog.second_surface_group, wall_);
+    dialog.radius_spin->setValue(radius);
+    const int surfaces_before = kernel_surface_count();
+    QTest::mouseClick(dialog.check_ball_button, Qt::LeftButton);
+    const std::string shown = dialog.ball_check_label->text().toStdString();
+    EXPECT_NE(shown.find("0.5000, 0.5000) touches surface"), std::string::npos) << shown;
+    EXPECT_EQ(kernel_surface_count(), surfaces_before);
+}
+
+TEST_F(BlendTest, CancellingTheRunLeavesNoSurface)
+{
+    RollingBallBlendDialog dialog(window_.get());
+    dialog.show();
+    cancel_next_run(dialog);
+    const int surfaces_before = kernel_surface_count();
+    EXPECT_EQ(blend_through(dialog, floor_, wall_, 0.5), 0);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(kernel_surface_count(), surfaces_before);
+    EXPECT_EQ(dialog.created_surface, 0);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 
 #include "dialogs/surface_curves/surface_pick_group.h"
 
+#include <QDialog>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -50,4 +53,15 @@ protected:
     }
 
     int kernel_surface_count() const { return kernel_api().get_surfaces_count(); }
+
+    // Presses Cancel on the dialog's next run off the GUI thread as soon as it waits for the
+    // kernel, before the call can have ended.
+    static void cancel_next_run(QDialog& dialog)
+    {
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            auto* progress = dialog.findChild<QProgressDialog*>("kernel_run_progress");
+            ASSERT_NE(progress, nullptr);
+            progress->cancel();
+        });
+    }
 };

@@ -33,9 +33,13 @@ protected:
     }
 
     // Snips the bicubic with the plane x = `x` by the chosen method; the two pieces, or none.
-    std::vector<int> snip_bicubic_at_x(double x, bool exact)
+    // With `cancel`, the run is cancelled while the kernel works.
+    std::vector<int> snip_bicubic_at_x(double x, bool exact, bool cancel = false)
     {
         SnipSurfaceDialog dialog(window_.get());
+        if (cancel) {
+            cancel_next_run(dialog);
+        }
         record_messages(dialog);
         choose_surface(*dialog.surface_group, bicubic_);
         EXPECT_TRUE(dialog.algorithm_group->isVisibleTo(&dialog));
@@ -49,6 +53,18 @@ protected:
         return made;
     }
 };
+
+TEST_F(SnipSurfaceTest, CancellingTheSnipLeavesNoSurface)
+{
+    for (const bool exact : {true, false}) {
+        SCOPED_TRACE(exact ? "exact" : "lofted");
+        messages_.clear();
+        const int surfaces_before = kernel_surface_count();
+        EXPECT_TRUE(snip_bicubic_at_x(1.7, exact, true).empty());
+        EXPECT_TRUE(messages_.empty());
+        EXPECT_EQ(kernel_surface_count(), surfaces_before);
+    }
+}
 
 TEST_F(SnipSurfaceTest, ExactPlaneSnipKeepsTheSurfaceOnEachSide)
 {

@@ -10,6 +10,10 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include <vtkActor.h>
+
+#include <cstdlib>
+
 namespace {
 
 class TrimSurfaceTest : public SurfaceEditsTest {
@@ -34,6 +38,34 @@ protected:
     {
         const Domain domain = domain_of(plane_);
         return {domain.u0 + (x + 4.0) / 8.0 * (domain.u1 - domain.u0), domain.v0 + (y + 4.0) / 8.0 * (domain.v1 - domain.v0)};
+    }
+
+    // Trims the fixture plane by the circle through the dialog, keeping inside or outside; the
+    // registered trimmed surface.
+    // With `cancel`, the run is cancelled while the kernel works.
+    int wire_trimmed_plane(int circle, bool keep_inside, bool cancel = false)
+    {
+        messages_.clear();
+        TrimSurfaceDialog dialog(window_.get());
+        if (cancel) {
+            cancel_next_run(dialog);
+        }
+        record_messages(dialog);
+        choose_surface(*dialog.surface_group, plane_);
+        dialog.wire_radio->setChecked(true);
+        EXPECT_EQ(dialog.param_stack->currentIndex(), 1);
+        EXPECT_EQ(dialog.status_label->text(), "Please select at least one outer boundary curve");
+        choose_curves(dialog, circle);
+        QTest::mouseClick(button_named(dialog, "Add to Boundary →"), Qt::LeftButton);
+        (keep_inside ? dialog.keep_inside_radio : dialog.keep_outside_radio)->setChecked(true);
+        EXPECT_TRUE(dialog.create_button->isEnabled()) << dialog.status_label->text().toStdString();
+        const auto before = entity_handles();
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        EXPECT_TRUE(messages_.empty()) << messages_.front().text;
+        const std::vector<int> made = new_entities(before);
+        EXPECT_EQ(made.size(), cancel ? 0U : 1U);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, !cancel);
+        return made.size() == 1 ? made[0] : 0;
     }
 
     // Whether the trimmed surface shows the point of the plane above (x, y).
@@ -143,29 +175,11 @@ TEST_F(TrimSurfaceTest, KeepInsideAndKeepOutsideGiveComplementaryRegions)
     const Eigen::Vector2d centre = plane_parameters(0.0, 0.0);
     ASSERT_LT((surface_point(plane_, centre.x(), centre.y()) - Eigen::Vector3d(0.0, 0.0, 1.0)).norm(), 1e-12);
     const int circle = plane_circle();
-    struct Case {
-        bool keep_inside;
-    };
     std::vector<int> trimmed;
-    for (const Case row : {Case{true}, Case{false}}) {
-        SCOPED_TRACE(row.keep_inside ? "inside" : "outside");
-        messages_.clear();
-        TrimSurfaceDialog dialog(window_.get());
-        record_messages(dialog);
-        choose_surface(*dialog.surface_group, plane_);
-        dialog.wire_radio->setChecked(true);
-        EXPECT_EQ(dialog.param_stack->currentIndex(), 1);
-        EXPECT_EQ(dialog.status_label->text(), "Please select at least one outer boundary curve");
-        choose_curves(dialog, circle);
-        QTest::mouseClick(button_named(dialog, "Add to Boundary →"), Qt::LeftButton);
-        (row.keep_inside ? dialog.keep_inside_radio : dialog.keep_outside_radio)->setChecked(true);
-        ASSERT_TRUE(dialog.create_button->isEnabled()) << dialog.status_label->text().toStdString();
-        const auto before = entity_handles();
-        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-        const std::vector<int> made = new_entities(before);
-        ASSERT_EQ(made.size(), 1U);
-        trimmed.push_back(made[0]);
+    for (const bool keep_inside : {true, false}) {
+        SCOPED_TRACE(keep_inside ? "inside" : "outside");
+        trimmed.push_back(wire_trimmed_plane(circle, keep_inside));
+        ASSERT_NE(trimmed.back(), 0);
     }
     // Each sample off the circle lies in exactly one of the two regions.
     const Eigen::Vector2d samples[] = {{0.0, 0.0}, {0.5, -0.3}, {-0.6, 0.6}, {2.0, 0.0}, {-3.0, 3.5}, {0.0, -1.5}};
@@ -195,6 +209,48 @@ TEST_F(TrimSurfaceTest, KeepInsideAndKeepOutsideGiveComplementaryRegions)
             }
         }
     }
+}
+
+TEST_F(TrimSurfaceTest, CancellingTheTrimLeavesNoSurface)
+{
+    const int circle = plane_circle();
+    for (const bool keep_inside : {true, false}) {
+        SCOPED_TRACE(keep_inside ? "inside" : "outside");
+        const int surfaces_before = kernel_surface_count();
+        EXPECT_EQ(wire_trimmed_plane(circle, keep_inside, true), 0);
+        EXPECT_EQ(kernel_surface_count(), surfaces_before);
+    }
+}
+
+TEST_F(TrimSurfaceTest, TheViewShowsTheBackgroundThroughTheHole)
+{
+    const int holed = wire_trimmed_plane(plane_circle(), false);
+    ASSERT_NE(holed, 0);
+    // Only the holed plane is drawn, seen from above.
+    for (const auto& [handle, actor] : view_->entity_actors) {
+        actor->SetVisibility(handle == holed);
+    }
+    look_from_top(5.0);
+    const QImage image = frame().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    const double ratio = view_->devicePixelRatioF();
+    const auto pixel = [&](double x, double y) {
+        const QPoint at = widget_position(Eigen::Vector3d(x, y, 1.0));
+        return QColor(image.pixel(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio)));
+    };
+    const auto difference = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    // The background beside the plane, on the same rows as the samples (its gradient runs
+    // vertically). The circle's markers sit at its centre and on it, so the hole is sampled
+    // between them.
+    const QColor background_in_row = pixel(-4.7, -0.5);
+    const QColor background_below = pixel(-4.7, -2.0);
+    // Through the hole: the background; on the plane around it: the surface.
+    EXPECT_LT(difference(pixel(-0.5, -0.5), background_in_row), 12);
+    EXPECT_LT(difference(pixel(0.4, -0.5), background_in_row), 12);
+    EXPECT_GT(difference(pixel(2.5, -0.5), background_in_row), 60);
+    EXPECT_GT(difference(pixel(0.0, -2.0), background_below), 60);
 }
 
 TEST_F(TrimSurfaceTest, ABoundaryOffTheSurfaceIsRefusedAndNothingIsMade)

@@ -196,16 +196,113 @@ TEST_F(RollingBallApi, ManualDirectionsUseTheGeometricMeanRadius)
     ASSERT_GT(blend, 0) << lastError();
 }
 
-TEST_F(RollingBallApi, VariableRadiusBlendFollowsTheRadii)
+// The radius laws through (0, 0.5), (0.4, 0.9), (1, 0.6), written out in closed form.
+double expectedRadius(int law, double f)
+{
+    const double x[] = {0.0, 0.4, 1.0};
+    const double y[] = {0.5, 0.9, 0.6};
+    const int k = f < x[1] ? 0 : 1;
+    const double h = x[k + 1] - x[k];
+    const double s = (f - x[k]) / h;
+    switch (law) {
+    case 1:
+        return y[k] + (y[k + 1] - y[k]) * s * s * (3.0 - 2.0 * s);
+    case 2: {
+        // Natural spline: zero second derivative at both ends, m at the middle point.
+        const double m = 6.0 * ((y[2] - y[1]) / 0.6 - (y[1] - y[0]) / 0.4) / (2.0 * (0.4 + 0.6));
+        const double mk = k == 0 ? 0.0 : m;
+        const double mk1 = k == 0 ? m : 0.0;
+        return (1 - s) * y[k] + s * y[k + 1] + h * h / 6.0 * (((1 - s) * (1 - s) * (1 - s) - (1 - s)) * mk + (s * s * s - s) * mk1);
+    }
+    case 3: {
+        // Quadratic Bézier: x(w) = 0.8 w + 0.2 w², solved for w.
+        const double w = (-0.8 + std::sqrt(0.64 + 0.8 * f)) / 0.4;
+        return y[0] * (1 - w) * (1 - w) + 2.0 * y[1] * w * (1 - w) + y[2] * w * w;
+    }
+    default:
+        return y[k] + s * (y[k + 1] - y[k]);
+    }
+}
+
+TEST_F(RollingBallApi, VariableRadiusBlendHoldsTheBallOfEachLawAlongTheEdge)
 {
     const int floor = floorHandle();
     const int wall = wallHandle();
-    const double parameters[] = {0.0, 1.0};
-    const double radii[] = {0.5, 0.8};
+    const double parameters[] = {0.0, 0.4, 1.0};
+    const double radii[] = {0.5, 0.9, 0.6};
+    for (int law = 0; law <= 3; ++law) {
+        SCOPED_TRACE(law);
+        const int surfaces = get_surfaces_count();
+        const int blend = create_variable_rolling_ball_blend(floor, wall, 3, parameters, radii, law, 10, 20, 41, 12, 1, 1);
+        ASSERT_GT(blend, 0) << lastError();
+        EXPECT_EQ(get_surfaces_count(), surfaces + 1);
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        ASSERT_EQ(get_surface_parameter_ranges(blend, &u0, &u1, &v0, &v1), 1);
+        const auto at = [&](double a, double b) {
+            const HostPoint3D p = evaluate_surface_at_parameter(blend, u0 + a * (u1 - u0), v0 + b * (v1 - v0));
+            return Point3D(p.x, p.y, p.z);
+        };
+        // The edge runs along y, read along n_floor x n_wall = +y: the fraction is (y + 2) / 4.
+        const bool alongU = std::abs(at(1, 0.5).y() - at(0, 0.5).y()) > 1.0;
+        double lowestX = 1e9;
+        double lowestZ = 1e9;
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 20; ++j) {
+                const Point3D p = at(i / 20.0, j / 20.0);
+                const double r = expectedRadius(law, (p.y() + 2.0) / 4.0);
+                EXPECT_NEAR(distanceFromSpine(p, r), r, 2e-3) << p.x() << " " << p.y() << " " << p.z();
+                lowestX = std::min(lowestX, p.x());
+                lowestZ = std::min(lowestZ, p.z());
+            }
+        }
+        EXPECT_NEAR(lowestX, 0.0, 1e-6);
+        EXPECT_NEAR(lowestZ, 0.0, 1e-6);
+        // The section through each radius point: the arc of that ball from plane to plane, tangent
+        // to both (law 3 passes through its end points only).
+        for (int k = 0; k < 3; ++k) {
+            if (law == 3 && k == 1)
+                continue;
+            const double y = 4.0 * parameters[k] - 2.0;
+            double low = 0.0;
+            double high = 1.0;
+            const auto yAt = [&](double a) { return alongU ? at(a, 0.5).y() : at(0.5, a).y(); };
+            const bool increasing = yAt(1.0) > yAt(0.0);
+            for (int step = 0; step < 60; ++step) {
+                const double middle = 0.5 * (low + high);
+                ((yAt(middle) < y) == increasing ? low : high) = middle;
+            }
+            const double a = 0.5 * (low + high);
+            for (int j = 0; j <= 10; ++j) {
+                const Point3D p = alongU ? at(a, j / 10.0) : at(j / 10.0, a);
+                EXPECT_NEAR(p.y(), y, 1e-6);
+                EXPECT_NEAR(distanceFromSpine(p, radii[k]), radii[k], 1e-5) << k << " " << j;
+            }
+            for (double across : {0.0, 1.0}) {
+                const double uu = u0 + (alongU ? a : across) * (u1 - u0);
+                const double vv = v0 + (alongU ? across : a) * (v1 - v0);
+                const HostPoint3D p = evaluate_surface_at_parameter(blend, uu, vv);
+                const HostPoint3D n = get_surface_normal_at_parameter(blend, uu, vv);
+                // On the floor with normal ±z, or on the wall with normal ±x.
+                const bool onFloor = std::abs(p.z) < 1e-6;
+                EXPECT_TRUE(onFloor || std::abs(p.x) < 1e-6) << p.x << " " << p.z;
+                EXPECT_GT(std::abs(onFloor ? n.z : n.x), 1.0 - 1e-6) << n.x << " " << n.y << " " << n.z;
+                EXPECT_NEAR(onFloor ? p.x : p.z, radii[k], 1e-5);
+            }
+        }
+    }
+}
+
+TEST_F(RollingBallApi, ARadiusLawFallingBelowZeroIsRefused)
+{
+    // The natural spline through these overshoots below 0 between the last two points.
+    const double parameters[] = {0.0, 0.3, 0.6, 1.0};
+    const double radii[] = {0.1, 2.0, 0.2, 0.05};
+    const int floor = floorHandle();
+    const int wall = wallHandle();
     const int surfaces = get_surfaces_count();
-    const int blend = create_variable_rolling_ball_blend(floor, wall, 2, parameters, radii, 0, 10, 20, 10, 12, 1, 1);
-    ASSERT_GT(blend, 0) << lastError();
-    EXPECT_EQ(get_surfaces_count(), surfaces + 1);
+    EXPECT_EQ(create_variable_rolling_ball_blend(floor, wall, 4, parameters, radii, 2, 10, 20, 41, 12, 1, 1), -1);
+    EXPECT_NE(lastError().find("The radius law falls to"), std::string::npos) << lastError();
+    EXPECT_EQ(get_surfaces_count(), surfaces);
 }
 
 TEST_F(RollingBallApi, ParallelPlanesFartherApartThanTheBallGiveNoBlend)
