@@ -173,7 +173,11 @@ std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& fail
             return false;
         }
         const double size = std::max(a->su.norm() + a->sv.norm(), 1e-12);
-        return (a->point - b->point).norm() <= 1e-3 * size && a->su.dot(b->su) > 0.0 && a->sv.dot(b->sv) > 0.0;
+        // Sloped corners make even crossing directions lean together: ask for a clear agreement.
+        const auto same_way = [](const Eigen::Vector3d& x, const Eigen::Vector3d& y) {
+            return x.normalized().dot(y.normalized()) > 0.7;
+        };
+        return (a->point - b->point).norm() <= 1e-3 * size && same_way(a->su, b->su) && same_way(a->sv, b->sv);
     };
     if (agrees(s2)) {
         return s2;
