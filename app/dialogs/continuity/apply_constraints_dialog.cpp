@@ -5,6 +5,7 @@
 #include "core/debug_config.h"
 #include "dialogs/continuity/constraint_geometry.h"
 #include "dialogs/continuity/continuity_services.h"
+#include "dialogs/continuity/surface_pair_selector.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -62,6 +63,9 @@ ApplyConstraintsDialog::ApplyConstraintsDialog(VellaroApplication* cad_app_)
     connect(preview_timer, &QTimer::timeout, this, &ApplyConstraintsDialog::preview_constraints);
     picking = new ViewportPicking(ViewportPicking::Kind::surface, cad_app, this,
                                   [this](int handle) { on_surface_picked(handle); });
+    boundary_picking = new ViewportPicking(cad_app, this, [this](double x, double y, double z) {
+        on_boundary_point_picked(x, y, z);
+    });
     setup_ui();
     fill_surface_lists();
 }
@@ -105,12 +109,15 @@ void ApplyConstraintsDialog::setup_ui()
         slot.pick_button = new QPushButton("Pick");
         slot.editing_boundary_combo = boundary_list();
         slot.constraint_boundary_combo = boundary_list();
+        slot.pick_boundary_button = new QPushButton("Pick Boundary");
         grid->addWidget(new QLabel(QString("Constraint Surface %1:").arg(row)), row, 0);
         grid->addWidget(slot.surface_combo, row, 1);
         grid->addWidget(slot.pick_button, row, 2);
         grid->addWidget(slot.editing_boundary_combo, row, 3);
         grid->addWidget(slot.constraint_boundary_combo, row, 4);
+        grid->addWidget(slot.pick_boundary_button, row, 5);
         connect(slot.pick_button, &QPushButton::clicked, this, [this, i] { start_surface_picking(int(i)); });
+        connect(slot.pick_boundary_button, &QPushButton::clicked, this, [this, i] { start_boundary_picking(int(i)); });
     }
     grid->setColumnStretch(1, 1);
     layout->addWidget(constraints_group);
@@ -186,23 +193,20 @@ void ApplyConstraintsDialog::setup_ui()
         }
     });
     connect(auto_match_checkbox, &QCheckBox::toggled, this, [this](bool automatic) {
-        for (Slot& slot : constraint_slots) {
-            slot.editing_boundary_combo->setEnabled(!automatic);
-            slot.constraint_boundary_combo->setEnabled(!automatic);
-        }
+        enable_boundary_choice();
         if (automatic) {
             auto_match_boundaries();
         }
     });
     for (Slot& slot : constraint_slots) {
-        slot.editing_boundary_combo->setEnabled(false);
-        slot.constraint_boundary_combo->setEnabled(false);
         connect(slot.surface_combo, &QComboBox::currentIndexChanged, this, [this] {
+            enable_boundary_choice();
             if (auto_match_checkbox->isChecked()) {
                 auto_match_boundaries();
             }
         });
     }
+    enable_boundary_choice();
     connect(scale_factor_slider, &QSlider::valueChanged, this, &ApplyConstraintsDialog::on_scale_factor_changed);
     connect(resolution_slider, &QSlider::valueChanged, this,
             [this](int value) { resolution_label->setText(QString::number(value)); });
@@ -232,6 +236,16 @@ void ApplyConstraintsDialog::fill_surface_lists()
         }
         list->setCurrentIndex(0);
         list->blockSignals(false);
+    }
+}
+
+void ApplyConstraintsDialog::enable_boundary_choice()
+{
+    const bool by_hand = !auto_match_checkbox->isChecked();
+    for (Slot& slot : constraint_slots) {
+        slot.editing_boundary_combo->setEnabled(by_hand);
+        slot.constraint_boundary_combo->setEnabled(by_hand);
+        slot.pick_boundary_button->setEnabled(by_hand && slot.surface_combo->currentData().isValid());
     }
 }
 
@@ -529,15 +543,46 @@ void ApplyConstraintsDialog::start_surface_picking(int target)
 
 void ApplyConstraintsDialog::on_surface_picked(int handle)
 {
-    picking->stop();
-    QComboBox* list = picking_target_ < 0 ? editing_surface_combo : constraint_slots[std::size_t(picking_target_)].surface_combo;
+    QComboBox* list =
+        picking_target_ < 0 ? editing_surface_combo : constraint_slots[std::size_t(picking_target_)].surface_combo;
     const int index = list->findData(handle);
+    // A surface the lists leave out is not taken, and picking goes on.
     if (index < 0) {
-        show_message(QMessageBox::Warning, "Not a Surface",
-                     QString("Entity %1 is not a surface this dialog can use.").arg(handle));
         return;
     }
+    picking->stop();
     list->setCurrentIndex(index);
+}
+
+void ApplyConstraintsDialog::start_boundary_picking(int slot)
+{
+    boundary_picking_slot_ = slot;
+    if (!editing_surface()) {
+        show_message(QMessageBox::Warning, "No Surface", "Please select an editing surface first.");
+        return;
+    }
+    if (!boundary_picking->start()) {
+        show_message(QMessageBox::Warning, "No Application", "No CAD application reference available.");
+    }
+}
+
+void ApplyConstraintsDialog::on_boundary_point_picked(double x, double y, double z)
+{
+    boundary_picking->stop();
+    Slot& slot = constraint_slots[std::size_t(boundary_picking_slot_)];
+    const auto editing = editing_surface();
+    const QVariant neighbour = slot.surface_combo->currentData();
+    if (!editing || !neighbour.isValid()) {
+        return;
+    }
+    const auto editing_boundary = SurfacePairSelector::nearest_boundary(*kernel, *editing, x, y, z);
+    const auto constraint_boundary = SurfacePairSelector::nearest_boundary(*kernel, neighbour.toInt(), x, y, z);
+    if (!editing_boundary || !constraint_boundary) {
+        show_message(QMessageBox::Warning, "Boundary Not Found", "The surfaces' boundaries could not be sampled.");
+        return;
+    }
+    slot.editing_boundary_combo->setCurrentIndex(*editing_boundary);
+    slot.constraint_boundary_combo->setCurrentIndex(*constraint_boundary);
 }
 
 void ApplyConstraintsDialog::closeEvent(QCloseEvent* event)
@@ -550,6 +595,7 @@ void ApplyConstraintsDialog::done(int result)
 {
     preview_timer->stop();
     picking->stop();
+    boundary_picking->stop();
     clear_preview();
     QDialog::done(result);
 }

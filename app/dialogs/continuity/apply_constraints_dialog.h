@@ -39,6 +39,8 @@ public:
         QComboBox* editing_boundary_combo = nullptr;
         QComboBox* constraint_boundary_combo = nullptr;
         QPushButton* pick_button = nullptr;
+        // Picks both boundaries with one click near the shared edge (while auto-matching is off).
+        QPushButton* pick_boundary_button = nullptr;
     };
 
     std::optional<int> editing_surface() const;
@@ -54,8 +56,14 @@ public:
     void create_s3_hermite_surface();
     void create_final_blend_surface();
 
+    // Picks the editing surface (target -1) or a slot's surface (0 to 3) in the view; one listed
+    // surface ends the picking, and so does every way the dialog ends.
     void start_surface_picking(int target);
     void on_surface_picked(int handle);
+    void start_boundary_picking(int slot);
+    // Sets the slot's boundaries to the editing surface's and the constraint surface's edges
+    // nearest the point; makes no entity.
+    void on_boundary_point_picked(double x, double y, double z);
 
     void done(int result) override;
 
@@ -81,6 +89,7 @@ public:
     // Coalesces scale-factor slider steps into one preview after the slider rests.
     QTimer* preview_timer;
     ViewportPicking* picking;
+    ViewportPicking* boundary_picking;
 
     std::optional<int> s1_handle;
     std::optional<int> s2_handle;
@@ -95,6 +104,8 @@ protected:
 private:
     void setup_ui();
     void fill_surface_lists();
+    // Boundary lists and their pick buttons are for the user only while auto-matching is off.
+    void enable_boundary_choice();
     void on_scale_factor_changed(int value);
     // Registers a surface made by this dialog under `name`; false (the surface deleted) when the
     // model refuses it.
@@ -106,5 +117,6 @@ private:
 
     // The slot (0 to 3) or the editing surface (-1) a pick goes to.
     int picking_target_ = -1;
+    int boundary_picking_slot_ = 0;
     std::unique_ptr<SafeTolvane> own_kernel_;
 };

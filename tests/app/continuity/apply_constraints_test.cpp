@@ -5,9 +5,11 @@
 #include "continuity/continuity_test_support.h"
 
 #include "dialogs/continuity/apply_constraints_dialog.h"
+#include "dialogs/surface_curves/viewport_picking.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
@@ -295,6 +297,38 @@ TEST_F(ApplyConstraintsTest, SliderStepsMakeOnePreview)
     EXPECT_EQ(kernel_surfaces().size(), surfaces_before.size() + 1);
     dialog->reject();
     EXPECT_EQ(kernel_surfaces(), surfaces_before);
+}
+
+TEST_F(ApplyConstraintsTest, PicksChooseSurfacesAndBoundariesWithoutEntities)
+{
+    auto dialog = open_dialog({});
+    dialog->show();
+    const auto before = entity_handles();
+    QTest::mouseClick(dialog->constraint_slots[2].pick_button, Qt::LeftButton);
+    ASSERT_TRUE(dialog->picking->active());
+    // A surface the lists leave out is not taken, and picking goes on.
+    dialog->on_surface_picked(plane_);
+    EXPECT_TRUE(dialog->picking->active());
+    dialog->on_surface_picked(front_);
+    EXPECT_FALSE(dialog->picking->active());
+    EXPECT_EQ(dialog->constraint_slots[2].surface_combo->currentData().toInt(), front_);
+
+    dialog->auto_match_checkbox->setChecked(false);
+    ASSERT_TRUE(dialog->constraint_slots[2].pick_boundary_button->isEnabled());
+    QTest::mouseClick(dialog->constraint_slots[2].pick_boundary_button, Qt::LeftButton);
+    ASSERT_TRUE(dialog->boundary_picking->active());
+    // A click beside the shared edge y = 0: the editing patch's v = v_min, the front's v = v_max.
+    dialog->on_boundary_point_picked(1.7, 0.05, 0.3);
+    EXPECT_FALSE(dialog->boundary_picking->active());
+    EXPECT_EQ(dialog->constraint_slots[2].editing_boundary_combo->currentText(), "V Min");
+    EXPECT_EQ(dialog->constraint_slots[2].constraint_boundary_combo->currentText(), "V Max");
+    EXPECT_EQ(entity_handles(), before);
+
+    QTest::mouseClick(dialog->pick_editing_button, Qt::LeftButton);
+    ASSERT_TRUE(dialog->picking->active());
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->picking->active());
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(ApplyConstraintsTest, MenuActionOpensTheDialog)
