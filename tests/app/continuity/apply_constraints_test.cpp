@@ -95,10 +95,21 @@ protected:
         return {handles.begin(), handles.begin() + std::max(count, 0)};
     }
 
+    struct Seam {
+        double angle = 0.0;     // degrees between the normals
+        double curvature = 0.0; // jump of the normal curvature across the edge
+    };
+
     // The largest angle (degrees) between the normals of `surface` and of `neighbour` along the
     // straight shared edge where `coordinate` (0 x, 1 y) equals `value`: 20 points of the surface's
     // edge nearest that line, each against the neighbour's edge point at the same position.
     static double largest_normal_angle(int surface, int neighbour, int coordinate, double value)
+    {
+        return seam(surface, neighbour, coordinate, value).angle;
+    }
+
+    // The same, with the largest jump of the normal curvature across the edge.
+    static Seam seam(int surface, int neighbour, int coordinate, double value)
     {
         const ParameterBox b = ParameterBox::of(surface);
         struct Edge {
@@ -114,7 +125,7 @@ protected:
             return std::abs(at(l, 0.5).point[coordinate] - value) < std::abs(at(r, 0.5).point[coordinate] - value);
         });
         const ParameterBox n = ParameterBox::of(neighbour);
-        double largest = 0.0;
+        Seam largest;
         for (int k = 0; k < 20; ++k) {
             const SurfaceFrame here = at(edge, (k + 0.5) / 20.0);
             EXPECT_NEAR(here.point[coordinate], value, 1e-2);
@@ -124,7 +135,11 @@ protected:
             const double v = coordinate == 0 ? n.v0 + along * (n.v1 - n.v0) : n.v1;
             const SurfaceFrame there = SurfaceFrame::at(neighbour, u, v);
             const double cosine = std::min(1.0, std::abs(here.normal().dot(there.normal())));
-            largest = std::max(largest, std::acos(cosine) * 180.0 / std::numbers::pi);
+            largest.angle = std::max(largest.angle, std::acos(cosine) * 180.0 / std::numbers::pi);
+            const Eigen::Vector3d across = coordinate == 0 ? Eigen::Vector3d::UnitX() : Eigen::Vector3d::UnitY();
+            const double sign = here.normal().dot(there.normal()) < 0.0 ? -1.0 : 1.0;
+            largest.curvature = std::max(largest.curvature, std::abs(sign * here.normal_curvature(across) -
+                                                                     there.normal_curvature(across)));
         }
         return largest;
     }
@@ -149,23 +164,34 @@ TEST_F(ApplyConstraintsTest, AutoMatchingPairsTheSharedEdges)
     EXPECT_EQ(pairs[2].constraint_boundary, 3);
 }
 
-TEST_F(ApplyConstraintsTest, G1OnOppositeEdgesTurnsTheNormalsToTheNeighbours)
+TEST_F(ApplyConstraintsTest, OppositeEdgesMeetTheNeighboursWithTheContinuityAsked)
 {
-    ASSERT_GT(largest_normal_angle(editing_, left_, 0, 0.0), 10.0);
-    auto dialog = open_dialog({left_, right_});
-    const std::set<int> curves_before = kernel_curve_handles();
-    dialog->apply_constraints();
-    ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-    ASSERT_TRUE(dialog->s2_handle);
-    EXPECT_FALSE(dialog->s1_handle);
-    const int s2 = *dialog->s2_handle;
-    EXPECT_NE(registered_type(s2), "(not registered)");
-    EXPECT_LT(largest_normal_angle(s2, left_, 0, 0.0), 1.0);
-    EXPECT_LT(largest_normal_angle(s2, right_, 0, 3.0), 1.0);
-    // Iso-curves and their reshaped copies were only the loft's sections.
-    EXPECT_EQ(kernel_curve_handles(), curves_before);
-    EXPECT_NE(dialog->results_text->toPlainText().indexOf("tangent planes agree"), -1)
-        << dialog->results_text->toPlainText().toStdString();
+    const Seam before = seam(editing_, left_, 0, 0.0);
+    ASSERT_GT(before.angle, 10.0);
+    ASSERT_GT(before.curvature, 0.1);
+    for (const int continuity : {1, 2}) {
+        SCOPED_TRACE(continuity);
+        auto dialog = open_dialog({left_, right_}, continuity);
+        const std::set<int> curves_before = kernel_curve_handles();
+        dialog->apply_constraints();
+        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        ASSERT_TRUE(dialog->s2_handle);
+        EXPECT_FALSE(dialog->s1_handle);
+        const int s2 = *dialog->s2_handle;
+        EXPECT_NE(registered_type(s2), "(not registered)");
+        for (const auto& [neighbour, x] : {std::pair{left_, 0.0}, std::pair{right_, 3.0}}) {
+            const Seam after = seam(s2, neighbour, 0, x);
+            EXPECT_LT(after.angle, 1.0);
+            if (continuity == 2) {
+                // The neighbours are planes: G2 leaves no normal curvature across the edge.
+                EXPECT_LT(after.curvature, 0.02);
+            }
+        }
+        // Iso-curves and their reshaped copies were only the loft's sections.
+        EXPECT_EQ(kernel_curve_handles(), curves_before);
+        EXPECT_NE(dialog->results_text->toPlainText().indexOf("tangent planes agree"), -1)
+            << dialog->results_text->toPlainText().toStdString();
+    }
 }
 
 // S_final meets the neighbour whose edge S3 copies from S2 (the front); along the left edge S3
