@@ -244,6 +244,11 @@ std::optional<QString> save_curves_for_inspection(SafeTolvane& kernel, const std
     std::array<char, 256> name{};
     const int code = kernel.library()->api().save_modified_curves_debug(curves.data(), int(curves.size()),
                                                                          name.data(), 2.0);
+    constexpr int kernel_debug_off = -6;
+    if (code == kernel_debug_off) {
+        debug_config::debug_print("kernel", "The kernel's own debug output is off: no curve file written");
+        return std::nullopt;
+    }
     if (code != 0) {
         debug_config::debug_error("kernel", "The kernel did not save the reshaped curves, error code " +
                                                 std::to_string(code));

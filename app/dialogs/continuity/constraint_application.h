@@ -60,9 +60,9 @@ std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, QStri
 // S1 + S2 − S3, all laid alike.
 std::optional<int> final_surface(SafeTolvane& kernel, int s1, int aligned_s2, int s3, QString& failure);
 
-// When the kernel's debug output for geometry dumps is on: writes the curves, with their end
-// derivatives drawn as lines, to a time-stamped file in the working directory and answers its
-// name; otherwise no value (and nothing is made).
+// When geometry dumps are on (the application's "geometry_save" debug category and the kernel's
+// own debug output): writes the curves, with their end derivatives drawn as lines, to a
+// time-stamped file in the working directory and answers its name; otherwise no value.
 std::optional<QString> save_curves_for_inspection(SafeTolvane& kernel, const std::vector<int>& curves);
 
 } // namespace constraint_application

@@ -4,10 +4,13 @@
 // the kernel's derivatives; failures, Cancel and every way out leave nothing behind.
 #include "continuity/continuity_test_support.h"
 
+#include "core/debug_config.h"
 #include "dialogs/continuity/apply_constraints_dialog.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -355,6 +358,30 @@ TEST_F(ApplyConstraintsTest, PicksChooseSurfacesAndBoundariesWithoutEntities)
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->picking->active());
     EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ApplyConstraintsTest, GeometryDumpWritesTheReshapedCurvesOnlyWhenSwitchedOn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const auto dumps = [&] { return QDir(folder.path()).entryList({"*.torvex"}, QDir::Files); };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        debug_config::set_debug_mode(on);
+        kernel_api().set_kernel_debug_output(on ? 1 : 0);
+        const std::set<int> curves_before = kernel_curve_handles();
+        auto dialog = open_dialog({left_});
+        dialog->apply_constraints();
+        EXPECT_TRUE(dialog->s2_handle);
+        EXPECT_EQ(dumps().size(), on ? 1 : 0) << dumps().join(", ").toStdString();
+        // The derivative lines the dump drew are deleted with the sections.
+        EXPECT_EQ(kernel_curve_handles(), curves_before);
+    }
+    debug_config::set_debug_mode(false);
+    kernel_api().set_kernel_debug_output(0);
+    QDir::setCurrent(previous);
 }
 
 TEST_F(ApplyConstraintsTest, MenuActionOpensTheDialog)
