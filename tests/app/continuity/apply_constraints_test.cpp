@@ -84,13 +84,6 @@ protected:
         return dialog;
     }
 
-    static std::set<int> kernel_surfaces()
-    {
-        std::vector<int> handles(std::size_t(kernel_api().get_surfaces_count() + 16));
-        const int count = kernel_api().get_all_surfaces(handles.data(), int(handles.size()));
-        return {handles.begin(), handles.begin() + std::max(count, 0)};
-    }
-
     static std::set<int> kernel_curve_handles()
     {
         std::vector<int> handles(std::size_t(kernel_api().get_curves_count() + 16));

@@ -6,9 +6,12 @@
 #include "dialogs/continuity/surface_pair_selector.h"
 
 #include <QButtonGroup>
+#include <QTest>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTextEdit>
+
+#include <functional>
 
 namespace {
 
@@ -163,6 +166,71 @@ TEST_F(StitchingTest, BridgeModeAddsOneSurfaceAndKeepsBothNets)
     EXPECT_EQ(kernel_curve_count(), curves);
     EXPECT_TRUE(net(left_) == left_before);
     EXPECT_TRUE(net(right_) == right_before);
+}
+
+TEST_F(StitchingTest, PreviewShowsTheResultOnCopiesAndGoesOnEveryWayOut)
+{
+    const PointRows left_before = net(left_);
+    const PointRows right_before = net(right_);
+    const std::set<int> entities_before = entity_handles();
+    struct Case {
+        const char* name;
+        QRadioButton* SurfaceStitchingDialog::* mode;
+        std::size_t surfaces;
+        std::function<void(SurfaceStitchingDialog&)> leave;
+    };
+    const Case cases[] = {
+        {"TO_RIGHT, Cancel", &SurfaceStitchingDialog::to_right_radio, 2,
+         [](SurfaceStitchingDialog& d) { continuity_button(d, "Cancel")->click(); }},
+        {"TO_MIDDLE, Escape", &SurfaceStitchingDialog::to_middle_radio, 2,
+         [](SurfaceStitchingDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"BRIDGE, window closed", &SurfaceStitchingDialog::bridge_radio, 1,
+         [](SurfaceStitchingDialog& d) { d.close(); }},
+        {"TO_LEFT, Clear Preview", &SurfaceStitchingDialog::to_left_radio, 2,
+         [](SurfaceStitchingDialog& d) { continuity_button(d, "Clear Preview")->click(); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto dialog = open_dialog();
+        dialog->show();
+        (dialog.get()->*row.mode)->setChecked(true);
+        continuity_button(*dialog, "Preview")->click();
+        ASSERT_EQ(dialog->preview_surface_handles.size(), row.surfaces)
+            << dialog->preview_info->toPlainText().toStdString();
+        const std::vector<int> previews = dialog->preview_surface_handles;
+        if (row.surfaces == 2) {
+            // The copies meet: the gap measured on them is closed, while the model's surfaces keep it.
+            EXPECT_TRUE(dialog->preview_info->toPlainText().contains("gap 0,") ||
+                        dialog->preview_info->toPlainText().contains("gap 1e-"))
+                << dialog->preview_info->toPlainText().toStdString();
+            EXPECT_GT(seam_jumps().first, 0.5);
+        }
+        EXPECT_TRUE(net(left_) == left_before);
+        EXPECT_TRUE(net(right_) == right_before);
+        row.leave(*dialog);
+        EXPECT_TRUE(dialog->preview_surface_handles.empty());
+        for (const int handle : previews) {
+            EXPECT_FALSE(registry_->entities.contains(handle));
+            EXPECT_FALSE(kernel_surfaces().contains(handle)) << handle;
+        }
+        EXPECT_EQ(entity_handles(), entities_before);
+    }
+}
+
+TEST_F(StitchingTest, RefusedPreviewLeavesNothingAndHelpAnswers)
+{
+    const std::set<int> entities_before = entity_handles();
+    const std::set<int> surfaces_before = kernel_surfaces();
+    auto dialog = open_dialog("U Max", "V Min");
+    dialog->continuity_combo->setCurrentIndex(1);
+    dialog->preview_stitch();
+    EXPECT_TRUE(dialog->preview_surface_handles.empty());
+    EXPECT_TRUE(dialog->preview_info->toPlainText().startsWith("No preview: ")) << dialog->preview_info->toPlainText().toStdString();
+    EXPECT_EQ(kernel_surfaces(), surfaces_before);
+    EXPECT_EQ(entity_handles(), entities_before);
+    dialog->show_help();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_.front().title, "Surface Stitching Help");
 }
 
 } // namespace
