@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "dialogs/continuity/boundary_compatibility.h"
 #include "dialogs/continuity/continuity_services.h"
 #include "dialogs/continuity/surface_pair_selector.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -176,8 +177,12 @@ void SurfaceStitchingDialog::setup_ui()
 
     auto* actions = new QGroupBox("Checks");
     auto* actions_layout = new QVBoxLayout(actions);
+    auto* compatibility_row = new QHBoxLayout;
     auto* compatibility_button = new QPushButton("Check Compatibility");
-    actions_layout->addWidget(compatibility_button);
+    auto* make_compatible_button = new QPushButton("Make Compatible");
+    compatibility_row->addWidget(compatibility_button);
+    compatibility_row->addWidget(make_compatible_button);
+    actions_layout->addLayout(compatibility_row);
     compat_info = new QTextEdit;
     compat_info->setReadOnly(true);
     compat_info->setMaximumHeight(60);
@@ -209,6 +214,7 @@ void SurfaceStitchingDialog::setup_ui()
 
     connect(analyze_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::analyze_boundaries);
     connect(compatibility_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::check_compatibility);
+    connect(make_compatible_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::make_compatible);
     connect(bridge_radio, &QRadioButton::toggled, bridge_options, &QWidget::setVisible);
     connect(stitch_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::stitch_surfaces);
     connect(help_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::show_help);
@@ -299,6 +305,23 @@ void SurfaceStitchingDialog::check_compatibility()
     compat_info->setPlainText(needs_adjustment == 1
                                   ? "The boundaries differ in degree or parameter range"
                                   : "The boundaries agree in degree and parameter range");
+}
+
+void SurfaceStitchingDialog::make_compatible()
+{
+    const auto surfaces = chosen_surfaces();
+    if (!surfaces) {
+        return;
+    }
+    clear_preview();
+    const auto outcome = boundary_compatibility::make_compatible(
+        *kernel, surfaces->first, selection->boundary1_combo->currentIndex(), surfaces->second,
+        selection->boundary2_combo->currentIndex());
+    if (outcome.changed) {
+        reread(cad_app, surfaces->first);
+        reread(cad_app, surfaces->second);
+    }
+    compat_info->setPlainText(outcome.text);
 }
 
 void SurfaceStitchingDialog::stitch_surfaces()

@@ -31,6 +31,9 @@ public:
 
     void analyze_boundaries();
     void check_compatibility();
+    // Gives both boundaries the same degree and knots (exact degree elevation and knot insertion),
+    // keeping both shapes; the model's records follow the kernel.
+    void make_compatible();
     void stitch_surfaces();
     // Shows what "Stitch Surfaces" would make, on copies of the surfaces (or the bridge itself),
     // with the seam measured on them; the model's surfaces stay as they are.
