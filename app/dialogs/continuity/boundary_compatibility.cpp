@@ -5,6 +5,8 @@
 #include "dialogs/continuity/constraint_geometry.h"
 #include "dialogs/continuity/continuity_services.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>

@@ -233,4 +233,72 @@ TEST_F(StitchingTest, RefusedPreviewLeavesNothingAndHelpAnswers)
     EXPECT_EQ(messages_.front().title, "Surface Stitching Help");
 }
 
+// A patch x in [4, 7] like the right one, but quadratic along v with 5 control points and an
+// interior knots at 0.4 and 0.7: its U Min boundary does not pair with the left patch's cubic U Max.
+int make_quadratic_patch()
+{
+    std::vector<double> points;
+    for (int j = 0; j < 5; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const double x = 4.0 + i;
+            points.insert(points.end(), {x, 0.9 * j, 0.1 * (x - 3.5) * (x - 3.5) + 0.1 * (j % 2)});
+        }
+    }
+    const double u_knots[] = {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0};
+    const double v_knots[] = {0.0, 0.0, 0.0, 0.4, 0.7, 1.0, 1.0, 1.0};
+    return kernel_api().create_surface_bspline(points.data(), 4, 5, u_knots, 8, v_knots, 8, 3, 2);
+}
+
+TEST_F(StitchingTest, MakeCompatibleKeepsBothShapesAndLetsTheStitchThrough)
+{
+    registry_->delete_entity(right_);
+    right_ = registered(make_quadratic_patch(), "bspline_surface");
+    const auto shape = [](int surface) {
+        const ParameterBox b = ParameterBox::of(surface);
+        std::vector<Eigen::Vector3d> points;
+        for (int i = 0; i <= 6; ++i) {
+            for (int j = 0; j <= 6; ++j) {
+                points.push_back(SurfaceFrame::at(surface, b.u0 + i * (b.u1 - b.u0) / 6, b.v0 + j * (b.v1 - b.v0) / 6).point);
+            }
+        }
+        return points;
+    };
+    const auto left_shape = shape(left_);
+    const auto right_shape = shape(right_);
+    const std::set<int> surfaces_before = kernel_surfaces();
+    auto dialog = open_dialog();
+    dialog->continuity_combo->setCurrentIndex(0);
+    // Before: the kernel refuses to stitch rows of different lengths, and changes nothing.
+    dialog->stitch_surfaces();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_.front().text.find("code -10"), std::string::npos) << messages_.front().text;
+    messages_.clear();
+
+    continuity_button(*dialog, "Make Compatible")->click();
+    EXPECT_TRUE(dialog->compat_info->toPlainText().startsWith("Boundaries made compatible: degree 3"))
+        << dialog->compat_info->toPlainText().toStdString();
+    // Same handles, no surface left over, both shapes kept, the records follow the kernel.
+    EXPECT_EQ(kernel_surfaces(), surfaces_before);
+    for (const auto& [surface, before] : {std::pair{left_, &left_shape}, std::pair{right_, &right_shape}}) {
+        const auto after = shape(surface);
+        for (std::size_t k = 0; k < after.size(); ++k) {
+            EXPECT_LT((after[k] - (*before)[k]).norm(), 1e-9) << surface << " point " << k;
+        }
+        expect_record_matches_kernel(surface);
+    }
+    int degree1 = 0, count1 = 0, degree2 = 0, count2 = 0;
+    ASSERT_EQ(kernel_api().analyze_surface_boundary_c(left_, 3, &degree1, &count1, nullptr, nullptr), 0);
+    ASSERT_EQ(kernel_api().analyze_surface_boundary_c(right_, 2, &degree2, &count2, nullptr, nullptr), 0);
+    EXPECT_EQ(degree1, degree2);
+    EXPECT_EQ(count1, count2);
+    // Once more: nothing left to change.
+    continuity_button(*dialog, "Make Compatible")->click();
+    EXPECT_TRUE(dialog->compat_info->toPlainText().contains("nothing to change"));
+
+    dialog->stitch_surfaces();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_.front().title, "Stitching Complete") << messages_.front().text;
+    EXPECT_LT(seam_jumps().first, 1e-9);
+}
+
 } // namespace
