@@ -172,12 +172,14 @@ std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& fail
         if (!a || !b) {
             return false;
         }
-        const double size = std::max(a->su.norm() + a->sv.norm(), 1e-12);
+        const auto& da = a->differential;
+        const auto& db = b->differential;
+        const double size = std::max(da.su.norm() + da.sv.norm(), 1e-12);
         // Sloped corners make even crossing directions lean together: ask for a clear agreement.
         const auto same_way = [](const Eigen::Vector3d& x, const Eigen::Vector3d& y) {
             return x.normalized().dot(y.normalized()) > 0.7;
         };
-        return (a->point - b->point).norm() <= 1e-3 * size && same_way(a->su, b->su) && same_way(a->sv, b->sv);
+        return (da.point - db.point).norm() <= 1e-3 * size && same_way(da.su, db.su) && same_way(da.sv, db.sv);
     };
     if (agrees(s2)) {
         return s2;

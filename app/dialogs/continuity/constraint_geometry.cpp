@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace constraint_geometry {
 
@@ -14,17 +15,6 @@ namespace {
 
 constexpr int centre_samples = 20;
 constexpr int search_samples = 50;
-constexpr int refinement_steps = 40;
-
-bool is_u_edge(int boundary)
-{
-    return boundary == 0 || boundary == 1;
-}
-
-bool is_max_edge(int boundary)
-{
-    return boundary == 1 || boundary == 3;
-}
 
 } // namespace
 
@@ -35,34 +25,17 @@ QString boundary_name(int boundary)
 }
 
 SurfaceEdges::SurfaceEdges(SafeTolvane& kernel, int surface)
-    : kernel_(kernel), surface_(surface), ranges_(kernel.get_surface_parameter_ranges(surface))
+    : kernel_(kernel), surface_(surface), domain_(constraint_system::surface_domain(kernel, surface))
 {
-}
-
-Eigen::Vector2d SurfaceEdges::parameters(int boundary, double t) const
-{
-    const ParameterRanges& r = *ranges_;
-    const double u = r.u_min + t * (r.u_max - r.u_min);
-    const double v = r.v_min + t * (r.v_max - r.v_min);
-    switch (boundary) {
-    case 0:
-        return {r.u_min, v};
-    case 1:
-        return {r.u_max, v};
-    case 2:
-        return {u, r.v_min};
-    default:
-        return {u, r.v_max};
-    }
 }
 
 std::optional<Eigen::Vector3d> SurfaceEdges::point(int boundary, double t) const
 {
-    if (!ranges_) {
+    if (!domain_) {
         return std::nullopt;
     }
-    const Eigen::Vector2d uv = parameters(boundary, t);
-    return kernel_.evaluate_surface_at_parameter(surface_, uv.x(), uv.y());
+    const constraint_system::SurfaceUv uv = constraint_system::side_parameter(*domain_, boundary, t);
+    return kernel_.evaluate_surface_at_parameter(surface_, uv.u, uv.v);
 }
 
 std::optional<Eigen::Vector3d> SurfaceEdges::centre(int boundary) const
@@ -80,86 +53,45 @@ std::optional<Eigen::Vector3d> SurfaceEdges::centre(int boundary) const
 
 std::optional<double> SurfaceEdges::nearest(int boundary, const Eigen::Vector3d& target) const
 {
-    const auto distance = [&](double t) -> std::optional<double> {
-        const auto p = point(boundary, t);
-        return p ? std::optional<double>((*p - target).norm()) : std::nullopt;
-    };
     int best = 0;
     double best_distance = std::numeric_limits<double>::infinity();
     for (int i = 0; i < search_samples; ++i) {
-        const auto d = distance(double(i) / (search_samples - 1));
-        if (!d) {
+        const auto p = point(boundary, double(i) / (search_samples - 1));
+        if (!p) {
             return std::nullopt;
         }
-        if (*d < best_distance) {
-            best_distance = *d;
+        if ((*p - target).norm() < best_distance) {
+            best_distance = (*p - target).norm();
             best = i;
         }
     }
-    // Golden-section search between the neighbours of the nearest sample.
-    double low = double(std::max(best - 1, 0)) / (search_samples - 1);
-    double high = double(std::min(best + 1, search_samples - 1)) / (search_samples - 1);
-    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-    for (int step = 0; step < refinement_steps; ++step) {
-        const double a = high - ratio * (high - low);
-        const double b = low + ratio * (high - low);
-        const auto da = distance(a);
-        const auto db = distance(b);
-        if (!da || !db) {
-            return std::nullopt;
-        }
-        if (*da < *db) {
-            high = b;
-        } else {
-            low = a;
-        }
-    }
-    return (low + high) / 2.0;
+    const auto uv = constraint_system::nearest_on_side(
+        kernel_, surface_, *domain_, boundary,
+        constraint_system::side_parameter(*domain_, boundary, double(best) / (search_samples - 1)), target);
+    return uv ? std::optional<double>(constraint_system::side_fraction(*domain_, boundary, *uv)) : std::nullopt;
 }
 
-double SurfaceEdges::Frame::normal_curvature(const Eigen::Vector3d& direction) const
+std::optional<double> SurfaceEdges::Frame::across_curvature(int boundary) const
 {
-    Eigen::Matrix<double, 3, 2> basis;
-    basis << su, sv;
-    const Eigen::Vector2d ab = basis.colPivHouseholderQr().solve(direction);
-    const double first = (basis * ab).squaredNorm();
-    if (first <= 0.0) {
-        return 0.0;
-    }
-    const double second =
-        ab.x() * ab.x() * suu.dot(normal) + 2.0 * ab.x() * ab.y() * suv.dot(normal) + ab.y() * ab.y() * svv.dot(normal);
-    return second / first;
+    const auto across = constraint_system::across_side_direction(differential, boundary);
+    return across ? std::optional<double>(differential.second_form(*across, *across, normal)) : std::nullopt;
 }
 
 std::optional<SurfaceEdges::Frame> SurfaceEdges::frame(int boundary, double t) const
 {
-    if (!ranges_) {
+    if (!domain_) {
         return std::nullopt;
     }
-    const Eigen::Vector2d uv = parameters(boundary, t);
-    const auto p = kernel_.evaluate_surface_at_parameter(surface_, uv.x(), uv.y());
-    const auto first = kernel_.get_surface_first_derivatives(surface_, uv.x(), uv.y());
-    const auto second = kernel_.get_surface_second_derivatives(surface_, uv.x(), uv.y());
-    if (!p || !first || !second) {
+    const auto evaluated =
+        constraint_system::evaluate_differential(kernel_, surface_, constraint_system::side_parameter(*domain_, boundary, t));
+    const auto normal = evaluated.frame ? evaluated.frame->normal() : std::nullopt;
+    if (!normal) {
         return std::nullopt;
     }
-    Frame f;
-    f.point = *p;
-    f.su = first->su;
-    f.sv = first->sv;
-    f.suu = second->suu;
-    f.svv = second->svv;
-    f.suv = second->suv;
-    const double sign = is_max_edge(boundary) ? 1.0 : -1.0;
-    f.outward = sign * (is_u_edge(boundary) ? f.su : f.sv);
-    f.outward_second = is_u_edge(boundary) ? f.suu : f.svv;
-    f.along = is_u_edge(boundary) ? f.sv : f.su;
-    const Eigen::Vector3d n = f.su.cross(f.sv);
-    if (!(n.norm() > 0.0) || !n.allFinite()) {
-        return std::nullopt;
-    }
-    f.normal = n.normalized();
-    return f;
+    const constraint_system::SurfaceDifferential& d = *evaluated.frame;
+    const bool u_edge = !constraint_system::side_runs_along_u(boundary);
+    const double sign = boundary == 1 || boundary == 3 ? 1.0 : -1.0;
+    return Frame{d, *normal, sign * d.across_side(boundary), u_edge ? d.suu : d.svv};
 }
 
 std::optional<std::pair<int, int>> match_boundaries(SafeTolvane& kernel, int editing_surface, int neighbour)
@@ -232,21 +164,23 @@ std::optional<SeamQuality> measure_seam(SafeTolvane& kernel, int surface, int ne
         if (!there) {
             return std::nullopt;
         }
-        const auto t = edges.nearest(*facing, there->point);
+        const auto t = edges.nearest(*facing, there->differential.point);
         const auto here = t ? edges.frame(*facing, *t) : std::nullopt;
         if (!here) {
             return std::nullopt;
         }
-        quality.gap = std::max(quality.gap, (here->point - there->point).norm());
+        quality.gap = std::max(quality.gap, (here->differential.point - there->differential.point).norm());
         // Tangent planes agree whichever way each normal points.
         const double cosine = std::clamp(std::abs(here->normal.dot(there->normal)), 0.0, 1.0);
         quality.angle_degrees = std::max(quality.angle_degrees, std::acos(cosine) * 180.0 / std::numbers::pi);
         // The normal curvature across the seam, both signed by the neighbour's normal.
-        const Eigen::Vector3d tangent = there->along.normalized();
-        const Eigen::Vector3d across = (there->outward - there->outward.dot(tangent) * tangent).normalized();
+        const auto here_curvature = here->across_curvature(*facing);
+        const auto there_curvature = there->across_curvature(neighbour_boundary);
+        if (!here_curvature || !there_curvature) {
+            return std::nullopt;
+        }
         const double orientation = here->normal.dot(there->normal) < 0.0 ? -1.0 : 1.0;
-        const double jump =
-            std::abs(orientation * here->normal_curvature(across) - there->normal_curvature(across));
+        const double jump = std::abs(orientation * *here_curvature - *there_curvature);
         quality.curvature_jump = std::max(quality.curvature_jump, jump);
     }
     return quality;

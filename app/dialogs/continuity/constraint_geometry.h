@@ -1,6 +1,6 @@
 #pragma once
 
-#include "binding/kernel_results.h"
+#include "constraint_system/core/surface_differential.h"
 
 #include <Eigen/Dense>
 
@@ -19,42 +19,38 @@ namespace constraint_geometry {
 QString boundary_name(int boundary);
 
 // A surface's boundaries as the kernel evaluates them; t runs from 0 to 1 along a boundary, in the
-// direction of the parameter that varies along it.
+// direction of the parameter that varies along it. The numbering is the constraint system's sides.
 class SurfaceEdges {
 public:
     SurfaceEdges(SafeTolvane& kernel, int surface);
 
     // False when the kernel gives no parameter domain for the surface.
-    bool valid() const { return ranges_.has_value(); }
+    bool valid() const { return domain_.has_value(); }
     int surface() const { return surface_; }
 
-    Eigen::Vector2d parameters(int boundary, double t) const;
     std::optional<Eigen::Vector3d> point(int boundary, double t) const;
     // The mean of 20 evenly spaced points of the boundary.
     std::optional<Eigen::Vector3d> centre(int boundary) const;
     // The fraction t of the boundary point nearest `target`: the nearest of 50 samples, refined
-    // between its neighbours.
+    // along the boundary.
     std::optional<double> nearest(int boundary, const Eigen::Vector3d& target) const;
 
-    // The surface at a boundary point: its first and second derivative across the boundary,
-    // oriented out of the surface, the derivative along the boundary and the unit normal.
+    // The surface at a boundary point: its derivatives, unit normal, and the first and second
+    // derivative across the boundary, oriented out of the surface.
     struct Frame {
-        Eigen::Vector3d point;
+        constraint_system::SurfaceDifferential differential;
+        Eigen::Vector3d normal;
         Eigen::Vector3d outward;
         Eigen::Vector3d outward_second;
-        Eigen::Vector3d along;
-        Eigen::Vector3d normal;
-        // The normal curvature (signed by `normal`) in the tangent direction nearest `direction`.
-        double normal_curvature(const Eigen::Vector3d& direction) const;
-
-        Eigen::Vector3d su, sv, suu, svv, suv;
+        // The normal curvature (signed by `normal`) across the boundary.
+        std::optional<double> across_curvature(int boundary) const;
     };
     std::optional<Frame> frame(int boundary, double t) const;
 
 private:
     SafeTolvane& kernel_;
     int surface_;
-    std::optional<ParameterRanges> ranges_;
+    std::optional<constraint_system::ParameterDomain> domain_;
 };
 
 // The boundary of the editing surface and of the neighbour whose centres lie nearest each other
