@@ -322,15 +322,6 @@ bool ApplyConstraintsDialog::register_named(int handle, const QString& name)
     return true;
 }
 
-void ApplyConstraintsDialog::discard_surface(int handle)
-{
-    if (cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr &&
-        cad_app->entity_lifecycle_manager->entities.contains(handle)) {
-        cad_app->entity_lifecycle_manager->delete_entity(handle);
-    }
-    kernel->delete_surface(handle);
-}
-
 QString ApplyConstraintsDialog::continuity_report(int surface, const std::vector<ConstraintPair>& pairs) const
 {
     const bool g2 = g2_radio->isChecked();
@@ -456,7 +447,7 @@ void ApplyConstraintsDialog::clear_preview()
     }
     const std::vector<int> handles = std::exchange(preview_surface_handles, {});
     for (const int handle : handles) {
-        discard_surface(handle);
+        continuity_dialogs::discard_surface(cad_app, *kernel, handle);
     }
     if (cad_app != nullptr) {
         cad_app->update_viewport();

@@ -110,8 +110,6 @@ private:
     // Registers a surface made by this dialog under `name`; false (the surface deleted) when the
     // model refuses it.
     bool register_named(int handle, const QString& name);
-    // Removes a surface this dialog made from the model and the kernel.
-    void discard_surface(int handle);
     // One line per constraint: how `surface` meets it, measured.
     QString continuity_report(int surface, const std::vector<constraint_application::ConstraintPair>& pairs) const;
 

@@ -506,11 +506,7 @@ void SurfaceStitchingDialog::clear_preview()
 {
     const std::vector<int> handles = std::exchange(preview_surface_handles, {});
     for (const int handle : handles) {
-        if (cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr &&
-            cad_app->entity_lifecycle_manager->entities.contains(handle)) {
-            cad_app->entity_lifecycle_manager->delete_entity(handle);
-        }
-        kernel->delete_surface(handle);
+        continuity_dialogs::discard_surface(cad_app, *kernel, handle);
     }
     if (!handles.empty() && cad_app != nullptr) {
         cad_app->update_viewport();
