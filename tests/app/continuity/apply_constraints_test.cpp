@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QComboBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -245,6 +246,27 @@ TEST_F(ApplyConstraintsTest, AFailedApplicationLeavesNothing)
     const auto net_after = test_kernel().get_surface_control_points(editing_);
     ASSERT_TRUE(net_before && net_after);
     EXPECT_EQ(net_after->control_points, net_before->control_points);
+}
+
+TEST_F(ApplyConstraintsTest, ACancelledApplicationLeavesNothing)
+{
+    auto dialog = open_dialog({left_, front_});
+    const std::set<int> surfaces_before = kernel_surfaces();
+    const std::set<int> curves_before = kernel_curve_handles();
+    const std::set<int> entities_before = entity_handles();
+    // The first time the run handles events, the user presses Cancel.
+    QTimer::singleShot(0, dialog.get(), [&dialog] {
+        if (auto* progress = dialog->findChild<QProgressDialog*>()) {
+            progress->cancel();
+        }
+    });
+    dialog->apply_constraints();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(dialog->results_text->toPlainText(), "Cancelled: no surface was kept.");
+    EXPECT_EQ(kernel_surfaces(), surfaces_before);
+    EXPECT_EQ(kernel_curve_handles(), curves_before);
+    EXPECT_EQ(entity_handles(), entities_before);
+    EXPECT_FALSE(dialog->s1_handle || dialog->s2_handle);
 }
 
 TEST_F(ApplyConstraintsTest, RefusalsNameWhatIsMissing)
