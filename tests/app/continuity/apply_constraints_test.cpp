@@ -184,6 +184,18 @@ TEST_F(ApplyConstraintsTest, OppositeEdgesMeetTheNeighboursWithTheContinuityAske
                 EXPECT_LT(after.curvature, 0.02);
             }
         }
+        // The unconstrained edges y = 0 and y = 3.6 stay where they were: on the plane, over x in [0, 3].
+        const ParameterBox b = ParameterBox::of(s2);
+        for (const double v : {b.v0, b.v1}) {
+            for (int k = 0; k <= 20; ++k) {
+                const Eigen::Vector3d p = SurfaceFrame::at(s2, b.u0 + k * (b.u1 - b.u0) / 20.0, v).point;
+                EXPECT_NEAR(p.y(), v == b.v0 ? 0.0 : 3.6, 1e-6);
+                EXPECT_NEAR(p.z(), slope_plane(p.x(), p.y()), 1e-6);
+                if (k == 0 || k == 20) {
+                    EXPECT_NEAR(p.x(), k == 0 ? 0.0 : 3.0, 1e-6);
+                }
+            }
+        }
         // Iso-curves and their reshaped copies were only the loft's sections.
         EXPECT_EQ(kernel_curve_handles(), curves_before);
         EXPECT_NE(dialog->results_text->toPlainText().indexOf("tangent planes agree"), -1)
