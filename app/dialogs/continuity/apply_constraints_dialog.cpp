@@ -34,6 +34,8 @@ namespace {
 constexpr int preview_delay_ms = 150;
 // Tangent planes closer than this meet G1 as far as the user can see.
 constexpr double g1_angle_tolerance_degrees = 1.0;
+// Normal curvatures across a boundary closer than this meet G2.
+constexpr double g2_curvature_tolerance = 0.01;
 
 QComboBox* boundary_list()
 {
@@ -345,6 +347,11 @@ QString ApplyConstraintsDialog::continuity_report(int surface, const std::vector
         line += seam->angle_degrees <= g1_angle_tolerance_degrees
                     ? QString(" — tangent planes agree within %1°").arg(g1_angle_tolerance_degrees)
                     : QString(" — tangent planes do NOT agree");
+        if (g2) {
+            line += seam->curvature_jump <= g2_curvature_tolerance
+                        ? QString(", curvature continuous within %1").arg(g2_curvature_tolerance)
+                        : QString(", curvature NOT continuous");
+        }
         lines << line;
     }
     return lines.join('\n');
