@@ -206,7 +206,7 @@ TEST_F(ApplyConstraintsTest, OppositeEdgesMeetTheNeighboursWithTheContinuityAske
 // S_final meets the neighbour whose edge S3 copies from S2 (the front); along the left edge S3
 // only approximates S1's lofted boundary, so S_final's tangent planes there lean a few degrees
 // off. Either way the report says what the kernel's derivatives show.
-TEST_F(ApplyConstraintsTest, G2FollowsACurvedNeighboursCurvature)
+TEST_F(ApplyConstraintsTest, G2FollowsCurvedNeighboursCurvature)
 {
     // Bent along x: their normal curvatures across the shared edges x = 0 and x = 3 are not zero.
     const int bent_left = registered(
@@ -214,22 +214,32 @@ TEST_F(ApplyConstraintsTest, G2FollowsACurvedNeighboursCurvature)
     const int bent_right = registered(
         make_patch(3.0, 0.0, [](double x, double y) { return slope_plane(x, y) - 0.1 * (x - 3.0) * (x - 3.0); }),
         "bspline_surface");
-    for (const auto& [neighbour, x] : {std::pair{bent_left, 0.0}, std::pair{bent_right, 3.0}}) {
+    // One curved side, the other, and both at once (each iso-curve then reshaped at both ends).
+    const std::vector<std::vector<int>> sides = {{bent_left}, {bent_right}, {bent_left, bent_right}};
+    for (const auto& neighbours : sides) {
         for (const int continuity : {1, 2}) {
-            SCOPED_TRACE(std::to_string(x) + " G" + std::to_string(continuity));
-            auto dialog = open_dialog({neighbour}, continuity);
+            SCOPED_TRACE(std::to_string(neighbours.size()) + " sides, G" + std::to_string(continuity));
+            auto dialog = open_dialog({}, continuity);
+            for (std::size_t i = 0; i < neighbours.size(); ++i) {
+                QComboBox* list = dialog->constraint_slots[i].surface_combo;
+                list->setCurrentIndex(list->findData(neighbours[i]));
+            }
             dialog->apply_constraints();
             ASSERT_TRUE(messages_.empty()) << messages_.front().text;
             ASSERT_TRUE(dialog->s2_handle);
-            const Seam after = seam(*dialog->s2_handle, neighbour, 0, x);
-            EXPECT_LT(after.angle, 1.0);
-            // G1 leaves the curvature to the editing surface; G2 takes the neighbour's.
+            for (const int neighbour : neighbours) {
+                const Seam after = seam(*dialog->s2_handle, neighbour, 0, neighbour == bent_left ? 0.0 : 3.0);
+                EXPECT_LT(after.angle, 1.0);
+                // G1 leaves the curvature to the editing surface; G2 takes the neighbour's.
+                if (continuity == 2) {
+                    EXPECT_LT(after.curvature, 0.01);
+                } else {
+                    EXPECT_GT(after.curvature, 0.05);
+                }
+            }
             if (continuity == 2) {
-                EXPECT_LT(after.curvature, 0.01);
                 EXPECT_TRUE(dialog->results_text->toPlainText().contains("curvature continuous"))
                     << dialog->results_text->toPlainText().toStdString();
-            } else {
-                EXPECT_GT(after.curvature, 0.05);
             }
         }
     }
