@@ -1,10 +1,12 @@
 // The dialogs joining surfaces on a large model: opening each with 500 surfaces registered, one G2
-// blend preview (what one resting step of the tangent-scale slider costs) and one stitch with its
-// seam measured before and after. Offscreen platform, run from the build folder, next to the
+// blend preview (what one resting step of the tangent-scale slider costs), one stitch with its
+// seam measured before and after, and one constraint application towards two neighbours at the
+// default resolution, continuity measured. Offscreen platform, run from the build folder, next to the
 // kernel library.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/settings_manager.h"
+#include "dialogs/continuity/apply_constraints_dialog.h"
 #include "dialogs/continuity/g2_blend_dialog.h"
 #include "dialogs/continuity/surface_pair_selector.h"
 #include "dialogs/continuity/stitching_dialog.h"
@@ -114,11 +116,36 @@ void BM_stitch_with_checks(benchmark::State& state)
     }
 }
 
+void BM_constraint_application(benchmark::State& state)
+{
+    Model& m = model();
+    ApplyConstraintsDialog dialog(&m.window());
+    dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
+    // Patch 51 of the third row between its neighbours 50 and 52.
+    choose(dialog.editing_surface_combo, m.patches()[51]);
+    choose(dialog.constraint_slots[0].surface_combo, m.patches()[50]);
+    choose(dialog.constraint_slots[1].surface_combo, m.patches()[52]);
+    for (auto _ : state) {
+        dialog.apply_constraints();
+        if (!dialog.s2_handle) {
+            state.SkipWithError("the constraint application made no surface");
+            return;
+        }
+        state.PauseTiming();
+        m.window().entity_lifecycle_manager->delete_entity(*dialog.s2_handle);
+        m.window().safe_kernel->delete_surface(*dialog.s2_handle);
+        dialog.s2_handle.reset();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_dialog_opens<JoinSurfacesDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_dialog_opens<SurfaceStitchingDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_dialog_opens<SwapUVDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_dialog_opens<ApplyConstraintsDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_g2_blend_preview)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_stitch_with_checks)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_constraint_application)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

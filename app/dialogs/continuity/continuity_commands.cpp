@@ -2,6 +2,7 @@
 
 #include "core/action_dispatcher.h"
 #include "core/application.h"
+#include "dialogs/continuity/apply_constraints_dialog.h"
 #include "dialogs/continuity/g2_blend_dialog.h"
 #include "dialogs/continuity/stitching_dialog.h"
 #include "dialogs/continuity/swap_uv_dialog.h"
@@ -28,6 +29,12 @@ void register_continuity_commands(ActionDispatcher& dispatcher, VellaroApplicati
                     &app, "Swap UV", [&app](const Json& result) { return app._handle_swap_uv_callback(result); });
             },
             {"✅ Opened Swap UV dialog (non-modal for viewport picking)", "❌ Swap UV dialog error: "});
+    });
+    dispatcher.register_handler("apply_g1g2_constraints", [&app](const Json&) {
+        app.log_message("🚀 Opening Apply Constraints dialog...");
+        return app.open_non_modal_dialog([&app] { return std::make_unique<ApplyConstraintsDialog>(&app); },
+                                         {"✅ Apply Constraints dialog opened (non-modal for viewport picking)",
+                                          "❌ Apply Constraints dialog error: "});
     });
 }
 

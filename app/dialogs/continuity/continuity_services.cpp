@@ -62,6 +62,15 @@ bool register_surface(VellaroApplication* cad_app, SafeTolvane& kernel, int hand
     return true;
 }
 
+void discard_surface(VellaroApplication* cad_app, SafeTolvane& kernel, int handle)
+{
+    if (cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr &&
+        cad_app->entity_lifecycle_manager->entities.contains(handle)) {
+        cad_app->entity_lifecycle_manager->delete_entity(handle);
+    }
+    kernel.delete_surface(handle);
+}
+
 int stitching_boundary(int listed_boundary)
 {
     constexpr std::array<int, 4> numbers = {2, 3, 0, 1};

@@ -37,6 +37,10 @@ struct SeamMeasure {
     bool meets = false;
 };
 
+// Removes a surface a dialog made (a preview, or a step abandoned) from the model, when it was
+// registered, and from the kernel. Does not redraw.
+void discard_surface(VellaroApplication* cad_app, SafeTolvane& kernel, int handle);
+
 // The kernel's stitching functions number boundaries v first (0 v minimum, 1 v maximum, 2 u
 // minimum, 3 u maximum); the dialogs' boundary lists read "U Min", "U Max", "V Min", "V Max".
 int stitching_boundary(int listed_boundary);

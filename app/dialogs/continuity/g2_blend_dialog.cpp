@@ -227,11 +227,7 @@ void JoinSurfacesDialog::clear_preview()
     }
     const int handle = *preview_surface_handle;
     preview_surface_handle.reset();
-    if (cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr &&
-        cad_app->entity_lifecycle_manager->entities.contains(handle)) {
-        cad_app->entity_lifecycle_manager->delete_entity(handle);
-    }
-    kernel->delete_surface(handle);
+    continuity_dialogs::discard_surface(cad_app, *kernel, handle);
     if (cad_app != nullptr) {
         cad_app->update_viewport();
         cad_app->update_entity_browser();

@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "dialogs/continuity/boundary_compatibility.h"
 #include "dialogs/continuity/continuity_services.h"
 #include "dialogs/continuity/surface_pair_selector.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -53,6 +54,35 @@ QString stitching_reason(const SafeTolvane& kernel, int code)
     }
 }
 
+// A new surface equal to `surface` (u and v exchanged twice), checked against it at sampled
+// points; no value when the kernel cannot copy it exactly.
+std::optional<int> exact_copy(SafeTolvane& kernel, int surface)
+{
+    const auto once = kernel.transpose_bspline_surface(surface);
+    const auto twice = once ? kernel.transpose_bspline_surface(*once) : std::nullopt;
+    if (once) {
+        kernel.delete_surface(*once);
+    }
+    const auto original = kernel.get_surface_parameter_ranges(surface);
+    const auto copied = twice ? kernel.get_surface_parameter_ranges(*twice) : std::nullopt;
+    bool equal = original && copied;
+    for (int i = 0; i < 3 && equal; ++i) {
+        for (int j = 0; j < 3 && equal; ++j) {
+            const auto at = [&](int handle, const ParameterRanges& r) {
+                return kernel.evaluate_surface_at_parameter(handle, r.u_min + i * (r.u_max - r.u_min) / 2.0,
+                                                            r.v_min + j * (r.v_max - r.v_min) / 2.0);
+            };
+            const auto a = at(surface, *original);
+            const auto b = at(*twice, *copied);
+            equal = a && b && (*a - *b).norm() <= 1e-9 * (1.0 + a->norm());
+        }
+    }
+    if (!equal && twice) {
+        kernel.delete_surface(*twice);
+    }
+    return equal ? twice : std::nullopt;
+}
+
 // Re-reads a changed surface into the model and redraws it.
 void reread(VellaroApplication* cad_app, int handle)
 {
@@ -72,7 +102,11 @@ SurfaceStitchingDialog::SurfaceStitchingDialog(VellaroApplication* cad_app_)
     setup_ui();
 }
 
-SurfaceStitchingDialog::~SurfaceStitchingDialog() = default;
+SurfaceStitchingDialog::~SurfaceStitchingDialog()
+{
+    // A dialog destroyed without finishing still takes its preview with it.
+    clear_preview();
+}
 
 void SurfaceStitchingDialog::setup_ui()
 {
@@ -143,8 +177,12 @@ void SurfaceStitchingDialog::setup_ui()
 
     auto* actions = new QGroupBox("Checks");
     auto* actions_layout = new QVBoxLayout(actions);
+    auto* compatibility_row = new QHBoxLayout;
     auto* compatibility_button = new QPushButton("Check Compatibility");
-    actions_layout->addWidget(compatibility_button);
+    auto* make_compatible_button = new QPushButton("Make Compatible");
+    compatibility_row->addWidget(compatibility_button);
+    compatibility_row->addWidget(make_compatible_button);
+    actions_layout->addLayout(compatibility_row);
     compat_info = new QTextEdit;
     compat_info->setReadOnly(true);
     compat_info->setMaximumHeight(60);
@@ -152,10 +190,21 @@ void SurfaceStitchingDialog::setup_ui()
     actions_layout->addWidget(compat_info);
     verify_quality = new QCheckBox("Verify Stitching Quality");
     actions_layout->addWidget(verify_quality);
+    preview_info = new QTextEdit;
+    preview_info->setReadOnly(true);
+    preview_info->setMaximumHeight(60);
+    preview_info->setPlaceholderText("Preview shows the result on copies, with the seam measured on them...");
+    actions_layout->addWidget(preview_info);
     layout->addWidget(actions);
 
     auto* buttons = new QHBoxLayout;
+    auto* help_button = new QPushButton("Help");
+    auto* preview_button = new QPushButton("Preview");
+    auto* clear_preview_button = new QPushButton("Clear Preview");
+    buttons->addWidget(help_button);
     buttons->addStretch();
+    buttons->addWidget(preview_button);
+    buttons->addWidget(clear_preview_button);
     auto* stitch_button = new QPushButton("Stitch Surfaces");
     stitch_button->setStyleSheet("background-color: #2E86AB; color: white; font-weight: bold; padding: 8px;");
     auto* cancel_button = new QPushButton("Cancel");
@@ -165,8 +214,12 @@ void SurfaceStitchingDialog::setup_ui()
 
     connect(analyze_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::analyze_boundaries);
     connect(compatibility_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::check_compatibility);
+    connect(make_compatible_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::make_compatible);
     connect(bridge_radio, &QRadioButton::toggled, bridge_options, &QWidget::setVisible);
     connect(stitch_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::stitch_surfaces);
+    connect(help_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::show_help);
+    connect(preview_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::preview_stitch);
+    connect(clear_preview_button, &QPushButton::clicked, this, &SurfaceStitchingDialog::clear_preview);
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -254,6 +307,23 @@ void SurfaceStitchingDialog::check_compatibility()
                                   : "The boundaries agree in degree and parameter range");
 }
 
+void SurfaceStitchingDialog::make_compatible()
+{
+    const auto surfaces = chosen_surfaces();
+    if (!surfaces) {
+        return;
+    }
+    clear_preview();
+    const auto outcome = boundary_compatibility::make_compatible(
+        *kernel, surfaces->first, selection->boundary1_combo->currentIndex(), surfaces->second,
+        selection->boundary2_combo->currentIndex());
+    if (outcome.changed) {
+        reread(cad_app, surfaces->first);
+        reread(cad_app, surfaces->second);
+    }
+    compat_info->setPlainText(outcome.text);
+}
+
 void SurfaceStitchingDialog::stitch_surfaces()
 {
     const auto surfaces = chosen_surfaces();
@@ -265,11 +335,27 @@ void SurfaceStitchingDialog::stitch_surfaces()
                      "Stitching not available: " + continuity_dialogs::binding_failure(*kernel));
         return;
     }
+    clear_preview();
     if (mode_group->checkedId() == bridge) {
         make_bridge(surfaces->first, surfaces->second);
     } else {
         stitch_in_place(surfaces->first, surfaces->second);
     }
+}
+
+int SurfaceStitchingDialog::run_stitch(int surface1, int surface2)
+{
+    // Only the surface the mode names may change: to modify the first, it goes to the kernel second.
+    const int mode = mode_group->checkedId();
+    const bool first_changes = mode == modify_first;
+    const int fixed = first_changes ? surface2 : surface1;
+    const int moving = first_changes ? surface1 : surface2;
+    const int fixed_boundary = kernel_boundary(first_changes ? selection->boundary2_combo : selection->boundary1_combo);
+    const int moving_boundary = kernel_boundary(first_changes ? selection->boundary1_combo : selection->boundary2_combo);
+    return kernel->library()->api().stitch_surfaces_c(fixed, fixed_boundary, moving, moving_boundary,
+                                                      mode == meet_in_middle ? both_move : second_moves,
+                                                      continuity_combo->currentIndex(), position_tolerance->value(),
+                                                      angular_tolerance->value() * std::numbers::pi / 180.0);
 }
 
 void SurfaceStitchingDialog::stitch_in_place(int surface1, int surface2)
@@ -283,17 +369,7 @@ void SurfaceStitchingDialog::stitch_in_place(int surface1, int surface2)
         return;
     }
     const std::optional<continuity_dialogs::SeamMeasure> before = measure_seam();
-    // Only the surface the mode names may change: to modify the first, it goes to the kernel second.
-    const int mode = mode_group->checkedId();
-    const bool first_changes = mode == modify_first;
-    const int fixed = first_changes ? surface2 : surface1;
-    const int moving = first_changes ? surface1 : surface2;
-    const int fixed_boundary = kernel_boundary(first_changes ? selection->boundary2_combo : selection->boundary1_combo);
-    const int moving_boundary = kernel_boundary(first_changes ? selection->boundary1_combo : selection->boundary2_combo);
-    const int code = api.stitch_surfaces_c(fixed, fixed_boundary, moving, moving_boundary,
-                                           mode == meet_in_middle ? both_move : second_moves,
-                                           continuity_combo->currentIndex(), position_tolerance->value(),
-                                           angular_tolerance->value() * std::numbers::pi / 180.0);
+    const int code = run_stitch(surface1, surface2);
     if (code != 0) {
         const QString reason = stitching_reason(*kernel, code);
         // A later step may fail after an earlier one moved rows: put both nets back.
@@ -321,12 +397,12 @@ void SurfaceStitchingDialog::stitch_in_place(int surface1, int surface2)
     accept();
 }
 
-void SurfaceStitchingDialog::make_bridge(int surface1, int surface2)
+std::optional<int> SurfaceStitchingDialog::build_bridge(int surface1, int surface2, QString& failure)
 {
     const auto& api = kernel->library()->api();
     if (api.create_bridge_surface_c == nullptr) {
-        show_message(QMessageBox::Critical, "Stitching Failed", "Bridge surfaces not available in this kernel");
-        return;
+        failure = "Bridge surfaces not available in this kernel";
+        return std::nullopt;
     }
     const std::set<int> curves_before = continuity_dialogs::kernel_curves(*kernel);
     int bridge_handle = 0;
@@ -337,9 +413,21 @@ void SurfaceStitchingDialog::make_bridge(int surface1, int surface2)
     // The bridge's construction curves are only its sections.
     continuity_dialogs::delete_curves_made_since(*kernel, curves_before);
     if (code < 0 || bridge_handle <= 0) {
-        show_message(QMessageBox::Critical, "Stitching Failed", "No bridge surface was made: " + stitching_reason(*kernel, code));
+        failure = "No bridge surface was made: " + stitching_reason(*kernel, code);
+        return std::nullopt;
+    }
+    return bridge_handle;
+}
+
+void SurfaceStitchingDialog::make_bridge(int surface1, int surface2)
+{
+    QString failure;
+    const auto bridge_made = build_bridge(surface1, surface2, failure);
+    if (!bridge_made) {
+        show_message(QMessageBox::Critical, "Stitching Failed", failure);
         return;
     }
+    const int bridge_handle = *bridge_made;
     if (!continuity_dialogs::register_surface(cad_app, *kernel, bridge_handle)) {
         show_message(QMessageBox::Critical, "Stitching Failed",
                      QString("Bridge surface %1 could not be added to the model").arg(bridge_handle));
@@ -352,4 +440,102 @@ void SurfaceStitchingDialog::make_bridge(int surface1, int surface2)
                      .arg(surface2)
                      .arg(continuity_combo->currentText()));
     accept();
+}
+
+void SurfaceStitchingDialog::preview_stitch()
+{
+    clear_preview();
+    const auto surfaces = chosen_surfaces();
+    if (!surfaces) {
+        return;
+    }
+    if (!kernel->library() || kernel->library()->api().stitch_surfaces_c == nullptr) {
+        preview_info->setPlainText("Preview not available: " + continuity_dialogs::binding_failure(*kernel));
+        return;
+    }
+    QString failure;
+    std::vector<int> made;
+    if (mode_group->checkedId() == bridge) {
+        if (const auto made_bridge = build_bridge(surfaces->first, surfaces->second, failure)) {
+            made.push_back(*made_bridge);
+        }
+    } else {
+        const auto copy1 = exact_copy(*kernel, surfaces->first);
+        const auto copy2 = exact_copy(*kernel, surfaces->second);
+        for (const auto& copy : {copy1, copy2}) {
+            if (copy) {
+                made.push_back(*copy);
+            }
+        }
+        if (made.size() < 2) {
+            failure = "the surfaces cannot be copied exactly for a preview";
+        } else if (const int code = run_stitch(*copy1, *copy2); code != 0) {
+            failure = "the kernel would refuse the stitch: " + stitching_reason(*kernel, code);
+        }
+    }
+    if (!failure.isEmpty() || made.empty()) {
+        for (const int handle : made) {
+            kernel->delete_surface(handle);
+        }
+        preview_info->setPlainText("No preview: " + failure);
+        return;
+    }
+    QString seam;
+    if (made.size() == 2) {
+        seam = continuity_dialogs::seam_text(continuity_dialogs::measure_seam(
+            *kernel, made[0], selection->boundary1_combo->currentIndex(), made[1],
+            selection->boundary2_combo->currentIndex(), position_tolerance->value(),
+            angular_tolerance->value() * std::numbers::pi / 180.0));
+    }
+    for (const int handle : made) {
+        if (!continuity_dialogs::register_surface(cad_app, *kernel, handle)) {
+            clear_preview();
+            preview_info->setPlainText("No preview: the model did not take the preview surfaces");
+            return;
+        }
+        preview_surface_handles.push_back(handle);
+        if (cad_app != nullptr && cad_app->entity_lifecycle_manager->entities.contains(handle)) {
+            cad_app->entity_lifecycle_manager->entities.at(handle).name = "[PREVIEW] Stitch " + std::to_string(handle);
+        }
+    }
+    preview_info->setPlainText(made.size() == 2 ? "Preview (on copies): after stitching, " + seam
+                                                : QString("Preview: bridge surface %1").arg(made.front()));
+}
+
+void SurfaceStitchingDialog::clear_preview()
+{
+    const std::vector<int> handles = std::exchange(preview_surface_handles, {});
+    for (const int handle : handles) {
+        continuity_dialogs::discard_surface(cad_app, *kernel, handle);
+    }
+    if (!handles.empty() && cad_app != nullptr) {
+        cad_app->update_viewport();
+        cad_app->update_entity_browser();
+    }
+}
+
+void SurfaceStitchingDialog::show_help()
+{
+    show_message(QMessageBox::Information, "Surface Stitching Help",
+                 "Surface Stitching joins two surfaces along one boundary of each.\n\n"
+                 "1. Choose the two surfaces and their boundaries from the lists, or pick them in the view.\n"
+                 "2. Analyze Boundaries shows each boundary's degree, control points and parameter range, "
+                 "and the seam as the kernel measures it (gap, normal angle, curvature jump).\n"
+                 "3. Check Compatibility tells whether the boundaries agree in degree and parameter range.\n\n"
+                 "Modes:\n"
+                 "  TO_LEFT - the first surface's boundary rows move onto the second's\n"
+                 "  TO_RIGHT - the second surface's boundary rows move onto the first's\n"
+                 "  TO_MIDDLE - both move onto their middle\n"
+                 "  BRIDGE - a new surface bridges the gap; both surfaces stay as they are\n\n"
+                 "Continuity: G0 closes the gap; G1 also lines up the tangent planes and G2 the curvature "
+                 "(facing boundaries only: U Max with U Min, V Max with V Min).\n\n"
+                 "Preview shows the result on copies (or the bridge) with the seam measured on them; the "
+                 "model changes only with Stitch Surfaces. A stitch the kernel refuses leaves both surfaces "
+                 "as they were.");
+}
+
+void SurfaceStitchingDialog::done(int result)
+{
+    clear_preview();
+    QDialog::done(result);
 }

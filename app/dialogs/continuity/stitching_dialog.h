@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -30,7 +31,18 @@ public:
 
     void analyze_boundaries();
     void check_compatibility();
+    // Gives both boundaries the same degree and knots (exact degree elevation and knot insertion),
+    // keeping both shapes; the model's records follow the kernel.
+    void make_compatible();
     void stitch_surfaces();
+    // Shows what "Stitch Surfaces" would make, on copies of the surfaces (or the bridge itself),
+    // with the seam measured on them; the model's surfaces stay as they are.
+    void preview_stitch();
+    void clear_preview();
+    void show_help();
+
+    // Removes the preview, whichever way the dialog ends.
+    void done(int result) override;
 
     // The seam between the chosen boundaries as the kernel measures it now; no value when it
     // cannot be measured.
@@ -52,13 +64,22 @@ public:
     QDoubleSpinBox* tangent_scale;
     QTextEdit* compat_info;
     QCheckBox* verify_quality;
+    QTextEdit* preview_info;
+    // The surfaces the shown preview consists of; empty while none is shown.
+    std::vector<int> preview_surface_handles;
     surface_curve_dialogs::MessageSink show_message;
 
 private:
     void setup_ui();
     // Both chosen surfaces, or no value after telling the user what is missing.
     std::optional<std::pair<int, int>> chosen_surfaces();
+    // The kernel's stitch of the two surfaces along the chosen boundaries, in the chosen mode and
+    // continuity: 0, or the kernel's code.
+    int run_stitch(int surface1, int surface2);
     void stitch_in_place(int surface1, int surface2);
+    // The bridge between the chosen boundaries, its construction curves deleted; no value (and the
+    // reason in `failure`) when the kernel made none.
+    std::optional<int> build_bridge(int surface1, int surface2, QString& failure);
     void make_bridge(int surface1, int surface2);
 
     std::unique_ptr<SafeTolvane> own_kernel_;

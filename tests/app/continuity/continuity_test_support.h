@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include <optional>
+#include <set>
+#include <vector>
 
 // The frame of a surface at one parameter pair, read from the kernel: the point and its first and
 // second derivatives.
@@ -56,6 +58,14 @@ struct ParameterBox {
         return box;
     }
 };
+
+// The handles of every surface the kernel holds now.
+inline std::set<int> kernel_surfaces()
+{
+    std::vector<int> handles(std::size_t(kernel_api().get_surfaces_count() + 16));
+    const int count = kernel_api().get_all_surfaces(handles.data(), int(handles.size()));
+    return {handles.begin(), handles.begin() + std::max(count, 0)};
+}
 
 inline QPushButton* continuity_button(QWidget& dialog, const QString& text)
 {

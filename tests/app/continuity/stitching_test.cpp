@@ -6,9 +6,12 @@
 #include "dialogs/continuity/surface_pair_selector.h"
 
 #include <QButtonGroup>
+#include <QTest>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTextEdit>
+
+#include <functional>
 
 namespace {
 
@@ -163,6 +166,139 @@ TEST_F(StitchingTest, BridgeModeAddsOneSurfaceAndKeepsBothNets)
     EXPECT_EQ(kernel_curve_count(), curves);
     EXPECT_TRUE(net(left_) == left_before);
     EXPECT_TRUE(net(right_) == right_before);
+}
+
+TEST_F(StitchingTest, PreviewShowsTheResultOnCopiesAndGoesOnEveryWayOut)
+{
+    const PointRows left_before = net(left_);
+    const PointRows right_before = net(right_);
+    const std::set<int> entities_before = entity_handles();
+    struct Case {
+        const char* name;
+        QRadioButton* SurfaceStitchingDialog::* mode;
+        std::size_t surfaces;
+        std::function<void(SurfaceStitchingDialog&)> leave;
+    };
+    const Case cases[] = {
+        {"TO_RIGHT, Cancel", &SurfaceStitchingDialog::to_right_radio, 2,
+         [](SurfaceStitchingDialog& d) { continuity_button(d, "Cancel")->click(); }},
+        {"TO_MIDDLE, Escape", &SurfaceStitchingDialog::to_middle_radio, 2,
+         [](SurfaceStitchingDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"BRIDGE, window closed", &SurfaceStitchingDialog::bridge_radio, 1,
+         [](SurfaceStitchingDialog& d) { d.close(); }},
+        {"TO_LEFT, Clear Preview", &SurfaceStitchingDialog::to_left_radio, 2,
+         [](SurfaceStitchingDialog& d) { continuity_button(d, "Clear Preview")->click(); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto dialog = open_dialog();
+        dialog->show();
+        (dialog.get()->*row.mode)->setChecked(true);
+        continuity_button(*dialog, "Preview")->click();
+        ASSERT_EQ(dialog->preview_surface_handles.size(), row.surfaces)
+            << dialog->preview_info->toPlainText().toStdString();
+        const std::vector<int> previews = dialog->preview_surface_handles;
+        if (row.surfaces == 2) {
+            // The copies meet: the gap measured on them is closed, while the model's surfaces keep it.
+            EXPECT_TRUE(dialog->preview_info->toPlainText().contains("gap 0,") ||
+                        dialog->preview_info->toPlainText().contains("gap 1e-"))
+                << dialog->preview_info->toPlainText().toStdString();
+            EXPECT_GT(seam_jumps().first, 0.5);
+        }
+        EXPECT_TRUE(net(left_) == left_before);
+        EXPECT_TRUE(net(right_) == right_before);
+        row.leave(*dialog);
+        EXPECT_TRUE(dialog->preview_surface_handles.empty());
+        for (const int handle : previews) {
+            EXPECT_FALSE(registry_->entities.contains(handle));
+            EXPECT_FALSE(kernel_surfaces().contains(handle)) << handle;
+        }
+        EXPECT_EQ(entity_handles(), entities_before);
+    }
+}
+
+TEST_F(StitchingTest, RefusedPreviewLeavesNothingAndHelpAnswers)
+{
+    const std::set<int> entities_before = entity_handles();
+    const std::set<int> surfaces_before = kernel_surfaces();
+    auto dialog = open_dialog("U Max", "V Min");
+    dialog->continuity_combo->setCurrentIndex(1);
+    dialog->preview_stitch();
+    EXPECT_TRUE(dialog->preview_surface_handles.empty());
+    EXPECT_TRUE(dialog->preview_info->toPlainText().startsWith("No preview: ")) << dialog->preview_info->toPlainText().toStdString();
+    EXPECT_EQ(kernel_surfaces(), surfaces_before);
+    EXPECT_EQ(entity_handles(), entities_before);
+    dialog->show_help();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_.front().title, "Surface Stitching Help");
+}
+
+// A patch x in [4, 7] like the right one, but quadratic along v with 5 control points and an
+// interior knots at 0.4 and 0.7: its U Min boundary does not pair with the left patch's cubic U Max.
+int make_quadratic_patch()
+{
+    std::vector<double> points;
+    for (int j = 0; j < 5; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const double x = 4.0 + i;
+            points.insert(points.end(), {x, 0.9 * j, 0.1 * (x - 3.5) * (x - 3.5) + 0.1 * (j % 2)});
+        }
+    }
+    const double u_knots[] = {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0};
+    const double v_knots[] = {0.0, 0.0, 0.0, 0.4, 0.7, 1.0, 1.0, 1.0};
+    return kernel_api().create_surface_bspline(points.data(), 4, 5, u_knots, 8, v_knots, 8, 3, 2);
+}
+
+TEST_F(StitchingTest, MakeCompatibleKeepsBothShapesAndLetsTheStitchThrough)
+{
+    registry_->delete_entity(right_);
+    right_ = registered(make_quadratic_patch(), "bspline_surface");
+    const auto shape = [](int surface) {
+        const ParameterBox b = ParameterBox::of(surface);
+        std::vector<Eigen::Vector3d> points;
+        for (int i = 0; i <= 6; ++i) {
+            for (int j = 0; j <= 6; ++j) {
+                points.push_back(SurfaceFrame::at(surface, b.u0 + i * (b.u1 - b.u0) / 6, b.v0 + j * (b.v1 - b.v0) / 6).point);
+            }
+        }
+        return points;
+    };
+    const auto left_shape = shape(left_);
+    const auto right_shape = shape(right_);
+    const std::set<int> surfaces_before = kernel_surfaces();
+    auto dialog = open_dialog();
+    dialog->continuity_combo->setCurrentIndex(0);
+    // Before: the kernel refuses to stitch rows of different lengths, and changes nothing.
+    dialog->stitch_surfaces();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_.front().text.find("code -10"), std::string::npos) << messages_.front().text;
+    messages_.clear();
+
+    continuity_button(*dialog, "Make Compatible")->click();
+    EXPECT_TRUE(dialog->compat_info->toPlainText().startsWith("Boundaries made compatible: degree 3"))
+        << dialog->compat_info->toPlainText().toStdString();
+    // Same handles, no surface left over, both shapes kept, the records follow the kernel.
+    EXPECT_EQ(kernel_surfaces(), surfaces_before);
+    for (const auto& [surface, before] : {std::pair{left_, &left_shape}, std::pair{right_, &right_shape}}) {
+        const auto after = shape(surface);
+        for (std::size_t k = 0; k < after.size(); ++k) {
+            EXPECT_LT((after[k] - (*before)[k]).norm(), 1e-9) << surface << " point " << k;
+        }
+        expect_record_matches_kernel(surface);
+    }
+    int degree1 = 0, count1 = 0, degree2 = 0, count2 = 0;
+    ASSERT_EQ(kernel_api().analyze_surface_boundary_c(left_, 3, &degree1, &count1, nullptr, nullptr), 0);
+    ASSERT_EQ(kernel_api().analyze_surface_boundary_c(right_, 2, &degree2, &count2, nullptr, nullptr), 0);
+    EXPECT_EQ(degree1, degree2);
+    EXPECT_EQ(count1, count2);
+    // Once more: nothing left to change.
+    continuity_button(*dialog, "Make Compatible")->click();
+    EXPECT_TRUE(dialog->compat_info->toPlainText().contains("nothing to change"));
+
+    dialog->stitch_surfaces();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_.front().title, "Stitching Complete") << messages_.front().text;
+    EXPECT_LT(seam_jumps().first, 1e-9);
 }
 
 } // namespace

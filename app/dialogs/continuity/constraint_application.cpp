@@ -1,0 +1,295 @@
+#include "dialogs/continuity/constraint_application.h"
+
+#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
+#include "core/debug_config.h"
+#include "dialogs/continuity/constraint_geometry.h"
+#include "dialogs/continuity/continuity_services.h"
+
+#include <array>
+#include <set>
+#include <string>
+
+namespace constraint_application {
+
+namespace {
+
+using constraint_geometry::SurfaceEdges;
+
+// Hermite targets at one end of a curve: the tangent and, for G2, the second derivative.
+struct EndTarget {
+    Eigen::Vector3d tangent;
+    Eigen::Vector3d second;
+};
+
+// The end conditions that continue the neighbour's surface across its boundary into a curve that
+// starts (or ends) at `end_point`: the tangent follows the neighbour's cross derivative, pointing
+// out of the neighbour at a start and into it at an end, with length scale × chord; the second
+// derivative is the neighbour's, scaled by the square of the same reparametrisation, so the joined
+// curve keeps its curvature. Reversing the direction of travel leaves a second derivative as it is.
+std::optional<EndTarget> end_target(SafeTolvane& kernel, const ConstraintPair& pair, const Eigen::Vector3d& end_point,
+                                    bool at_start, double chord, double scale)
+{
+    const SurfaceEdges neighbour(kernel, pair.surface);
+    const auto t = neighbour.nearest(pair.constraint_boundary, end_point);
+    const auto frame = t ? neighbour.frame(pair.constraint_boundary, *t) : std::nullopt;
+    if (!frame || !(frame->outward.norm() > 1e-12)) {
+        return std::nullopt;
+    }
+    const double stretch = scale * chord / frame->outward.norm();
+    return EndTarget{(at_start ? stretch : -stretch) * frame->outward, stretch * stretch * frame->outward_second};
+}
+
+// The vectors that make the kernel's end control points, P1 = P0 + T / p and
+// P2 = P0 + 2 T / p + C / (p (p - 1)) (mirrored at the end), give a clamped B-spline of degree p
+// the wanted derivatives when its end spans are h1 (the end span) and h2 (the two end spans): the
+// curve's derivatives there are C' = T / h1 and C'' = C / (h1 h2) -/+ (p - 1) (h2 / h1 - 1) T / (h1 h2)
+// (minus at the start, plus at the end).
+EndTarget for_end_spans(const EndTarget& wanted, double h1, double h2, int p, bool at_start)
+{
+    const Eigen::Vector3d tangent = h1 * wanted.tangent;
+    const double sign = at_start ? 1.0 : -1.0;
+    return EndTarget{tangent, h1 * h2 * wanted.second + sign * (p - 1) * (h2 / h1 - 1.0) * tangent};
+}
+
+// The edges a family's curves start and end on.
+std::pair<int, int> family_ends(Family family)
+{
+    return family == Family::s1 ? std::pair{2, 3} : std::pair{0, 1};
+}
+
+QString curve_failure(int index, double parameter, const QString& reason)
+{
+    return QString("iso-curve %1 (at %2) %3").arg(index).arg(parameter, 0, 'f', 3).arg(reason);
+}
+
+// The reshaped copy of one iso-curve, or a failure text.
+std::optional<int> reshaped_curve(SafeTolvane& kernel, int curve, const std::vector<ConstraintPair>& pairs,
+                                  Family family, const Settings& settings, QString& reason)
+{
+    const auto points = kernel.get_curve_tessellation(curve, 50);
+    if (!points || points->rows() < 2) {
+        reason = "has no tessellation to find its ends";
+        return std::nullopt;
+    }
+    const Eigen::Vector3d start = points->row(0).transpose();
+    const Eigen::Vector3d end = points->row(points->rows() - 1).transpose();
+    const double chord = (end - start).norm();
+    if (!(chord > 1e-10)) {
+        reason = "is closed: its ends coincide";
+        return std::nullopt;
+    }
+    const auto [start_edge, end_edge] = family_ends(family);
+    std::optional<EndTarget> at_start;
+    std::optional<EndTarget> at_end;
+    for (const ConstraintPair& pair : pairs) {
+        const bool starts_here = pair.editing_boundary == start_edge;
+        auto target = end_target(kernel, pair, starts_here ? start : end, starts_here, chord, settings.scale);
+        if (!target) {
+            reason = QString("found no tangent plane on surface %1 along %2")
+                         .arg(pair.surface)
+                         .arg(constraint_geometry::boundary_name(pair.constraint_boundary));
+            return std::nullopt;
+        }
+        (starts_here ? at_start : at_end) = target;
+    }
+    const std::string which = at_start && at_end ? "both" : at_start ? "start" : "end";
+    const bool g2 = settings.continuity >= 2;
+    const auto tangent = [](const std::optional<EndTarget>& e) {
+        return e ? std::optional<Eigen::Vector3d>(e->tangent) : std::nullopt;
+    };
+    const auto second = [g2](const std::optional<EndTarget>& e) {
+        return e && g2 ? std::optional<Eigen::Vector3d>(e->second) : std::nullopt;
+    };
+    // A negative scale hands the vectors to the kernel as given. The kernel sets the end control
+    // points as on a single span, so a first pass settles the curve's knots and degree, and the
+    // second, on that curve, gives vectors converted for its end spans.
+    const int settled = kernel.modify_curve_with_hermite_constraints(curve, which, g2 ? 2 : 1, tangent(at_start),
+                                                                     second(at_start), tangent(at_end),
+                                                                     second(at_end), -1.0, false);
+    const auto knots = settled > 0 ? kernel.get_curve_knot_vector(settled) : std::nullopt;
+    const auto net = settled > 0 ? kernel.get_curve_control_points(settled) : std::nullopt;
+    if (knots && net && net->degree >= 2 && int(knots->knots.size()) >= 2 * net->degree + 2) {
+        const std::vector<double>& k = knots->knots;
+        const int p = net->degree;
+        if (at_start) {
+            *at_start = for_end_spans(*at_start, k[std::size_t(p + 1)] - k.front(), k[std::size_t(p + 2)] - k.front(),
+                                      p, true);
+        }
+        if (at_end) {
+            const std::size_t last = k.size() - 1;
+            *at_end = for_end_spans(*at_end, k.back() - k[last - std::size_t(p + 1)],
+                                    k.back() - k[last - std::size_t(p + 2)], p, false);
+        }
+    }
+    const int modified = settled > 0 ? kernel.modify_curve_with_hermite_constraints(
+                                           settled, which, g2 ? 2 : 1, tangent(at_start), second(at_start),
+                                           tangent(at_end), second(at_end), -1.0, false)
+                                     : settled;
+    if (modified <= 0) {
+        reason = QString("could not be reshaped (code %1: %2)")
+                     .arg(modified)
+                     .arg(continuity_dialogs::binding_failure(kernel));
+        return std::nullopt;
+    }
+    return modified;
+}
+
+} // namespace
+
+Family family_of(int editing_boundary)
+{
+    return editing_boundary >= 2 ? Family::s1 : Family::s2;
+}
+
+StageResult constrained_surface(SafeTolvane& kernel, int editing_surface, Family family,
+                                const std::vector<ConstraintPair>& pairs, const Settings& settings,
+                                const Progress& progress)
+{
+    StageResult result;
+    if (pairs.empty() || settings.curves < 2) {
+        result.failure = "at least one constraint and two iso-curves are needed";
+        return result;
+    }
+    const std::set<int> curves_before = continuity_dialogs::kernel_curves(kernel);
+    std::vector<int> sections;
+    for (int i = 0; i < settings.curves && result.failure.isEmpty(); ++i) {
+        const double parameter = double(i) / (settings.curves - 1);
+        const IsoCurveResult iso = family == Family::s1 ? kernel.create_iso_curve_u(editing_surface, parameter)
+                                                        : kernel.create_iso_curve_v(editing_surface, parameter);
+        if (!iso.success || iso.curve_handle <= 0) {
+            result.failure = curve_failure(i, parameter, "could not be extracted: " +
+                                                             continuity_dialogs::binding_failure(kernel));
+            break;
+        }
+        QString reason;
+        const auto modified = reshaped_curve(kernel, iso.curve_handle, pairs, family, settings, reason);
+        if (!modified) {
+            result.failure = curve_failure(i, parameter, reason);
+            break;
+        }
+        sections.push_back(*modified);
+        if (progress && !progress(i + 1, settings.curves)) {
+            result.cancelled = true;
+            break;
+        }
+    }
+    if (result.failure.isEmpty() && !result.cancelled) {
+        if (const auto file = save_curves_for_inspection(kernel, sections)) {
+            debug_config::debug_success("file_io", "Reshaped iso-curves saved to: " + file->toStdString());
+        }
+        LoftOptions loft;
+        loft.continuity_type = settings.continuity >= 2 ? 2 : 1;
+        loft.method_type = 1;
+        const int surface = kernel.create_loft_surface(sections, loft);
+        if (surface > 0) {
+            result.surface = surface;
+        } else {
+            result.failure = "the kernel could not loft the reshaped iso-curves: " +
+                             continuity_dialogs::binding_failure(kernel);
+        }
+    }
+    // The iso-curves and their reshaped copies were only the loft's sections.
+    continuity_dialogs::delete_curves_made_since(kernel, curves_before);
+    return result;
+}
+
+std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& failure)
+{
+    const auto corner = [&](int surface) -> std::optional<SurfaceEdges::Frame> {
+        return SurfaceEdges(kernel, surface).frame(2, 0.0);
+    };
+    const auto agrees = [&](int surface) {
+        const auto a = corner(s1);
+        const auto b = corner(surface);
+        if (!a || !b) {
+            return false;
+        }
+        const auto& da = a->differential;
+        const auto& db = b->differential;
+        const double size = std::max(da.su.norm() + da.sv.norm(), 1e-12);
+        // Sloped corners make even crossing directions lean together: ask for a clear agreement.
+        const auto same_way = [](const Eigen::Vector3d& x, const Eigen::Vector3d& y) {
+            return x.normalized().dot(y.normalized()) > 0.7;
+        };
+        return (da.point - db.point).norm() <= 1e-3 * size && same_way(da.su, db.su) && same_way(da.sv, db.sv);
+    };
+    if (agrees(s2)) {
+        return s2;
+    }
+    const auto transposed = kernel.transpose_bspline_surface(s2);
+    if (transposed && agrees(*transposed)) {
+        return transposed;
+    }
+    if (transposed) {
+        kernel.delete_surface(*transposed);
+    }
+    failure = "S1 and S2 do not run the same way, with or without exchanging S2's u and v";
+    return std::nullopt;
+}
+
+std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, QString& failure)
+{
+    constexpr int ribbon_samples = 50;
+    constexpr int grid = 12;
+    const std::set<int> curves_before = continuity_dialogs::kernel_curves(kernel);
+    // Sides in the order u minimum, u maximum (from S2), v minimum, v maximum (from S1); the
+    // ribbon function numbers boundaries 0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum.
+    const std::array<std::pair<int, int>, 4> sides = {{{aligned_s2, 0}, {aligned_s2, 1}, {s1, 2}, {s1, 3}}};
+    std::array<DerivativeRibbon, 4> ribbons;
+    std::optional<int> s3;
+    bool complete = true;
+    for (std::size_t i = 0; i < sides.size() && complete; ++i) {
+        const auto ribbon = kernel.extract_surface_derivative_ribbon(sides[i].first, sides[i].second, ribbon_samples);
+        complete = ribbon.has_value();
+        if (ribbon) {
+            ribbons[i] = *ribbon;
+        } else {
+            failure = QString("the derivative ribbon of surface %1 along %2 could not be made: %3")
+                          .arg(sides[i].first)
+                          .arg(constraint_geometry::boundary_name(sides[i].second))
+                          .arg(continuity_dialogs::binding_failure(kernel));
+        }
+    }
+    if (complete) {
+        s3 = kernel.create_hermite_surface_4sided(ribbons, grid, grid);
+        if (!s3) {
+            failure = "the kernel could not build the Hermite surface: " + continuity_dialogs::binding_failure(kernel);
+        }
+    }
+    continuity_dialogs::delete_curves_made_since(kernel, curves_before);
+    return s3;
+}
+
+std::optional<int> final_surface(SafeTolvane& kernel, int s1, int aligned_s2, int s3, QString& failure)
+{
+    const auto result = kernel.surface_arithmetic_operation(s1, aligned_s2, s3, 2);
+    if (!result) {
+        failure = "the kernel could not form S1 + S2 - S3: " + continuity_dialogs::binding_failure(kernel);
+    }
+    return result;
+}
+
+std::optional<QString> save_curves_for_inspection(SafeTolvane& kernel, const std::vector<int>& curves)
+{
+    if (!debug_config::is_debug_enabled("geometry_save") || curves.empty() || !kernel.library() ||
+        kernel.library()->api().save_modified_curves_debug == nullptr) {
+        return std::nullopt;
+    }
+    std::array<char, 256> name{};
+    const int code = kernel.library()->api().save_modified_curves_debug(curves.data(), int(curves.size()),
+                                                                         name.data(), 2.0);
+    constexpr int kernel_debug_off = -6;
+    if (code == kernel_debug_off) {
+        debug_config::debug_print("kernel", "The kernel's own debug output is off: no curve file written");
+        return std::nullopt;
+    }
+    if (code != 0) {
+        debug_config::debug_error("kernel", "The kernel did not save the reshaped curves, error code " +
+                                                std::to_string(code));
+        return std::nullopt;
+    }
+    return QString::fromUtf8(name.data());
+}
+
+} // namespace constraint_application

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class SafeTolvane;
+
+// Reshaping an editing surface towards up to four neighbouring surfaces, in stages: S1 lofts the
+// editing surface's u iso-curves (which run along v) reshaped at their ends for the constraints on
+// its "V Min" and "V Max" boundaries; S2 lofts its v iso-curves reshaped for "U Min" and "U Max";
+// S3 is the four-sided Hermite surface of their lofted boundaries, and S_final = S1 + S2 − S3
+// meets the neighbours on all constrained sides. Boundaries are numbered as in
+// constraint_geometry.h. Every stage deletes the kernel curves it made, and a failed stage leaves
+// no surface behind; the editing surface itself is never changed.
+namespace constraint_application {
+
+// One neighbour: its surface and which of its boundaries meets which boundary of the editing surface.
+struct ConstraintPair {
+    int surface = 0;
+    int editing_boundary = 0;
+    int constraint_boundary = 0;
+};
+
+struct Settings {
+    int continuity = 2;   // 1 G1 (tangent planes), 2 G2 (also normal curvature)
+    double scale = 0.15;  // end tangents are this fraction of each curve's chord
+    int curves = 10;      // iso-curves per family
+};
+
+// The two families: S1 is reshaped at the v boundaries, S2 at the u boundaries.
+enum class Family { s1, s2 };
+// The family whose curves end on the boundary.
+Family family_of(int editing_boundary);
+
+// Called after each reshaped curve with (done, total); answers false to stop the stage.
+using Progress = std::function<bool(int done, int total)>;
+
+struct StageResult {
+    std::optional<int> surface;
+    bool cancelled = false;
+    QString failure;
+};
+
+// The constrained surface of one family, lofted through `settings.curves` reshaped iso-curves.
+// The family's pairs must not be empty.
+StageResult constrained_surface(SafeTolvane& kernel, int editing_surface, Family family,
+                                const std::vector<ConstraintPair>& pairs, const Settings& settings,
+                                const Progress& progress = {});
+
+// S2 laid like S1 (u and v exchanged when S2's directions disagree with S1's at S1's first
+// corner): S2 itself, or a new transposed copy; no value when neither layout agrees.
+std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& failure);
+
+// S3 from S1's v boundaries and the aligned S2's u boundaries (so that S3 lies like S1).
+std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, QString& failure);
+
+// S1 + S2 − S3, all laid alike.
+std::optional<int> final_surface(SafeTolvane& kernel, int s1, int aligned_s2, int s3, QString& failure);
+
+// When geometry dumps are on (the application's "geometry_save" debug category and the kernel's
+// own debug output): writes the curves, with their end derivatives drawn as lines, to a
+// time-stamped file in the working directory and answers its name; otherwise no value.
+std::optional<QString> save_curves_for_inspection(SafeTolvane& kernel, const std::vector<int>& curves);
+
+} // namespace constraint_application
