@@ -100,7 +100,8 @@ TEST_P(SpherePolyhedra, ReproduceTheCurvesAndMeetG2)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnASphere, SpherePolyhedra,
-                         ::testing::Values(SphereCase{"cube", tolvane_test::cubeVertices, 6, 4},
+                         ::testing::Values(SphereCase{"octahedron", tolvane_test::octahedronVertices, 8, 3},
+                                           SphereCase{"cube", tolvane_test::cubeVertices, 6, 4},
                                            SphereCase{"dodecahedron", tolvane_test::dodecahedronVertices, 12, 5}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 

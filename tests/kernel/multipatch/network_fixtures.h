@@ -72,6 +72,15 @@ inline std::vector<Eigen::Vector3d> cubeVertices()
     return vertices;
 }
 
+inline std::vector<Eigen::Vector3d> octahedronVertices()
+{
+    std::vector<Eigen::Vector3d> vertices;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign : {-1, 1})
+            vertices.push_back(sign * Eigen::Vector3d::Unit(axis));
+    return vertices;
+}
+
 inline std::vector<Eigen::Vector3d> dodecahedronVertices()
 {
     const double phi = (1 + std::sqrt(5.0)) / 2;
