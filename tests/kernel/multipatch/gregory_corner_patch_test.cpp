@@ -119,7 +119,7 @@ TEST(GregoryCornerPatch, RibbonSamplesFollowCubicData)
 
 // Side 0's cross tangent bent by 0.3 s(1 − s) along z: its twist at corners 0 and 1 no longer
 // matches sides 3 and 1. The rational twists still let every side keep its ribbon: the points and
-// the cross derivatives of the sides.
+// the first and second cross derivatives of the sides.
 TEST(GregoryCornerPatch, IncompatibleTwistsStillFollowEveryRibbon)
 {
     const Bicubic surface;
@@ -144,6 +144,9 @@ TEST(GregoryCornerPatch, IncompatibleTwistsStillFollowEveryRibbon)
             EXPECT_LT((at(0) - ribbons[side].evaluate(s, 0)).norm(), 1e-12);
             const Vector3d across = (-3 * at(0) + 4 * at(h) - at(2 * h)) / (2 * h);
             EXPECT_LT((across - ribbons[side].get_sample_at(s).cross_tangent).norm(), 1e-6);
+            constexpr double H = 4e-4;
+            const Vector3d bending = (2 * at(0) - 5 * at(H) + 4 * at(2 * H) - at(3 * H)) / (H * H);
+            EXPECT_LT((bending - ribbons[side].get_sample_at(s).cross_curvature).norm(), 1e-4);
         }
 }
 
