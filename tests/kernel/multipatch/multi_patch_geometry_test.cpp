@@ -166,6 +166,39 @@ TEST_F(MultiPatchGeometry, SaddleGridMeetsG2)
     }
 }
 
+// The rounded cube: three- and four-sided faces side by side. Every patch keeps its curves, and
+// across every shared curve the two patches meet with one normal and one curvature.
+TEST_F(MultiPatchGeometry, RoundedCubeKeepsItsCurvesAndMeetsG2)
+{
+    constexpr double r = 0.3;
+    const tolvane_test::RoundedCube cube = tolvane_test::roundedCube(r);
+    ASSERT_EQ(cube.network.curve_ids.size(), 48U);
+    const int handle = make(cube.network);
+    const MultiPatchSurface& s = surface(handle);
+    ASSERT_EQ(s.num_faces(), 26);
+    int triangles = 0;
+    for (int face = 0; face < s.num_faces(); ++face) {
+        triangles += s.face(face).num_sides() == 3 ? 1 : 0;
+        for (int i = 0; i <= 12; ++i) {
+            const double t = i / 12.0;
+            for (const Eigen::Vector2d& uv : {Eigen::Vector2d(t, 0), Eigen::Vector2d(1, t), Eigen::Vector2d(1 - t, 1),
+                                              Eigen::Vector2d(0, 1 - t)})
+                EXPECT_LT(cube.distanceFromCurves(s.evaluate(face, uv.x(), uv.y())), 1e-9);
+        }
+        // The middle of a patch is off its curves.
+        EXPECT_GT(cube.distanceFromCurves(s.evaluate(face, 0.5, 0.5)), 0.05);
+    }
+    EXPECT_EQ(triangles, 8);
+    const auto boundaries = s.find_patch_boundaries();
+    ASSERT_EQ(boundaries.size(), 48U);
+    for (const auto& boundary : boundaries) {
+        const auto measure = s.measure_boundary(boundary, 12);
+        EXPECT_LT(measure.max_gap, 1e-12);
+        EXPECT_LT(measure.max_normal_angle, 1e-6);
+        EXPECT_LT(measure.max_curvature_jump, 1e-5 / r);
+    }
+}
+
 // The patch parameters of a five-sided face: the square's boundary lands on the pentagon's, its
 // centre on the pentagon's centre, and side k's parameter runs from corner k to corner k + 1.
 TEST_F(MultiPatchGeometry, FiveSidedDomainCoversThePentagon)
