@@ -1,6 +1,7 @@
 #include "analysis/surface_stitcher.h"
 
 #include "foundation/debug_output.h"
+#include "interface/construction/g2_blend.h"
 #include "interface/registry.h"
 #include "interface/surface_area.h"
 #include "interface/surface_curve_extraction.h"
@@ -188,8 +189,8 @@ StitchingResult SurfaceStitcher::create_blend_stitch(const std::shared_ptr<orn::
         }
         // The blend spans the distance between the edges' middles, at least the tolerance.
         const double span = std::max(position_tolerance, (a->points[kStitchSamples / 2] - b->points[kStitchSamples / 2]).norm());
-        const int blend = create_g2_blend_surface(handle1, blendBoundary(edge1), handle2, blendBoundary(edge2),
-                                                  kStitchSamples, span, static_cast<int>(level));
+        const int blend = orn_internal::createG2BlendWithoutBridges(
+            handle1, blendBoundary(edge1), handle2, blendBoundary(edge2), kStitchSamples, span, static_cast<int>(level));
         if (blend <= 0) {
             result.error_message = "Failed to create G" + std::to_string(static_cast<int>(level)) +
                                    " blend stitching surface";

@@ -43,7 +43,7 @@ class MultiPatchSurface {
 public:
     // Estimates the node frames, finds the faces and builds their patches. Throws
     // std::runtime_error with the reason when the network closes no face, a face has fewer than
-    // four or more than eleven sides, or the geometry cannot carry a frame.
+    // three or more than eleven sides, or the geometry cannot carry a frame.
     MultiPatchSurface(CurveNetwork network, const CurveMap& curves);
 
     int num_faces() const { return static_cast<int>(faces_.size()); }

@@ -24,7 +24,7 @@ struct Face {
     int num_sides() const { return static_cast<int>(curve_ids.size()); }
 };
 
-inline constexpr int kMinimumSides = 4;
+inline constexpr int kMinimumSides = 3;
 inline constexpr int kMaximumSides = 11;
 
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;

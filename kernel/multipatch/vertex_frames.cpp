@@ -51,9 +51,32 @@ Eigen::Vector3d estimateNormal(const std::vector<CurveEndGeometry>& ends, int no
     return bending.normalized();
 }
 
-// Flips normals so that neighbours along every curve agree, then the whole network so that the
+// The normal at one end of a curve carried to its other end: at each of many steps the carried
+// normal loses its part along the curve's tangent there. Comparing neighbours' normals directly
+// fails where the curve turns them by a right angle or more between its ends.
+Eigen::Vector3d carriedAlong(const orn::geometry::Curve& curve, bool from_start, Eigen::Vector3d normal)
+{
+    constexpr int kSteps = 64;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    for (int k = 1; k <= kSteps; ++k) {
+        const double fraction = static_cast<double>(k) / kSteps;
+        const double t = from_start ? interval.start + fraction * (interval.end - interval.start)
+                                    : interval.end - fraction * (interval.end - interval.start);
+        const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
+        const Eigen::Vector3d tangent = evaluation.derivatives[0].asVector();
+        if (evaluation.valid && tangent.norm() > 0.0) {
+            const Eigen::Vector3d unit = tangent.normalized();
+            normal -= normal.dot(unit) * unit;
+        }
+        normal.normalize();
+    }
+    return normal;
+}
+
+// Flips normals so that neighbours along every curve agree (a neighbour's normal points the way
+// the node's normal arrives when carried along the curve), then the whole network so that the
 // normals point away from the nodes' centroid.
-void orientNormals(CurveNetwork& network)
+void orientNormals(CurveNetwork& network, const CurveMap& curves)
 {
     std::set<int> oriented;
     for (int root : network.get_node_ids()) {
@@ -69,7 +92,7 @@ void orientNormals(CurveNetwork& network)
                 if (!oriented.insert(other).second)
                     continue;
                 CurveNetworkNode& neighbour = network.get_node(other);
-                if (neighbour.normal.dot(node.normal) < 0)
+                if (neighbour.normal.dot(carriedAlong(*curves.at(curve_id), start == node.id, node.normal)) < 0)
                     neighbour.normal = -neighbour.normal;
                 queue.push_back(other);
             }
@@ -143,7 +166,7 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
         ends[id] = endsAtNode(network, curves, id);
         network.get_node(id).normal = estimateNormal(ends[id], id);
     }
-    orientNormals(network);
+    orientNormals(network, curves);
     for (int id : network.get_node_ids())
         estimateCurvature(network.get_node(id), ends[id]);
 }

@@ -270,8 +270,18 @@ TOLVANE_API int identify_surface_gaps(int network_id, double tolerance, int max_
 TOLVANE_API int fill_gap_with_rbf(int network_id, int gap_index, int continuity, double tolerance,
                                   int* result_handle, double* max_deviation, double* surface_area)
 {
+    double ignored = 0.0;
+    return fill_gap_with_rbf_measured(network_id, gap_index, continuity, tolerance, result_handle, max_deviation,
+                                      surface_area, &ignored);
+}
+
+TOLVANE_API int fill_gap_with_rbf_measured(int network_id, int gap_index, int continuity, double tolerance,
+                                           int* result_handle, double* max_deviation, double* surface_area,
+                                           double* max_normal_angle)
+{
     return orn_internal::runGuarded("RBF gap filling exception", -4, [&] {
-        if (result_handle == nullptr || max_deviation == nullptr || surface_area == nullptr)
+        if (result_handle == nullptr || max_deviation == nullptr || surface_area == nullptr ||
+            max_normal_angle == nullptr)
             return fail(-1, "Invalid output parameters for RBF gap filling");
         const auto network = findNetwork(network_id);
         if (!network)
@@ -281,9 +291,13 @@ TOLVANE_API int fill_gap_with_rbf(int network_id, int gap_index, int continuity,
         const auto gaps = SurfaceStitcher::identify_surface_gaps(network, tolerance);
         if (gap_index < 0 || gap_index >= static_cast<int>(gaps.size()))
             return fail(-1, "Invalid gap index");
-        return reportStitch(SurfaceStitcher::fill_gap_with_rbf(gaps[static_cast<std::size_t>(gap_index)],
-                                                               static_cast<ContinuityLevel>(continuity), tolerance),
-                            "RBF gap filling failed", result_handle, max_deviation, surface_area);
+        const StitchingResult fill = SurfaceStitcher::fill_gap_with_rbf(gaps[static_cast<std::size_t>(gap_index)],
+                                                                        static_cast<ContinuityLevel>(continuity),
+                                                                        tolerance);
+        const int code = reportStitch(fill, "RBF gap filling failed", result_handle, max_deviation, surface_area);
+        if (code == 0)
+            *max_normal_angle = fill.max_normal_angle;
+        return code;
     });
 }
 

@@ -148,6 +148,9 @@ TOLVANE_API int destroy_surface_network(int network_id);
 /* max_deviation is the largest distance of the edges' samples from it, and the fill fails (-4,    */
 /* nothing stored) when that exceeds the tolerance or, at continuity 1 and 2, the normals turn by  */
 /* more than 0.05 rad across the edges. Complete joining fills gaps at the position tolerance.     */
+/* fill_gap_with_rbf_measured is the same fill that also writes max_normal_angle: the largest     */
+/* angle (radians) between the patch's normal and a neighbour's at the edges' samples (measured   */
+/* at every continuity; only continuity 1 and 2 hold it to the 0.05 rad limit).                  */
 TOLVANE_API int create_g0_stitch(int surface1, int surface2, int edge1, int edge2, double tolerance,
                                  int* result_handle, double* max_deviation, double* surface_area);
 TOLVANE_API int create_g1_stitch(int surface1, int surface2, int edge1, int edge2, double position_tolerance,
@@ -160,6 +163,9 @@ TOLVANE_API int identify_surface_gaps(int network_id, double tolerance, int max_
                                       double* areas, int* requires_rbf);
 TOLVANE_API int fill_gap_with_rbf(int network_id, int gap_index, int continuity, double tolerance,
                                   int* result_handle, double* max_deviation, double* surface_area);
+TOLVANE_API int fill_gap_with_rbf_measured(int network_id, int gap_index, int continuity, double tolerance,
+                                           int* result_handle, double* max_deviation, double* surface_area,
+                                           double* max_normal_angle);
 TOLVANE_API int perform_complete_joining(int network_id, int continuity, int enable_gap_filling,
                                          double position_tolerance, double angular_tolerance,
                                          int* connections_stitched, int* gaps_filled, double* total_area);

@@ -5,6 +5,7 @@
 #include "curves/bspline_curve.h"
 #include "curves/line_curve.h"
 #include "foundation/debug_output.h"
+#include "interface/construction/g2_blend.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 #include "io/geometry_saver.h"
@@ -129,7 +130,7 @@ void writeDebugFile(const BlendSide& first, const BlendSide& second, const std::
 }
 
 int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int sample_count, double blend_length,
-                  int continuity, const BlendScales& scales)
+                  int continuity, const BlendScales& scales, bool keep_bridges)
 {
     if (sample_count < 2)
         return fail(-4, "A G2 blend needs at least 2 samples");
@@ -186,7 +187,9 @@ int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int 
             discardBridges();
             return -4;
         }
-        if (orn::foundation::debugOutputEnabled())
+        if (!keep_bridges)
+            discardBridges();
+        else if (orn::foundation::debugOutputEnabled())
             writeDebugFile(first, second, bridges, scales);
         return loft;
     } catch (...) {
@@ -197,12 +200,21 @@ int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int 
 
 } // namespace
 
+int orn_internal::createG2BlendWithoutBridges(int surface1, int boundary1, int surface2, int boundary2,
+                                              int sample_count, double blend_length, int continuity)
+{
+    return orn_internal::runGuarded("G2 blend surface creation failed", -4, [&] {
+        return createG2Blend(surface1, boundary1, surface2, boundary2, sample_count, blend_length, continuity,
+                             {blend_length * 0.2, {}}, false);
+    });
+}
+
 TOLVANE_API int create_g2_blend_surface(int surface1, int boundary1, int surface2, int boundary2, int sample_count,
                                         double blend_length, int continuity)
 {
     return orn_internal::runGuarded("G2 blend surface creation failed", -4, [&] {
         return createG2Blend(surface1, boundary1, surface2, boundary2, sample_count, blend_length, continuity,
-                             {blend_length * 0.2, "G2 Blend: Bridge Curves + Tangent(Green) + Curvature(Red)"});
+                             {blend_length * 0.2, "G2 Blend: Bridge Curves + Tangent(Green) + Curvature(Red)"}, true);
     });
 }
 
@@ -216,6 +228,6 @@ TOLVANE_API int create_g2_blend_surface_with_tangent_scale(int surface1, int bou
         title << "G2 Blend: Bridge Curves + Tangent(Green) + Curvature(Red) [Scale=" << std::fixed
               << std::setprecision(6) << tangent_scale << "]";
         return createG2Blend(surface1, boundary1, surface2, boundary2, sample_count, blend_length, continuity,
-                             {blend_length * tangent_scale, title.str()});
+                             {blend_length * tangent_scale, title.str()}, true);
     });
 }

@@ -9,7 +9,7 @@
  * last point are the curve's ends); endpoints holds a start and an end node id per curve (the
  * caller's own labels: curve ends with the same id meet there). Every curve must end at the points
  * given for its nodes, every node must join at least two curve ends, and the curves must close
- * faces of 4 to 11 sides. Each face becomes one patch; patches meet G2 across shared curves.
+ * faces of 3 to 11 sides (a face of fewer sides is refused). Each face becomes one patch; patches meet G2 across shared curves.
  * The surface number comes from the surface counter.
  *
  * evaluate: face is a face id (from 0) and u, v in [0, 1] its patch parameters.

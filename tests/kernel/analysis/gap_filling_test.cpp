@@ -99,9 +99,12 @@ TEST_F(GapFilling, SquareHoleAmongEightPlanarPatches)
     for (const int continuity : {0, 1}) {
         SCOPED_TRACE(continuity);
         int fill = 0;
-        double deviation = -1, area = -1;
-        ASSERT_EQ(fill_gap_with_rbf(id, 0, continuity, 1e-3, &fill, &deviation, &area), 0);
+        double deviation = -1, area = -1, angle = -1;
+        ASSERT_EQ(fill_gap_with_rbf_measured(id, 0, continuity, 1e-3, &fill, &deviation, &area, &angle), 0);
         EXPECT_LT(deviation, 1e-3);
+        // The neighbours are the plane itself: their normals and the fill's agree.
+        EXPECT_GE(angle, 0.0);
+        EXPECT_LT(angle, 1e-6);
         // The patch spans the hole and a little margin round it.
         EXPECT_GE(area, 1.0);
         EXPECT_LT(area, 2.0);
@@ -148,9 +151,12 @@ TEST_F(GapFilling, SquareHoleAmongCylindricalPatchesMeetsTheirNormals)
     const int id = network(ringOfEight(kCylinder));
     ASSERT_EQ(gapCount(id), 1);
     int fill = 0;
-    double deviation = -1, area = -1;
-    ASSERT_EQ(fill_gap_with_rbf(id, 0, 1, 5e-3, &fill, &deviation, &area), 0);
+    double deviation = -1, area = -1, angle = -1;
+    ASSERT_EQ(fill_gap_with_rbf_measured(id, 0, 1, 5e-3, &fill, &deviation, &area, &angle), 0);
     EXPECT_LT(deviation, 5e-3);
+    // A fill of the curved hole turns a little against its neighbours, within the G1 limit.
+    EXPECT_GT(angle, 0.0);
+    EXPECT_LT(angle, 0.05);
     sampleFill(fill, [](const HostPoint3D& p, const HostPoint3D& n) {
         const double radius = std::hypot(p.x, p.z);
         EXPECT_NEAR(radius, kRadius, 1e-2);
@@ -202,6 +208,7 @@ TEST_F(GapFilling, RefusesBadInputAndStoresNothing)
     using tolvane_test::BadInputCase;
     tolvane_test::expectAllRejected({
         {"a null result handle", [&] { return fill_gap_with_rbf(id, 0, 1, 1e-3, nullptr, &value, &value); }, -1},
+        {"a null normal angle", [&] { return fill_gap_with_rbf_measured(id, 0, 1, 1e-3, &out, &value, &value, nullptr); }, -1},
         {"an unknown network", [&] { return fill_gap_with_rbf(999, 0, 1, 1e-3, &out, &value, &value); }, -3},
         {"a negative gap index", [&] { return fill_gap_with_rbf(id, -1, 1, 1e-3, &out, &value, &value); }, -1},
         {"continuity 3", [&] { return fill_gap_with_rbf(id, 0, 3, 1e-3, &out, &value, &value); }, -1},

@@ -137,16 +137,27 @@ TEST_F(SurfaceNetworks, GZeroStitchIsTheRuledStripBetweenTheEdges)
 }
 
 // A G1 stitch of two coplanar squares 0.2 apart is the blend between them: flat, holding both
-// edges, area 0.2 × 1.
+// edges, area 0.2 × 1. The blend's bridge curves are gone from the curve registry afterwards, as
+// are those of G2 stitches over a network.
 TEST_F(SurfaceNetworks, GOneStitchBlendsAcrossTheGap)
 {
     const int a = square(0, 0);
     const int b = square(1.2, 0);
+    const int curves = get_curves_count();
     int stitch = 0;
     double deviation = -1, area = -1;
     ASSERT_EQ(create_g1_stitch(a, b, 1, 0, 0.5, 0.1, &stitch, &deviation, &area), 0);
     EXPECT_LT(deviation, 1e-6);
     EXPECT_NEAR(area, 0.2, 1e-6);
+    EXPECT_EQ(get_curves_count(), curves);
+
+    const int id = network({a, b}, 0.5);
+    int stitched = -1;
+    double total = -1;
+    ASSERT_EQ(stitch_network_connections(id, 2, 0.5, 0.1, &stitched, &total), 0);
+    EXPECT_EQ(stitched, 1);
+    EXPECT_NEAR(total, 0.2, 1e-6);
+    EXPECT_EQ(get_curves_count(), curves);
 }
 
 // The outline of one square is no hole: no gap, and joining a network with nothing to stitch or

@@ -23,6 +23,21 @@ class MultiPatchGeometry : public tolvane_test::MultiPatchTest {
 protected:
     const MultiPatchSurface& surface(int handle) { return *orn_internal::findMultiPatchSurface(handle); }
 
+    // Every shared curve of the surface (there must be `count`) measured at `samples` points: no
+    // gap, and normals and normal curvatures of the two patches within the bounds.
+    static void expectSeamsMeet(const MultiPatchSurface& s, std::size_t count, int samples, double angle,
+                                double curvature)
+    {
+        const auto boundaries = s.find_patch_boundaries();
+        ASSERT_EQ(boundaries.size(), count);
+        for (const auto& boundary : boundaries) {
+            const auto measure = s.measure_boundary(boundary, samples);
+            EXPECT_LT(measure.max_gap, 1e-12);
+            EXPECT_LT(measure.max_normal_angle, angle);
+            EXPECT_LT(measure.max_curvature_jump, curvature);
+        }
+    }
+
     // Distance of a point from the nearest network curve: off the sphere or off the great circle's
     // plane (arcs of one polyhedron meet only at their ends, so the nearest plane is its arc's).
     static double distanceFromArcs(const NetworkArrays& network, const Eigen::Vector3d& p)
@@ -78,13 +93,8 @@ TEST_P(SpherePolyhedra, ReproduceTheCurvesAndMeetG2)
         }
     }
 
-    const auto boundaries = s.find_patch_boundaries();
-    ASSERT_EQ(static_cast<int>(boundaries.size()), GetParam().faces * GetParam().sides / 2);
-    for (const auto& boundary : boundaries) {
-        const auto measure = s.measure_boundary(boundary, 12);
-        EXPECT_LT(measure.max_gap, 1e-12);
-        EXPECT_LT(measure.max_normal_angle, 1e-6);
-        EXPECT_LT(measure.max_curvature_jump, 1e-5 / kRadius);
+    expectSeamsMeet(s, static_cast<std::size_t>(GetParam().faces * GetParam().sides / 2), 12, 1e-6, 1e-5 / kRadius);
+    for (const auto& boundary : s.find_patch_boundaries()) {
         // Both sides carry the sphere's own normal and curvature there.
         const auto& patch = s.patch(boundary.face_a);
         const Eigen::Vector2d along =
@@ -100,7 +110,8 @@ TEST_P(SpherePolyhedra, ReproduceTheCurvesAndMeetG2)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnASphere, SpherePolyhedra,
-                         ::testing::Values(SphereCase{"cube", tolvane_test::cubeVertices, 6, 4},
+                         ::testing::Values(SphereCase{"octahedron", tolvane_test::octahedronVertices, 8, 3},
+                                           SphereCase{"cube", tolvane_test::cubeVertices, 6, 4},
                                            SphereCase{"dodecahedron", tolvane_test::dodecahedronVertices, 12, 5}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
@@ -115,13 +126,7 @@ TEST_F(MultiPatchGeometry, FlatGridGivesPlanarPatches)
         for (double u : {0.0, 0.25, 0.5, 1.0})
             for (double v : {0.0, 0.4, 1.0})
                 EXPECT_NEAR(s.evaluate(face, u, v).z(), 0.0, 1e-12);
-    for (const auto& boundary : s.find_patch_boundaries()) {
-        const auto measure = s.measure_boundary(boundary, 8);
-        EXPECT_LT(measure.max_gap, 1e-12);
-        EXPECT_LT(measure.max_normal_angle, 1e-9);
-        EXPECT_LT(measure.max_curvature_jump, 1e-6);
-    }
-    EXPECT_EQ(s.find_patch_boundaries().size(), 7U);
+    expectSeamsMeet(s, 7, 8, 1e-9, 1e-6);
 }
 
 // A saddle, where the curvature differs with the direction: the patches keep the grid lines,
@@ -155,14 +160,33 @@ TEST_F(MultiPatchGeometry, SaddleGridMeetsG2)
     EXPECT_NEAR(centre.normal_curvature_towards(Eigen::Vector3d::UnitX()), sign * 2 * c, 1e-9);
     EXPECT_NEAR(centre.normal_curvature_towards(Eigen::Vector3d::UnitY()), -sign * 2 * c, 1e-9);
 
-    const auto boundaries = s.find_patch_boundaries();
-    ASSERT_EQ(boundaries.size(), 4U);
-    for (const auto& boundary : boundaries) {
-        const auto measure = s.measure_boundary(boundary, 12);
-        EXPECT_LT(measure.max_gap, 1e-12);
-        EXPECT_LT(measure.max_normal_angle, 1e-7);
-        EXPECT_LT(measure.max_curvature_jump, 1e-5);
+    expectSeamsMeet(s, 4, 12, 1e-7, 1e-5);
+}
+
+// The rounded cube: three- and four-sided faces side by side. Every patch keeps its curves, and
+// across every shared curve the two patches meet with one normal and one curvature.
+TEST_F(MultiPatchGeometry, RoundedCubeKeepsItsCurvesAndMeetsG2)
+{
+    constexpr double r = 0.3;
+    const tolvane_test::RoundedCube cube = tolvane_test::roundedCube(r);
+    ASSERT_EQ(cube.network.curve_ids.size(), 48U);
+    const int handle = make(cube.network);
+    const MultiPatchSurface& s = surface(handle);
+    ASSERT_EQ(s.num_faces(), 26);
+    int triangles = 0;
+    for (int face = 0; face < s.num_faces(); ++face) {
+        triangles += s.face(face).num_sides() == 3 ? 1 : 0;
+        for (int i = 0; i <= 12; ++i) {
+            const double t = i / 12.0;
+            for (const Eigen::Vector2d& uv : {Eigen::Vector2d(t, 0), Eigen::Vector2d(1, t), Eigen::Vector2d(1 - t, 1),
+                                              Eigen::Vector2d(0, 1 - t)})
+                EXPECT_LT(cube.distanceFromCurves(s.evaluate(face, uv.x(), uv.y())), 1e-9);
+        }
+        // The middle of a patch is off its curves.
+        EXPECT_GT(cube.distanceFromCurves(s.evaluate(face, 0.5, 0.5)), 0.05);
     }
+    EXPECT_EQ(triangles, 8);
+    expectSeamsMeet(s, 48, 12, 1e-6, 1e-5 / r);
 }
 
 // The patch parameters of a five-sided face: the square's boundary lands on the pentagon's, its

@@ -113,10 +113,6 @@ TEST_F(MultiPatchInterface, RefusesBadInput)
     const NetworkArrays zero_points = with([](NetworkArrays& n) { n.point_counts[0] = 0; });
     const NetworkArrays moved_curve = with([](NetworkArrays& n) { n.curve_ids[0] = create_curve_line(5, 5, 5, 6, 6, 6); });
     const NetworkArrays not_finite = with([](NetworkArrays& n) { n.points[1] = std::nan(""); });
-    NetworkArrays triangle;
-    triangle.add(create_curve_line(0, 0, 0, 1, 0, 0), {0, 0, 0}, {1, 0, 0}, 1, 2);
-    triangle.add(create_curve_line(1, 0, 0, 0, 1, 0), {1, 0, 0}, {0, 1, 0}, 2, 3);
-    triangle.add(create_curve_line(0, 1, 0, 0, 0, 0), {0, 1, 0}, {0, 0, 0}, 3, 1);
     NetworkArrays two_sided;
     two_sided.add(create_curve_line(0, 0, 0, 1, 0, 0), {0, 0, 0}, {1, 0, 0}, 1, 2);
     const double bow[] = {1, 0, 0, 0.5, 1, 0, 0, 0, 0};
@@ -141,7 +137,6 @@ TEST_F(MultiPatchInterface, RefusesBadInput)
         {"point count 0", [&](int* out) { return zero_points.create(out); }},
         {"curve off its nodes", [&](int* out) { return moved_curve.create(out); }},
         {"point not finite", [&](int* out) { return not_finite.create(out); }},
-        {"three-sided face", [&](int* out) { return triangle.create(out); }},
         {"two-sided face", [&](int* out) { return two_sided.create(out); }},
     };
     for (const auto& c : cases) {

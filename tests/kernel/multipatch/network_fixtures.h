@@ -11,6 +11,7 @@
 
 #include <Eigen/Core>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -72,6 +73,15 @@ inline std::vector<Eigen::Vector3d> cubeVertices()
     return vertices;
 }
 
+inline std::vector<Eigen::Vector3d> octahedronVertices()
+{
+    std::vector<Eigen::Vector3d> vertices;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign : {-1, 1})
+            vertices.push_back(sign * Eigen::Vector3d::Unit(axis));
+    return vertices;
+}
+
 inline std::vector<Eigen::Vector3d> dodecahedronVertices()
 {
     const double phi = (1 + std::sqrt(5.0)) / 2;
@@ -83,6 +93,85 @@ inline std::vector<Eigen::Vector3d> dodecahedronVertices()
             vertices.emplace_back(a * phi, 0, b / phi);
         }
     return vertices;
+}
+
+// A cube [-1, 1]³ with its edges rounded by quarter cylinders of radius r and its corners by
+// sphere octants: the flat faces' boundary lines and the corners' quarter arcs, 48 curves closing
+// 6 squares, 12 four-sided strips and 8 three-sided corners. Node 3c + k + 1 lies on corner c's
+// octant where it meets the face across axis k.
+struct RoundedCube {
+    NetworkArrays network;
+    double radius = 0.0;
+    std::vector<std::pair<Eigen::Vector3d, Eigen::Vector3d>> lines; // end points
+    std::vector<std::pair<Eigen::Vector3d, Eigen::Vector3d>> arcs;  // end points, about arc_centres
+    std::vector<Eigen::Vector3d> arc_centres;
+
+    // Distance of a point from the nearest of the 48 curves.
+    double distanceFromCurves(const Eigen::Vector3d& p) const
+    {
+        double nearest = 1e300;
+        for (const auto& [a, b] : lines) {
+            const double t = std::clamp((p - a).dot(b - a) / (b - a).squaredNorm(), 0.0, 1.0);
+            nearest = std::min(nearest, (p - (a + t * (b - a))).norm());
+        }
+        for (std::size_t k = 0; k < arcs.size(); ++k) {
+            const Eigen::Vector3d a = arcs[k].first - arc_centres[k];
+            const Eigen::Vector3d b = arcs[k].second - arc_centres[k];
+            const Eigen::Vector3d q = p - arc_centres[k];
+            const Eigen::Vector3d plane = a.cross(b).normalized();
+            if (a.cross(q).dot(plane) >= -1e-9 && q.cross(b).dot(plane) >= -1e-9)
+                nearest = std::min(nearest, std::hypot(q.dot(plane), q.norm() - radius));
+        }
+        return nearest;
+    }
+};
+
+inline RoundedCube roundedCube(double radius)
+{
+    RoundedCube cube;
+    cube.radius = radius;
+    const double inner = 1.0 - radius;
+    std::vector<Eigen::Vector3d> centres;
+    for (int x : {-1, 1})
+        for (int y : {-1, 1})
+            for (int z : {-1, 1})
+                centres.emplace_back(inner * x, inner * y, inner * z);
+    const auto node = [](std::size_t corner, int axis) { return static_cast<int>(3 * corner) + axis + 1; };
+    const auto at = [&](std::size_t corner, int axis) {
+        const Eigen::Vector3d& c = centres[corner];
+        return Eigen::Vector3d(c + radius * (c(axis) > 0 ? 1.0 : -1.0) * Eigen::Vector3d::Unit(axis));
+    };
+    for (std::size_t c = 0; c < centres.size(); ++c)
+        for (int k = 0; k < 3; ++k) {
+            const int l = (k + 1) % 3;
+            const Eigen::Vector3d a = at(c, k);
+            const Eigen::Vector3d b = at(c, l);
+            const Eigen::Vector3d normal = (a - centres[c]).cross(b - centres[c]);
+            cube.network.add(create_curve_arc_from_points(centres[c].x(), centres[c].y(), centres[c].z(), a.x(), a.y(),
+                                                          a.z(), b.x(), b.y(), b.z(), normal.x(), normal.y(),
+                                                          normal.z()),
+                             a, b, node(c, k), node(c, l));
+            cube.arcs.emplace_back(a, b);
+            cube.arc_centres.push_back(centres[c]);
+        }
+    // Lines on the flat faces: between the nodes of two corners that differ across one axis only,
+    // on the face of each of the other two axes.
+    for (std::size_t c = 0; c < centres.size(); ++c)
+        for (std::size_t d = c + 1; d < centres.size(); ++d) {
+            const Eigen::Vector3d step = centres[d] - centres[c];
+            if ((step.array().abs() > 1e-12).count() != 1)
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                if (std::abs(step(k)) > 1e-12)
+                    continue;
+                const Eigen::Vector3d a = at(c, k);
+                const Eigen::Vector3d b = at(d, k);
+                cube.network.add(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()), a, b, node(c, k),
+                                 node(d, k));
+                cube.lines.emplace_back(a, b);
+            }
+        }
+    return cube;
 }
 
 // A rows × columns grid of unit squares in the plane z = 0, nodes numbered row by row from 1.
