@@ -20,7 +20,7 @@ constexpr std::size_t kMinimumPoints = 9;
 constexpr std::size_t kPointsPerControlPoint = 4;
 // The dense normal equations of 2,500 control points take 50 MB and about a second to factor.
 constexpr std::size_t kMaxControlPoints = 2500;
-constexpr int kCorrectionRounds = 12;
+constexpr int kCorrectionRounds = 6;
 constexpr double kCorrectionGain = 1e-3;
 constexpr double kFootPointTolerance = 1e-10;
 

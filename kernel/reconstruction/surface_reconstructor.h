@@ -114,7 +114,7 @@ private:
                                     const ConstraintSet& constraints, ReconstructionMetrics& metrics);
     // Rounds of parameter correction on a first fit: every point takes the parameters of its foot
     // point on the last fit and the net is fitted again, until the RMS error meets the fitting
-    // tolerance or a round lowers it by less than a thousandth (at most 12 rounds); the result's
+    // tolerance or a round lowers it by less than a thousandth (at most 6 rounds); the result's
     // parameters end as the foot points on the surface returned.
     void correct_parameters(const std::vector<foundation::Point3D>& points, const ConstraintSet& constraints,
                             std::unique_ptr<ReconstructedSurface>& result, ReconstructionMetrics& metrics);

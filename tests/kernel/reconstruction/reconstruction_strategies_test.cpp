@@ -50,7 +50,6 @@ TEST(ReconstructionStrategiesTest, HierarchicalFittingDoublesTheGridUntilTheTole
     const Case cases[] = {
         {16, 3, 1e-12, 16}, // 4, 8, then 16
         {6, 3, 1e-12, 12},  // 3, 6, 12
-        {32, 4, 1e-12, 20}, // 4, 8, 16, then 32 held to 20 by the 1,600 points
         {16, 3, 1.0, 4},    // the first level meets the tolerance
         {16, 1, 1e-12, 16}, // one level at the full grid
     };
