@@ -55,6 +55,10 @@ TEST(ReconstructionStrategiesTest, HierarchicalFittingDoublesTheGridUntilTheTole
     };
     for (const Case& c : cases) {
         SurfaceReconstructor reconstructor = reconstructorWithGrid(c.initial, c.tolerance);
+        // The levels are the subject here; parameter correction would only repeat each fit.
+        ReconstructionConfig config = reconstructor.get_configuration();
+        config.correct_parameters = false;
+        reconstructor.set_configuration(config);
         ReconstructionMetrics metrics;
         const auto surface = reconstructor.reconstruct_hierarchical(points, c.levels, none, metrics);
         ASSERT_TRUE(surface) << c.initial << " " << metrics.error_message;

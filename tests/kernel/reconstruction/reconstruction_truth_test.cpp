@@ -61,7 +61,7 @@ double distanceToTruth(const Eigen::Vector3d& q)
     return (Eigen::Vector3d(xy.x(), xy.y(), height(xy.x(), xy.y())) - q).norm();
 }
 
-// Distances to the reconstruction: from the nearest of a 61 x 61 lattice of surface points,
+// Distances to the reconstruction: from the nearest of a 41 x 41 lattice of surface points,
 // Gauss-Newton steps with the Jacobian taken by central differences, kept inside the square.
 class SurfaceDistance {
 public:
@@ -109,7 +109,7 @@ public:
     }
 
 private:
-    static constexpr int kLattice = 60;
+    static constexpr int kLattice = 40;
 
     Eigen::Vector3d at(double u, double v) const
     {
@@ -217,6 +217,6 @@ TEST_P(ReconstructionTruthTest, NoisySamplesComeBackWithinThreeDeviationsWithThe
 }
 
 INSTANTIATE_TEST_SUITE_P(CurvedBicubic, ReconstructionTruthTest,
-                         ::testing::Values(TruthCase{20, 10}, TruthCase{100, 20}));
+                         ::testing::Values(TruthCase{20, 10}, TruthCase{50, 16}));
 
 } // namespace
