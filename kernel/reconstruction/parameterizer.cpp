@@ -1,7 +1,5 @@
 #include "reconstruction/parameterizer.h"
 
-#include <Eigen/Dense>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -135,40 +133,13 @@ Parameterization Parameterizer::projection_parameterization(const std::vector<fo
     }
     Parameterization result;
     result.reserve(points.size());
-    foundation::Vector3D d[3][3];
     for (const auto& p : points) {
         std::size_t best = 0;
         for (std::size_t k = 1; k < samples.size(); ++k) {
             if (samples[k].distanceTo(p) < samples[best].distanceTo(p))
                 best = k;
         }
-        Eigen::Vector2d uv(lattice[best].first, lattice[best].second);
-        double distance = samples[best].distanceTo(p);
-        for (int step = 0; step < 30; ++step) {
-            grid.evaluate_derivatives(control_points, uv.x(), uv.y(), d);
-            const Eigen::Vector3d r = d[0][0].asVector() - p.asVector();
-            const Eigen::Vector3d su = d[1][0].asVector();
-            const Eigen::Vector3d sv = d[0][1].asVector();
-            const Eigen::Vector2d gradient(su.dot(r), sv.dot(r));
-            Eigen::Matrix2d hessian;
-            hessian << su.dot(su) + d[2][0].asVector().dot(r), su.dot(sv) + d[1][1].asVector().dot(r),
-                su.dot(sv) + d[1][1].asVector().dot(r), sv.dot(sv) + d[0][2].asVector().dot(r);
-            if (hessian.determinant() <= 0.0 || hessian(0, 0) <= 0.0) // not a minimum: Gauss-Newton
-                hessian << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
-            const Eigen::Vector2d delta = hessian.ldlt().solve(-gradient);
-            if (!delta.allFinite())
-                break;
-            const Eigen::Vector2d next(clampUnit(uv.x() + delta.x()), clampUnit(uv.y() + delta.y()));
-            const double nextDistance = grid.evaluate_surface(control_points, next.x(), next.y()).distanceTo(p);
-            if (nextDistance > distance)
-                break;
-            const double moved = (next - uv).norm();
-            uv = next;
-            distance = nextDistance;
-            if (moved < tolerance)
-                break;
-        }
-        result.emplace_back(uv.x(), uv.y());
+        result.push_back(grid.foot_point(control_points, p, lattice[best], tolerance));
     }
     return result;
 }

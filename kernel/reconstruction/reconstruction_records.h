@@ -38,6 +38,8 @@ struct ReconstructionConfig {
     int max_refinement_levels = 3;
     bool enable_outlier_detection = false;
     double outlier_threshold = 3.0;
+    // Rounds of foot-point parameter correction after the first fit.
+    bool correct_parameters = true;
 };
 
 struct ReconstructionMetrics {
@@ -50,7 +52,7 @@ struct ReconstructionMetrics {
     double constraint_satisfaction = 1.0;
     double constraint_violation = 0.0;
     double condition_number = 1.0;
-    // The control counts actually used (after the freedom rule).
+    // The control counts actually used (the asked ones, unless the points could not determine them).
     int grid_size_u = 0;
     int grid_size_v = 0;
     // The number of levels hierarchical fitting was asked for.

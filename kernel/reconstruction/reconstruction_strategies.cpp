@@ -28,7 +28,7 @@ private:
     ReconstructionConfig saved;
 };
 
-// count x 2^times, held below a million (the freedom rule keeps real grids far smaller).
+// count x 2^times, held below a million (the points and the solver keep real grids far smaller).
 int doubled(int count, int times)
 {
     constexpr long long kCeiling = 1 << 20;
@@ -77,7 +77,11 @@ std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_robust(
     robust.strategy = ReconstructionStrategy::ROBUST_ESTIMATION;
     robust.enable_outlier_detection = true;
     robust.outlier_threshold = 2.5;
-    auto first = reconstruct_with(robust, points, constraints, metrics);
+    // Outliers are told by their residuals at the plane parameters: foot-point correction would let
+    // the surface reach out to them and hide them.
+    ReconstructionConfig detection = robust;
+    detection.correct_parameters = false;
+    auto first = reconstruct_with(detection, points, constraints, metrics);
     if (!first || metrics.outlier_count == 0)
         return first;
     foundation::debugLog() << "Outliers detected, reconstructing with filtered data\n";
@@ -119,7 +123,7 @@ std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::refine_until(
         const bool grew = !best || levelMetrics.grid_size_u != bestMetrics.grid_size_u ||
                           levelMetrics.grid_size_v != bestMetrics.grid_size_v;
         if (!grew)
-            break; // the freedom rule allows no finer grid
+            break; // the points support no finer grid
         best = std::move(surface);
         bestMetrics = levelMetrics;
         if (bestMetrics.rms_error < target) {

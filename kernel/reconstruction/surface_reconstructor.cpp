@@ -3,9 +3,12 @@
 #include "fitting/surface_engine1.h"
 #include "foundation/debug_output.h"
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace orn::geometry::zevovid_ozidur4 {
@@ -13,10 +16,56 @@ namespace orn::geometry::zevovid_ozidur4 {
 namespace {
 
 constexpr std::size_t kMinimumPoints = 9;
+// Data points per control point a grid needs for the noise to average out of the fit.
+constexpr std::size_t kPointsPerControlPoint = 4;
+// The dense normal equations of 2,500 control points take 50 MB and about a second to factor.
+constexpr std::size_t kMaxControlPoints = 2500;
+constexpr int kCorrectionRounds = 6;
+constexpr double kCorrectionGain = 1e-3;
+constexpr double kFootPointTolerance = 1e-10;
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Area of the bounding box of the flat points in axes turned by `angle`.
+double boxArea(const std::vector<Eigen::Vector2d>& flat, double angle)
+{
+    const Eigen::Vector2d a(std::cos(angle), std::sin(angle));
+    const Eigen::Vector2d b(-a.y(), a.x());
+    double a_low = HUGE_VAL, a_high = -HUGE_VAL, b_low = HUGE_VAL, b_high = -HUGE_VAL;
+    for (const Eigen::Vector2d& q : flat) {
+        a_low = std::min(a_low, q.dot(a));
+        a_high = std::max(a_high, q.dot(a));
+        b_low = std::min(b_low, q.dot(b));
+        b_high = std::max(b_high, q.dot(b));
+    }
+    return (a_high - a_low) * (b_high - b_low);
+}
+
+// The turn in [0, pi / 2) of the axes whose bounding box of the flat points is smallest: the best
+// of 90 even steps, refined by a golden-section search around it.
+double smallestBoxAngle(const std::vector<Eigen::Vector2d>& flat)
+{
+    constexpr int kSteps = 90;
+    const double step = 0.5 * std::numbers::pi / kSteps;
+    int best = 0;
+    for (int k = 1; k < kSteps; ++k) {
+        if (boxArea(flat, k * step) < boxArea(flat, best * step))
+            best = k;
+    }
+    double low = (best - 1) * step, high = (best + 1) * step;
+    const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
+    for (int k = 0; k < 40; ++k) {
+        const double a = high - golden * (high - low), b = low + golden * (high - low);
+        if (boxArea(flat, a) < boxArea(flat, b))
+            high = b;
+        else
+            low = a;
+    }
+    const double refined = 0.5 * (low + high);
+    return boxArea(flat, refined) < boxArea(flat, best * step) ? refined : best * step;
 }
 
 } // namespace
@@ -28,9 +77,17 @@ SurfaceReconstructor::SurfaceReconstructor(const ReconstructionConfig& config)
 
 void SurfaceReconstructor::set_configuration(const ReconstructionConfig& value) { config = value; }
 
-int SurfaceReconstructor::freedom_limit(std::size_t point_count)
+std::pair<int, int> SurfaceReconstructor::supported_grid(std::size_t point_count, int asked_u, int asked_v)
 {
-    return std::max(4, static_cast<int>(std::sqrt(static_cast<double>(point_count)) / 4.0));
+    const std::size_t most =
+        std::min(kMaxControlPoints, std::max<std::size_t>(16, point_count / kPointsPerControlPoint));
+    // The other direction has at least 2, so neither can exceed half the total.
+    const int half = static_cast<int>(most / 2);
+    int u = std::clamp(asked_u, 2, half);
+    int v = std::clamp(asked_v, 2, half);
+    while (static_cast<std::size_t>(u) * static_cast<std::size_t>(v) > most)
+        (u >= v ? u : v) -= 1;
+    return {u, v};
 }
 
 SurfaceReconstructor::ValidationResult
@@ -74,7 +131,32 @@ std::vector<std::pair<double, double>> SurfaceReconstructor::parameterize(const 
     if (projection.parameters.size() != points.size())
         throw std::runtime_error("Degenerate point distribution");
     foundation::debugLog() << "SE4: least-squares plane projection quality = " << projection.quality << "\n";
-    return projection.parameters;
+    // Where the cloud spreads alike in two directions its principal axes may lie anywhere in the
+    // plane (a square sample can turn them 45 degrees, leaving the corners of the parameter square
+    // without data): the axes of the cloud's smallest bounding box follow its outline instead.
+    std::vector<Eigen::Vector2d> flat;
+    flat.reserve(points.size());
+    for (const auto& p : points) {
+        const Eigen::Vector3d d = p.asVector() - projection.origin.asVector();
+        flat.emplace_back(d.dot(projection.axes[0].asVector()), d.dot(projection.axes[1].asVector()));
+    }
+    const double angle = smallestBoxAngle(flat);
+    const Eigen::Rotation2Dd turn(-angle);
+    Eigen::AlignedBox2d box;
+    for (Eigen::Vector2d& q : flat) {
+        q = turn * q;
+        box.extend(q);
+    }
+    const Eigen::Vector2d extent = box.sizes();
+    if (!(extent.minCoeff() > 1e-12 * std::max(1.0, extent.maxCoeff())))
+        throw std::runtime_error("Degenerate point distribution");
+    std::vector<std::pair<double, double>> parameters;
+    parameters.reserve(points.size());
+    for (const Eigen::Vector2d& q : flat) {
+        const Eigen::Vector2d unit = (q - box.min()).cwiseQuotient(extent);
+        parameters.emplace_back(std::clamp(unit.x(), 0.0, 1.0), std::clamp(unit.y(), 0.0, 1.0));
+    }
+    return parameters;
 }
 
 std::unique_ptr<ReconstructedSurface>
@@ -97,6 +179,8 @@ SurfaceReconstructor::reconstruct_surface(const std::vector<foundation::Point3D>
         return nullptr;
     }
     auto result = execute_reconstruction_pipeline(points, parameters, constraints, metrics);
+    if (result && config.correct_parameters)
+        correct_parameters(points, constraints, result, metrics);
     metrics.total_time = secondsSince(start);
     if (result)
         result->metrics.total_time = metrics.total_time;
@@ -123,13 +207,11 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
                                                       const ConstraintSet& constraints, ReconstructionMetrics& metrics)
 {
     try {
-        const int freedom = freedom_limit(points.size());
-        const int grid_u = std::max(2, std::min(config.initial_grid_u, freedom));
-        const int grid_v = std::max(2, std::min(config.initial_grid_v, freedom));
+        const auto [grid_u, grid_v] = supported_grid(points.size(), config.initial_grid_u, config.initial_grid_v);
         if (grid_u != config.initial_grid_u || grid_v != config.initial_grid_v)
-            foundation::debugLog() << "SE4 freedom constraint: grid " << config.initial_grid_u << "x"
-                                   << config.initial_grid_v << " reduced to " << grid_u << "x" << grid_v
-                                   << " (freedom " << freedom << " for " << points.size() << " points)\n";
+            foundation::debugLog() << "SE4: grid " << config.initial_grid_u << "x" << config.initial_grid_v
+                                   << " reduced to " << grid_u << "x" << grid_v << " for " << points.size()
+                                   << " points\n";
         // Bicubic where the grid has the room, lower degree on a coarser one.
         auto grid = std::make_unique<ParametricGrid>(std::min(3, grid_u - 1), std::min(3, grid_v - 1), grid_u, grid_v);
 
@@ -159,15 +241,6 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
         result->centroid = compute_surface_centroid(*result);
         result->bounding_box = compute_surface_bounding_box(*result);
         result->parameters = parameters;
-        result->fitting_errors = compute_point_fitting_errors(*result, points, parameters);
-
-        double squares = 0.0;
-        metrics.max_error = 0.0;
-        for (const double error : result->fitting_errors) {
-            squares += error * error;
-            metrics.max_error = std::max(metrics.max_error, error);
-        }
-        metrics.rms_error = std::sqrt(squares / static_cast<double>(result->fitting_errors.size()));
         metrics.surface_energy = compute_surface_energy(*result);
         metrics.constraint_violation = solution.constraint_violation;
         metrics.constraint_satisfaction =
@@ -183,13 +256,7 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
                 (system.num_control_points + system.num_constraints) * sizeof(double) * 2.0;
         metrics.success = true;
         metrics.numerically_stable = solution.quality_ok;
-        metrics.outlier_count = 0;
-        if (config.enable_outlier_detection) {
-            result->outlier_flags = detect_outliers(points, *result, parameters, config.outlier_threshold);
-            metrics.outlier_count = static_cast<std::uint64_t>(
-                std::count(result->outlier_flags.begin(), result->outlier_flags.end(), true));
-        }
-        result->metrics = metrics;
+        measure_fit(*result, points, metrics);
         foundation::debugLog() << "Reconstruction completed: RMS " << metrics.rms_error << ", grid " << grid_u << "x"
                                << grid_v << "\n";
         return result;
@@ -199,6 +266,60 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
         metrics.error_message = std::string("Pipeline error: ") + error.what();
         return nullptr;
     }
+}
+
+void SurfaceReconstructor::measure_fit(ReconstructedSurface& result, const std::vector<foundation::Point3D>& points,
+                                       ReconstructionMetrics& metrics) const
+{
+    result.fitting_errors = compute_point_fitting_errors(result, points, result.parameters);
+    double squares = 0.0;
+    metrics.max_error = 0.0;
+    for (const double error : result.fitting_errors) {
+        squares += error * error;
+        metrics.max_error = std::max(metrics.max_error, error);
+    }
+    metrics.rms_error = std::sqrt(squares / static_cast<double>(result.fitting_errors.size()));
+    metrics.outlier_count = 0;
+    result.outlier_flags.clear();
+    if (config.enable_outlier_detection) {
+        result.outlier_flags = detect_outliers(points, result, result.parameters, config.outlier_threshold);
+        metrics.outlier_count =
+            static_cast<std::uint64_t>(std::count(result.outlier_flags.begin(), result.outlier_flags.end(), true));
+    }
+    result.metrics = metrics;
+}
+
+void SurfaceReconstructor::correct_parameters(const std::vector<foundation::Point3D>& points,
+                                              const ConstraintSet& constraints,
+                                              std::unique_ptr<ReconstructedSurface>& result,
+                                              ReconstructionMetrics& metrics)
+{
+    // The plane's parameters follow a curved or tilted surface only roughly, and a fit at them
+    // measures the points against the wrong surface points. At the foot points the residuals are
+    // the points' distances to the surface, which the next fit then lowers.
+    const auto foot_points = [&points](const ReconstructedSurface& surface) {
+        std::vector<std::pair<double, double>> feet;
+        feet.reserve(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            feet.push_back(surface.grid->foot_point(surface.control_points, points[i], surface.parameters[i],
+                                                    kFootPointTolerance));
+        return feet;
+    };
+    for (int round = 0; round < kCorrectionRounds && !(metrics.rms_error < config.fitting_tolerance); ++round) {
+        ReconstructionMetrics refit_metrics = metrics;
+        auto refit = execute_reconstruction_pipeline(points, foot_points(*result), constraints, refit_metrics);
+        if (!refit || !(refit_metrics.rms_error <= metrics.rms_error))
+            break;
+        const bool worth_another = refit_metrics.rms_error < (1.0 - kCorrectionGain) * metrics.rms_error;
+        result = std::move(refit);
+        metrics = refit_metrics;
+        foundation::debugLog() << "SE4: parameter correction round " << round + 1 << ", RMS " << metrics.rms_error
+                               << "\n";
+        if (!worth_another)
+            break;
+    }
+    result->parameters = foot_points(*result);
+    measure_fit(*result, points, metrics);
 }
 
 std::vector<double>

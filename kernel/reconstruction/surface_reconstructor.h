@@ -1,9 +1,11 @@
 #pragma once
 
 // Reconstruction of a point cloud as a B-spline surface (bicubic where the grid allows): the
-// points are parameterised on their least-squares plane, the control grid is kept no finer than
-// the data support (at most max(4, sqrt(N) / 4) per direction), the least-squares system with the
-// active constraints is solved, and the result is measured against the points themselves.
+// points are parameterised on their least-squares plane (in the axes of their smallest box there), the least-squares system with the active
+// constraints is solved on the control grid the caller asked for (smaller only where the points
+// cannot determine it), the parameters are corrected to the points' foot points on the fit and
+// the net refitted while that brings the surface closer, and the result is measured as the
+// distances of the points to it.
 
 #include "reconstruction/matrix_solver.h"
 #include "reconstruction/reconstruction_constraints.h"
@@ -47,12 +49,13 @@ public:
     std::unique_ptr<ReconstructedSurface> reconstruct_fast(const std::vector<foundation::Point3D>& points,
                                                            const ConstraintSet& constraints,
                                                            ReconstructionMetrics& metrics);
-    // At least 6 x 6 control points (within the freedom rule).
+    // At least 6 x 6 control points (as far as the points support them).
     std::unique_ptr<ReconstructedSurface> reconstruct_high_quality(const std::vector<foundation::Point3D>& points,
                                                                    const ConstraintSet& constraints,
                                                                    ReconstructionMetrics& metrics);
-    // Flags points beyond 2.5 deviations of the residuals, refits without them and keeps the refit
-    // when its RMS error is lower; outlier_count is then the number of points left out.
+    // Flags points beyond 2.5 deviations of the residuals of a fit without parameter correction,
+    // refits without them and keeps the refit when its RMS error is lower; outlier_count is then
+    // the number of points left out.
     std::unique_ptr<ReconstructedSurface> reconstruct_robust(const std::vector<foundation::Point3D>& points,
                                                              const ConstraintSet& constraints,
                                                              ReconstructionMetrics& metrics);
@@ -63,7 +66,7 @@ public:
                                                                    int levels, const ConstraintSet& constraints,
                                                                    ReconstructionMetrics& metrics);
     // From the configured grid, doubling the control points per direction up to `levels` - 1 times
-    // until the RMS error is below `target_accuracy` (or the freedom rule stops the growth).
+    // until the RMS error is below `target_accuracy` (or the points support no finer grid).
     std::unique_ptr<ReconstructedSurface>
     reconstruct_adaptive_quality(const std::vector<foundation::Point3D>& points, double target_accuracy, int levels,
                                  const ConstraintSet& constraints, ReconstructionMetrics& metrics);
@@ -72,7 +75,8 @@ public:
 
     ValidationResult validate_reconstruction_parameters(const std::vector<foundation::Point3D>& points,
                                                         const ConstraintSet& constraints) const;
-    // Distance of each point to the surface at its own parameters.
+    // Distance of each point to the surface at its own parameters (after a reconstruction, the
+    // parameters of its foot points, so these are its distances to the surface).
     std::vector<double> compute_point_fitting_errors(const ReconstructedSurface& surface,
                                                      const std::vector<foundation::Point3D>& points,
                                                      const std::vector<std::pair<double, double>>& parameters) const;
@@ -83,11 +87,14 @@ public:
                                       double threshold) const;
     double compute_surface_energy(const ReconstructedSurface& surface) const;
 
-    // The least-squares plane parameters of the points; throws std::runtime_error
+    // The points' coordinates on their least-squares plane, in the axes of their smallest bounding
+    // box there, scaled to the unit square; throws std::runtime_error
     // "Degenerate point distribution" when they span no plane.
     static std::vector<std::pair<double, double>> parameterize(const std::vector<foundation::Point3D>& points);
-    // Control points per direction the points can support: max(4, trunc(sqrt(N) / 4)).
-    static int freedom_limit(std::size_t point_count);
+    // The control counts used for an asked grid (each at least 2): as asked, unless the grid
+    // holds more control points than the points determine (one per 4 points, at least 16) or the
+    // dense solver holds (2,500); then the larger count is lowered one by one until it fits.
+    static std::pair<int, int> supported_grid(std::size_t point_count, int asked_u, int asked_v);
 
 private:
     // reconstruct_surface under `changed`, with the configuration in force put back afterwards.
@@ -96,14 +103,25 @@ private:
                                                            const ConstraintSet& constraints,
                                                            ReconstructionMetrics& metrics);
     // Runs of base_u x base_v, then doubled counts, up to `levels` runs, until the RMS error is
-    // below `target`; a run whose grid the freedom rule kept as before ends the growth.
+    // below `target`; a run whose grid the points kept as before ends the growth.
     std::unique_ptr<ReconstructedSurface> refine_until(const std::vector<foundation::Point3D>& points,
                                                        const ConstraintSet& constraints, ReconstructionMetrics& metrics,
                                                        int base_u, int base_v, int levels, double target);
+    // One fit of the net at the given parameters, measured at them.
     std::unique_ptr<ReconstructedSurface>
     execute_reconstruction_pipeline(const std::vector<foundation::Point3D>& points,
                                     const std::vector<std::pair<double, double>>& parameters,
                                     const ConstraintSet& constraints, ReconstructionMetrics& metrics);
+    // Rounds of parameter correction on a first fit: every point takes the parameters of its foot
+    // point on the last fit and the net is fitted again, until the RMS error meets the fitting
+    // tolerance or a round lowers it by less than a thousandth (at most 6 rounds); the result's
+    // parameters end as the foot points on the surface returned.
+    void correct_parameters(const std::vector<foundation::Point3D>& points, const ConstraintSet& constraints,
+                            std::unique_ptr<ReconstructedSurface>& result, ReconstructionMetrics& metrics);
+    // Fitting errors, RMS and largest error and (when enabled) outliers of the result at its own
+    // parameters, written into `metrics` and the result.
+    void measure_fit(ReconstructedSurface& result, const std::vector<foundation::Point3D>& points,
+                     ReconstructionMetrics& metrics) const;
 
     ReconstructionConfig config;
     SystemBuilder builder;

@@ -93,7 +93,7 @@ int reconstruction_strategy_code(const std::string& strategy)
 
 int automatic_grid_size(std::size_t point_count)
 {
-    return std::clamp(int(std::sqrt(double(point_count)) / 4.0), 4, 20);
+    return std::clamp(int(std::sqrt(double(point_count)) / 2.0), 4, 20);
 }
 
 ZevovidOzidur4ReconstructionWorker::ZevovidOzidur4ReconstructionWorker(SafeTolvane* kernel_binding, Json parameters,

@@ -49,6 +49,6 @@ private:
 // 2 hierarchical, 3 constrained, 4 robust); an unknown name is global.
 int reconstruction_strategy_code(const std::string& strategy);
 
-// Control points per direction for automatic grid sizing: a quarter of the square root of the
-// point count, held between 4 and 20.
+// Control points per direction for automatic grid sizing: half the square root of the point
+// count (one control point per four points, the most the kernel fits), held between 4 and 20.
 int automatic_grid_size(std::size_t point_count);

@@ -132,10 +132,13 @@ TOLVANE_API int get_fairing_deviation(int faired_handle, double* max_deviation);
 /* --- Point-cloud reconstruction ------------------------------------------------------------ */
 /* A reconstructor is a stored set of settings (ids from 1000); constraint sets have ids from     */
 /* 10000. Points are num_points (x, y, z) triples, at least 9, finite. The cloud is parameterised  */
-/* on its least-squares plane and fitted by least squares with a control grid of at most          */
-/* max(4, sqrt(N) / 4) points per direction (bicubic where the grid allows); active constraints   */
-/* are met exactly. The surface is stored under a new surface handle; quality_score rates the     */
-/* measured RMS error against the tolerance, fitting_error is that RMS error. Failures return 0   */
+/* on its least-squares plane (in the axes of its smallest bounding box there) and fitted by       */
+/* least squares on the control grid asked for (bicubic where the grid allows), lowered only when */
+/* it holds more control points than one per 4 points (at least 16) or 2,500; the parameters are  */
+/* then corrected to the points' foot points on the fit and the net refitted while that brings    */
+/* the surface closer. Active constraints are met exactly. The surface is stored under a new      */
+/* surface handle; quality_score rates the measured RMS error against the tolerance,              */
+/* fitting_error is that RMS error of the points' distances to the surface. Failures return 0     */
 /* (the creators -1) with the reason in get_last_error, and store nothing.                        */
 
 /* quality_level 0 .. 3, strategy 0 .. 4, fitting_tolerance > 0; grids below 3 become 3. */

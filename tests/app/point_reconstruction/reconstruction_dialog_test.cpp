@@ -26,11 +26,11 @@
 
 namespace {
 
-// A bicubic height field over [0, 4] x [0, 3]: x and y are linear in the parameters, so every
-// cubic spline space over that domain holds it exactly.
+// A bicubic height field over [0, 4] x [0, 3] with slopes up to 2.4: its samples' least-squares
+// plane is tilted against it, so the reconstruction has to correct its parameters to follow it.
 double height(double x, double y)
 {
-    return 0.002 * x * x * x - 0.01 * x * y * y + 0.004 * y * y * y - 0.05 * y + 0.5;
+    return 0.05 * x * x * x - 0.2 * x * y + 0.1 * y * y * y - 0.3 * y + 0.5;
 }
 
 PointList noisy_samples(int nx, int ny, double sigma)
@@ -96,7 +96,7 @@ protected:
 TEST_F(ReconstructionDialogTest, ReconstructionMeetsTheTrueSurfaceAndReportsMeasuredDistances)
 {
     const double sigma = 1e-3;
-    for (const int side : {20, 100}) {
+    for (const auto [side, grid] : {std::pair{20, 10}, std::pair{100, 20}}) {
         SCOPED_TRACE(side * side);
         const PointList points = noisy_samples(side, side, sigma);
         dialog_->set_point_cloud(points);
@@ -111,20 +111,28 @@ TEST_F(ReconstructionDialogTest, ReconstructionMeetsTheTrueSurfaceAndReportsMeas
         ASSERT_TRUE(registry_->entities.contains(surface));
         EXPECT_EQ(registry_->entities.at(surface).type, "bspline_surface");
 
-        double sum = 0.0, largest = 0.0, worst_truth = 0.0;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const Eigen::Vector3d& p = points[i];
+        // The automatic grid: one control point per four points, at most 20 per direction.
+        EXPECT_EQ(result["grid_resolution"], Json::array({grid, grid}));
+
+        double sum = 0.0, largest = 0.0;
+        for (const Eigen::Vector3d& p : points) {
             const auto foot = surface_foot_point(kernel_api(), surface, p);
             ASSERT_TRUE(foot);
             sum += foot->distance * foot->distance;
             largest = std::max(largest, foot->distance);
-            if (i % 7 == 0) {
-                const Eigen::Vector3d truth(p.x(), p.y(), height(p.x(), p.y()));
-                worst_truth = std::max(worst_truth, surface_foot_point(kernel_api(), surface, truth)->distance);
-            }
         }
         EXPECT_NEAR(result["fitting_error"].get<double>(), std::sqrt(sum / double(points.size())), 1e-6);
         EXPECT_NEAR(result["max_distance"].get<double>(), largest, 1e-6);
+        // The true surface on a 41 x 41 grid of (x, y) lies within 3 sigma of the reconstruction.
+        double worst_truth = 0.0;
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 40; ++j) {
+                const double x = 4.0 * i / 40, y = 3.0 * j / 40;
+                const auto foot = surface_foot_point(kernel_api(), surface, Eigen::Vector3d(x, y, height(x, y)));
+                ASSERT_TRUE(foot);
+                worst_truth = std::max(worst_truth, foot->distance);
+            }
+        }
         EXPECT_LT(worst_truth, 3 * sigma);
         EXPECT_EQ(result["num_points_used"].get<std::size_t>(), points.size());
         EXPECT_GT(result["reconstruction_time"].get<double>(), 0.0);
@@ -135,6 +143,25 @@ TEST_F(ReconstructionDialogTest, ReconstructionMeetsTheTrueSurfaceAndReportsMeas
         const Json not_applied = result["settings_not_applied"];
         EXPECT_NE(std::find(not_applied.begin(), not_applied.end(), Json("solver")), not_applied.end());
     }
+}
+
+// A grid set by hand is the grid the surface gets and the record reports.
+TEST_F(ReconstructionDialogTest, TheGridSetByHandIsUsedAndReported)
+{
+    dialog_->set_point_cloud(noisy_samples(20, 20, 1e-3));
+    dialog_->auto_grid_checkbox->setChecked(false);
+    dialog_->grid_u_spin->setValue(7);
+    dialog_->grid_v_spin->setValue(9);
+    const Json result = run_to_end();
+    ASSERT_TRUE(result.is_object()) << (boxes_.empty() ? "" : boxes_.back().text.toStdString());
+    EXPECT_EQ(result["grid_resolution"], Json::array({7, 9}));
+    int u_count = 0, v_count = 0;
+    std::vector<double> net(3 * 63);
+    ASSERT_EQ(kernel_api().get_surface_control_points(result["surface_handle"].get<int>(), net.data(), 63, &u_count,
+                                                      &v_count),
+              63);
+    EXPECT_EQ(u_count, 7);
+    EXPECT_EQ(v_count, 9);
 }
 
 TEST_F(ReconstructionDialogTest, TooFewPointsFailWithoutAnySurface)

@@ -98,16 +98,6 @@ TEST(ReconstructionTest, RefusesTooFewAndDegeneratePoints)
     EXPECT_EQ(metrics.error_message, "Parameterization failed: Degenerate point distribution");
 }
 
-TEST(ReconstructionTest, FreedomRuleBoundsTheGrid)
-{
-    EXPECT_EQ(SurfaceReconstructor::freedom_limit(9), 4);
-    EXPECT_EQ(SurfaceReconstructor::freedom_limit(10000), 25);
-    ReconstructionMetrics metrics;
-    ASSERT_TRUE(reconstruct(cloud(saddle, 20, 0.0), 30, metrics)); // 400 points: 5 per direction
-    EXPECT_EQ(metrics.grid_size_u, 5);
-    EXPECT_EQ(metrics.grid_size_v, 5);
-}
-
 TEST(ParametricGridTest, ClampedKnotsAndTrueSplineEvaluation)
 {
     const ParametricGrid grid(3, 2, 5, 3);
@@ -281,8 +271,8 @@ TEST_F(ReconstructionApiTest, ReconstructsIntoTheSurfaceRegistryAndKeepsItsMeasu
     int gv = 0;
     int outliers = -1;
     ASSERT_EQ(zevovid_ozidur4_get_metrics(id, &seconds, &memory, &gu, &gv, &outliers), 1);
-    EXPECT_EQ(gu, 7); // freedom rule: sqrt(900) / 4
-    EXPECT_EQ(gv, 7);
+    EXPECT_EQ(gu, 8); // the grid asked for
+    EXPECT_EQ(gv, 8);
     EXPECT_GT(memory, 0.0);
     EXPECT_EQ(outliers, 0);
     // The stored surface passes through the cloud as the metrics say.

@@ -28,7 +28,8 @@ TEST(QualityAnalysisTest, GeometricAnalysisMeasuresTheCurvatureOfTheReconstructe
     // The cloud stops short of the shape's edges by its jitter: a little less than a quarter of
     // 2 pi r times 3.
     EXPECT_DOUBLE_EQ(cylinder.surface_area, surface->surface_area);
-    EXPECT_NEAR(cylinder.surface_area, 3 * std::numbers::pi, 0.03 * 3 * std::numbers::pi);
+    EXPECT_LT(cylinder.surface_area, 3 * std::numbers::pi);
+    EXPECT_GT(cylinder.surface_area, 0.95 * 3 * std::numbers::pi);
     ASSERT_EQ(cylinder.residuals.size(), points.size());
     EXPECT_DOUBLE_EQ(cylinder.max_deviation, metrics.max_error);
 

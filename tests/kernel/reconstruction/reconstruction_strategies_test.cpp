@@ -20,7 +20,7 @@ SurfaceReconstructor reconstructorWithGrid(int grid, double tolerance = 1e-6)
 
 TEST(ReconstructionStrategiesTest, FastAndHighQualityChangeTheGridOnlyForTheirRun)
 {
-    const auto points = cloud(quarterCylinder, 40, 0.0); // freedom 10
+    const auto points = cloud(quarterCylinder, 40, 0.0);
     const ConstraintSet none(1e-10);
     SurfaceReconstructor reconstructor = reconstructorWithGrid(8);
     ReconstructionMetrics fast;
@@ -37,9 +37,9 @@ TEST(ReconstructionStrategiesTest, FastAndHighQualityChangeTheGridOnlyForTheirRu
     EXPECT_EQ(coarse.get_configuration().initial_grid_u, 4);
 }
 
-TEST(ReconstructionStrategiesTest, HierarchicalFittingDoublesTheGridUntilTheToleranceOrTheFreedomLimit)
+TEST(ReconstructionStrategiesTest, HierarchicalFittingDoublesTheGridUntilTheToleranceOrWhatThePointsSupport)
 {
-    const auto points = cloud(quarterCylinder, 40, 0.0); // 1600 points: at most 10 per direction
+    const auto points = cloud(quarterCylinder, 40, 0.0); // 1600 points: at most 400 control points
     const ConstraintSet none(1e-10);
     struct Case {
         int initial;
@@ -48,13 +48,17 @@ TEST(ReconstructionStrategiesTest, HierarchicalFittingDoublesTheGridUntilTheTole
         int final_grid;
     };
     const Case cases[] = {
-        {16, 3, 1e-12, 10}, // 4, 8, then 16 held to 10 by the freedom rule
-        {6, 3, 1e-12, 10},  // 3, 6, 12 held to 10
+        {16, 3, 1e-12, 16}, // 4, 8, then 16
+        {6, 3, 1e-12, 12},  // 3, 6, 12
         {16, 3, 1.0, 4},    // the first level meets the tolerance
-        {16, 1, 1e-12, 10}, // one level at the full grid
+        {16, 1, 1e-12, 16}, // one level at the full grid
     };
     for (const Case& c : cases) {
         SurfaceReconstructor reconstructor = reconstructorWithGrid(c.initial, c.tolerance);
+        // The levels are the subject here; parameter correction would only repeat each fit.
+        ReconstructionConfig config = reconstructor.get_configuration();
+        config.correct_parameters = false;
+        reconstructor.set_configuration(config);
         ReconstructionMetrics metrics;
         const auto surface = reconstructor.reconstruct_hierarchical(points, c.levels, none, metrics);
         ASSERT_TRUE(surface) << c.initial << " " << metrics.error_message;
