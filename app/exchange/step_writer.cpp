@@ -261,6 +261,16 @@ private:
         if (type == "revolve_surface") {
             return revolution(entry, name);
         }
+        // Other types whose record holds their whole spline form (blends, fits, ...) are that spline.
+        if (entry.find("control_points") != nullptr) {
+            return entry.find("u_count") != nullptr ? spline_surface(entry, name, false)
+                                                    : spline_curve(entry, name, false);
+        }
+        if (type == "loft_surface" || type == "sweep_surface" || type == "coons_patch") {
+            throw EntryError("the document keeps how the " + type +
+                             " was built, and the kernel gives its B-spline form only to a tolerance, so it has no "
+                             "exact STEP form");
+        }
         throw EntryError("no STEP form is written for " + type + " entities");
     }
 

@@ -283,25 +283,31 @@ TEST_F(StepRoundTripTest, EntitiesWithoutAnExactStepFormAreLeftOutAndNamed)
                                                                {"degree", 1}, {"knots", {0, 0, 1}}}}})},
           {"6", entry("nurbs_curve", 6, Json{{"properties", {{"control_points", {{0, 0, 0}, {1, 0, 0}}},
                                                              {"degree", 1}, {"knots", {0, 0, 1, 1}},
-                                                             {"is_rational", true}}}})}}}};
+                                                             {"is_rational", true}}}})},
+          // A type of its own whose record holds its whole spline form is written as that spline.
+          {"7", entry("blend_curve", 7, Json{{"properties", {{"control_points", {{0, 0, 0}, {1, 0, 0}}},
+                                                             {"degree", 1}, {"knots", {0, 0, 1, 1}}}}})}}}};
     const StepExport exported = write_step_text(document, "part.stp", "2024-01-01T00:00:00");
-    EXPECT_EQ(exported.written, 1U);
+    EXPECT_EQ(exported.written, 2U);
     ASSERT_EQ(exported.skipped.size(), 5U);
     EXPECT_EQ(exported.skipped[0], "line 2: the line's two ends coincide");
     EXPECT_EQ(exported.skipped[1], "bspline_curve 3: it holds no knot vector");
-    EXPECT_EQ(exported.skipped[2], "loft_surface 4: no STEP form is written for loft_surface entities");
+    EXPECT_EQ(exported.skipped[2], "loft_surface 4: the document keeps how the loft_surface was built, and the kernel "
+                                   "gives its B-spline form only to a tolerance, so it has no exact STEP form");
     EXPECT_EQ(exported.skipped[3], "bspline_curve 5: 3 knots for 2 control points of degree 1");
     EXPECT_EQ(exported.skipped[4], "nurbs_curve 6: the weights of the rational nurbs_curve were not saved");
     EXPECT_TRUE(step_conformance_faults(exported.text).empty());
-    // Nothing of the failed entities stays behind: the point is the set's only member.
-    EXPECT_NE(exported.text.find("GEOMETRIC_SET('', (#1014))"), std::string::npos) << exported.text;
+    // Nothing of the failed entities stays behind: the point and the spline are the set's members.
+    EXPECT_NE(exported.text.find("GEOMETRIC_SET('', (#1014, #1017))"), std::string::npos) << exported.text;
+    EXPECT_NE(exported.text.find("#1017 = B_SPLINE_CURVE_WITH_KNOTS('blend_curve', 1, (#1015, #1016)"),
+              std::string::npos);
     EXPECT_NE(exported.text.find("#1014 = CARTESIAN_POINT('point', (1., 2., 3.));"), std::string::npos);
 }
 
 TEST_F(StepRoundTripTest, FailuresLeaveTheTargetFileAndTheModelAsTheyWere)
 {
     std::ofstream(path("old.stp")) << "earlier export";
-    std::ofstream(path("empty.torvex")) << R"({"file_format": "Torvex_Professional", "entities": {"1": {"type": "loft_surface"}}})";
+    std::ofstream(path("empty.torvex")) << R"({"file_format": "Torvex_Professional", "entities": {"1": {"type": "sketch"}}})";
     SimpleSTEPExporter exporter;
     EXPECT_FALSE(exporter.export_torvex_to_step(path("empty.torvex"), path("old.stp")));
     EXPECT_NE(exporter.last_error.find("no entity of the model has a STEP form"), std::string::npos);
