@@ -667,6 +667,9 @@ private:
             const Attributes r(basis, basis.records.front(), 3, "SURFACE_OF_REVOLUTION");
             return revolution(r, name, u, v);
         }
+        if (kind_of(basis) == Kind::spline_surface) {
+            return whole_spline_window(a, basis, name, u, v);
+        }
         if (basis_name.empty() || (basis_name != "CYLINDRICAL_SURFACE" && basis_name != "CONICAL_SURFACE" &&
                                    basis_name != "SPHERICAL_SURFACE" && basis_name != "TOROIDAL_SURFACE" &&
                                    basis_name != "SURFACE_OF_LINEAR_EXTRUSION" &&
@@ -674,6 +677,35 @@ private:
             unsupported_label_ = "RECTANGULAR_TRIMMED_SURFACE of " + basis.type_name();
         }
         return std::nullopt;
+    }
+
+    // A spline surface over its whole domain is that surface; the native model keeps no window on
+    // a spline, so a smaller one is counted as left out.
+    std::optional<Json> whole_spline_window(const Attributes& a, const Instance& basis, const std::string& name,
+                                            const Window& u, const Window& v)
+    {
+        std::optional<Json> surface = spline_surface(basis);
+        const Json& fields = (*surface)["properties"]["properties"];
+        const auto domain = [&](const char* letter) {
+            const std::string prefix(letter);
+            const Json& knots = fields[prefix + "_knots"];
+            if (knots.is_null()) {
+                return Window{0.0, 1.0}; // a Bezier patch
+            }
+            const auto degree = static_cast<std::size_t>(fields[prefix + "_degree"].get<int>());
+            return Window{knots[degree].get<double>(), knots[knots.size() - 1 - degree].get<double>()};
+        };
+        const Window du = domain("u"), dv = domain("v");
+        const auto covers = [](const Window& window, const Window& whole) {
+            const double scale = std::max(std::abs(whole.first), std::abs(whole.second));
+            return same(window.first, whole.first, scale) && same(window.second, whole.second, scale);
+        };
+        if (!covers(u, du) || !covers(v, dv)) {
+            return std::nullopt;
+        }
+        (*surface)["name"] = name;
+        (*surface)["handle"] = a.id();
+        return surface;
     }
 
     std::optional<Json> trimmed_plane(const Attributes& a, const Instance& basis, const std::string& name,

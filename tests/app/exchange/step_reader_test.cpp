@@ -138,8 +138,8 @@ TEST(StepReader, TrimmedCurvesAndPlanesTakeTheirTrims)
 
 TEST(StepReader, AnalyticAndSweptSurfacesBecomeTheirRecordsWhereTheNativeTypeHoldsTheirWindow)
 {
-    // Angles in degrees; a window that is part of a turn, a cone cut below its tip and an
-    // unbounded extrusion have no native record and are named.
+    // Angles in degrees; a window that is part of a turn or of a spline, a cone cut below its tip
+    // and an unbounded extrusion have no native record and are named.
     const std::string text = step_file(
         "#50=(CONVERSION_BASED_UNIT('DEGREE',#51) NAMED_UNIT(#52) PLANE_ANGLE_UNIT());\n"
         "#51=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.017453292519943295),#53);\n"
@@ -164,13 +164,24 @@ TEST(StepReader, AnalyticAndSweptSurfacesBecomeTheirRecordsWhereTheNativeTypeHol
         "#23=B_SPLINE_CURVE_WITH_KNOTS('',1,(#21,#22),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.);\n"
         "#24=SURFACE_OF_REVOLUTION('',#23,#19);\n"
         "#25=RECTANGULAR_TRIMMED_SURFACE('vase',#24,90.,270.,0.,1.,.T.,.T.);\n"
-        "#26=SURFACE_OF_LINEAR_EXTRUSION('',#14,#16);\n");
+        "#26=SURFACE_OF_LINEAR_EXTRUSION('',#14,#16);\n"
+        "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=CARTESIAN_POINT('',(0.,1.,0.));\n"
+        "#32=CARTESIAN_POINT('',(1.,0.,0.));\n#33=CARTESIAN_POINT('',(1.,1.,1.));\n"
+        "#34=B_SPLINE_SURFACE_WITH_KNOTS('',1,1,((#30,#31),(#32,#33)),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),"
+        "(0.,2.),(0.,1.),.UNSPECIFIED.);\n"
+        "#35=RECTANGULAR_TRIMMED_SURFACE('sheet',#34,0.,2.,0.,1.,.T.,.T.);\n"
+        "#36=RECTANGULAR_TRIMMED_SURFACE('corner',#34,0.,1.,0.,1.,.T.,.T.);\n");
     const StepImport imported = read_step_text(text);
     EXPECT_EQ(imported.unsupported_summary(),
+              "1 × RECTANGULAR_TRIMMED_SURFACE of B_SPLINE_SURFACE_WITH_KNOTS (part of its surface), "
               "1 × RECTANGULAR_TRIMMED_SURFACE of CONICAL_SURFACE (cut below its tip), "
               "1 × RECTANGULAR_TRIMMED_SURFACE of CYLINDRICAL_SURFACE (part of its surface), "
               "1 × SURFACE_OF_LINEAR_EXTRUSION (unbounded)");
-    ASSERT_EQ(imported.entities.size(), 8U) << imported.entities.dump(1);
+    ASSERT_EQ(imported.entities.size(), 9U) << imported.entities.dump(1);
+    // A spline trimmed to its whole domain is that spline.
+    EXPECT_EQ(imported.entities.at("35").at("type"), "bspline_surface");
+    EXPECT_EQ(imported.entities.at("35").at("name"), "sheet");
+    EXPECT_EQ(fields(imported, "35").at("u_knots"), Json::array({0.0, 0.0, 2.0, 2.0}));
     EXPECT_EQ(imported.entities.at("6").at("type"), "cylinder");
     EXPECT_EQ(fields(imported, "6"), (Json{{"center", {0.0, 0.0, 1.0}}, {"axis", {0.0, 0.0, 1.0}},
                                            {"radius", 2.0}, {"height", 3.0}}));
