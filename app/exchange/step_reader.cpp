@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -78,47 +79,28 @@ Kind kind_of(const Instance& instance)
         }
         return Kind::other;
     }
-    const std::string& name = instance.records.front().name;
-    if (name == "CARTESIAN_POINT") {
-        return Kind::point;
-    }
-    if (name == "LINE") {
-        return Kind::line;
-    }
-    if (name == "CIRCLE") {
-        return Kind::circle;
-    }
-    if (name == "ELLIPSE") {
-        return Kind::ellipse;
-    }
-    if (name == "TRIMMED_CURVE") {
-        return Kind::trimmed_curve;
-    }
-    if (name == "B_SPLINE_CURVE_WITH_KNOTS" || name == "BEZIER_CURVE") {
-        return Kind::spline_curve;
-    }
-    if (name == "B_SPLINE_SURFACE_WITH_KNOTS" || name == "BEZIER_SURFACE") {
-        return Kind::spline_surface;
-    }
-    if (name == "RECTANGULAR_TRIMMED_SURFACE") {
-        return Kind::rectangular_trimmed_surface;
-    }
-    if (name == "PLANE") {
-        return Kind::plane;
-    }
-    if (name == "SPHERICAL_SURFACE") {
-        return Kind::sphere;
-    }
-    if (name == "TOROIDAL_SURFACE") {
-        return Kind::torus;
-    }
-    if (name == "SURFACE_OF_REVOLUTION") {
-        return Kind::revolution;
-    }
-    if (name == "CYLINDRICAL_SURFACE" || name == "CONICAL_SURFACE" || name == "SURFACE_OF_LINEAR_EXTRUSION") {
-        return Kind::unbounded_surface;
-    }
-    return Kind::other;
+    static const std::map<std::string, Kind, std::less<>> kinds{
+        {"CARTESIAN_POINT", Kind::point},
+        {"LINE", Kind::line},
+        {"CIRCLE", Kind::circle},
+        {"ELLIPSE", Kind::ellipse},
+        {"TRIMMED_CURVE", Kind::trimmed_curve},
+        {"B_SPLINE_CURVE_WITH_KNOTS", Kind::spline_curve},
+        {"BEZIER_CURVE", Kind::spline_curve},
+        {"B_SPLINE_SURFACE_WITH_KNOTS", Kind::spline_surface},
+        {"BEZIER_SURFACE", Kind::spline_surface},
+        {"RECTANGULAR_TRIMMED_SURFACE", Kind::rectangular_trimmed_surface},
+        {"PLANE", Kind::plane},
+        {"SPHERICAL_SURFACE", Kind::sphere},
+        {"TOROIDAL_SURFACE", Kind::torus},
+        {"SURFACE_OF_REVOLUTION", Kind::revolution},
+        // Bounded only by a trim around them.
+        {"CYLINDRICAL_SURFACE", Kind::unbounded_surface},
+        {"CONICAL_SURFACE", Kind::unbounded_surface},
+        {"SURFACE_OF_LINEAR_EXTRUSION", Kind::unbounded_surface},
+    };
+    const auto found = kinds.find(instance.records.front().name);
+    return found == kinds.end() ? Kind::other : found->second;
 }
 
 // The attributes of one entity of an instance, with the checks every reader of them needs.
@@ -607,6 +589,26 @@ private:
         return same((u.second - u.first) * angle_factor_, 2.0 * std::numbers::pi, 2.0 * std::numbers::pi);
     }
 
+    // The bounds at attributes k and k + 1 as an increasing window. A periodic direction runs from
+    // the first bound to the second in the sense of the flag at `sense_at`, once around at most, so
+    // a window that wraps past its period's end ends beyond it.
+    Window window(const Attributes& a, std::size_t k, std::size_t sense_at, bool periodic) const
+    {
+        const double first = a.number(k), second = a.number(k + 1);
+        if (!(first != second)) {
+            a.fail("the parameter window has no area");
+        }
+        if (!periodic) {
+            return {std::min(first, second), std::max(first, second)};
+        }
+        const bool sense = a.logical(sense_at);
+        Window w{sense ? first : second, sense ? second : first};
+        if (w.second < w.first) {
+            w.second += 2.0 * std::numbers::pi / angle_factor_;
+        }
+        return w;
+    }
+
     // A surface restricted to a parameter window becomes a record when the native type holds that
     // part: a plane's rectangle, a cylinder's or a cone's height over a whole turn, an extrusion
     // over its whole curve from its start, a revolution's angles over its whole curve, a sphere or
@@ -616,18 +618,15 @@ private:
         const Attributes a(instance, instance.records.front(), 8, "RECTANGULAR_TRIMMED_SURFACE");
         const Instance& basis = get(a.reference(1));
         const std::string basis_name = basis.complex ? std::string() : basis.records.front().name;
-        Window u{a.number(2), a.number(3)};
-        Window v{a.number(4), a.number(5)};
-        if (u.first > u.second) {
-            std::swap(u.first, u.second);
-        }
-        if (v.first > v.second) {
-            std::swap(v.first, v.second);
-        }
-        if (!(u.second > u.first) || !(v.second > v.first)) {
-            a.fail("the parameter window has no area");
-        }
-        unsupported_label_ = "RECTANGULAR_TRIMMED_SURFACE of " + basis.type_name() + " (part of its surface)";
+        const bool turning = basis_name == "CYLINDRICAL_SURFACE" || basis_name == "CONICAL_SURFACE" ||
+                             basis_name == "SPHERICAL_SURFACE" || basis_name == "TOROIDAL_SURFACE" ||
+                             basis_name == "SURFACE_OF_REVOLUTION";
+        const Window u = window(a, 2, 6, turning);
+        const Window v = window(a, 4, 7, basis_name == "TOROIDAL_SURFACE");
+        const bool known = turning || basis_name == "PLANE" || basis_name == "SURFACE_OF_LINEAR_EXTRUSION" ||
+                           kind_of(basis) == Kind::spline_surface;
+        unsupported_label_ =
+            "RECTANGULAR_TRIMMED_SURFACE of " + basis.type_name() + (known ? " (part of its surface)" : "");
         const std::string name = a.text(0);
         if (basis_name == "PLANE") {
             return trimmed_plane(a, basis, name, u, v);
@@ -663,18 +662,12 @@ private:
         if (basis_name == "SURFACE_OF_LINEAR_EXTRUSION" && v.first == 0.0) {
             return extrusion(basis, name, u, v.second);
         }
-        if (basis_name == "SURFACE_OF_REVOLUTION" && (u.second - u.first) * angle_factor_ <= 2.0 * std::numbers::pi * (1.0 + 1e-12)) {
+        if (basis_name == "SURFACE_OF_REVOLUTION" && (u.second - u.first) * angle_factor_ <= 2.0 * std::numbers::pi) {
             const Attributes r(basis, basis.records.front(), 3, "SURFACE_OF_REVOLUTION");
             return revolution(r, name, u, v);
         }
         if (kind_of(basis) == Kind::spline_surface) {
             return whole_spline_window(a, basis, name, u, v);
-        }
-        if (basis_name.empty() || (basis_name != "CYLINDRICAL_SURFACE" && basis_name != "CONICAL_SURFACE" &&
-                                   basis_name != "SPHERICAL_SURFACE" && basis_name != "TOROIDAL_SURFACE" &&
-                                   basis_name != "SURFACE_OF_LINEAR_EXTRUSION" &&
-                                   basis_name != "SURFACE_OF_REVOLUTION")) {
-            unsupported_label_ = "RECTANGULAR_TRIMMED_SURFACE of " + basis.type_name();
         }
         return std::nullopt;
     }

@@ -165,6 +165,7 @@ TEST(StepReader, AnalyticAndSweptSurfacesBecomeTheirRecordsWhereTheNativeTypeHol
         "#24=SURFACE_OF_REVOLUTION('',#23,#19);\n"
         "#25=RECTANGULAR_TRIMMED_SURFACE('vase',#24,90.,270.,0.,1.,.T.,.T.);\n"
         "#26=SURFACE_OF_LINEAR_EXTRUSION('',#14,#16);\n"
+        "#27=RECTANGULAR_TRIMMED_SURFACE('wrapped',#24,300.,60.,0.,1.,.T.,.T.);\n"
         "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=CARTESIAN_POINT('',(0.,1.,0.));\n"
         "#32=CARTESIAN_POINT('',(1.,0.,0.));\n#33=CARTESIAN_POINT('',(1.,1.,1.));\n"
         "#34=B_SPLINE_SURFACE_WITH_KNOTS('',1,1,((#30,#31),(#32,#33)),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),"
@@ -177,7 +178,7 @@ TEST(StepReader, AnalyticAndSweptSurfacesBecomeTheirRecordsWhereTheNativeTypeHol
               "1 × RECTANGULAR_TRIMMED_SURFACE of CONICAL_SURFACE (cut below its tip), "
               "1 × RECTANGULAR_TRIMMED_SURFACE of CYLINDRICAL_SURFACE (part of its surface), "
               "1 × SURFACE_OF_LINEAR_EXTRUSION (unbounded)");
-    ASSERT_EQ(imported.entities.size(), 9U) << imported.entities.dump(1);
+    ASSERT_EQ(imported.entities.size(), 10U) << imported.entities.dump(1);
     // A spline trimmed to its whole domain is that spline.
     EXPECT_EQ(imported.entities.at("35").at("type"), "bspline_surface");
     EXPECT_EQ(imported.entities.at("35").at("name"), "sheet");
@@ -204,6 +205,9 @@ TEST(StepReader, AnalyticAndSweptSurfacesBecomeTheirRecordsWhereTheNativeTypeHol
     EXPECT_EQ(vase.at("axis_direction"), Json::array({0.0, 0.0, 1.0}));
     EXPECT_NEAR(vase.at("start_angle_degrees").get<double>(), 90.0, 1e-12);
     EXPECT_NEAR(vase.at("angle_degrees").get<double>(), 180.0, 1e-12);
+    // Counter-clockwise from 300° past the turn's end to 60°.
+    EXPECT_NEAR(fields(imported, "27").at("start_angle_degrees").get<double>(), 300.0, 1e-12);
+    EXPECT_NEAR(fields(imported, "27").at("angle_degrees").get<double>(), 120.0, 1e-12);
 }
 
 TEST(StepReader, MalformedFilesAreRefusedNamingTheirLine)
