@@ -803,7 +803,8 @@ private:
                 range = Window{*first, *last};
             }
         }
-        if (kind != Kind::circle && kind != Kind::ellipse && kind != Kind::trimmed_curve && kind != Kind::spline_curve) {
+        if (kind != Kind::circle && kind != Kind::ellipse && kind != Kind::trimmed_curve &&
+            kind != Kind::spline_curve) {
             unsupported_label_ = user.type() + " of " + curve.type_name();
             return std::nullopt;
         }
@@ -816,10 +817,10 @@ private:
         unsupported_label_ = label;
         if (kind == Kind::spline_curve) {
             const Json& fields = (*entry)["properties"]["properties"];
-            const int degree = fields["degree"].get<int>();
+            const auto degree = static_cast<std::size_t>(fields["degree"].get<int>());
             if (fields.contains("knots")) {
                 const auto knots = fields["knots"].get<std::vector<double>>();
-                range = Window{knots[static_cast<std::size_t>(degree)], knots[knots.size() - 1 - static_cast<std::size_t>(degree)]};
+                range = Window{knots[degree], knots[knots.size() - 1 - degree]};
             } else {
                 range = Window{0.0, 1.0};
             }

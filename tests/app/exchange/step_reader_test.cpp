@@ -104,7 +104,8 @@ TEST(StepReader, HandWrittenFileGivesItsEntitiesAndNamesTheUnsupported)
     // Control points, placements and directions are parts of their users, not entities.
     EXPECT_FALSE(imported.entities.contains("20"));
     EXPECT_FALSE(imported.entities.contains("10"));
-    EXPECT_EQ(imported.unsupported_summary(), "1 × ADVANCED_FACE, 1 × CYLINDRICAL_SURFACE (unbounded), 1 × PLANE (unbounded)");
+    EXPECT_EQ(imported.unsupported_summary(),
+              "1 × ADVANCED_FACE, 1 × CYLINDRICAL_SURFACE (unbounded), 1 × PLANE (unbounded)");
 }
 
 TEST(StepReader, TrimmedCurvesAndPlanesTakeTheirTrims)
@@ -145,7 +146,8 @@ TEST(StepReader, AnalyticAndSweptSurfacesBecomeTheirRecordsWhereTheNativeTypeHol
         "#51=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.017453292519943295),#53);\n"
         "#52=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n"
         "#53=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));\n"
-        "#54=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#50)) REPRESENTATION_CONTEXT('','3D'));\n"
+        "#54=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#50))\n"
+        "  REPRESENTATION_CONTEXT('','3D'));\n"
         "#1=CARTESIAN_POINT('',(0.,0.,0.));\n#2=DIRECTION('',(0.,0.,1.));\n#3=DIRECTION('',(1.,0.,0.));\n"
         "#4=AXIS2_PLACEMENT_3D('',#1,#2,#3);\n"
         "#5=CYLINDRICAL_SURFACE('',#4,2.);\n"

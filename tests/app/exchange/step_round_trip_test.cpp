@@ -155,7 +155,8 @@ TEST_F(StepRoundTripTest, ModelComesBackFromStepEvaluatingAsBefore)
 // the placement's origin and axes, radii and semi-angle, as the geometry schema defines them.
 class ElementarySurface {
 public:
-    ElementarySurface(const step::File& file, const step::Instance& surface) : file_(file), record_(surface.records.front())
+    ElementarySurface(const step::File& file, const step::Instance& surface)
+        : file_(file), record_(surface.records.front())
     {
         const auto& placement = at(record_.values[1]).records.front().values;
         origin_ = coordinates(placement[1]);
@@ -307,7 +308,8 @@ TEST_F(StepRoundTripTest, EntitiesWithoutAnExactStepFormAreLeftOutAndNamed)
 TEST_F(StepRoundTripTest, FailuresLeaveTheTargetFileAndTheModelAsTheyWere)
 {
     std::ofstream(path("old.stp")) << "earlier export";
-    std::ofstream(path("empty.torvex")) << R"({"file_format": "Torvex_Professional", "entities": {"1": {"type": "sketch"}}})";
+    std::ofstream(path("empty.torvex"))
+        << R"({"file_format": "Torvex_Professional", "entities": {"1": {"type": "sketch"}}})";
     SimpleSTEPExporter exporter;
     EXPECT_FALSE(exporter.export_torvex_to_step(path("empty.torvex"), path("old.stp")));
     EXPECT_NE(exporter.last_error.find("no entity of the model has a STEP form"), std::string::npos);
