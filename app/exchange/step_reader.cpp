@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -65,7 +66,7 @@ bool finite_everywhere(const Json& value)
 }
 
 enum class Kind { point, line, circle, ellipse, trimmed_curve, spline_curve, rectangular_trimmed_surface, spline_surface,
-                  plane, other };
+                  plane, sphere, torus, revolution, unbounded_surface, other };
 
 Kind kind_of(const Instance& instance)
 {
@@ -78,35 +79,28 @@ Kind kind_of(const Instance& instance)
         }
         return Kind::other;
     }
-    const std::string& name = instance.records.front().name;
-    if (name == "CARTESIAN_POINT") {
-        return Kind::point;
-    }
-    if (name == "LINE") {
-        return Kind::line;
-    }
-    if (name == "CIRCLE") {
-        return Kind::circle;
-    }
-    if (name == "ELLIPSE") {
-        return Kind::ellipse;
-    }
-    if (name == "TRIMMED_CURVE") {
-        return Kind::trimmed_curve;
-    }
-    if (name == "B_SPLINE_CURVE_WITH_KNOTS" || name == "BEZIER_CURVE") {
-        return Kind::spline_curve;
-    }
-    if (name == "B_SPLINE_SURFACE_WITH_KNOTS" || name == "BEZIER_SURFACE") {
-        return Kind::spline_surface;
-    }
-    if (name == "RECTANGULAR_TRIMMED_SURFACE") {
-        return Kind::rectangular_trimmed_surface;
-    }
-    if (name == "PLANE") {
-        return Kind::plane;
-    }
-    return Kind::other;
+    static const std::map<std::string, Kind, std::less<>> kinds{
+        {"CARTESIAN_POINT", Kind::point},
+        {"LINE", Kind::line},
+        {"CIRCLE", Kind::circle},
+        {"ELLIPSE", Kind::ellipse},
+        {"TRIMMED_CURVE", Kind::trimmed_curve},
+        {"B_SPLINE_CURVE_WITH_KNOTS", Kind::spline_curve},
+        {"BEZIER_CURVE", Kind::spline_curve},
+        {"B_SPLINE_SURFACE_WITH_KNOTS", Kind::spline_surface},
+        {"BEZIER_SURFACE", Kind::spline_surface},
+        {"RECTANGULAR_TRIMMED_SURFACE", Kind::rectangular_trimmed_surface},
+        {"PLANE", Kind::plane},
+        {"SPHERICAL_SURFACE", Kind::sphere},
+        {"TOROIDAL_SURFACE", Kind::torus},
+        {"SURFACE_OF_REVOLUTION", Kind::revolution},
+        // Bounded only by a trim around them.
+        {"CYLINDRICAL_SURFACE", Kind::unbounded_surface},
+        {"CONICAL_SURFACE", Kind::unbounded_surface},
+        {"SURFACE_OF_LINEAR_EXTRUSION", Kind::unbounded_surface},
+    };
+    const auto found = kinds.find(instance.records.front().name);
+    return found == kinds.end() ? Kind::other : found->second;
 }
 
 // The attributes of one entity of an instance, with the checks every reader of them needs.
@@ -127,6 +121,8 @@ public:
                                  " " + instance_.type_name() + ": " + reason);
     }
 
+    std::int64_t id() const { return instance_.id; }
+    std::string type() const { return instance_.type_name(); }
     const Value& at(std::size_t k) const { return values_.at(k); }
     bool omitted(std::size_t k) const { return at(k).kind == Value::Kind::omitted; }
 
@@ -223,8 +219,8 @@ public:
                 }
                 continue;
             }
-            if (kind == Kind::plane) {
-                ++result.unsupported["PLANE (unbounded)"];
+            if (kind == Kind::plane || kind == Kind::unbounded_surface) {
+                ++result.unsupported[instance.type_name() + " (unbounded)"];
                 continue;
             }
             std::optional<Json> entry = convert(instance, kind);
@@ -237,6 +233,10 @@ public:
                                          " " + instance.type_name() + ": a value beyond the range of numbers");
             }
             result.entities[std::to_string(id)] = std::move(*entry);
+        }
+        // The curves swept into surfaces come in as entities of their own, which the surfaces name.
+        for (auto& [id, curve] : profiles_) {
+            result.entities[std::to_string(id)] = std::move(curve);
         }
         return result;
     }
@@ -411,8 +411,21 @@ private:
         case Kind::spline_surface:
             return spline_surface(instance);
         case Kind::rectangular_trimmed_surface:
-            return trimmed_plane(instance);
+            return trimmed_surface(instance);
+        case Kind::sphere: {
+            const Attributes a(instance, instance.records.front(), 3, "SPHERICAL_SURFACE");
+            return sphere(a, a.text(0));
+        }
+        case Kind::torus: {
+            const Attributes a(instance, instance.records.front(), 4, "TOROIDAL_SURFACE");
+            return torus(a, a.text(0));
+        }
+        case Kind::revolution: {
+            const Attributes a(instance, instance.records.front(), 3, "SURFACE_OF_REVOLUTION");
+            return revolution(a, a.text(0), std::nullopt, std::nullopt);
+        }
         case Kind::plane:
+        case Kind::unbounded_surface:
         case Kind::other:
             break;
         }
@@ -567,25 +580,139 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Json> trimmed_plane(const Instance& instance)
+    // A parameter window [first, second] in the file's values, in increasing order.
+    using Window = std::pair<double, double>;
+
+    static bool same(double a, double b, double scale) { return std::abs(a - b) <= 1e-9 * std::max(1.0, scale); }
+    bool whole_turn(const Window& u) const
+    {
+        return same((u.second - u.first) * angle_factor_, 2.0 * std::numbers::pi, 2.0 * std::numbers::pi);
+    }
+
+    // The bounds at attributes k and k + 1 as an increasing window. A periodic direction runs from
+    // the first bound to the second in the sense of the flag at `sense_at`, once around at most, so
+    // a window that wraps past its period's end ends beyond it.
+    Window window(const Attributes& a, std::size_t k, std::size_t sense_at, bool periodic) const
+    {
+        const double first = a.number(k), second = a.number(k + 1);
+        if (!(first != second)) {
+            a.fail("the parameter window has no area");
+        }
+        if (!periodic) {
+            return {std::min(first, second), std::max(first, second)};
+        }
+        const bool sense = a.logical(sense_at);
+        Window w{sense ? first : second, sense ? second : first};
+        if (w.second < w.first) {
+            w.second += 2.0 * std::numbers::pi / angle_factor_;
+        }
+        return w;
+    }
+
+    // A surface restricted to a parameter window becomes a record when the native type holds that
+    // part: a plane's rectangle, a cylinder's or a cone's height over a whole turn, an extrusion
+    // over its whole curve from its start, a revolution's angles over its whole curve, a sphere or
+    // torus whole. Any other window is counted as left out.
+    std::optional<Json> trimmed_surface(const Instance& instance)
     {
         const Attributes a(instance, instance.records.front(), 8, "RECTANGULAR_TRIMMED_SURFACE");
         const Instance& basis = get(a.reference(1));
-        if (basis.complex || basis.records.front().name != "PLANE") {
-            unsupported_label_ = "RECTANGULAR_TRIMMED_SURFACE of " + basis.type_name();
+        const std::string basis_name = basis.complex ? std::string() : basis.records.front().name;
+        const bool turning = basis_name == "CYLINDRICAL_SURFACE" || basis_name == "CONICAL_SURFACE" ||
+                             basis_name == "SPHERICAL_SURFACE" || basis_name == "TOROIDAL_SURFACE" ||
+                             basis_name == "SURFACE_OF_REVOLUTION";
+        const Window u = window(a, 2, 6, turning);
+        const Window v = window(a, 4, 7, basis_name == "TOROIDAL_SURFACE");
+        const bool known = turning || basis_name == "PLANE" || basis_name == "SURFACE_OF_LINEAR_EXTRUSION" ||
+                           kind_of(basis) == Kind::spline_surface;
+        unsupported_label_ =
+            "RECTANGULAR_TRIMMED_SURFACE of " + basis.type_name() + (known ? " (part of its surface)" : "");
+        const std::string name = a.text(0);
+        if (basis_name == "PLANE") {
+            return trimmed_plane(a, basis, name, u, v);
+        }
+        if (basis_name == "CYLINDRICAL_SURFACE" && whole_turn(u)) {
+            const Attributes c(basis, basis.records.front(), 3, "CYLINDRICAL_SURFACE");
+            const Frame f = placement(c, c.reference(1));
+            const double radius = length(c, c.number(2));
+            if (!(radius > 0.0)) {
+                c.fail("the radius is not positive");
+            }
+            const double bottom = length(a, v.first);
+            return entity("cylinder", instance.id, name,
+                          Json{{"center", json_point(plus(f.origin, scaled(f.z, bottom)))},
+                               {"axis", json_point(f.z)},
+                               {"radius", radius},
+                               {"height", length(a, v.second) - bottom}},
+                          "surface_type", "Cylinder");
+        }
+        if (basis_name == "CONICAL_SURFACE" && whole_turn(u)) {
+            return trimmed_cone(a, basis, name, v);
+        }
+        if (basis_name == "SPHERICAL_SURFACE" && whole_turn(u) &&
+            same(v.first * angle_factor_, -std::numbers::pi / 2, 1.0) &&
+            same(v.second * angle_factor_, std::numbers::pi / 2, 1.0)) {
+            const Attributes s(basis, basis.records.front(), 3, "SPHERICAL_SURFACE");
+            return sphere(s, name);
+        }
+        if (basis_name == "TOROIDAL_SURFACE" && whole_turn(u) && whole_turn(v)) {
+            const Attributes t(basis, basis.records.front(), 4, "TOROIDAL_SURFACE");
+            return torus(t, name);
+        }
+        if (basis_name == "SURFACE_OF_LINEAR_EXTRUSION" && v.first == 0.0) {
+            return extrusion(basis, name, u, v.second);
+        }
+        if (basis_name == "SURFACE_OF_REVOLUTION" && (u.second - u.first) * angle_factor_ <= 2.0 * std::numbers::pi) {
+            const Attributes r(basis, basis.records.front(), 3, "SURFACE_OF_REVOLUTION");
+            return revolution(r, name, u, v);
+        }
+        if (kind_of(basis) == Kind::spline_surface) {
+            return whole_spline_window(a, basis, name, u, v);
+        }
+        return std::nullopt;
+    }
+
+    // A spline surface over its whole domain is that surface; the native model keeps no window on
+    // a spline, so a smaller one is counted as left out.
+    std::optional<Json> whole_spline_window(const Attributes& a, const Instance& basis, const std::string& name,
+                                            const Window& u, const Window& v)
+    {
+        std::optional<Json> surface = spline_surface(basis);
+        const Json& fields = (*surface)["properties"]["properties"];
+        const auto domain = [&](const char* letter) {
+            const std::string prefix(letter);
+            const Json& knots = fields[prefix + "_knots"];
+            if (knots.is_null()) {
+                return Window{0.0, 1.0}; // a Bezier patch
+            }
+            const auto degree = static_cast<std::size_t>(fields[prefix + "_degree"].get<int>());
+            return Window{knots[degree].get<double>(), knots[knots.size() - 1 - degree].get<double>()};
+        };
+        const Window du = domain("u"), dv = domain("v");
+        const auto covers = [](const Window& window, const Window& whole) {
+            const double scale = std::max(std::abs(whole.first), std::abs(whole.second));
+            return same(window.first, whole.first, scale) && same(window.second, whole.second, scale);
+        };
+        if (!covers(u, du) || !covers(v, dv)) {
             return std::nullopt;
         }
+        (*surface)["name"] = name;
+        (*surface)["handle"] = a.id();
+        return surface;
+    }
+
+    std::optional<Json> trimmed_plane(const Attributes& a, const Instance& basis, const std::string& name,
+                                      const Window& u, const Window& v) const
+    {
         const Attributes p(basis, basis.records.front(), 2, "PLANE");
         const Frame f = placement(p, p.reference(1));
-        const double u1 = length(a, a.number(2)), u2 = length(a, a.number(3));
-        const double v1 = length(a, a.number(4)), v2 = length(a, a.number(5));
-        const double u0 = std::min(u1, u2), v0 = std::min(v1, v2);
-        const double width = std::abs(u2 - u1), height = std::abs(v2 - v1);
+        const double u0 = length(a, u.first), v0 = length(a, v.first);
+        const double width = length(a, u.second) - u0, height = length(a, v.second) - v0;
         if (!(width > 0.0) || !(height > 0.0)) {
             a.fail("the trimmed plane has no area");
         }
         const Vec origin = plus(f.origin, plus(scaled(f.x, u0), scaled(f.y, v0)));
-        return entity("plane", instance.id, a.text(0),
+        return entity("plane", a.id(), name,
                       Json{{"origin", json_point(origin)},
                            {"u_vector", json_point(scaled(f.x, width))},
                            {"v_vector", json_point(scaled(f.y, height))},
@@ -593,6 +720,169 @@ private:
                            {"width", width},
                            {"height", height}},
                       "surface_type", "Plane");
+    }
+
+    // The radius grows with v from the placement's circle; the native cone reaches its tip, so
+    // the window must start where the radius is 0.
+    std::optional<Json> trimmed_cone(const Attributes& a, const Instance& basis, const std::string& name,
+                                     const Window& v)
+    {
+        const Attributes c(basis, basis.records.front(), 4, "CONICAL_SURFACE");
+        const Frame f = placement(c, c.reference(1));
+        const double radius = length(c, c.number(2));
+        const double semi_angle = c.number(3) * angle_factor_;
+        if (!(radius >= 0.0) || !(semi_angle > 0.0) || !(semi_angle < std::numbers::pi / 2)) {
+            c.fail("the radius is negative or the semi-angle is not between 0 and a right angle");
+        }
+        const double bottom = length(a, v.first), top = length(a, v.second);
+        const double slope = std::tan(semi_angle);
+        const double tip_radius = radius + bottom * slope;
+        const double base_radius = radius + top * slope;
+        if (!same(tip_radius, 0.0, base_radius)) {
+            unsupported_label_ = "RECTANGULAR_TRIMMED_SURFACE of CONICAL_SURFACE (cut below its tip)";
+            return std::nullopt;
+        }
+        return entity("cone", a.id(), name,
+                      Json{{"center", json_point(plus(f.origin, scaled(f.z, top)))},
+                           {"axis", json_point(scaled(f.z, -1.0))},
+                           {"base_radius", base_radius},
+                           {"top_radius", 0.0},
+                           {"height", top - bottom}},
+                      "surface_type", "Cone");
+    }
+
+    std::optional<Json> sphere(const Attributes& s, const std::string& name) const
+    {
+        // The native sphere is whole and turns about z: the same point set whatever the placement's axes.
+        const Frame f = placement(s, s.reference(1));
+        const double radius = length(s, s.number(2));
+        if (!(radius > 0.0)) {
+            s.fail("the radius is not positive");
+        }
+        return entity("sphere", s.id(), name, Json{{"center", json_point(f.origin)}, {"radius", radius}},
+                      "surface_type", "Sphere");
+    }
+
+    std::optional<Json> torus(const Attributes& t, const std::string& name) const
+    {
+        const Frame f = placement(t, t.reference(1));
+        const double major = length(t, t.number(2));
+        const double minor = length(t, t.number(3));
+        if (!(minor > 0.0) || !(major > minor)) {
+            t.fail("the radii are not major > minor > 0");
+        }
+        return entity("torus", t.id(), name,
+                      Json{{"center", json_point(f.origin)},
+                           {"axis", json_point(f.z)},
+                           {"major_radius", major},
+                           {"minor_radius", minor}},
+                      "surface_type", "Torus");
+    }
+
+    // The swept curve as an entity of its own and its whole parameter range in the file's values;
+    // nothing when it has no native form or no bounded range.
+    std::optional<std::pair<std::int64_t, Window>> profile(const Attributes& user, std::int64_t id)
+    {
+        const Instance& curve = get(id);
+        const Kind kind = kind_of(curve);
+        std::optional<Window> range;
+        if (kind == Kind::circle || kind == Kind::ellipse) {
+            range = Window{0.0, 2.0 * std::numbers::pi / angle_factor_};
+        } else if (kind == Kind::trimmed_curve) {
+            const Attributes t(curve, curve.records.front(), 6, "TRIMMED_CURVE");
+            const auto given = [&](std::size_t k) -> std::optional<double> {
+                for (const Value& trim : t.list(k)) {
+                    if (trim.kind == Value::Kind::typed && trim.text == "PARAMETER_VALUE") {
+                        return t.number_of(trim);
+                    }
+                }
+                return std::nullopt;
+            };
+            const auto first = given(2), last = given(3);
+            if (first && last && t.logical(4) && *first < *last) {
+                range = Window{*first, *last};
+            }
+        }
+        if (kind != Kind::circle && kind != Kind::ellipse && kind != Kind::trimmed_curve &&
+            kind != Kind::spline_curve) {
+            unsupported_label_ = user.type() + " of " + curve.type_name();
+            return std::nullopt;
+        }
+        const std::string label = unsupported_label_;
+        std::optional<Json> entry = convert(curve, kind);
+        if (!entry) {
+            unsupported_label_ = user.type() + " of " + unsupported_label_;
+            return std::nullopt;
+        }
+        unsupported_label_ = label;
+        if (kind == Kind::spline_curve) {
+            const Json& fields = (*entry)["properties"]["properties"];
+            const auto degree = static_cast<std::size_t>(fields["degree"].get<int>());
+            if (fields.contains("knots")) {
+                const auto knots = fields["knots"].get<std::vector<double>>();
+                range = Window{knots[degree], knots[knots.size() - 1 - degree]};
+            } else {
+                range = Window{0.0, 1.0};
+            }
+        }
+        if (!range) {
+            unsupported_label_ = user.type() + " of a curve trimmed other than by increasing parameters";
+            return std::nullopt;
+        }
+        profiles_[curve.id] = std::move(*entry);
+        return std::pair{curve.id, *range};
+    }
+
+    std::optional<Json> extrusion(const Instance& basis, const std::string& name, const Window& u, double v_end)
+    {
+        const Attributes e(basis, basis.records.front(), 3, "SURFACE_OF_LINEAR_EXTRUSION");
+        const Instance& vector = referenced(e, e.reference(2), "VECTOR");
+        const Attributes v(vector, vector.records.front(), 3, "VECTOR");
+        const double distance = length(v, v.number(2)) * v_end;
+        if (!(distance > 0.0)) {
+            v.fail("the extrusion has no length");
+        }
+        const Vec direction = this->direction(v, v.reference(1));
+        const auto swept = profile(e, e.reference(1));
+        if (!swept) {
+            return std::nullopt;
+        }
+        if (!same(u.first, swept->second.first, std::abs(u.first)) ||
+            !same(u.second, swept->second.second, std::abs(u.second))) {
+            return std::nullopt;
+        }
+        return entity("extrude_surface", e.id(), name,
+                      Json{{"profile_curve_handle", swept->first},
+                           {"direction", json_point(direction)},
+                           {"distance", distance}},
+                      "surface_type", "Extrude_Surface");
+    }
+
+    // The angles default to a whole turn from 0 and the curve's range to the whole curve.
+    std::optional<Json> revolution(const Attributes& r, const std::string& name, std::optional<Window> u,
+                                   std::optional<Window> v)
+    {
+        const Instance& axis = referenced(r, r.reference(2), "AXIS1_PLACEMENT");
+        const Attributes line(axis, axis.records.front(), 3, "AXIS1_PLACEMENT");
+        const Vec origin = point(line, line.reference(1));
+        const Vec direction = line.omitted(2) ? Vec{0.0, 0.0, 1.0} : this->direction(line, line.reference(2));
+        const auto swept = profile(r, r.reference(1));
+        if (!swept) {
+            return std::nullopt;
+        }
+        if (v && (!same(v->first, swept->second.first, std::abs(v->first)) ||
+                  !same(v->second, swept->second.second, std::abs(v->second)))) {
+            return std::nullopt;
+        }
+        const double degrees = angle_factor_ * 180.0 / std::numbers::pi;
+        const Window angles = u.value_or(Window{0.0, 2.0 * std::numbers::pi / angle_factor_});
+        return entity("revolve_surface", r.id(), name,
+                      Json{{"profile_curve_handle", swept->first},
+                           {"axis_origin", json_point(origin)},
+                           {"axis_direction", json_point(direction)},
+                           {"start_angle_degrees", angles.first * degrees},
+                           {"angle_degrees", (angles.second - angles.first) * degrees}},
+                      "surface_type", "Revolve_Surface");
     }
 
     // The parts of a spline instance; `base` is B_SPLINE_CURVE or B_SPLINE_SURFACE.
@@ -786,6 +1076,7 @@ private:
     }
 
     const step::File& file_;
+    std::map<std::int64_t, Json> profiles_;
     double length_factor_ = 1.0;
     double angle_factor_ = 1.0;
     std::string unsupported_label_;

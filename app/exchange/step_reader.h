@@ -19,7 +19,16 @@
 //   B_SPLINE_SURFACE_WITH_KNOTS,             bspline_surface or bezier_surface; nurbs_surface when
 //   BEZIER_SURFACE                           rational
 //   RECTANGULAR_TRIMMED_SURFACE of a PLANE   plane over the trimmed extent
-// Geometry of other kinds (and unbounded planes) is counted by entity name in `unsupported`.
+//   SPHERICAL_SURFACE, TOROIDAL_SURFACE      sphere, torus (also trimmed to their whole domain)
+//   RECTANGULAR_TRIMMED_SURFACE of a         cylinder or cone over the window's height, when the
+//   CYLINDRICAL_ or CONICAL_SURFACE          window is a whole turn (and the cone reaches its tip)
+//   SURFACE_OF_REVOLUTION (trimmed or not)   revolve_surface between the window's angles
+//   RECTANGULAR_TRIMMED_SURFACE of a         extrude_surface of the window's length, when the
+//   SURFACE_OF_LINEAR_EXTRUSION              window starts at 0
+//   RECTANGULAR_TRIMMED_SURFACE of a spline  that spline, when the window is its whole domain
+// A surface's swept curve comes in as an entity of its own that the surface names, and the window
+// must cover that whole curve. Geometry of other kinds, other windows and unbounded surfaces are
+// counted by entity name in `unsupported`.
 struct StepImport {
     Json entities = Json::object(); // the native document's "entities": records keyed by instance id
     std::map<std::string, std::size_t> unsupported;

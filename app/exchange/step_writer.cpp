@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -22,6 +24,30 @@ Vec cross(const Vec& a, const Vec& b)
 double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double length(const Vec& a) { return std::sqrt(dot(a, a)); }
 Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+Vec unit(const Vec& a) { return scaled(a, 1.0 / length(a)); }
+
+constexpr double two_pi = 2.0 * std::numbers::pi;
+
+// The direction the kernel's angle u = 0 points to on a sphere, cylinder, cone or torus about the
+// unit `axis`: each class takes its own reference direction from the axis. Written as the
+// placement's reference direction, it makes the file's parameters the kernel's.
+Vec kernel_reference(const std::string& type, const Vec& axis)
+{
+    const Vec x_axis{1.0, 0.0, 0.0};
+    const Vec y_axis{0.0, 1.0, 0.0};
+    const Vec z_axis{0.0, 0.0, 1.0};
+    if (type == "sphere") {
+        return unit(cross(axis, std::abs(axis[0]) < 0.9 ? x_axis : y_axis));
+    }
+    if (type == "cylinder") {
+        return unit(cross(axis, std::abs(axis[2]) < 0.9 ? z_axis : x_axis));
+    }
+    if (type == "cone") {
+        const Vec y = unit(cross(axis, std::abs(axis[0]) > 0.9 ? y_axis : x_axis));
+        return unit(cross(y, axis));
+    }
+    return unit(cross(std::abs(axis[2]) < 0.9 ? z_axis : x_axis, axis)); // torus
+}
 
 std::string joined(const std::vector<std::string>& items)
 {
@@ -130,6 +156,7 @@ public:
         lines_.resize(mark);
     }
     const std::vector<std::string>& lines() const { return lines_; }
+    int next() const { return next_; }
 
 private:
     int next_ = 1000;
@@ -138,10 +165,63 @@ private:
 
 class GeometryWriter {
 public:
-    explicit GeometryWriter(DataSection& data) : data_(data) {}
+    // `by_handle` finds the document's curves that surfaces are built on.
+    GeometryWriter(DataSection& data, const std::map<int, const Json*>& by_handle)
+        : data_(data), by_handle_(by_handle)
+    {}
 
     // The representation item of one document entry; EntryError when it has no exact STEP form.
+    // A curve also swept into a surface is written once and shared.
     int write(const SavedEntry& entry, const std::string& name)
+    {
+        if (const auto shared = curves_.find(entry.saved_handle());
+            entry.saved_handle() != 0 && shared != curves_.end()) {
+            return shared->second.item;
+        }
+        const int item = write_new(entry, name);
+        if (entry.saved_handle() != 0 && is_curve(entry.type())) {
+            curves_[entry.saved_handle()] = {item, curve_range(entry)};
+        }
+        return item;
+    }
+
+    // Forgets the shared curves written after the data section was rolled back.
+    void rolled_back()
+    {
+        std::erase_if(curves_, [&](const auto& written) { return written.second.item >= data_.next(); });
+    }
+
+private:
+    static bool is_curve(const std::string& type)
+    {
+        return type == "line" || type == "circle" || type == "arc" || type == "ellipse" || type == "bezier_curve" ||
+               type == "bspline_curve" || type == "nurbs_curve";
+    }
+
+    // The parameter range of a curve as written: a trimmed line from 0 to 1, a circle once
+    // around, an arc or ellipse between its angles, a spline over its knots.
+    static std::pair<double, double> curve_range(const SavedEntry& entry)
+    {
+        const std::string& type = entry.type();
+        if (type == "line") {
+            return {0.0, 1.0};
+        }
+        if (type == "circle") {
+            return {0.0, two_pi};
+        }
+        if (type == "arc" || type == "ellipse") {
+            return {entry.number("start_angle"), entry.number("end_angle")};
+        }
+        if (type == "bezier_curve") {
+            return {0.0, 1.0};
+        }
+        const Json* stored = entry.find("knots");
+        const auto knots = SavedEntry::numbers(stored != nullptr ? stored : entry.find("knot_vector"), "knots");
+        const int degree = SavedEntry::integer(entry.find("degree"), "degree");
+        return {knots[static_cast<std::size_t>(degree)], knots[knots.size() - 1 - static_cast<std::size_t>(degree)]};
+    }
+
+    int write_new(const SavedEntry& entry, const std::string& name)
     {
         const std::string& type = entry.type();
         if (type == "point") {
@@ -172,10 +252,28 @@ public:
         if (type == "plane") {
             return plane(entry, name);
         }
+        if (type == "sphere" || type == "cylinder" || type == "cone" || type == "torus") {
+            return rotational(entry, name);
+        }
+        if (type == "extrude_surface") {
+            return extrusion(entry, name);
+        }
+        if (type == "revolve_surface") {
+            return revolution(entry, name);
+        }
+        // Other types whose record holds their whole spline form (blends, fits, ...) are that spline.
+        if (entry.find("control_points") != nullptr) {
+            return entry.find("u_count") != nullptr ? spline_surface(entry, name, false)
+                                                    : spline_curve(entry, name, false);
+        }
+        if (type == "loft_surface" || type == "sweep_surface" || type == "coons_patch") {
+            throw EntryError("the document keeps how the " + type +
+                             " was built, and the kernel gives its B-spline form only to a tolerance, so it has no "
+                             "exact STEP form");
+        }
         throw EntryError("no STEP form is written for " + type + " entities");
     }
 
-private:
     int point(const Vec& p, const std::string& name = "")
     {
         return data_.add("CARTESIAN_POINT(" + step_text::quoted(name) + ", " + triple(p) + ")");
@@ -390,7 +488,134 @@ private:
                          step_text::real(width) + ", 0., " + step_text::real(length(v)) + ", .T., .T.)");
     }
 
+    int rectangle(const std::string& name, int basis, double u1, double u2, double v1, double v2)
+    {
+        return data_.add("RECTANGULAR_TRIMMED_SURFACE(" + step_text::quoted(name) + ", " + ref(basis) + ", " +
+                         step_text::real(u1) + ", " + step_text::real(u2) + ", " + step_text::real(v1) + ", " +
+                         step_text::real(v2) + ", .T., .T.)");
+    }
+
+    static double positive(const SavedEntry& entry, std::string_view key)
+    {
+        const double value = entry.number(key);
+        if (!(value > 0.0)) {
+            throw EntryError("\"" + std::string(key) + "\" is not positive");
+        }
+        return value;
+    }
+
+    // Spheres and tori are bounded surfaces in the exchange form and are written whole; the
+    // cylinder and the cone are trimmed to the kernel's rectangle, angles in radians as the
+    // file's angle unit. Each placement carries the kernel's frame, so parameters match too.
+    int rotational(const SavedEntry& entry, const std::string& name)
+    {
+        const std::string& type = entry.type();
+        const Vec center = entry.point("center");
+        if (type == "sphere") {
+            const Vec z{0.0, 0.0, 1.0};
+            const Vec x = kernel_reference(type, z);
+            return data_.add("SPHERICAL_SURFACE(" + step_text::quoted(name) + ", " + ref(placement(center, z, &x)) +
+                             ", " + step_text::real(positive(entry, "radius")) + ")");
+        }
+        const Vec axis = unit(SavedEntry::direction(entry.find("axis"), "axis"));
+        if (type == "torus") {
+            const Vec x = kernel_reference(type, axis);
+            const double major = positive(entry, "major_radius");
+            const double minor = positive(entry, "minor_radius");
+            if (minor >= major) {
+                throw EntryError("a torus whose tube reaches its axis has no exchange form");
+            }
+            return data_.add("TOROIDAL_SURFACE(" + step_text::quoted(name) + ", " + ref(placement(center, axis, &x)) +
+                             ", " + step_text::real(major) + ", " + step_text::real(minor) + ")");
+        }
+        const double height = positive(entry, "height");
+        if (type == "cylinder") {
+            const Vec x = kernel_reference(type, axis);
+            const int basis = data_.add("CYLINDRICAL_SURFACE('', " + ref(placement(center, axis, &x)) + ", " +
+                                        step_text::real(positive(entry, "radius")) + ")");
+            return rectangle(name, basis, 0.0, two_pi, 0.0, height);
+        }
+        // The record's axis runs from the base towards the tip; the kernel's cone runs from the
+        // tip along the opposite axis, so that axis is the placement's, at the base: the radius
+        // shrinks from the base radius at v = 0 to the top radius at v = -height.
+        const double base_radius = positive(entry, "base_radius");
+        const Json* top = entry.find("top_radius");
+        const double top_radius = top != nullptr ? SavedEntry::number(top, "top_radius") : 0.0;
+        if (!(top_radius >= 0.0) || !(top_radius < base_radius)) {
+            throw EntryError("the top radius is not between 0 and the base radius");
+        }
+        const Vec outwards = scaled(axis, -1.0);
+        const Vec x = kernel_reference(type, outwards);
+        const double semi_angle = std::atan((base_radius - top_radius) / height);
+        const int basis = data_.add("CONICAL_SURFACE('', " + ref(placement(center, outwards, &x)) + ", " +
+                                    step_text::real(base_radius) + ", " + step_text::real(semi_angle) + ")");
+        return rectangle(name, basis, 0.0, two_pi, -height, 0.0);
+    }
+
+    // The curve a swept surface is built on, written (or shared) with its parameter range.
+    std::pair<int, std::pair<double, double>> profile(const SavedEntry& entry)
+    {
+        const int handle = SavedEntry::integer(entry.find("profile_curve_handle"), "profile_curve_handle");
+        const auto found = by_handle_.find(handle);
+        if (found == by_handle_.end()) {
+            throw EntryError("its profile curve " + std::to_string(handle) + " is not in the document");
+        }
+        const SavedEntry curve(*found->second);
+        if (!is_curve(curve.type())) {
+            throw EntryError("its profile, a " + curve.type() + ", has no STEP form");
+        }
+        try {
+            const Json name = json_get(*found->second, "name");
+            const int item = write(curve, name.is_string() ? name.get<std::string>() : std::string());
+            return {item, curves_.at(handle).range};
+        } catch (const EntryError& error) {
+            throw EntryError("its profile " + curve.type() + " " + std::to_string(handle) + " has no STEP form: " +
+                             error.what());
+        }
+    }
+
+    // The kernel's extrusion runs along the profile in u and from 0 to 1 along direction ×
+    // distance in v, as the exchange form does with a vector of that length.
+    int extrusion(const SavedEntry& entry, const std::string& name)
+    {
+        const Json* stored = entry.find("direction");
+        const Vec direction =
+            unit(SavedEntry::direction(stored != nullptr ? stored : entry.find("direction_vector"), "direction"));
+        const double distance = positive(entry, "distance");
+        const auto [curve, range] = profile(entry);
+        const int vector =
+            data_.add("VECTOR('', " + ref(this->direction(direction)) + ", " + step_text::real(distance) + ")");
+        const int basis = data_.add("SURFACE_OF_LINEAR_EXTRUSION('', " + ref(curve) + ", " + ref(vector) + ")");
+        return rectangle(name, basis, range.first, range.second, 0.0, 1.0);
+    }
+
+    // The kernel turns the profile about the axis from the start angle through the sweep; the
+    // exchange form takes the angle as u and the profile's parameter as v.
+    int revolution(const SavedEntry& entry, const std::string& name)
+    {
+        const Vec origin = entry.point("axis_origin");
+        const Vec axis = unit(SavedEntry::direction(entry.find("axis_direction"), "axis_direction"));
+        const double degrees = std::numbers::pi / 180.0;
+        const Json* stored_start = entry.find("start_angle_degrees");
+        const double start = (stored_start != nullptr ? SavedEntry::number(stored_start, "start_angle_degrees") : 0.0);
+        const double sweep = entry.number("angle_degrees");
+        if (!(sweep > 0.0) || sweep > 360.0) {
+            throw EntryError("the sweep angle is not between 0 and 360 degrees");
+        }
+        const auto [curve, range] = profile(entry);
+        const int line = data_.add("AXIS1_PLACEMENT('', " + ref(point(origin)) + ", " + ref(direction(axis)) + ")");
+        const int basis = data_.add("SURFACE_OF_REVOLUTION('', " + ref(curve) + ", " + ref(line) + ")");
+        return rectangle(name, basis, start * degrees, (start + sweep) * degrees, range.first, range.second);
+    }
+
+    struct WrittenCurve {
+        int item = 0;
+        std::pair<double, double> range;
+    };
+
     DataSection& data_;
+    const std::map<int, const Json*>& by_handle_;
+    std::map<int, WrittenCurve> curves_;
 };
 
 std::string entry_label(const Json& value, const std::string& key)
@@ -433,7 +658,14 @@ StepExport write_step_text(const Json& document, const std::string& file_name, c
                                  ref(angle_unit) + ", " + ref(solid_angle_unit) +
                                  ")) REPRESENTATION_CONTEXT('', '3D'))");
 
-    GeometryWriter writer(data);
+    std::map<int, const Json*> by_handle;
+    for (const Json& value : entities) {
+        const Json handle = json_get(value, "handle");
+        if (handle.is_number_integer()) {
+            by_handle.emplace(handle.get<int>(), &value);
+        }
+    }
+    GeometryWriter writer(data, by_handle);
     std::vector<std::string> items;
     const auto write_one = [&](const std::string& key, const Json& value) {
         const std::size_t mark = data.mark();
@@ -443,6 +675,7 @@ StepExport write_step_text(const Json& document, const std::string& file_name, c
             items.push_back(ref(writer.write(entry, name.is_string() ? name.get<std::string>() : std::string())));
         } catch (const std::exception& error) {
             data.roll_back(mark);
+            writer.rolled_back();
             result.skipped.push_back(entry_label(value, key) + ": " + error.what());
         }
     };

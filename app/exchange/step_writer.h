@@ -20,8 +20,19 @@
 //   Bezier, B-spline B_SPLINE_SURFACE_WITH_KNOTS likewise, the net written as u_count lists of
 //   and NURBS nets   v_count points
 //   plane            RECTANGULAR_TRIMMED_SURFACE of a PLANE over the plane's extent
-// An entity that cannot be written exactly (another type, no knots, a degenerate line, malformed
-// values) is left out and named in `skipped`; nothing is written with made-up values.
+//   sphere, torus    SPHERICAL_SURFACE, TOROIDAL_SURFACE (whole) on an AXIS2_PLACEMENT_3D
+//   cylinder, cone   RECTANGULAR_TRIMMED_SURFACE of a CYLINDRICAL_SURFACE or CONICAL_SURFACE over
+//                    one turn (radians) and the height; every placement carries the kernel's frame,
+//                    so the file's parameters are the kernel's
+//   extrusion        RECTANGULAR_TRIMMED_SURFACE of a SURFACE_OF_LINEAR_EXTRUSION of the profile
+//                    curve (written once, shared with the curve's own entity) over the curve's range
+//                    and 0 to 1 along a VECTOR of the extrusion's length
+//   revolution       RECTANGULAR_TRIMMED_SURFACE of a SURFACE_OF_REVOLUTION of the profile about an
+//                    AXIS1_PLACEMENT, between its angles and over the curve's range
+//   other types      their spline form as above when the record holds it whole
+// An entity that cannot be written exactly (lofts, sweeps and Coons patches, whose B-spline form
+// the kernel gives only to a tolerance; no knots; a degenerate line; malformed values) is left
+// out and named in `skipped`; nothing is written with made-up values.
 struct StepExport {
     std::string text;
     std::size_t written = 0;

@@ -1,6 +1,8 @@
 #include "step_conformance.h"
 
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <numeric>
 
 namespace {
@@ -38,6 +40,13 @@ const std::map<std::string, std::size_t>& attribute_counts()
         {"RECTANGULAR_TRIMMED_SURFACE", 8},
         {"B_SPLINE_CURVE_WITH_KNOTS", 9},
         {"B_SPLINE_SURFACE_WITH_KNOTS", 13},
+        {"AXIS1_PLACEMENT", 3},
+        {"SPHERICAL_SURFACE", 3},
+        {"CYLINDRICAL_SURFACE", 3},
+        {"CONICAL_SURFACE", 4},
+        {"TOROIDAL_SURFACE", 4},
+        {"SURFACE_OF_LINEAR_EXTRUSION", 3},
+        {"SURFACE_OF_REVOLUTION", 3},
     };
     return counts;
 }
@@ -76,6 +85,8 @@ public:
                 }
             }
             check_spline(instance);
+            check_analytic(instance);
+            check_trimmed_surface(instance);
             if (!instance.complex && instance.records.front().name == "SHAPE_REPRESENTATION") {
                 check_context(instance);
             }
@@ -200,6 +211,92 @@ private:
                     check_weights(instance, row.items, columns);
                 }
             }
+        }
+    }
+
+    static double number(const Value& v) { return v.is_number() ? v.number : std::nan(""); }
+    bool refers_to(const Value& v, const std::string& entity) const
+    {
+        return v.kind == Value::Kind::reference && !target(v).complex && target(v).records.front().name == entity;
+    }
+
+    bool is_curve(const Value& v) const
+    {
+        if (v.kind != Value::Kind::reference) {
+            return false;
+        }
+        const Instance& curve = target(v);
+        const std::string& name = curve.records.front().name;
+        return curve.record("B_SPLINE_CURVE") != nullptr ||
+               (!curve.complex && (name == "LINE" || name == "CIRCLE" || name == "ELLIPSE" ||
+                                   name == "TRIMMED_CURVE" || name == "B_SPLINE_CURVE_WITH_KNOTS" ||
+                                   name == "BEZIER_CURVE"));
+    }
+
+    // Positions, radii and angles within the ranges the geometry schema's types and rules allow.
+    void check_analytic(const Instance& instance)
+    {
+        if (instance.complex) {
+            return;
+        }
+        const Record& r = instance.records.front();
+        const auto& v = r.values;
+        const bool elementary = r.name == "SPHERICAL_SURFACE" || r.name == "CYLINDRICAL_SURFACE" ||
+                                r.name == "CONICAL_SURFACE" || r.name == "TOROIDAL_SURFACE";
+        if (elementary && v.size() >= 3) {
+            if (!refers_to(v[1], "AXIS2_PLACEMENT_3D")) {
+                fault(where(instance) + "its position is no AXIS2_PLACEMENT_3D");
+            }
+            const bool cone = r.name == "CONICAL_SURFACE";
+            if (!(number(v[2]) > 0.0) && !(cone && number(v[2]) == 0.0)) {
+                fault(where(instance) + "its radius is not positive");
+            }
+        }
+        if (r.name == "CONICAL_SURFACE" && v.size() == 4 &&
+            !(number(v[3]) > 0.0 && number(v[3]) < std::numbers::pi / 2)) {
+            fault(where(instance) + "its semi-angle is not between 0 and a right angle (radians)");
+        }
+        if (r.name == "TOROIDAL_SURFACE" && v.size() == 4 && !(number(v[3]) > 0.0)) {
+            fault(where(instance) + "its minor radius is not positive");
+        }
+        if ((r.name == "SURFACE_OF_LINEAR_EXTRUSION" || r.name == "SURFACE_OF_REVOLUTION") && v.size() == 3) {
+            if (!is_curve(v[1])) {
+                fault(where(instance) + "its swept curve is no curve");
+            }
+            const bool extrusion = r.name == "SURFACE_OF_LINEAR_EXTRUSION";
+            if (!refers_to(v[2], extrusion ? "VECTOR" : "AXIS1_PLACEMENT")) {
+                fault(where(instance) + (extrusion ? "its axis is no VECTOR" : "its axis is no AXIS1_PLACEMENT"));
+            }
+        }
+    }
+
+    // Distinct bounds, and senses that follow the bounds' order where the schema demands it: in u
+    // for elementary surfaces other than planes and for revolutions, in v for spheres and tori.
+    void check_trimmed_surface(const Instance& instance)
+    {
+        if (instance.complex || instance.records.front().name != "RECTANGULAR_TRIMMED_SURFACE" ||
+            instance.records.front().values.size() != 8) {
+            return;
+        }
+        const auto& v = instance.records.front().values;
+        const double u1 = number(v[2]), u2 = number(v[3]), v1 = number(v[4]), v2 = number(v[5]);
+        if (!(u1 != u2) || !(v1 != v2)) {
+            fault(where(instance) + "a pair of bounds is equal or not numbers");
+        }
+        const bool usense = v[6].text == "T";
+        const bool vsense = v[7].text == "T";
+        if (v[1].kind != Value::Kind::reference || target(v[1]).complex) {
+            return;
+        }
+        const std::string basis = target(v[1]).records.front().name;
+        const bool turning = basis == "SPHERICAL_SURFACE" || basis == "CYLINDRICAL_SURFACE" ||
+                             basis == "CONICAL_SURFACE" || basis == "TOROIDAL_SURFACE" ||
+                             basis == "SURFACE_OF_REVOLUTION";
+        if (turning && usense != (u2 > u1)) {
+            fault(where(instance) + "its u sense does not follow its u bounds");
+        }
+        if ((basis == "SPHERICAL_SURFACE" || basis == "TOROIDAL_SURFACE") && vsense != (v2 > v1)) {
+            fault(where(instance) + "its v sense does not follow its v bounds");
         }
     }
 

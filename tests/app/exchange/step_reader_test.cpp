@@ -104,7 +104,8 @@ TEST(StepReader, HandWrittenFileGivesItsEntitiesAndNamesTheUnsupported)
     // Control points, placements and directions are parts of their users, not entities.
     EXPECT_FALSE(imported.entities.contains("20"));
     EXPECT_FALSE(imported.entities.contains("10"));
-    EXPECT_EQ(imported.unsupported_summary(), "1 × ADVANCED_FACE, 1 × CYLINDRICAL_SURFACE, 1 × PLANE (unbounded)");
+    EXPECT_EQ(imported.unsupported_summary(),
+              "1 × ADVANCED_FACE, 1 × CYLINDRICAL_SURFACE (unbounded), 1 × PLANE (unbounded)");
 }
 
 TEST(StepReader, TrimmedCurvesAndPlanesTakeTheirTrims)
@@ -134,6 +135,81 @@ TEST(StepReader, TrimmedCurvesAndPlanesTakeTheirTrims)
     EXPECT_EQ(fields(imported, "12").at("origin"), Json::array({0.0, 2.0, 0.0}));
     EXPECT_EQ(fields(imported, "12").at("u_vector"), Json::array({4.0, 0.0, 0.0}));
     EXPECT_EQ(fields(imported, "12").at("v_vector"), Json::array({0.0, 1.0, 0.0}));
+}
+
+TEST(StepReader, AnalyticAndSweptSurfacesBecomeTheirRecordsWhereTheNativeTypeHoldsTheirWindow)
+{
+    // Angles in degrees; a window that is part of a turn or of a spline, a cone cut below its tip
+    // and an unbounded extrusion have no native record and are named.
+    const std::string text = step_file(
+        "#50=(CONVERSION_BASED_UNIT('DEGREE',#51) NAMED_UNIT(#52) PLANE_ANGLE_UNIT());\n"
+        "#51=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.017453292519943295),#53);\n"
+        "#52=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n"
+        "#53=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));\n"
+        "#54=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#50))\n"
+        "  REPRESENTATION_CONTEXT('','3D'));\n"
+        "#1=CARTESIAN_POINT('',(0.,0.,0.));\n#2=DIRECTION('',(0.,0.,1.));\n#3=DIRECTION('',(1.,0.,0.));\n"
+        "#4=AXIS2_PLACEMENT_3D('',#1,#2,#3);\n"
+        "#5=CYLINDRICAL_SURFACE('',#4,2.);\n"
+        "#6=RECTANGULAR_TRIMMED_SURFACE('tube',#5,0.,360.,1.,4.,.T.,.T.);\n"
+        "#7=RECTANGULAR_TRIMMED_SURFACE('half tube',#5,0.,180.,0.,1.,.T.,.T.);\n"
+        "#8=CONICAL_SURFACE('',#4,1.,45.);\n"
+        "#9=RECTANGULAR_TRIMMED_SURFACE('cone',#8,0.,360.,-1.,2.,.T.,.T.);\n"
+        "#10=RECTANGULAR_TRIMMED_SURFACE('frustum',#8,0.,360.,0.,2.,.T.,.T.);\n"
+        "#11=SPHERICAL_SURFACE('ball',#4,5.);\n"
+        "#12=TOROIDAL_SURFACE('ring',#4,3.,1.);\n"
+        "#14=CIRCLE('',#4,1.);\n#15=DIRECTION('',(0.,0.,1.));\n#16=VECTOR('',#15,2.);\n"
+        "#17=SURFACE_OF_LINEAR_EXTRUSION('',#14,#16);\n"
+        "#18=RECTANGULAR_TRIMMED_SURFACE('pipe',#17,0.,360.,0.,1.5,.T.,.T.);\n"
+        "#19=AXIS1_PLACEMENT('',#1,#2);\n"
+        "#21=CARTESIAN_POINT('',(2.,0.,0.));\n#22=CARTESIAN_POINT('',(3.,0.,1.));\n"
+        "#23=B_SPLINE_CURVE_WITH_KNOTS('',1,(#21,#22),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.);\n"
+        "#24=SURFACE_OF_REVOLUTION('',#23,#19);\n"
+        "#25=RECTANGULAR_TRIMMED_SURFACE('vase',#24,90.,270.,0.,1.,.T.,.T.);\n"
+        "#26=SURFACE_OF_LINEAR_EXTRUSION('',#14,#16);\n"
+        "#27=RECTANGULAR_TRIMMED_SURFACE('wrapped',#24,300.,60.,0.,1.,.T.,.T.);\n"
+        "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=CARTESIAN_POINT('',(0.,1.,0.));\n"
+        "#32=CARTESIAN_POINT('',(1.,0.,0.));\n#33=CARTESIAN_POINT('',(1.,1.,1.));\n"
+        "#34=B_SPLINE_SURFACE_WITH_KNOTS('',1,1,((#30,#31),(#32,#33)),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),"
+        "(0.,2.),(0.,1.),.UNSPECIFIED.);\n"
+        "#35=RECTANGULAR_TRIMMED_SURFACE('sheet',#34,0.,2.,0.,1.,.T.,.T.);\n"
+        "#36=RECTANGULAR_TRIMMED_SURFACE('corner',#34,0.,1.,0.,1.,.T.,.T.);\n");
+    const StepImport imported = read_step_text(text);
+    EXPECT_EQ(imported.unsupported_summary(),
+              "1 × RECTANGULAR_TRIMMED_SURFACE of B_SPLINE_SURFACE_WITH_KNOTS (part of its surface), "
+              "1 × RECTANGULAR_TRIMMED_SURFACE of CONICAL_SURFACE (cut below its tip), "
+              "1 × RECTANGULAR_TRIMMED_SURFACE of CYLINDRICAL_SURFACE (part of its surface), "
+              "1 × SURFACE_OF_LINEAR_EXTRUSION (unbounded)");
+    ASSERT_EQ(imported.entities.size(), 10U) << imported.entities.dump(1);
+    // A spline trimmed to its whole domain is that spline.
+    EXPECT_EQ(imported.entities.at("35").at("type"), "bspline_surface");
+    EXPECT_EQ(imported.entities.at("35").at("name"), "sheet");
+    EXPECT_EQ(fields(imported, "35").at("u_knots"), Json::array({0.0, 0.0, 2.0, 2.0}));
+    EXPECT_EQ(imported.entities.at("6").at("type"), "cylinder");
+    EXPECT_EQ(fields(imported, "6"), (Json{{"center", {0.0, 0.0, 1.0}}, {"axis", {0.0, 0.0, 1.0}},
+                                           {"radius", 2.0}, {"height", 3.0}}));
+    // The tip at v = -1, the base circle of radius 3 at v = 2; the record's axis points to the tip.
+    EXPECT_EQ(imported.entities.at("9").at("type"), "cone");
+    EXPECT_EQ(fields(imported, "9").at("center"), Json::array({0.0, 0.0, 2.0}));
+    EXPECT_EQ(fields(imported, "9").at("axis"), Json::array({-0.0, -0.0, -1.0}));
+    EXPECT_NEAR(fields(imported, "9").at("base_radius").get<double>(), 3.0, 1e-14);
+    EXPECT_EQ(fields(imported, "9").at("height"), 3.0);
+    EXPECT_EQ(fields(imported, "11"), (Json{{"center", {0.0, 0.0, 0.0}}, {"radius", 5.0}}));
+    EXPECT_EQ(fields(imported, "12"), (Json{{"center", {0.0, 0.0, 0.0}}, {"axis", {0.0, 0.0, 1.0}},
+                                            {"major_radius", 3.0}, {"minor_radius", 1.0}}));
+    // The swept curves come in as entities that the surfaces name.
+    EXPECT_EQ(imported.entities.at("14").at("type"), "circle");
+    EXPECT_EQ(fields(imported, "18"), (Json{{"profile_curve_handle", 14}, {"direction", {0.0, 0.0, 1.0}},
+                                            {"distance", 3.0}}));
+    EXPECT_EQ(imported.entities.at("23").at("type"), "bspline_curve");
+    const Json& vase = fields(imported, "25");
+    EXPECT_EQ(vase.at("profile_curve_handle"), 23);
+    EXPECT_EQ(vase.at("axis_direction"), Json::array({0.0, 0.0, 1.0}));
+    EXPECT_NEAR(vase.at("start_angle_degrees").get<double>(), 90.0, 1e-12);
+    EXPECT_NEAR(vase.at("angle_degrees").get<double>(), 180.0, 1e-12);
+    // Counter-clockwise from 300° past the turn's end to 60°.
+    EXPECT_NEAR(fields(imported, "27").at("start_angle_degrees").get<double>(), 300.0, 1e-12);
+    EXPECT_NEAR(fields(imported, "27").at("angle_degrees").get<double>(), 120.0, 1e-12);
 }
 
 TEST(StepReader, MalformedFilesAreRefusedNamingTheirLine)

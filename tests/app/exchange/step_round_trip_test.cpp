@@ -5,6 +5,7 @@
 
 #include "core/file_io.h"
 #include "exchange/step_exchange.h"
+#include "exchange/step_parser.h"
 #include "exchange/step_writer.h"
 #include "files/file_manager.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 
 namespace {
 
@@ -62,6 +64,43 @@ protected:
         return model;
     }
 
+    // Writes the model to STEP (every entity written, the file conforming), clears it, reads the
+    // file back and checks that the rebuilt model samples as `before` did; returns the STEP text.
+    std::string round_trip(const std::vector<std::vector<Point>>& before)
+    {
+        const std::size_t count = before.size();
+        EXPECT_TRUE(files.write_document_copy(path("model.torvex")));
+        SimpleSTEPExporter exporter;
+        EXPECT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
+        EXPECT_EQ(exporter.written, count);
+        EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
+        const std::string text = file_io::read_text_file(path("model.stp"));
+        const auto faults = step_conformance_faults(text);
+        EXPECT_TRUE(faults.empty()) << faults.front();
+
+        clear();
+        SimpleSTEPImporter importer;
+        EXPECT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
+        EXPECT_EQ(importer.converted, count);
+        EXPECT_EQ(importer.unsupported, "");
+        EXPECT_TRUE(files.load_document_copy(path("imported.torvex"))) << files.last_open_summary;
+        const std::string all = std::to_string(count);
+        EXPECT_EQ(files.last_open_summary, all + " of " + all + " entities rebuilt");
+        const auto after = sample_model();
+        EXPECT_EQ(after.size(), before.size()) << files.last_open_summary;
+        for (std::size_t e = 0; e < std::min(before.size(), after.size()); ++e) {
+            EXPECT_EQ(after[e].size(), before[e].size()) << "entity " << e;
+            for (std::size_t k = 0; k < std::min(before[e].size(), after[e].size()); ++k) {
+                for (int c = 0; c < 3; ++c) {
+                    const double expected = before[e][k][c];
+                    EXPECT_NEAR(after[e][k][c], expected, 1e-12 * std::max(1.0, std::abs(expected)))
+                        << "entity " << e << " sample " << k;
+                }
+            }
+        }
+        return text;
+    }
+
     QTemporaryDir folder;
     CADFileManager files;
 };
@@ -109,34 +148,125 @@ TEST_F(StepRoundTripTest, ModelComesBackFromStepEvaluatingAsBefore)
     add(api().create_surface_bezier(bezier_net.data(), 3, 4), "bezier_surface");
     const auto before = sample_model();
     ASSERT_EQ(before.size(), 14U);
+    round_trip(before);
+}
 
+// The exchange form of an elementary surface evaluated at (u, v) from the file's own values:
+// the placement's origin and axes, radii and semi-angle, as the geometry schema defines them.
+class ElementarySurface {
+public:
+    ElementarySurface(const step::File& file, const step::Instance& surface)
+        : file_(file), record_(surface.records.front())
+    {
+        const auto& placement = at(record_.values[1]).records.front().values;
+        origin_ = coordinates(placement[1]);
+        z_ = coordinates(placement[2]);
+        const Point x = coordinates(placement[3]);
+        x_ = minus(x, scaled(z_, dot(x, z_)));
+        x_ = scaled(x_, 1.0 / std::sqrt(dot(x_, x_)));
+        y_ = {z_[1] * x_[2] - z_[2] * x_[1], z_[2] * x_[0] - z_[0] * x_[2], z_[0] * x_[1] - z_[1] * x_[0]};
+    }
+
+    Point at(double u, double v) const
+    {
+        const double r = record_.values[2].number;
+        const Point radial = plus(scaled(x_, std::cos(u)), scaled(y_, std::sin(u)));
+        if (record_.name == "SPHERICAL_SURFACE") {
+            return plus(origin_, plus(scaled(radial, r * std::cos(v)), scaled(z_, r * std::sin(v))));
+        }
+        if (record_.name == "CYLINDRICAL_SURFACE") {
+            return plus(origin_, plus(scaled(radial, r), scaled(z_, v)));
+        }
+        if (record_.name == "CONICAL_SURFACE") {
+            return plus(origin_, plus(scaled(radial, r + v * std::tan(record_.values[3].number)), scaled(z_, v)));
+        }
+        const double minor = record_.values[3].number; // TOROIDAL_SURFACE
+        return plus(origin_, plus(scaled(radial, r + minor * std::cos(v)), scaled(z_, minor * std::sin(v))));
+    }
+
+private:
+    const step::Instance& at(const step::Value& reference) const { return file_.instances.at(reference.id); }
+    Point coordinates(const step::Value& reference) const
+    {
+        const auto& items = at(reference).records.front().values[1].items;
+        return {items[0].number, items[1].number, items[2].number};
+    }
+    static Point scaled(const Point& p, double s) { return {p[0] * s, p[1] * s, p[2] * s}; }
+    static Point plus(const Point& a, const Point& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+
+    const step::File& file_;
+    const step::Record& record_;
+    Point origin_{}, x_{}, y_{}, z_{};
+};
+
+TEST_F(StepRoundTripTest, AnalyticAndSweptSurfacesComeBackFromStepEvaluatingAsBefore)
+{
+    constexpr double pi = std::numbers::pi;
+    const int sphere = add(api().create_surface_sphere(0.5, -1, 2, 1.25), "sphere");
+    const int cylinder = add(api().create_surface_cylinder(1, 0, 0, 0.5, 0, 1, 1, 2.5), "cylinder");
+    // The kernel's cone runs from its tip; the record keeps the base and the axis towards the tip.
+    const double h = 2.0;
+    const Point axis{0.3, -0.2, 1.0};
+    const double n = std::sqrt(dot(axis, axis));
+    const Point base{1 + axis[0] / n * h, 2 + axis[1] / n * h, 3 + axis[2] / n * h};
+    const int cone = add(api().create_surface_cone(1, 2, 3, axis[0], axis[1], axis[2], 0.75, h), "cone");
+    ASSERT_TRUE(registry->update_entity_properties(
+        cone, std::nullopt,
+        Json{{"center", json_point(base)}, {"axis", {-axis[0], -axis[1], -axis[2]}}, {"base_radius", 0.75},
+             {"top_radius", 0.0}, {"height", h}}));
+    const int torus = add(api().create_surface_torus(1, 1, 1, 1, 0, 1, 3.0, 0.7), "torus");
+    ASSERT_TRUE(registry->update_entity_properties(torus, std::nullopt,
+                                                   Json{{"center", {1.0, 1.0, 1.0}}, {"axis", {1.0, 0.0, 1.0}},
+                                                        {"major_radius", 3.0}, {"minor_radius", 0.7}}));
+    // An extrusion of an arc and a revolution of a non-uniform B-spline from 30° to 200°.
+    const int arc = add(api().create_arc_enhanced(-1, 0, 2, 1.25, 0, 0, 1, 0, 1, 0, 0.3, 2.0), "arc");
+    const int extrusion = add(api().create_surface_extrude(arc, 0.2, 0.1, 1, 1.5), "extrude_surface");
+    ASSERT_TRUE(registry->update_entity_properties(
+        extrusion, std::nullopt,
+        Json{{"profile_curve_handle", arc}, {"direction", {0.2, 0.1, 1.0}}, {"distance", 1.5}}));
+    const double polygon[] = {2, 0, 0, 2.5, 0, 1, 2, 0, 2, 3, 0, 3, 2.2, 0, 4};
+    const double knots[] = {0, 0, 0, 0, 0.3, 1, 1, 1, 1};
+    const int profile = add(api().create_curve_bspline(polygon, 5, knots, 9, 3), "bspline_curve");
+    add(api().create_surface_revolve(profile, 0.5, 0, 0, 0, 0.1, 1, pi / 6, pi * 10 / 9), "revolve_surface");
+    const auto before = sample_model();
+    ASSERT_EQ(before.size(), 8U);
+
+    // The file's parameters are the kernel's: each elementary surface evaluates where the
+    // kernel's does (the cone's v runs from -height at its tip to 0 at its base).
     ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
     SimpleSTEPExporter exporter;
     ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
-    EXPECT_EQ(exporter.written, 14U);
-    EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
-    const std::string text = file_io::read_text_file(path("model.stp"));
-    const auto faults = step_conformance_faults(text);
-    EXPECT_TRUE(faults.empty()) << faults.front();
-
-    clear();
-    SimpleSTEPImporter importer;
-    ASSERT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
-    EXPECT_EQ(importer.converted, 14U);
-    EXPECT_EQ(importer.unsupported, "");
-    ASSERT_TRUE(files.load_document_copy(path("imported.torvex"))) << files.last_open_summary;
-    EXPECT_EQ(files.last_open_summary, "14 of 14 entities rebuilt");
-    const auto after = sample_model();
-    ASSERT_EQ(after.size(), before.size()) << files.last_open_summary;
-    for (std::size_t e = 0; e < before.size(); ++e) {
-        ASSERT_EQ(after[e].size(), before[e].size()) << "entity " << e;
-        for (std::size_t k = 0; k < before[e].size(); ++k) {
-            for (int c = 0; c < 3; ++c) {
-                const double expected = before[e][k][c];
-                EXPECT_NEAR(after[e][k][c], expected, 1e-12 * std::max(1.0, std::abs(expected)))
-                    << "entity " << e << " sample " << k;
+    const step::File file = step::parse(file_io::read_text_file(path("model.stp")));
+    const std::map<std::string, std::pair<int, std::function<double(double)>>> kernel_of{
+        {"SPHERICAL_SURFACE", {sphere, [](double v) { return v; }}},
+        {"CYLINDRICAL_SURFACE", {cylinder, [](double v) { return v; }}},
+        {"CONICAL_SURFACE", {cone, [&](double v) { return 1.0 + v / h; }}},
+        {"TOROIDAL_SURFACE", {torus, [](double v) { return v; }}}};
+    std::size_t checked = 0;
+    for (const auto& [id, instance] : file.instances) {
+        const auto found = kernel_of.find(instance.type_name());
+        if (found == kernel_of.end()) {
+            continue;
+        }
+        ++checked;
+        const ElementarySurface exchanged(file, instance);
+        const auto& [handle, kernel_v] = found->second;
+        for (const double u : {0.0, 0.4, 2.5, 5.9}) {
+            for (const double v : instance.type_name() == "CONICAL_SURFACE" ? std::vector<double>{-1.5, -0.2, 0.0}
+                                                                               : std::vector<double>{-1.2, 0.3, 1.0}) {
+                const HostPoint3D k = api().evaluate_surface_at_parameter(handle, u, kernel_v(v));
+                const Point p = exchanged.at(u, v);
+                EXPECT_NEAR(p[0], k.x, 1e-12 * 10) << instance.type_name() << " " << u << " " << v;
+                EXPECT_NEAR(p[1], k.y, 1e-12 * 10) << instance.type_name() << " " << u << " " << v;
+                EXPECT_NEAR(p[2], k.z, 1e-12 * 10) << instance.type_name() << " " << u << " " << v;
             }
         }
+    }
+    EXPECT_EQ(checked, 4U);
+
+    const std::string text = round_trip(before);
+    for (const char* entity : {"SURFACE_OF_LINEAR_EXTRUSION", "SURFACE_OF_REVOLUTION", "AXIS1_PLACEMENT"}) {
+        EXPECT_NE(text.find(entity), std::string::npos) << entity;
     }
 }
 
@@ -149,30 +279,37 @@ TEST_F(StepRoundTripTest, EntitiesWithoutAnExactStepFormAreLeftOutAndNamed)
           {"2", entry("line", 2, Json{{"properties", {{"start_point", {1.0, 1.0, 1.0}}, {"end_point", {1.0, 1.0, 1.0}}}}})},
           {"3", entry("bspline_curve", 3, Json{{"properties", {{"control_points", {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}}},
                                                                {"degree", 2}}}})},
-          {"4", entry("sphere", 4, Json{{"properties", {{"center", {0, 0, 0}}, {"radius", 1.0}}}})},
+          {"4", parameter_entry("loft_surface", 4, Json{{"profile_curve_handles", {5, 6}}})},
           {"5", entry("bspline_curve", 5, Json{{"properties", {{"control_points", {{0, 0, 0}, {1, 0, 0}}},
                                                                {"degree", 1}, {"knots", {0, 0, 1}}}}})},
           {"6", entry("nurbs_curve", 6, Json{{"properties", {{"control_points", {{0, 0, 0}, {1, 0, 0}}},
                                                              {"degree", 1}, {"knots", {0, 0, 1, 1}},
-                                                             {"is_rational", true}}}})}}}};
+                                                             {"is_rational", true}}}})},
+          // A type of its own whose record holds its whole spline form is written as that spline.
+          {"7", entry("blend_curve", 7, Json{{"properties", {{"control_points", {{0, 0, 0}, {1, 0, 0}}},
+                                                             {"degree", 1}, {"knots", {0, 0, 1, 1}}}}})}}}};
     const StepExport exported = write_step_text(document, "part.stp", "2024-01-01T00:00:00");
-    EXPECT_EQ(exported.written, 1U);
+    EXPECT_EQ(exported.written, 2U);
     ASSERT_EQ(exported.skipped.size(), 5U);
     EXPECT_EQ(exported.skipped[0], "line 2: the line's two ends coincide");
     EXPECT_EQ(exported.skipped[1], "bspline_curve 3: it holds no knot vector");
-    EXPECT_EQ(exported.skipped[2], "sphere 4: no STEP form is written for sphere entities");
+    EXPECT_EQ(exported.skipped[2], "loft_surface 4: the document keeps how the loft_surface was built, and the kernel "
+                                   "gives its B-spline form only to a tolerance, so it has no exact STEP form");
     EXPECT_EQ(exported.skipped[3], "bspline_curve 5: 3 knots for 2 control points of degree 1");
     EXPECT_EQ(exported.skipped[4], "nurbs_curve 6: the weights of the rational nurbs_curve were not saved");
     EXPECT_TRUE(step_conformance_faults(exported.text).empty());
-    // Nothing of the failed entities stays behind: the point is the set's only member.
-    EXPECT_NE(exported.text.find("GEOMETRIC_SET('', (#1014))"), std::string::npos) << exported.text;
+    // Nothing of the failed entities stays behind: the point and the spline are the set's members.
+    EXPECT_NE(exported.text.find("GEOMETRIC_SET('', (#1014, #1017))"), std::string::npos) << exported.text;
+    EXPECT_NE(exported.text.find("#1017 = B_SPLINE_CURVE_WITH_KNOTS('blend_curve', 1, (#1015, #1016)"),
+              std::string::npos);
     EXPECT_NE(exported.text.find("#1014 = CARTESIAN_POINT('point', (1., 2., 3.));"), std::string::npos);
 }
 
 TEST_F(StepRoundTripTest, FailuresLeaveTheTargetFileAndTheModelAsTheyWere)
 {
     std::ofstream(path("old.stp")) << "earlier export";
-    std::ofstream(path("empty.torvex")) << R"({"file_format": "Torvex_Professional", "entities": {"1": {"type": "sphere"}}})";
+    std::ofstream(path("empty.torvex"))
+        << R"({"file_format": "Torvex_Professional", "entities": {"1": {"type": "sketch"}}})";
     SimpleSTEPExporter exporter;
     EXPECT_FALSE(exporter.export_torvex_to_step(path("empty.torvex"), path("old.stp")));
     EXPECT_NE(exporter.last_error.find("no entity of the model has a STEP form"), std::string::npos);
