@@ -3,9 +3,28 @@
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
 #include "core/application.h"
 
+#include <memory>
+
+bool constraint_widgets_available()
+{
+    static const bool available = [] {
+        boundary_tool_log.warning("⚠️ Constraint widgets not available: the step widgets are not part of this build");
+        boundary_tool_log.info("Using fallback constraint UI implementations");
+        return false;
+    }();
+    return available;
+}
+
 QDialog* open_boundary_visualization_tool(VellaroApplication& application)
 {
     auto* dialog = new BoundaryVisualizationDialog(application);
     application._active_dialogs.emplace_back(dialog);
     return dialog;
+}
+
+int show_boundary_visualization_dialog(VellaroApplication* cad_app)
+{
+    const auto dialog = cad_app != nullptr ? std::make_unique<BoundaryVisualizationDialog>(*cad_app)
+                                           : std::make_unique<BoundaryVisualizationDialog>();
+    return dialog->exec();
 }
