@@ -5,6 +5,7 @@
 #include "measurement/measurement.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -197,6 +198,8 @@ public:
     // The constraint records the last Tab 2 extraction made from the surfaces; the very records
     // the advanced widget handed over.
     std::optional<std::vector<constraint_system::G1G2Constraint>> extracted_constraints;
+    // Asks where the export goes (the proposed name given); the save-file dialog when unset.
+    std::function<QString(const QString& proposed)> save_path_prompt;
     // A matching analysis or an application that runs longer than this shows its progress and
     // can be cancelled.
     int progress_delay_ms = 1000;
@@ -307,6 +310,9 @@ private:
     std::string chosen_constraint_level() const;
     // The samples along the boundary Tab 2 extracts with.
     int chosen_sample_count() const;
+    // The samples the kernel takes along the matched side: as many as Tab 2 extracted (one G1
+    // record a sample), else Tab 2's setting.
+    int kernel_sample_count(const std::vector<constraint_system::G1G2Constraint>& constraints) const;
     // The solver settings of Tab 3, for the constraint system's pipeline.
     constraint_system::SolverParameters chosen_solver_parameters() const;
     std::string chosen_solver_text() const;

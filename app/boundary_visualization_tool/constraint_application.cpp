@@ -259,7 +259,7 @@ void BoundaryVisualizationDialog::apply_constraints()
     }
     // The kernel samples the constraint surface's side; the edit surface's matched side lies on it.
     const std::string side = best ? lower_case(best->neighbor_type) : "auto";
-    const int samples = chosen_sample_count();
+    const int samples = kernel_sample_count(tab2);
     constraint_system::SolverParameters solver_params = chosen_solver_parameters();
     log_result("🎯 Applying " + level + " constraints along the best boundary match only");
     if (best) {

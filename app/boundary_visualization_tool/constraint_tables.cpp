@@ -81,6 +81,13 @@ int BoundaryVisualizationDialog::chosen_sample_count() const
     return defaults.samples_per_boundary;
 }
 
+int BoundaryVisualizationDialog::kernel_sample_count(const std::vector<G1G2Constraint>& constraints) const
+{
+    const auto samples = std::count_if(constraints.begin(), constraints.end(),
+                                       [](const G1G2Constraint& c) { return c.level != ConstraintLevel::G2; });
+    return samples > 0 ? std::max(2, int(samples)) : chosen_sample_count();
+}
+
 void BoundaryVisualizationDialog::extract_detailed_constraints()
 {
     log_result("🔍 Extracting detailed G1/G2 constraints...");

@@ -206,8 +206,10 @@ void BoundaryVisualizationDialog::validate_before_application()
 void BoundaryVisualizationDialog::export_constraint_results()
 {
     const QString text = constraint_results_area->toPlainText();
-    const QString path = QFileDialog::getSaveFileName(this, "Export Constraint Results", "constraint_results.txt",
-                                                      "Text Files (*.txt);;All Files (*)");
+    const QString proposed = "constraint_results.txt";
+    const QString path = save_path_prompt ? save_path_prompt(proposed)
+                                          : QFileDialog::getSaveFileName(this, "Export Constraint Results", proposed,
+                                                                         "Text Files (*.txt);;All Files (*)");
     if (path.isEmpty()) {
         return;
     }
