@@ -319,6 +319,11 @@ private:
     // The constraint records of Tab 2, from the widget or the dialog's storage.
     std::vector<constraint_system::G1G2Constraint> tab2_constraints();
     void show_application_record(const ApplicationRecord& record);
+    // The continuity measured along every side of the target that coincides with a side of a
+    // neighbour (mean gap below the detection threshold), whatever the angle or curvature there;
+    // a report without analysis points when no side is shared. Safe off the GUI thread.
+    constraint_system::ContinuityReport shared_boundary_continuity(int target, const std::vector<int>& neighbors,
+                                                                  constraint_system::ConstraintLevel level) const;
     void refresh_surface(int handle, const std::string& modification_type);
 
     // The progress of the running matching analysis, while one runs.

@@ -313,8 +313,7 @@ void BoundaryVisualizationDialog::apply_constraints()
             }
         }
         if (run.success && !run.cancel_requested) {
-            constraint_system::SurfaceConstraintSystem system(tolvane);
-            const constraint_system::ContinuityReport report = system.validate_continuity(
+            const constraint_system::ContinuityReport report = shared_boundary_continuity(
                 edit, neighbors, run.constraint_level == "G2" ? ConstraintLevel::G2 : ConstraintLevel::G1);
             if (!report.analysis_points.empty()) {
                 run.residual_error = report.g2_max_curvature_error;

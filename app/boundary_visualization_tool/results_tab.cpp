@@ -2,6 +2,7 @@
 // progress, its results, and what can be done with them (export, view, continuity check).
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
 
+#include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "boundary_visualization_tool/step_widgets.h"
 #include "constraint_system/core/surface_constraint_system.h"
 #include "core/guarded.h"
@@ -242,6 +243,21 @@ void BoundaryVisualizationDialog::visualize_constraint_results()
                                  .arg(*surface));
 }
 
+constraint_system::ContinuityReport BoundaryVisualizationDialog::shared_boundary_continuity(
+    int target, const std::vector<int>& neighbors, constraint_system::ConstraintLevel level) const
+{
+    constraint_system::SurfaceConstraintSystem system(tolvane);
+    std::vector<constraint_system::BoundaryMatch> shared =
+        system.boundary_detector.detect_matches_by_handles(target, neighbors, system.detection_params);
+    std::erase_if(shared, [&](const constraint_system::BoundaryMatch& match) {
+        return match.average_distance >= system.detection_params.distance_threshold;
+    });
+    return guarded::run_guarded<constraint_system::ContinuityReport>(
+        [&] { return system._analyze_continuity(shared, level); },
+        [&](const std::string& error) { boundary_tool_log.error("Continuity could not be measured: " + error); },
+        {});
+}
+
 void BoundaryVisualizationDialog::validate_final_continuity()
 {
     log_result("📏 Validating final G1/G2 continuity...");
@@ -257,10 +273,9 @@ void BoundaryVisualizationDialog::validate_final_continuity()
         log_result("⚠️ Continuity validation not available: the kernel library offers no constraint workflow");
         return;
     }
-    constraint_system::SurfaceConstraintSystem system(tolvane);
     const auto level = chosen_constraint_level() == "G1" ? constraint_system::ConstraintLevel::G1
                                                          : constraint_system::ConstraintLevel::G2;
-    const constraint_system::ContinuityReport report = system.validate_continuity(*target, neighbors, level);
+    const constraint_system::ContinuityReport report = shared_boundary_continuity(*target, neighbors, level);
     if (report.analysis_points.empty()) {
         // Nothing was measured: no level can be said to pass.
         QMessageBox::information(this, "Continuity Validation",

@@ -116,12 +116,16 @@ inline double max_cross_curvature(int edit)
 inline std::pair<QString, QString> answering_box(const std::function<void()>& action)
 {
     std::pair<QString, QString> shown;
-    QTimer::singleShot(0, [&shown] {
+    // Polled: the box may open only after other events of the action were handled.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shown = {box->windowTitle(), box->text()};
             box->accept();
         }
     });
+    poll.start();
     action();
     return shown;
 }
