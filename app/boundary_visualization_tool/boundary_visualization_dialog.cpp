@@ -1,5 +1,6 @@
 // Construction, layout, log and selection of the boundary tool.
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
+#include "boundary_visualization_tool/tool_widgets.h"
 
 #include "binding/safe_tolvane.h"
 #include "boundary_visualization_tool/boundary_plot_view.h"
@@ -24,18 +25,7 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string handle_list_text(const std::vector<int>& handles)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < handles.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(handles[i]);
-    }
-    return text + "]";
-}
-
-} // namespace
+using tool_widgets::handle_list_text;
 
 BoundaryVisualizationDialog::BoundaryVisualizationDialog(VellaroApplication& application)
     : cad_app(&application), tolvane(application.safe_kernel.get())

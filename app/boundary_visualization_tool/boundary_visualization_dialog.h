@@ -319,6 +319,8 @@ private:
     // The constraint records of Tab 2, from the widget or the dialog's storage.
     std::vector<constraint_system::G1G2Constraint> tab2_constraints();
     void show_application_record(const ApplicationRecord& record);
+    // Tab 3's box of the best match with its refresh button, in either form of the tab.
+    QWidget* make_best_match_group();
     // The continuity measured along every side of the target that coincides with a side of a
     // neighbour (mean gap below the detection threshold), whatever the angle or curvature there;
     // a report without analysis points when no side is shared. Safe off the GUI thread.

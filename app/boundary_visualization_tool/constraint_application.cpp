@@ -6,6 +6,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
+#include "boundary_visualization_tool/tool_widgets.h"
 #include "boundary_visualization_tool/step_widgets.h"
 #include "constraint_system/core/surface_constraint_system.h"
 #include "core/application.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+using tool_widgets::handle_list_text;
+
 using constraint_system::ConstraintLevel;
 using constraint_system::G1G2Constraint;
 using constraint_system::SurfaceType;
@@ -39,15 +42,6 @@ using text_format::format_fixed;
 using text_format::format_real;
 
 constexpr double satisfaction_threshold = 80.0;
-
-std::string handle_list_text(const std::vector<int>& handles)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < handles.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(handles[i]);
-    }
-    return text + "]";
-}
 
 std::string lower_case(std::string text)
 {

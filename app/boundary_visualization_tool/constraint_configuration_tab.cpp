@@ -1,6 +1,7 @@
 // Tab 2, "2. Configure": the configuration step widget or the dialog's own form, the hand-over of
 // Tab 1's matches, the best-match text of the form and the preview that moves on to Tab 3.
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
+#include "boundary_visualization_tool/tool_widgets.h"
 
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "boundary_visualization_tool/step_widgets.h"
@@ -22,6 +23,10 @@
 
 namespace {
 
+using tool_widgets::styled_button;
+
+using tool_widgets::handle_list_text;
+
 using text_format::format_fixed;
 
 QTableWidget* constraint_table(const QStringList& headers)
@@ -42,22 +47,6 @@ QDoubleSpinBox* spin_box(double minimum, double maximum, double value, int decim
     box->setSingleStep(step);
     box->setSuffix(suffix);
     return box;
-}
-
-QPushButton* styled_button(const QString& text, const QString& style)
-{
-    auto* button = new QPushButton(text);
-    button->setStyleSheet(style);
-    return button;
-}
-
-std::string handle_list_text(const std::vector<int>& handles)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < handles.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(handles[i]);
-    }
-    return text + "]";
 }
 
 } // namespace
@@ -95,14 +84,11 @@ void BoundaryVisualizationDialog::create_fallback_constraint_tab()
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    auto* instructions =
-        new QLabel("Step 2: Configure G1/G2 constraints based on detected boundary matches.\n"
-                   "This tab displays extracted constraint information and allows fine-tuning of constraint "
-                   "parameters.\n"
-                   "Extracted tangents, normals, and curvatures are shown for validation before optimization.");
-    instructions->setWordWrap(true);
-    instructions->setStyleSheet("QLabel { color: #2196F3; font-weight: bold; margin-bottom: 10px; }");
-    layout->addWidget(instructions);
+    layout->addWidget(tool_widgets::instruction_label(
+        "Step 2: Configure G1/G2 constraints based on detected boundary matches.\n"
+        "This tab displays extracted constraint information and allows fine-tuning of constraint "
+        "parameters.\n"
+        "Extracted tangents, normals, and curvatures are shown for validation before optimization."));
 
     auto* level_group = new QGroupBox("Constraint Level Selection");
     auto* level_layout = new QVBoxLayout(level_group);

@@ -1,6 +1,7 @@
 // Tab 3, "3. Optimize": the solver settings of the constraint system's pipeline, the best match
 // it will work on, and the checks before the application.
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
+#include "boundary_visualization_tool/tool_widgets.h"
 
 #include "boundary_visualization_tool/step_widgets.h"
 #include "core/guarded.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+using tool_widgets::styled_button;
+
 using constraint_system::SolverMethod;
 using text_format::format_fixed;
 
@@ -33,13 +36,6 @@ QCheckBox* ticked_box(const QString& text, const QString& tip)
     box->setChecked(true);
     box->setToolTip(tip);
     return box;
-}
-
-QPushButton* styled_button(const QString& text, const QString& style)
-{
-    auto* button = new QPushButton(text);
-    button->setStyleSheet(style);
-    return button;
 }
 
 // "1.0e-06": one decimal, a signed exponent of at least two digits.
@@ -71,21 +67,12 @@ void BoundaryVisualizationDialog::create_optimization_tab()
         auto* note = new QLabel(kernel_route_note);
         note->setWordWrap(true);
         layout->addWidget(note);
-        auto* match_group = new QGroupBox("🎯 Selected Best Match for Optimization");
-        auto* match_layout = new QVBoxLayout(match_group);
-        best_match_status_label = new QLabel("No boundary analysis completed yet. Complete Tab 1 first.");
-        best_match_status_label->setWordWrap(true);
-        match_layout->addWidget(best_match_status_label);
-        refresh_best_match_btn = new QPushButton("🔄 Refresh Best Match from Tab 1");
+        layout->addWidget(make_best_match_group());
+        auto* nav_layout = new QHBoxLayout;
+        nav_layout->addStretch();
         proceed_to_application_btn = new QPushButton("Proceed to Application (Tab 4) →");
-        auto* row = new QHBoxLayout;
-        row->addWidget(refresh_best_match_btn);
-        row->addStretch();
-        row->addWidget(proceed_to_application_btn);
-        match_layout->addLayout(row);
-        layout->addWidget(match_group);
-        connect(refresh_best_match_btn, &QPushButton::clicked, this,
-                &BoundaryVisualizationDialog::refresh_best_match_status);
+        nav_layout->addWidget(proceed_to_application_btn);
+        layout->addLayout(nav_layout);
         connect(proceed_to_application_btn, &QPushButton::clicked, this, [this] { tab_widget->setCurrentIndex(3); });
         tab_widget->addTab(page, "3. Optimize");
         log_result("✅ Optimization settings widget loaded");
@@ -101,14 +88,12 @@ void BoundaryVisualizationDialog::_create_fallback_optimization_ui()
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    auto* instructions = new QLabel("Step 3: Configure Phase 2 optimization parameters for G1/G2 constraint solving.\n"
-                                    "These settings control the multi-algorithm optimization strategy with automatic "
-                                    "fallbacks.\n"
-                                    "Based on proven L-BFGS → Differential Evolution → Hybrid → Relaxed constraint "
-                                    "pipeline.");
-    instructions->setWordWrap(true);
-    instructions->setStyleSheet("QLabel { color: #2196F3; font-weight: bold; margin-bottom: 10px; }");
-    layout->addWidget(instructions);
+    layout->addWidget(tool_widgets::instruction_label(
+        "Step 3: Configure Phase 2 optimization parameters for G1/G2 constraint solving.\n"
+        "These settings control the multi-algorithm optimization strategy with automatic "
+        "fallbacks.\n"
+        "Based on proven L-BFGS → Differential Evolution → Hybrid → Relaxed constraint "
+        "pipeline."));
 
     auto* strategy_group = new QGroupBox("Phase 2: Multi-Algorithm Optimization Strategy");
     auto* strategy_layout = new QVBoxLayout(strategy_group);
@@ -184,19 +169,7 @@ void BoundaryVisualizationDialog::_create_fallback_optimization_ui()
     surface_layout->addLayout(surface_type_layout);
     layout->addWidget(surface_group);
 
-    auto* best_match_group = new QGroupBox("🎯 Selected Best Match for Optimization");
-    auto* best_match_layout = new QVBoxLayout(best_match_group);
-    best_match_status_label = new QLabel("No boundary analysis completed yet. Complete Tab 1 first.");
-    best_match_status_label->setWordWrap(true);
-    best_match_status_label->setStyleSheet(
-        "QLabel { background-color: #f0f0f0; padding: 10px; border: 1px solid #ddd; }");
-    best_match_layout->addWidget(best_match_status_label);
-    auto* refresh_match_layout = new QHBoxLayout;
-    refresh_best_match_btn = new QPushButton("🔄 Refresh Best Match from Tab 1");
-    refresh_match_layout->addWidget(refresh_best_match_btn);
-    refresh_match_layout->addStretch();
-    best_match_layout->addLayout(refresh_match_layout);
-    layout->addWidget(best_match_group);
+    layout->addWidget(make_best_match_group());
 
     auto* validation_group = new QGroupBox("Pre-flight Validation");
     auto* validation_layout = new QHBoxLayout(validation_group);
@@ -217,12 +190,29 @@ void BoundaryVisualizationDialog::_create_fallback_optimization_ui()
     layout->addLayout(nav_layout);
     layout->addStretch();
 
-    connect(refresh_best_match_btn, &QPushButton::clicked, this, &BoundaryVisualizationDialog::refresh_best_match_status);
     connect(validate_setup_btn, &QPushButton::clicked, this, &BoundaryVisualizationDialog::validate_constraint_setup);
     connect(preview_optimization_btn, &QPushButton::clicked, this, &BoundaryVisualizationDialog::preview_optimization);
     connect(proceed_to_application_btn, &QPushButton::clicked, this, [this] { tab_widget->setCurrentIndex(3); });
     tab_widget->addTab(page, "3. Optimize");
     log_result("✅ Phase 2 fallback optimization UI created");
+}
+
+QWidget* BoundaryVisualizationDialog::make_best_match_group()
+{
+    auto* group = new QGroupBox("🎯 Selected Best Match for Optimization");
+    auto* layout = new QVBoxLayout(group);
+    best_match_status_label = new QLabel("No boundary analysis completed yet. Complete Tab 1 first.");
+    best_match_status_label->setWordWrap(true);
+    best_match_status_label->setStyleSheet(
+        "QLabel { background-color: #f0f0f0; padding: 10px; border: 1px solid #ddd; }");
+    layout->addWidget(best_match_status_label);
+    auto* refresh_match_layout = new QHBoxLayout;
+    refresh_best_match_btn = new QPushButton("🔄 Refresh Best Match from Tab 1");
+    refresh_match_layout->addWidget(refresh_best_match_btn);
+    refresh_match_layout->addStretch();
+    layout->addLayout(refresh_match_layout);
+    connect(refresh_best_match_btn, &QPushButton::clicked, this, &BoundaryVisualizationDialog::refresh_best_match_status);
+    return group;
 }
 
 std::string BoundaryVisualizationDialog::chosen_solver_text() const

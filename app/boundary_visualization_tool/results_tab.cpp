@@ -1,6 +1,7 @@
 // Tab 4, "4. Apply & Results": readiness of the earlier steps, the application's controls and
 // progress, its results, and what can be done with them (export, view, continuity check).
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
+#include "boundary_visualization_tool/tool_widgets.h"
 
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "boundary_visualization_tool/step_widgets.h"
@@ -26,14 +27,9 @@
 
 namespace {
 
-using text_format::format_real;
+using tool_widgets::styled_button;
 
-QPushButton* styled_button(const QString& text, const QString& style)
-{
-    auto* button = new QPushButton(text);
-    button->setStyleSheet(style);
-    return button;
-}
+using text_format::format_real;
 
 void set_indicator(QLabel* label, bool ready, const QString& ready_text, const QString& other_text,
                    const QString& other_color)
@@ -57,13 +53,10 @@ void BoundaryVisualizationDialog::_create_fallback_results_ui()
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    auto* instructions =
-        new QLabel("Step 4: Apply Phase 1 (boundary detection) + Phase 2 (constraint solving) integration.\n"
-                   "This will use real boundary matches from Tab 1 and optimization settings from Tab 3\n"
-                   "to solve G1/G2 constraints and modify surface geometry for continuity.");
-    instructions->setWordWrap(true);
-    instructions->setStyleSheet("QLabel { color: #2196F3; font-weight: bold; margin-bottom: 10px; }");
-    layout->addWidget(instructions);
+    layout->addWidget(tool_widgets::instruction_label(
+        "Step 4: Apply Phase 1 (boundary detection) + Phase 2 (constraint solving) integration.\n"
+        "This will use real boundary matches from Tab 1 and optimization settings from Tab 3\n"
+        "to solve G1/G2 constraints and modify surface geometry for continuity."));
 
     auto* status_group = new QGroupBox("Pre-Application Status");
     auto* status_layout = new QVBoxLayout(status_group);

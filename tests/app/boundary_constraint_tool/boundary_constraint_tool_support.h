@@ -154,15 +154,35 @@ protected:
         }
     }
 
-    // Tab 1: the pair selected, its boundaries extracted and matched.
-    void analyse(int edit, int constraint)
+    // Tab 1: the edit surface and its neighbour selected.
+    void choose(int edit, int constraint)
     {
         select(dialog->target_surface_list, edit);
         select(dialog->neighbor_surface_list, constraint);
+    }
+
+    // Tab 1: the pair selected, its boundaries extracted and matched.
+    void analyse(int edit, int constraint)
+    {
+        choose(edit, constraint);
         dialog->extract_button->click();
         dialog->analyze_button->click();
         ASSERT_TRUE(dialog->best_boundary_match);
         ASSERT_EQ(dialog->best_boundary_match->target_surface, edit);
+    }
+
+    // Tabs 1 and 2 done: the crease pair matched and its G1 constraints extracted. Returns the
+    // edit surface.
+    int configure_g1_on_crease()
+    {
+        const int constraint = registered(make_patch(flat_point), "bspline_surface");
+        const int edit = registered(make_patch(crease_point), "bspline_surface");
+        open_tool();
+        analyse(edit, constraint);
+        dialog->g1_radio->setChecked(true);
+        dialog->extract_constraints_btn->click();
+        EXPECT_TRUE(dialog->extracted_constraints);
+        return edit;
     }
 
     std::string log_text() const { return dialog->results_area->toPlainText().toStdString(); }

@@ -77,13 +77,8 @@ TEST_F(BoundaryConstraintWorkflow, G2EvensOutACurvatureJump)
 
 TEST_F(BoundaryConstraintWorkflow, RunReportedAsFailedPutsEveryControlPointBack)
 {
-    const int constraint = registered(make_patch(flat_point), "bspline_surface");
-    const int edit = registered(make_patch(crease_point), "bspline_surface");
+    const int edit = configure_g1_on_crease();
     const PointRows before = net_of(edit);
-    open_tool();
-    analyse(edit, constraint);
-    dialog->g1_radio->setChecked(true);
-    dialog->extract_constraints_btn->click();
     ASSERT_TRUE(dialog->extracted_constraints);
     // Two samples hold the corners only: the kernel moves the net, then most of the edge stays
     // creased and the run is judged failed.
@@ -107,13 +102,8 @@ TEST_F(BoundaryConstraintWorkflow, RunReportedAsFailedPutsEveryControlPointBack)
 
 TEST_F(BoundaryConstraintWorkflow, CancelLeavesTheSurfaceAsItWas)
 {
-    const int constraint = registered(make_patch(flat_point), "bspline_surface");
-    const int edit = registered(make_patch(crease_point), "bspline_surface");
+    const int edit = configure_g1_on_crease();
     const PointRows before = net_of(edit);
-    open_tool();
-    analyse(edit, constraint);
-    dialog->g1_radio->setChecked(true);
-    dialog->extract_constraints_btn->click();
     dialog->progress_delay_ms = 0;
     // Delivered inside the run's event loop, before the worker's end is.
     QMetaObject::invokeMethod(

@@ -86,8 +86,7 @@ TEST_F(BoundaryConstraintWorkflow, ContinuityOfDisjointSurfacesSaysThereIsNoShar
     const int edit = registered(make_patch(crease_point), "bspline_surface");
     const int far_away = registered(make_patch(shifted_flat_point), "bspline_surface");
     open_tool();
-    select(dialog->target_surface_list, edit);
-    select(dialog->neighbor_surface_list, far_away);
+    choose(edit, far_away);
     const auto [title, text] = answering_box([this] { dialog->validate_final_continuity(); });
     EXPECT_EQ(title, "Continuity Validation");
     EXPECT_TRUE(text.contains("No shared boundary was found")) << text.toStdString();
@@ -100,8 +99,7 @@ TEST_F(BoundaryConstraintWorkflow, ContinuityOfJoinedSurfacesIsMeasured)
     const int constraint = registered(make_patch(flat_point), "bspline_surface");
     const int edit = registered(make_patch(bowl_point), "bspline_surface");
     open_tool();
-    select(dialog->target_surface_list, edit);
-    select(dialog->neighbor_surface_list, constraint);
+    choose(edit, constraint);
     dialog->g1_radio->setChecked(true);
     const auto [title, text] = answering_box([this] { dialog->validate_final_continuity(); });
     EXPECT_EQ(title, "Continuity Validation");
