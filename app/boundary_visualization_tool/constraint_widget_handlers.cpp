@@ -91,9 +91,21 @@ void BoundaryVisualizationDialog::on_results_analyzed(const Json& analysis)
 void BoundaryVisualizationDialog::on_recovery_requested(const std::string& recovery_method)
 {
     log_result("🔄 Recovery requested: " + recovery_method);
-    QMessageBox::information(this, "Recovery",
-                             QString::fromStdString("Recovery method '" + recovery_method +
-                                                    "' will be implemented in future versions."));
+    // Each recovery leads to the tab where it is made; nothing is applied until Apply is pressed.
+    if (recovery_method == "modify_selection") {
+        tab_widget->setCurrentIndex(0);
+        log_result("💡 Choose other surfaces or extract and match the boundaries again, then apply.");
+    } else if (recovery_method == "alternative_method" || recovery_method == "retry_relaxed") {
+        tab_widget->setCurrentIndex(2);
+        log_result(recovery_method == "alternative_method"
+                       ? "💡 Choose another solver: it drives the constraint system's pipeline, which runs when Tab 2 "
+                         "holds no extracted constraints."
+                       : "💡 The constraint system's pipeline ends with the constraints at half weight when the exact "
+                         "solution fails; it runs when Tab 2 holds no extracted constraints.");
+    } else {
+        QMessageBox::information(this, "Recovery",
+                                 QString::fromStdString("Unknown recovery method '" + recovery_method + "'."));
+    }
 }
 
 void BoundaryVisualizationDialog::on_constraint_config_changed_basic(const Json& config)

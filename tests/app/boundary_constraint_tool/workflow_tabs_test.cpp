@@ -173,6 +173,11 @@ TEST_F(BoundaryConstraintWorkflow, ExtractedConstraintsFromTheWidgetOpenTabsThre
     // The widget's configuration has no "valid" entry: no tab changes for it.
     dialog->on_optimization_settings_changed(Json{{"solver_method", "L-BFGS"}});
     EXPECT_TRUE(logged("⚙️ Optimization settings updated: "));
+    // Recoveries lead to the tab where they are made.
+    dialog->on_recovery_requested("modify_selection");
+    EXPECT_EQ(dialog->tab_widget->currentIndex(), 0);
+    dialog->on_recovery_requested("alternative_method");
+    EXPECT_EQ(dialog->tab_widget->currentIndex(), 2);
 }
 
 } // namespace
