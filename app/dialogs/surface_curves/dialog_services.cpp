@@ -18,21 +18,21 @@
 
 namespace surface_curve_dialogs {
 
-MessageSink message_boxes_for(QDialog* parent)
+MessageSink message_boxes_for(QWidget* parent)
 {
-    QPointer<QDialog> owner(parent);
+    QPointer<QWidget> owner(parent);
     return [owner](QMessageBox::Icon icon, const QString& title, const QString& text) {
         QMessageBox box(icon, title, text, QMessageBox::Ok, owner.data());
         box.exec();
     };
 }
 
-QuestionSink questions_for(QDialog* parent)
+QuestionSink questions_for(QWidget* parent, QMessageBox::StandardButton default_button)
 {
-    QPointer<QDialog> owner(parent);
-    return [owner](const QString& title, const QString& text) {
-        return QMessageBox::question(owner.data(), title, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+    QPointer<QWidget> owner(parent);
+    return [owner, default_button](const QString& title, const QString& text) {
+        return QMessageBox::question(owner.data(), title, text, QMessageBox::Yes | QMessageBox::No,
+                                     default_button) == QMessageBox::Yes;
     };
 }
 

@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 class QVBoxLayout;
+class QWidget;
 class RunProgress;
 class SafeTolvane;
 class VellaroApplication;
@@ -30,8 +31,8 @@ using MessageSink = std::function<void(QMessageBox::Icon icon, const QString& ti
 // Asks a Yes/No question (title, text); true only for Yes.
 using QuestionSink = std::function<bool(const QString& title, const QString& text)>;
 
-MessageSink message_boxes_for(QDialog* parent);
-QuestionSink questions_for(QDialog* parent);
+MessageSink message_boxes_for(QWidget* parent);
+QuestionSink questions_for(QWidget* parent, QMessageBox::StandardButton default_button = QMessageBox::NoButton);
 
 // The application's binding; without an application a binding of the dialog's own, loaded and
 // initialised, kept in `own`.
