@@ -142,8 +142,6 @@ public:
 
     // Tab 3 in its advanced form (the optimisation-settings step widget); null otherwise.
     QWidget* optimization_widget = nullptr;
-    // The settings the advanced Tab 3 last reported ("solver_method", "max_iterations", ...).
-    Json optimization_settings = Json::object();
     // Tab 3 in its built-in form; all null in the advanced form, except the best-match box and
     // the buttons below it, which both forms have.
     QRadioButton* lbfgs_radio = nullptr;

@@ -1,17 +1,25 @@
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
+#include "boundary_visualization_tool/step_widgets.h"
 #include "core/application.h"
 
 #include <memory>
 
 bool constraint_widgets_available()
 {
-    static const bool available = [] {
-        boundary_tool_log.warning("⚠️ Constraint widgets not available: the step widgets are not part of this build");
-        boundary_tool_log.info("Using fallback constraint UI implementations");
-        return false;
+    const step_widgets::Offer& offer = step_widgets::offered();
+    const bool available = offer.configuration && offer.optimization && offer.results;
+    static const bool logged = [&] {
+        if (available) {
+            boundary_tool_log.info("✅ Advanced constraint widgets loaded successfully");
+        } else {
+            boundary_tool_log.warning("⚠️ Constraint widgets not available: switched off for this session");
+            boundary_tool_log.info("Using fallback constraint UI implementations");
+        }
+        return true;
     }();
+    (void)logged;
     return available;
 }
 

@@ -9,7 +9,7 @@ class VellaroApplication;
 inline const NamedLogger boundary_tool_log("boundary_visualization_tool");
 
 // Whether the constraint system's step widgets (configuration, optimisation settings, results)
-// are part of this build. Decided once, on the first call, which logs the outcome.
+// are all offered to the tool (step_widgets::offered); the first call logs the outcome.
 bool constraint_widgets_available();
 
 // Makes a new boundary tool over the application's kernel binding for the Tools-menu command

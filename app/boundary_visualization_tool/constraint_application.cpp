@@ -99,8 +99,8 @@ std::string application_summary(const ApplicationRecord& record)
     if (record.satisfaction_percentage) {
         text += "\n   • Constraint Satisfaction: " + format_fixed(*record.satisfaction_percentage, 1) + "%";
     }
-    if (record.quality_score) {
-        text += "\n   • Quality Score: " + format_real(*record.quality_score);
+    if (record.continuity) {
+        text += "\n   • Quality Score: " + format_real(record.continuity->overall_quality_score);
     }
     if (!record.surface_note.empty()) {
         text += "\n   • " + record.surface_note;
@@ -310,10 +310,7 @@ void BoundaryVisualizationDialog::apply_constraints()
             const constraint_system::ContinuityReport report = shared_boundary_continuity(
                 edit, neighbors, run.constraint_level == "G2" ? ConstraintLevel::G2 : ConstraintLevel::G1);
             if (!report.analysis_points.empty()) {
-                run.residual_error = report.g2_max_curvature_error;
-                run.quality_score = report.overall_quality_score;
-                run.passes_g1 = report.passes_g1;
-                run.passes_g2 = report.passes_g2;
+                run.continuity = report;
             }
         }
     };
@@ -356,10 +353,10 @@ void BoundaryVisualizationDialog::apply_constraints()
     if (record.success) {
         record.continuity_achieved = run.constraint_level;
         record.convergence_iterations = run.convergence_iterations;
-        record.residual_error = run.residual_error;
-        record.quality_score = run.quality_score;
-        record.passes_g1 = run.passes_g1;
-        record.passes_g2 = run.passes_g2;
+        record.continuity = run.continuity;
+        if (run.continuity) {
+            record.residual_error = run.continuity->g2_max_curvature_error;
+        }
         log_result("✅ Constraints applied to Surface " + std::to_string(edit));
         if (constraint_applied_callback) {
             constraint_applied_callback(edit);
@@ -420,21 +417,7 @@ void BoundaryVisualizationDialog::show_application_record(const ApplicationRecor
         button->setEnabled(true);
     }
     if (results_widget != nullptr) {
-        Json results{{"success", record.success},
-                     {"continuity_achieved", record.continuity_achieved},
-                     {"processing_time", record.processing_time},
-                     {"edit_surface", record.edit_surface},
-                     {"solver_method", record.solver_method}};
-        if (record.convergence_iterations) {
-            results["convergence_iterations"] = *record.convergence_iterations;
-        }
-        if (record.residual_error && !std::isinf(*record.residual_error)) {
-            results["residual_error"] = *record.residual_error;
-        }
-        if (record.quality_score) {
-            results["quality_score"] = *record.quality_score;
-        }
-        step_widgets::show_results(results_widget, results);
+        step_widgets::show_results(results_widget, record);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/fitting_results.h"
+#include "constraint_system/data/constraint_types.h"
 
 #include <atomic>
 #include <optional>
@@ -17,10 +18,8 @@ struct ApplicationRun {
     bool success = false;
     std::string constraint_level;
     std::optional<int> convergence_iterations;
-    std::optional<double> residual_error;
-    std::optional<double> quality_score;
-    std::optional<bool> passes_g1;
-    std::optional<bool> passes_g2;
+    // Measured along the shared boundary after a successful application, when one was found.
+    std::optional<constraint_system::ContinuityReport> continuity;
 };
 
 // The outcome of one run as Tab 4 shows it; an unknown figure has no value.
@@ -33,11 +32,10 @@ struct ApplicationRecord {
     std::string solver_method;
     std::string continuity_achieved;
     std::optional<int> convergence_iterations;
+    // The continuity report's largest curvature error; infinite after a failed run.
     std::optional<double> residual_error;
     std::optional<double> satisfaction_percentage;
-    std::optional<double> quality_score;
-    std::optional<bool> passes_g1;
-    std::optional<bool> passes_g2;
+    std::optional<constraint_system::ContinuityReport> continuity;
     double processing_time = 0.0;
     // What became of the edit surface after a failed or cancelled run.
     std::string surface_note;

@@ -130,6 +130,9 @@ void BoundaryVisualizationDialog::extract_detailed_constraints()
     log_result("✅ Extracted " + std::to_string(constraints.size()) + " " + level + " constraints from Surface " +
                std::to_string(best.neighbor_surface) + " along " + best.target_type + " ↔ " + best.neighbor_type);
     extracted_constraints = constraints;
+    if (optimization_widget != nullptr) {
+        step_widgets::set_constraints(optimization_widget, constraints);
+    }
     populate_constraint_tables_with_real_data(constraints);
     populate_constraint_tables();
 }

@@ -1,6 +1,7 @@
 // What the dialog does with the notifications of the constraint system's step widgets.
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
 
+#include "boundary_visualization_tool/step_widgets.h"
 #include "core/guarded.h"
 #include "core/text_format.h"
 
@@ -45,6 +46,9 @@ void BoundaryVisualizationDialog::on_constraints_extracted(
     }
     log_result("📊 Extracted " + std::to_string(extracted_data.size()) + " total constraints (list format)");
     extracted_constraints = extracted_data;
+    if (optimization_widget != nullptr) {
+        step_widgets::set_constraints(optimization_widget, extracted_data);
+    }
     tab_widget->setTabEnabled(2, true);
     log_result("✅ Constraints extracted - Tab 3 (Optimize) enabled");
     tab_widget->setTabEnabled(3, true);
@@ -69,9 +73,6 @@ void BoundaryVisualizationDialog::on_constraint_preview_requested(const Json& pr
 void BoundaryVisualizationDialog::on_optimization_settings_changed(const Json& settings)
 {
     log_result("⚙️ Optimization settings updated: " + format_value(settings));
-    if (settings.is_object()) {
-        optimization_settings = settings;
-    }
     if (marked_valid(settings)) {
         tab_widget->setTabEnabled(3, true);
         log_result("✅ Optimization configured - Tab 4 (Apply & Results) enabled");

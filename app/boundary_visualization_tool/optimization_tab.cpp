@@ -46,6 +46,23 @@ std::string exponent_text(double value)
     return text;
 }
 
+std::string solver_name(SolverMethod method)
+{
+    switch (method) {
+    case SolverMethod::CONJUGATE_GRADIENT:
+        return "Conjugate Gradient";
+    case SolverMethod::DIFFERENTIAL_EVOLUTION:
+        return "Differential Evolution";
+    case SolverMethod::LEVENBERG_MARQUARDT:
+        return "Levenberg-Marquardt";
+    case SolverMethod::HYBRID:
+        return "Hybrid";
+    case SolverMethod::LBFGS:
+        break;
+    }
+    return "L-BFGS";
+}
+
 const char* const kernel_route_note =
     "These settings steer the constraint system's own solver, which runs when Tab 2 extracted no "
     "constraints. The kernel's constraint workflow, used when Tab 2 did, takes only the continuity "
@@ -218,44 +235,36 @@ QWidget* BoundaryVisualizationDialog::make_best_match_group()
 std::string BoundaryVisualizationDialog::chosen_solver_text() const
 {
     if (optimization_widget != nullptr) {
-        const Json method = optimization_settings.value("solver_method", Json());
-        return method.is_string() ? method.get<std::string>() : "L-BFGS";
+        return solver_name(step_widgets::solver_parameters_of(optimization_widget).method);
     }
-    const std::pair<QRadioButton*, const char*> choices[] = {{lbfgs_radio, "L-BFGS"},
-                                                              {cg_radio, "Conjugate Gradient"},
-                                                              {de_radio, "Differential Evolution"},
-                                                              {lm_radio, "Levenberg-Marquardt"}};
-    for (const auto& [radio, name] : choices) {
+    const std::pair<QRadioButton*, SolverMethod> choices[] = {{lbfgs_radio, SolverMethod::LBFGS},
+                                                               {cg_radio, SolverMethod::CONJUGATE_GRADIENT},
+                                                               {de_radio, SolverMethod::DIFFERENTIAL_EVOLUTION},
+                                                               {lm_radio, SolverMethod::LEVENBERG_MARQUARDT}};
+    for (const auto& [radio, method] : choices) {
         if (radio != nullptr && radio->isChecked()) {
-            return name;
+            return solver_name(method);
         }
     }
-    return "L-BFGS";
+    return solver_name(SolverMethod::LBFGS);
 }
 
 constraint_system::SolverParameters BoundaryVisualizationDialog::chosen_solver_parameters() const
 {
-    constraint_system::SolverParameters params;
     if (optimization_widget != nullptr) {
-        const Json& s = optimization_settings;
-        params.max_iterations = s.value("max_iterations", params.max_iterations);
-        params.convergence_tolerance = s.value("convergence_tolerance", params.convergence_tolerance);
-        params.gradient_tolerance = s.value("gradient_tolerance", params.gradient_tolerance);
-        params.use_early_stopping = s.value("use_early_stopping", params.use_early_stopping);
-        params.line_search_max_steps = s.value("line_search_max_steps", params.line_search_max_steps);
-        params.lbfgs_memory_size = s.value("lbfgs_memory_size", params.lbfgs_memory_size);
-        params.auto_scale_constraints = s.value("auto_scale_constraints", params.auto_scale_constraints);
-    } else {
-        params.max_iterations = max_iterations_spinbox->value();
-        params.convergence_tolerance = tolerance_spinbox->value();
-        params.constraint_weight = constraint_weight_spinbox->value();
-        params.smoothness_weight = smoothness_weight_spinbox->value();
+        return step_widgets::solver_parameters_of(optimization_widget);
     }
+    constraint_system::SolverParameters params;
+    params.max_iterations = max_iterations_spinbox->value();
+    params.convergence_tolerance = tolerance_spinbox->value();
+    params.constraint_weight = constraint_weight_spinbox->value();
+    params.smoothness_weight = smoothness_weight_spinbox->value();
     const std::string solver = chosen_solver_text();
-    params.method = solver == "Conjugate Gradient"       ? SolverMethod::CONJUGATE_GRADIENT
-                    : solver == "Differential Evolution" ? SolverMethod::DIFFERENTIAL_EVOLUTION
-                    : solver == "Levenberg-Marquardt"    ? SolverMethod::LEVENBERG_MARQUARDT
-                                                         : SolverMethod::LBFGS;
+    for (const SolverMethod method : constraint_system::solver_method_members()) {
+        if (solver_name(method) == solver) {
+            params.method = method;
+        }
+    }
     params.solver_method = params.method;
     return params;
 }

@@ -3,6 +3,7 @@
 #include "continuity/continuity_test_support.h"
 
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
+#include "boundary_visualization_tool/step_widgets.h"
 #include "gui/model_tree_selection.h"
 
 #include <QApplication>
@@ -130,12 +131,21 @@ inline std::pair<QString, QString> answering_box(const std::function<void()>& ac
     return shown;
 }
 
+// The tool with its own forms for Tabs 2 and 3 and no results widget, as when the step widgets
+// cannot be made; StepWidgetWorkflow below has the step widgets.
 class BoundaryConstraintWorkflow : public SelectionWindowTest {
 protected:
+    void SetUp() override
+    {
+        step_widgets::offered() = {false, false, false};
+        SelectionWindowTest::SetUp();
+    }
+
     void TearDown() override
     {
         dialog.reset();
         SelectionWindowTest::TearDown();
+        step_widgets::offered() = {};
     }
 
     void open_tool()
@@ -210,6 +220,11 @@ protected:
     }
 
     std::unique_ptr<BoundaryVisualizationDialog> dialog;
+};
+
+class StepWidgetWorkflow : public BoundaryConstraintWorkflow {
+protected:
+    void SetUp() override { SelectionWindowTest::SetUp(); }
 };
 
 } // namespace boundary_tool_test
