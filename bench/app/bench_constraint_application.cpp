@@ -1,14 +1,17 @@
 // The boundary tool's "🚀 Apply G1/G2 Constraints" on a 10 x 10 bicubic pair: the whole Apply,
 // from reading the tabs through the kernel's constraint workflow on its worker to the continuity
 // measured along the shared edge and the results shown. Tab 1 (extraction, matching) and Tab 2
-// (constraint extraction) are done outside the timing, on a fresh pair each time. Runs offscreen.
+// (the configuration widget's constraint extraction) are done outside the timing, on a fresh pair
+// each time. Runs offscreen.
 
 #include "bench_kernel.h"
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
+#include "constraint_system/frontend/ui_components/constraint_configuration_widget.h"
 #include "widget_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -66,8 +69,10 @@ void BM_apply(benchmark::State& state, bool g2)
         select(dialog.neighbor_surface_list, constraint);
         dialog.extract_button->click();
         dialog.analyze_button->click();
-        (g2 ? dialog.g2_radio : dialog.g1_radio)->setChecked(true);
-        dialog.extract_constraints_btn->click();
+        // Tab 2 is the configuration step widget: the level chosen there, its constraints extracted.
+        auto* configuration = qobject_cast<ConstraintConfigurationWidget*>(dialog.constraint_config_widget);
+        configuration->continuity_combo->setCurrentIndex(g2 ? 1 : 0);
+        configuration->extract_constraints_btn->click();
         state.ResumeTiming();
 
         dialog.apply_constraints_btn->click();
