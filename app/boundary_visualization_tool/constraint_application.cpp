@@ -280,12 +280,29 @@ void BoundaryVisualizationDialog::apply_constraints()
                    ", tolerance " + format_real(solver_params.convergence_tolerance) + ", at most " +
                    std::to_string(solver_params.max_iterations) + " iterations, weights " +
                    format_real(solver_params.constraint_weight) + "/" + format_real(solver_params.smoothness_weight));
-        const bool solved = system.apply_constraints(edit, surface_type, neighbors, level_value, true);
+        if (!system.apply_constraints(edit, surface_type, neighbors, level_value, true)) {
+            log_result("❌ The constraint system could not solve the constraints");
+            return false;
+        }
         const Json info = system.get_optimization_statistics().value("constraint_solver_info", Json::object());
         if (info.is_object() && info.contains("iterations") && info["iterations"].is_number_integer()) {
             run.convergence_iterations = info["iterations"].get<int>();
         }
-        return solved;
+        // The pipeline may move a surface's boundary rows: the result counts only when the surfaces
+        // still share their boundary and meet there at the level asked for.
+        const constraint_system::ContinuityReport report = shared_boundary_continuity(edit, neighbors, level_value);
+        const bool met = !report.analysis_points.empty() &&
+                         (level_value == ConstraintLevel::G2 ? report.passes_g2 : report.passes_g1);
+        if (!met) {
+            log_result(report.analysis_points.empty()
+                           ? "❌ The constraint system's result no longer shares a boundary with Surface " +
+                                 std::to_string(constrained) + " - judged failed"
+                           : "❌ The constraint system's result does not meet " + attempt_level +
+                                 " along the shared boundary (gap " + format_real(report.g0_max_deviation) +
+                                 ", angle " + format_real(report.g1_max_angle_error) + "°, curvature difference " +
+                                 format_real(report.g2_max_curvature_error) + ") - judged failed");
+        }
+        return met;
     };
     const auto work = [&, this] {
         try {

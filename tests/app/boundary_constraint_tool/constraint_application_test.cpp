@@ -3,6 +3,7 @@
 // derivatives, independently of the tool.
 #include "boundary_constraint_tool_support.h"
 
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace {
@@ -144,6 +145,42 @@ TEST_F(BoundaryConstraintWorkflow, KernelWithoutTheWorkflowChangesNothing)
     EXPECT_FALSE(tool.results_area->toPlainText().contains("successfully"));
     EXPECT_FALSE(tool.results_area->toPlainText().contains("simulat", Qt::CaseInsensitive));
     EXPECT_EQ(net_of(edit), before);
+}
+
+} // namespace
+
+namespace {
+
+using namespace boundary_tool_test;
+
+TEST_F(BoundaryConstraintWorkflow, WithoutTab2ConstraintsTheConstraintSystemSolvesWithTab3Settings)
+{
+    const int constraint = registered(make_patch(flat_point), "bspline_surface");
+    const int edit = registered(make_patch(crease_point), "bspline_surface");
+    const PointRows before = net_of(edit);
+    const std::vector<Eigen::Vector3d> edge_before = edge_points(edit);
+    open_tool();
+    analyse(edit, constraint);
+    dialog->g1_radio->setChecked(true);
+    dialog->lm_radio->setChecked(true);
+    dialog->max_iterations_spinbox->setValue(40);
+    dialog->apply_constraints_btn->click();
+
+    EXPECT_TRUE(logged("❌ No Tab 2 constraints found in widget or dialog storage!"));
+    EXPECT_TRUE(logged("📊 Constraint system solver: SolverMethod.LEVENBERG_MARQUARDT, tolerance 1e-06, at most 40 "
+                       "iterations, weights 0.8/0.2"));
+    // Whatever the solver reached, the edge stays where it was: a result that moves it is refused
+    // and the net put back.
+    if (dialog->success_indicator->text() == "✅ Success") {
+        EXPECT_LT(max_normal_angle(edit, constraint), 1.0);
+        const std::vector<Eigen::Vector3d> edge_after = edge_points(edit);
+        for (std::size_t k = 0; k < edge_before.size(); ++k) {
+            EXPECT_LT((edge_after[k] - edge_before[k]).norm(), 1e-3) << "edge sample " << k;
+        }
+    } else {
+        EXPECT_EQ(dialog->success_indicator->text(), "❌ Failed") << log_text();
+        EXPECT_EQ(net_of(edit), before);
+    }
 }
 
 } // namespace
