@@ -49,6 +49,10 @@ TEST_F(BoundaryConstraintWorkflow, G1ClosesATwentyDegreeCrease)
          {dialog->export_results_btn, dialog->visualize_results_btn, dialog->validate_continuity_btn}) {
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
     }
+    const auto [title, text] = answering_box([this] { dialog->visualize_results_btn->click(); });
+    EXPECT_EQ(title, "Visualization");
+    EXPECT_TRUE(text.contains(QString("Surface %1 is redrawn").arg(edit))) << text.toStdString();
+    EXPECT_TRUE(logged(QString("✅ Modified surface %1 refreshed in viewport and model explorer").arg(edit)));
 }
 
 TEST_F(BoundaryConstraintWorkflow, G2EvensOutACurvatureJump)
