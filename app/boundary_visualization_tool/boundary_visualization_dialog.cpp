@@ -1,12 +1,16 @@
 // Construction, layout, log and selection of the boundary tool.
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
+#include "boundary_visualization_tool/tool_widgets.h"
 
 #include "binding/safe_tolvane.h"
 #include "boundary_visualization_tool/boundary_plot_view.h"
+#include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "core/application.h"
 #include "core/guarded.h"
+#include "core/text_format.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,37 +20,47 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-namespace {
-
-std::string handle_list_text(const std::vector<int>& handles)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < handles.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(handles[i]);
-    }
-    return text + "]";
-}
-
-} // namespace
+using tool_widgets::handle_list_text;
 
 BoundaryVisualizationDialog::BoundaryVisualizationDialog(VellaroApplication& application)
     : cad_app(&application), tolvane(application.safe_kernel.get())
 {
+    constraint_applied_callback = [this](int handle) { _handle_constraint_applied(handle); };
     build();
 }
 
 BoundaryVisualizationDialog::BoundaryVisualizationDialog(SafeTolvane& kernel) : tolvane(&kernel) { build(); }
 
+BoundaryVisualizationDialog::BoundaryVisualizationDialog() : own_kernel_(std::make_unique<SafeTolvane>())
+{
+    tolvane = own_kernel_.get();
+    build();
+}
+
 BoundaryVisualizationDialog::~BoundaryVisualizationDialog() = default;
 
 void BoundaryVisualizationDialog::build()
 {
+    boundary_tool_log.info("🔍 Boundary visualization kernel: " +
+                           std::string(tolvane->is_loaded() ? "SafeTolvane (kernel loaded)" : "SafeTolvane (no kernel)"));
+    boundary_tool_log.info(std::string("🔍 EntityLifecycleManager callback available: ") +
+                           text_format::format_bool(static_cast<bool>(constraint_applied_callback)));
     boundary_detector.tolvane = tolvane;
     curve_analyzer.tolvane = tolvane;
+    guarded::run_guarded_void(
+        [&] {
+            const AvailableSurfaces available = tolvane->get_available_surfaces();
+            boundary_tool_log.info("🔍 Boundary visualization kernel can see surfaces: " +
+                                   (available.success ? std::to_string(available.surfaces.size()) : available.error));
+        },
+        [](const std::string& error) {
+            boundary_tool_log.error("🔍 Boundary visualization kernel cannot access surfaces: " + error);
+        });
     setWindowTitle("Boundary Extraction Visualization Tool");
     setMinimumSize(1200, 800);
     setup_ui();
@@ -57,10 +71,15 @@ void BoundaryVisualizationDialog::setup_ui()
 {
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel("G1/G2 Constraint System with Boundary Visualization");
+    title->setFont(QFont("Arial", 14, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     tab_widget = new QTabWidget;
+    // Tab 1 first: it makes the log the later builders write to.
     create_surface_boundary_tab();
+    create_constraint_config_tab();
+    create_optimization_tab();
+    create_results_tab();
     layout->addWidget(tab_widget);
 }
 
@@ -164,6 +183,10 @@ void BoundaryVisualizationDialog::create_surface_boundary_tab()
 
 void BoundaryVisualizationDialog::log_result(const std::string& text)
 {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, text] { log_result(text); }, Qt::QueuedConnection);
+        return;
+    }
     results_area->append(QString::fromStdString(text));
     results_area->verticalScrollBar()->setValue(results_area->verticalScrollBar()->maximum());
 }
@@ -265,39 +288,21 @@ SurfaceSelectionCheck BoundaryVisualizationDialog::validate_surface_selection() 
     return check;
 }
 
-void BoundaryVisualizationDialog::enable_constraint_workflow()
+void BoundaryVisualizationDialog::closeEvent(QCloseEvent* event)
 {
-    log_result("\n🚀 Boundary analysis complete - Enabling constraint workflow tabs...");
-    if (tab_widget->count() > 1) {
-        tab_widget->setTabEnabled(1, true);
-        log_result("✅ Tab 2: Advanced Constraint Configuration - ENABLED");
+    if (application_running()) {
+        cancel_application();
+        event->ignore();
+        return;
     }
-    emit best_match_changed();
-    log_result("📋 The best boundary match is ready for the constraint configuration");
+    QDialog::closeEvent(event);
 }
 
-void BoundaryVisualizationDialog::update_tab_states()
+void BoundaryVisualizationDialog::reject()
 {
-    guarded::run_guarded_void(
-        [&] {
-            const bool boundary_data = best_boundary_match.has_value() || !surface_boundaries.empty();
-            std::string states;
-            for (int index = 0; index < tab_widget->count(); ++index) {
-                if (index == 1) {
-                    tab_widget->setTabEnabled(index, boundary_data);
-                }
-                states += (index > 0 ? " | " : "") + std::string("Tab ") + std::to_string(index + 1) + ": " +
-                          (tab_widget->isTabEnabled(index) ? "✅" : "❌");
-            }
-            log_result("📊 Tab States: " + states);
-        },
-        [&](const std::string& error) { log_result("⚠️ Error setting tab states: " + error); });
-}
-
-void BoundaryVisualizationDialog::manually_enable_all_tabs()
-{
-    for (int index = 1; index < tab_widget->count(); ++index) {
-        tab_widget->setTabEnabled(index, true);
+    if (application_running()) {
+        cancel_application();
+        return;
     }
-    log_result("🔓 All tabs are accessible");
+    QDialog::reject();
 }
