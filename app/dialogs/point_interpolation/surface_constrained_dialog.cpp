@@ -67,9 +67,11 @@ QString engine_failure_reason(int code)
         return ": the kernel made no constraint set";
     case -3:
         return ": the constraints failed validation (two constraints of one kind at the same (u, v) conflict; "
-               "interpolation point i of n sits at u = (i + 1) / (n + 1), v = 0.5)";
+               "an interpolation point sits at the (u, v) of the surface point closest to it)";
     case -6:
         return ": the kernel refused a constraint (u and v must lie in [0, 1], tangents must not be zero)";
+    case -7:
+        return ": the interpolation points could not be placed on the surface";
     default:
         return ": the reconstruction failed";
     }
