@@ -210,10 +210,19 @@ TEST_F(ConstrainedDialogTest, TheHermiteRbfSurfaceMeetsItsPointsWithTheGivenNorm
     EXPECT_EQ(surface_count(), before + 1);
     EXPECT_EQ(boxes_.back().title, "HRBF Surface Created");
     const int surface = dialog->created_surface;
+    double farthest = 0.0;
     for (const Eigen::Vector3d& p : dome) {
-        // The kernel samples the implicit surface and fits a B-spline to the samples: within 1e-2.
-        EXPECT_LT(distance_to(surface, p), 1e-2) << p.transpose();
+        // The kernel fits a regularised implicit function, samples its zero set and fits a 10 x 10
+        // B-spline to the samples by least squares: within 1e-2, not exactly.
+        farthest = std::max(farthest, distance_to(surface, p));
     }
+    EXPECT_LT(farthest, 1e-2);
+    // The box reports that distance as measured.
+    const std::string label = "Largest distance of the points to the surface: ";
+    const std::size_t at = boxes_.back().text.find(label);
+    ASSERT_NE(at, std::string::npos) << boxes_.back().text;
+    // Three significant digits in the box.
+    EXPECT_NEAR(std::stod(boxes_.back().text.substr(at + label.size())), farthest, 1e-2 * farthest);
     for (const G1NormalConstraint& c : dialog->g1_normal_constraints.records) {
         const auto foot = surface_foot_point(kernel_api(), surface, c.position);
         ASSERT_TRUE(foot.has_value());
