@@ -343,7 +343,8 @@ public:
     bool zevovid_ozidur4_delete_constraint_set(int constraint_set_handle);
     // The new surface's handle, or -1 no reconstructor, -2 no constraint set, -3 the constraints
     // failed validation, -4 the reconstruction failed, -5 an unexpected error, -6 a constraint was
-    // refused (the log names it). What the call made is deleted on every path.
+    // refused (the log names it), -7 the interpolation points found no place on a first fit. What
+    // the call made is deleted on every path.
     int create_surface_from_points_constrained_se4(const PointList& fit_points, const PointList& interp_points = {},
                                                    const std::vector<SurfaceFitConstraint>& constraints = {},
                                                    int quality_level = 1, int strategy = 3, double tolerance = 1e-06);

@@ -4,6 +4,7 @@
 #include "binding/binding_support.h"
 #include "binding/fitting_support.h"
 #include "binding/safe_tolvane.h"
+#include "binding/surface_foot_point.h"
 
 using namespace debug_config;
 using binding_support::joined;
@@ -28,11 +29,34 @@ enum ConstrainedFitCode {
     reconstruction_failed = -4,
     unexpected_error = -5,
     constraint_refused = -6,
+    interpolation_unplaced = -7,
 };
 
 bool all_finite(std::initializer_list<double> values)
 {
     return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
+}
+
+// Each point's (u, v) on a stored surface, scaled to [0, 1] over its domain: the parameters of its
+// closest surface point. No value when the surface cannot be searched.
+std::optional<std::vector<std::pair<double, double>>> parameters_on(const KernelApi& api, int surface_handle,
+                                                                    const PointList& points)
+{
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    if (api.get_surface_parameter_domain == nullptr ||
+        api.get_surface_parameter_domain(surface_handle, &u0, &u1, &v0, &v1) != 0 || !(u1 > u0) || !(v1 > v0)) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<double, double>> parameters;
+    for (const Eigen::Vector3d& point : points) {
+        const auto foot = surface_foot_point(api, surface_handle, point);
+        if (!foot) {
+            return std::nullopt;
+        }
+        parameters.emplace_back(std::clamp((foot->u - u0) / (u1 - u0), 0.0, 1.0),
+                                std::clamp((foot->v - v0) / (v1 - v0), 0.0, 1.0));
+    }
+    return parameters;
 }
 
 } // namespace
@@ -282,6 +306,26 @@ int SafeTolvane::create_surface_from_points_constrained_se4(const PointList& fit
                 return no_reconstructor;
             }
             const ReleaseOnExit drop_reconstructor([&] { delete_zevovid_ozidur4_reconstructor(*reconstructor); });
+            // Interpolation points are fitted with the others, so that the engine parameterises them
+            // all together; each is then pinned at the (u, v) where an unconstrained fit of all the
+            // points comes closest to it, which is where its data puts it in that parameterisation.
+            PointList all_points = fit_points;
+            all_points.insert(all_points.end(), interp_points.begin(), interp_points.end());
+            std::vector<std::pair<double, double>> interp_parameters;
+            if (!interp_points.empty()) {
+                const auto first_fit = zevovid_ozidur4_reconstruct_constrained(*reconstructor, all_points, 0);
+                if (!first_fit) {
+                    return reconstruction_failed;
+                }
+                const ReleaseOnExit drop_first_fit([&] { delete_surface(first_fit->surface_handle); });
+                const auto placed = parameters_on(library()->api(), first_fit->surface_handle, interp_points);
+                if (!placed) {
+                    debug_error("surface", joined(prefix, "Interpolation points could not be placed on the first fit",
+                                                  kernel_reason(library()->api())));
+                    return interpolation_unplaced;
+                }
+                interp_parameters = *placed;
+            }
             int set = 0;
             std::optional<ReleaseOnExit<std::function<void()>>> drop_set;
             if (!interp_points.empty() || !constraints.empty()) {
@@ -290,15 +334,12 @@ int SafeTolvane::create_surface_from_points_constrained_se4(const PointList& fit
                     return no_constraint_set;
                 }
                 drop_set.emplace([this, set] { zevovid_ozidur4_delete_constraint_set(set); });
-                // Interpolation points sit on the middle line v = 0.5, evenly spaced inside (0, 1) in u.
-                const double k = double(interp_points.size());
                 for (std::size_t i = 0; i < interp_points.size(); ++i) {
-                    const double u = double(i + 1) / (k + 1.0);
-                    if (!zevovid_ozidur4_add_position_constraint(set, interp_points[i], u, 0.5,
-                                                                 interpolation_weight)) {
+                    const auto [u, v] = interp_parameters[i];
+                    if (!zevovid_ozidur4_add_position_constraint(set, interp_points[i], u, v, interpolation_weight)) {
                         debug_error("surface", joined(prefix, "Interpolation point ", i, " ",
-                                                      point_text(interp_points[i]), " refused by the kernel",
-                                                      kernel_reason(library()->api())));
+                                                      point_text(interp_points[i]), " at u ", u, ", v ", v,
+                                                      " refused by the kernel", kernel_reason(library()->api())));
                         return constraint_refused;
                     }
                 }
@@ -330,7 +371,7 @@ int SafeTolvane::create_surface_from_points_constrained_se4(const PointList& fit
                     return constraints_invalid;
                 }
             }
-            const auto result = zevovid_ozidur4_reconstruct_constrained(*reconstructor, fit_points, set);
+            const auto result = zevovid_ozidur4_reconstruct_constrained(*reconstructor, all_points, set);
             if (!result) {
                 return reconstruction_failed;
             }

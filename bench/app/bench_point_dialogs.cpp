@@ -1,11 +1,14 @@
-// The point dialogs on a large model: opening each with 1,000 point entities registered; reading a
-// 100,000-line point file; the outlier analysis of 100,000 points; and whole reconstruction runs of
+// The point dialogs on a large model: opening each with 1,000 point entities registered (every
+// point's coordinates are read from the kernel); one interpolation of a 20 x 20 grid through the
+// interpolation dialog; reading a 100,000-line point file; the outlier analysis of 100,000 points; and whole reconstruction runs of
 // 10,000 and 100,000 points through the worker against the real kernel, with the process's
 // peak resident memory after each run. Offscreen platform, run from the build folder.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/file_io.h"
 #include "core/settings_manager.h"
+#include "dialogs/point_interpolation/surface_constrained_dialog.h"
+#include "dialogs/point_interpolation/surface_interpolate_dialog.h"
 #include "dialogs/point_reconstruction/surface_engine1_dialog.h"
 #include "dialogs/point_reconstruction/zevovid_ozidur4_dialog.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -18,12 +21,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 
@@ -63,6 +68,32 @@ void BM_dialog_opens(benchmark::State& state)
 }
 BENCHMARK(BM_dialog_opens<SurfaceEngine1Dialog>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dialog_opens<ZevovidOzidur4Dialog>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dialog_opens<SurfaceFromPointsInterpolateDialog>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dialog_opens<SurfaceFromPointsConstrainedDialog>)->Unit(benchmark::kMillisecond);
+
+void BM_Interpolate20By20(benchmark::State& state)
+{
+    PointList grid;
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            grid.emplace_back(i, j, 0.3 * std::sin(0.4 * i) * std::cos(0.3 * j));
+        }
+    }
+    std::map<int, VellaroSafeEntity> no_points;
+    for (auto _ : state) {
+        SurfaceFromPointsInterpolateDialog dialog(&model().window(), &no_points);
+        dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
+        dialog.points.replace(grid);
+        dialog.u_count_spinbox->setValue(20);
+        dialog.v_count_spinbox->setValue(20);
+        dialog.create_surface();
+        if (dialog.created_surface <= 0) {
+            state.SkipWithError("the kernel made no surface");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_Interpolate20By20)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 PointList wavy_cloud(int count)
 {

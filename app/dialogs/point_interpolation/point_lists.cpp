@@ -4,15 +4,10 @@
 #include "dialogs/surface_curves/dialog_services.h"
 
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QTextStream>
-
-#include <cmath>
 
 namespace point_interpolation {
 
@@ -140,50 +135,6 @@ CollectedPoints EntityPointList::ticked_points(const std::map<int, VellaroSafeEn
         }
     }
     return collected;
-}
-
-PointFileRead parse_point_lines(const QStringList& lines)
-{
-    static const QRegularExpression separators("[\\s,]+");
-    PointFileRead read;
-    for (int index = 0; index < lines.size(); ++index) {
-        const QString line = lines[index].trimmed();
-        if (line.isEmpty() || line.startsWith('#')) {
-            continue;
-        }
-        const QStringList fields = line.split(separators, Qt::SkipEmptyParts);
-        if (fields.size() < 3) {
-            continue;
-        }
-        Eigen::Vector3d point;
-        for (int axis = 0; axis < 3; ++axis) {
-            bool ok = false;
-            point[axis] = fields[axis].toDouble(&ok);
-            if (!ok || !std::isfinite(point[axis])) {
-                read.points.clear();
-                read.error = QString("line %1: \"%2\" is not a finite number").arg(index + 1).arg(fields[axis]);
-                return read;
-            }
-        }
-        read.points.push_back(point);
-    }
-    return read;
-}
-
-PointFileRead read_point_file(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        PointFileRead read;
-        read.error = "cannot open " + path + ": " + file.errorString();
-        return read;
-    }
-    QTextStream stream(&file);
-    QStringList lines;
-    while (!stream.atEnd()) {
-        lines.push_back(stream.readLine());
-    }
-    return parse_point_lines(lines);
 }
 
 } // namespace point_interpolation

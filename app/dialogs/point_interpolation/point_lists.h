@@ -21,7 +21,7 @@ class QHBoxLayout;
 class SafeTolvane;
 
 // The lists of the surface-from-points dialogs: point texts, the checkable lists of the model's
-// point entities, the lists of typed points and constraint records, and the point text file.
+// point entities and the lists of typed points and constraint records.
 namespace point_interpolation {
 
 // "(x, y, z)", each coordinate with three decimals.
@@ -138,15 +138,5 @@ private:
 // The kernel's coordinates of a point entity; no value when it cannot tell (such a point is never
 // taken to be the origin).
 std::optional<Eigen::Vector3d> entity_coordinates(const VellaroSafeEntity& entity, SafeTolvane* kernel);
-
-// A point text file read whole: one point per line (commas or blanks between the numbers, "#"
-// comment lines, blank lines and lines of fewer than three fields skipped). A line whose first
-// three fields are not finite numbers fails the whole read, named by its line number.
-struct PointFileRead {
-    PointList points;
-    std::optional<QString> error;
-};
-PointFileRead parse_point_lines(const QStringList& lines);
-PointFileRead read_point_file(const QString& path);
 
 } // namespace point_interpolation

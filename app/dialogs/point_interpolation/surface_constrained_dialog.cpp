@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "dialogs/point_interpolation/point_creation_support.h"
+#include "dialogs/point_reconstruction/surface_distance.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -67,9 +68,11 @@ QString engine_failure_reason(int code)
         return ": the kernel made no constraint set";
     case -3:
         return ": the constraints failed validation (two constraints of one kind at the same (u, v) conflict; "
-               "interpolation point i of n sits at u = (i + 1) / (n + 1), v = 0.5)";
+               "an interpolation point sits at the (u, v) of the surface point closest to it)";
     case -6:
         return ": the kernel refused a constraint (u and v must lie in [0, 1], tangents must not be zero)";
+    case -7:
+        return ": the interpolation points could not be placed on the surface";
     default:
         return ": the reconstruction failed";
     }
@@ -483,8 +486,8 @@ void SurfaceFromPointsConstrainedDialog::create_surface()
                                     .arg(param_method_combo->currentText());
     int handle = -1;
     if (!g1_normal_constraints.records.empty()) {
-        // The Hermite RBF surface passes through every point it is given, so interpolation points
-        // join the fit points; a tangent constraint becomes the normal of its tangent plane.
+        // The Hermite RBF route takes every point alike, so interpolation points join the fit
+        // points; a tangent constraint becomes the normal of its tangent plane.
         std::vector<G1NormalConstraint> normals = g1_normal_constraints.records;
         for (int i = 0; i < tangent_count; ++i) {
             const G1TangentConstraint& c = g1_constraints.records[std::size_t(i)];
@@ -507,12 +510,16 @@ void SurfaceFromPointsConstrainedDialog::create_surface()
                              "\nNo surface was made; the points and constraints are kept." + left_out);
             return;
         }
+        // The kernel fits a B-spline to samples of the implicit surface, so the points are met only
+        // as closely as that fit comes: measured here, not assumed.
+        const auto distances = measure_point_distances(kernel->library()->api(), handle, points);
         QString text = QString("HRBF surface created with G1 normal constraints:\n\n• Fit points: %1\n• "
-                               "Interpolation points (passed through like the fit points): %2\n• G1 normal "
-                               "constraints: %3")
+                               "Interpolation points (fitted like the fit points): %2\n• G1 normal "
+                               "constraints: %3\n• Largest distance of the points to the surface: %4")
                            .arg(fit.size())
                            .arg(interp.size())
-                           .arg(g1_normal_constraints.records.size());
+                           .arg(g1_normal_constraints.records.size())
+                           .arg(distances ? QString::number(distances->max_distance, 'g', 3) : QString("n/a"));
         if (tangent_count > 0) {
             text += QString("\n• G1 tangent constraints taken as normals Tu × Tv at their positions: %1 (their "
                             "(u, v) have no meaning on this route)")

@@ -5,6 +5,7 @@
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "dialogs/point_interpolation/point_creation_support.h"
+#include "dialogs/point_reconstruction/point_file_import.h"
 
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <exception>
 
 using namespace debug_config;
 using namespace point_interpolation;
@@ -118,18 +120,19 @@ void SurfaceFromPointsInterpolateDialog::import_points()
     if (path.isEmpty()) {
         return;
     }
-    const PointFileRead read = read_point_file(path);
-    if (read.error) {
+    PointList read;
+    try {
+        read = point_files::read_point_file(path.toStdString());
+    } catch (const std::exception& error) {
         // Nothing of a failing file is kept: the list stays as it was.
-        show_message(QMessageBox::Critical, "Import Error", "Failed to import points: " + *read.error);
+        show_message(QMessageBox::Critical, "Import Error", QString("Failed to import points: ") + error.what());
         return;
     }
-    for (const Eigen::Vector3d& point : read.points) {
+    for (const Eigen::Vector3d& point : read) {
         points.append(point);
     }
     points.update_count_label();
-    show_message(QMessageBox::Information, "Import Complete",
-                 "Imported " + QString::number(read.points.size()) + " points");
+    show_message(QMessageBox::Information, "Import Complete", "Imported " + QString::number(read.size()) + " points");
 }
 
 void SurfaceFromPointsInterpolateDialog::generate_test_grid()

@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "core/entity_types.h"
+#include "dialogs/point_interpolation/point_lists.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QButtonGroup>
@@ -203,28 +204,17 @@ SurfaceEngine1Dialog::SurfaceEngine1Dialog(VellaroApplication* application)
     }
 }
 
-std::optional<Eigen::Vector3d> SurfaceEngine1Dialog::_get_entity_coordinates(const VellaroSafeEntity& entity) const
-{
-    if (kernel != nullptr) {
-        if (const auto p = kernel->get_point_coordinates(entity.handle); p && p->allFinite()) {
-            return p;
-        }
-    }
-    if (entity.coordinates && entity.coordinates->allFinite()) {
-        return entity.coordinates;
-    }
-    debug_warn("kernel", "Coordinates of point ", entity.name, " (handle: ", entity.handle,
-               ") cannot be read; it is left out");
-    return std::nullopt;
-}
-
 void SurfaceEngine1Dialog::_populate_point_list()
 {
     for (const auto& [handle, entity] : surface_curve_dialogs::model_entities(cad_app)) {
         if (entity.type != entity_types::point) {
             continue;
         }
-        const auto p = _get_entity_coordinates(entity);
+        const auto p = point_interpolation::entity_coordinates(entity, kernel);
+        if (!p) {
+            debug_warn("kernel", "Coordinates of point ", entity.name, " (handle: ", entity.handle,
+                       ") cannot be read; it is left out");
+        }
         row_points_.push_back(p);
         const QString name = QString::fromStdString(entity.name);
         auto* item = new QListWidgetItem(

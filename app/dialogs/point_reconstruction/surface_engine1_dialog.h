@@ -38,9 +38,6 @@ public:
     std::optional<Json> get_parameters() const;
     void create_surface();
 
-    // The point's coordinates from the kernel, else from its record; none when neither holds
-    // three finite numbers.
-    std::optional<Eigen::Vector3d> _get_entity_coordinates(const VellaroSafeEntity& entity) const;
     void _select_all_points();
     void _select_none_points();
     void _update_mode_visibility();

@@ -17,6 +17,10 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace {
 
 class ConstrainedDialogTest : public PointDialogTest {
@@ -90,6 +94,74 @@ TEST_F(ConstrainedDialogTest, FewerThanSixPointsAreRefusedWithTheirCounts)
     EXPECT_EQ(surface_count(), before);
 }
 
+// The wave z = 0.2 sin(x) cos(1.5 y) over [0, 2] x [0, 1].
+Eigen::Vector3d wave(double x, double y)
+{
+    return {x, y, 0.2 * std::sin(x) * std::cos(1.5 * y)};
+}
+
+// Interpolation points are pinned where the data puts them, not at made-up parameters: the
+// surface passes through them while staying on the wave its fit points come from, and tangent
+// constraints at other (u, v) neither conflict with them nor bend the surface away from them.
+TEST_F(ConstrainedDialogTest, InterpolationPointsAreMetWhereTheyLieBesideTangentConstraints)
+{
+    PointList fit;
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            fit.push_back(wave(0.25 * i, 0.2 * j));
+        }
+    }
+    // None on the middle line v = 0.5 nor evenly spaced along it.
+    const PointList interp = {wave(0.35, 0.15), wave(1.25, 0.8), wave(1.8, 0.45)};
+    const auto check_surface = [&](int surface) {
+        for (const Eigen::Vector3d& p : interp) {
+            EXPECT_LT(distance_to(surface, p), 1e-6) << p.transpose();
+        }
+        double farthest = 0.0;
+        for (const Eigen::Vector3d& p : fit) {
+            farthest = std::max(farthest, distance_to(surface, p));
+        }
+        EXPECT_LT(farthest, 5e-3);
+    };
+
+    auto first = open_dialog();
+    first->fit_points.replace(fit);
+    first->interp_points.replace(interp);
+    first->create_surface();
+    ASSERT_GT(first->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
+    check_surface(first->created_surface);
+
+    // Tangent constraints taken from that surface at two other parameters: consistent with the data.
+    const auto frame_at = [](int surface, double u, double v) {
+        G1TangentConstraint frame{Eigen::Vector3d::Zero(), u, v, {}, {}, 1.0};
+        const HostPoint3D p = kernel_api().evaluate_surface_at_parameter(surface, u, v);
+        frame.position = {p.x, p.y, p.z};
+        Eigen::Vector3d& su = frame.tangent_u;
+        Eigen::Vector3d& sv = frame.tangent_v;
+        EXPECT_EQ(kernel_api().get_surface_first_derivatives(surface, u, v, &su.x(), &su.y(), &su.z(), &sv.x(),
+                                                             &sv.y(), &sv.z()),
+                  0);
+        return frame;
+    };
+    const std::vector<G1TangentConstraint> tangents = {frame_at(first->created_surface, 0.3, 0.7),
+                                                       frame_at(first->created_surface, 0.7, 0.3)};
+    auto second = open_dialog();
+    second->fit_points.replace(fit);
+    second->interp_points.replace(interp);
+    second->g1_constraints.replace(tangents);
+    boxes_.clear();
+    second->create_surface();
+    ASSERT_GT(second->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
+    check_surface(second->created_surface);
+    for (const G1TangentConstraint& c : tangents) {
+        SCOPED_TRACE(c.u);
+        const G1TangentConstraint met = frame_at(second->created_surface, c.u, c.v);
+        EXPECT_LT((met.position - c.position).norm(), 1e-6);
+        EXPECT_LT((met.tangent_u - c.tangent_u).norm(), 1e-6) << met.tangent_u.transpose();
+        EXPECT_LT((met.tangent_v - c.tangent_v).norm(), 1e-6) << met.tangent_v.transpose();
+    }
+}
+
 TEST_F(ConstrainedDialogTest, TheEngineMeetsInterpolationPointsAndTangentConstraintsAtTheirOwnParameters)
 {
     auto dialog = open_dialog();
@@ -99,16 +171,6 @@ TEST_F(ConstrainedDialogTest, TheEngineMeetsInterpolationPointsAndTangentConstra
     EXPECT_EQ(dialog->g1_constraints.list->item(1)->text(),
               "Pos:(0.80,0.40,0.15) U:(0.40,0.30) Tu:(1.00,0.00,0.05) Tv:(0.00,1.00,0.02) W:0.8");
     EXPECT_EQ(dialog->control_u_spinbox->value(), 8);
-    // One interpolation point sits at (0.5, 0.5), where the first tangent constraint is: a conflict.
-    dialog->interp_points.replace({{1.5, 0.6, 0.05}});
-    boxes_.clear();
-    dialog->create_surface();
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].title, "ZevovidOzidur4 Error");
-    EXPECT_NE(boxes_[0].text.find("failed validation"), std::string::npos) << boxes_[0].text;
-    EXPECT_EQ(dialog->created_surface, 0);
-
-    // Two sit at u = 1/3 and 2/3 on v = 0.5.
     const PointList interp = {{0.6, 0.8, 0.1}, {1.5, 0.6, 0.05}};
     dialog->interp_points.replace(interp);
     boxes_.clear();
@@ -148,10 +210,19 @@ TEST_F(ConstrainedDialogTest, TheHermiteRbfSurfaceMeetsItsPointsWithTheGivenNorm
     EXPECT_EQ(surface_count(), before + 1);
     EXPECT_EQ(boxes_.back().title, "HRBF Surface Created");
     const int surface = dialog->created_surface;
+    double farthest = 0.0;
     for (const Eigen::Vector3d& p : dome) {
-        // The kernel samples the implicit surface and fits a B-spline to the samples: within 1e-2.
-        EXPECT_LT(distance_to(surface, p), 1e-2) << p.transpose();
+        // The kernel fits a regularised implicit function, samples its zero set and fits a 10 x 10
+        // B-spline to the samples by least squares: within 1e-2, not exactly.
+        farthest = std::max(farthest, distance_to(surface, p));
     }
+    EXPECT_LT(farthest, 1e-2);
+    // The box reports that distance as measured.
+    const std::string label = "Largest distance of the points to the surface: ";
+    const std::size_t at = boxes_.back().text.find(label);
+    ASSERT_NE(at, std::string::npos) << boxes_.back().text;
+    // Three significant digits in the box.
+    EXPECT_NEAR(std::stod(boxes_.back().text.substr(at + label.size())), farthest, 1e-2 * farthest);
     for (const G1NormalConstraint& c : dialog->g1_normal_constraints.records) {
         const auto foot = surface_foot_point(kernel_api(), surface, c.position);
         ASSERT_TRUE(foot.has_value());

@@ -13,37 +13,6 @@
 
 namespace {
 
-using point_interpolation::parse_point_lines;
-
-TEST(PointFileTest, LinesGivePointsOrFailNamingTheLine)
-{
-    struct Case {
-        const char* name;
-        QStringList lines;
-        std::vector<Eigen::Vector3d> points;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"separators", {"1.5 2 -3", "1.5,2,-3", "1.5, 2, -3", "1.5\t2\t-3\t7"}, {{1.5, 2, -3}, {1.5, 2, -3}, {1.5, 2, -3}, {1.5, 2, -3}}, nullptr},
-        {"skipped lines", {"# x y z", "", "   ", "2 1", "1;2;3", "1 2 3 4 5", "2500 1e-3 0"}, {{1, 2, 3}, {2500, 0.001, 0}}, nullptr},
-        {"header", {"x,y,z", "1 2 3"}, {}, "line 1"},
-        {"not a number", {"1 2 3", "4 5 6", "nan 1 2"}, {}, "line 3"},
-        {"infinity", {"1 inf 2"}, {}, "line 1"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto read = parse_point_lines(c.lines);
-        EXPECT_EQ(read.error.has_value(), c.error != nullptr);
-        if (c.error != nullptr && read.error) {
-            EXPECT_TRUE(read.error->startsWith(c.error)) << read.error->toStdString();
-        }
-        ASSERT_EQ(read.points.size(), c.points.size());
-        for (std::size_t i = 0; i < c.points.size(); ++i) {
-            EXPECT_EQ(read.points[i], c.points[i]);
-        }
-    }
-}
-
 class InterpolateDialogTest : public PointDialogTest {
 protected:
     std::unique_ptr<SurfaceFromPointsInterpolateDialog> open_dialog()

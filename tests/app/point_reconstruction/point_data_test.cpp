@@ -12,7 +12,7 @@ using point_files::parse_point_text;
 
 TEST(PointFileImport, SkipsCommentsBlankAndShortLinesAndReadsSeparatorsAlike)
 {
-    const PointList points = parse_point_text("# x y z\n\n3\n1,2,3\n  4 5 6 7\n8 9\n-1.5e1\t+2, 0.25\r\n");
+    const PointList points = parse_point_text("# x y z\n\n   \n3\n1;2;3\n1,2,3\n  4 5 6 7\n8 9\n-1.5e1\t+2, 0.25\r\n");
     ASSERT_EQ(points.size(), 3u);
     EXPECT_EQ(points[0], Eigen::Vector3d(1, 2, 3));
     EXPECT_EQ(points[1], Eigen::Vector3d(4, 5, 6));
