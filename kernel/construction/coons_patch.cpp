@@ -94,6 +94,43 @@ double angleBetweenLines(const Vec& a, const Vec& b)
     return std::atan2(x.cross(y).norm(), std::abs(x.dot(y)));
 }
 
+// The requests in a new side order: side k takes those of side from[k].
+CoonsPatch::BoundaryConstraints permuted(const CoonsPatch::BoundaryConstraints& c, std::array<int, 4> from)
+{
+    CoonsPatch::BoundaryConstraints result;
+    for (int k = 0; k < 4; ++k) {
+        result.g1Constraints[k] = c.g1Constraints[from[k]];
+        result.g2Constraints[k] = c.g2Constraints[from[k]];
+    }
+    return result;
+}
+
+// The requests carried along with the patch: their directions and their neighbours transformed
+// (the principal curvature values hold for rigid motions).
+CoonsPatch::BoundaryConstraints moved(const CoonsPatch::BoundaryConstraints& c, const Transform3D& t)
+{
+    CoonsPatch::BoundaryConstraints result = c;
+    std::map<const Surface*, std::shared_ptr<const Surface>> neighbours;
+    const auto move = [&](std::shared_ptr<const Surface>& neighbour) {
+        if (neighbour) {
+            auto& image = neighbours[neighbour.get()];
+            if (!image) {
+                image = std::shared_ptr<const Surface>(neighbour->transform(t));
+            }
+            neighbour = image;
+        }
+    };
+    for (int k = 0; k < 4; ++k) {
+        result.g1Constraints[k].tangentDirection = t.transform(c.g1Constraints[k].tangentDirection);
+        move(result.g1Constraints[k].adjacentSurface);
+        for (auto& d : result.g2Constraints[k].curvatureDirections) {
+            d = t.transform(d);
+        }
+        move(result.g2Constraints[k].adjacentSurface);
+    }
+    return result;
+}
+
 } // namespace
 
 CoonsPatch::CoonsPatch(const std::vector<std::shared_ptr<Curve>>& curves, double tolerance, ContinuityType continuity_,
@@ -247,18 +284,27 @@ std::pair<double, double> CoonsPatch::getClosestParameter(const Point3D& point) 
     return closestParameterOnSurface(*this, point, 21, 21);
 }
 
-std::unique_ptr<CoonsPatch> CoonsPatch::rebuilt(const std::vector<std::shared_ptr<Curve>>& curves) const
+std::unique_ptr<CoonsPatch> CoonsPatch::rebuilt(const std::vector<std::shared_ptr<Curve>>& curves,
+                                                const BoundaryConstraints& requests) const
 {
-    return std::make_unique<CoonsPatch>(curves, getTolerance(), continuity, subdivisionLevel);
+    auto patch = std::make_unique<CoonsPatch>(curves, getTolerance(), continuity, subdivisionLevel);
+    patch->constraints = requests;
+    return patch;
+}
+
+// The curves may be shared with others, who keep theirs: a moved patch takes moved copies.
+std::vector<std::shared_ptr<Curve>> CoonsPatch::movedCurves(const Transform3D& t) const
+{
+    std::vector<std::shared_ptr<Curve>> curves;
+    for (const auto& c : getBoundaryCurves()) {
+        curves.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
+    }
+    return curves;
 }
 
 std::unique_ptr<Surface> CoonsPatch::transform(const Transform3D& t) const
 {
-    std::vector<std::shared_ptr<Curve>> moved;
-    for (const auto& c : getBoundaryCurves()) {
-        moved.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
-    }
-    return rebuilt(moved);
+    return rebuilt(movedCurves(t), moved(constraints, t));
 }
 
 std::unique_ptr<Surface> CoonsPatch::trim(double, double, double, double) const { return nullptr; }
@@ -266,29 +312,25 @@ std::unique_ptr<Surface> CoonsPatch::trim(double, double, double, double) const 
 std::unique_ptr<Surface> CoonsPatch::reverseU() const
 {
     const auto& c = getBoundaryCurves();
-    return rebuilt({c[0]->reverse(), c[1]->reverse(), c[3], c[2]});
+    return rebuilt({c[0]->reverse(), c[1]->reverse(), c[3], c[2]}, permuted(constraints, {0, 1, 3, 2}));
 }
 
 std::unique_ptr<Surface> CoonsPatch::reverseV() const
 {
     const auto& c = getBoundaryCurves();
-    return rebuilt({c[1], c[0], c[2]->reverse(), c[3]->reverse()});
+    return rebuilt({c[1], c[0], c[2]->reverse(), c[3]->reverse()}, permuted(constraints, {1, 0, 2, 3}));
 }
 
 std::unique_ptr<Surface> CoonsPatch::swapUV() const
 {
     const auto& c = getBoundaryCurves();
-    return rebuilt({c[2], c[3], c[0], c[1]});
+    return rebuilt({c[2], c[3], c[0], c[1]}, permuted(constraints, {2, 3, 0, 1}));
 }
 
 void CoonsPatch::applyTransformToGeometry(const Transform3D& t)
 {
-    std::vector<std::shared_ptr<Curve>> moved;
-    for (const auto& c : getBoundaryCurves()) {
-        moved.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
-    }
-    // The curves may be shared with others, who keep theirs: the patch takes moved copies.
-    setBoundaryCurves(moved);
+    setBoundaryCurves(movedCurves(t));
+    constraints = moved(constraints, t);
     invalidateCache();
 }
 

@@ -104,9 +104,11 @@ public:
     SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
     // A 21 × 21 grid seeds a Newton search.
     std::pair<double, double> getClosestParameter(const Point3D& point) const override;
+    // The moved patch carries its requests along (their directions and neighbours moved too).
     std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
     // An empty pointer: a piece of a Coons patch is not the Coons patch of its own edges.
     std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
+    // The three below carry the requests to the sides' new places.
     // Curves 0 and 1 reversed, 2 and 3 exchanged: S(1 − u, v).
     std::unique_ptr<Surface> reverseU() const override;
     // Curves 2 and 3 reversed, 0 and 1 exchanged: S(u, 1 − v).
@@ -166,7 +168,10 @@ private:
         std::array<double, 4> g2CurvatureErrors{};
     };
 
-    std::unique_ptr<CoonsPatch> rebuilt(const std::vector<std::shared_ptr<Curve>>& curves) const;
+    // A patch of the same settings over other curves with the given requests.
+    std::unique_ptr<CoonsPatch> rebuilt(const std::vector<std::shared_ptr<Curve>>& curves,
+                                        const BoundaryConstraints& requests) const;
+    std::vector<std::shared_ptr<Curve>> movedCurves(const Transform3D& transform) const;
     const Curve& side(int index) const;
     bool validateCornerConnectivity() const;
     std::array<double, 4> cornerGaps() const;

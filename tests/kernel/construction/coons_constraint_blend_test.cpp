@@ -215,6 +215,30 @@ TEST_F(ConstrainedCoons, ManualTangentSetsTheCrossDerivativeDirection)
     EXPECT_LT(patch->getMeasuredG1Angle(0), 1e-9);
 }
 
+TEST_F(ConstrainedCoons, MovedReversedSwappedAndClonedPatchesKeepTheirRequests)
+{
+    const auto patch = patchWith(sides, neighbours({{0, below}, {2, left}}, true), CoonsPatch::G2);
+    ASSERT_NE(patch, nullptr);
+    const orn::foundation::Transform3D motion = orn::foundation::Transform3D::translation(Vector3D(1, -2, 0.5))
+                                                    .compose(orn::foundation::Transform3D::rotation(Vector3D(1, 1, 0), 0.7));
+    const auto moved = patch->transform(motion);
+    const auto reversedU = patch->reverseU();
+    const auto reversedV = patch->reverseV();
+    const auto swapped = patch->swapUV();
+    const auto copy = patch->clone();
+    for (double u : {0.0, 0.23, 0.5, 0.81}) {
+        for (double v : {0.0, 0.37, 0.66, 1.0}) {
+            SCOPED_TRACE(testing::Message() << u << ", " << v);
+            const Point3D p = patch->evaluate(u, v);
+            EXPECT_LT(moved->evaluate(u, v).distanceTo(motion.transform(p)), 1e-9);
+            EXPECT_LT(reversedU->evaluate(1 - u, v).distanceTo(p), 1e-9);
+            EXPECT_LT(reversedV->evaluate(u, 1 - v).distanceTo(p), 1e-9);
+            EXPECT_LT(swapped->evaluate(v, u).distanceTo(p), 1e-9);
+            EXPECT_EQ(copy->evaluate(u, v).distanceTo(p), 0.0);
+        }
+    }
+}
+
 TEST_F(ConstrainedCoons, WithoutRequestsItIsThePlainPatchAndItsFormStaysExact)
 {
     const auto plain = patchWith(sides, {}, CoonsPatch::G0);
