@@ -44,6 +44,24 @@ public:
 
     VellaroApplication& window() { return window_; }
     const std::vector<int>& sides() const { return sides_; }
+    // A bicubic surface over [3, 5] x [5, 7] whose edge x = 5 is the left side.
+    int neighbour()
+    {
+        if (neighbour_ == 0) {
+            const std::array<double, 4> y = {5, 5.7, 6.3, 7};
+            const std::array<double, 4> z = {0, -0.3, 0.2, 0};
+            std::vector<double> grid;
+            for (int i = 0; i < 4; ++i) {
+                for (int j = 0; j < 4; ++j) {
+                    grid.insert(grid.end(), {3.0 + 2.0 * i / 3.0, y[std::size_t(j)],
+                                             z[std::size_t(j)] + 0.15 * (3 - i) * (j % 2 == 0 ? 1.0 : -0.5)});
+                }
+            }
+            neighbour_ = register_as(window_.safe_kernel->library()->api().create_surface_bspline_clamped(
+                grid.data(), 4, 4, 3, 3));
+        }
+        return neighbour_;
+    }
 
 private:
     int register_as(int handle)
@@ -55,6 +73,7 @@ private:
     SettingsManager settings_;
     VellaroApplication window_;
     std::vector<int> sides_;
+    int neighbour_ = 0;
 };
 
 Model& model()
@@ -78,10 +97,41 @@ void BM_constrained_coons_preview_update(benchmark::State& state)
     for (int slot = 0; slot < 4; ++slot) {
         dialog.boundary_handles[std::size_t(slot)] = m.sides()[std::size_t(slot)];
     }
+    // A G2 side needs a G2 patch (the dialog refuses it otherwise).
+    dialog.basic_continuity_combo->setCurrentIndex(2);
     for (const auto& [boundary, continuity] : {std::pair{0, 1}, std::pair{3, 2}}) {
         BoundaryConstraintWidget& editor = *dialog.boundary_constraint_widgets[std::size_t(boundary)];
         editor.group_box->setChecked(true);
         editor.continuity_combo->setCurrentIndex(continuity);
+    }
+    for (auto _ : state) {
+        if (!dialog.preview_surface(false)) {
+            state.SkipWithError("the constrained Coons preview failed");
+            return;
+        }
+    }
+    dialog.discard_preview();
+}
+
+// The left side held to G2 with its neighbouring surface: the patch reads the neighbour's normal
+// and curvature at every point it evaluates along that side.
+void BM_constrained_coons_preview_with_neighbour(benchmark::State& state)
+{
+    Model& m = model();
+    const int neighbour = m.neighbour();
+    EnhancedCoonsPatchDialog dialog(&m.window());
+    dialog.show_message = [](QMessageBox::Icon, const QString&, const QString&) {};
+    for (int slot = 0; slot < 4; ++slot) {
+        dialog.boundary_handles[std::size_t(slot)] = m.sides()[std::size_t(slot)];
+    }
+    dialog.basic_continuity_combo->setCurrentIndex(2);
+    BoundaryConstraintWidget& left = *dialog.boundary_constraint_widgets[2];
+    left.group_box->setChecked(true);
+    left.continuity_combo->setCurrentIndex(2);
+    left.neighbor_combo->setCurrentIndex(BoundaryConstraintWidget::auto_detect_source);
+    if (!left.set_neighbor_surface(neighbour)) {
+        state.SkipWithError("the neighbour surface is not offered");
+        return;
     }
     for (auto _ : state) {
         if (!dialog.preview_surface(false)) {
@@ -110,6 +160,7 @@ void BM_plate_patch(benchmark::State& state)
 BENCHMARK(BM_dialog_opens<EnhancedCoonsPatchDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_dialog_opens<PlateCoonsPatchDialog>)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_constrained_coons_preview_update)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_constrained_coons_preview_with_neighbour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_patch)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "construction/coons_patch.h"
 
 #include "construction/bending_energy.h"
+#include "construction/coons_constraint_blend.h"
 #include "construction/spline_space.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_factory.h"
@@ -86,10 +87,48 @@ bool commonPolynomialSpace(const Curve& a, const Curve& b, SplineSpace& space)
 }
 
 
+// From the sine and cosine together: the arc cosine alone loses angles below about 1e-8.
 double angleBetweenLines(const Vec& a, const Vec& b)
 {
-    const double c = std::abs(a.normalized().dot(b.normalized()));
-    return std::acos(std::min(1.0, c));
+    const Vec x = a.normalized(), y = b.normalized();
+    return std::atan2(x.cross(y).norm(), std::abs(x.dot(y)));
+}
+
+// The requests in a new side order: side k takes those of side from[k].
+CoonsPatch::BoundaryConstraints permuted(const CoonsPatch::BoundaryConstraints& c, std::array<int, 4> from)
+{
+    CoonsPatch::BoundaryConstraints result;
+    for (int k = 0; k < 4; ++k) {
+        result.g1Constraints[k] = c.g1Constraints[from[k]];
+        result.g2Constraints[k] = c.g2Constraints[from[k]];
+    }
+    return result;
+}
+
+// The requests carried along with the patch: their directions and their neighbours transformed
+// (the principal curvature values hold for rigid motions).
+CoonsPatch::BoundaryConstraints moved(const CoonsPatch::BoundaryConstraints& c, const Transform3D& t)
+{
+    CoonsPatch::BoundaryConstraints result = c;
+    std::map<const Surface*, std::shared_ptr<const Surface>> neighbours;
+    const auto move = [&](std::shared_ptr<const Surface>& neighbour) {
+        if (neighbour) {
+            auto& image = neighbours[neighbour.get()];
+            if (!image) {
+                image = std::shared_ptr<const Surface>(neighbour->transform(t));
+            }
+            neighbour = image;
+        }
+    };
+    for (int k = 0; k < 4; ++k) {
+        result.g1Constraints[k].tangentDirection = t.transform(c.g1Constraints[k].tangentDirection);
+        move(result.g1Constraints[k].adjacentSurface);
+        for (auto& d : result.g2Constraints[k].curvatureDirections) {
+            d = t.transform(d);
+        }
+        move(result.g2Constraints[k].adjacentSurface);
+    }
+    return result;
 }
 
 } // namespace
@@ -104,7 +143,8 @@ CoonsPatch::CoonsPatch(const std::vector<std::shared_ptr<Curve>>& curves, double
 }
 
 CoonsPatch::CoonsPatch(const CoonsPatch& other)
-    : BoundarySurface(other), continuity(other.continuity), subdivisionLevel(other.subdivisionLevel)
+    : BoundarySurface(other), continuity(other.continuity), subdivisionLevel(other.subdivisionLevel),
+      constraints(other.constraints)
 {
     invalidateValidationCache();
 }
@@ -115,7 +155,7 @@ CoonsPatch& CoonsPatch::operator=(const CoonsPatch& other)
         BoundarySurface::operator=(other);
         continuity = other.continuity;
         subdivisionLevel = other.subdivisionLevel;
-        constraints = BoundaryConstraints{};
+        constraints = other.constraints;
         invalidateCache();
     }
     return *this;
@@ -202,6 +242,19 @@ SurfaceEvaluation CoonsPatch::evaluateDerivatives(double u, double v, int order)
     u = std::clamp(u, 0.0, 1.0);
     v = std::clamp(v, 0.0, 1.0);
     const int nd = std::clamp(order, 0, 2);
+    SurfaceEvaluation e = plainDerivatives(u, v, nd);
+    if (const auto correction = blend()) {
+        correction->addTo(e, u, v, nd);
+    }
+    if (nd >= 1) {
+        const Vector3D n = e.du.cross(e.dv);
+        e.normal = n.magnitude() > 1e-12 ? Vector3D(n.asVector().normalized()) : n;
+    }
+    return e;
+}
+
+SurfaceEvaluation CoonsPatch::plainDerivatives(double u, double v, int nd) const
+{
     const auto c0 = curveAtUnitParameter(side(0), u, nd);
     const auto c1 = curveAtUnitParameter(side(1), u, nd);
     const auto c2 = curveAtUnitParameter(side(2), v, nd);
@@ -216,8 +269,6 @@ SurfaceEvaluation CoonsPatch::evaluateDerivatives(double u, double v, int order)
     if (nd >= 1) {
         e.du = Vec((1 - v) * c0[1] + v * c1[1] + c3[0] - c2[0] - ((1 - v) * (p10 - p00) + v * (p11 - p01)));
         e.dv = Vec(c1[0] - c0[0] + (1 - u) * c2[1] + u * c3[1] - ((1 - u) * (p01 - p00) + u * (p11 - p10)));
-        const Vector3D n = e.du.cross(e.dv);
-        e.normal = n.magnitude() > 1e-12 ? Vector3D(n.asVector().normalized()) : n;
     }
     if (nd >= 2) {
         e.duu = Vec((1 - v) * c0[2] + v * c1[2]);
@@ -233,18 +284,27 @@ std::pair<double, double> CoonsPatch::getClosestParameter(const Point3D& point) 
     return closestParameterOnSurface(*this, point, 21, 21);
 }
 
-std::unique_ptr<CoonsPatch> CoonsPatch::rebuilt(const std::vector<std::shared_ptr<Curve>>& curves) const
+std::unique_ptr<CoonsPatch> CoonsPatch::rebuilt(const std::vector<std::shared_ptr<Curve>>& curves,
+                                                const BoundaryConstraints& requests) const
 {
-    return std::make_unique<CoonsPatch>(curves, getTolerance(), continuity, subdivisionLevel);
+    auto patch = std::make_unique<CoonsPatch>(curves, getTolerance(), continuity, subdivisionLevel);
+    patch->constraints = requests;
+    return patch;
+}
+
+// The curves may be shared with others, who keep theirs: a moved patch takes moved copies.
+std::vector<std::shared_ptr<Curve>> CoonsPatch::movedCurves(const Transform3D& t) const
+{
+    std::vector<std::shared_ptr<Curve>> curves;
+    for (const auto& c : getBoundaryCurves()) {
+        curves.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
+    }
+    return curves;
 }
 
 std::unique_ptr<Surface> CoonsPatch::transform(const Transform3D& t) const
 {
-    std::vector<std::shared_ptr<Curve>> moved;
-    for (const auto& c : getBoundaryCurves()) {
-        moved.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
-    }
-    return rebuilt(moved);
+    return rebuilt(movedCurves(t), moved(constraints, t));
 }
 
 std::unique_ptr<Surface> CoonsPatch::trim(double, double, double, double) const { return nullptr; }
@@ -252,29 +312,25 @@ std::unique_ptr<Surface> CoonsPatch::trim(double, double, double, double) const 
 std::unique_ptr<Surface> CoonsPatch::reverseU() const
 {
     const auto& c = getBoundaryCurves();
-    return rebuilt({c[0]->reverse(), c[1]->reverse(), c[3], c[2]});
+    return rebuilt({c[0]->reverse(), c[1]->reverse(), c[3], c[2]}, permuted(constraints, {0, 1, 3, 2}));
 }
 
 std::unique_ptr<Surface> CoonsPatch::reverseV() const
 {
     const auto& c = getBoundaryCurves();
-    return rebuilt({c[1], c[0], c[2]->reverse(), c[3]->reverse()});
+    return rebuilt({c[1], c[0], c[2]->reverse(), c[3]->reverse()}, permuted(constraints, {1, 0, 2, 3}));
 }
 
 std::unique_ptr<Surface> CoonsPatch::swapUV() const
 {
     const auto& c = getBoundaryCurves();
-    return rebuilt({c[2], c[3], c[0], c[1]});
+    return rebuilt({c[2], c[3], c[0], c[1]}, permuted(constraints, {2, 3, 0, 1}));
 }
 
 void CoonsPatch::applyTransformToGeometry(const Transform3D& t)
 {
-    std::vector<std::shared_ptr<Curve>> moved;
-    for (const auto& c : getBoundaryCurves()) {
-        moved.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
-    }
-    // The curves may be shared with others, who keep theirs: the patch takes moved copies.
-    setBoundaryCurves(moved);
+    setBoundaryCurves(movedCurves(t));
+    constraints = moved(constraints, t);
     invalidateCache();
 }
 
@@ -337,7 +393,29 @@ void CoonsPatch::enableAutoConstraintExtraction(int boundary, int neighbourHandl
 void CoonsPatch::invalidateCache()
 {
     cachedForm.reset();
+    {
+        const std::lock_guard<std::mutex> lock(blendMutex);
+        cachedBlend.reset();
+        blendBuilt = false;
+    }
     invalidateValidationCache();
+}
+
+std::shared_ptr<const CoonsConstraintBlend> CoonsPatch::blend() const
+{
+    const std::lock_guard<std::mutex> lock(blendMutex);
+    if (!blendBuilt) {
+        blendBuilt = true;
+        if (continuity == G1 || continuity == G2) {
+            auto built = std::make_shared<const CoonsConstraintBlend>(
+                [this](double u, double v, int nd) { return plainDerivatives(u, v, nd); }, constraints,
+                continuity == G2 ? 2 : 1);
+            if (built->active()) {
+                cachedBlend = std::move(built);
+            }
+        }
+    }
+    return cachedBlend;
 }
 
 const CoonsPatch::Form& CoonsPatch::form() const
@@ -362,230 +440,97 @@ CoonsPatch::Form CoonsPatch::buildForm() const
     }
     SplineSpace uSpace;
     SplineSpace vSpace;
-    result.exact = commonPolynomialSpace(side(0), side(1), uSpace) && commonPolynomialSpace(side(2), side(3), vSpace);
+    result.exact = blend() == nullptr && commonPolynomialSpace(side(0), side(1), uSpace) &&
+                   commonPolynomialSpace(side(2), side(3), vSpace);
     if (result.exact) {
         // The smallest exact space may leave no control row between opposite sides (two straight
-        // sides give a single span): a containing space keeps the form exact and gives every side
-        // a row of its own to move.
+        // sides give a single span): a containing space keeps the form exact and the net editable.
         uSpace = uSpace.containing(3, subdivisionLevel + 3);
         vSpace = vSpace.containing(3, subdivisionLevel + 3);
     } else {
         uSpace = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
         vSpace = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
     }
-    const std::vector<double> gu = uSpace.greville();
-    const std::vector<double> gv = vSpace.greville();
     const int nu = uSpace.size();
     const int nv = vSpace.size();
-    std::vector<std::vector<Point3D>> net =
-        interpolateOnGrevilleGrid(uSpace, vSpace, [this](double u, double v) { return evaluate(u, v); });
-    const BSplineSurface plain(net, uSpace.knots, vSpace.knots, uSpace.degree, vSpace.degree);
+    result.surface = std::make_shared<BSplineSurface>(
+        interpolateOnGrevilleGrid(uSpace, vSpace, [this](double u, double v) { return evaluate(u, v); }), uSpace.knots,
+        vSpace.knots, uSpace.degree, vSpace.degree);
     for (int i = 0; i <= 2 * nu; ++i) {
         for (int j = 0; j <= 2 * nv; ++j) {
             const double u = static_cast<double>(i) / (2 * nu);
             const double v = static_cast<double>(j) / (2 * nv);
-            result.deviation = std::max(result.deviation, plain.evaluate(u, v).distanceTo(evaluate(u, v)));
+            result.deviation = std::max(result.deviation, result.surface->evaluate(u, v).distanceTo(evaluate(u, v)));
         }
     }
-    if (continuity == G1 || continuity == G2) {
-        applyG1Requests(net, gu, gv);
-    }
-    if (continuity == G2) {
-        applyG2Requests(net, uSpace, vSpace);
-    }
-    result.surface = std::make_shared<BSplineSurface>(net, uSpace.knots, vSpace.knots, uSpace.degree, vSpace.degree);
     if (continuity == G2) {
         for (int b = 0; b < 4; ++b) {
-            const G2Constraint& g = constraints.g2Constraints[b];
-            if (!takesPart(g)) {
+            if (!takesPart(constraints.g2Constraints[b])) {
                 continue;
             }
             for (int k = 1; k < 20; ++k) {
-                const auto gap = curvatureGap(*result.surface, b, k / 20.0);
-                if (gap) {
+                if (const auto gap = curvatureGap(b, k / 20.0)) {
                     result.g2CurvatureErrors[b] = std::max(result.g2CurvatureErrors[b], std::abs(*gap));
                 }
             }
         }
     }
     if (continuity == G1 || continuity == G2) {
-        // Measure what the adjusted form achieves along each constrained boundary.
+        // Measure what the patch achieves along each constrained boundary.
         for (int b = 0; b < 4; ++b) {
             const G1Constraint& g = constraints.g1Constraints[b];
-            if (!takesPart(g)) {
+            if (!takesPart(g) || (!g.adjacentSurface && g.tangentDirection.magnitude() == 0.0)) {
                 continue;
             }
             for (int k = 1; k < 20; ++k) {
                 const double s = k / 20.0;
                 const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
                 const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
-                const SurfaceEvaluation e = result.surface->evaluateDerivatives(u, v, 1);
-                const Vec along = b < 2 ? e.du.asVector() : e.dv.asVector();
-                Vec wanted;
+                const SurfaceEvaluation e = evaluateDerivatives(u, v, 1);
+                double angle = 0.0;
                 if (g.adjacentSurface) {
-                    const auto [nu_, nv_] = g.adjacentSurface->getClosestParameter(e.point);
-                    wanted = g.adjacentSurface->getNormal(nu_, nv_).asVector();
+                    const auto [a, c] = g.adjacentSurface->getClosestParameter(e.point);
+                    angle = angleBetweenLines(e.normal.asVector(), g.adjacentSurface->getNormal(a, c).asVector());
                 } else {
-                    wanted = along.cross(g.tangentDirection.asVector());
+                    const Vec cross = b < 2 ? e.dv.asVector() : e.du.asVector();
+                    angle = angleBetweenLines(cross, g.tangentDirection.asVector());
                 }
-                result.g1Angles[b] = std::max(result.g1Angles[b], angleBetweenLines(e.normal.asVector(), wanted));
+                result.g1Angles[b] = std::max(result.g1Angles[b], angle);
             }
         }
     }
     return result;
 }
 
-void CoonsPatch::applyG1Requests(std::vector<std::vector<Point3D>>& net, const std::vector<double>& gu,
-                                 const std::vector<double>& gv) const
-{
-    const int nu = static_cast<int>(net.size());
-    const int nv = static_cast<int>(net[0].size());
-    for (int b = 0; b < 4; ++b) {
-        const G1Constraint& g = constraints.g1Constraints[b];
-        if (!takesPart(g)) {
-            continue;
-        }
-        const bool alongU = b < 2; // boundaries 0 and 1 run in u
-        const int count = alongU ? nu : nv;
-        const int rows = alongU ? nv : nu;
-        const int edge = (b == 0 || b == 2) ? 0 : rows - 1;
-        const int next = (b == 0 || b == 2) ? 1 : rows - 2;
-        const double weight = std::min(g.weight, 1.0);
-        // The end points of the row lie on the two neighbouring boundaries and stay.
-        for (int k = 1; k + 1 < count; ++k) {
-            Point3D& inner = alongU ? net[k][next] : net[next][k];
-            const Point3D& onEdge = alongU ? net[k][edge] : net[edge][k];
-            const Vec d = inner.asVector() - onEdge.asVector();
-            Vec target;
-            if (g.adjacentSurface) {
-                const double s = alongU ? gu[k] : gv[k];
-                const Point3D p = alongU ? evaluate(s, b == 0 ? 0.0 : 1.0) : evaluate(b == 2 ? 0.0 : 1.0, s);
-                const auto [a, c] = g.adjacentSurface->getClosestParameter(p);
-                const Vec n = g.adjacentSurface->getNormal(a, c).asVector();
-                target = d - d.dot(n) * n;
-            } else if (g.tangentDirection.magnitude() > 0.0) {
-                target = d.norm() * g.tangentDirection.asVector().normalized();
-            } else {
-                continue;
-            }
-            inner = Point3D(onEdge.asVector() + (1.0 - weight) * d + weight * target);
-        }
-    }
-}
-
-std::optional<double> CoonsPatch::curvatureGap(const BSplineSurface& form, int b, double s) const
+std::optional<double> CoonsPatch::curvatureGap(int b, double s) const
 {
     const G2Constraint& g = constraints.g2Constraints[b];
     const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
     const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
-    const SurfaceEvaluation e = form.evaluateDerivatives(u, v, 2);
+    const SurfaceEvaluation e = evaluateDerivatives(u, v, 2);
     const Vec cross = b < 2 ? e.dv.asVector() : e.du.asVector();
-    const Vec second = b < 2 ? e.dvv.asVector() : e.duu.asVector();
     const Vec n = e.normal.asVector();
-    if (!e.valid || n.norm() == 0.0 || cross.norm() == 0.0) {
+    const auto own = normalCurvatureAlong(e, cross);
+    if (!own) {
         return std::nullopt;
     }
-    // Normal curvature of the form in its cross-boundary direction, against the same of the
-    // neighbour (or of the requested principal curvatures), both signed along the form's normal.
-    const Vec d = (cross - cross.dot(n) * n).normalized();
-    const double own = second.dot(n) / cross.squaredNorm();
-    double wanted = 0.0;
+    // The neighbour's (or the requested principal curvatures') normal curvature in the same
+    // direction, signed along the patch's normal.
+    std::optional<double> wanted;
     if (g.adjacentSurface) {
         const auto [a, c] = g.adjacentSurface->getClosestParameter(e.point);
         const SurfaceEvaluation m = g.adjacentSurface->evaluateDerivatives(a, c, 2);
-        const Vec su = m.du.asVector(), sv = m.dv.asVector(), mn = m.normal.asVector();
-        if (!m.valid || mn.norm() == 0.0) {
-            return std::nullopt;
+        wanted = normalCurvatureAlong(m, cross);
+        if (wanted) {
+            *wanted *= m.normal.asVector().dot(n);
         }
-        // d in the neighbour's tangent basis: d = α Su + β Sv.
-        Eigen::Matrix2d gram;
-        gram << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
-        const Eigen::Vector2d ab = gram.ldlt().solve(Eigen::Vector2d(su.dot(d), sv.dot(d)));
-        const double first = ab.transpose() * gram * ab;
-        const double secondForm = ab[0] * ab[0] * m.duu.asVector().dot(mn) +
-                                  2 * ab[0] * ab[1] * m.duv.asVector().dot(mn) + ab[1] * ab[1] * m.dvv.asVector().dot(mn);
-        wanted = secondForm / first * mn.dot(n);
     } else {
-        const Vec d1 = g.curvatureDirections[0].asVector();
-        const Vec d1t = d1 - d1.dot(n) * n;
-        if (d1t.norm() == 0.0) {
-            return std::nullopt;
-        }
-        const double c = d.dot(d1t.normalized());
-        wanted = g.curvatureValues[0] * c * c + g.curvatureValues[1] * (1.0 - c * c);
+        wanted = requestedCurvature(g, (cross - cross.dot(n) * n).normalized(), n);
     }
-    return own - wanted;
-}
-
-void CoonsPatch::applyG2Requests(std::vector<std::vector<Point3D>>& net, const SplineSpace& uSpace,
-                                 const SplineSpace& vSpace) const
-{
-    const int nu = static_cast<int>(net.size());
-    const int nv = static_cast<int>(net[0].size());
-    for (int b = 0; b < 4; ++b) {
-        const G2Constraint& g = constraints.g2Constraints[b];
-        if (!takesPart(g)) {
-            continue;
-        }
-        const bool alongU = b < 2;
-        const SplineSpace& across = alongU ? vSpace : uSpace;
-        const SplineSpace& along = alongU ? uSpace : vSpace;
-        const int rows = alongU ? nv : nu;
-        const int count = alongU ? nu : nv;
-        const int p = across.degree;
-        // The third row must be free of the rows that carry the opposite boundary and its tangent,
-        // and there must be columns between the two side boundaries to move.
-        if (p < 2 || rows < 6 || count < 3) {
-            continue;
-        }
-        const bool atStart = b == 0 || b == 2;
-        const std::vector<double>& t = across.knots;
-        const int n = across.size();
-        const double h1 = atStart ? t[p + 1] : 1.0 - t[n - 1];
-        const double h2 = atStart ? t[p + 2] : 1.0 - t[n - 2];
-        // How far the second cross derivative moves per unit move of the third row's point.
-        const double gain = p * (p - 1) / (h1 * h2);
-        const int third = atStart ? 2 : rows - 3;
-        const std::vector<double> at = along.greville();
-        const Eigen::MatrixXd basis = along.collocation(at);
-        const double weight = std::min(g.weight, 1.0);
-        // Two linearised steps: the collocation of the interior columns at the interior Greville
-        // points maps the third-row moves to the change of curvature along the boundary.
-        for (int step = 0; step < 2; ++step) {
-            const BSplineSurface current(net, uSpace.knots, vSpace.knots, uSpace.degree, vSpace.degree);
-            const int m = count - 2;
-            Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m, m);
-            Eigen::VectorXd rhs = Eigen::VectorXd::Zero(m);
-            std::vector<Vec> normals(m);
-            bool usable = true;
-            for (int r = 0; r < m && usable; ++r) {
-                const double s = at[r + 1];
-                const SurfaceEvaluation e =
-                    current.evaluateDerivatives(alongU ? s : (atStart ? 0.0 : 1.0), alongU ? (atStart ? 0.0 : 1.0) : s, 1);
-                const auto gap = curvatureGap(current, b, s);
-                const Vec cross = alongU ? e.dv.asVector() : e.du.asVector();
-                usable = gap.has_value();
-                normals[r] = e.normal.asVector();
-                rhs[r] = usable ? -weight * *gap * cross.squaredNorm() / gain : 0.0;
-            }
-            if (!usable) {
-                break;
-            }
-            for (int r = 0; r < m; ++r) {
-                for (int k = 0; k < m; ++k) {
-                    a(r, k) = basis(r + 1, k + 1) * normals[k].dot(normals[r]);
-                }
-            }
-            const Eigen::VectorXd moves = a.fullPivLu().solve(rhs);
-            if (!moves.allFinite()) {
-                break;
-            }
-            for (int k = 0; k < m; ++k) {
-                Point3D& q = alongU ? net[k + 1][third] : net[third][k + 1];
-                q = Point3D(q.asVector() + moves[k] * normals[k]);
-            }
-        }
+    if (!wanted) {
+        return std::nullopt;
     }
+    return *own - *wanted;
 }
 
 double CoonsPatch::getMeasuredG2CurvatureError(int boundary) const

@@ -7,20 +7,21 @@
 // edges u = 0 and u = 1 (both running in v); each is read over its own parameter interval.
 // Evaluation and derivatives up to order 2 are exact.
 //
-// Its B-spline form is exact when all four curves are polynomial splines: the tensor-product
-// space of the sides' degrees and merged knots holds the two ruled surfaces and the bilinear patch,
-// and the form interpolates the patch at the Greville points of a space containing it (at least
-// cubic, with at least subdivisionLevel + 3 control points each way, so the net stays editable). Otherwise the form is a
-// bicubic interpolant with subdivisionLevel + 3 control points each way, and its deviation from
-// the patch is measured. For continuity G1 or G2, enabled G1 requests then move the row of control
-// points next to their boundary (boundary and corners fixed) so that the cross-boundary
-// derivative lies in the neighbouring surface's tangent plane, or along the requested direction
-// when no neighbour is named; the angle left is measured. For continuity G2, enabled G2 requests
-// then move the third row along the normal (the first two rows, so position and tangent plane,
-// stay) so that the normal curvature across the boundary meets the neighbour's in the same
-// direction, or the requested principal curvatures' (Euler's formula); the difference left is
-// measured. That needs a cubic (or higher) form with at least 6 rows across and a column between
-// the side boundaries; a smaller exact form is left as it is and its difference reported.
+// With continuity G1 or G2 and boundary requests that take part, the patch is that plain patch plus
+// a Hermite-blended correction (CoonsConstraintBlend, with Gregory's rational corner twists) that
+// keeps the four sides and meets the requests exactly: an enabled G1 request makes the
+// cross-boundary derivative lie in the neighbouring surface's tangent plane, or run along the
+// requested direction (pointing into the patch) when no neighbour is named; with continuity G2
+// an enabled G2 request makes the normal curvature across the boundary the neighbour's in the
+// same direction, or the requested principal curvatures' (Euler's formula). What the patch
+// achieves is measured along each such side (a request that cannot hold at a corner, because the
+// side meeting there leaves the wanted tangent plane or curvature, is met only approximately).
+//
+// Its B-spline form interpolates the patch at the Greville points of a tensor-product space: for
+// an unconstrained patch whose four curves are polynomial splines, the space of the sides' degrees
+// and merged knots (at least cubic, with at least subdivisionLevel + 3 control points each way, so
+// the net stays editable), and the form is exact; otherwise a bicubic space with subdivisionLevel + 3
+// control points each way, and the form's deviation from the patch is measured.
 
 #include "surfaces/boundary_surface.h"
 #include "construction/spline_space.h"
@@ -29,11 +30,14 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace orn::geometry {
+
+class CoonsConstraintBlend;
 
 class CoonsPatch : public BoundarySurface {
 public:
@@ -75,7 +79,7 @@ public:
     // patch invalid with "CoonsPatch requires exactly 4 boundary curves".
     CoonsPatch(const std::vector<std::shared_ptr<Curve>>& curves, double tolerance, ContinuityType continuity = G0,
                int subdivisionLevel = 4);
-    // Copies share the curves and start with default constraints and empty caches.
+    // Copies share the curves and the requests and start with empty caches.
     CoonsPatch(const CoonsPatch& other);
     CoonsPatch& operator=(const CoonsPatch& other);
 
@@ -100,9 +104,11 @@ public:
     SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
     // A 21 × 21 grid seeds a Newton search.
     std::pair<double, double> getClosestParameter(const Point3D& point) const override;
+    // The moved patch carries its requests along (their directions and neighbours moved too).
     std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
     // An empty pointer: a piece of a Coons patch is not the Coons patch of its own edges.
     std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
+    // The three below carry the requests to the sides' new places.
     // Curves 0 and 1 reversed, 2 and 3 exchanged: S(1 − u, v).
     std::unique_ptr<Surface> reverseU() const override;
     // Curves 2 and 3 reversed, 0 and 1 exchanged: S(u, 1 − v).
@@ -124,18 +130,18 @@ public:
 
     // The B-spline form described above (a copy); null when it cannot be built.
     std::unique_ptr<BSplineSurface> toBSpline() const;
-    // Largest distance between the B-spline form before any G1 adjustment and the patch, over a
-    // grid twice as fine as the control net; 0 before the form is built.
+    // Largest distance between the B-spline form and the patch, over a grid twice as fine as the
+    // control net; 0 before the form is built.
     double getBSplineDeviation() const;
     // Whether the B-spline form is exact (polynomial boundary curves).
     bool isBSplineFormExact() const;
-    // Largest angle (radians) between the B-spline form's normal and the neighbour's (or between
-    // its cross-boundary derivative and the requested direction's plane with the boundary tangent)
-    // along a boundary whose G1 request took part; 0 for a boundary without one.
+    // Largest angle (radians) between the patch's normal and the neighbour's (or between its
+    // cross-boundary derivative and the requested direction) at 19 points along a boundary whose G1
+    // request took part; 0 for a boundary without one.
     double getMeasuredG1Angle(int boundary) const;
 
-    // Largest difference between the form's normal curvature across a boundary whose G2 request took
-    // part and the wanted one, at 19 points along it; 0 for a boundary without one.
+    // Largest difference between the patch's normal curvature across a boundary whose G2 request
+    // took part and the wanted one, at 19 points along it; 0 for a boundary without one.
     double getMeasuredG2CurvatureError(int boundary) const;
 
     ContinuityType getContinuityType() const { return continuity; }
@@ -162,24 +168,30 @@ private:
         std::array<double, 4> g2CurvatureErrors{};
     };
 
-    std::unique_ptr<CoonsPatch> rebuilt(const std::vector<std::shared_ptr<Curve>>& curves) const;
+    // A patch of the same settings over other curves with the given requests.
+    std::unique_ptr<CoonsPatch> rebuilt(const std::vector<std::shared_ptr<Curve>>& curves,
+                                        const BoundaryConstraints& requests) const;
+    std::vector<std::shared_ptr<Curve>> movedCurves(const Transform3D& transform) const;
     const Curve& side(int index) const;
     bool validateCornerConnectivity() const;
     std::array<double, 4> cornerGaps() const;
     const Form& form() const;
     Form buildForm() const;
-    void applyG1Requests(std::vector<std::vector<Point3D>>& net, const std::vector<double>& uGreville,
-                         const std::vector<double>& vGreville) const;
-    void applyG2Requests(std::vector<std::vector<Point3D>>& net, const SplineSpace& uSpace,
-                         const SplineSpace& vSpace) const;
-    // The form's normal curvature across boundary b at boundary parameter s minus the wanted one;
+    // The plain bilinearly blended patch at (u, v) in the domain.
+    SurfaceEvaluation plainDerivatives(double u, double v, int order) const;
+    // The correction meeting the requests; null when none takes part.
+    std::shared_ptr<const CoonsConstraintBlend> blend() const;
+    // The patch's normal curvature across boundary b at boundary parameter s minus the wanted one;
     // empty where either is undefined.
-    std::optional<double> curvatureGap(const BSplineSurface& form, int b, double s) const;
+    std::optional<double> curvatureGap(int b, double s) const;
 
     ContinuityType continuity;
     int subdivisionLevel;
     BoundaryConstraints constraints;
     mutable std::shared_ptr<const Form> cachedForm;
+    mutable std::mutex blendMutex;
+    mutable std::shared_ptr<const CoonsConstraintBlend> cachedBlend;
+    mutable bool blendBuilt = false;
 };
 
 } // namespace orn::geometry

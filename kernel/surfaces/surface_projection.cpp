@@ -38,10 +38,18 @@ std::pair<double, double> closestParameterOnSurface(const Surface& surface, cons
         }
     }
 
+    return refineClosestParameter(surface, point, {best.x(), best.y()});
+}
+
+std::pair<double, double> refineClosestParameter(const Surface& surface, const Point3D& point,
+                                                 std::pair<double, double> start)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    const Eigen::Vector3d target = point.asVector();
     const Eigen::Vector2d lower(d.uMin, d.vMin);
     const Eigen::Vector2d upper(d.uMax, d.vMax);
     const double scale = std::max(d.uLength(), d.vLength());
-    Eigen::Vector2d uv = best;
+    Eigen::Vector2d uv = Eigen::Vector2d(start.first, start.second).cwiseMax(lower).cwiseMin(upper);
     for (int step = 0; step < kMaxNewtonSteps; ++step) {
         const SurfaceEvaluation e = surface.evaluateDerivatives(uv.x(), uv.y(), 2);
         if (!e.valid) {

@@ -13,4 +13,8 @@ namespace orn::geometry {
 std::pair<double, double> closestParameterOnSurface(const Surface& surface, const Point3D& point, int uSamples,
                                                     int vSamples);
 
+// Newton's method alone from start: for a caller that already knows a nearby parameter.
+std::pair<double, double> refineClosestParameter(const Surface& surface, const Point3D& point,
+                                                 std::pair<double, double> start);
+
 } // namespace orn::geometry

@@ -69,21 +69,9 @@ CoonsOutcome create_constrained_coons_patch(const KernelLibrary* library, const 
         if (handle <= 0) {
             return {handle, reason(handle)};
         }
-        if (!c.has_g1 && !c.has_g2) {
-            return {handle, {}};
-        }
-        // The stored patch evaluates the plain Coons blend; the boundary requests shape only its
-        // B-spline form, so that form is the surface the user asked for.
-        if (!library->has("convert_surface_to_nurbs") || !library->has("delete_surface")) {
-            return {0, "the geometry kernel cannot give the constrained patch's B-spline form"};
-        }
-        const int form = api.convert_surface_to_nurbs(handle);
-        const std::string form_error = form > 0 ? std::string() : reason(form);
-        api.delete_surface(handle);
-        if (form <= 0) {
-            return {form, "the constrained patch has no B-spline form: " + form_error};
-        }
-        return {form, {}};
+        // The stored patch itself meets the boundary requests (the kernel blends the requested
+        // cross-boundary derivatives into it), so it is the surface the user asked for.
+        return {handle, {}};
     } catch (const std::exception& error) {
         return {0, error.what()};
     }

@@ -50,9 +50,8 @@ struct CoonsOutcome {
     std::string error;
 };
 
-// Builds the patch; a group no boundary uses goes as null arrays. With boundary requests in force
-// the result is the patch's B-spline form, the surface those requests shape (the Coons patch
-// itself is deleted). Never throws.
+// Builds the patch, which meets its boundary requests itself; a group no boundary uses goes as
+// null arrays. Never throws.
 CoonsOutcome create_constrained_coons_patch(const KernelLibrary* library, const CoonsRequest& request);
 
 // How far the patch is from what one boundary asked for, from `samples` points along it: the

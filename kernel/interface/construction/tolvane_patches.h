@@ -89,13 +89,15 @@ TOLVANE_API double test_g2_constraint_accuracy(int surface_handle, int sample_co
 /* boundary_curves holds 4 handles: 0 the edge v = 0 and 1 the edge v = 1 (both running in u),     */
 /* 2 the edge u = 0 and 3 the edge u = 1 (both running in v); corners must meet within tolerance.  */
 /* continuity_type 0 G0, 1 G1, 2 G2; subdivision_level 1 to 10 sets the control count (level + 3) */
-/* of the B-spline form when the curves are not polynomial splines (polynomial ones give an exact  */
-/* form). Per-boundary arrays use the same index: 3 doubles per vector, 2 curvature values and 6   */
-/* direction doubles per boundary. G1 requests shape the B-spline form of G1 and G2 patches (the   */
-/* row next to the boundary is moved, the boundary stays); G2 requests shape that of G2 patches   */
-/* (the third row moves so that the normal curvature across the boundary meets the neighbour's,  */
-/* or the requested principal curvatures'; forms with fewer than 6 rows across are left as they  */
-/* are). A neighbour handle >= 0 with auto extraction must name a surface; the patch             */
+/* of the B-spline form when that form cannot be exact (exact: no requests in force and polynomial */
+/* curves). Per-boundary arrays use the same index: 3 doubles per vector, 2 curvature values and  */
+/* 6 direction doubles per boundary. The patch itself meets its requests, its four curves staying: */
+/* G1 requests of G1 and G2 patches put the cross-boundary derivative in the neighbour's tangent   */
+/* plane (or along the given direction, pointing into the patch); G2 requests of G2 patches make   */
+/* the normal curvature across the boundary the neighbour's (or the requested principal            */
+/* curvatures'). A corner whose side curve leaves the wanted tangent plane or curvature lets the   */
+/* request hold only approximately. A neighbour handle >= 0 with auto extraction must name a       */
+/* surface; the patch                                                                              */
 /* then keeps that surface as it is at that moment. Codes: -1 bad arguments or unknown handles,    */
 /* -4 the curves give no valid patch, -7 a surface that is not a Coons patch; validate answers -8 */
 /* for curves that form no patch, with the reason in report. get_coons_patch_properties writes    */

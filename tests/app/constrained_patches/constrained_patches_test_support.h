@@ -34,18 +34,24 @@ protected:
         // N's edge at x = 5 (u = 1) as a cubic in y: its last row of control points.
         left_ = registered(cubic({5, 0, height(3, 0)}, {5, 2.0 / 3.0, height(3, 1)}, {5, 4.0 / 3.0, height(3, 2)},
                                  {5, 2, height(3, 3)}));
-        // The bottom and top leave N continuing its u direction, so that N's tangent planes at the
-        // shared corners hold them and G1 along the shared edge can be met up to the corners; the
-        // right side leaves the bottom parallel to the left side, so a tangent along that
-        // direction can be met along the whole bottom.
-        const Eigen::Vector3d start_bottom(5, 0, height(3, 0));
-        const Eigen::Vector3d start_top(5, 2, height(3, 3));
-        const Eigen::Vector3d out_bottom = start_bottom - Eigen::Vector3d(5 - 2.0 / 3.0, 0, height(2, 0));
-        const Eigen::Vector3d out_top = start_top - Eigen::Vector3d(5 - 2.0 / 3.0, 2, height(2, 3));
-        bottom_ = registered(cubic(start_bottom, start_bottom + out_bottom, {6.3, 0, 0.3}, {7, 0, 0.0}));
-        top_ = registered(cubic(start_top, start_top + out_top, {6.3, 2, 0.2}, {7, 2, 0.1}));
+        // The bottom and top leave N continuing its u direction with its curvature (their first
+        // three control points continue N's edge rows twice differentiably), so that N's tangent
+        // planes and normal curvatures at the shared corners agree with them and G1 or G2 along
+        // the shared edge can be met up to the corners; the right side leaves the bottom parallel
+        // to the left side, so a tangent along that direction can be met along the whole bottom.
+        bottom_ = registered(continuing_row(0, {7, 0, 0.0}));
+        top_ = registered(continuing_row(3, {7, 2, 0.1}));
         right_ = registered(cubic({7, 0, 0.0}, Eigen::Vector3d(7, 0, 0.0) + 1.05 * left_start_direction(),
                                   {7, 1.3, 0.3}, {7, 2, 0.1}));
+    }
+
+    // A cubic from N's corner at x = 5 on its control row j that continues that row's curve with
+    // equal first and second derivatives (the three control points of N nearest the edge mirror
+    // into the first three of the curve), ending at `end`.
+    static int continuing_row(int j, Eigen::Vector3d end)
+    {
+        const auto row = [j](int i) { return Eigen::Vector3d(3.0 + 2.0 * i / 3.0, 2.0 * j / 3.0, height(i, j)); };
+        return cubic(row(3), 2 * row(3) - row(2), row(1) + 4 * (row(3) - row(2)), end);
     }
 
     // The left side's first control leg, the direction the bottom's cross tangent can follow.

@@ -106,9 +106,8 @@ TEST_F(EnhancedCoonsDialogTest, G1WithTheChosenNeighbourMatchesItsNormalAlongThe
         }
         return largest;
     };
-    // The kernel shapes the patch's control net at its Greville points, so the agreement is close
-    // rather than exact; without the neighbour the patch is visibly creased.
-    EXPECT_LT(largest_normal_gap(true), 1e-3);
+    // The kernel's patch meets N's tangent planes exactly; without the neighbour it is visibly creased.
+    EXPECT_LT(largest_normal_gap(true), 1e-9);
     EXPECT_GT(largest_normal_gap(false), 0.1);
 }
 
@@ -142,7 +141,7 @@ TEST_F(EnhancedCoonsDialogTest, G2WithTheChosenNeighbourMatchesItsNormalCurvatur
         QTest::mouseClick(dialog->create_button, Qt::LeftButton);
         const int patch = created_surface(before);
         double largest = 0.0;
-        for (int k = 2; k < 18; ++k) {
+        for (int k = 0; k < 20; ++k) {
             const double t = k / 19.0;
             const Eigen::Vector3d on_edge = surface_point(patch, 0.0, t);
             // Across the edge: N's u direction, which the patch continues.
@@ -154,10 +153,10 @@ TEST_F(EnhancedCoonsDialogTest, G2WithTheChosenNeighbourMatchesItsNormalCurvatur
         }
         return largest;
     };
-    // As for G1, the kernel moves control rows at Greville points: close, not exact (about 0.07
-    // here, against about 2.8 when the boundary asks for G1 only).
-    EXPECT_LT(largest_curvature_gap(true), 0.1);
-    EXPECT_GT(largest_curvature_gap(false), 1.0);
+    // Exact up to rounding (N's normal curvatures here are below 2), against a clear gap when the
+    // boundary asks for G1 only.
+    EXPECT_LT(largest_curvature_gap(true), 1e-6);
+    EXPECT_GT(largest_curvature_gap(false), 1e-3);
 }
 
 TEST_F(EnhancedCoonsDialogTest, AManualTangentMakesTheCrossBoundaryDerivativeParallelToIt)

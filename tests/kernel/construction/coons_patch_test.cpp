@@ -151,24 +151,21 @@ TEST_F(CoonsApi, G1AgainstACylinderMeetsItsTangentPlaneWithTheBoundaryFixed)
     }
     const auto* before = orn_internal::getSurfaceAs<CoonsPatch>(g0);
     const auto* after = orn_internal::getSurfaceAs<CoonsPatch>(g1);
-    const auto form = after->toBSpline();
-    ASSERT_NE(form, nullptr);
-    // The G0 patch is not tangent to the cylinder; the G1 form is, and its boundary stays.
+    // The G0 patch is not tangent to the cylinder; the G1 patch is, and its boundary stays.
     EXPECT_EQ(before->getMeasuredG1Angle(0), 0.0);
     EXPECT_GT(std::abs(before->evaluateDerivatives(0.5, 0.0, 1).normal.x()), 1e-3);
-    EXPECT_LT(after->getMeasuredG1Angle(0), 1e-6);
+    EXPECT_LT(after->getMeasuredG1Angle(0), 1e-9);
     for (double s : kOffGrid) {
-        EXPECT_LT(form->evaluate(s, 0.0).distanceTo(Point3D(1, 2 * s, 0)), 1e-12);
-        const Vector3D n = form->evaluateDerivatives(s, 0.0, 1).normal;
-        EXPECT_NEAR(std::abs(n.x()), 1.0, 1e-9);
+        EXPECT_LT(after->evaluate(s, 0.0).distanceTo(Point3D(1, 2 * s, 0)), 1e-12);
+        const Vector3D n = after->evaluateDerivatives(s, 0.0, 1).normal;
+        EXPECT_NEAR(std::abs(n.x()), 1.0, 1e-12);
     }
 }
 
 TEST_F(CoonsApi, G2AgainstACylinderMeetsItsCurvatureWithTangentAndBoundaryKept)
 {
-    // Sides rich enough for the form to have free rows (cubic, six and seven control points); the
-    // sides leave the cylinder with its curvature (the third control point sets it), so that the
-    // corners, which stay, already agree with it.
+    // The sides leave the cylinder with its curvature (the third control point sets it), so that
+    // the request can hold up to the corners.
     std::vector<int> sides = {curve({1, 0, 0, 1, 0.4, 0, 1, 0.8, 0, 1, 1.2, 0, 1, 1.6, 0, 1, 2, 0}, 3),
                               curve({1.5, 0, 0.8, 1.8, 0.4, 0.8, 2.2, 0.8, 0.8, 2.2, 1.2, 0.8, 1.8, 1.6, 0.8, 1.5, 2, 0.8}, 3),
                               curve({1, 0, 0, 1, 0, 0.15, 0.9325, 0, 0.3, 1, 0, 0.45, 1.2, 0, 0.6, 1.35, 0, 0.72, 1.5, 0, 0.8}, 3),
@@ -182,25 +179,22 @@ TEST_F(CoonsApi, G2AgainstACylinderMeetsItsCurvatureWithTangentAndBoundaryKept)
     }
     const auto* tangent = orn_internal::getSurfaceAs<CoonsPatch>(g1);
     const auto* curved = orn_internal::getSurfaceAs<CoonsPatch>(g2);
-    const auto g1Form = tangent->toBSpline();
-    const auto g2Form = curved->toBSpline();
-    ASSERT_NE(g2Form, nullptr);
     // The cylinder bends by 1 / radius across its rulings, towards its axis.
-    const auto gap = [](const orn::geometry::BSplineSurface& form, double s) {
-        const auto e = form.evaluateDerivatives(s, 0.0, 2);
+    const auto gap = [](const CoonsPatch& patch, double s) {
+        const auto e = patch.evaluateDerivatives(s, 0.0, 2);
         const double own = e.dvv.dot(e.normal) / e.dv.dot(e.dv);
         return std::abs(own - (-1.0) * e.normal.x());
     };
     EXPECT_LT(curved->getMeasuredG2CurvatureError(0), 1e-9);
-    EXPECT_LT(curved->getMeasuredG1Angle(0), 1e-6);
+    EXPECT_LT(curved->getMeasuredG1Angle(0), 1e-9);
     for (double s : kOffGrid) {
         if (s > 0.0 && s < 1.0) {
-            EXPECT_GT(gap(*g1Form, s), 0.5); // tangent only: the curvature is the Coons patch's
+            EXPECT_GT(gap(*tangent, s), 0.1); // tangent only: the curvature is the Coons patch's
         }
-        EXPECT_LT(gap(*g2Form, s), 1e-9);
-        EXPECT_LT(g2Form->evaluate(s, 0.0).distanceTo(g1Form->evaluate(s, 0.0)), 1e-12);
-        EXPECT_LT(std::hypot(g2Form->evaluate(s, 0.0).x() - 1.0, g2Form->evaluate(s, 0.0).z()), 1e-12);
-        EXPECT_NEAR(std::abs(g2Form->evaluateDerivatives(s, 0.0, 1).normal.x()), 1.0, 1e-9);
+        EXPECT_LT(gap(*curved, s), 1e-9);
+        EXPECT_LT(curved->evaluate(s, 0.0).distanceTo(tangent->evaluate(s, 0.0)), 1e-12);
+        EXPECT_LT(std::hypot(curved->evaluate(s, 0.0).x() - 1.0, curved->evaluate(s, 0.0).z()), 1e-12);
+        EXPECT_NEAR(std::abs(curved->evaluateDerivatives(s, 0.0, 1).normal.x()), 1.0, 1e-12);
     }
 }
 
@@ -258,11 +252,9 @@ TEST_F(CoonsApi, ConvertsToTheBSplineFormOfItsBlend)
         const HostPoint3D q = evaluate_surface_at_parameter(b, u, v);
         return std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
     };
-    // Polynomial sides: the exact form, also of a patch whose own form was bent to G1.
+    // Polynomial sides: the exact form.
     std::vector<int> sides = besideCylinder();
     const int patch = create_coons_patch_surface(sides.data(), 1e-6, 1, 4);
-    const int cylinder = create_surface_cylinder(0, 0, 0, 1, 0, 1, 0, 2);
-    ASSERT_EQ(enable_coons_patch_auto_constraint_extraction(patch, 0, cylinder, 1, 0), 1);
     const int form = convert_surface_to_bspline(patch);
     ASSERT_GT(form, 0) << tolvane_test::lastError();
     EXPECT_NE(orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(form), nullptr);
@@ -306,6 +298,11 @@ TEST_F(CoonsApi, RefusesBadInput)
     double values[2] = {0, 0};
     double directions[6] = {};
     char report[64];
+    double g1Tangents[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    double nanTangents[12] = {0, 0, 1, std::nan(""), 0, 1, 0, 0, 1, 0, 0, 1};
+    double g1Weights[4] = {1, 0, 0, 0};
+    int autoOn[4] = {1, 0, 0, 0};
+    int unknownNeighbours[4] = {4242, -1, -1, -1};
     tolvane_test::expectAllRejected({
         {"null curves", [&] { return create_coons_patch_surface(nullptr, 1e-6, 0, 4); }, -1},
         {"zero tolerance", [&] { return create_coons_patch_surface(sides.data(), 0.0, 0, 4); }, -1},
@@ -327,6 +324,9 @@ TEST_F(CoonsApi, RefusesBadInput)
         {"null curvature", [&] { return set_coons_patch_g2_constraint(patch, 0, nullptr, directions, 1.0, 0, -1); }, -1},
         {"G2 on a plane", [&] { return set_coons_patch_g2_constraint(plane, 0, values, directions, 1.0, 0, -1); }, -1},
         {"constraints of a curve handle", [&] { return get_coons_patch_constraints(sides[0], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }, -1},
+        {"constrained with an unknown neighbour", [&] { return create_coons_patch_surface_with_constraints(sides.data(), 1e-6, 1, 4, g1Tangents, g1Weights, autoOn, unknownNeighbours, nullptr, nullptr, nullptr, nullptr, nullptr); }, -1},
+        {"constrained with a NaN tangent", [&] { return create_coons_patch_surface_with_constraints(sides.data(), 1e-6, 1, 4, nanTangents, g1Weights, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }, -1},
+        {"constrained with corners apart", [&] { return create_coons_patch_surface_with_constraints(swapped.data(), 1e-6, 1, 4, g1Tangents, g1Weights, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }, -4},
         {"extraction from nothing", [&] { return enable_coons_patch_auto_constraint_extraction(patch, 0, 4242, 1, 0); }, -1},
     });
 }

@@ -1,0 +1,341 @@
+#include "construction/coons_constraint_blend.h"
+
+#include "surfaces/surface_projection.h"
+
+#include <Eigen/Cholesky>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orn::geometry {
+
+namespace {
+
+using Vec = Eigen::Vector3d;
+using Scalar3 = std::array<double, 3>;
+
+constexpr int kSeedSpans = 32;
+constexpr double kStep = 2e-4;
+
+template <typename Request>
+bool takesPart(const Request& r)
+{
+    return r.enabled && r.weight > 0.0;
+}
+
+// Sides 0 and 1 are v = 0 and v = 1 (running in u), sides 2 and 3 are u = 0 and u = 1.
+std::pair<double, double> sidePoint(int side, double s)
+{
+    switch (side) {
+    case 0: return {s, 0.0};
+    case 1: return {s, 1.0};
+    case 2: return {0.0, s};
+    default: return {1.0, s};
+    }
+}
+
+// Value and first two derivatives at t of the Hermite function of the given order (1 cubic, 2
+// quintic) that carries the k-th derivative at end `end` (0 or 1): zero at both ends, its k-th
+// derivative 1 at that end and all its other derivatives up to the order zero at both ends.
+Scalar3 hermite(int order, int end, int k, double t)
+{
+    static constexpr std::array<double, 6> kCubic1 = {0, 1, -2, 1, 0, 0};
+    static constexpr std::array<double, 6> kQuintic1 = {0, 1, 0, -6, 8, -3};
+    static constexpr std::array<double, 6> kQuintic2 = {0, 0, 0.5, -1.5, 1.5, -0.5};
+    const auto& c = order == 1 ? kCubic1 : k == 1 ? kQuintic1 : kQuintic2;
+    const double x = end == 0 ? t : 1.0 - t;
+    double p = 0, dp = 0, ddp = 0;
+    for (int i = 5; i >= 0; --i) {
+        ddp = ddp * x + 2 * dp;
+        dp = dp * x + p;
+        p = p * x + c[i];
+    }
+    if (end == 0) {
+        return {p, dp, ddp};
+    }
+    // Mirrored: f(t) = σ p(1 − t), σ = −1 for a first derivative so that f'(1) = 1.
+    const double sigma = k == 1 ? -1.0 : 1.0;
+    return {sigma * p, -sigma * dp, sigma * ddp};
+}
+
+// A vector function of (u, v) with its derivatives up to order 2.
+struct Jet {
+    Vec f = Vec::Zero(), fu = Vec::Zero(), fv = Vec::Zero(), fuu = Vec::Zero(), fuv = Vec::Zero(),
+        fvv = Vec::Zero();
+};
+
+// a(t) r(s) with t, s the two parameters (tInV: t is v and s is u).
+void addProduct(Jet& j, const Scalar3& a, const std::array<Vec, 3>& r, bool tInV)
+{
+    j.f += a[0] * r[0];
+    j.fuv += a[1] * r[1];
+    if (tInV) {
+        j.fu += a[0] * r[1];
+        j.fv += a[1] * r[0];
+        j.fuu += a[0] * r[2];
+        j.fvv += a[2] * r[0];
+    } else {
+        j.fv += a[0] * r[1];
+        j.fu += a[1] * r[0];
+        j.fvv += a[0] * r[2];
+        j.fuu += a[2] * r[0];
+    }
+}
+
+// g = a² / (a² + b²) with a = |u − i|, b = |v − j|, and its derivatives in (u, v):
+// {g, gu, gv, guu, guv, gvv}; ½ with zero derivatives at the corner itself.
+std::array<double, 6> gregoryWeight(int i, int j, double u, double v)
+{
+    const double a = i == 0 ? u : 1.0 - u;
+    const double b = j == 0 ? v : 1.0 - v;
+    const double sa = i == 0 ? 1.0 : -1.0;
+    const double sb = j == 0 ? 1.0 : -1.0;
+    const double q = a * a + b * b;
+    if (q <= 0.0) {
+        return {0.5, 0, 0, 0, 0, 0};
+    }
+    const double q2 = q * q, q3 = q2 * q;
+    const double ga = 2 * a * b * b / q2;
+    const double gb = -2 * a * a * b / q2;
+    const double gaa = 2 * b * b * (b * b - 3 * a * a) / q3;
+    const double gbb = -2 * a * a * (a * a - 3 * b * b) / q3;
+    const double gab = 4 * a * b * (a * a - b * b) / q3;
+    return {a * a / q, sa * ga, sb * gb, gaa, sa * sb * gab, gbb};
+}
+
+} // namespace
+
+std::optional<double> normalCurvatureAlong(const SurfaceEvaluation& m, const Vec& direction)
+{
+    const Vec su = m.du.asVector(), sv = m.dv.asVector(), n = m.normal.asVector();
+    if (!m.valid || n.norm() == 0.0) {
+        return std::nullopt;
+    }
+    const Vec d = direction - direction.dot(n) * n;
+    if (d.norm() == 0.0) {
+        return std::nullopt;
+    }
+    // d in the tangent basis: d = α Su + β Sv.
+    Eigen::Matrix2d gram;
+    gram << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
+    const Eigen::Vector2d ab = gram.ldlt().solve(Eigen::Vector2d(su.dot(d), sv.dot(d)));
+    const double first = ab.transpose() * gram * ab;
+    const double second = ab[0] * ab[0] * m.duu.asVector().dot(n) + 2 * ab[0] * ab[1] * m.duv.asVector().dot(n) +
+                          ab[1] * ab[1] * m.dvv.asVector().dot(n);
+    if (!(first > 0.0)) {
+        return std::nullopt;
+    }
+    return second / first;
+}
+
+std::optional<double> requestedCurvature(const CoonsPatch::G2Constraint& request, const Vec& direction,
+                                         const Vec& normal)
+{
+    const Vec d1 = request.curvatureDirections[0].asVector();
+    const Vec d1t = d1 - d1.dot(normal) * normal;
+    if (d1t.norm() == 0.0) {
+        return std::nullopt;
+    }
+    const double c = direction.dot(d1t.normalized());
+    return request.curvatureValues[0] * c * c + request.curvatureValues[1] * (1.0 - c * c);
+}
+
+SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s) const
+{
+    const auto& seed = seeds[static_cast<std::size_t>(std::lround(std::clamp(s, 0.0, 1.0) * kSeedSpans))];
+    const auto [a, c] = refineClosestParameter(*surface, point, seed);
+    return surface->evaluateDerivatives(a, c, 2);
+}
+
+CoonsConstraintBlend::Foot CoonsConstraintBlend::footOn(std::shared_ptr<const Surface> surface, int side) const
+{
+    Foot foot{std::move(surface), {}};
+    for (int i = 0; i <= kSeedSpans; ++i) {
+        const auto [u, v] = sidePoint(side, static_cast<double>(i) / kSeedSpans);
+        foot.seeds.push_back(foot.surface->getClosestParameter(plain(u, v, 0).point));
+    }
+    return foot;
+}
+
+CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::BoundaryConstraints& constraints_,
+                                           int order_)
+    : plain(std::move(plain_)), constraints(constraints_), order(std::clamp(order_, 1, 2))
+{
+    for (int b = 0; b < 4; ++b) {
+        Side& side = sides[b];
+        const auto& g1 = constraints.g1Constraints[b];
+        const auto& g2 = constraints.g2Constraints[b];
+        const bool curvature = order == 2 && takesPart(g2);
+        if (takesPart(g1) && (g1.adjacentSurface || g1.tangentDirection.magnitude() > 0.0)) {
+            side.tangentWeight = std::min(g1.weight, 1.0);
+            if (g1.adjacentSurface) {
+                side.tangentNeighbour = footOn(g1.adjacentSurface, b);
+            } else {
+                side.tangent = g1.tangentDirection.asVector().normalized();
+            }
+        } else if (curvature && g2.adjacentSurface) {
+            // A curvature match with a neighbour implies its tangent plane.
+            side.tangentWeight = std::min(g2.weight, 1.0);
+            side.tangentNeighbour = footOn(g2.adjacentSurface, b);
+        }
+        if (curvature) {
+            side.curvature = true;
+            if (g2.adjacentSurface) {
+                side.curvatureNeighbour = footOn(g2.adjacentSurface, b);
+            }
+        }
+        side.active = side.tangentWeight > 0.0 || side.curvature;
+        if (side.active) {
+            side.endValues = {rawRibbon(b, 0.0), rawRibbon(b, 1.0)};
+            anySide = true;
+        }
+    }
+    if (!anySide) {
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const RibbonJet uSide = ribbon(2 + i, j, 2);
+            const RibbonJet vSide = ribbon(j, i, 2);
+            for (int k = 1; k <= order; ++k) {
+                for (int l = 1; l <= order; ++l) {
+                    cornerA[i][j][k - 1][l - 1] = uSide[k - 1][l];
+                    cornerB[i][j][k - 1][l - 1] = vSide[l - 1][k];
+                }
+            }
+        }
+    }
+}
+
+std::array<Vec, 2> CoonsConstraintBlend::rawRibbon(int b, double s) const
+{
+    std::array<Vec, 2> r{Vec::Zero(), Vec::Zero()};
+    const Side& side = sides[b];
+    const auto [u, v] = sidePoint(b, s);
+    const SurfaceEvaluation e = plain(u, v, order);
+    const bool alongU = b < 2;
+    const Vec along = alongU ? e.du.asVector() : e.dv.asVector();
+    const Vec cross = alongU ? e.dv.asVector() : e.du.asVector();
+    if (side.tangentNeighbour) {
+        const Vec n = side.tangentNeighbour->at(e.point, s).normal.asVector();
+        if (n.norm() > 0.0) {
+            r[0] = -side.tangentWeight * cross.dot(n) * n;
+        }
+    } else if (side.tangentWeight > 0.0) {
+        // The requested direction points into the patch; the cross derivative at the far sides
+        // (v = 1, u = 1) points out of it.
+        const double inward = (b == 0 || b == 2) ? 1.0 : -1.0;
+        r[0] = side.tangentWeight * (inward * cross.norm() * side.tangent - cross);
+    }
+    if (!side.curvature) {
+        return r;
+    }
+    const Vec w = cross + r[0];
+    Vec n = along.cross(w);
+    if (n.norm() == 0.0) {
+        return r;
+    }
+    n.normalize();
+    std::optional<double> wanted;
+    if (side.curvatureNeighbour) {
+        const SurfaceEvaluation m = side.curvatureNeighbour->at(e.point, s);
+        wanted = normalCurvatureAlong(m, w);
+        if (wanted) {
+            *wanted *= m.normal.asVector().dot(n);
+        }
+    } else {
+        wanted = requestedCurvature(constraints.g2Constraints[b], w.normalized(), n);
+    }
+    if (wanted) {
+        const Vec second = alongU ? e.dvv.asVector() : e.duu.asVector();
+        const double weight = std::min(constraints.g2Constraints[b].weight, 1.0);
+        r[1] = weight * (*wanted * w.squaredNorm() - second.dot(n)) * n;
+    }
+    return r;
+}
+
+std::array<Vec, 2> CoonsConstraintBlend::ribbonValue(int b, double s) const
+{
+    std::array<Vec, 2> r = rawRibbon(b, s);
+    for (int k = 0; k < 2; ++k) {
+        r[k] -= (1.0 - s) * sides[b].endValues[0][k] + s * sides[b].endValues[1][k];
+    }
+    return r;
+}
+
+CoonsConstraintBlend::RibbonJet CoonsConstraintBlend::ribbon(int b, double s, int nd) const
+{
+    RibbonJet jet{};
+    for (auto& k : jet) {
+        k.fill(Vec::Zero());
+    }
+    if (!sides[b].active) {
+        return jet;
+    }
+    const std::array<Vec, 2> here = ribbonValue(b, s);
+    for (int k = 0; k < order; ++k) {
+        jet[k][0] = here[k];
+    }
+    if (nd > 0) {
+        // Central differences about a centre kept inside the side, moved back to s to first order.
+        const double c = std::clamp(s, kStep, 1.0 - kStep);
+        const std::array<Vec, 2> before = ribbonValue(b, c - kStep);
+        const std::array<Vec, 2> centre = c == s ? here : ribbonValue(b, c);
+        const std::array<Vec, 2> after = ribbonValue(b, c + kStep);
+        for (int k = 0; k < order; ++k) {
+            const Vec second = (after[k] - 2.0 * centre[k] + before[k]) / (kStep * kStep);
+            jet[k][1] = (after[k] - before[k]) / (2.0 * kStep) + (s - c) * second;
+            jet[k][2] = second;
+        }
+    }
+    return jet;
+}
+
+void CoonsConstraintBlend::addTo(SurfaceEvaluation& e, double u, double v, int nd) const
+{
+    Jet sum;
+    for (int end = 0; end < 2; ++end) {
+        const RibbonJet vSide = ribbon(end, u, nd);
+        const RibbonJet uSide = ribbon(2 + end, v, nd);
+        for (int k = 1; k <= order; ++k) {
+            addProduct(sum, hermite(order, end, k, v), vSide[k - 1], true);
+            addProduct(sum, hermite(order, end, k, u), uSide[k - 1], false);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const std::array<double, 6> g = gregoryWeight(i, j, u, v);
+            for (int k = 1; k <= order; ++k) {
+                for (int l = 1; l <= order; ++l) {
+                    const Vec& a = cornerA[i][j][k - 1][l - 1];
+                    const Vec& b = cornerB[i][j][k - 1][l - 1];
+                    // τ = B + g (A − B); h = hk(u) hl(v).
+                    const Vec diff = a - b;
+                    const Vec tau = b + g[0] * diff;
+                    const Scalar3 hu = hermite(order, i, k, u);
+                    const Scalar3 hv = hermite(order, j, l, v);
+                    const double h = hu[0] * hv[0], hU = hu[1] * hv[0], hV = hu[0] * hv[1];
+                    const double hUU = hu[2] * hv[0], hUV = hu[1] * hv[1], hVV = hu[0] * hv[2];
+                    sum.f -= h * tau;
+                    sum.fu -= hU * tau + h * g[1] * diff;
+                    sum.fv -= hV * tau + h * g[2] * diff;
+                    sum.fuu -= hUU * tau + (2 * hU * g[1] + h * g[3]) * diff;
+                    sum.fuv -= hUV * tau + (hU * g[2] + hV * g[1] + h * g[4]) * diff;
+                    sum.fvv -= hVV * tau + (2 * hV * g[2] + h * g[5]) * diff;
+                }
+            }
+        }
+    }
+    e.point = Point3D(e.point.asVector() + sum.f);
+    if (nd >= 1) {
+        e.du = Vector3D(e.du.asVector() + sum.fu);
+        e.dv = Vector3D(e.dv.asVector() + sum.fv);
+    }
+    if (nd >= 2) {
+        e.duu = Vector3D(e.duu.asVector() + sum.fuu);
+        e.duv = Vector3D(e.duv.asVector() + sum.fuv);
+        e.dvv = Vector3D(e.dvv.asVector() + sum.fvv);
+    }
+}
+
+} // namespace orn::geometry
