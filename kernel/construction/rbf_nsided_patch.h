@@ -12,6 +12,7 @@
 #include "construction/boundary_constraint_extractor.h"
 #include "construction/hrbf_interpolator.h"
 #include "construction/rbf_thin_plate_spline.h"
+#include "construction/spline_space.h"
 #include "surfaces/boundary_surface.h"
 #include "surfaces/bspline_surface.h"
 
@@ -164,6 +165,11 @@ private:
     bool buildThinPlateSplineConstraints();
     bool fitRBFSurface();
     bool convertToBSpline();
+    // True when a curve on a neighbouring surface asks for G1 or G2.
+    bool hasTangentBoundary() const;
+    // Refits the net's heights so that the B-spline passes through dense samples of the boundary
+    // and takes the neighbouring surfaces' tangent planes along curves on them.
+    void holdToBoundary(const SplineSpace& u, const SplineSpace& v, std::vector<std::vector<Point3D>>& net) const;
     void placeFrame();
     // Local height of the field above (x, y) of the plane; empty where the Hermite zero set does
     // not cross the line.
