@@ -420,9 +420,9 @@ BicubicNeighbour bicubicNeighbour()
                                                                 std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}, 3, 3);
     auto edge = std::shared_ptr<Curve>(CurveOnSurface::createFromIsoCurve('v', 0.0, 0.0, 1.0, 1, b.surface));
     const Point3D start = edge->evaluate(0.0), end = edge->evaluate(1.0), apex(2.0, -3.0, 0.5);
-    b.loop = {edge, line(end, apex), line(apex, start)};
+    b.loop = {line(end, apex), line(apex, start), edge};
     b.parameters = parametersFor(3, 0);
-    b.parameters.continuity_levels[0] = 1;
+    b.parameters.continuity_levels[2] = 1;
     b.parameters.position_tolerance = 0.01;
     b.parameters.updateRBFParameters();
     return b;
