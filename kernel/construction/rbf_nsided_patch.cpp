@@ -411,7 +411,7 @@ bool RBFNSidedPatch::convertToBSpline()
         const SplineSpace u = SplineSpace::clampedUniform(3, std::clamp(parameters.u_spans + 3, 4, 200));
         const SplineSpace v = SplineSpace::clampedUniform(3, std::clamp(parameters.v_spans + 3, 4, 200));
         auto net = interpolateOnGrevilleGrid(u, v, [&](double s, double t) { return evaluateDirect(s, t); });
-        if (hasTangentBoundary())
+        if (parameters.hold_tangent_boundaries && hasTangentBoundary())
             holdToBoundary(u, v, net);
         bspline_surface = std::make_shared<BSplineSurface>(std::move(net), u.knots, v.knots, 3, 3);
         return bspline_surface->isValid();

@@ -50,6 +50,10 @@ struct NSidedPatchParameters {
     bool reserved_flag_2 = false;
     bool reserved_flag_3 = true;
     bool reserved_flag_4 = false;
+    // Refit the B-spline to dense boundary samples and the tangent planes of neighbouring surfaces
+    // (curves on them at G1 or G2). The refit bends the margin of the box outside the loop where
+    // neighbours disagree with one another at the loop's corners.
+    bool hold_tangent_boundaries = true;
 
     // regularization from the blend; 20, 15 or 10 samples per curve for tolerances below 0.001,
     // below 0.01 and above; with auto selection, the Hermite method when a curve asks for G1 or G2.
