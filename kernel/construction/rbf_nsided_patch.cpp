@@ -463,10 +463,17 @@ void RBFNSidedPatch::holdToBoundary(const SplineSpace& u, const SplineSpace& v,
         }
         rhs.push_back(weight * value);
     };
+    // The field's heights at the Greville grid, which the net interpolates.
     const std::vector<double> gu = u.greville(), gv = v.greville();
+    Eigen::MatrixXd netHeights(nu, nv);
     for (int i = 0; i < nu; ++i) {
         for (int j = 0; j < nv; ++j)
-            addEquation(gu[i], gv[j], 0, 0, 1.0, frame.toLocal(net[i][j]).z());
+            netHeights(i, j) = frame.toLocal(net[i][j]).z();
+    }
+    const Eigen::MatrixXd fieldHeights = u.collocation(gu) * netHeights * v.collocation(gv).transpose();
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j)
+            addEquation(gu[i], gv[j], 0, 0, 1.0, fieldHeights(i, j));
     }
     const int samples = std::max(kBoundaryFitSampleFactor * parameters.samples_per_curve, kMinBoundaryFitSamples);
     const auto& curves = getBoundaryCurves();
