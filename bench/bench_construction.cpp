@@ -3,15 +3,17 @@
 // twisted and scaled, a surface through a 5 × 5 curve network, and a G2 blend between boundaries
 // of two bicubic patches with 20 samples; a Gordon surface over a 6 × 6 network and a point of it,
 // a plate patch over four cubic curves, an HRBF fit of 500 oriented sphere points and marching
-// cubes of that function at 64³.
+// cubes of that function at 64³; an RBF N-sided patch beside a bicubic neighbour.
 
 #include "construction/gordon_surface.h"
 #include "construction/hrbf_interpolator.h"
 #include "construction/loft_surface.h"
 #include "construction/marching_cubes.h"
 #include "construction/plate_patch.h"
+#include "construction/rbf_nsided_patch.h"
 #include "construction/through_curve_network_surface.h"
 #include "curves/bspline_curve.h"
+#include "curves/curve_on_surface.h"
 #include "interface/tolvane.h"
 #include "surfaces/bspline_surface.h"
 
@@ -274,3 +276,36 @@ void MarchingCubesOfTheHrbfAt64(benchmark::State& state)
 BENCHMARK(MarchingCubesOfTheHrbfAt64)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// An RBF N-sided patch closing a three-sided hole beside a bicubic neighbour, its edge a curve on
+// that neighbour at G1 (the tangent refit included), at 8 and 20 spans each way.
+static void RbfNSidedPatchBesideABicubic(benchmark::State& state)
+{
+    std::vector<std::vector<orn::foundation::Point3D>> net(5, std::vector<orn::foundation::Point3D>(4));
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 4; ++j)
+            net[i][j] = orn::foundation::Point3D(i * 1.0, j * 1.2, 0.3 * std::sin(i + 0.7 * j) + 0.1 * i * j);
+    auto neighbour = std::make_shared<orn::geometry::BSplineSurface>(
+        net, std::vector<double>{0, 0, 0, 0, 0.3, 1, 1, 1, 1}, std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}, 3, 3);
+    std::shared_ptr<orn::geometry::Curve> edge =
+        orn::geometry::CurveOnSurface::createFromIsoCurve('v', 0.0, 0.0, 1.0, 1, neighbour);
+    const orn::foundation::Point3D apex(2.0, -3.0, 0.5);
+    const auto line = [](const orn::foundation::Point3D& a, const orn::foundation::Point3D& b) {
+        return std::make_shared<orn::geometry::BSplineCurve>(std::vector<orn::foundation::Point3D>{a, b},
+                                                             std::vector<double>{0, 0, 1, 1}, 1);
+    };
+    const std::vector<std::shared_ptr<orn::geometry::Curve>> loop = {edge, line(edge->evaluate(1.0), apex),
+                                                                     line(apex, edge->evaluate(0.0))};
+    orn::geometry::NSidedPatchParameters p;
+    p.curve_directions.assign(3, true);
+    p.continuity_levels = {1, 0, 0};
+    p.curve_weights.assign(3, 1.0);
+    p.u_spans = p.v_spans = static_cast<int>(state.range(0));
+    p.position_tolerance = 0.01;
+    p.updateRBFParameters();
+    for (auto _ : state) {
+        orn::geometry::RBFNSidedPatch patch(loop, p);
+        benchmark::DoNotOptimize(patch.createFromBoundaries(loop, p));
+    }
+}
+BENCHMARK(RbfNSidedPatchBesideABicubic)->Arg(8)->Arg(20)->Unit(benchmark::kMillisecond);

@@ -305,6 +305,10 @@ StitchingResult SurfaceStitcher::fill_gap_with_rbf(const SurfaceGap& gap, Contin
         }
         parameters.position_tolerance = tolerance;
         parameters.gap_tolerance = tolerance;
+        // The fill is kept over its whole box, margin and all; the ring's patches need not meet
+        // one another tangentially at the hole's corners, which the tangent refit would fold into
+        // that margin. The fill's fit to the neighbours' normals is measured below.
+        parameters.hold_tangent_boundaries = false;
         parameters.updateRBFParameters();
         orn::geometry::RBFNSidedPatch patch(curves, parameters);
         const auto filled = patch.createFromBoundaries(curves, parameters);

@@ -2,8 +2,10 @@
 
 #include "construction/spline_space.h"
 #include "curves/curve_on_surface.h"
+#include "foundation/spline_core.h"
 
 #include <Eigen/Eigenvalues>
+#include <Eigen/SparseCholesky>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +21,12 @@ const char* const kNotCreatedText = "N-sided patch surface not yet created";
 // At most this many surface samples per curve next to curves on surfaces, so that the Hermite
 // system stays small.
 constexpr int kSurfaceCurveSamples = 4;
+// Samples per curve at which the B-spline is held to the boundary (and, next to a neighbouring
+// surface, to its tangent plane), as a multiple of the curve's sample count, and at least.
+constexpr int kBoundaryFitSampleFactor = 3;
+constexpr int kMinBoundaryFitSamples = 30;
+// How much more a boundary equation counts than one of the field's heights in the final fit.
+constexpr double kBoundaryFitWeight = 1e3;
 
 } // namespace
 
@@ -402,14 +410,111 @@ bool RBFNSidedPatch::convertToBSpline()
     try {
         const SplineSpace u = SplineSpace::clampedUniform(3, std::clamp(parameters.u_spans + 3, 4, 200));
         const SplineSpace v = SplineSpace::clampedUniform(3, std::clamp(parameters.v_spans + 3, 4, 200));
-        bspline_surface = std::make_shared<BSplineSurface>(
-            interpolateOnGrevilleGrid(u, v, [&](double s, double t) { return evaluateDirect(s, t); }), u.knots,
-            v.knots, 3, 3);
+        auto net = interpolateOnGrevilleGrid(u, v, [&](double s, double t) { return evaluateDirect(s, t); });
+        if (parameters.hold_tangent_boundaries && hasTangentBoundary())
+            holdToBoundary(u, v, net);
+        bspline_surface = std::make_shared<BSplineSurface>(std::move(net), u.knots, v.knots, 3, 3);
         return bspline_surface->isValid();
     } catch (const std::exception& error) {
         bspline_surface.reset();
         validation_results.error_message = std::string("B-spline conversion failed: ") + error.what();
         return false;
+    }
+}
+
+bool RBFNSidedPatch::hasTangentBoundary() const
+{
+    const auto& curves = getBoundaryCurves();
+    for (std::size_t i = 0; i < curves.size() && i < parameters.continuity_levels.size(); ++i) {
+        if (parameters.continuity_levels[i] >= 1 && dynamic_cast<const CurveOnSurface*>(curves[i].get()) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+void RBFNSidedPatch::holdToBoundary(const SplineSpace& u, const SplineSpace& v,
+                                    std::vector<std::vector<Point3D>>& net) const
+{
+    namespace spline = foundation::spline;
+    // The net interpolates a linear function exactly in x and y, so the patch is the height field
+    // z(s, t) = Σ c_ij N_i(s) M_j(t) over the box: the heights c are the unknowns of a weighted
+    // least-squares fit. The field's heights at the Greville grid keep the interior's shape; the
+    // boundary's points, and next to a neighbouring surface the slopes of its tangent plane, are
+    // held far more firmly. The fitted field meets the boundary only at its few samples, and the
+    // interpolating B-spline less exactly still: this is what makes the patch meet its neighbours
+    // tangentially all along the shared curves.
+    const int nu = u.size(), nv = v.size();
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double size = std::hypot(dx, dy);
+    std::vector<Eigen::Triplet<double>> entries;
+    std::vector<double> rhs;
+    // One equation: the (du, dv)-th derivative of the height at (s, t), times weight, equals value.
+    const auto addEquation = [&](double s, double t, int du, int dv, double weight, double value) {
+        const int su = spline::findSpan(u.degree, s, u.knots), sv = spline::findSpan(v.degree, t, v.knots);
+        double bu[2 * 4], bv[2 * 4];
+        spline::basisFunctionDerivatives(su, s, u.degree, 1, u.knots, bu);
+        spline::basisFunctionDerivatives(sv, t, v.degree, 1, v.knots, bv);
+        const int row = static_cast<int>(rhs.size());
+        for (int a = 0; a <= u.degree; ++a) {
+            for (int b = 0; b <= v.degree; ++b) {
+                const int column = (su - u.degree + a) * nv + (sv - v.degree + b);
+                entries.emplace_back(row, column, weight * bu[du * (u.degree + 1) + a] * bv[dv * (v.degree + 1) + b]);
+            }
+        }
+        rhs.push_back(weight * value);
+    };
+    // The field's heights at the Greville grid, which the net interpolates.
+    const std::vector<double> gu = u.greville(), gv = v.greville();
+    Eigen::MatrixXd netHeights(nu, nv);
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j)
+            netHeights(i, j) = frame.toLocal(net[i][j]).z();
+    }
+    const Eigen::MatrixXd fieldHeights = u.collocation(gu) * netHeights * v.collocation(gv).transpose();
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j)
+            addEquation(gu[i], gv[j], 0, 0, 1.0, fieldHeights(i, j));
+    }
+    const int samples = std::max(kBoundaryFitSampleFactor * parameters.samples_per_curve, kMinBoundaryFitSamples);
+    const auto& curves = getBoundaryCurves();
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        const int level = k < parameters.continuity_levels.size() ? parameters.continuity_levels[k] : 1;
+        if (!curves[k] || level == kLeaveCurveOut)
+            continue;
+        const auto* onSurface = level >= 1 ? dynamic_cast<const CurveOnSurface*>(curves[k].get()) : nullptr;
+        const double weight = kBoundaryFitWeight * (k < parameters.curve_weights.size() ? parameters.curve_weights[k] : 1.0);
+        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], samples)) {
+            const Eigen::Vector3d q = frame.toLocal(curves[k]->evaluate(parameter));
+            const double s = std::clamp((q.x() - x0) / dx, 0.0, 1.0), t = std::clamp((q.y() - y0) / dy, 0.0, 1.0);
+            addEquation(s, t, 0, 0, weight, q.z());
+            if (onSurface == nullptr)
+                continue;
+            const Vector3D normal =
+                onSurface->getSurfaceDerivativeU(parameter).cross(onSurface->getSurfaceDerivativeV(parameter));
+            const Eigen::Vector3d n = frame.axes * normal.asVector();
+            // Where the neighbour stands upright over the plane its slopes are unbounded: left to
+            // the points.
+            if (std::abs(n.z()) < 1e-3 * n.norm() || n.norm() <= 0.0)
+                continue;
+            // The patch's normal (-z_x, -z_y, 1) parallel to n: z_x = -n_x / n_z, z_y = -n_y / n_z,
+            // each slope equation scaled by the patch's size to weigh like a distance.
+            addEquation(s, t, 1, 0, weight * size / dx, -n.x() / n.z() * dx);
+            addEquation(s, t, 0, 1, weight * size / dy, -n.y() / n.z() * dy);
+        }
+    }
+    Eigen::SparseMatrix<double> a(static_cast<int>(rhs.size()), nu * nv);
+    a.setFromTriplets(entries.begin(), entries.end());
+    const Eigen::Map<const Eigen::VectorXd> b(rhs.data(), static_cast<Eigen::Index>(rhs.size()));
+    const Eigen::SparseMatrix<double> normal = a.transpose() * a;
+    const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(normal);
+    if (solver.info() != Eigen::Success)
+        throw std::runtime_error("The boundary fit of the patch could not be solved");
+    const Eigen::VectorXd heights = solver.solve(a.transpose() * b);
+    if (solver.info() != Eigen::Success || !heights.allFinite())
+        throw std::runtime_error("The boundary fit of the patch could not be solved");
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j)
+            net[i][j] = frame.toWorld(Eigen::Vector3d(x0 + gu[i] * dx, y0 + gv[j] * dy, heights(i * nv + j)));
     }
 }
 

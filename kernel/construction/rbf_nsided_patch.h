@@ -12,6 +12,7 @@
 #include "construction/boundary_constraint_extractor.h"
 #include "construction/hrbf_interpolator.h"
 #include "construction/rbf_thin_plate_spline.h"
+#include "construction/spline_space.h"
 #include "surfaces/boundary_surface.h"
 #include "surfaces/bspline_surface.h"
 
@@ -49,6 +50,10 @@ struct NSidedPatchParameters {
     bool reserved_flag_2 = false;
     bool reserved_flag_3 = true;
     bool reserved_flag_4 = false;
+    // Refit the B-spline to dense boundary samples and the tangent planes of neighbouring surfaces
+    // (curves on them at G1 or G2). The refit bends the margin of the box outside the loop where
+    // neighbours disagree with one another at the loop's corners.
+    bool hold_tangent_boundaries = true;
 
     // regularization from the blend; 20, 15 or 10 samples per curve for tolerances below 0.001,
     // below 0.01 and above; with auto selection, the Hermite method when a curve asks for G1 or G2.
@@ -164,6 +169,11 @@ private:
     bool buildThinPlateSplineConstraints();
     bool fitRBFSurface();
     bool convertToBSpline();
+    // True when a curve on a neighbouring surface asks for G1 or G2.
+    bool hasTangentBoundary() const;
+    // Refits the net's heights so that the B-spline passes through dense samples of the boundary
+    // and takes the neighbouring surfaces' tangent planes along curves on them.
+    void holdToBoundary(const SplineSpace& u, const SplineSpace& v, std::vector<std::vector<Point3D>>& net) const;
     void placeFrame();
     // Local height of the field above (x, y) of the plane; empty where the Hermite zero set does
     // not cross the line.

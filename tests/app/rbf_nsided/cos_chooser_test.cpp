@@ -139,15 +139,31 @@ Eigen::Vector3d normal_near(int surface, const Eigen::Vector3d& p)
 
 class MixedLoopTest : public CosChooserTest {
 protected:
-    // In Mixed mode: the iso curve of the bicubic fixture at v = 0, made through the chooser, and
-    // two lines from its end over (2, -3, 0.5) back to `gap` beside its start. The samples of the
-    // iso curve.
-    std::vector<Eigen::Vector3d> choose_mixed_loop(RBFNSidedPatchDialog& dialog, double gap)
+    // The bicubic of the fixture's control points read as meant (5 along u, 4 along v): the kernel
+    // takes grids with the u index fastest, so the fixture's own bicubic folds back over its v = 0
+    // edge, where no patch can meet it tangentially from one side.
+    int make_smooth_neighbour()
+    {
+        std::vector<double> points;
+        for (int j = 0; j < 4; ++j) {
+            for (int i = 0; i < 5; ++i) {
+                points.insert(points.end(), {i * 1.0, j * 1.2, 0.3 * std::sin(i + 0.7 * j) + 0.1 * i * j});
+            }
+        }
+        const double u_knots[] = {0.0, 0.0, 0.0, 0.0, 0.3, 1.0, 1.0, 1.0, 1.0};
+        const double v_knots[] = {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0};
+        return registered(kernel_api().create_surface_bspline(points.data(), 5, 4, u_knots, 9, v_knots, 8, 3, 3),
+                          "bspline_surface");
+    }
+
+    // In Mixed mode: the iso curve of the surface at v = 0, made through the chooser, and two lines
+    // from its end over (2, -3, 0.5) back to `gap` beside its start. The samples of the iso curve.
+    std::vector<Eigen::Vector3d> choose_mixed_loop(RBFNSidedPatchDialog& dialog, double gap, int surface)
     {
         dialog.input_mode_combo->setCurrentText("Mixed (Traditional + COS)");
         COSBoundarySelectionDialog chooser(&dialog, [&](const CosBoundary& b) { dialog.on_cos_boundary_created(b); },
                                            dialog.kernel, window_.get());
-        chooser.surface_list->setCurrentRow(row_of(*chooser.surface_list, bicubic_));
+        chooser.surface_list->setCurrentRow(row_of(*chooser.surface_list, surface));
         chooser.v_radio->setChecked(true);
         chooser.parameter_spin->setValue(0.0);
         chooser.create_cos_boundary();
@@ -165,11 +181,12 @@ protected:
     }
 };
 
-TEST_F(MixedLoopTest, PatchMeetsItsNeighbourOrSaysHowFarItMisses)
+TEST_F(MixedLoopTest, PatchMeetsItsNeighbourTangentially)
 {
     RBFNSidedPatchDialog dialog(window_.get());
     record_messages(dialog);
-    const std::vector<Eigen::Vector3d> along = choose_mixed_loop(dialog, 0.0);
+    const int neighbour = make_smooth_neighbour();
+    const std::vector<Eigen::Vector3d> along = choose_mixed_loop(dialog, 0.0, neighbour);
     dialog.continuity_combo->setCurrentText("G1 (COS Only)");
     dialog.tolerance_spin->setValue(0.01);
     const std::set<int> before = entity_handles();
@@ -178,20 +195,18 @@ TEST_F(MixedLoopTest, PatchMeetsItsNeighbourOrSaysHowFarItMisses)
     const std::vector<int> made = new_entities(before);
     ASSERT_EQ(made.size(), 1u);
 
-    // Measured here independently: the largest normal angle along the shared boundary.
+    // Measured here independently: the largest normal angle along the shared boundary, away from
+    // its two corners.
     double worst_degrees = 0.0;
     for (std::size_t i = 1; i + 1 < along.size(); ++i) {
-        const double cosine = std::min(1.0, std::abs(normal_near(made[0], along[i]).dot(normal_near(bicubic_, along[i]))));
+        const double cosine = std::min(1.0, std::abs(normal_near(made[0], along[i]).dot(normal_near(neighbour, along[i]))));
         worst_degrees = std::max(worst_degrees, std::acos(cosine) * 180.0 / std::numbers::pi);
     }
+    EXPECT_LT(worst_degrees, 0.3);
+    // Nothing to warn about: the dialog's own measurement agrees.
     const std::string missed = dialog.selected_cos_boundaries[0].display_name + ": the patch's normal departs";
     const bool told = std::ranges::any_of(messages_, [&](const ShownMessage& m) { return m.text.find(missed) != std::string::npos; });
-    // The dialog's limit is 1 degree; its samples differ from these, so a narrow band is left open.
-    if (worst_degrees > 1.2) {
-        EXPECT_TRUE(told) << worst_degrees;
-    } else if (worst_degrees < 0.8) {
-        EXPECT_FALSE(told) << worst_degrees;
-    }
+    EXPECT_FALSE(told);
     EXPECT_TRUE(unseen_surfaces().empty());
 }
 
@@ -200,7 +215,7 @@ TEST_F(MixedLoopTest, LoopTheTrimCannotFollowKeepsThePatchUntrimmedAndSaysSo)
     RBFNSidedPatchDialog dialog(window_.get());
     record_messages(dialog);
     // Curves on surfaces let the patch bridge the gap; no trim stage closes it.
-    choose_mixed_loop(dialog, 0.6);
+    choose_mixed_loop(dialog, 0.6, bicubic_);
     dialog.tolerance_spin->setValue(0.01);
     dialog.trimmed_to_boundaries_cb->setChecked(true);
     const std::set<int> before = entity_handles();

@@ -236,4 +236,45 @@ TEST_F(NSidedRbfApi, TheDialogsEntryCombinesPlainCurvesAndCurvesOnSurfaces)
     EXPECT_NEAR(p.z, 1.0 + 0.5 * p.x, 1e-9);
 }
 
+
+TEST_F(NSidedRbfApi, TheDialogsEntryMeetsANeighbourTangentially)
+{
+    // A bicubic neighbour (5 × 4 control points, u knots not evenly spaced), its v = 0 edge as a
+    // curve on it, and two lines over an apex closing a three-sided hole beside it.
+    std::vector<double> net; // u index fastest
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 5; ++i)
+            net.insert(net.end(), {i * 1.0, j * 1.2, 0.3 * std::sin(i + 0.7 * j) + 0.1 * i * j});
+    }
+    const double uKnots[] = {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, vKnots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    const int neighbour = create_surface_bspline(net.data(), 5, 4, uKnots, 9, vKnots, 8, 3, 3);
+    ASSERT_GT(neighbour, 0);
+    int edge = create_cos_iso_curve_v(neighbour, 0.0);
+    ASSERT_GT(edge, 0);
+    double a[3], b[3];
+    ASSERT_EQ(get_curve_endpoint_rbf(edge, 1, &a[0], &a[1], &a[2]), 0);
+    ASSERT_EQ(get_curve_endpoint_rbf(edge, 0, &b[0], &b[1], &b[2]), 0);
+    int lines[] = {create_curve_line(b[0], b[1], b[2], 2.0, -3.0, 0.5), create_curve_line(2.0, -3.0, 0.5, a[0], a[1], a[2])};
+    const int patch = create_rbf_nsided_patch_with_cos(lines, 2, &edge, 1, 0.01, 1, 0.5);
+    ASSERT_GT(patch, 0) << nsidedError();
+    const auto unitNormal = [](int surface, double u, double v) {
+        double d[6] = {};
+        EXPECT_EQ(get_surface_first_derivatives(surface, u, v, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]), 0);
+        const double n[3] = {d[1] * d[5] - d[2] * d[4], d[2] * d[3] - d[0] * d[5], d[0] * d[4] - d[1] * d[3]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        return std::vector<double>{n[0] / length, n[1] / length, n[2] / length};
+    };
+    double worst = 0.0;
+    for (int k = 1; k < 40; ++k) {
+        const HostPoint3D p = evaluate_surface_at_parameter(neighbour, k / 40.0, 0.0);
+        double x = 0, y = 0, z = 0, u = 0, v = 0;
+        ASSERT_EQ(project_point_to_surface_unified(p.x, p.y, p.z, patch, "closest_point", 0, 0, 0, 1e-10, &x, &y, &z, &u, &v), 1);
+        EXPECT_LT(std::hypot(x - p.x, y - p.y, z - p.z), 0.01) << k;
+        const auto ours = unitNormal(patch, u, v), theirs = unitNormal(neighbour, k / 40.0, 0.0);
+        const double cosine = std::abs(ours[0] * theirs[0] + ours[1] * theirs[1] + ours[2] * theirs[2]);
+        worst = std::max(worst, std::acos(std::min(1.0, cosine)));
+    }
+    EXPECT_LT(worst, 5e-3);
+}
+
 } // namespace

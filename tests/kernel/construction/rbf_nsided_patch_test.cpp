@@ -397,3 +397,71 @@ TEST(BoundaryOrdering, OpenChainsAndStrangersAreTold)
 }
 
 } // namespace
+
+namespace {
+
+// A bicubic neighbour (5 × 4 control points, u knots not evenly spaced) and a three-sided hole
+// beside its v = 0 edge: that edge as a curve on the surface, then two lines over an apex.
+struct BicubicNeighbour {
+    std::shared_ptr<orn::geometry::BSplineSurface> surface;
+    Curves loop;
+    NSidedPatchParameters parameters;
+};
+
+BicubicNeighbour bicubicNeighbour()
+{
+    std::vector<std::vector<Point3D>> net(5, std::vector<Point3D>(4));
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 4; ++j)
+            net[i][j] = Point3D(i * 1.0, j * 1.2, 0.3 * std::sin(i + 0.7 * j) + 0.1 * i * j);
+    }
+    BicubicNeighbour b;
+    b.surface = std::make_shared<orn::geometry::BSplineSurface>(net, std::vector<double>{0, 0, 0, 0, 0.3, 1, 1, 1, 1},
+                                                                std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}, 3, 3);
+    auto edge = std::shared_ptr<Curve>(CurveOnSurface::createFromIsoCurve('v', 0.0, 0.0, 1.0, 1, b.surface));
+    const Point3D start = edge->evaluate(0.0), end = edge->evaluate(1.0), apex(2.0, -3.0, 0.5);
+    b.loop = {line(end, apex), line(apex, start), edge};
+    b.parameters = parametersFor(3, 0);
+    b.parameters.continuity_levels[2] = 1;
+    b.parameters.position_tolerance = 0.01;
+    b.parameters.updateRBFParameters();
+    return b;
+}
+
+// The largest angle between the patch's normal and the neighbour's along the shared edge, each
+// from its own surface's first derivatives, at the edge's inner samples.
+double worstNormalAngle(const Surface& patch, const Surface& neighbour, int samples)
+{
+    double worst = 0.0;
+    for (int k = 1; k < samples; ++k) {
+        const double u = static_cast<double>(k) / samples;
+        const auto theirs = neighbour.evaluateDerivatives(u, 0.0, 1);
+        const auto [s, t] = patch.getClosestParameter(theirs.point);
+        const auto ours = patch.evaluateDerivatives(s, t, 1);
+        const double cosine = std::min(1.0, std::abs(ours.normal.dot(theirs.normal)));
+        worst = std::max(worst, std::acos(cosine));
+    }
+    return worst;
+}
+
+} // namespace
+
+TEST(RBFNSidedPatchFit, ACurveOnANeighbourMeetsItTangentially)
+{
+    BicubicNeighbour b = bicubicNeighbour();
+    RBFNSidedPatch patch(b.loop, b.parameters);
+    const auto surface = patch.createFromBoundaries(b.loop, b.parameters);
+    ASSERT_TRUE(surface) << patch.getValidationResults().error_message;
+    // A few thousandths of a radian at most, the worst next to the corners where the lines leave
+    // the neighbour's tangent plane and G1 cannot hold.
+    EXPECT_LT(worstNormalAngle(*surface, *b.surface, 40), 5e-3);
+    // Every boundary curve lies on the patch between its samples too.
+    for (const auto& curve : b.loop) {
+        for (int k = 0; k <= 20; ++k) {
+            const Point3D p = curve->evaluate(k / 20.0);
+            const auto [s, t] = surface->getClosestParameter(p);
+            EXPECT_LT(surface->evaluate(s, t).distanceTo(p), b.parameters.position_tolerance) << k;
+        }
+    }
+    EXPECT_TRUE(patch.analyzeSurfaceQuality().meets_tolerances);
+}
