@@ -373,7 +373,7 @@ void ApplyConstraintsDialog::apply_constraints(bool preview_mode)
         show_message(QMessageBox::Warning, "No Constraints", "Please assign at least one constraint surface!");
         return;
     }
-    const constraint_application::Settings run_settings = settings();
+    constraint_application::Settings run_settings = settings();
     std::vector<std::pair<Family, std::vector<ConstraintPair>>> families;
     for (const Family family : {Family::s1, Family::s2}) {
         std::vector<ConstraintPair> own;
@@ -386,6 +386,8 @@ void ApplyConstraintsDialog::apply_constraints(bool preview_mode)
             families.emplace_back(family, own);
         }
     }
+    // With constraints on adjacent edges S1 and S2 must agree at the corners they share.
+    run_settings.keep_own_speed = families.size() == 2;
     // Both surfaces are made before either enters the model, so a failure or a Cancel leaves none.
     std::vector<std::pair<Family, int>> made;
     {

@@ -28,6 +28,10 @@ struct Settings {
     int continuity = 2;   // 1 G1 (tangent planes), 2 G2 (also normal curvature)
     double scale = 0.15;  // end tangents are this fraction of each curve's chord
     int curves = 10;      // iso-curves per family
+    // End tangents keep each curve's own length (turned into the neighbour's tangent plane) in
+    // place of scale × chord: S1 and S2 then agree where their constrained edges meet, which
+    // S1 + S2 − S3 needs when constraints lie on adjacent edges.
+    bool keep_own_speed = false;
 };
 
 // The two families: S1 is reshaped at the v boundaries, S2 at the u boundaries.
