@@ -480,7 +480,11 @@ void ApplyConstraintsDialog::create_s3_hermite_surface()
         show_message(QMessageBox::Critical, "Error", "Failed to create S3: " + failure);
         return;
     }
-    const auto s3 = constraint_application::hermite_s3(*kernel, *s1_handle, *aligned, failure);
+    std::set<int> constrained;
+    for (const ConstraintPair& pair : constraint_pairs()) {
+        constrained.insert(pair.editing_boundary);
+    }
+    const auto s3 = constraint_application::hermite_s3(*kernel, *s1_handle, *aligned, constrained, failure);
     const bool copied = *aligned != *s2_handle;
     if (!s3) {
         if (copied) {

@@ -5,6 +5,7 @@
 #include "core/debug_config.h"
 #include "dialogs/continuity/constraint_geometry.h"
 #include "dialogs/continuity/continuity_services.h"
+#include "dialogs/continuity/section_interpolation.h"
 
 #include <array>
 #include <set>
@@ -228,15 +229,10 @@ StageResult constrained_surface(SafeTolvane& kernel, int editing_surface, Family
         if (const auto file = save_curves_for_inspection(kernel, sections)) {
             debug_config::debug_success("file_io", "Reshaped iso-curves saved to: " + file->toStdString());
         }
-        LoftOptions loft;
-        loft.continuity_type = settings.continuity >= 2 ? 2 : 1;
-        loft.method_type = 1;
-        const int surface = kernel.create_loft_surface(sections, loft);
-        if (surface > 0) {
-            result.surface = surface;
-        } else {
-            result.failure = "the kernel could not loft the reshaped iso-curves: " +
-                             continuity_dialogs::binding_failure(kernel);
+        QString reason;
+        result.surface = surface_through_sections(kernel, sections, reason);
+        if (!result.surface) {
+            result.failure = "no surface through the reshaped iso-curves: " + reason;
         }
     }
     // The iso-curves and their reshaped copies were only the loft's sections.
@@ -278,14 +274,25 @@ std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& fail
     return std::nullopt;
 }
 
-std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, QString& failure)
+std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, const std::set<int>& constrained,
+                              QString& failure)
 {
     constexpr int ribbon_samples = 50;
     constexpr int grid = 12;
     const std::set<int> curves_before = continuity_dialogs::kernel_curves(kernel);
-    // Sides in the order u minimum, u maximum (from S2), v minimum, v maximum (from S1); the
-    // ribbon function numbers boundaries 0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum.
-    const std::array<std::pair<int, int>, 4> sides = {{{aligned_s2, 0}, {aligned_s2, 1}, {s1, 2}, {s1, 3}}};
+    // S1 runs along the editing surface's v, so its sides u minimum, u maximum, v minimum and
+    // v maximum (the ribbon function's boundaries 0 to 3) lie on the editing surface's "V Min",
+    // "V Max", "U Min" and "U Max". S_final = S1 + S2 - S3 takes a side's data from one family when
+    // S3 copies the other there: a constrained side copies the other family, so that S_final keeps
+    // the family that met the neighbour; a free side copies its own family, so that S3 takes one
+    // surface's data on both sides of every corner that a constrained side shares with a free one.
+    constexpr std::array<int, 4> editing_side = {2, 3, 0, 1};
+    std::array<std::pair<int, int>, 4> sides;
+    for (int side = 0; side < 4; ++side) {
+        const bool s1_side = side < 2;
+        const bool other = constrained.contains(editing_side[std::size_t(side)]);
+        sides[std::size_t(side)] = {s1_side == other ? aligned_s2 : s1, side};
+    }
     std::array<DerivativeRibbon, 4> ribbons;
     std::optional<int> s3;
     bool complete = true;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 class SafeTolvane;
@@ -58,8 +59,11 @@ StageResult constrained_surface(SafeTolvane& kernel, int editing_surface, Family
 // corner): S2 itself, or a new transposed copy; no value when neither layout agrees.
 std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& failure);
 
-// S3 from S1's v boundaries and the aligned S2's u boundaries (so that S3 lies like S1).
-std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, QString& failure);
+// S3, laid like S1, from the boundary data of S1 and the aligned S2: along each constrained
+// boundary of the editing surface (`constrained`, numbered as in constraint_geometry.h) S3 copies
+// the family that was not reshaped there, along each free boundary the family that runs along it.
+std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, const std::set<int>& constrained,
+                              QString& failure);
 
 // S1 + S2 − S3, all laid alike.
 std::optional<int> final_surface(SafeTolvane& kernel, int s1, int aligned_s2, int s3, QString& failure);
