@@ -148,6 +148,9 @@ void ApplyConstraintsDialog::setup_ui()
     scale_factor_slider->setRange(10, 50);
     scale_factor_slider->setValue(15);
     scale_factor_label = new QLabel("0.15");
+    scale_factor_slider->setToolTip("End tangents as a fraction of each iso-curve's chord.\n"
+                                    "With constraints on adjacent edges the iso-curves keep their own end speeds,\n"
+                                    "so that S1 and S2 agree at the corners they share.");
     scale_row->addWidget(scale_factor_slider);
     scale_row->addWidget(scale_factor_label);
     form->addRow("Scale Factor:", scale_row);

@@ -9,12 +9,14 @@
 
 class SafeTolvane;
 
-// Reshaping an editing surface towards up to four neighbouring surfaces, in stages: S1 lofts the
-// editing surface's u iso-curves (which run along v) reshaped at their ends for the constraints on
-// its "V Min" and "V Max" boundaries; S2 lofts its v iso-curves reshaped for "U Min" and "U Max";
-// S3 is the four-sided Hermite surface of their lofted boundaries, and S_final = S1 + S2 − S3
-// meets the neighbours on all constrained sides. Boundaries are numbered as in
-// constraint_geometry.h. Every stage deletes the kernel curves it made, and a failed stage leaves
+// Reshaping an editing surface towards up to four neighbouring surfaces, in stages: S1 passes
+// through the editing surface's u iso-curves (which run along v) reshaped at their ends for the
+// constraints on its "V Min" and "V Max" boundaries; S2 through its v iso-curves reshaped for
+// "U Min" and "U Max"; S3 is the four-sided Hermite surface of their boundary data, and
+// S_final = S1 + S2 − S3 meets the neighbours on all constrained sides. That sum keeps each
+// family's data only where S1 and S2 agree at the corners they share, so both pass their sections
+// at the editing surface's own iso-parameters and, with constraints on adjacent edges, keep its own
+// end speeds. Boundaries are numbered as in constraint_geometry.h. Every stage deletes the kernel curves it made, and a failed stage leaves
 // no surface behind; the editing surface itself is never changed.
 namespace constraint_application {
 
