@@ -278,7 +278,9 @@ std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, const
                               QString& failure)
 {
     constexpr int ribbon_samples = 50;
-    constexpr int grid = 12;
+    // The Hermite surface is fitted through this many control points each way; a coarser net
+    // leaves S3 off S1's and S2's boundary data by about a degree on a surface of several spans.
+    constexpr int grid = 30;
     const std::set<int> curves_before = continuity_dialogs::kernel_curves(kernel);
     // S1 runs along the editing surface's v, so its sides u minimum, u maximum, v minimum and
     // v maximum (the ribbon function's boundaries 0 to 3) lie on the editing surface's "V Min",

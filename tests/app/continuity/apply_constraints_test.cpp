@@ -56,6 +56,24 @@ double raised(double x, double y)
     return slope_plane(x, y) + (inner ? 0.4 : 0.0);
 }
 
+// A bicubic patch of four spans each way over the editing patch's square, its edges on the plane
+// and its inner control points raised unevenly, so that its tangent planes along the edges lean
+// far from the neighbours'.
+int make_multi_span_patch()
+{
+    std::vector<double> points;
+    for (int j = 0; j < 7; ++j) {
+        for (int i = 0; i < 7; ++i) {
+            const double x = 0.5 * i;
+            const double y = 0.6 * j;
+            const bool inner = i >= 1 && i <= 5 && j >= 1 && j <= 5;
+            points.insert(points.end(), {x, y, slope_plane(x, y) + (inner ? 0.3 + 0.1 * i - 0.05 * j : 0.0)});
+        }
+    }
+    const double knots[] = {0.0, 0.0, 0.0, 0.0, 0.25, 0.5, 0.75, 1.0, 1.0, 1.0, 1.0};
+    return kernel_api().create_surface_bspline(points.data(), 7, 7, knots, 11, knots, 11, 3, 3);
+}
+
 class ApplyConstraintsTest : public SurfaceCurvesTest {
 protected:
     void SetUp() override
@@ -243,13 +261,19 @@ TEST_F(ApplyConstraintsTest, G2FollowsCurvedNeighboursCurvature)
 }
 
 // With neighbours on two adjacent edges each family meets only its own neighbour; S1 + S2 - S3
-// meets both, up to the corner the edges share, with the continuity asked.
+// meets both, up to the corner the edges share, with the continuity asked, also when the editing
+// surface has more spans than the iso-curves.
 TEST_F(ApplyConstraintsTest, FinalSurfaceMeetsBothNeighboursOnTwoAdjacentEdges)
 {
-    for (const int continuity : {1, 2}) {
-        SCOPED_TRACE(continuity);
+    const int multi_span = registered(make_multi_span_patch(), "bspline_surface");
+    ASSERT_GT(seam(multi_span, left_, 0, 0.0).angle, 20.0);
+    ASSERT_GT(seam(multi_span, front_, 1, 0.0).angle, 20.0);
+    for (const auto& [editing, continuity] :
+         {std::pair{editing_, 1}, std::pair{editing_, 2}, std::pair{multi_span, 1}, std::pair{multi_span, 2}}) {
+        SCOPED_TRACE(std::to_string(editing == editing_ ? 1 : 4) + " spans, G" + std::to_string(continuity));
         messages_.clear();
         auto dialog = open_dialog({left_, front_}, continuity);
+        dialog->editing_surface_combo->setCurrentIndex(dialog->editing_surface_combo->findData(editing));
         dialog->apply_constraints();
         ASSERT_TRUE(messages_.empty()) << messages_.front().text;
         ASSERT_TRUE(dialog->s1_handle && dialog->s2_handle);
