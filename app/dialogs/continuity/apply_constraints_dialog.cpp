@@ -148,6 +148,9 @@ void ApplyConstraintsDialog::setup_ui()
     scale_factor_slider->setRange(10, 50);
     scale_factor_slider->setValue(15);
     scale_factor_label = new QLabel("0.15");
+    scale_factor_slider->setToolTip("End tangents as a fraction of each iso-curve's chord.\n"
+                                    "With constraints on adjacent edges the iso-curves keep their own end speeds,\n"
+                                    "so that S1 and S2 agree at the corners they share.");
     scale_row->addWidget(scale_factor_slider);
     scale_row->addWidget(scale_factor_label);
     form->addRow("Scale Factor:", scale_row);
@@ -373,7 +376,7 @@ void ApplyConstraintsDialog::apply_constraints(bool preview_mode)
         show_message(QMessageBox::Warning, "No Constraints", "Please assign at least one constraint surface!");
         return;
     }
-    const constraint_application::Settings run_settings = settings();
+    constraint_application::Settings run_settings = settings();
     std::vector<std::pair<Family, std::vector<ConstraintPair>>> families;
     for (const Family family : {Family::s1, Family::s2}) {
         std::vector<ConstraintPair> own;
@@ -386,6 +389,8 @@ void ApplyConstraintsDialog::apply_constraints(bool preview_mode)
             families.emplace_back(family, own);
         }
     }
+    // With constraints on adjacent edges S1 and S2 must agree at the corners they share.
+    run_settings.keep_own_speed = families.size() == 2;
     // Both surfaces are made before either enters the model, so a failure or a Cancel leaves none.
     std::vector<std::pair<Family, int>> made;
     {
@@ -478,7 +483,11 @@ void ApplyConstraintsDialog::create_s3_hermite_surface()
         show_message(QMessageBox::Critical, "Error", "Failed to create S3: " + failure);
         return;
     }
-    const auto s3 = constraint_application::hermite_s3(*kernel, *s1_handle, *aligned, failure);
+    std::set<int> constrained;
+    for (const ConstraintPair& pair : constraint_pairs()) {
+        constrained.insert(pair.editing_boundary);
+    }
+    const auto s3 = constraint_application::hermite_s3(*kernel, *s1_handle, *aligned, constrained, failure);
     const bool copied = *aligned != *s2_handle;
     if (!s3) {
         if (copied) {

@@ -5,6 +5,7 @@
 #include "core/debug_config.h"
 #include "dialogs/continuity/constraint_geometry.h"
 #include "dialogs/continuity/continuity_services.h"
+#include "dialogs/continuity/section_interpolation.h"
 
 #include <array>
 #include <set>
@@ -22,19 +23,60 @@ struct EndTarget {
     Eigen::Vector3d second;
 };
 
+// The curve's own first and second derivative at one end, from its clamped net and knots:
+// C' = p (P1 - P0) / h1 and C'' = p (p - 1) ((P2 - P1) / h2 - (P1 - P0) / h1) / h1 at the start, with
+// h1 the end span and h2 the two end spans (mirrored at the end, where C' takes the other sign).
+std::optional<EndTarget> own_end_derivatives(const CurveControlPoints& net, const std::vector<double>& k,
+                                             bool at_start)
+{
+    const int p = net.degree;
+    const auto n = std::size_t(net.control_points.rows());
+    if (p < 2 || n < 3 || k.size() != n + std::size_t(p) + 1) {
+        return std::nullopt;
+    }
+    const auto row = [&](std::size_t i) -> Eigen::Vector3d {
+        return net.control_points.row(Eigen::Index(at_start ? i : n - 1 - i)).transpose();
+    };
+    const std::size_t last = k.size() - 1;
+    const double h1 = at_start ? k[std::size_t(p + 1)] - k.front() : k.back() - k[last - std::size_t(p + 1)];
+    const double h2 = at_start ? k[std::size_t(p + 2)] - k.front() : k.back() - k[last - std::size_t(p + 2)];
+    if (!(h1 > 0.0) || !(h2 > 0.0)) {
+        return std::nullopt;
+    }
+    const Eigen::Vector3d first_leg = (row(1) - row(0)) / h1;
+    const Eigen::Vector3d second_leg = (row(2) - row(1)) / h2;
+    return EndTarget{(at_start ? p : -p) * first_leg, p * (p - 1) * (second_leg - first_leg) / h1};
+}
+
 // The end conditions that continue the neighbour's surface across its boundary into a curve that
-// starts (or ends) at `end_point`: the tangent follows the neighbour's cross derivative, pointing
-// out of the neighbour at a start and into it at an end, with length scale × chord; the second
-// derivative is the neighbour's, scaled by the square of the same reparametrisation, so the joined
-// curve keeps its curvature. Reversing the direction of travel leaves a second derivative as it is.
+// starts (or ends) at `end_point`. With `own` (the curve's own end derivatives) the curve keeps its
+// own speed: its tangent is turned into the neighbour's tangent plane and its second derivative
+// takes the neighbour's normal curvature in that direction, so two families reshaped this way keep
+// the editing surface's derivatives where their constrained edges meet. Without it the tangent
+// follows the neighbour's cross derivative, pointing out of the neighbour at a start and into it at
+// an end, with length scale × chord, and the second derivative is the neighbour's, scaled by the
+// square of the same reparametrisation. Either way the joined curve keeps the neighbour's curvature;
+// reversing the direction of travel leaves a second derivative as it is.
 std::optional<EndTarget> end_target(SafeTolvane& kernel, const ConstraintPair& pair, const Eigen::Vector3d& end_point,
-                                    bool at_start, double chord, double scale)
+                                    bool at_start, double chord, double scale, const std::optional<EndTarget>& own,
+                                    bool match_curvature)
 {
     const SurfaceEdges neighbour(kernel, pair.surface);
     const auto t = neighbour.nearest(pair.constraint_boundary, end_point);
     const auto frame = t ? neighbour.frame(pair.constraint_boundary, *t) : std::nullopt;
     if (!frame || !(frame->outward.norm() > 1e-12)) {
         return std::nullopt;
+    }
+    if (own) {
+        const Eigen::Vector3d& n = frame->normal;
+        const Eigen::Vector3d tangent = own->tangent - own->tangent.dot(n) * n;
+        // A curve crossing the neighbour's tangent plane has no direction in it to keep.
+        if (!(tangent.norm() > 1e-3 * own->tangent.norm())) {
+            return std::nullopt;
+        }
+        const double normal_part =
+            match_curvature ? frame->differential.second_form(tangent, tangent, n) : own->second.dot(n);
+        return EndTarget{tangent, own->second - own->second.dot(n) * n + normal_part * n};
     }
     const double stretch = scale * chord / frame->outward.norm();
     return EndTarget{(at_start ? stretch : -stretch) * frame->outward, stretch * stretch * frame->outward_second};
@@ -80,11 +122,20 @@ std::optional<int> reshaped_curve(SafeTolvane& kernel, int curve, const std::vec
         return std::nullopt;
     }
     const auto [start_edge, end_edge] = family_ends(family);
+    const auto own_net = settings.keep_own_speed ? kernel.get_curve_control_points(curve) : std::nullopt;
+    const auto own_knots = own_net ? kernel.get_curve_knot_vector(curve) : std::nullopt;
     std::optional<EndTarget> at_start;
     std::optional<EndTarget> at_end;
     for (const ConstraintPair& pair : pairs) {
         const bool starts_here = pair.editing_boundary == start_edge;
-        auto target = end_target(kernel, pair, starts_here ? start : end, starts_here, chord, settings.scale);
+        const auto own = own_knots ? own_end_derivatives(*own_net, own_knots->knots, starts_here) : std::nullopt;
+        if (settings.keep_own_speed && !own) {
+            reason = "has no end derivatives to keep";
+            return std::nullopt;
+        }
+        auto target =
+            end_target(kernel, pair, starts_here ? start : end, starts_here, chord, settings.scale, own,
+                       settings.continuity >= 2);
         if (!target) {
             reason = QString("found no tangent plane on surface %1 along %2")
                          .arg(pair.surface)
@@ -178,15 +229,10 @@ StageResult constrained_surface(SafeTolvane& kernel, int editing_surface, Family
         if (const auto file = save_curves_for_inspection(kernel, sections)) {
             debug_config::debug_success("file_io", "Reshaped iso-curves saved to: " + file->toStdString());
         }
-        LoftOptions loft;
-        loft.continuity_type = settings.continuity >= 2 ? 2 : 1;
-        loft.method_type = 1;
-        const int surface = kernel.create_loft_surface(sections, loft);
-        if (surface > 0) {
-            result.surface = surface;
-        } else {
-            result.failure = "the kernel could not loft the reshaped iso-curves: " +
-                             continuity_dialogs::binding_failure(kernel);
+        QString reason;
+        result.surface = surface_through_sections(kernel, sections, reason);
+        if (!result.surface) {
+            result.failure = "no surface through the reshaped iso-curves: " + reason;
         }
     }
     // The iso-curves and their reshaped copies were only the loft's sections.
@@ -228,14 +274,27 @@ std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& fail
     return std::nullopt;
 }
 
-std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, QString& failure)
+std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, const std::set<int>& constrained,
+                              QString& failure)
 {
     constexpr int ribbon_samples = 50;
-    constexpr int grid = 12;
+    // The Hermite surface is fitted through this many control points each way; a coarser net
+    // leaves S3 off S1's and S2's boundary data by about a degree on a surface of several spans.
+    constexpr int grid = 30;
     const std::set<int> curves_before = continuity_dialogs::kernel_curves(kernel);
-    // Sides in the order u minimum, u maximum (from S2), v minimum, v maximum (from S1); the
-    // ribbon function numbers boundaries 0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum.
-    const std::array<std::pair<int, int>, 4> sides = {{{aligned_s2, 0}, {aligned_s2, 1}, {s1, 2}, {s1, 3}}};
+    // S1 runs along the editing surface's v, so its sides u minimum, u maximum, v minimum and
+    // v maximum (the ribbon function's boundaries 0 to 3) lie on the editing surface's "V Min",
+    // "V Max", "U Min" and "U Max". S_final = S1 + S2 - S3 takes a side's data from one family when
+    // S3 copies the other there: a constrained side copies the other family, so that S_final keeps
+    // the family that met the neighbour; a free side copies its own family, so that S3 takes one
+    // surface's data on both sides of every corner that a constrained side shares with a free one.
+    constexpr std::array<int, 4> editing_side = {2, 3, 0, 1};
+    std::array<std::pair<int, int>, 4> sides;
+    for (int side = 0; side < 4; ++side) {
+        const bool s1_side = side < 2;
+        const bool other = constrained.contains(editing_side[std::size_t(side)]);
+        sides[std::size_t(side)] = {s1_side == other ? aligned_s2 : s1, side};
+    }
     std::array<DerivativeRibbon, 4> ribbons;
     std::optional<int> s3;
     bool complete = true;

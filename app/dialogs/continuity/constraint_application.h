@@ -4,16 +4,19 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 class SafeTolvane;
 
-// Reshaping an editing surface towards up to four neighbouring surfaces, in stages: S1 lofts the
-// editing surface's u iso-curves (which run along v) reshaped at their ends for the constraints on
-// its "V Min" and "V Max" boundaries; S2 lofts its v iso-curves reshaped for "U Min" and "U Max";
-// S3 is the four-sided Hermite surface of their lofted boundaries, and S_final = S1 + S2 − S3
-// meets the neighbours on all constrained sides. Boundaries are numbered as in
-// constraint_geometry.h. Every stage deletes the kernel curves it made, and a failed stage leaves
+// Reshaping an editing surface towards up to four neighbouring surfaces, in stages: S1 passes
+// through the editing surface's u iso-curves (which run along v) reshaped at their ends for the
+// constraints on its "V Min" and "V Max" boundaries; S2 through its v iso-curves reshaped for
+// "U Min" and "U Max"; S3 is the four-sided Hermite surface of their boundary data, and
+// S_final = S1 + S2 − S3 meets the neighbours on all constrained sides. That sum keeps each
+// family's data only where S1 and S2 agree at the corners they share, so both pass their sections
+// at the editing surface's own iso-parameters and, with constraints on adjacent edges, keep its own
+// end speeds. Boundaries are numbered as in constraint_geometry.h. Every stage deletes the kernel curves it made, and a failed stage leaves
 // no surface behind; the editing surface itself is never changed.
 namespace constraint_application {
 
@@ -28,6 +31,10 @@ struct Settings {
     int continuity = 2;   // 1 G1 (tangent planes), 2 G2 (also normal curvature)
     double scale = 0.15;  // end tangents are this fraction of each curve's chord
     int curves = 10;      // iso-curves per family
+    // End tangents keep each curve's own length (turned into the neighbour's tangent plane) in
+    // place of scale × chord: S1 and S2 then agree where their constrained edges meet, which
+    // S1 + S2 − S3 needs when constraints lie on adjacent edges.
+    bool keep_own_speed = false;
 };
 
 // The two families: S1 is reshaped at the v boundaries, S2 at the u boundaries.
@@ -54,8 +61,11 @@ StageResult constrained_surface(SafeTolvane& kernel, int editing_surface, Family
 // corner): S2 itself, or a new transposed copy; no value when neither layout agrees.
 std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& failure);
 
-// S3 from S1's v boundaries and the aligned S2's u boundaries (so that S3 lies like S1).
-std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, QString& failure);
+// S3, laid like S1, from the boundary data of S1 and the aligned S2: along each constrained
+// boundary of the editing surface (`constrained`, numbered as in constraint_geometry.h) S3 copies
+// the family that was not reshaped there, along each free boundary the family that runs along it.
+std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, const std::set<int>& constrained,
+                              QString& failure);
 
 // S1 + S2 − S3, all laid alike.
 std::optional<int> final_surface(SafeTolvane& kernel, int s1, int aligned_s2, int s3, QString& failure);

@@ -56,6 +56,24 @@ double raised(double x, double y)
     return slope_plane(x, y) + (inner ? 0.4 : 0.0);
 }
 
+// A bicubic patch of four spans each way over the editing patch's square, its edges on the plane
+// and its inner control points raised unevenly, so that its tangent planes along the edges lean
+// far from the neighbours'.
+int make_multi_span_patch()
+{
+    std::vector<double> points;
+    for (int j = 0; j < 7; ++j) {
+        for (int i = 0; i < 7; ++i) {
+            const double x = 0.5 * i;
+            const double y = 0.6 * j;
+            const bool inner = i >= 1 && i <= 5 && j >= 1 && j <= 5;
+            points.insert(points.end(), {x, y, slope_plane(x, y) + (inner ? 0.3 + 0.1 * i - 0.05 * j : 0.0)});
+        }
+    }
+    const double knots[] = {0.0, 0.0, 0.0, 0.0, 0.25, 0.5, 0.75, 1.0, 1.0, 1.0, 1.0};
+    return kernel_api().create_surface_bspline(points.data(), 7, 7, knots, 11, knots, 11, 3, 3);
+}
+
 class ApplyConstraintsTest : public SurfaceCurvesTest {
 protected:
     void SetUp() override
@@ -203,9 +221,6 @@ TEST_F(ApplyConstraintsTest, OppositeEdgesMeetTheNeighboursWithTheContinuityAske
     }
 }
 
-// S_final meets the neighbour whose edge S3 copies from S2 (the front); along the left edge S3
-// only approximates S1's lofted boundary, so S_final's tangent planes there lean a few degrees
-// off. Either way the report says what the kernel's derivatives show.
 TEST_F(ApplyConstraintsTest, G2FollowsCurvedNeighboursCurvature)
 {
     // Bent along x: their normal curvatures across the shared edges x = 0 and x = 3 are not zero.
@@ -245,34 +260,52 @@ TEST_F(ApplyConstraintsTest, G2FollowsCurvedNeighboursCurvature)
     }
 }
 
-TEST_F(ApplyConstraintsTest, FinalSurfaceIsReportedAsMeasuredOnTwoAdjacentEdges)
+// With neighbours on two adjacent edges each family meets only its own neighbour; S1 + S2 - S3
+// meets both, up to the corner the edges share, with the continuity asked, also when the editing
+// surface has more spans than the iso-curves.
+TEST_F(ApplyConstraintsTest, FinalSurfaceMeetsBothNeighboursOnTwoAdjacentEdges)
 {
-    auto dialog = open_dialog({left_, front_});
-    dialog->apply_constraints();
-    ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-    ASSERT_TRUE(dialog->s1_handle && dialog->s2_handle);
-    EXPECT_LT(largest_normal_angle(*dialog->s1_handle, front_, 1, 0.0), 1.0);
-    EXPECT_LT(largest_normal_angle(*dialog->s2_handle, left_, 0, 0.0), 1.0);
-    ASSERT_TRUE(dialog->create_s3_btn->isEnabled());
-    dialog->create_s3_hermite_surface();
-    ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-    const int laid_s2 = *dialog->s2_handle;
-    // Making S3 again keeps S2's layout: S2 is not transposed back.
-    dialog->create_s3_hermite_surface();
-    ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-    EXPECT_EQ(*dialog->s2_handle, laid_s2);
-    dialog->create_final_blend_surface();
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_.front().title, "S_final Created");
-    ASSERT_TRUE(dialog->final_handle);
-    EXPECT_LT(largest_normal_angle(*dialog->final_handle, front_, 1, 0.0), 1.0);
-    const double left_angle = largest_normal_angle(*dialog->final_handle, left_, 0, 0.0);
-    const QString report = QString::fromStdString(messages_.front().text);
-    const QString left_line = report.section('\n', -2, -2);
-    const QString front_line = report.section('\n', -1, -1);
-    ASSERT_TRUE(left_line.startsWith("  U Min")) << report.toStdString();
-    EXPECT_EQ(left_line.contains("do NOT agree"), left_angle > 1.0) << report.toStdString();
-    EXPECT_TRUE(front_line.contains("agree within")) << report.toStdString();
+    const int multi_span = registered(make_multi_span_patch(), "bspline_surface");
+    ASSERT_GT(seam(multi_span, left_, 0, 0.0).angle, 20.0);
+    ASSERT_GT(seam(multi_span, front_, 1, 0.0).angle, 20.0);
+    for (const auto& [editing, continuity] :
+         {std::pair{editing_, 1}, std::pair{editing_, 2}, std::pair{multi_span, 1}, std::pair{multi_span, 2}}) {
+        SCOPED_TRACE(std::to_string(editing == editing_ ? 1 : 4) + " spans, G" + std::to_string(continuity));
+        messages_.clear();
+        auto dialog = open_dialog({left_, front_}, continuity);
+        dialog->editing_surface_combo->setCurrentIndex(dialog->editing_surface_combo->findData(editing));
+        dialog->apply_constraints();
+        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        ASSERT_TRUE(dialog->s1_handle && dialog->s2_handle);
+        EXPECT_LT(largest_normal_angle(*dialog->s1_handle, front_, 1, 0.0), 1.0);
+        EXPECT_LT(largest_normal_angle(*dialog->s2_handle, left_, 0, 0.0), 1.0);
+        ASSERT_TRUE(dialog->create_s3_btn->isEnabled());
+        dialog->create_s3_hermite_surface();
+        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        const int laid_s2 = *dialog->s2_handle;
+        // Making S3 again keeps S2's layout: S2 is not transposed back.
+        dialog->create_s3_hermite_surface();
+        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        EXPECT_EQ(*dialog->s2_handle, laid_s2);
+        dialog->create_final_blend_surface();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_.front().title, "S_final Created");
+        ASSERT_TRUE(dialog->final_handle);
+        for (const auto& [neighbour, coordinate] : {std::pair{left_, 0}, std::pair{front_, 1}}) {
+            const Seam after = seam(*dialog->final_handle, neighbour, coordinate, 0.0);
+            EXPECT_LT(after.angle, 0.5);
+            if (continuity == 2) {
+                // The neighbours are planes: G2 leaves no normal curvature across either edge.
+                EXPECT_LT(after.curvature, 0.01);
+            }
+        }
+        const QString report = QString::fromStdString(messages_.front().text);
+        const QString left_line = report.section('\n', -2, -2);
+        const QString front_line = report.section('\n', -1, -1);
+        ASSERT_TRUE(left_line.startsWith("  U Min")) << report.toStdString();
+        EXPECT_TRUE(left_line.contains("agree within")) << report.toStdString();
+        EXPECT_TRUE(front_line.contains("agree within")) << report.toStdString();
+    }
 }
 
 TEST_F(ApplyConstraintsTest, AFailedApplicationLeavesNothing)

@@ -1,0 +1,131 @@
+#include "dialogs/continuity/section_interpolation.h"
+
+#include "binding/safe_tolvane.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+
+namespace constraint_application {
+
+namespace {
+
+// Clamped knots of `count` control points and degree `degree`, interior knots evenly spaced.
+std::vector<double> clamped_even_knots(int count, int degree)
+{
+    std::vector<double> knots(std::size_t(degree + 1), 0.0);
+    for (int j = 1; j < count - degree; ++j) {
+        knots.push_back(double(j) / (count - degree));
+    }
+    knots.insert(knots.end(), std::size_t(degree + 1), 1.0);
+    return knots;
+}
+
+// The values N_k(t_i) of the B-spline basis of `knots` at the parameters, read from the kernel: a
+// probe surface, linear in v, whose control coordinates hold the unit coefficients of three basis
+// functions at a time evaluates to their values.
+std::optional<Eigen::MatrixXd> basis_values(SafeTolvane& kernel, const std::vector<double>& knots, int degree,
+                                            const std::vector<double>& parameters)
+{
+    const int count = int(knots.size()) - degree - 1;
+    Eigen::MatrixXd values(Eigen::Index(parameters.size()), count);
+    for (int first = 0; first < count; first += 3) {
+        PointRows net = PointRows::Zero(2 * count, 3);
+        for (int c = 0; c < 3 && first + c < count; ++c) {
+            net(2 * (first + c), c) = 1.0;
+            net(2 * (first + c) + 1, c) = 1.0;
+        }
+        const int probe = kernel.create_bspline_surface_with_knots(net, count, 2, knots, {0.0, 0.0, 1.0, 1.0}, degree, 1);
+        if (probe <= 0) {
+            return std::nullopt;
+        }
+        bool evaluated = true;
+        for (std::size_t i = 0; i < parameters.size() && evaluated; ++i) {
+            const auto p = kernel.evaluate_surface_at_parameter(probe, parameters[i], 0.0);
+            evaluated = p.has_value();
+            for (int c = 0; c < 3 && first + c < count && p; ++c) {
+                values(Eigen::Index(i), first + c) = (*p)[c];
+            }
+        }
+        kernel.delete_surface(probe);
+        if (!evaluated) {
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+std::optional<int> surface_through_sections(SafeTolvane& kernel, const std::vector<int>& sections, QString& failure)
+{
+    const int n = int(sections.size());
+    if (n < 2) {
+        failure = "at least two sections are needed";
+        return std::nullopt;
+    }
+    std::vector<PointRows> nets;
+    std::optional<CurveKnotVector> form;
+    int degree = 0;
+    for (const int section : sections) {
+        const auto net = kernel.get_curve_control_points(section);
+        const auto knots = kernel.get_curve_knot_vector(section);
+        if (!net || !knots || net->control_points.rows() < 2) {
+            failure = QString("section %1 has no spline form").arg(section);
+            return std::nullopt;
+        }
+        if (!form) {
+            form = knots;
+            degree = net->degree;
+        }
+        const bool same = net->degree == degree && knots->knots.size() == form->knots.size() &&
+                          std::equal(knots->knots.begin(), knots->knots.end(), form->knots.begin(),
+                                     [](double a, double b) { return std::abs(a - b) <= 1e-12; });
+        if (!same || (!nets.empty() && net->control_points.rows() != nets.front().rows())) {
+            failure = "the reshaped iso-curves do not share one degree and knot vector";
+            return std::nullopt;
+        }
+        nets.push_back(net->control_points);
+    }
+    const int across_degree = std::min(3, n - 1);
+    const std::vector<double> across_knots = clamped_even_knots(n, across_degree);
+    std::vector<double> parameters;
+    for (int i = 0; i < n; ++i) {
+        parameters.push_back(double(i) / (n - 1));
+    }
+    const auto basis = basis_values(kernel, across_knots, across_degree, parameters);
+    if (!basis) {
+        failure = "the kernel could not evaluate the B-spline basis across the sections";
+        return std::nullopt;
+    }
+    const Eigen::Index m = nets.front().rows();
+    // One right-hand side per coordinate of each section control point.
+    Eigen::MatrixXd data(n, 3 * m);
+    for (int i = 0; i < n; ++i) {
+        for (Eigen::Index c = 0; c < m; ++c) {
+            data.block(i, 3 * c, 1, 3) = nets[std::size_t(i)].row(c);
+        }
+    }
+    const Eigen::MatrixXd coefficients = basis->fullPivLu().solve(data);
+    if (!(((*basis) * coefficients - data).cwiseAbs().maxCoeff() <= 1e-9 * (1.0 + data.cwiseAbs().maxCoeff()))) {
+        failure = "the sections could not be interpolated across";
+        return std::nullopt;
+    }
+    // Row i * v_count + j holds the point u index i (along the sections), v index j (across).
+    PointRows grid(m * n, 3);
+    for (Eigen::Index c = 0; c < m; ++c) {
+        for (int j = 0; j < n; ++j) {
+            grid.row(c * n + j) = coefficients.block(j, 3 * c, 1, 3);
+        }
+    }
+    const int surface = kernel.create_bspline_surface_with_knots(grid, int(m), n, form->knots, across_knots, degree,
+                                                                 across_degree);
+    if (surface <= 0) {
+        failure = "the kernel could not build the surface through the sections";
+        return std::nullopt;
+    }
+    return surface;
+}
+
+} // namespace constraint_application
