@@ -1,6 +1,8 @@
 #include "dialogs/continuity/section_interpolation.h"
 
+#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
+#include "entities/entity_kernel_reader.h"
 
 #include <Eigen/Dense>
 
@@ -10,6 +12,21 @@
 namespace constraint_application {
 
 namespace {
+
+// True when the kernel holds weights for the curve that are not all equal; a curve whose
+// weights cannot be read counts as plain, as the kernel then has none.
+bool is_weighted(const SafeTolvane& kernel, int curve, int point_count)
+{
+    if (!kernel.library()) {
+        return false;
+    }
+    const auto weights = entity_kernel::curve_weights(kernel.library()->api(), curve, point_count);
+    if (!weights || weights->empty()) {
+        return false;
+    }
+    const auto [low, high] = std::minmax_element(weights->begin(), weights->end());
+    return *high - *low > 1e-12 * std::abs(*high);
+}
 
 // Clamped knots of `count` control points and degree `degree`, interior knots evenly spaced.
 std::vector<double> clamped_even_knots(int count, int degree)
@@ -73,6 +90,14 @@ std::optional<int> surface_through_sections(SafeTolvane& kernel, const std::vect
         const auto knots = kernel.get_curve_knot_vector(section);
         if (!net || !knots || net->control_points.rows() < 2) {
             failure = QString("section %1 has no spline form").arg(section);
+            return std::nullopt;
+        }
+        if (is_weighted(kernel, section, int(net->control_points.rows()))) {
+            // Interpolating plain control points across would drop the weights and give a wrong
+            // surface without any sign of it.
+            failure = QString("section %1 is a weighted (rational) curve; its surface cannot be "
+                              "built through plain control points")
+                          .arg(section);
             return std::nullopt;
         }
         if (!form) {

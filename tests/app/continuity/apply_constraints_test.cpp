@@ -5,7 +5,9 @@
 #include "continuity/continuity_test_support.h"
 
 #include "core/debug_config.h"
+#include "binding/kernel_library.h"
 #include "dialogs/continuity/apply_constraints_dialog.h"
+#include "dialogs/continuity/section_interpolation.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numbers>
 
@@ -375,6 +378,25 @@ TEST_F(ApplyConstraintsTest, RefusalsNameWhatIsMissing)
     dialog->create_s3_hermite_surface();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_NE(messages_.front().text.find("Both S1 and S2 must exist"), std::string::npos);
+}
+
+TEST_F(ApplyConstraintsTest, WeightedSectionsAreRefusedRatherThanReadAsPlain)
+{
+    // Two quarter circles in their rational form, at heights 0 and 1: interpolating their plain
+    // control points across would give a surface off the circles.
+    const KernelApi& api = test_kernel().library()->api();
+    const double w = std::sqrt(0.5);
+    const double knots[] = {0, 0, 0, 1, 1, 1};
+    const double weights[] = {1, w, 1};
+    std::vector<int> sections;
+    for (const double z : {0.0, 1.0}) {
+        const double points[] = {1, 0, z, 1, 1, z, 0, 1, z};
+        sections.push_back(api.create_curve_nurbs(points, 3, weights, knots, 6, 2));
+        ASSERT_GT(sections.back(), 0);
+    }
+    QString failure;
+    EXPECT_FALSE(constraint_application::surface_through_sections(test_kernel(), sections, failure));
+    EXPECT_TRUE(failure.contains("rational")) << failure.toStdString();
 }
 
 TEST_F(ApplyConstraintsTest, PreviewGoesOnEveryWayOut)
