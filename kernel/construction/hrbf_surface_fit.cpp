@@ -99,6 +99,10 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSa
 
     NormalEquations equations(n);
     for (const auto& s : samples) {
+        // Samples beyond the box (rays from the origin reach far) would pile up on its edges.
+        const double sx = (s.position.x() - x0) / lx, sy = (s.position.y() - y0) / ly;
+        if (!(sx >= 0.0 && sx <= 1.0 && sy >= 0.0 && sy <= 1.0))
+            continue;
         const Basis bu = basisAt(parameter(s.position.x(), x0, lx), knots);
         const Basis bv = basisAt(parameter(s.position.y(), y0, ly), knots);
         equations.addRow(tensorRow(bu, 0, bv, 0, n), s.position.z(), 1.0);
