@@ -1292,9 +1292,9 @@ int SafeTolvane::create_surface_from_hrbf_constraints(const PointList& fit_point
         return _create_hrbf_via_rbf_nsided(fit_points, g1_normal_constraints);
     }
     debug_print("kernel", "\n🔧 Calling Native HRBF Engine...");
-    constexpr int rays_from_the_origin = 0;
-    const int result = create_hrbf_surface_from_points_and_normals(fit_points, g1_normal_constraints,
-                                                                   rays_from_the_origin);
+    // The kernel builds a height surface over x-y: rays along z sample it where it lies.
+    constexpr int rays_along_z = 1;
+    const int result = create_hrbf_surface_from_points_and_normals(fit_points, g1_normal_constraints, rays_along_z);
     if (result > 0) {
         debug_print("geometry", rule + "\n");
     }

@@ -5,12 +5,15 @@
 
 #include "construction/hrbf_interpolator.h"
 #include "construction/hrbf_sampling.h"
+#include "construction/hrbf_surface_fit.h"
 #include "construction/normal_estimator.h"
 #include "construction/uv_delaunay.h"
+#include "foundation/debug_output.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +31,17 @@ constexpr int kMaxHrbfPoints = 1000;
 constexpr int kMinSamples = 10;
 // The weight a fit point carries in the point-normal records (the gradient length it asks for).
 constexpr double kFitPointWeight = 0.5;
+// The implicit function interpolates its constraints: the regularisation only steadies the solve.
+// The surface and the preview mesh come from the same function.
+constexpr double kHrbfRegularization = 1e-6;
+// The B-spline net is fine enough to follow the zero set between the points and to meet every
+// point and given normal: a few control points per constraint, at least 20 × 20, at most 60 × 60.
+constexpr int kMinNetSize = 20;
+constexpr int kMaxNetSize = 60;
+// Deviations the surface must stay within at its constraints, relative to the constraints' extent
+// (points) and absolute (normals, radians).
+constexpr double kPointTolerance = 1e-7;
+constexpr double kNormalTolerance = 1e-5;
 
 using Constraints = std::vector<HRBFInterpolator::ConstraintPoint>;
 
@@ -88,25 +102,27 @@ std::vector<SphericalSample> sampleZeroSet(const HRBFInterpolator& hrbf, const C
     }
 }
 
-// The bicubic surface of 10 × 10 control points that the grid surface fitting engine fits to the
-// sample points; 0 with the reason reported on failure.
-int fitSamples(const std::vector<SphericalSample>& samples)
+// The bicubic height surface through the constraint points, tangent to the given normals' planes
+// and following the samples elsewhere; 0 with the reason reported when it cannot meet them.
+int fitSamples(const std::vector<SphericalSample>& samples, const Constraints& constraints, int normalCount)
 {
-    std::vector<double> flat;
-    for (const auto& s : samples) {
-        flat.insert(flat.end(), {s.position.x(), s.position.y(), s.position.z()});
-    }
-    const int engine = create_surface_engine1_with_control_points(flat.data(), static_cast<int>(samples.size()), 3, 3,
-                                                                  10, 10);
-    if (engine <= 0)
-        return fail(0, "The surface fitting engine refused the HRBF samples");
-    int handle = -1;
-    if (initialize_surface_engine1(engine) == 1)
-        handle = test_surface_engine1_fitting(engine);
-    destroy_surface_engine1(engine);
-    if (handle < 1)
-        return fail(0, "B-spline conversion of the HRBF samples failed");
-    return handle;
+    std::vector<bool> normalGiven(constraints.size(), false);
+    std::fill_n(normalGiven.begin(), normalCount, true);
+    const int netSize = std::clamp(
+        static_cast<int>(std::ceil(2.0 * std::sqrt(static_cast<double>(constraints.size())))) + 6, kMinNetSize,
+        kMaxNetSize);
+    const auto fit = orn::geometry::fitHrbfHeightSurface(samples, constraints, normalGiven, netSize);
+    if (!fit)
+        return fail(0, "B-spline conversion of the HRBF samples failed (the points span no area in x and y)");
+    const auto box = orn::geometry::hrbfSampleBox(constraints);
+    const double extent = (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
+    orn::foundation::debugLog() << "HRBF surface " << netSize << " x " << netSize << ": points met to "
+                                << fit->maxPointDistance << ", normals to " << fit->maxNormalAngle << " rad\n";
+    if (!(fit->maxPointDistance <= kPointTolerance * extent) || !(fit->maxNormalAngle <= kNormalTolerance))
+        return fail(0, "The HRBF surface misses its constraints: points by " + std::to_string(fit->maxPointDistance) +
+                           ", normals by " + std::to_string(fit->maxNormalAngle) +
+                           " rad (a normal must not lie in the x-y plane)");
+    return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));
 }
 
 } // namespace
@@ -120,12 +136,12 @@ TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_po
         if (constraints.empty())
             return 0;
         HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
-        if (!hrbf.FitToConstraints(constraints, 0.01))
+        if (!hrbf.FitToConstraints(constraints, kHrbfRegularization))
             return fail(0, "HRBF fitting failed");
         const std::vector<SphericalSample> samples = sampleZeroSet(hrbf, constraints, sampling_method);
         if (static_cast<int>(samples.size()) < kMinSamples)
             return fail(0, "Insufficient samples (" + std::to_string(samples.size()) + ") for B-spline conversion");
-        return fitSamples(samples);
+        return fitSamples(samples, constraints, normal_count);
     });
 }
 
@@ -140,7 +156,7 @@ TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_
         if (constraints.empty())
             return 0;
         HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
-        if (!hrbf.FitToConstraints(constraints, 1e-6))
+        if (!hrbf.FitToConstraints(constraints, kHrbfRegularization))
             return fail(0, "HRBF fitting failed");
         std::vector<orn::foundation::Point3D> points;
         std::vector<std::array<int, 3>> faces;

@@ -212,11 +212,9 @@ TEST_F(ConstrainedDialogTest, TheHermiteRbfSurfaceMeetsItsPointsWithTheGivenNorm
     const int surface = dialog->created_surface;
     double farthest = 0.0;
     for (const Eigen::Vector3d& p : dome) {
-        // The kernel fits a regularised implicit function, samples its zero set and fits a 10 x 10
-        // B-spline to the samples by least squares: within 1e-2, not exactly.
         farthest = std::max(farthest, distance_to(surface, p));
     }
-    EXPECT_LT(farthest, 1e-2);
+    EXPECT_LT(farthest, 1e-6);
     // The box reports that distance as measured.
     const std::string label = "Largest distance of the points to the surface: ";
     const std::size_t at = boxes_.back().text.find(label);
@@ -226,7 +224,9 @@ TEST_F(ConstrainedDialogTest, TheHermiteRbfSurfaceMeetsItsPointsWithTheGivenNorm
     for (const G1NormalConstraint& c : dialog->g1_normal_constraints.records) {
         const auto foot = surface_foot_point(kernel_api(), surface, c.position);
         ASSERT_TRUE(foot.has_value());
-        EXPECT_GT(std::abs(foot->normal.normalized().dot(c.normal)), 0.999) << foot->normal.transpose();
+        const Eigen::Vector3d normal = foot->normal.normalized();
+        const Eigen::Vector3d given = c.normal.normalized();
+        EXPECT_LT(std::atan2(normal.cross(given).norm(), std::abs(normal.dot(given))), 1e-4) << normal.transpose();
     }
     // The dialog closed accepted, and its preview went with it.
     EXPECT_EQ(dialog->result(), QDialog::Accepted);

@@ -353,3 +353,66 @@ TEST_F(HrbfApi, AFlatCloudEndsQuickly)
 }
 
 } // namespace
+
+// The surface meets every point, is normal at the points from givenFrom on to the sphere of the
+// radius about the centre, and lies near that sphere between the points.
+void expectOnSphere(int surface, const std::vector<Point3D>& all, std::size_t givenFrom, const Eigen::Vector3d& centre,
+                    double radius)
+{
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const Point3D& p = all[k];
+        SCOPED_TRACE(testing::Message() << p.x() << ", " << p.y());
+        double x = 0, y = 0, z = 0, u = 0, v = 0;
+        ASSERT_EQ(project_point_to_surface_unified(p.x(), p.y(), p.z(), surface, "closest_point", 0, 0, 0, 1e-12, &x,
+                                                  &y, &z, &u, &v),
+                  1)
+            << tolvane_test::lastError();
+        EXPECT_LT((Eigen::Vector3d(x, y, z) - p.asVector()).norm(), 1e-6);
+        if (k >= givenFrom) {
+            const HostPoint3D n = get_surface_normal_at_parameter(surface, u, v);
+            const Eigen::Vector3d normal = Eigen::Vector3d(n.x, n.y, n.z).normalized();
+            const Eigen::Vector3d given = (p.asVector() - centre).normalized();
+            EXPECT_LT(std::atan2(normal.cross(given).norm(), std::abs(normal.dot(given))), 1e-4);
+        }
+    }
+    for (double u = 0.1; u < 0.95; u += 0.1) {
+        for (double v = 0.1; v < 0.95; v += 0.1) {
+            const HostPoint3D p = evaluate_surface_at_parameter(surface, u, v);
+            if (std::abs(p.x) <= 0.5 && std::abs(p.y) <= 0.5) {
+                EXPECT_NEAR((Eigen::Vector3d(p.x, p.y, p.z) - centre).norm(), radius, 5e-3) << u << ", " << v;
+            }
+        }
+    }
+}
+
+// A dome: the cap of the sphere of radius 2 about (0, 0, -1.5) over the unit square, sampled on a
+// 7 × 7 grid, with exact normals given at three of its points. The surface meets every point,
+// is tangent to the given normals' planes, and lies near the sphere between the points.
+TEST_F(HrbfApi, SurfaceMeetsItsPointsWithTheGivenNormals)
+{
+    const Eigen::Vector3d centre(0, 0, -1.5);
+    const double radius = 2.0;
+    const auto onDome = [&](double x, double y) {
+        return Point3D(x, y, centre.z() + std::sqrt(radius * radius - x * x - y * y));
+    };
+    std::vector<Point3D> grid;
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j)
+            grid.push_back(onDome(-0.5 + i / 6.0, -0.5 + j / 6.0));
+    const std::vector<Point3D> constrained = {onDome(0.1, -0.05), onDome(-0.3, 0.25), onDome(0.35, 0.4)};
+    std::vector<double> normals;
+    for (const Point3D& p : constrained) {
+        const Eigen::Vector3d n = (p.asVector() - centre).normalized();
+        normals.insert(normals.end(), {p.x(), p.y(), p.z(), n.x(), n.y(), n.z(), 1.0});
+    }
+    const std::vector<double> fit = flatten(grid);
+    std::vector<Point3D> all = grid;
+    all.insert(all.end(), constrained.begin(), constrained.end());
+    // Rays along z, marching-cubes vertices.
+    for (int method : {1, 2}) {
+        SCOPED_TRACE(method);
+        const int surface = create_hrbf_surface_from_points_and_normals(fit.data(), 49, normals.data(), 3, method);
+        ASSERT_GT(surface, 0) << tolvane_test::lastError();
+        expectOnSphere(surface, all, grid.size(), centre, radius);
+    }
+}

@@ -1,0 +1,167 @@
+#include "construction/hrbf_surface_fit.h"
+
+#include "foundation/spline_core.h"
+
+#include <Eigen/Sparse>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orn::geometry {
+
+namespace {
+
+namespace spline = orn::foundation::spline;
+
+constexpr int kDegree = 3;
+// Point and tangency rows against sample rows: squared in the normal equations this is 1e10, far
+// above the samples yet well inside double precision for a basis bounded by 1.
+constexpr double kConditionWeight = 1e5;
+// A light second-difference smoothing keeps control points without samples nearby determined.
+constexpr double kSmoothing = 1e-6;
+
+struct Basis {
+    int span;
+    double values[2][kDegree + 1]; // value and first derivative
+};
+
+Basis basisAt(double t, const std::vector<double>& knots)
+{
+    Basis b{};
+    b.span = spline::findSpan(kDegree, t, knots);
+    double ders[2 * (kDegree + 1)];
+    spline::basisFunctionDerivatives(b.span, t, kDegree, 1, knots, ders);
+    for (int k = 0; k < 2; ++k)
+        std::copy(ders + k * (kDegree + 1), ders + (k + 1) * (kDegree + 1), b.values[k]);
+    return b;
+}
+
+class NormalEquations {
+public:
+    explicit NormalEquations(int n) : n(n) {}
+
+    // Adds weight² (Σ c_k z_k - rhs)² over the row (index, coefficient) pairs.
+    void addRow(const std::vector<std::pair<int, double>>& row, double rhs, double weight)
+    {
+        const double w2 = weight * weight;
+        for (const auto& [i, ci] : row) {
+            b(i) += w2 * ci * rhs;
+            for (const auto& [j, cj] : row)
+                triplets.emplace_back(i, j, w2 * ci * cj);
+        }
+    }
+
+    std::optional<Eigen::VectorXd> solve()
+    {
+        Eigen::SparseMatrix<double> m(n * n, n * n);
+        m.setFromTriplets(triplets.begin(), triplets.end());
+        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(m);
+        if (ldlt.info() != Eigen::Success)
+            return std::nullopt;
+        Eigen::VectorXd z = ldlt.solve(b);
+        if (ldlt.info() != Eigen::Success || !z.allFinite())
+            return std::nullopt;
+        return z;
+    }
+
+    int n;
+    Eigen::VectorXd b = Eigen::VectorXd::Zero(n * n);
+    std::vector<Eigen::Triplet<double>> triplets;
+};
+
+// Row of Σ B_i^(du)(u) B_j^(dv)(v) z_ij.
+std::vector<std::pair<int, double>> tensorRow(const Basis& bu, int du, const Basis& bv, int dv, int n)
+{
+    std::vector<std::pair<int, double>> row;
+    for (int a = 0; a <= kDegree; ++a)
+        for (int c = 0; c <= kDegree; ++c)
+            row.emplace_back((bu.span - kDegree + a) * n + (bv.span - kDegree + c),
+                             bu.values[du][a] * bv.values[dv][c]);
+    return row;
+}
+
+} // namespace
+
+std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSample>& samples,
+                                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                                   const std::vector<bool>& normalGiven, int controlCount)
+{
+    const SampleBox box = hrbfSampleBox(constraints);
+    const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
+    const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
+    if (!(lx > 0.0 && ly > 0.0) || constraints.size() != normalGiven.size())
+        return std::nullopt;
+    const int n = std::max(controlCount, kDegree + 1);
+    const std::vector<double> knots = spline::clampedUniformKnots(kDegree, n);
+    const auto parameter = [](double value, double start, double length) {
+        return std::clamp((value - start) / length, 0.0, 1.0);
+    };
+
+    NormalEquations equations(n);
+    for (const auto& s : samples) {
+        // Samples beyond the box (rays from the origin reach far) would pile up on its edges.
+        const double sx = (s.position.x() - x0) / lx, sy = (s.position.y() - y0) / ly;
+        if (!(sx >= 0.0 && sx <= 1.0 && sy >= 0.0 && sy <= 1.0))
+            continue;
+        const Basis bu = basisAt(parameter(s.position.x(), x0, lx), knots);
+        const Basis bv = basisAt(parameter(s.position.y(), y0, ly), knots);
+        equations.addRow(tensorRow(bu, 0, bv, 0, n), s.position.z(), 1.0);
+    }
+    // The derivative of h along u is lx · ∂h/∂x; the tangent plane normal to (nx, ny, nz) has
+    // ∂h/∂x = -nx / nz, so h_u = -lx nx / nz (and likewise along v).
+    for (std::size_t k = 0; k < constraints.size(); ++k) {
+        const auto& c = constraints[k];
+        const Basis bu = basisAt(parameter(c.position.x(), x0, lx), knots);
+        const Basis bv = basisAt(parameter(c.position.y(), y0, ly), knots);
+        equations.addRow(tensorRow(bu, 0, bv, 0, n), c.position.z(), kConditionWeight);
+        const Vector3D nrm = c.normal;
+        if (normalGiven[k] && std::abs(nrm.z()) > 1e-12) {
+            equations.addRow(tensorRow(bu, 1, bv, 0, n), -lx * nrm.x() / nrm.z(), kConditionWeight);
+            equations.addRow(tensorRow(bu, 0, bv, 1, n), -ly * nrm.y() / nrm.z(), kConditionWeight);
+        }
+    }
+    const double smoothing = kSmoothing * std::max<double>(1.0, static_cast<double>(samples.size()) / (n * n));
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j + 2 < n; ++j) {
+            equations.addRow({{i * n + j, 1.0}, {i * n + j + 1, -2.0}, {i * n + j + 2, 1.0}}, 0.0, smoothing);
+            equations.addRow({{j * n + i, 1.0}, {(j + 1) * n + i, -2.0}, {(j + 2) * n + i, 1.0}}, 0.0, smoothing);
+        }
+    }
+    const auto heights = equations.solve();
+    if (!heights)
+        return std::nullopt;
+
+    // x and y are linear in u and v: control points at the Greville abscissae reproduce them.
+    std::vector<std::vector<Point3D>> net(n, std::vector<Point3D>(n));
+    for (int i = 0; i < n; ++i) {
+        const double gu = (knots[i + 1] + knots[i + 2] + knots[i + 3]) / 3.0;
+        for (int j = 0; j < n; ++j) {
+            const double gv = (knots[j + 1] + knots[j + 2] + knots[j + 3]) / 3.0;
+            net[i][j] = Point3D(x0 + lx * gu, y0 + ly * gv, (*heights)(i * n + j));
+        }
+    }
+    HrbfSurfaceFit fit{BSplineSurface(net, knots, knots, kDegree, kDegree), 0.0, 0.0};
+    for (std::size_t k = 0; k < constraints.size(); ++k) {
+        const auto& c = constraints[k];
+        const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
+        const Basis bu = basisAt(u, knots), bv = basisAt(v, knots);
+        double h = 0.0, hu = 0.0, hv = 0.0;
+        for (const auto& [index, coefficient] : tensorRow(bu, 0, bv, 0, n))
+            h += coefficient * (*heights)(index);
+        for (const auto& [index, coefficient] : tensorRow(bu, 1, bv, 0, n))
+            hu += coefficient * (*heights)(index);
+        for (const auto& [index, coefficient] : tensorRow(bu, 0, bv, 1, n))
+            hv += coefficient * (*heights)(index);
+        const Eigen::Vector3d onSurface(x0 + lx * u, y0 + ly * v, h);
+        fit.maxPointDistance = std::max(fit.maxPointDistance, (onSurface - c.position.asVector()).norm());
+        if (normalGiven[k]) {
+            const Eigen::Vector3d normal = Eigen::Vector3d(-hu / lx, -hv / ly, 1.0).normalized();
+            const Eigen::Vector3d given = c.normal.asVector().normalized();
+            const double angle = std::atan2(normal.cross(given).norm(), std::abs(normal.dot(given)));
+            fit.maxNormalAngle = std::max(fit.maxNormalAngle, angle);
+        }
+    }
+    return fit;
+}
+
+} // namespace orn::geometry
