@@ -57,17 +57,10 @@ private:
     std::vector<int> hexagon_;
 };
 
-Model& model()
-{
-    static Model shared;
-    return shared;
-}
+Model& model() { return shared_model<Model>(); }
 
 template <typename Dialog>
-void BM_dialog_opens(benchmark::State& state)
-{
-    measure_dialog_opens<Dialog>(state, model().window());
-}
+constexpr auto& BM_dialog_opens = dialog_opens_on_shared_model<Model, Dialog>;
 
 void BM_hole_analysis_and_validation_12_sides(benchmark::State& state)
 {

@@ -63,17 +63,10 @@ private:
     int neighbour_ = 0;
 };
 
-Model& model()
-{
-    static Model shared;
-    return shared;
-}
+Model& model() { return shared_model<Model>(); }
 
 template <typename Dialog>
-void BM_dialog_opens(benchmark::State& state)
-{
-    measure_dialog_opens<Dialog>(state, model().window());
-}
+constexpr auto& BM_dialog_opens = dialog_opens_on_shared_model<Model, Dialog>;
 
 // The bottom held to a typed tangent and the right side to G2; each round replaces the preview.
 void BM_constrained_coons_preview_update(benchmark::State& state)

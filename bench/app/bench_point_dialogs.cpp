@@ -45,17 +45,10 @@ public:
     }
 };
 
-Model& model()
-{
-    static Model shared;
-    return shared;
-}
+Model& model() { return shared_model<Model>(); }
 
 template <typename Dialog>
-void BM_dialog_opens(benchmark::State& state)
-{
-    measure_dialog_opens<Dialog>(state, model().window());
-}
+constexpr auto& BM_dialog_opens = dialog_opens_on_shared_model<Model, Dialog>;
 BENCHMARK(BM_dialog_opens<SurfaceEngine1Dialog>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dialog_opens<ZevovidOzidur4Dialog>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dialog_opens<SurfaceFromPointsInterpolateDialog>)->Unit(benchmark::kMillisecond);

@@ -58,17 +58,10 @@ private:
     int sphere_ = 0;
 };
 
-Model& model()
-{
-    static Model shared;
-    return shared;
-}
+Model& model() { return shared_model<Model>(); }
 
 template <typename Dialog>
-void BM_dialog_opens(benchmark::State& state)
-{
-    measure_dialog_opens<Dialog>(state, model().window());
-}
+constexpr auto& BM_dialog_opens = dialog_opens_on_shared_model<Model, Dialog>;
 
 void BM_section_family_20_planes(benchmark::State& state)
 {
