@@ -4,15 +4,14 @@
 // platform, run from the build folder, next to the kernel library.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
 #include "dialogs/network_surfaces/coons_patch_dialog.h"
 #include "dialogs/network_surfaces/g2_multi_patch_dialog.h"
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
 #include "dialogs/network_surfaces/nsided_patch_dialog.h"
 #include "dialogs/surfaces/nsided_patch_manager.h"
-#include "entities/entity_lifecycle_manager.h"
 #include "window_bench_main.h"
 #include "dialog_open_bench.h"
+#include "registered_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,20 +24,15 @@
 namespace {
 
 // One window for the whole run: 1,000 lines, a closed loop of 12 arcs and one of 6 cubics.
-class Model {
+class Model : public RegisteredModel {
 public:
     Model()
-        : window_(&settings_)
     {
-        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
-        const KernelApi& api = window_.safe_kernel->library()->api();
-        for (int index = 0; index < 1000; ++index) {
-            const double y = 0.01 * index;
-            register_as(api.create_curve_line(-1.0, y, 5.0, 1.0, y, 5.0), "line");
-        }
+        const KernelApi& api = window().safe_kernel->library()->api();
+        keep_registered_lines(1000);
         const double step = 2.0 * std::numbers::pi / 12.0;
         for (int k = 0; k < 12; ++k) {
-            loop_.push_back(register_as(api.create_arc(20.0, 0.0, 0.0, 3.0, 0.0, 0.0, 1.0, k * step, (k + 1) * step), "arc"));
+            loop_.push_back(keep_registered(api.create_arc(20.0, 0.0, 0.0, 3.0, 0.0, 0.0, 1.0, k * step, (k + 1) * step), "arc"));
         }
         // The 6-sided loop of cubics, each bulging up between two corners of a hexagon: the
         // multi-patch network reads control points, which arcs do not give.
@@ -51,38 +45,22 @@ public:
             const auto [x1, y1] = corner(k + 1);
             const double points[] = {x0, y0, 0.0, (2 * x0 + x1) / 3, (2 * y0 + y1) / 3, 0.5,
                                      (x0 + 2 * x1) / 3, (y0 + 2 * y1) / 3, 0.5, x1, y1, 0.0};
-            hexagon_.push_back(register_as(api.create_curve_bspline_clamped(points, 4, 3), "bspline"));
+            hexagon_.push_back(keep_registered(api.create_curve_bspline_clamped(points, 4, 3), "bspline"));
         }
     }
 
-    VellaroApplication& window() { return window_; }
     const std::vector<int>& loop() const { return loop_; }
     const std::vector<int>& hexagon() const { return hexagon_; }
 
 private:
-    int register_as(int handle, const char* type)
-    {
-        window_.entity_lifecycle_manager->on_entity_created(handle, std::string(type));
-        return handle;
-    }
-
-    SettingsManager settings_;
-    VellaroApplication window_;
     std::vector<int> loop_;
     std::vector<int> hexagon_;
 };
 
-Model& model()
-{
-    static Model shared;
-    return shared;
-}
+Model& model() { return shared_model<Model>(); }
 
 template <typename Dialog>
-void BM_dialog_opens(benchmark::State& state)
-{
-    measure_dialog_opens<Dialog>(state, model().window());
-}
+constexpr auto& BM_dialog_opens = dialog_opens_on_shared_model<Model, Dialog>;
 
 void BM_hole_analysis_and_validation_12_sides(benchmark::State& state)
 {

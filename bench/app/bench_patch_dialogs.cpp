@@ -5,13 +5,12 @@
 // kernel library.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
 #include "dialogs/constrained_patches/boundary_constraint_widgets.h"
 #include "dialogs/constrained_patches/enhanced_coons_dialog.h"
 #include "dialogs/constrained_patches/plate_coons_patch_dialog.h"
-#include "entities/entity_lifecycle_manager.h"
 #include "window_bench_main.h"
 #include "dialog_open_bench.h"
+#include "registered_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,24 +24,19 @@
 namespace {
 
 // One window for the whole run: 1,000 lines and the four cubic sides of a patch over [5, 7]^2.
-class Model {
+class Model : public RegisteredModel {
 public:
-    Model() : window_(&settings_)
+    Model()
     {
-        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
-        const KernelApi& api = window_.safe_kernel->library()->api();
-        for (int index = 0; index < 1000; ++index) {
-            const double y = 0.01 * index;
-            register_as(api.create_curve_line(-1.0, y, 5.0, 1.0, y, 5.0));
-        }
+        const KernelApi& api = window().safe_kernel->library()->api();
+        keep_registered_lines(1000);
         const auto cubic = [&](std::array<double, 12> points) {
-            return register_as(api.create_curve_bspline_clamped(points.data(), 4, 3));
+            return keep_registered(api.create_curve_bspline_clamped(points.data(), 4, 3), "bspline");
         };
         sides_ = {cubic({5, 5, 0, 5.7, 5, 0.4, 6.3, 5, 0.3, 7, 5, 0}), cubic({5, 7, 0, 5.7, 7, 0.5, 6.3, 7, 0.2, 7, 7, 0.1}),
                   cubic({5, 5, 0, 5, 5.7, -0.3, 5, 6.3, 0.2, 5, 7, 0}), cubic({7, 5, 0, 7, 5.7, -0.2, 7, 6.3, 0.3, 7, 7, 0.1})};
     }
 
-    VellaroApplication& window() { return window_; }
     const std::vector<int>& sides() const { return sides_; }
     // A bicubic surface over [3, 5] x [5, 7] whose edge x = 5 is the left side.
     int neighbour()
@@ -57,36 +51,22 @@ public:
                                              z[std::size_t(j)] + 0.15 * (3 - i) * (j % 2 == 0 ? 1.0 : -0.5)});
                 }
             }
-            neighbour_ = register_as(window_.safe_kernel->library()->api().create_surface_bspline_clamped(
-                grid.data(), 4, 4, 3, 3));
+            neighbour_ = keep_registered(window().safe_kernel->library()->api().create_surface_bspline_clamped(
+                                             grid.data(), 4, 4, 3, 3),
+                                         "bspline_surface");
         }
         return neighbour_;
     }
 
 private:
-    int register_as(int handle)
-    {
-        window_.entity_lifecycle_manager->on_entity_created(handle);
-        return handle;
-    }
-
-    SettingsManager settings_;
-    VellaroApplication window_;
     std::vector<int> sides_;
     int neighbour_ = 0;
 };
 
-Model& model()
-{
-    static Model shared;
-    return shared;
-}
+Model& model() { return shared_model<Model>(); }
 
 template <typename Dialog>
-void BM_dialog_opens(benchmark::State& state)
-{
-    measure_dialog_opens<Dialog>(state, model().window());
-}
+constexpr auto& BM_dialog_opens = dialog_opens_on_shared_model<Model, Dialog>;
 
 // The bottom held to a typed tangent and the right side to G2; each round replaces the preview.
 void BM_constrained_coons_preview_update(benchmark::State& state)

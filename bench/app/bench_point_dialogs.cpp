@@ -6,13 +6,12 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/file_io.h"
-#include "core/settings_manager.h"
 #include "dialogs/point_interpolation/surface_constrained_dialog.h"
 #include "dialogs/point_interpolation/surface_interpolate_dialog.h"
 #include "dialogs/point_reconstruction/surface_engine1_dialog.h"
 #include "dialogs/point_reconstruction/zevovid_ozidur4_dialog.h"
-#include "entities/entity_lifecycle_manager.h"
 #include "dialog_open_bench.h"
+#include "registered_model.h"
 #include "window_bench_main.h"
 #include "dialogs/point_reconstruction/point_cloud_analysis.h"
 #include "dialogs/point_reconstruction/point_file_import.h"
@@ -35,37 +34,21 @@
 namespace {
 
 // One window for the whole run with 1,000 point entities on a 40 x 25 grid.
-class Model {
+class Model : public RegisteredModel {
 public:
     Model()
-        : window_(&settings_)
     {
-        window_.unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
-        const KernelApi& api = window_.safe_kernel->library()->api();
+        const KernelApi& api = window().safe_kernel->library()->api();
         for (int index = 0; index < 1000; ++index) {
-            const int handle = api.create_point(index % 40, index / 40, 0.01 * (index % 7));
-            window_.entity_lifecycle_manager->on_entity_created(handle, std::string("point"));
+            keep_registered(api.create_point(index % 40, index / 40, 0.01 * (index % 7)), "point");
         }
     }
-
-    VellaroApplication& window() { return window_; }
-
-private:
-    SettingsManager settings_;
-    VellaroApplication window_;
 };
 
-Model& model()
-{
-    static Model shared;
-    return shared;
-}
+Model& model() { return shared_model<Model>(); }
 
 template <typename Dialog>
-void BM_dialog_opens(benchmark::State& state)
-{
-    measure_dialog_opens<Dialog>(state, model().window());
-}
+constexpr auto& BM_dialog_opens = dialog_opens_on_shared_model<Model, Dialog>;
 BENCHMARK(BM_dialog_opens<SurfaceEngine1Dialog>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dialog_opens<ZevovidOzidur4Dialog>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dialog_opens<SurfaceFromPointsInterpolateDialog>)->Unit(benchmark::kMillisecond);

@@ -44,10 +44,7 @@ public:
             double points[12] = {x, y, 0.0, x, y + 2.0, 0.0, x + 2.0, y, 0.0, x + 2.0, y + 2.0, 0.0};
             patches_.push_back(keep_registered(api.create_surface_bspline_clamped(points, 2, 2, 1, 1), "bspline_surface"));
         }
-        for (int index = 0; index < 1000; ++index) {
-            const double y = 0.01 * index;
-            lines_.push_back(keep_registered(api.create_curve_line(-1.0, y, 5.0, 1.0, y, 5.0), "line"));
-        }
+        lines_ = keep_registered_lines(1000);
         sphere_ = keep_registered(api.create_surface_sphere(0.0, 0.0, -20.0, 5.0), "sphere");
     }
 
@@ -61,17 +58,10 @@ private:
     int sphere_ = 0;
 };
 
-Model& model()
-{
-    static Model shared;
-    return shared;
-}
+Model& model() { return shared_model<Model>(); }
 
 template <typename Dialog>
-void BM_dialog_opens(benchmark::State& state)
-{
-    measure_dialog_opens<Dialog>(state, model().window());
-}
+constexpr auto& BM_dialog_opens = dialog_opens_on_shared_model<Model, Dialog>;
 
 void BM_section_family_20_planes(benchmark::State& state)
 {

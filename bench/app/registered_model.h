@@ -3,6 +3,7 @@
 // The real window of a dialog benchmark with the entities it starts from: each run's results are
 // deleted again, so that every run starts alike.
 
+#include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/settings_manager.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -29,6 +30,19 @@ public:
         window_.entity_lifecycle_manager->on_entity_created(handle, std::string(type));
         kept_.push_back(handle);
         return handle;
+    }
+
+    // Registers `count` short parallel lines, one above the other, and keeps them across runs: the
+    // long curve list the dialogs open on.
+    std::vector<int> keep_registered_lines(int count)
+    {
+        const KernelApi& api = window_.safe_kernel->library()->api();
+        std::vector<int> lines;
+        for (int index = 0; index < count; ++index) {
+            const double y = 0.01 * index;
+            lines.push_back(keep_registered(api.create_curve_line(-1.0, y, 5.0, 1.0, y, 5.0), "line"));
+        }
+        return lines;
     }
 
     // Deletes the entities the runs made; returns how many there were.

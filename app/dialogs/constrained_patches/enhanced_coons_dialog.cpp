@@ -5,6 +5,7 @@
 #include "core/application.h"
 #include "dialogs/constrained_patches/boundary_constraint_widgets.h"
 #include "dialogs/constrained_patches/model_lookup.h"
+#include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
@@ -47,10 +48,6 @@ QString action_style(const char* colour, const char* hover)
         .arg(colour, hover);
 }
 
-constexpr const char* pick_style =
-    "QPushButton { background-color: #9b59b6; color: white; font-weight: bold; padding: 6px 12px; "
-    "border-radius: 3px; } QPushButton:hover { background-color: #8e44ad; }";
-
 QString degrees(double value) { return QString::number(value, 'f', 4) + "°"; }
 
 } // namespace
@@ -76,10 +73,7 @@ EnhancedCoonsPatchDialog::EnhancedCoonsPatchDialog(VellaroApplication* cad_app_)
     subtitle->setStyleSheet("color: #7f8c8d; font: 12px; margin-bottom: 15px;");
     subtitle->setWordWrap(true);
     layout->addWidget(subtitle);
-    picking_status_label = new QLabel("Click on a curve in the viewport to select it...");
-    picking_status_label->setStyleSheet(
-        "background-color: #3498db; color: white; font-weight: bold; padding: 8px; border-radius: 4px;");
-    picking_status_label->hide();
+    picking_status_label = boundary_curve_selection::make_picking_status_label();
     layout->addWidget(picking_status_label);
 
     tab_widget = new QTabWidget;
@@ -165,35 +159,16 @@ QWidget* EnhancedCoonsPatchDialog::create_basic_tab()
 {
     auto* tab = new QWidget;
     auto* layout = new QVBoxLayout(tab);
-    auto* selection = new QGroupBox("Boundary Curve Selection");
-    auto* selection_layout = new QVBoxLayout(selection);
-    auto* available_label = new QLabel("Available Curves:");
-    available_label->setStyleSheet("font-weight: bold;");
-    selection_layout->addWidget(available_label);
-    available_curves_list = new QListWidget;
-    available_curves_list->setMaximumHeight(150);
-    available_curves_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    selection_layout->addWidget(available_curves_list);
-
-    auto* row = new QHBoxLayout;
     add_curve_button = new QPushButton("Add to Boundary →");
     remove_curve_button = new QPushButton("← Remove");
-    pick_curve_button = new QPushButton("Pick from Viewport");
-    pick_curve_button->setStyleSheet(pick_style);
+    pick_curve_button = boundary_curve_selection::make_pick_from_viewport_button();
     clear_all_button = new QPushButton("Clear All");
     validate_button = new QPushButton("Validate");
-    for (QPushButton* button :
-         {add_curve_button, remove_curve_button, pick_curve_button, clear_all_button, validate_button}) {
-        row->addWidget(button);
-    }
-    selection_layout->addLayout(row);
-    auto* selected_label = new QLabel("Selected Boundary Curves:");
-    selected_label->setStyleSheet("font-weight: bold; margin-top: 10px;");
-    selection_layout->addWidget(selected_label);
-    boundary_curves_list = new QListWidget;
-    boundary_curves_list->setMaximumHeight(120);
-    selection_layout->addWidget(boundary_curves_list);
-    layout->addWidget(selection);
+    const auto selection = boundary_curve_selection::make_curve_selection_group(
+        {add_curve_button, remove_curve_button, pick_curve_button, clear_all_button, validate_button});
+    available_curves_list = selection.available;
+    boundary_curves_list = selection.selected;
+    layout->addWidget(selection.group);
 
     auto* parameters = new QGroupBox("Surface Parameters");
     auto* form = new QFormLayout(parameters);
@@ -434,11 +409,8 @@ void EnhancedCoonsPatchDialog::validate_boundary_curves()
 
 void EnhancedCoonsPatchDialog::set_pick_button(bool picking)
 {
-    pick_curve_button->setText(picking ? "Cancel Picking" : "Pick from Viewport");
-    const int empty = slot_count - filled_slots();
-    picking_status_label->setText(
-        QString("Click on a curve in the viewport to select it (%1 slots available)...").arg(empty));
-    picking_status_label->setVisible(picking);
+    boundary_curve_selection::show_curve_picking(pick_curve_button, picking_status_label, picking,
+                                                 slot_count - filled_slots());
 }
 
 void EnhancedCoonsPatchDialog::start_curve_picking()

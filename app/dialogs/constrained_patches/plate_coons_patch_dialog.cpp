@@ -3,6 +3,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/constrained_patches/model_lookup.h"
+#include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 
 #include <QApplication>
@@ -113,10 +114,7 @@ void PlateCoonsPatchDialog::create_curve_selection_section(QVBoxLayout* parent_l
     add_btn = new QPushButton("Add →");
     remove_btn = new QPushButton("← Remove");
     clear_btn = new QPushButton("Clear All");
-    pick_curve_button = new QPushButton("Pick from Viewport");
-    pick_curve_button->setStyleSheet(
-        "QPushButton { background-color: #9b59b6; color: white; font-weight: bold; padding: 6px 12px; "
-        "border-radius: 3px; } QPushButton:hover { background-color: #8e44ad; }");
+    pick_curve_button = boundary_curve_selection::make_pick_from_viewport_button();
     row->addWidget(add_btn);
     row->addWidget(remove_btn);
     row->addWidget(clear_btn);
@@ -124,10 +122,7 @@ void PlateCoonsPatchDialog::create_curve_selection_section(QVBoxLayout* parent_l
     row->addWidget(pick_curve_button);
     layout->addLayout(row);
 
-    picking_status_label = new QLabel("Click on a curve in the viewport to select it...");
-    picking_status_label->setStyleSheet(
-        "background-color: #3498db; color: white; font-weight: bold; padding: 8px; border-radius: 4px;");
-    picking_status_label->hide();
+    picking_status_label = boundary_curve_selection::make_picking_status_label();
     layout->addWidget(picking_status_label);
 
     auto* order = new QLabel(
@@ -390,10 +385,8 @@ void PlateCoonsPatchDialog::create_plate_coons_patch()
 
 void PlateCoonsPatchDialog::set_picking(bool picking)
 {
-    pick_curve_button->setText(picking ? "Cancel Picking" : "Pick from Viewport");
-    picking_status_label->setText(QString("Click on a curve in the viewport to select it (%1 slots available)...")
-                                      .arg(curve_count - int(selected_curves.size())));
-    picking_status_label->setVisible(picking);
+    boundary_curve_selection::show_curve_picking(pick_curve_button, picking_status_label, picking,
+                                                 curve_count - int(selected_curves.size()));
 }
 
 void PlateCoonsPatchDialog::start_curve_picking()

@@ -4,6 +4,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
+#include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 
 #include <QCheckBox>
@@ -121,42 +122,22 @@ QWidget* CoonsPatchDialog::create_left_panel()
 {
     auto* panel = new QWidget;
     auto* layout = new QVBoxLayout(panel);
-    auto* selection = new QGroupBox("Boundary Curve Selection");
-    auto* selection_layout = new QVBoxLayout(selection);
-    auto* available_label = new QLabel("Available Curves:");
-    available_label->setStyleSheet("font-weight: bold;");
-    selection_layout->addWidget(available_label);
-    available_curves_list = new QListWidget;
-    available_curves_list->setMaximumHeight(150);
-    available_curves_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    selection_layout->addWidget(available_curves_list);
-
-    auto* row = new QHBoxLayout;
     add_curve_button = new QPushButton("Add to Boundary →");
     remove_curve_button = new QPushButton("← Remove");
     clear_all_button = new QPushButton("Clear All");
     validate_button = new QPushButton("Validate");
-    for (QPushButton* button : {add_curve_button, remove_curve_button, clear_all_button, validate_button}) {
-        row->addWidget(button);
-    }
-    selection_layout->addLayout(row);
-
-    auto* selected_label = new QLabel("Selected Boundary Curves:");
-    selected_label->setStyleSheet("font-weight: bold; margin-top: 10px;");
-    selection_layout->addWidget(selected_label);
-    boundary_list = new QListWidget;
-    boundary_list->setMaximumHeight(120);
+    const auto selection = boundary_curve_selection::make_curve_selection_group(
+        {add_curve_button, remove_curve_button, clear_all_button, validate_button});
+    auto* selection_layout = selection.layout;
+    available_curves_list = selection.available;
+    boundary_list = selection.selected;
     for (int i = 0; i < slot_count; ++i) {
         boundary_list->addItem(QString());
     }
-    selection_layout->addWidget(boundary_list);
 
     auto* picking_group = new QGroupBox("Viewport Curve Picking");
     auto* picking_layout = new QVBoxLayout(picking_group);
-    picking_status_label = new QLabel("Click on a curve in the viewport to select it...");
-    picking_status_label->setStyleSheet(
-        "background-color: #3498db; color: white; font-weight: bold; padding: 8px; border-radius: 4px;");
-    picking_status_label->hide();
+    picking_status_label = boundary_curve_selection::make_picking_status_label();
     picking_layout->addWidget(picking_status_label);
     auto* grid = new QGridLayout;
     for (int i = 0; i < slot_count; ++i) {
@@ -167,7 +148,7 @@ QWidget* CoonsPatchDialog::create_left_panel()
     set_picking_buttons();
     picking_layout->addLayout(grid);
     selection_layout->addWidget(picking_group);
-    layout->addWidget(selection);
+    layout->addWidget(selection.group);
     layout->addWidget(create_parameters_tab());
     return panel;
 }

@@ -3,6 +3,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/text_format.h"
+#include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "dialogs/surfaces/nsided_patch_manager.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -108,10 +109,7 @@ QWidget* NSidedPatchDialog::create_boundary_group()
     layout->addWidget(boundary_list);
     auto* row = new QHBoxLayout;
     select_button = new QPushButton("Select Curves");
-    pick_curve_button = new QPushButton("Pick from Viewport");
-    pick_curve_button->setStyleSheet("QPushButton { background-color: #9b59b6; color: white; font-weight: bold; "
-                                     "padding: 6px 12px; border-radius: 3px; } QPushButton:hover { "
-                                     "background-color: #8e44ad; }");
+    pick_curve_button = boundary_curve_selection::make_pick_from_viewport_button();
     clear_button = new QPushButton("Clear Selection");
     auto_sort_button = new QPushButton("Auto-Sort");
     auto_sort_button->setToolTip("Automatically sort curves to form closed loop");
@@ -120,10 +118,7 @@ QWidget* NSidedPatchDialog::create_boundary_group()
         row->addWidget(button);
     }
     layout->addLayout(row);
-    picking_status_label = new QLabel("Click on a curve in the viewport to select it...");
-    picking_status_label->setStyleSheet(
-        "background-color: #3498db; color: white; font-weight: bold; padding: 8px; border-radius: 4px;");
-    picking_status_label->hide();
+    picking_status_label = boundary_curve_selection::make_picking_status_label();
     layout->addWidget(picking_status_label);
     validation_label = new QLabel;
     layout->addWidget(validation_label);
