@@ -73,10 +73,12 @@ protected:
         return shape;
     }
 
-    // Distance from p to the nearest point of the curve: the best of dense samples, then refined.
-    static double distance_to_curve(int curve, const Eigen::Vector3d& p)
+    // Distance from p to the nearest point of a path over [0, 1]: the best of dense samples, then
+    // refined.
+    template <class Path>
+    static double distance_to_path(const Path& path, const Eigen::Vector3d& p)
     {
-        const auto distance = [&](double s) { return (curve_at(curve, s) - p).norm(); };
+        const auto distance = [&](double s) { return (path(s) - p).norm(); };
         double best = 0.0;
         for (int i = 1; i <= 200; ++i) {
             if (distance(i / 200.0) < distance(best)) {
@@ -89,6 +91,19 @@ protected:
             (distance(a) < distance(b) ? hi : lo) = distance(a) < distance(b) ? b : a;
         }
         return distance((lo + hi) / 2.0);
+    }
+
+    static double distance_to_curve(int curve, const Eigen::Vector3d& p)
+    {
+        return distance_to_path([&](double s) { return curve_at(curve, s); }, p);
+    }
+
+    // A point of one side of the parameter square, whose edge lands on every patch's edge.
+    static Eigen::Vector3d face_side_point(int surface, int face, int side, double r)
+    {
+        const std::array<Eigen::Vector2d, 4> uv = {Eigen::Vector2d(r, 0), Eigen::Vector2d(1, r),
+                                                   Eigen::Vector2d(1 - r, 1), Eigen::Vector2d(0, 1 - r)};
+        return face_point(surface, face, uv[side].x(), uv[side].y());
     }
 
     // The kernel's multi-patch surfaces: they take numbers from the surface counter but are not
@@ -225,6 +240,59 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     EXPECT_LT(worst_curvature_jump, 2e-3);
 }
 
+// A face of three curves is one patch: its edge runs along the three curves, and the curves run
+// along its edge, both ways measured by the curves' own evaluation.
+TEST_F(G2MultiPatchTest, ThreeCurvesGiveOneRegisteredPatchReproducingThem)
+{
+    const std::vector<int> triangle = {registered(cubic_on_bicubic({5, 0}, {7, 0})),
+                                       registered(cubic_on_bicubic({7, 0}, {5, 2})),
+                                       registered(cubic_on_bicubic({5, 2}, {5, 0}))};
+    const std::set<int> before = entity_handles();
+    G2MultiPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    select_network(dialog, triangle);
+    EXPECT_TRUE(dialog.create_button->isEnabled());
+    QTest::mouseClick(dialog.detect_button, Qt::LeftButton);
+    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+    EXPECT_EQ(dialog.status_label->text().toStdString(), "✅ Ready: 3 curves | 1 faces | 1 patches detected");
+
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const std::vector<int> made = new_entities(before);
+    ASSERT_EQ(made.size(), 1u);
+    const int surface = made.front();
+    int patches = 0, faces = 0;
+    ASSERT_EQ(kernel_api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
+    ASSERT_EQ(faces, 1);
+
+    double edge_off_curves = 0.0;
+    for (int side = 0; side < 4; ++side) {
+        for (int i = 0; i < 10; ++i) {
+            const Eigen::Vector3d p = face_side_point(surface, 0, side, i / 10.0);
+            double nearest = 1e9;
+            for (const int curve : triangle) {
+                nearest = std::min(nearest, distance_to_curve(curve, p));
+            }
+            edge_off_curves = std::max(edge_off_curves, nearest);
+        }
+    }
+    EXPECT_LT(edge_off_curves, 1e-9);
+    double curves_off_edge = 0.0;
+    for (const int curve : triangle) {
+        for (int i = 0; i <= 10; ++i) {
+            const Eigen::Vector3d p = curve_at(curve, i / 10.0);
+            double nearest = 1e9;
+            for (int side = 0; side < 4; ++side) {
+                nearest = std::min(
+                    nearest, distance_to_path([&](double r) { return face_side_point(surface, 0, side, r); }, p));
+            }
+            curves_off_edge = std::max(curves_off_edge, nearest);
+        }
+    }
+    EXPECT_LT(curves_off_edge, 1e-9);
+}
+
 TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
 {
     const int surfaces = kernel_api().get_surfaces_count();
@@ -243,7 +311,7 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
     const std::vector<Case> cases = {
         {"open network: the right side is missing", {network_[0], network_[1], network_[2], network_[3], network_[4],
                                                       network_[5]}, false, QMessageBox::Critical, "the network is open"},
-        {"three curves", {network_[0], network_[2], network_[4]}, false, QMessageBox::Warning, "at least 4 curves"},
+        {"two curves", {network_[0], network_[4]}, false, QMessageBox::Warning, "at least 3 curves"},
         {"a curve the kernel no longer holds", {gone, network_[1], network_[2], network_[3], network_[4], network_[5],
                                                  network_[6]}, false, QMessageBox::Critical,
          "cannot be read from the kernel"},
@@ -261,6 +329,7 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
         if (c.without_library) {
             dialog.kernel = &no_library;
         }
+        EXPECT_EQ(dialog.create_button->isEnabled(), c.curves.size() >= 3);
         dialog.create_surface();
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_.back().icon, c.icon);
