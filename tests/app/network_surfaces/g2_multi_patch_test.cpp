@@ -106,6 +106,40 @@ protected:
         return face_point(surface, face, uv[side].x(), uv[side].y());
     }
 
+    // How far the patches' edges stray from the network's curves, and how far the curves stray from
+    // the patches' edges: both zero when every edge runs along a curve and every curve is an edge.
+    static std::pair<double, double> edge_and_curve_gaps(int surface, int faces, const std::vector<int>& curves)
+    {
+        double edge_off_curves = 0.0;
+        for (int face = 0; face < faces; ++face) {
+            for (int side = 0; side < 4; ++side) {
+                for (int i = 0; i < 10; ++i) {
+                    const Eigen::Vector3d p = face_side_point(surface, face, side, i / 10.0);
+                    double nearest = 1e9;
+                    for (const int curve : curves) {
+                        nearest = std::min(nearest, distance_to_curve(curve, p));
+                    }
+                    edge_off_curves = std::max(edge_off_curves, nearest);
+                }
+            }
+        }
+        double curves_off_edges = 0.0;
+        for (const int curve : curves) {
+            for (int i = 0; i <= 10; ++i) {
+                const Eigen::Vector3d p = curve_at(curve, i / 10.0);
+                double nearest = 1e9;
+                for (int face = 0; face < faces; ++face) {
+                    for (int side = 0; side < 4; ++side) {
+                        nearest = std::min(nearest, distance_to_path(
+                                                        [&](double r) { return face_side_point(surface, face, side, r); }, p));
+                    }
+                }
+                curves_off_edges = std::max(curves_off_edges, nearest);
+            }
+        }
+        return {edge_off_curves, curves_off_edges};
+    }
+
     // The kernel's multi-patch surfaces: they take numbers from the surface counter but are not
     // counted with the other surfaces.
     static std::set<int> multi_patch_surfaces()
@@ -181,7 +215,7 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     for (int face = 0; face < faces; ++face) {
         for (int i = 0; i <= 10; ++i) {
             const double s = i / 10.0;
-            for (const Eigen::Vector2d uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
+            for (const Eigen::Vector2d& uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
                                              Eigen::Vector2d(1, s)}) {
                 const Eigen::Vector3d p = face_point(surface, face, uv.x(), uv.y());
                 double nearest = 1e9;
@@ -202,7 +236,7 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     int seam_points = 0;
     for (int i = 0; i <= 10; ++i) {
         const double s = i / 10.0;
-        for (const Eigen::Vector2d uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
+        for (const Eigen::Vector2d& uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
                                          Eigen::Vector2d(1, s)}) {
             const Eigen::Vector3d p = face_point(surface, 0, uv.x(), uv.y());
             if (std::abs(p.x() - 6.0) > 1e-9 || p.y() < 0.1 || p.y() > 1.9) {
@@ -212,7 +246,7 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
             double nearest = 1e9;
             for (int j = 0; j <= 400; ++j) {
                 const double t = j / 400.0;
-                for (const Eigen::Vector2d cand : {Eigen::Vector2d(t, 0), Eigen::Vector2d(t, 1), Eigen::Vector2d(0, t),
+                for (const Eigen::Vector2d& cand : {Eigen::Vector2d(t, 0), Eigen::Vector2d(t, 1), Eigen::Vector2d(0, t),
                                                    Eigen::Vector2d(1, t)}) {
                     const double d = (face_point(surface, 1, cand.x(), cand.y()) - p).norm();
                     if (d < nearest) {
@@ -266,31 +300,47 @@ TEST_F(G2MultiPatchTest, ThreeCurvesGiveOneRegisteredPatchReproducingThem)
     ASSERT_EQ(kernel_api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
     ASSERT_EQ(faces, 1);
 
-    double edge_off_curves = 0.0;
-    for (int side = 0; side < 4; ++side) {
-        for (int i = 0; i < 10; ++i) {
-            const Eigen::Vector3d p = face_side_point(surface, 0, side, i / 10.0);
-            double nearest = 1e9;
-            for (const int curve : triangle) {
-                nearest = std::min(nearest, distance_to_curve(curve, p));
-            }
-            edge_off_curves = std::max(edge_off_curves, nearest);
-        }
-    }
+    const auto [edge_off_curves, curves_off_edges] = edge_and_curve_gaps(surface, faces, triangle);
     EXPECT_LT(edge_off_curves, 1e-9);
-    double curves_off_edge = 0.0;
-    for (const int curve : triangle) {
-        for (int i = 0; i <= 10; ++i) {
-            const Eigen::Vector3d p = curve_at(curve, i / 10.0);
-            double nearest = 1e9;
-            for (int side = 0; side < 4; ++side) {
-                nearest = std::min(
-                    nearest, distance_to_path([&](double r) { return face_side_point(surface, 0, side, r); }, p));
+    EXPECT_LT(curves_off_edges, 1e-9);
+}
+
+// A closed network of twelve quarter circles over the unit sphere's axis points, an octahedron
+// with bent edges: eight three-sided faces, every curve shared by two of them.
+TEST_F(G2MultiPatchTest, AnOctahedronOfArcsGivesEightThreeSidedPatches)
+{
+    const std::array<Eigen::Vector3d, 6> axes = {Eigen::Vector3d::UnitX(), -Eigen::Vector3d::UnitX(),
+                                                 Eigen::Vector3d::UnitY(), -Eigen::Vector3d::UnitY(),
+                                                 Eigen::Vector3d::UnitZ(), -Eigen::Vector3d::UnitZ()};
+    // The cubic Bezier closest to a quarter circle: inner points along the end tangents.
+    const double k = 4.0 / 3.0 * (std::sqrt(2.0) - 1.0);
+    std::vector<int> arcs;
+    for (std::size_t a = 0; a < axes.size(); ++a) {
+        for (std::size_t b = a + 1; b < axes.size(); ++b) {
+            if (a / 2 == b / 2) {
+                continue;
             }
-            curves_off_edge = std::max(curves_off_edge, nearest);
+            const Eigen::Vector3d p1 = axes[a] + k * axes[b], p2 = axes[b] + k * axes[a];
+            const double points[] = {axes[a].x(), axes[a].y(), axes[a].z(), p1.x(),      p1.y(),      p1.z(),
+                                     p2.x(),      p2.y(),      p2.z(),      axes[b].x(), axes[b].y(), axes[b].z()};
+            arcs.push_back(registered(kernel_api().create_curve_bspline_clamped(points, 4, 3)));
         }
     }
-    EXPECT_LT(curves_off_edge, 1e-9);
+    ASSERT_EQ(arcs.size(), 12u);
+    const std::set<int> before = entity_handles();
+    G2MultiPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    select_network(dialog, arcs);
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+    const std::vector<int> made = new_entities(before);
+    ASSERT_EQ(made.size(), 1u);
+    int patches = 0, faces = 0;
+    ASSERT_EQ(kernel_api().get_g2_multi_patch_info(made.front(), &patches, &faces), 0);
+    EXPECT_EQ(faces, 8);
+    const auto [edge_off_curves, curves_off_edges] = edge_and_curve_gaps(made.front(), faces, arcs);
+    EXPECT_LT(edge_off_curves, 1e-9);
+    EXPECT_LT(curves_off_edges, 1e-9);
 }
 
 TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
