@@ -166,6 +166,33 @@ protected:
         }
     }
 
+    // Creates through the button: the one surface registered, and its number of faces.
+    std::pair<int, int> create_registered(G2MultiPatchDialog& dialog)
+    {
+        const std::set<int> before = entity_handles();
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_.back().text);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const std::vector<int> made = new_entities(before);
+        int patches = 0, faces = 0;
+        if (made.size() != 1u || kernel_api().get_g2_multi_patch_info(made.front(), &patches, &faces) != 0) {
+            ADD_FAILURE() << made.size() << " entities made, and not one multi-patch surface";
+            return {0, 0};
+        }
+        return {made.front(), faces};
+    }
+
+    // Creates through the button and expects a surface of the given number of faces whose patch
+    // edges run along the network's curves and whose curves run along patch edges.
+    void create_along_curves(G2MultiPatchDialog& dialog, const std::vector<int>& curves, int expected_faces)
+    {
+        const auto [surface, faces] = create_registered(dialog);
+        ASSERT_EQ(faces, expected_faces);
+        const auto [edge_off_curves, curves_off_edges] = edge_and_curve_gaps(surface, faces, curves);
+        EXPECT_LT(edge_off_curves, 1e-9);
+        EXPECT_LT(curves_off_edges, 1e-9);
+    }
+
     std::vector<int> network_;
 };
 
@@ -188,7 +215,6 @@ TEST_F(G2MultiPatchTest, TheMenuCommandOpensTheDialog)
 
 TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurvesMeetingSmoothly)
 {
-    const std::set<int> before = entity_handles();
     const std::set<int> multi_patches = multi_patch_surfaces();
     G2MultiPatchDialog dialog(window_.get());
     record_messages(dialog);
@@ -199,15 +225,8 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     // The probe is gone again.
     EXPECT_EQ(multi_patch_surfaces(), multi_patches);
 
-    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    const std::vector<int> made = new_entities(before);
-    ASSERT_EQ(made.size(), 1u);
-    const int surface = made.front();
+    const auto [surface, faces] = create_registered(dialog);
     EXPECT_EQ(multi_patch_surfaces().size(), multi_patches.size() + 1);
-    int patches = 0, faces = 0;
-    ASSERT_EQ(kernel_api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
     ASSERT_EQ(faces, 2);
 
     // Every patch edge lies on a network curve.
@@ -281,7 +300,6 @@ TEST_F(G2MultiPatchTest, ThreeCurvesGiveOneRegisteredPatchReproducingThem)
     const std::vector<int> triangle = {registered(cubic_on_bicubic({5, 0}, {7, 0})),
                                        registered(cubic_on_bicubic({7, 0}, {5, 2})),
                                        registered(cubic_on_bicubic({5, 2}, {5, 0}))};
-    const std::set<int> before = entity_handles();
     G2MultiPatchDialog dialog(window_.get());
     record_messages(dialog);
     select_network(dialog, triangle);
@@ -290,19 +308,7 @@ TEST_F(G2MultiPatchTest, ThreeCurvesGiveOneRegisteredPatchReproducingThem)
     ASSERT_TRUE(messages_.empty()) << messages_.back().text;
     EXPECT_EQ(dialog.status_label->text().toStdString(), "✅ Ready: 3 curves | 1 faces | 1 patches detected");
 
-    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    const std::vector<int> made = new_entities(before);
-    ASSERT_EQ(made.size(), 1u);
-    const int surface = made.front();
-    int patches = 0, faces = 0;
-    ASSERT_EQ(kernel_api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
-    ASSERT_EQ(faces, 1);
-
-    const auto [edge_off_curves, curves_off_edges] = edge_and_curve_gaps(surface, faces, triangle);
-    EXPECT_LT(edge_off_curves, 1e-9);
-    EXPECT_LT(curves_off_edges, 1e-9);
+    create_along_curves(dialog, triangle, 1);
 }
 
 // A closed network of twelve quarter circles over the unit sphere's axis points, an octahedron
@@ -327,20 +333,10 @@ TEST_F(G2MultiPatchTest, AnOctahedronOfArcsGivesEightThreeSidedPatches)
         }
     }
     ASSERT_EQ(arcs.size(), 12u);
-    const std::set<int> before = entity_handles();
     G2MultiPatchDialog dialog(window_.get());
     record_messages(dialog);
     select_network(dialog, arcs);
-    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
-    const std::vector<int> made = new_entities(before);
-    ASSERT_EQ(made.size(), 1u);
-    int patches = 0, faces = 0;
-    ASSERT_EQ(kernel_api().get_g2_multi_patch_info(made.front(), &patches, &faces), 0);
-    EXPECT_EQ(faces, 8);
-    const auto [edge_off_curves, curves_off_edges] = edge_and_curve_gaps(made.front(), faces, arcs);
-    EXPECT_LT(edge_off_curves, 1e-9);
-    EXPECT_LT(curves_off_edges, 1e-9);
+    create_along_curves(dialog, arcs, 8);
 }
 
 TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
