@@ -21,7 +21,7 @@ namespace {
 // The coarsest tessellation the kernel makes: enough to know the view can draw the surface.
 constexpr int check_resolution = 2;
 
-const char* const topology_idle_text = "No topology analyzed yet\nSelect 4+ curves and click 'Detect Topology'";
+const char* const topology_idle_text = "No topology analyzed yet\nSelect 3+ curves and click 'Detect Topology'";
 
 } // namespace
 
@@ -32,7 +32,7 @@ G2MultiPatchDialog::G2MultiPatchDialog(VellaroApplication* cad_app_, const QStri
     setWindowTitle(title);
     setMinimumSize(600, 700);
     QVBoxLayout* layout = surface_curve_dialogs::form_layout(this, "G² Multi-Patch Surface Creation");
-    auto* info = new QLabel("Create smooth G² surfaces from curve networks: each closed face of 4 to 11 curves "
+    auto* info = new QLabel("Create smooth G² surfaces from curve networks: each closed face of 3 to 11 curves "
                             "becomes one patch, and neighbouring patches meet G² across their shared curve");
     info->setStyleSheet("font: 10px;");
     info->setWordWrap(true);
@@ -205,7 +205,7 @@ void G2MultiPatchDialog::update_status()
     const auto n = selected_curves.size();
     const bool enough = n >= minimum_curves;
     if (!enough) {
-        status_label->setText(QString("Selected %1/4 curves minimum\nNeed at least 4 curves forming closed faces").arg(n));
+        status_label->setText(QString("Selected %1/%2 curves minimum\nNeed at least %2 curves forming closed faces").arg(n).arg(minimum_curves));
         status_label->setStyleSheet("color: #e74c3c;");
     } else if (detected_faces_) {
         status_label->setText(QString("✅ Ready: %1 curves | %2 faces | %3 patches detected")
@@ -273,7 +273,7 @@ QString G2MultiPatchDialog::creation_failure(int code)
         return "the geometry kernel is not available, or a curve's points cannot be read";
     case -3:
         return "the kernel refused the network: every curve must end at its nodes, every node must join at least "
-               "two curve ends, and the curves must close faces of 4 to 11 sides";
+               "two curve ends, and the curves must close faces of 3 to 11 sides";
     default:
         return "the kernel could not build the surface";
     }
@@ -282,7 +282,7 @@ QString G2MultiPatchDialog::creation_failure(int code)
 std::optional<int> G2MultiPatchDialog::build_network_surface(const QString& failure_title)
 {
     if (selected_curves.size() < minimum_curves) {
-        show_message(QMessageBox::Warning, "Insufficient Curves", "Need at least 4 curves to form a multi-patch network");
+        show_message(QMessageBox::Warning, "Insufficient Curves", QString("Need at least %1 curves to form a multi-patch network").arg(minimum_curves));
         return std::nullopt;
     }
     if (!kernel->is_loaded()) {

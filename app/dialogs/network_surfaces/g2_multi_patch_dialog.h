@@ -17,13 +17,13 @@ class VellaroApplication;
 class ViewportPicking;
 
 // A G² multi-patch surface over a network of the model's curves: the curves' end points are
-// numbered into shared nodes, the kernel closes the faces they bound (4 to 11 sides each) and
+// numbered into shared nodes, the kernel closes the faces they bound (3 to 11 sides each) and
 // fills every face with one patch meeting its neighbours G² across the shared curves. Opened
 // non-modal, so that curves can be picked in the view.
 class G2MultiPatchDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int minimum_curves = 4;
+    static constexpr int minimum_curves = 3;
 
     explicit G2MultiPatchDialog(VellaroApplication* cad_app, const QString& title = "G² Multi-Patch Surface");
     ~G2MultiPatchDialog() override;

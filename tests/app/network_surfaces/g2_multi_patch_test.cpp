@@ -73,10 +73,12 @@ protected:
         return shape;
     }
 
-    // Distance from p to the nearest point of the curve: the best of dense samples, then refined.
-    static double distance_to_curve(int curve, const Eigen::Vector3d& p)
+    // Distance from p to the nearest point of a path over [0, 1]: the best of dense samples, then
+    // refined.
+    template <class Path>
+    static double distance_to_path(const Path& path, const Eigen::Vector3d& p)
     {
-        const auto distance = [&](double s) { return (curve_at(curve, s) - p).norm(); };
+        const auto distance = [&](double s) { return (path(s) - p).norm(); };
         double best = 0.0;
         for (int i = 1; i <= 200; ++i) {
             if (distance(i / 200.0) < distance(best)) {
@@ -89,6 +91,53 @@ protected:
             (distance(a) < distance(b) ? hi : lo) = distance(a) < distance(b) ? b : a;
         }
         return distance((lo + hi) / 2.0);
+    }
+
+    static double distance_to_curve(int curve, const Eigen::Vector3d& p)
+    {
+        return distance_to_path([&](double s) { return curve_at(curve, s); }, p);
+    }
+
+    // A point of one side of the parameter square, whose edge lands on every patch's edge.
+    static Eigen::Vector3d face_side_point(int surface, int face, int side, double r)
+    {
+        const std::array<Eigen::Vector2d, 4> uv = {Eigen::Vector2d(r, 0), Eigen::Vector2d(1, r),
+                                                   Eigen::Vector2d(1 - r, 1), Eigen::Vector2d(0, 1 - r)};
+        return face_point(surface, face, uv[side].x(), uv[side].y());
+    }
+
+    // How far the patches' edges stray from the network's curves, and how far the curves stray from
+    // the patches' edges: both zero when every edge runs along a curve and every curve is an edge.
+    static std::pair<double, double> edge_and_curve_gaps(int surface, int faces, const std::vector<int>& curves)
+    {
+        double edge_off_curves = 0.0;
+        for (int face = 0; face < faces; ++face) {
+            for (int side = 0; side < 4; ++side) {
+                for (int i = 0; i < 10; ++i) {
+                    const Eigen::Vector3d p = face_side_point(surface, face, side, i / 10.0);
+                    double nearest = 1e9;
+                    for (const int curve : curves) {
+                        nearest = std::min(nearest, distance_to_curve(curve, p));
+                    }
+                    edge_off_curves = std::max(edge_off_curves, nearest);
+                }
+            }
+        }
+        double curves_off_edges = 0.0;
+        for (const int curve : curves) {
+            for (int i = 0; i <= 10; ++i) {
+                const Eigen::Vector3d p = curve_at(curve, i / 10.0);
+                double nearest = 1e9;
+                for (int face = 0; face < faces; ++face) {
+                    for (int side = 0; side < 4; ++side) {
+                        nearest = std::min(nearest, distance_to_path(
+                                                        [&](double r) { return face_side_point(surface, face, side, r); }, p));
+                    }
+                }
+                curves_off_edges = std::max(curves_off_edges, nearest);
+            }
+        }
+        return {edge_off_curves, curves_off_edges};
     }
 
     // The kernel's multi-patch surfaces: they take numbers from the surface counter but are not
@@ -117,6 +166,33 @@ protected:
         }
     }
 
+    // Creates through the button: the one surface registered, and its number of faces.
+    std::pair<int, int> create_registered(G2MultiPatchDialog& dialog)
+    {
+        const std::set<int> before = entity_handles();
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_.back().text);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const std::vector<int> made = new_entities(before);
+        int patches = 0, faces = 0;
+        if (made.size() != 1u || kernel_api().get_g2_multi_patch_info(made.front(), &patches, &faces) != 0) {
+            ADD_FAILURE() << made.size() << " entities made, and not one multi-patch surface";
+            return {0, 0};
+        }
+        return {made.front(), faces};
+    }
+
+    // Creates through the button and expects a surface of the given number of faces whose patch
+    // edges run along the network's curves and whose curves run along patch edges.
+    void create_along_curves(G2MultiPatchDialog& dialog, const std::vector<int>& curves, int expected_faces)
+    {
+        const auto [surface, faces] = create_registered(dialog);
+        ASSERT_EQ(faces, expected_faces);
+        const auto [edge_off_curves, curves_off_edges] = edge_and_curve_gaps(surface, faces, curves);
+        EXPECT_LT(edge_off_curves, 1e-9);
+        EXPECT_LT(curves_off_edges, 1e-9);
+    }
+
     std::vector<int> network_;
 };
 
@@ -139,7 +215,6 @@ TEST_F(G2MultiPatchTest, TheMenuCommandOpensTheDialog)
 
 TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurvesMeetingSmoothly)
 {
-    const std::set<int> before = entity_handles();
     const std::set<int> multi_patches = multi_patch_surfaces();
     G2MultiPatchDialog dialog(window_.get());
     record_messages(dialog);
@@ -150,15 +225,8 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     // The probe is gone again.
     EXPECT_EQ(multi_patch_surfaces(), multi_patches);
 
-    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    const std::vector<int> made = new_entities(before);
-    ASSERT_EQ(made.size(), 1u);
-    const int surface = made.front();
+    const auto [surface, faces] = create_registered(dialog);
     EXPECT_EQ(multi_patch_surfaces().size(), multi_patches.size() + 1);
-    int patches = 0, faces = 0;
-    ASSERT_EQ(kernel_api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
     ASSERT_EQ(faces, 2);
 
     // Every patch edge lies on a network curve.
@@ -166,7 +234,7 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     for (int face = 0; face < faces; ++face) {
         for (int i = 0; i <= 10; ++i) {
             const double s = i / 10.0;
-            for (const Eigen::Vector2d uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
+            for (const Eigen::Vector2d& uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
                                              Eigen::Vector2d(1, s)}) {
                 const Eigen::Vector3d p = face_point(surface, face, uv.x(), uv.y());
                 double nearest = 1e9;
@@ -187,7 +255,7 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     int seam_points = 0;
     for (int i = 0; i <= 10; ++i) {
         const double s = i / 10.0;
-        for (const Eigen::Vector2d uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
+        for (const Eigen::Vector2d& uv : {Eigen::Vector2d(s, 0), Eigen::Vector2d(s, 1), Eigen::Vector2d(0, s),
                                          Eigen::Vector2d(1, s)}) {
             const Eigen::Vector3d p = face_point(surface, 0, uv.x(), uv.y());
             if (std::abs(p.x() - 6.0) > 1e-9 || p.y() < 0.1 || p.y() > 1.9) {
@@ -197,7 +265,7 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
             double nearest = 1e9;
             for (int j = 0; j <= 400; ++j) {
                 const double t = j / 400.0;
-                for (const Eigen::Vector2d cand : {Eigen::Vector2d(t, 0), Eigen::Vector2d(t, 1), Eigen::Vector2d(0, t),
+                for (const Eigen::Vector2d& cand : {Eigen::Vector2d(t, 0), Eigen::Vector2d(t, 1), Eigen::Vector2d(0, t),
                                                    Eigen::Vector2d(1, t)}) {
                     const double d = (face_point(surface, 1, cand.x(), cand.y()) - p).norm();
                     if (d < nearest) {
@@ -225,6 +293,52 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     EXPECT_LT(worst_curvature_jump, 2e-3);
 }
 
+// A face of three curves is one patch: its edge runs along the three curves, and the curves run
+// along its edge, both ways measured by the curves' own evaluation.
+TEST_F(G2MultiPatchTest, ThreeCurvesGiveOneRegisteredPatchReproducingThem)
+{
+    const std::vector<int> triangle = {registered(cubic_on_bicubic({5, 0}, {7, 0})),
+                                       registered(cubic_on_bicubic({7, 0}, {5, 2})),
+                                       registered(cubic_on_bicubic({5, 2}, {5, 0}))};
+    G2MultiPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    select_network(dialog, triangle);
+    EXPECT_TRUE(dialog.create_button->isEnabled());
+    QTest::mouseClick(dialog.detect_button, Qt::LeftButton);
+    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+    EXPECT_EQ(dialog.status_label->text().toStdString(), "✅ Ready: 3 curves | 1 faces | 1 patches detected");
+
+    create_along_curves(dialog, triangle, 1);
+}
+
+// A closed network of twelve quarter circles over the unit sphere's axis points, an octahedron
+// with bent edges: eight three-sided faces, every curve shared by two of them.
+TEST_F(G2MultiPatchTest, AnOctahedronOfArcsGivesEightThreeSidedPatches)
+{
+    const std::array<Eigen::Vector3d, 6> axes = {Eigen::Vector3d::UnitX(), -Eigen::Vector3d::UnitX(),
+                                                 Eigen::Vector3d::UnitY(), -Eigen::Vector3d::UnitY(),
+                                                 Eigen::Vector3d::UnitZ(), -Eigen::Vector3d::UnitZ()};
+    // The cubic Bezier closest to a quarter circle: inner points along the end tangents.
+    const double k = 4.0 / 3.0 * (std::sqrt(2.0) - 1.0);
+    std::vector<int> arcs;
+    for (std::size_t a = 0; a < axes.size(); ++a) {
+        for (std::size_t b = a + 1; b < axes.size(); ++b) {
+            if (a / 2 == b / 2) {
+                continue;
+            }
+            const Eigen::Vector3d p1 = axes[a] + k * axes[b], p2 = axes[b] + k * axes[a];
+            const double points[] = {axes[a].x(), axes[a].y(), axes[a].z(), p1.x(),      p1.y(),      p1.z(),
+                                     p2.x(),      p2.y(),      p2.z(),      axes[b].x(), axes[b].y(), axes[b].z()};
+            arcs.push_back(registered(kernel_api().create_curve_bspline_clamped(points, 4, 3)));
+        }
+    }
+    ASSERT_EQ(arcs.size(), 12u);
+    G2MultiPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    select_network(dialog, arcs);
+    create_along_curves(dialog, arcs, 8);
+}
+
 TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
 {
     const int surfaces = kernel_api().get_surfaces_count();
@@ -243,7 +357,7 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
     const std::vector<Case> cases = {
         {"open network: the right side is missing", {network_[0], network_[1], network_[2], network_[3], network_[4],
                                                       network_[5]}, false, QMessageBox::Critical, "the network is open"},
-        {"three curves", {network_[0], network_[2], network_[4]}, false, QMessageBox::Warning, "at least 4 curves"},
+        {"two curves", {network_[0], network_[4]}, false, QMessageBox::Warning, "at least 3 curves"},
         {"a curve the kernel no longer holds", {gone, network_[1], network_[2], network_[3], network_[4], network_[5],
                                                  network_[6]}, false, QMessageBox::Critical,
          "cannot be read from the kernel"},
@@ -261,6 +375,7 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
         if (c.without_library) {
             dialog.kernel = &no_library;
         }
+        EXPECT_EQ(dialog.create_button->isEnabled(), c.curves.size() >= 3);
         dialog.create_surface();
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_.back().icon, c.icon);
