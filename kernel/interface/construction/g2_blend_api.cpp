@@ -7,6 +7,7 @@
 #include "foundation/debug_output.h"
 #include "interface/construction/g2_blend.h"
 #include "interface/registry.h"
+#include "interface/surface_parameter_records.h"
 #include "interface/tolvane.h"
 #include "io/geometry_saver.h"
 #include "surfaces/surface.h"
@@ -187,8 +188,16 @@ int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int 
             discardBridges();
             return -4;
         }
-        if (!keep_bridges)
+        if (!keep_bridges) {
             discardBridges();
+            // The loft must not go on naming its sections once they are gone: a saved model would
+            // refer to curves it does not hold.
+            if (const orn_internal::LoftSurfaceParams* record = g_loft_params.find(loft)) {
+                orn_internal::LoftSurfaceParams settings = *record;
+                settings.curve_handles.clear();
+                g_loft_params.put(loft, settings);
+            }
+        }
         else if (orn::foundation::debugOutputEnabled())
             writeDebugFile(first, second, bridges, scales);
         return loft;

@@ -137,8 +137,8 @@ TEST_F(SurfaceNetworks, GZeroStitchIsTheRuledStripBetweenTheEdges)
 }
 
 // A G1 stitch of two coplanar squares 0.2 apart is the blend between them: flat, holding both
-// edges, area 0.2 × 1. The blend's bridge curves are gone from the curve registry afterwards, as
-// are those of G2 stitches over a network.
+// edges, area 0.2 × 1. The blend's bridge curves are gone from the curve registry afterwards, and
+// from its section list, as are those of G2 stitches over a network.
 TEST_F(SurfaceNetworks, GOneStitchBlendsAcrossTheGap)
 {
     const int a = square(0, 0);
@@ -150,6 +150,13 @@ TEST_F(SurfaceNetworks, GOneStitchBlendsAcrossTheGap)
     EXPECT_LT(deviation, 1e-6);
     EXPECT_NEAR(area, 0.2, 1e-6);
     EXPECT_EQ(get_curves_count(), curves);
+    // Nor does the blend name them as its sections any more.
+    int sections[64];
+    int section_count = 64;
+    ASSERT_EQ(get_loft_surface_parameters(stitch, sections, &section_count, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr),
+              0);
+    EXPECT_EQ(section_count, 0);
 
     const int id = network({a, b}, 0.5);
     int stitched = -1;
