@@ -194,7 +194,7 @@ MenuTree MenuSystem::define_menu_structure()
                 item("N-Sided Patch", "nsided_patch"),
                 item("NSided Fill Surface", "rbf_nsided_patch"),
                 item("G² Multi-Patch Surface", "g2_multi_patch", {},
-                     "G² continuous multi-patch surface from curve networks (Phase 8 - 32/32 tests passing)"),
+                     "G² continuous multi-patch surface from curve networks"),
                 item("Advanced N-Sided Patch (Phase 1/2)", "advanced_nsided_patch", {},
                      "Advanced multi-strategy n-sided hole filling with Phase 1 & 2 algorithms"),
                 item("Enhanced Coons Patch (G1/G2)", "enhanced_coons_patch", {},
