@@ -1,5 +1,7 @@
 #include "curves/curve.h"
 
+#include "foundation/adaptive_simpson.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,37 +21,6 @@ namespace {
 // Fraction of a curve's mean speed (or of its mean second derivative) below which it counts as
 // vanishing; relative, so that small curves and long parameter ranges keep their directions.
 constexpr double kStationaryFraction = 1e-10;
-
-// Simpson's rule on [a, b] from the values at a, the midpoint and b.
-double simpson(double a, double b, double fa, double fm, double fb) { return (b - a) * (fa + 4.0 * fm + fb) / 6.0; }
-
-struct SimpsonPiece {
-    double a;
-    double b;
-    double fa;
-    double fm;
-    double fb;
-    double whole;
-};
-
-// Every level reuses the three values of its parent; a few forced levels keep a symmetric
-// integrand from passing the test on the first, coarse estimate.
-double refineSimpson(const std::function<double(double)>& f, const SimpsonPiece& piece, double eps, int depth,
-                     int forcedLevels)
-{
-    const double m = 0.5 * (piece.a + piece.b);
-    const double fd = f(0.5 * (piece.a + m));
-    const double fe = f(0.5 * (m + piece.b));
-    const double left = simpson(piece.a, m, piece.fa, fd, piece.fm);
-    const double right = simpson(m, piece.b, piece.fm, fe, piece.fb);
-    const double refined = left + right;
-    const double change = refined - piece.whole;
-    if (depth <= 0 || (forcedLevels <= 0 && std::abs(change) < 15.0 * eps)) {
-        return refined + change / 15.0;
-    }
-    return refineSimpson(f, {piece.a, m, piece.fa, fd, piece.fm, left}, eps / 2.0, depth - 1, forcedLevels - 1) +
-           refineSimpson(f, {m, piece.b, piece.fm, fe, piece.fb, right}, eps / 2.0, depth - 1, forcedLevels - 1);
-}
 
 } // namespace
 
@@ -128,29 +99,13 @@ double Curve::getArcLength(double t0, double t1) const
         const CurveEvaluation e = evaluateDerivatives(t, 1);
         return e.valid ? e.derivatives[0].magnitude() : 0.0;
     };
-    return adaptiveSimpson(speed, t0, t1, 1e-8, 1000);
+    return foundation::integrateAdaptiveSimpson(speed, t0, t1, 1e-8, 1000);
 }
 
 double Curve::getTotalLength() const
 {
     const ParameterInterval interval = getParameterInterval();
     return getArcLength(interval.start, interval.end);
-}
-
-double Curve::adaptiveSimpson(const std::function<double(double)>& integrand, double a, double b, double tolerance,
-                              int maxDepth)
-{
-    if (!(b > a)) {
-        return 0.0;
-    }
-    constexpr int kForcedLevels = 3;
-    // The recursion depth is bounded by what doubles can still subdivide, whatever maxDepth says.
-    const int depth = std::clamp(maxDepth, 0, 50);
-    const double fa = integrand(a);
-    const double fm = integrand(0.5 * (a + b));
-    const double fb = integrand(b);
-    return refineSimpson(integrand, {a, b, fa, fm, fb, simpson(a, b, fa, fm, fb)}, tolerance, depth,
-                         std::min(kForcedLevels, depth));
 }
 
 double Curve::clampParameter(double t) const

@@ -101,8 +101,6 @@ protected:
     double clampParameter(double t) const;
     void adaptiveTessellateRecursive(double t0, double t1, double tolerance,
                                      std::vector<foundation::Point3D>& points) const;
-    static double adaptiveSimpson(const std::function<double(double)>& integrand, double a, double b,
-                                  double tolerance, int maxDepth);
     // Global closest point: the best of `samples` uniform samples, polished by Newton's method on
     // (C(t) - q)·C'(t) = 0 inside the parameter interval.
     double closestParameterBySampling(const foundation::Point3D& point, int samples) const;

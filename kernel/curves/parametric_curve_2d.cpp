@@ -1,5 +1,7 @@
 #include "curves/parametric_curve_2d.h"
 
+#include "foundation/adaptive_simpson.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,7 +49,12 @@ double ParametricCurve2D::getCurvature(double t) const
 
 double ParametricCurve2D::getArcLength(double t0, double t1) const
 {
-    return adaptiveSimpson([this](double t) { return evaluateDerivative(t).norm(); }, t0, t1, 1e-8, 100);
+    // Signed: from t1 back to t0 the length counts negative.
+    if (t1 < t0) {
+        return -getArcLength(t1, t0);
+    }
+    return foundation::integrateAdaptiveSimpson([this](double t) { return evaluateDerivative(t).norm(); }, t0, t1,
+                                                1e-8, 100);
 }
 
 double ParametricCurve2D::getTotalLength() const
@@ -81,39 +88,6 @@ bool ParametricCurve2D::isWithinUVBounds(double uMin, double uMax, double vMin, 
         }
     }
     return true;
-}
-
-double ParametricCurve2D::adaptiveSimpson(const std::function<double(double)>& integrand, double a, double b,
-                                          double tolerance, int maxDepth)
-{
-    const double h = (b - a) / 2.0;
-    const double m = (a + b) / 2.0;
-    const double fa = integrand(a);
-    const double fb = integrand(b);
-    const double fm = integrand(m);
-    const double whole = h * (fa + 4.0 * fm + fb) / 3.0;
-    return adaptiveSimpsonRecursive(integrand, a, b, tolerance, whole, fa, fb, fm, maxDepth);
-}
-
-double ParametricCurve2D::adaptiveSimpsonRecursive(const std::function<double(double)>& integrand, double a, double b,
-                                                   double tolerance, double whole, double fa, double fb, double fm,
-                                                   int depth)
-{
-    if (depth <= 0) {
-        return whole;
-    }
-    const double m = (a + b) / 2.0;
-    const double h = (b - a) / 4.0;
-    const double fl = integrand((a + m) / 2.0);
-    const double fr = integrand((m + b) / 2.0);
-    const double left = h * (fa + 4.0 * fl + fm) / 3.0;
-    const double right = h * (fm + 4.0 * fr + fb) / 3.0;
-    const double sum = left + right;
-    if (std::abs(sum - whole) <= 15.0 * tolerance) {
-        return sum + (sum - whole) / 15.0;
-    }
-    return adaptiveSimpsonRecursive(integrand, m, b, tolerance / 2.0, right, fm, fb, fr, depth - 1) +
-           adaptiveSimpsonRecursive(integrand, a, m, tolerance / 2.0, left, fa, fm, fl, depth - 1);
 }
 
 std::vector<Point2D> ParametricCurve2D::chordRefinedTessellation(double tolerance, int initialCount) const

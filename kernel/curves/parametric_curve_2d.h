@@ -62,10 +62,6 @@ public:
     virtual bool isWithinUVBounds(double uMin, double uMax, double vMin, double vMax) const;
 
 protected:
-    static double adaptiveSimpson(const std::function<double(double)>& integrand, double a, double b,
-                                  double tolerance, int maxDepth);
-    static double adaptiveSimpsonRecursive(const std::function<double(double)>& integrand, double a, double b,
-                                           double tolerance, double whole, double fa, double fb, double fm, int depth);
     // Starts from `initialCount` uniform samples and halves every interval whose midpoint lies
     // farther than tolerance from its chord.
     std::vector<foundation::Point2D> chordRefinedTessellation(double tolerance, int initialCount) const;

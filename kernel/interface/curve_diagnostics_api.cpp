@@ -288,7 +288,7 @@ TOLVANE_API int save_modified_curves_debug(const int* curve_handles, int count, 
         if (!orn::utils::GeometrySaver::saveCurveCollection(saved, path, "Modified curves with derivative lines",
                                                             g_curves)) {
             for (int handle : added)
-                g_curves.erase(handle);
+                orn_internal::eraseCurve(handle);
             return fail(-4, "Could not write debug file " + path);
         }
         if (saved_path != nullptr)

@@ -11,6 +11,8 @@
 #include "curves/nurbs_curve.h"
 #include "interface/curve_kind.h"
 #include "interface/registry.h"
+
+#include <cmath>
 #include "interface/tolvane.h"
 
 #include <cstdio>
@@ -285,7 +287,10 @@ TOLVANE_API int get_total_length(int curve_handle, double* length)
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
             return fail(-3, "Invalid curve handle");
-        *length = curve->getTotalLength();
+        const double total = curve->getTotalLength();
+        if (!std::isfinite(total))
+            return fail(-4, "The curve's length did not converge");
+        *length = total;
         return 0;
     });
 }

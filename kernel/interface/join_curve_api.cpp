@@ -148,7 +148,7 @@ spline::HCurve connectorSpline(int first, int second, int continuity, double ten
     if (handle <= 0)
         throw std::runtime_error("The connecting blend could not be built");
     const auto blend = orn_internal::getCurveShared<geometry::Curve>(handle);
-    orn_internal::getCurveRegistry().erase(handle);
+    orn_internal::eraseCurve(handle);
     return clampedSplineOf(*blend);
 }
 

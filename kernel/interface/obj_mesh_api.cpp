@@ -128,7 +128,7 @@ TOLVANE_API int convert_mesh_to_bspline_patches(const double* vertices, int vert
             if (handle <= 0) {
                 // All patches or none.
                 for (int stored : made)
-                    g_surfaces.erase(stored);
+                    orn_internal::eraseSurface(stored);
                 return fail(-1, "Patch " + std::to_string(f) + " could not be made: " + g_last_error);
             }
             made.push_back(handle);

@@ -1,6 +1,7 @@
 // Free points: values under handles from 2000.
 
 #include "foundation/debug_output.h"
+#include "foundation/model_size.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
@@ -16,6 +17,9 @@ TOLVANE_API int create_point(double x, double y, double z)
     return runGuarded("create_point error", -4, [&] {
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
             return fail(-1, "Point coordinates must be finite");
+        if (!orn::foundation::withinModelSize(x) || !orn::foundation::withinModelSize(y) ||
+            !orn::foundation::withinModelSize(z))
+            return fail(-1, orn::foundation::beyondModelSizeText("The point"));
         const int handle = orn_internal::takeHandle(g_next_point_id, g_points);
         g_points[handle] = Point3D(x, y, z);
         orn::foundation::debugLog() << "✅ Created point: (" << x << ", " << y << ", " << z << ") with handle " << handle

@@ -2,11 +2,13 @@
 
 #include "curves/curve.h"
 #include "foundation/debug_output.h"
+#include "foundation/model_size.h"
 #include "surfaces/surface.h"
 
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 orn_internal::CurveRegistry g_curves;
 orn_internal::SurfaceRegistry g_surfaces;
@@ -69,6 +71,10 @@ int storeInto(Registry& registry, int& counter, std::shared_ptr<Object> object, 
         setLastError(nullMessage);
         return -5;
     }
+    if constexpr (requires { object->getBoundingBox(); }) {
+        if (!orn::foundation::withinModelSize(object->getBoundingBox()))
+            return fail(-1, orn::foundation::beyondModelSizeText("The geometry"));
+    }
     const int handle = takeHandle(counter, registry);
     registry[handle] = std::move(object);
     return handle;
@@ -98,6 +104,55 @@ void placeSurface(int handle, std::shared_ptr<orn::geometry::Surface> surface)
     if (handle >= g_next_surface_id && handle < std::numeric_limits<int>::max())
         g_next_surface_id = handle + 1;
 }
+
+namespace {
+
+std::vector<std::function<void(int)>>& releasers(HandleKind kind)
+{
+    static std::vector<std::function<void(int)>> curves;
+    static std::vector<std::function<void(int)>> surfaces;
+    return kind == HandleKind::Curve ? curves : surfaces;
+}
+
+template <typename Registry>
+int clearAll(Registry& registry, HandleKind kind, int& counter, int firstHandle)
+{
+    const int removed = static_cast<int>(registry.size());
+    for (const auto& entry : registry)
+        releaseKept(kind, entry.first);
+    registry.clear();
+    counter = firstHandle;
+    return removed;
+}
+
+} // namespace
+
+void subscribeRelease(HandleKind kind, std::function<void(int handle)> release)
+{
+    releasers(kind).push_back(std::move(release));
+}
+
+void releaseKept(HandleKind kind, int handle)
+{
+    for (const auto& release : releasers(kind))
+        release(handle);
+}
+
+bool eraseCurve(int handle)
+{
+    releaseKept(HandleKind::Curve, handle);
+    return g_curves.erase(handle) != 0;
+}
+
+bool eraseSurface(int handle)
+{
+    releaseKept(HandleKind::Surface, handle);
+    return g_surfaces.erase(handle) != 0;
+}
+
+int clearCurves() { return clearAll(g_curves, HandleKind::Curve, g_next_curve_id, kFirstCurveHandle); }
+
+int clearSurfaces() { return clearAll(g_surfaces, HandleKind::Surface, g_next_surface_id, kFirstSurfaceHandle); }
 
 bool isValidCurveId(int handle) { return g_curves.count(handle) != 0; }
 bool isValidSurfaceId(int handle) { return g_surfaces.count(handle) != 0; }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -136,6 +137,23 @@ int takeHandle(int& counter, const Registry& registry)
         throw std::overflow_error("No handles left");
     return counter++;
 }
+
+// ---- What is kept beside the registries --------------------------------------------------------
+
+// Tables that keep something per curve or surface handle beside the registries (how an object was
+// made or rebuilt, the patch behind a surface) subscribe here, and every removal goes through
+// eraseCurve, eraseSurface or the clears. What was kept for an object is then released the moment
+// the object leaves: a deleted handle is never looked at again, so nothing may wait for that.
+enum class HandleKind { Curve, Surface };
+void subscribeRelease(HandleKind kind, std::function<void(int handle)> release);
+void releaseKept(HandleKind kind, int handle);
+
+// Remove the object under the handle and release what was kept for it; false when there was none.
+bool eraseCurve(int handle);
+bool eraseSurface(int handle);
+// Remove every object of the kind, release what was kept for each, and restart the counter.
+int clearCurves();
+int clearSurfaces();
 
 bool isValidCurveId(int handle);
 bool isValidSurfaceId(int handle);

@@ -24,15 +24,6 @@ namespace spline = orn::foundation::spline;
 namespace {
 
 template <typename Registry>
-int clearRegistry(Registry& registry, int& counter, int firstHandle)
-{
-    const int removed = static_cast<int>(registry.size());
-    registry.clear();
-    counter = firstHandle;
-    return removed;
-}
-
-template <typename Registry>
 int listHandles(const Registry& registry, int* handles, int capacity)
 {
     if (handles == nullptr || capacity <= 0)
@@ -52,8 +43,11 @@ int reserveSurfaceHandle()
                       [] { return orn_internal::takeHandle(g_next_surface_id, g_surfaces); });
 }
 
+// What was kept for the replaced object is released; what was kept for the moved one is released
+// too, except what `moveKept` carries over to its new handle.
 template <typename Registry>
-bool replaceHandle(Registry& registry, const char* label, int oldHandle, int newHandle)
+bool replaceHandle(Registry& registry, orn_internal::HandleKind kind, const char* label, int oldHandle, int newHandle,
+                   void (*moveKept)(int from, int to) = nullptr)
 {
     orn::foundation::debugLog() << "🔄 " << label << ": Replacing " << oldHandle << " with " << newHandle << std::endl;
     if (registry.count(newHandle) == 0) {
@@ -65,8 +59,12 @@ bool replaceHandle(Registry& registry, const char* label, int oldHandle, int new
         return false;
     }
     if (oldHandle != newHandle) {
+        orn_internal::releaseKept(kind, oldHandle);
         registry[oldHandle] = std::move(registry[newHandle]);
         registry.erase(newHandle);
+        if (moveKept != nullptr)
+            moveKept(newHandle, oldHandle);
+        orn_internal::releaseKept(kind, newHandle);
     }
     orn::foundation::debugLog() << "✅ " << label << ": Successfully replaced handle " << oldHandle
                                 << " with geometry from " << newHandle << std::endl;
@@ -98,7 +96,7 @@ std::vector<double> knotsOrUniform(const double* knots, int knotCount, int degre
 TOLVANE_API int delete_curve(int curve_handle)
 {
     return runGuarded("delete_curve", -4, [&] {
-        if (g_curves.erase(curve_handle) == 0) {
+        if (!orn_internal::eraseCurve(curve_handle)) {
             orn_internal::setLastError("Invalid curve handle: " + std::to_string(curve_handle));
             return -3;
         }
@@ -109,25 +107,20 @@ TOLVANE_API int delete_curve(int curve_handle)
 TOLVANE_API void delete_surface(int surface_handle)
 {
     runGuardedVoid("delete_surface", [&] {
-        g_surfaces.erase(surface_handle);
-        orn_internal::forgetSurfaceRecords(surface_handle);
+        orn_internal::eraseSurface(surface_handle);
     });
 }
 
 TOLVANE_API int clear_all_curves(void)
 {
-    return runGuarded("clear_all_curves", 0,
-                      [] { return clearRegistry(g_curves, g_next_curve_id, orn_internal::kFirstCurveHandle); });
+    return runGuarded("clear_all_curves", 0, [] { return orn_internal::clearCurves(); });
 }
 
 TOLVANE_API int cleanup_all_curves(void) { return clear_all_curves(); }
 
 TOLVANE_API int cleanup_all_surfaces(void)
 {
-    return runGuarded("cleanup_all_surfaces", 0, [] {
-        orn_internal::forgetAllSurfaceRecords();
-        return clearRegistry(g_surfaces, g_next_surface_id, orn_internal::kFirstSurfaceHandle);
-    });
+    return runGuarded("cleanup_all_surfaces", 0, [] { return orn_internal::clearSurfaces(); });
 }
 
 TOLVANE_API int get_curve_count(void)
@@ -175,17 +168,17 @@ TOLVANE_API int debug_get_macro_value(void) { return orn_internal::kFirstSurface
 TOLVANE_API bool replace_surface_handle(int old_handle, int new_handle)
 {
     return runGuarded("REPLACE_SURFACE_HANDLE", false, [&] {
-        if (!replaceHandle(g_surfaces, "REPLACE_SURFACE_HANDLE", old_handle, new_handle))
-            return false;
-        orn_internal::moveSurfaceRecords(new_handle, old_handle);
-        return true;
+        return replaceHandle(g_surfaces, orn_internal::HandleKind::Surface, "REPLACE_SURFACE_HANDLE", old_handle,
+                             new_handle, orn_internal::moveSurfaceRecords);
     });
 }
 
 TOLVANE_API bool replace_curve_handle(int old_handle, int new_handle)
 {
     return runGuarded("REPLACE_CURVE_HANDLE", false,
-                      [&] { return replaceHandle(g_curves, "REPLACE_CURVE_HANDLE", old_handle, new_handle); });
+                      [&] {
+        return replaceHandle(g_curves, orn_internal::HandleKind::Curve, "REPLACE_CURVE_HANDLE", old_handle, new_handle);
+    });
 }
 
 TOLVANE_API int load_surface_from_control_points(int handle, const double* control_points, int u_count, int v_count,

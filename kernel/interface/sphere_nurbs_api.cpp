@@ -35,7 +35,15 @@ struct SphereRecord {
     SphereGeometry sphere;
     std::weak_ptr<const Surface> surface;
 };
-std::unordered_map<int, SphereRecord> g_sphere_nurbs_spheres;
+std::unordered_map<int, SphereRecord>& sphereRecords()
+{
+    static std::unordered_map<int, SphereRecord> records = [] {
+        orn_internal::subscribeRelease(orn_internal::HandleKind::Surface,
+                                       [](int handle) { sphereRecords().erase(handle); });
+        return std::unordered_map<int, SphereRecord>{};
+    }();
+    return records;
+}
 
 struct Deviation {
     double maximum = 0.0;
@@ -101,7 +109,7 @@ TOLVANE_API int create_sphere_nurbs_surface(double radius, double center_x, doub
         const std::weak_ptr<const Surface> stored = surface;
         const int handle = orn_internal::storeSurface(std::move(surface));
         if (handle > 0) {
-            g_sphere_nurbs_spheres[handle] = {sphere, stored};
+            sphereRecords()[handle] = {sphere, stored};
             orn::foundation::debugLog() << "✅ Created sphere NURBS surface with handle: " << handle
                                         << " (max deviation " << deviation.maximum << ")" << std::endl;
         }
@@ -128,8 +136,8 @@ TOLVANE_API int get_sphere_nurbs_quality_metrics(int surface, double* max_deviat
         std::unique_ptr<NurbsSurface> exactForm;
         const Surface* measured = stored;
         SphereGeometry sphere;
-        if (const auto record = g_sphere_nurbs_spheres.find(surface);
-            record != g_sphere_nurbs_spheres.end() && record->second.surface.lock().get() == stored) {
+        if (const auto record = sphereRecords().find(surface);
+            record != sphereRecords().end() && record->second.surface.lock().get() == stored) {
             sphere = record->second.sphere;
         } else if (const auto* analytic = dynamic_cast<const SphereSurface*>(stored)) {
             sphere = orn_internal::sphereGeometry(*analytic);

@@ -231,7 +231,7 @@ TOLVANE_API int create_cube(double center_x, double center_y, double center_z, d
             if (handles[k] <= 0) {
                 // A cube is all six faces or nothing.
                 for (std::size_t made = 0; made < k; ++made)
-                    g_surfaces.erase(handles[made]);
+                    orn_internal::eraseSurface(handles[made]);
                 return fail(-4, "Failed to create all cube faces");
             }
             orn::foundation::debugLog() << "✅ Created cube face " << k << ": handle " << handles[k] << std::endl;

@@ -7,22 +7,6 @@ orn_internal::SurfaceRecords<orn_internal::PipeParams> g_pipe_params;
 
 namespace orn_internal {
 
-void forgetSurfaceRecords(int handle)
-{
-    g_loft_params.erase(handle);
-    g_revolve_params.erase(handle);
-    g_sweep_params.erase(handle);
-    g_pipe_params.erase(handle);
-}
-
-void forgetAllSurfaceRecords()
-{
-    g_loft_params.clear();
-    g_revolve_params.clear();
-    g_sweep_params.clear();
-    g_pipe_params.clear();
-}
-
 void moveSurfaceRecords(int from, int to)
 {
     g_loft_params.move(from, to);

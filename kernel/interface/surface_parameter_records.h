@@ -58,6 +58,13 @@ struct LoftSurfaceParams {
 template <typename Params>
 class SurfaceRecords {
 public:
+    SurfaceRecords()
+    {
+        subscribeRelease(HandleKind::Surface, [this](int handle) { entries_.erase(handle); });
+    }
+    SurfaceRecords(const SurfaceRecords&) = delete;
+    SurfaceRecords& operator=(const SurfaceRecords&) = delete;
+
     // Records the parameters of the surface now stored under the handle (nothing for an empty
     // handle).
     void put(int handle, const Params& params)
@@ -79,8 +86,6 @@ public:
     }
 
     std::size_t size() const { return entries_.size(); }
-    void erase(int handle) { entries_.erase(handle); }
-    void clear() { entries_.clear(); }
 
     // The record of the surface that moved from one handle to another goes with it.
     void move(int from, int to)
@@ -104,9 +109,7 @@ private:
     std::unordered_map<int, Entry> entries_;
 };
 
-// Every map of records at once, for the registry's delete, clear and replace.
-void forgetSurfaceRecords(int handle);
-void forgetAllSurfaceRecords();
+// Every map of records at once, for the registry's replace: the records go with the surface.
 void moveSurfaceRecords(int from, int to);
 
 } // namespace orn_internal

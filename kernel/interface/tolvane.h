@@ -10,6 +10,9 @@
  * Every function may be called from any thread: calls are serialised inside the library.
  * Point lists cross as flat double arrays, x, y, z per point; 4 x 4 matrices as 16 doubles,
  * row by row (element (r, c) at index 4r + c).
+ * Model size: no point, curve or surface may reach beyond 1e9 units from the origin; a creating
+ * function refuses such geometry with -1 (the last error says so). Deleting or clearing an object
+ * releases everything the kernel kept for it.
  */
 
 #if defined(__GNUC__) || defined(__clang__)

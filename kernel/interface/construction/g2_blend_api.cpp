@@ -153,7 +153,7 @@ int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int 
     std::vector<int> bridges;
     const auto discardBridges = [&bridges] {
         for (const int handle : bridges)
-            g_curves.erase(handle);
+            orn_internal::eraseCurve(handle);
     };
     try {
         const double s = scales.tangent;

@@ -58,7 +58,7 @@ public:
     {
         if (!kept) {
             for (const int handle : handles)
-                g_surfaces.erase(handle);
+                orn_internal::eraseSurface(handle);
         }
     }
     void add(std::shared_ptr<Surface> patch)

@@ -90,7 +90,11 @@ struct PatchRecord {
 
 std::map<int, PatchRecord>& patchRecords()
 {
-    static std::map<int, PatchRecord> records;
+    static std::map<int, PatchRecord> records = [] {
+        orn_internal::subscribeRelease(orn_internal::HandleKind::Surface,
+                                       [](int handle) { patchRecords().erase(handle); });
+        return std::map<int, PatchRecord>{};
+    }();
     return records;
 }
 

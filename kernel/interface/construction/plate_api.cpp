@@ -34,7 +34,10 @@ struct Entry {
 
 std::unordered_map<int, Entry>& plates()
 {
-    static std::unordered_map<int, Entry> map;
+    static std::unordered_map<int, Entry> map = [] {
+        orn_internal::subscribeRelease(orn_internal::HandleKind::Surface, [](int handle) { plates().erase(handle); });
+        return std::unordered_map<int, Entry>{};
+    }();
     return map;
 }
 

@@ -2,8 +2,8 @@
 
 // Records kept per curve or surface handle by the rebuild and fairing functions. A record is bound
 // to the very object it was written for: it answers only while that object stands under the
-// handle, so a later object under a reused handle never reports another object's rebuild, and a
-// record whose object is gone is dropped the next time it is looked at.
+// handle, so a later object under a reused handle never reports another object's rebuild, and it
+// is dropped when that object is deleted, replaced or cleared.
 
 #include "interface/registry.h"
 
@@ -16,6 +16,15 @@ namespace orn_internal {
 template <typename Object, typename Params>
 class ObjectRecords {
 public:
+    ObjectRecords()
+    {
+        constexpr HandleKind kind =
+            std::is_base_of_v<orn::geometry::Curve, Object> ? HandleKind::Curve : HandleKind::Surface;
+        subscribeRelease(kind, [this](int handle) { entries_.erase(handle); });
+    }
+    ObjectRecords(const ObjectRecords&) = delete;
+    ObjectRecords& operator=(const ObjectRecords&) = delete;
+
     // Records the parameters of the object now under the handle; false (nothing stored) when the
     // handle holds no object of this kind.
     bool put(int handle, const Params& params)
