@@ -104,7 +104,8 @@ protected:
     static double adaptiveSimpson(const std::function<double(double)>& integrand, double a, double b,
                                   double tolerance, int maxDepth);
     // Global closest point: the best of `samples` uniform samples, polished by Newton's method on
-    // (C(t) - q)·C'(t) = 0 inside the parameter interval.
+    // (C(t) - q)·C'(t) = 0 inside the parameter interval; on a closed curve it looks across the
+    // seam too.
     double closestParameterBySampling(const foundation::Point3D& point, int samples) const;
     // Point count of a uniform tessellation: max(minimum, trunc(numerator / tolerance)), bounded
     // above by kMaxTessellationPoints; a tolerance that gives no finite count yields the minimum.
