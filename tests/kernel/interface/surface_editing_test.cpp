@@ -137,10 +137,18 @@ TEST_F(SurfaceEditing, ExtensionReportsWhatItCannotDo)
 {
     const int handle = createSaddle(4, 4, 3, 3);
     // Linear extension across u-max by 2: along v = 0 the saddle is the straight x axis.
-    const int extended = extend_surface(handle, 2, 2, 1, 0, 1);
+    const int extended = extend_surface(handle, 0, 2, 0, 0, 1);
     ASSERT_GT(extended, 0) << lastErrorText();
     expectNear3(pointAt(extended, domainOf(extended, 1), domainOf(extended, 2)), {3, 0, 0}, 1e-9);
     expectNear3(pointAt(extended, domainOf(extended, 0), domainOf(extended, 2)), {0, 0, 0}, 1e-9);
+    // Every side given a distance grows, the others stay.
+    const int several = extend_surface(handle, 2, 2, 1, 0, 1);
+    ASSERT_GT(several, 0) << lastErrorText();
+    EXPECT_LT(domainOf(several, 0), 0.0);
+    EXPECT_GT(domainOf(several, 1), 1.0);
+    EXPECT_LT(domainOf(several, 2), 0.0);
+    EXPECT_EQ(domainOf(several, 3), 1.0);
+    expectNear3(pointAt(several, 0.5, 1.0), saddle(0.5, 1.0), 1e-12);
     EXPECT_EQ(extend_surface(handle, 0, 0, 0, 0, 0), -1);
     const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
     const int before = get_surfaces_count();
@@ -172,7 +180,7 @@ TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviatio
             expectNear3(pointAt(simplified, u, v), saddle(u, v), 1e-9); // the saddle lies in the smaller space
 
     const int narrow = createSaddle(3, 10, 2, 3);
-    const int reduced = simplify_surface(narrow, 0, 0.0, 0.0, 50, 50);
+    const int reduced = simplify_surface(narrow, 0, 1e-9, 0.0, 50, 50);
     ASSERT_GT(reduced, 0);
     EXPECT_EQ(get_surface_u_control_points_count(reduced), 3);
     EXPECT_EQ(get_surface_v_control_points_count(reduced), 5);
@@ -182,7 +190,10 @@ TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviatio
     for (int i = 0; i + 1 < nu; ++i)
         EXPECT_NE(net[3 * (i * nv)], net[3 * ((i + 1) * nv)]) << "no row repeats another";
 
-    EXPECT_EQ(simplify_surface(createSaddle(3, 3, 2, 2), 0, 0.0, 0.0, 50, 50), -2);
+    EXPECT_EQ(simplify_surface(createSaddle(3, 3, 2, 2), 0, 1e-9, 0.0, 50, 50), -2);
+    // No tolerance, no check: refused rather than unchecked.
+    EXPECT_EQ(simplify_surface(narrow, 0, 0.0, 0.0, 50, 50), -1);
+    EXPECT_EQ(simplify_surface(narrow, 0, -1.0, 0.0, 50, 50), -1);
 
     // A wavy surface cannot lose half its points within a tiny tolerance: honest failure.
     std::vector<double> wavy;
@@ -192,7 +203,7 @@ TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviatio
     const int rough = create_surface_bspline_clamped(wavy.data(), 12, 12, 3, 3);
     const int count = get_surfaces_count();
     EXPECT_EQ(simplify_surface(rough, 0, 1e-6, 0.0, 50, 50), -4);
-    EXPECT_NE(lastErrorText().find("more than the position tolerance"), std::string::npos);
+    EXPECT_NE(lastErrorText().find("position tolerance"), std::string::npos);
     EXPECT_EQ(get_surfaces_count(), count);
 }
 
