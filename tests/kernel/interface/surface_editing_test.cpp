@@ -207,6 +207,36 @@ TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviatio
     EXPECT_EQ(get_surfaces_count(), count);
 }
 
+// Rippled nets at half the control points: a simplification succeeds only where the deviation,
+// measured here by brute force on a dense grid, stays within the position tolerance; just below
+// that deviation it is refused.
+TEST_F(SurfaceEditing, SimplificationHoldsItsPositionTolerance)
+{
+    for (int columns : {30, 40, 60}) {
+        SCOPED_TRACE(columns);
+        std::vector<double> rippled;
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < columns; ++j)
+                rippled.insert(rippled.end(), {double(i), 0.25 * j, 0.2 * std::sin(0.9 * j) * std::cos(0.6 * i)});
+        const int source = create_surface_bspline_clamped(rippled.data(), 8, columns, 3, 3);
+        ASSERT_GT(source, 0) << lastErrorText();
+        const int generous = simplify_surface(source, 0, 10.0, 0.0, 0, 50);
+        ASSERT_GT(generous, 0) << lastErrorText();
+        double deviation = 0.0;
+        for (int a = 0; a <= 300; ++a)
+            for (int b = 0; b <= 300; ++b) {
+                const auto p = pointAt(source, a / 300.0, b / 300.0);
+                const auto q = pointAt(generous, a / 300.0, b / 300.0);
+                deviation = std::max(deviation, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+            }
+        ASSERT_GT(deviation, 1e-3) << "the ripples cannot be kept whole";
+        const int count = get_surfaces_count();
+        EXPECT_EQ(simplify_surface(source, 0, 0.98 * deviation, 0.0, 0, 50), -4);
+        EXPECT_EQ(get_surfaces_count(), count);
+        EXPECT_GT(simplify_surface(source, 0, 1.1 * deviation, 0.0, 0, 50), 0) << lastErrorText();
+    }
+}
+
 TEST_F(SurfaceEditing, SplitIsExactAndKeepsParameters)
 {
     const int handle = createSaddle(6, 5, 3, 2, {0.2, 0.45});
