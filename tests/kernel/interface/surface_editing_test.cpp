@@ -149,7 +149,26 @@ TEST_F(SurfaceEditing, ExtensionReportsWhatItCannotDo)
     EXPECT_LT(domainOf(several, 2), 0.0);
     EXPECT_EQ(domainOf(several, 3), 1.0);
     expectNear3(pointAt(several, 0.5, 1.0), saddle(0.5, 1.0), 1e-12);
+    for (int type = 0; type < 3; ++type) {
+        const int everywhere = extend_surface(handle, 2, 2, 2, 2, type);
+        ASSERT_GT(everywhere, 0) << lastErrorText();
+        EXPECT_LT(domainOf(everywhere, 0), 0.0);
+        EXPECT_GT(domainOf(everywhere, 1), 1.0);
+        EXPECT_LT(domainOf(everywhere, 2), 0.0);
+        EXPECT_GT(domainOf(everywhere, 3), 1.0);
+    }
     EXPECT_EQ(extend_surface(handle, 0, 0, 0, 0, 0), -1);
+    // A side collapsed to a point has no cross direction: the call refuses and stores nothing.
+    std::vector<double> fan;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            fan.insert(fan.end(), {i * std::cos(0.3 * j), i * std::sin(0.3 * j), 0.1 * i * j});
+    const int collapsed = create_surface_bspline_clamped(fan.data(), 4, 4, 3, 3);
+    ASSERT_GT(collapsed, 0);
+    const int stored = get_surfaces_count();
+    EXPECT_EQ(extend_surface(collapsed, 0, 1, 0, 1, 0), -4);
+    EXPECT_EQ(get_surfaces_count(), stored);
+    EXPECT_GT(extend_surface(collapsed, 0, 1, 0, 0, 0), 0) << lastErrorText();
     const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
     const int before = get_surfaces_count();
     EXPECT_EQ(extend_surface(plane, 1, 0, 0, 0, 0), -6) << "no unchanged copy is stored";
