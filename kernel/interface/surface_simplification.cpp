@@ -1,5 +1,6 @@
 #include "interface/surface_simplification.h"
 
+#include "construction/spline_space.h"
 #include "foundation/spline_core.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
@@ -163,18 +164,6 @@ std::vector<double> spanMidpoints(const std::vector<double>& knots)
     return midpoints;
 }
 
-std::vector<double> greville(const std::vector<double>& knots, int p)
-{
-    std::vector<double> points(knots.size() - p - 1);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        double sum = 0.0;
-        for (int k = 1; k <= p; ++k)
-            sum += knots[i + k];
-        points[i] = p == 0 ? knots[i] : sum / p;
-    }
-    return points;
-}
-
 } // namespace
 
 DeviationCheck checkParametricDeviation(const BSplineSurface& first, const BSplineSurface& second, double tolerance)
@@ -210,8 +199,8 @@ DeviationCheck checkParametricDeviation(const BSplineSurface& first, const BSpli
         const BSplineSurface surface(net, difference.uKnots, difference.vKnots, difference.uDegree,
                                      difference.vDegree);
         double reached = 0.0;
-        for (double u : greville(difference.uKnots, difference.uDegree))
-            for (double v : greville(difference.vKnots, difference.vDegree))
+        for (double u : orn::geometry::SplineSpace{difference.uDegree, difference.uKnots}.greville())
+            for (double v : orn::geometry::SplineSpace{difference.vDegree, difference.vKnots}.greville())
                 reached = std::max(reached, surface.evaluate(u, v).asVector().norm());
         if (reached > tolerance)
             return {false, reached};

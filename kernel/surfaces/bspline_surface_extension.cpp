@@ -14,6 +14,7 @@
 // tolerance, measured between the interpolation points. The surface is refined exactly with the
 // same knots so that the extension shares them.
 
+#include "construction/spline_space.h"
 #include "foundation/debug_output.h"
 #include "io/geometry_saver.h"
 #include "surfaces/bspline_surface.h"
@@ -133,23 +134,9 @@ struct EdgeRows {
     double parameterLength = 0.0;
 };
 
-std::vector<double> grevillePoints(const std::vector<double>& knots, int q)
-{
-    const int count = static_cast<int>(knots.size()) - q - 1;
-    std::vector<double> points(count);
-    for (int i = 0; i < count; ++i) {
-        double sum = 0.0;
-        for (int k = 1; k <= q; ++k) {
-            sum += knots[i + k];
-        }
-        points[i] = q == 0 ? knots[i] : sum / q;
-    }
-    return points;
-}
-
 std::optional<EdgeRows> interpolateRows(const EdgeExtension& edge, const std::vector<double>& knots, int q)
 {
-    const std::vector<double> at = grevillePoints(knots, q);
+    const std::vector<double> at = SplineSpace{q, knots}.greville();
     const int count = static_cast<int>(at.size());
     std::vector<Eigen::Triplet<double>> entries;
     Eigen::MatrixXd values(count, 6);
