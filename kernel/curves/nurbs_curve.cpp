@@ -24,8 +24,11 @@ namespace {
 std::vector<spline::HPoint> arcPiece(const Point3D& P, const Vector3D& D, const Vector3D& N, double R, double a0,
                                      double a1, bool rational, double weight)
 {
-    const Point3D centre = P + N * R;
-    const auto at = [&](double a) { return centre + D * (R * std::sin(a)) - N * (R * std::cos(a)); };
+    // Measured from P, so that a nearly straight arc (huge R) loses nothing to cancellation.
+    const auto at = [&](double a) {
+        const double half = std::sin(a / 2.0);
+        return P + D * (R * std::sin(a)) + N * (2.0 * R * half * half);
+    };
     const auto tangent = [&](double a) { return D * std::cos(a) + N * std::sin(a); };
     const auto homogeneous = [&](const Point3D& q, double w) {
         return spline::HPoint(q.x() * w, q.y() * w, q.z() * w, w);
@@ -51,7 +54,7 @@ std::optional<spline::HCurve> continuation(const Point3D& P, const Vector3D& D, 
 {
     constexpr int kMaxPieces = 4096;
     spline::HCurve c;
-    if (curvature <= 1e-10 || N.magnitude() == 0.0) {
+    if (!(curvature * distance > 1e-12) || N.magnitude() == 0.0) {
         c.degree = 1;
         c.knots = {0.0, 0.0, L, L};
         const Point3D end = P + D * distance;
