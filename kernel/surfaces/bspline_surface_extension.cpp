@@ -35,8 +35,8 @@ namespace {
 
 // Relative to the distance: reach and position error of the interpolated extension; the crease
 // angle in radians.
-constexpr double kRelativeTolerance = 1e-7;
-constexpr double kCreaseTolerance = 1e-7;
+constexpr double kRelativeTolerance = 1e-6;
+constexpr double kCreaseTolerance = 1e-6;
 constexpr int kMaxRefinements = 12;
 constexpr int kMaxBoundaryControlPoints = 4000;
 constexpr int kChecksPerSpan = 6;
