@@ -38,7 +38,7 @@ namespace {
 constexpr double kRelativeTolerance = 1e-6;
 constexpr double kCreaseTolerance = 1e-6;
 constexpr int kMaxRefinements = 12;
-constexpr int kMaxBoundaryControlPoints = 4000;
+constexpr int kMaxBoundaryControlPoints = 2000;
 constexpr int kChecksPerSpan = 6;
 
 // The surface with the extended direction as u: its columns net[*][j] run across the boundary.
@@ -136,18 +136,12 @@ struct EdgeRows {
 
 std::optional<EdgeRows> interpolateRows(const EdgeExtension& edge, const std::vector<double>& knots, int q)
 {
-    const std::vector<double> at = SplineSpace{q, knots}.greville();
+    const SplineSpace space{q, knots};
+    const std::vector<double> at = space.greville();
     const int count = static_cast<int>(at.size());
-    std::vector<Eigen::Triplet<double>> entries;
     Eigen::MatrixXd values(count, 6);
     EdgeRows rows;
     for (int i = 0; i < count; ++i) {
-        const std::vector<double> b = basisValuesAt(knots, q, count, at[i]);
-        for (int j = 0; j < count; ++j) {
-            if (b[j] != 0.0) {
-                entries.emplace_back(i, j, b[j]);
-            }
-        }
         const std::optional<EdgeSample> sample = edge.at(at[i]);
         if (!sample) {
             return std::nullopt;
@@ -155,8 +149,8 @@ std::optional<EdgeRows> interpolateRows(const EdgeExtension& edge, const std::ve
         values.row(i) << sample->first.transpose(), sample->second.transpose();
         rows.parameterLength += sample->parameterLength / count;
     }
-    Eigen::SparseMatrix<double> basis(count, count);
-    basis.setFromTriplets(entries.begin(), entries.end());
+    // Banded: each row holds at most q + 1 basis functions.
+    const Eigen::SparseMatrix<double> basis = space.collocation(at).sparseView();
     Eigen::SparseLU<Eigen::SparseMatrix<double>> solver(basis);
     if (solver.info() != Eigen::Success) {
         return std::nullopt;
