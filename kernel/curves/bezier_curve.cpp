@@ -188,7 +188,7 @@ std::unique_ptr<Curve> BezierCurve::extend(double distance, bool atStart, int co
 
 std::unique_ptr<Curve> BezierCurve::offset(double distance, double tolerance) const
 {
-    if (std::abs(distance) < 1e-4) {
+    if (distance == 0.0) {
         return clone();
     }
     return approximateNormalOffset(*this, distance, std::min(degree, 3), tolerance);

@@ -55,7 +55,7 @@ public:
     // Every point moved by distance along n × T within the curve's own plane (n its normal,
     // oriented towards +Z; Z, or Y for a tangent along z, for a straight or non-planar curve),
     // approximated in the same parameter by a B-spline of degree min(degree, 3) within
-    // tolerance (1e-6 for 0 or less). A copy (a Bézier curve) for |distance| < 1e-4; empty when
+    // tolerance (1e-6 for 0 or less). A copy (a Bézier curve) for distance 0; empty when
     // no approximation within tolerance exists (a cusp, or a point without a tangent).
     std::unique_ptr<Curve> offset(double distance, double tolerance) const override;
     std::vector<foundation::Point3D> adaptiveTessellate(double tolerance) const override;

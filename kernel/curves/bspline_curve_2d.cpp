@@ -1,6 +1,7 @@
 #include "curves/bspline_curve_2d.h"
 
 #include "curves/spline_interpolation.h"
+#include "foundation/closest_parameter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,35 +168,14 @@ double BSplineCurve2D::getClosestParameter(const Point2D& point) const
         return 0.0;
     }
     const int samples = std::max(50, 8 * static_cast<int>(controlPoints.size()));
-    double best = interval.start;
-    double bestDistance = std::numeric_limits<double>::max();
-    for (int i = 0; i < samples; ++i) {
-        const double t = interval.start + interval.length() * i / (samples - 1);
-        const double d = evaluate(t).distanceTo(point);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = t;
-        }
-    }
-    double t = best;
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        const std::vector<UVVector> e = derivatives(t, 2);
-        const UVVector d = e[0] - point.asVector();
-        const double f = d.dot(e[1]);
-        const double g = e[1].dot(e[1]) + d.dot(e[2]);
-        if (std::abs(f) < 1e-15 || std::abs(g) < 1e-15) {
-            break;
-        }
-        const double next = interval.clamp(t - f / g);
-        const bool converged = std::abs(next - t) < 1e-14 * std::max(1.0, interval.length());
-        t = next;
-        if (converged) {
-            break;
-        }
-    }
-    if (evaluate(t).distanceTo(point) > bestDistance) {
-        t = best; // Newton found a worse stationary point
-    }
+    const double t = foundation::closestParameterOnInterval(
+        interval.start, interval.end, samples, isPeriodic() || isClosed(foundation::ToleranceContext()),
+        [&](double s) { return evaluate(s).distanceTo(point); },
+        [&](double s) -> std::optional<foundation::ClosestPointResidual> {
+            const std::vector<UVVector> e = derivatives(s, 2);
+            const UVVector d = e[0] - point.asVector();
+            return foundation::ClosestPointResidual{d.dot(e[1]), e[1].dot(e[1]) + d.dot(e[2])};
+        });
     return (t - interval.start) / interval.length();
 }
 

@@ -195,7 +195,7 @@ std::unique_ptr<Curve> CircleCurve::extend(double distance, bool atStart, int co
 
 std::unique_ptr<Curve> CircleCurve::offset(double distance, double /*tolerance*/) const
 {
-    if (std::abs(distance) < 1e-4) {
+    if (distance == 0.0) {
         return clone();
     }
     if (radius + distance <= 1e-4) {

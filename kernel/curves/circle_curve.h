@@ -54,7 +54,7 @@ public:
     // full circle) or along the end tangent as a LineCurve (continuity 0). Empty for distance <= 0
     // and for continuing a full circle.
     std::unique_ptr<Curve> extend(double distance, bool atStart, int continuity) const override;
-    // The same arc with radius + distance; a copy for |distance| < 1e-4, empty when the radius
+    // The same arc with radius + distance (a copy for distance 0); empty when the radius
     // would drop to 1e-4 or less.
     std::unique_ptr<Curve> offset(double distance, double tolerance) const override;
 

@@ -1,10 +1,12 @@
 #include "curves/curve.h"
 
 #include "foundation/adaptive_simpson.h"
+#include "foundation/closest_parameter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -204,43 +206,19 @@ int Curve::uniformTessellationCount(double numerator, double tolerance, int mini
 double Curve::closestParameterBySampling(const Point3D& point, int samples) const
 {
     const ParameterInterval interval = getParameterInterval();
-    const double a = interval.start;
-    const double b = interval.end;
-    samples = std::max(samples, 2);
-    double best = a;
-    double bestDistance = std::numeric_limits<double>::max();
-    for (int i = 0; i < samples; ++i) {
-        const double t = a + (b - a) * i / (samples - 1);
-        const double d = evaluate(t).distanceTo(point);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = t;
-        }
-    }
-
-    double t = best;
-    for (int iteration = 0; iteration < 50; ++iteration) {
-        const CurveEvaluation e = evaluateDerivatives(t, 2);
-        if (!e.valid) {
-            break;
-        }
-        const Eigen::Vector3d d = e.point - point;
-        const Eigen::Vector3d& c1 = e.derivatives[0].asVector();
-        const Eigen::Vector3d& c2 = e.derivatives[1].asVector();
-        const double f = d.dot(c1);
-        const double df = c1.dot(c1) + d.dot(c2);
-        if (std::abs(f) < 1e-14 || std::abs(df) < 1e-14) {
-            break;
-        }
-        const double next = std::clamp(t - f / df, a, b);
-        const bool converged = std::abs(next - t) < 1e-14 * std::max(1.0, std::abs(b - a));
-        t = next;
-        if (converged) {
-            break;
-        }
-    }
-    // Newton may wander off to a worse stationary point; never return worse than the sample.
-    return evaluate(t).distanceTo(point) <= bestDistance ? t : best;
+    const bool closed = isPeriodic() || isClosed(ToleranceContext());
+    return foundation::closestParameterOnInterval(
+        interval.start, interval.end, samples, closed, [&](double t) { return evaluate(t).distanceTo(point); },
+        [&](double t) -> std::optional<foundation::ClosestPointResidual> {
+            const CurveEvaluation e = evaluateDerivatives(t, 2);
+            if (!e.valid) {
+                return std::nullopt;
+            }
+            const Eigen::Vector3d d = e.point - point;
+            const Eigen::Vector3d& c1 = e.derivatives[0].asVector();
+            const Eigen::Vector3d& c2 = e.derivatives[1].asVector();
+            return foundation::ClosestPointResidual{d.dot(c1), c1.dot(c1) + d.dot(c2)};
+        });
 }
 
 void Curve::setMatrix(const Transform3D& matrix) { pendingMatrix = matrix; }

@@ -102,7 +102,8 @@ protected:
     void adaptiveTessellateRecursive(double t0, double t1, double tolerance,
                                      std::vector<foundation::Point3D>& points) const;
     // Global closest point: the best of `samples` uniform samples, polished by Newton's method on
-    // (C(t) - q)·C'(t) = 0 inside the parameter interval.
+    // (C(t) - q)·C'(t) = 0 inside the parameter interval; on a closed curve it looks across the
+    // seam too.
     double closestParameterBySampling(const foundation::Point3D& point, int samples) const;
     // Point count of a uniform tessellation: max(minimum, trunc(numerator / tolerance)), bounded
     // above by kMaxTessellationPoints; a tolerance that gives no finite count yields the minimum.

@@ -183,7 +183,7 @@ std::unique_ptr<Curve> EllipseCurve::extend(double distance, bool atStart, int c
 
 std::unique_ptr<Curve> EllipseCurve::offset(double distance, double tolerance) const
 {
-    if (std::abs(distance) < 1e-4) {
+    if (distance == 0.0) {
         return clone();
     }
     const double longer = std::max(semiMajorAxis, semiMinorAxis);

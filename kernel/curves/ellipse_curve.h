@@ -59,7 +59,7 @@ public:
     std::unique_ptr<Curve> extend(double distance, bool atStart, int continuity) const override;
     // The offset within the ellipse's plane (outward for positive distances) as a cubic B-spline
     // through offset points, refined until it follows the true offset within tolerance (1e-6 when
-    // tolerance <= 0). A copy for |distance| < 1e-4; empty when an inward offset would reach the
+    // tolerance <= 0). A copy for distance 0; empty when an inward offset would reach the
     // smallest radius of curvature (cusps) or the tolerance cannot be met.
     std::unique_ptr<Curve> offset(double distance, double tolerance) const override;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -17,68 +18,66 @@ namespace spline = foundation::spline;
 
 namespace {
 
-int firstKnotIndex(double t, const std::vector<double>& U)
+// Points of one piece of the circle through P with unit tangent D and unit normal N towards its
+// centre, radius R, over the angles [a0, a1]: the rational quadratic (weights 1, cos(θ/2), 1) or
+// the polynomial cubic whose handles are 4/3·tan(θ/4)·R long.
+std::vector<spline::HPoint> arcPiece(const Point3D& P, const Vector3D& D, const Vector3D& N, double R, double a0,
+                                     double a1, bool rational, double weight)
 {
-    for (std::size_t i = 0; i < U.size(); ++i) {
-        if (std::abs(U[i] - t) < spline::kKnotEpsilon) {
-            return static_cast<int>(i);
-        }
+    // Measured from P, so that a nearly straight arc (huge R) loses nothing to cancellation.
+    const auto at = [&](double a) {
+        const double half = std::sin(a / 2.0);
+        return P + D * (R * std::sin(a)) + N * (2.0 * R * half * half);
+    };
+    const auto tangent = [&](double a) { return D * std::cos(a) + N * std::sin(a); };
+    const auto homogeneous = [&](const Point3D& q, double w) {
+        return spline::HPoint(q.x() * w, q.y() * w, q.z() * w, w);
+    };
+    const double theta = a1 - a0;
+    if (rational) {
+        const Point3D middle = at(a0) + tangent(a0) * (R * std::tan(theta / 2.0));
+        return {homogeneous(at(a0), weight), homogeneous(middle, weight * std::cos(theta / 2.0)),
+                homogeneous(at(a1), weight)};
     }
-    return -1;
+    const double handle = 4.0 / 3.0 * std::tan(theta / 4.0) * R;
+    return {homogeneous(at(a0), weight), homogeneous(at(a0) + tangent(a0) * handle, weight),
+            homogeneous(at(a1) - tangent(a1) * handle, weight), homogeneous(at(a1), weight)};
 }
 
-// The same curve on a knot vector whose domain start is a knot of multiplicity p + 1, so that
-// its first control point is its start point.
-spline::HCurve clampedAtStart(const spline::HCurve& curve)
+// The continuation of length `distance` leaving P along the unit D, over the parameters [0, L],
+// every weight scaled by `weight` (that of the curve's end control point): straight when the
+// curvature is negligible, else the osculating circle (bending towards the unit N) as far as the
+// distance goes, exact in rational quarter-turn pieces when `rational`, otherwise in polynomial
+// pieces of an eighth of a turn at most. Empty when the circle would need unreasonably many pieces.
+std::optional<spline::HCurve> continuation(const Point3D& P, const Vector3D& D, const Vector3D& N, double curvature,
+                                           double distance, double L, double weight, bool rational)
 {
-    const int p = curve.degree;
-    const double a = curve.knots[p];
-    const spline::HCurve full = spline::insertKnot(curve, a, p);
-    const int first = firstKnotIndex(a, full.knots);
-    const int multiplicity = spline::knotMultiplicity(a, full.knots);
-    spline::HCurve result;
-    result.degree = p;
-    result.knots.assign(p + 1, a);
-    result.knots.insert(result.knots.end(), full.knots.begin() + first + multiplicity, full.knots.end());
-    result.points.assign(full.points.begin() + (first + multiplicity - p - 1), full.points.end());
-    return result;
-}
-
-spline::HCurve clampedAtEnd(const spline::HCurve& curve, bool atStart)
-{
-    return atStart ? clampedAtStart(curve) : spline::reverseCurve(clampedAtStart(spline::reverseCurve(curve)));
-}
-
-// Polynomial Bézier segment in homogeneous form with every weight equal to `weight` (the weight
-// of the control point it shares with the curve), over [u0, u1].
-spline::HCurve homogeneousSegment(const std::vector<Point3D>& points, double weight, double u0, double u1)
-{
-    spline::HCurve segment;
-    segment.degree = static_cast<int>(points.size()) - 1;
-    segment.knots.assign(points.size(), u0);
-    segment.knots.insert(segment.knots.end(), points.size(), u1);
-    for (const Point3D& p : points) {
-        segment.points.emplace_back(p.x() * weight, p.y() * weight, p.z() * weight, weight);
+    constexpr int kMaxPieces = 4096;
+    spline::HCurve c;
+    if (!(curvature * distance > 1e-12) || N.magnitude() == 0.0) {
+        c.degree = 1;
+        c.knots = {0.0, 0.0, L, L};
+        const Point3D end = P + D * distance;
+        c.points = {spline::HPoint(P.x() * weight, P.y() * weight, P.z() * weight, weight),
+                    spline::HPoint(end.x() * weight, end.y() * weight, end.z() * weight, weight)};
+        return c;
     }
-    return segment;
-}
-
-// Cubic leaving P along D that follows the osculating circle of radius R (straight when R is
-// infinite). An extension longer than half that circle bends along a wider circle so that the
-// segment stays a simple arc.
-std::vector<Point3D> naturalSegmentPoints(const Point3D& P, const Vector3D& D, const Vector3D& N, double curvature,
-                                          double distance)
-{
-    if (curvature <= 1e-4 || N.magnitude() == 0.0) {
-        const Vector3D step = D * (distance / 3.0);
-        return {P, P + step, P + step * 2.0, P + D * distance};
+    const double R = 1.0 / curvature;
+    const double sweep = distance / R;
+    const double pieceAngle = rational ? std::numbers::pi / 2.0 : std::numbers::pi / 4.0;
+    const double count = std::ceil(sweep / pieceAngle - 1e-12);
+    if (!(count <= kMaxPieces)) {
+        return std::nullopt;
     }
-    const double R = std::max(1.0 / curvature, distance / std::numbers::pi);
-    const double phi = distance / R;
-    const Point3D end = P + D * (R * std::sin(phi)) + N * (R * (1.0 - std::cos(phi)));
-    const Vector3D endTangent = D * std::cos(phi) + N * std::sin(phi);
-    const double handle = 4.0 / 3.0 * std::tan(phi / 4.0) * R;
-    return {P, P + D * handle, end - endTangent * handle, end};
+    const int pieces = std::max(1, static_cast<int>(count));
+    c.degree = rational ? 2 : 3;
+    c.knots.assign(c.degree + 1, 0.0);
+    for (int k = 0; k < pieces; ++k) {
+        const auto piece = arcPiece(P, D, N, R, sweep * k / pieces, sweep * (k + 1) / pieces, rational, weight);
+        c.points.insert(c.points.end(), piece.begin() + (k == 0 ? 0 : 1), piece.end());
+        c.knots.insert(c.knots.end(), k + 1 == pieces ? c.degree + 1 : c.degree, L * (k + 1) / pieces);
+    }
+    return c;
 }
 
 } // namespace
@@ -120,6 +119,9 @@ bool NurbsCurve::isValid() const
            std::all_of(weights.begin(), weights.end(), [](double w) { return w > 0.0 && std::isfinite(w); });
 }
 
+// The natural extension follows the osculating circle at the end for the whole distance: an
+// exact arc on a rational curve, a close polynomial one on a polynomial curve (which stays
+// polynomial). Either way it joins tangent- and curvature-continuously.
 std::unique_ptr<Curve> NurbsCurve::extend(double distance, bool atStart, int continuity) const
 {
     if (!(distance > 0.0) || !hasEvaluableShape()) {
@@ -129,42 +131,44 @@ std::unique_ptr<Curve> NurbsCurve::extend(double distance, bool atStart, int con
     const double endParameter = atStart ? interval.start : interval.end;
     const CurveEvaluation e = evaluateDerivatives(endParameter, 2);
     const double speed = e.derivatives[0].magnitude();
-    const double polygonLength = getControlPolygonLength();
-    if (!e.valid || speed < 1e-4 || !(polygonLength > 0.0)) {
+    if (!e.valid || speed < 1e-4) {
         return nullptr;
     }
     const Vector3D tangent = e.derivatives[0] / speed;
     const Vector3D outward = atStart ? -tangent : tangent;
-
-    std::vector<Point3D> segmentPoints;
-    if (continuity == 0) {
-        segmentPoints = {e.point, e.point + outward * distance};
-    } else {
-        const double curvature = e.derivatives[0].cross(e.derivatives[1]).magnitude() / (speed * speed * speed);
-        const Vector3D normal = (e.derivatives[1] - tangent * e.derivatives[1].dot(tangent)).normalized();
-        segmentPoints = naturalSegmentPoints(e.point, outward, normal, curvature, distance);
+    double curvature = 0.0;
+    Vector3D normal(0.0, 0.0, 0.0);
+    if (continuity != 0) {
+        curvature = e.derivatives[0].cross(e.derivatives[1]).magnitude() / (speed * speed * speed);
+        const Vector3D across = e.derivatives[1] - tangent * e.derivatives[1].dot(tangent);
+        normal = across.magnitude() > 0.0 ? across.normalized() : normal;
     }
-    const int segmentDegree = static_cast<int>(segmentPoints.size()) - 1;
-    const int q = std::max(degree, segmentDegree);
+
+    spline::HCurve body = spline::clampedCurve(toHomogeneous());
+    const spline::HPoint& joint = atStart ? body.points.front() : body.points.back();
+    // The parameter length that keeps the curve's own parameter speed across the junction.
+    const double L = distance / speed;
+    std::optional<spline::HCurve> segment =
+        continuation(e.point, outward, normal, curvature, distance, L, joint.w(), isRational());
+    if (!segment) {
+        return nullptr;
+    }
+    const int q = std::max(degree, segment->degree);
     if (q > spline::kMaxDegree) {
         return nullptr;
     }
-
-    spline::HCurve body = clampedAtEnd(toHomogeneous(), atStart);
     body = spline::elevateDegree(body, q - degree);
-    const spline::HPoint& joint = atStart ? body.points.front() : body.points.back();
-    // Parameter length of the segment in proportion to the curve's own parameter speed.
-    const double L = interval.length() * distance / polygonLength;
+    *segment = spline::elevateDegree(*segment, q - segment->degree);
     if (atStart) {
-        std::reverse(segmentPoints.begin(), segmentPoints.end());
+        *segment = spline::reverseCurve(*segment);
     }
-    spline::HCurve segment = homogeneousSegment(segmentPoints, joint.w(), atStart ? endParameter - L : endParameter,
-                                                atStart ? endParameter : endParameter + L);
-    segment = spline::elevateDegree(segment, q - segmentDegree);
+    for (double& knot : segment->knots) {
+        knot += atStart ? endParameter - L : endParameter;
+    }
 
     // Join with the shared control point once and the junction knot of multiplicity q.
-    const spline::HCurve& first = atStart ? segment : body;
-    const spline::HCurve& second = atStart ? body : segment;
+    const spline::HCurve& first = atStart ? *segment : body;
+    const spline::HCurve& second = atStart ? body : *segment;
     spline::HCurve joined;
     joined.degree = q;
     joined.knots.assign(first.knots.begin(), first.knots.end() - 1);
@@ -183,7 +187,7 @@ std::unique_ptr<Curve> NurbsCurve::extend(double distance, bool atStart, int con
 
 std::unique_ptr<Curve> NurbsCurve::offset(double distance, double tolerance) const
 {
-    if (std::abs(distance) < 1e-4) {
+    if (distance == 0.0) {
         return clone();
     }
     const auto fitted = approximateNormalOffset(*this, distance, degree, tolerance);

@@ -31,14 +31,15 @@ public:
     std::string getTypeIdentifier() const override;
     std::unique_ptr<Curve> clone() const override;
     bool isValid() const override;
-    // A straight (continuity 0) or curvature-following segment of the given length joined at the
-    // chosen end; the domain grows beyond that end. Empty pointer for distance <= 0 or an end
-    // without a usable tangent.
+    // A straight segment (continuity 0) or the end's osculating circle (any other value) of the
+    // given length joined at the chosen end; the domain grows beyond that end. The circle is exact
+    // on a rational curve and a close polynomial one on a polynomial curve. Empty pointer for
+    // distance <= 0 or an end without a usable tangent.
     std::unique_ptr<Curve> extend(double distance, bool atStart, int continuity) const override;
     // Every point moved by distance along n × T within the curve's own plane (n its normal,
     // oriented towards +Z; Z, or Y for a tangent along z, for a straight or non-planar curve),
     // approximated in the same parameter by a polynomial curve of this degree within tolerance
-    // (1e-6 for 0 or less). A copy for |distance| < 1e-4; empty when no approximation within
+    // (1e-6 for 0 or less). A copy for distance 0; empty when no approximation within
     // tolerance exists (a corner, or a point without a tangent).
     std::unique_ptr<Curve> offset(double distance, double tolerance) const override;
 

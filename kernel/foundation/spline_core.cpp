@@ -825,6 +825,28 @@ HCurve reverseCurve(const HCurve& c)
     return result;
 }
 
+namespace {
+
+// The curve on a knot vector whose domain start is a knot of multiplicity p + 1.
+HCurve clampedAtStart(const HCurve& curve)
+{
+    const int p = curve.degree;
+    const double a = curve.knots[p];
+    const HCurve full = insertKnot(curve, a, p - knotMultiplicity(a, curve.knots));
+    const int first = firstKnotIndex(a, full.knots);
+    const int multiplicity = knotMultiplicity(a, full.knots);
+    HCurve result;
+    result.degree = p;
+    result.knots.assign(p + 1, a);
+    result.knots.insert(result.knots.end(), full.knots.begin() + first + multiplicity, full.knots.end());
+    result.points.assign(full.points.begin() + (first + multiplicity - p - 1), full.points.end());
+    return result;
+}
+
+} // namespace
+
+HCurve clampedCurve(const HCurve& c) { return reverseCurve(clampedAtStart(reverseCurve(clampedAtStart(c)))); }
+
 // ---- Tensor-product surfaces -----------------------------------------------------------------
 
 namespace {

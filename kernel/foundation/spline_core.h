@@ -100,6 +100,9 @@ void splitCurve(const HCurve& c, double t, HCurve& left, HCurve& right);
 HCurve extractCurve(const HCurve& c, double t0, double t1);
 // Reverse direction: knots mirrored inside the same domain, points reversed.
 HCurve reverseCurve(const HCurve& c);
+// The same curve on a knot vector whose domain ends are knots of multiplicity p + 1, so that its
+// end control points are its end points; knots outside the domain are dropped.
+HCurve clampedCurve(const HCurve& c);
 // Evaluate a homogeneous curve (the projected point).
 Eigen::Vector3d hcurvePoint(const HCurve& c, double t);
 

@@ -199,22 +199,21 @@ TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_d
         const auto* bspline = dynamic_cast<const BSplineSurface*>(surface);
         if (bspline == nullptr)
             return fail(-6, "Only B-spline surfaces can be extended");
-        // One boundary is extended: the one with the largest distance, ties going to u-max, then
-        // v-min, then v-max, then u-min.
-        const double largest = *std::max_element(distances, distances + 4);
-        int boundary = 0;
-        for (int candidate : {1, 2, 3})
-            if (distances[candidate] == largest) {
-                boundary = candidate;
-                break;
-            }
-        if (largest <= 0.0)
+        if (*std::max_element(distances, distances + 4) <= 0.0)
             return fail(-1, "Extension distance must be positive");
         // The surface class numbers its types 0 linear, 1 natural, 2 reflected.
         const int classType = extension_type == 2 ? 2 : 1 - extension_type;
-        std::unique_ptr<BSplineSurface> extended = bspline->extend(distances[boundary], boundary, classType);
-        if (!extended)
-            return fail(-4, "The surface could not be extended across boundary " + std::to_string(boundary));
+        // Every side with a positive distance, one after the other; the later sides run along
+        // the earlier extensions too.
+        std::unique_ptr<BSplineSurface> extended;
+        for (int boundary = 0; boundary < 4; ++boundary) {
+            if (distances[boundary] <= 0.0)
+                continue;
+            const BSplineSurface& current = extended ? *extended : *bspline;
+            extended = current.extend(distances[boundary], boundary, classType);
+            if (!extended)
+                return fail(-4, "The surface could not be extended across boundary " + std::to_string(boundary));
+        }
         return orn_internal::storeSurface(std::move(extended));
     });
 }
@@ -264,8 +263,8 @@ TOLVANE_API int simplify_surface(int surface_handle, int method, double position
         if (u_reduction_percent < 0 || u_reduction_percent > 100 || v_reduction_percent < 0 ||
             v_reduction_percent > 100)
             return fail(-1, "Reduction percentages must lie between 0 and 100");
-        if (std::isnan(position_tolerance))
-            return fail(-1, "Position tolerance must be a number");
+        if (!(position_tolerance > 0.0) || !std::isfinite(position_tolerance))
+            return fail(-1, "Position tolerance must be a positive number");
         const auto* bspline = dynamic_cast<const BSplineSurface*>(surface);
         if (bspline == nullptr)
             return fail(-6, "Only B-spline surfaces can be simplified");
@@ -279,14 +278,15 @@ TOLVANE_API int simplify_surface(int surface_handle, int method, double position
             return fail(-2, "Nothing to simplify: the surface has no more than " + std::to_string(nu) + "×" +
                                 std::to_string(nv) + " control points after the requested reduction");
         auto simplified = orn_internal::approximateWithFewerControlPoints(*bspline, newU, newV, p, q);
-        const double deviation =
-            orn_internal::maximumParametricDeviation(*bspline, *simplified, 4 * std::max({nu, nv, 8}));
+        const orn_internal::DeviationCheck check =
+            orn_internal::checkParametricDeviation(*bspline, *simplified, position_tolerance);
         orn::foundation::debugLog() << "🔧 Simplified surface " << surface_handle << ": " << nu << "×" << nv << " → "
-                                    << newU << "×" << newV << " control points, deviation " << deviation << std::endl;
-        if (position_tolerance > 0.0 && deviation > position_tolerance) {
+                                    << newU << "×" << newV << " control points, deviation " << check.deviation
+                                    << std::endl;
+        if (!check.within) {
             std::ostringstream message;
-            message << "Simplified surface deviates by " << deviation << ", more than the position tolerance "
-                    << position_tolerance;
+            message << "Simplified surface deviates by " << check.deviation
+                    << " (not shown to stay within the position tolerance " << position_tolerance << ")";
             return fail(-4, message.str());
         }
         return orn_internal::storeSurface(std::move(simplified));

@@ -1,11 +1,16 @@
 #include "interface/surface_simplification.h"
 
+#include "construction/spline_space.h"
 #include "foundation/spline_core.h"
 #include "surfaces/bspline_surface.h"
+#include "surfaces/control_net.h"
 
 #include <Eigen/QR>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace orn_internal {
@@ -13,6 +18,7 @@ namespace orn_internal {
 namespace spline = orn::foundation::spline;
 using orn::foundation::Point3D;
 using orn::geometry::BSplineSurface;
+using orn::geometry::ControlNet;
 using orn::geometry::ParameterDomain;
 using orn::geometry::Surface;
 
@@ -23,7 +29,7 @@ std::vector<double> uniformKnotsOver(int p, int count, double a, double b)
 {
     std::vector<double> knots = spline::clampedUniformKnots(p, count);
     for (double& k : knots)
-        k = a + k * (b - a);
+        k = k == 1.0 ? b : a + k * (b - a);
     return knots;
 }
 
@@ -114,14 +120,94 @@ std::unique_ptr<BSplineSurface> approximateWithFewerControlPoints(const Surface&
     return std::make_unique<BSplineSurface>(net, uKnots, vKnots, uDegree, vDegree);
 }
 
-double maximumParametricDeviation(const Surface& first, const Surface& second, int samples)
+namespace {
+
+spline::HSurface clampedForm(const BSplineSurface& s)
 {
-    const ParameterDomain d = first.getParameterDomain();
-    double largest = 0.0;
-    for (double u : uniformParameters(d.uMin, d.uMax, samples))
-        for (double v : uniformParameters(d.vMin, d.vMax, samples))
-            largest = std::max(largest, first.evaluate(u, v).distanceTo(second.evaluate(u, v)));
-    return largest;
+    spline::HSurface h = orn::geometry::toHomogeneousSurface(s.getControlPoints(), {}, s.getUKnotVector(), s.getVKnotVector(),
+                                              s.getUDegree(), s.getVDegree());
+    h = spline::mapSurfaceRows(h, true, [](const spline::HCurve& c) { return spline::clampedCurve(c); });
+    return spline::mapSurfaceRows(h, false, [](const spline::HCurve& c) { return spline::clampedCurve(c); });
+}
+
+// Knots of `knots` within a rounding error of one of `onto` become that one, so that the two
+// vectors merge into common knots.
+void snapKnots(std::vector<double>& knots, const std::vector<double>& onto)
+{
+    for (double& k : knots)
+        for (double o : onto)
+            if (std::abs(k - o) <= 1e-12 * std::max(1.0, std::abs(o)))
+                k = o;
+}
+
+// The knots of `wanted` that `knots` lacks (with multiplicity).
+std::vector<double> missingKnots(const std::vector<double>& knots, const std::vector<double>& wanted)
+{
+    std::vector<double> missing;
+    std::set_difference(wanted.begin(), wanted.end(), knots.begin(), knots.end(), std::back_inserter(missing));
+    return missing;
+}
+
+spline::HSurface refined(const spline::HSurface& s, const std::vector<double>& uAdd, const std::vector<double>& vAdd)
+{
+    const spline::HSurface h =
+        spline::mapSurfaceRows(s, true, [&](const spline::HCurve& c) { return spline::refineKnots(c, uAdd); });
+    return spline::mapSurfaceRows(h, false, [&](const spline::HCurve& c) { return spline::refineKnots(c, vAdd); });
+}
+
+std::vector<double> spanMidpoints(const std::vector<double>& knots)
+{
+    std::vector<double> midpoints;
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k)
+        if (knots[k + 1] - knots[k] > spline::kKnotEpsilon)
+            midpoints.push_back(0.5 * (knots[k] + knots[k + 1]));
+    return midpoints;
+}
+
+} // namespace
+
+DeviationCheck checkParametricDeviation(const BSplineSurface& first, const BSplineSurface& second, double tolerance)
+{
+    constexpr int kRefinements = 3;
+    constexpr std::size_t kMaxNetSize = 4'000'000;
+    spline::HSurface a = clampedForm(first);
+    spline::HSurface b = clampedForm(second);
+    if (a.uDegree != b.uDegree || a.vDegree != b.vDegree || std::abs(a.uKnots.front() - b.uKnots.front()) > 1e-12 ||
+        std::abs(a.uKnots.back() - b.uKnots.back()) > 1e-12 || std::abs(a.vKnots.front() - b.vKnots.front()) > 1e-12 ||
+        std::abs(a.vKnots.back() - b.vKnots.back()) > 1e-12)
+        return {false, std::numeric_limits<double>::infinity()};
+    snapKnots(b.uKnots, a.uKnots);
+    snapKnots(b.vKnots, a.vKnots);
+    const spline::HSurface aCommon = refined(a, missingKnots(a.uKnots, b.uKnots), missingKnots(a.vKnots, b.vKnots));
+    const spline::HSurface bCommon = refined(b, missingKnots(b.uKnots, a.uKnots), missingKnots(b.vKnots, a.vKnots));
+    spline::HSurface difference = aCommon;
+    for (std::size_t i = 0; i < difference.net.size(); ++i)
+        for (std::size_t j = 0; j < difference.net[i].size(); ++j)
+            difference.net[i][j].head<3>() -= bCommon.net[i][j].head<3>();
+
+    double bound = 0.0;
+    for (int round = 0;; ++round) {
+        bound = 0.0;
+        for (const auto& row : difference.net)
+            for (const spline::HPoint& point : row)
+                bound = std::max(bound, point.head<3>().norm());
+        if (bound <= tolerance)
+            return {true, bound};
+        // A value above the tolerance settles it the other way.
+        ControlNet net;
+        orn::geometry::fromHomogeneousSurface(difference, net, nullptr);
+        const BSplineSurface surface(net, difference.uKnots, difference.vKnots, difference.uDegree,
+                                     difference.vDegree);
+        double reached = 0.0;
+        for (double u : orn::geometry::SplineSpace{difference.uDegree, difference.uKnots}.greville())
+            for (double v : orn::geometry::SplineSpace{difference.vDegree, difference.vKnots}.greville())
+                reached = std::max(reached, surface.evaluate(u, v).asVector().norm());
+        if (reached > tolerance)
+            return {false, reached};
+        if (round == kRefinements || 4 * net.size() * net.front().size() > kMaxNetSize)
+            return {false, bound};
+        difference = refined(difference, spanMidpoints(difference.uKnots), spanMidpoints(difference.vKnots));
+    }
 }
 
 } // namespace orn_internal

@@ -19,9 +19,17 @@ std::unique_ptr<orn::geometry::BSplineSurface> approximateWithFewerControlPoints
                                                                                  int uCount, int vCount, int uDegree,
                                                                                  int vDegree);
 
-// The largest distance between the two surfaces at equal parameters over a samples × samples
-// grid of the first one's domain.
-double maximumParametricDeviation(const orn::geometry::Surface& first, const orn::geometry::Surface& second,
-                                  int samples);
+// How far the two B-spline surfaces (polynomial, of equal degrees and domain) lie apart at equal
+// parameters, decided against `tolerance` from their difference written as one B-spline: its
+// control net bounds it (convex hull), its refined net closes in on it, and its values at the
+// net's Greville points are reached. `within` is true only when the bound holds the tolerance;
+// `deviation` is then the bound, otherwise the largest value reached (or the last bound when no
+// value exceeded the tolerance, which also refuses).
+struct DeviationCheck {
+    bool within = false;
+    double deviation = 0.0;
+};
+DeviationCheck checkParametricDeviation(const orn::geometry::BSplineSurface& first,
+                                        const orn::geometry::BSplineSurface& second, double tolerance);
 
 } // namespace orn_internal

@@ -495,6 +495,10 @@ TOLVANE_API int surface_has_pending_transform(int handle);
 TOLVANE_API int reset_surface_matrix(int handle);
 TOLVANE_API int reverse_surface_u(int handle);
 TOLVANE_API int reverse_surface_v(int handle);
+/* Extends a B-spline surface across every side given a positive distance (u-min, u-max, v-min,
+ * v-max, in that order), each by that arc length along the surface's cross-edge direction,
+ * tangent-continuously; type 0 natural (curvature continued), 1 linear, 2 reflect (bend
+ * mirrored). -4 when a side cannot be extended; nothing is stored then. */
 TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_distance, double v_min_distance,
                                double v_max_distance, int extension_type);
 TOLVANE_API int modify_surface_control_point(int handle, int i, int j, double x, double y, double z);

@@ -83,12 +83,12 @@ public:
     std::pair<std::unique_ptr<BSplineSurface>, std::unique_ptr<BSplineSurface>> splitU(double u) const;
     std::pair<std::unique_ptr<BSplineSurface>, std::unique_ptr<BSplineSurface>> splitV(double v) const;
 
-    // Lengthens the surface across boundary 0 (u min), 1 (u max), 2 (v min) or 3 (v max) by
-    // distance. Type 0 and 1 extend every column (u) or row (v) of the net as a curve, straight
-    // along its end tangent (0) or following its end curvature (1, degree at least 3); type 2
-    // continues the surface by its point reflection through the boundary (tangent-continuous,
-    // reaching no further than the surface itself). The whole surface with the extension is
-    // returned; an empty pointer when it cannot be built.
+    // Lengthens the surface across boundary 0 (u min), 1 (u max), 2 (v min) or 3 (v max): every
+    // cross-boundary iso-curve goes on from the surface's own tangent for the arc length
+    // `distance`, straight (type 0), bending on with its curvature (1, degree at least 3) or with
+    // its bend mirrored (2). The tangent plane is continuous across the old edge. The whole
+    // surface with the extension is returned; an empty pointer when it cannot be built (a
+    // boundary point without a cross direction or tangent plane).
     std::unique_ptr<BSplineSurface> extend(double distance, int boundary, int type) const;
 
     // The spline core's view of this surface (valid while the surface lives and is not changed).
@@ -105,8 +105,6 @@ private:
 
     // Extension across one boundary (bspline_surface_extension.cpp).
     std::unique_ptr<BSplineSurface> createExtensionSegment(double distance, int boundary, int type) const;
-    std::unique_ptr<BSplineSurface> createCurveWiseExtension(double distance, int boundary, int type) const;
-    std::unique_ptr<BSplineSurface> createReflectedExtension(double distance, int boundary) const;
 
     Net controlPoints;
     std::vector<double> uKnots;

@@ -1,11 +1,29 @@
 // Extension of a B-spline surface across one of its four boundaries.
+//
+// Along the boundary b(v) every cross-boundary iso-curve is continued from its own unit tangent
+// T(v) and curvature vector K(v) (the surface's derivatives across the edge, not the control
+// polygon's) as the arc-length parabola
+//     E(σ, v) = b(v) + σ·T(v) + c·σ²/2·K(v),   σ in [0, μ(v)],
+// c = 0 (linear), 1 (natural: the curvature goes on) or -1 (reflected: the bend mirrored, the
+// point reflection through the edge to second order). μ(v) makes the arc length of that parabola
+// the asked distance at every v. The tangent plane is continuous wherever the surface's is, the
+// natural kind also carries the curvature of the iso-curves across.
+//
+// μ(v)·T(v) and μ(v)²·K(v) are not splines in v; they are interpolated on the boundary's own knots,
+// refined where needed until both the reach and the crease across the edge are within a tight
+// tolerance, measured between the interpolation points. The surface is refined exactly with the
+// same knots so that the extension shares them.
 
-#include "curves/bspline_curve.h"
+#include "construction/spline_space.h"
 #include "foundation/debug_output.h"
 #include "io/geometry_saver.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
 
+#include <Eigen/SparseCore>
+#include <Eigen/SparseLU>
+
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -15,182 +33,263 @@ namespace spline = foundation::spline;
 
 namespace {
 
-// The curves to extend as the columns net[*][j], with their common knots and degree; the other
-// direction's knots and degree complete the surface.
-struct CurveFamily {
+// Relative to the distance: reach and position error of the interpolated extension; the crease
+// angle in radians.
+constexpr double kRelativeTolerance = 1e-6;
+constexpr double kCreaseTolerance = 1e-6;
+constexpr int kMaxRefinements = 12;
+constexpr int kMaxBoundaryControlPoints = 2000;
+constexpr int kChecksPerSpan = 6;
+
+// The surface with the extended direction as u: its columns net[*][j] run across the boundary.
+spline::HSurface familyOf(const BSplineSurface& s, bool uDirection)
+{
+    spline::HSurface h = toHomogeneousSurface(s.getControlPoints(), {}, s.getUKnotVector(), s.getVKnotVector(),
+                                              s.getUDegree(), s.getVDegree());
+    h = spline::mapSurfaceRows(h, true, [](const spline::HCurve& c) { return spline::clampedCurve(c); });
+    h = spline::mapSurfaceRows(h, false, [](const spline::HCurve& c) { return spline::clampedCurve(c); });
+    return uDirection ? h : spline::transposeSurface(h);
+}
+
+std::unique_ptr<BSplineSurface> surfaceOf(const spline::HSurface& family, bool uDirection)
+{
+    const spline::HSurface h = uDirection ? family : spline::transposeSurface(family);
     ControlNet net;
-    std::vector<double> knots;
-    int degree = 0;
-    std::vector<double> otherKnots;
-    int otherDegree = 0;
+    fromHomogeneousSurface(h, net, nullptr);
+    return std::make_unique<BSplineSurface>(net, h.uKnots, h.vKnots, h.uDegree, h.vDegree);
+}
+
+// Arc length of σ ↦ σ·T + σ²/2·K (T a unit vector, K ⟂ T of length k) over [0, μ].
+double parabolaLength(double mu, double k)
+{
+    const double km = k * mu;
+    if (km < 1e-8) {
+        return mu;
+    }
+    return 0.5 * mu * std::sqrt(1.0 + km * km) + std::asinh(km) / (2.0 * k);
+}
+
+// The μ whose parabola is `distance` long; its length grows at least as fast as μ and is convex,
+// so Newton from μ = distance comes down to it monotonically.
+double parabolaReach(double distance, double k)
+{
+    double mu = distance;
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        const double step = (parabolaLength(mu, k) - distance) / std::sqrt(1.0 + k * k * mu * mu);
+        mu -= step;
+        if (std::abs(step) <= 1e-15 * distance) {
+            break;
+        }
+    }
+    return mu;
+}
+
+// What the extension needs at one boundary point: the first two rows of its Taylor form over
+// s = σ/μ in [0, 1] (first = μ·T, second = c·μ²/2·K), the surface normal there and the parameter
+// length that keeps the surface's parameter speed.
+struct EdgeSample {
+    Eigen::Vector3d first;
+    Eigen::Vector3d second;
+    Eigen::Vector3d normal;
+    double parameterLength = 0.0;
 };
 
-ControlNet transposed(const ControlNet& net)
-{
-    ControlNet result(net.front().size(), std::vector<Point3D>(net.size()));
-    for (std::size_t i = 0; i < net.size(); ++i) {
-        for (std::size_t j = 0; j < net[i].size(); ++j) {
-            result[j][i] = net[i][j];
+class EdgeExtension {
+public:
+    EdgeExtension(const spline::HSurface& family, bool atStart, double distance, double bend)
+        : surface(surfaceOf(family, true)), atStart(atStart), distance(distance), bend(bend),
+          boundary(atStart ? family.uKnots.front() : family.uKnots.back())
+    {
+    }
+
+    std::optional<EdgeSample> at(double v) const
+    {
+        const SurfaceEvaluation e = surface->evaluateDerivatives(boundary, v, 2);
+        const Eigen::Vector3d du = e.du.asVector();
+        const double speed = du.norm();
+        const Eigen::Vector3d normal = du.cross(e.dv.asVector());
+        if (!e.valid || !(speed > 1e-12) || !(normal.norm() > 1e-12 * speed * e.dv.magnitude())) {
+            return std::nullopt; // no cross direction or no tangent plane at this boundary point
         }
+        const Eigen::Vector3d unit = du / speed;
+        const Eigen::Vector3d duu = e.duu.asVector();
+        const Eigen::Vector3d curvature = (duu - unit * duu.dot(unit)) / (speed * speed);
+        const double mu = parabolaReach(distance, bend == 0.0 ? 0.0 : curvature.norm());
+        const Eigen::Vector3d outward = atStart ? -unit : unit;
+        return EdgeSample{mu * outward, bend * 0.5 * mu * mu * curvature, normal.normalized(), mu / speed};
     }
-    return result;
-}
 
-CurveFamily familyOf(const BSplineSurface& s, bool uDirection)
-{
-    if (uDirection) {
-        return {s.getControlPoints(), s.getUKnotVector(), s.getUDegree(), s.getVKnotVector(), s.getVDegree()};
-    }
-    return {transposed(s.getControlPoints()), s.getVKnotVector(), s.getVDegree(), s.getUKnotVector(), s.getUDegree()};
-}
+private:
+    std::unique_ptr<BSplineSurface> surface;
+    bool atStart;
+    double distance;
+    double bend;
+    double boundary;
+};
 
-std::unique_ptr<BSplineSurface> surfaceOf(const CurveFamily& f, bool uDirection)
-{
-    if (uDirection) {
-        return std::make_unique<BSplineSurface>(f.net, f.knots, f.otherKnots, f.degree, f.otherDegree);
-    }
-    return std::make_unique<BSplineSurface>(transposed(f.net), f.otherKnots, f.knots, f.otherDegree, f.degree);
-}
+// Interpolation of the two Taylor rows on knots of degree q at the Greville points.
+struct EdgeRows {
+    std::vector<Eigen::Vector3d> first;
+    std::vector<Eigen::Vector3d> second;
+    double parameterLength = 0.0;
+};
 
-double boundaryParameter(const CurveFamily& f, bool atStart)
+std::optional<EdgeRows> interpolateRows(const EdgeExtension& edge, const std::vector<double>& knots, int q)
 {
-    return atStart ? f.knots[f.degree] : f.knots[f.knots.size() - f.degree - 1];
-}
-
-bool beyond(double x, double boundary, bool atStart)
-{
-    return atStart ? x < boundary - spline::kKnotEpsilon : x > boundary + spline::kKnotEpsilon;
-}
-
-// Each curve extended on its own (linear: continuity 0, natural: 1). The curve extension gives
-// each segment a parameter length of its own (and may smooth the junction by knot removal). With
-// the boundary knot brought back to full multiplicity by exact insertion, each segment hangs on
-// the curve only through that knot, so an affine change of the knots beyond it moves none of its
-// points: every segment is rescaled to the mean length and all curves share one knot vector.
-std::optional<CurveFamily> extendCurveWise(const CurveFamily& f, double distance, bool atStart, int continuity)
-{
-    const double boundary = boundaryParameter(f, atStart);
-    const std::size_t count = f.net.front().size();
-    std::vector<std::vector<Point3D>> points(count);
-    std::vector<std::vector<double>> knots(count);
-    std::vector<double> lengths(count);
-    int degree = 0;
-    for (std::size_t j = 0; j < count; ++j) {
-        std::vector<Point3D> column;
-        for (const auto& row : f.net) {
-            column.push_back(row[j]);
-        }
-        const std::unique_ptr<Curve> extended = BSplineCurve(column, f.knots, f.degree).extend(distance, atStart, continuity);
-        const auto* curve = dynamic_cast<const BSplineCurve*>(extended.get());
-        if (curve == nullptr) {
+    const SplineSpace space{q, knots};
+    const std::vector<double> at = space.greville();
+    const int count = static_cast<int>(at.size());
+    Eigen::MatrixXd values(count, 6);
+    EdgeRows rows;
+    for (int i = 0; i < count; ++i) {
+        const std::optional<EdgeSample> sample = edge.at(at[i]);
+        if (!sample) {
             return std::nullopt;
         }
-        degree = curve->getDegree();
-        spline::HCurve h{degree, curve->getKnotVector(), spline::toHomogeneous(curve->getControlPoints(), {})};
-        h = spline::insertKnot(h, boundary, degree - spline::knotMultiplicity(boundary, h.knots));
-        std::vector<double> unitWeights;
-        spline::fromHomogeneous(h.points, points[j], unitWeights);
-        knots[j] = h.knots;
-        lengths[j] = atStart ? boundary - knots[j].front() : knots[j].back() - boundary;
-        if (!(lengths[j] > 0.0) || points[j].size() != points[0].size() || knots[j].size() != knots[0].size()) {
-            return std::nullopt;
-        }
+        values.row(i) << sample->first.transpose(), sample->second.transpose();
+        rows.parameterLength += sample->parameterLength / count;
     }
-    double meanLength = 0.0;
-    for (double length : lengths) {
-        meanLength += length / static_cast<double>(count);
+    // Banded: each row holds at most q + 1 basis functions.
+    const Eigen::SparseMatrix<double> basis = space.collocation(at).sparseView();
+    Eigen::SparseLU<Eigen::SparseMatrix<double>> solver(basis);
+    if (solver.info() != Eigen::Success) {
+        return std::nullopt;
     }
-    for (std::size_t j = 0; j < count; ++j) {
-        for (double& x : knots[j]) {
-            if (beyond(x, boundary, atStart)) {
-                x = boundary + (x - boundary) * meanLength / lengths[j];
-            }
+    const Eigen::MatrixXd control = solver.solve(values);
+    if (!control.allFinite()) {
+        return std::nullopt;
+    }
+    for (int i = 0; i < count; ++i) {
+        rows.first.emplace_back(control.block<1, 3>(i, 0).transpose());
+        rows.second.emplace_back(control.block<1, 3>(i, 3).transpose());
+    }
+    return rows;
+}
+
+Eigen::Vector3d combination(const std::vector<Eigen::Vector3d>& points, const std::vector<double>& basis)
+{
+    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        sum += basis[i] * points[i];
+    }
+    return sum;
+}
+
+// Midpoints of the knot spans in which the interpolated rows miss the wanted ones (reach or
+// position beyond the tolerance, or a crease); empty when every span holds. nullopt when the
+// boundary has no cross direction somewhere.
+std::optional<std::vector<double>> spansToRefine(const EdgeExtension& edge, const EdgeRows& rows,
+                                                 const std::vector<double>& knots, int q, double distance)
+{
+    std::vector<double> refine;
+    const int count = static_cast<int>(rows.first.size());
+    for (std::size_t k = static_cast<std::size_t>(q); k + 1 < knots.size() - static_cast<std::size_t>(q); ++k) {
+        const double a = knots[k];
+        const double b = knots[k + 1];
+        if (b - a <= spline::kKnotEpsilon) {
+            continue;
         }
-        for (std::size_t k = 0; k < knots[j].size(); ++k) {
-            if (std::abs(knots[j][k] - knots[0][k]) > 1e-9 * (1.0 + std::abs(meanLength))) {
+        for (int c = 0; c <= kChecksPerSpan; ++c) {
+            const double v = a + (b - a) * c / kChecksPerSpan;
+            const std::optional<EdgeSample> wanted = edge.at(v);
+            if (!wanted) {
                 return std::nullopt;
             }
+            const std::vector<double> basis = basisValuesAt(knots, q, count, v);
+            const Eigen::Vector3d first = combination(rows.first, basis);
+            const Eigen::Vector3d second = combination(rows.second, basis);
+            const double miss = (first - wanted->first).norm() + (second - wanted->second).norm();
+            const double crease = std::abs(first.dot(wanted->normal)) / first.norm();
+            if (miss > kRelativeTolerance * distance || !(crease <= kCreaseTolerance)) {
+                refine.push_back(0.5 * (a + b));
+                break;
+            }
         }
     }
-    CurveFamily result = f;
-    result.degree = degree;
-    result.knots = knots[0];
-    result.net.assign(points[0].size(), std::vector<Point3D>(count));
-    for (std::size_t j = 0; j < count; ++j) {
-        for (std::size_t k = 0; k < points[j].size(); ++k) {
-            result.net[k][j] = points[j][k];
+    return refine;
+}
+
+// The extension rows of degree p across the boundary: row k = b + k/p·first + k(k-1)/(p(p-1))·second.
+std::vector<std::vector<spline::HPoint>> extensionRows(const std::vector<spline::HPoint>& boundaryRow,
+                                                       const EdgeRows& rows, int p)
+{
+    std::vector<std::vector<spline::HPoint>> result(p + 1, boundaryRow);
+    for (int k = 1; k <= p; ++k) {
+        const double a = static_cast<double>(k) / p;
+        const double c = p > 1 ? static_cast<double>(k * (k - 1)) / (p * (p - 1)) : 0.0;
+        for (std::size_t j = 0; j < boundaryRow.size(); ++j) {
+            result[k][j].head<3>() += a * rows.first[j] + c * rows.second[j];
         }
     }
     return result;
 }
 
-// The surface continued by its point reflection through the boundary: beyond the boundary b,
-// E(b + s) = 2·S(b) − S(b − s). The continuation is tangent-continuous with the same parameter
-// speed; its parameter length is the distance over the mean cross-boundary speed, and it cannot
-// reach further than the surface itself.
-std::optional<CurveFamily> extendReflected(const CurveFamily& f, double distance, bool atStart)
+// The family extended across its u start or u end; nullopt when the boundary has no cross
+// direction somewhere or the tolerance cannot be met.
+std::optional<spline::HSurface> extendFamily(spline::HSurface family, bool atStart, double distance, double bend,
+                                             int degree)
 {
-    const int p = f.degree;
-    const double first = f.knots[p];
-    const double last = f.knots[f.knots.size() - p - 1];
-    const double boundary = atStart ? first : last;
-    if (spline::knotMultiplicity(boundary, f.knots) < p + 1) {
-        return std::nullopt; // an unclamped boundary has no boundary row to reflect through
+    if (degree > family.uDegree) {
+        family = spline::mapSurfaceRows(family, true, [&](const spline::HCurve& c) {
+            return spline::elevateDegree(c, degree - c.degree);
+        });
     }
-    const std::unique_ptr<BSplineSurface> surface = surfaceOf(f, true);
-    const double w0 = f.otherKnots[f.otherDegree];
-    const double w1 = f.otherKnots[f.otherKnots.size() - f.otherDegree - 1];
-    const int samples = std::max(5, static_cast<int>(f.net.front().size()));
-    double meanSpeed = 0.0;
-    for (int k = 0; k < samples; ++k) {
-        const double w = w0 + (w1 - w0) * k / (samples - 1);
-        meanSpeed += surface->evaluateDerivatives(boundary, w, 1).du.magnitude() / samples;
+    const int p = family.uDegree;
+    const int q = family.vDegree;
+    const EdgeExtension edge(family, atStart, distance, bend);
+    std::vector<double> knots = family.vKnots;
+    std::optional<EdgeRows> rows;
+    for (int round = 0;; ++round) {
+        if (static_cast<int>(knots.size()) - q - 1 > kMaxBoundaryControlPoints || round > kMaxRefinements) {
+            return std::nullopt;
+        }
+        rows = interpolateRows(edge, knots, q);
+        if (!rows) {
+            return std::nullopt;
+        }
+        const std::optional<std::vector<double>> refine = spansToRefine(edge, *rows, knots, q, distance);
+        if (!refine) {
+            return std::nullopt;
+        }
+        if (refine->empty()) {
+            break;
+        }
+        knots.insert(knots.end(), refine->begin(), refine->end());
+        std::sort(knots.begin(), knots.end());
     }
-    const double length = meanSpeed > 0.0 ? distance / meanSpeed : 0.0;
-    if (!(length > 0.0) || length > last - first) {
+    std::vector<double> added;
+    std::set_difference(knots.begin(), knots.end(), family.vKnots.begin(), family.vKnots.end(),
+                        std::back_inserter(added));
+    family = spline::mapSurfaceRows(family, false, [&](const spline::HCurve& c) { return spline::refineKnots(c, added); });
+    if (family.vKnots.size() != knots.size()) {
         return std::nullopt;
     }
 
-    const spline::HSurface h = toHomogeneousSurface(f.net, {}, f.knots, f.otherKnots, p, f.otherDegree);
-    const double shift = atStart ? -length : length;
-    spline::HSurface piece = spline::mapSurfaceRows(h, true, [&](const spline::HCurve& c) {
-        spline::HCurve mirrored = atStart ? spline::reverseCurve(spline::extractCurve(c, first, first + length))
-                                          : spline::reverseCurve(spline::extractCurve(c, last - length, last));
-        for (double& knot : mirrored.knots) {
-            knot += shift;
-        }
-        return mirrored;
-    });
-    const std::vector<spline::HPoint>& boundaryRow = atStart ? h.net.front() : h.net.back();
-    for (auto& row : piece.net) {
-        for (std::size_t j = 0; j < row.size(); ++j) {
-            row[j].head<3>() = 2.0 * boundaryRow[j].head<3>() - row[j].head<3>();
-        }
-    }
-
-    // Join at the boundary with multiplicity p; the piece's boundary row is the surface's.
-    spline::HSurface joined = h;
+    const double length = rows->parameterLength;
+    std::vector<std::vector<spline::HPoint>> piece =
+        extensionRows(atStart ? family.net.front() : family.net.back(), *rows, p);
+    spline::HSurface joined = family;
     if (atStart) {
-        joined.uKnots.assign(piece.uKnots.begin(), piece.uKnots.end() - 1);
-        joined.uKnots.insert(joined.uKnots.end(), h.uKnots.begin() + p + 1, h.uKnots.end());
-        joined.net.assign(piece.net.begin(), piece.net.end() - 1);
-        joined.net.insert(joined.net.end(), h.net.begin(), h.net.end());
+        const double start = family.uKnots.front();
+        joined.uKnots.assign(p + 1, start - length);
+        joined.uKnots.insert(joined.uKnots.end(), family.uKnots.begin() + 1, family.uKnots.end());
+        joined.net.assign(piece.rbegin(), piece.rend() - 1);
+        joined.net.insert(joined.net.end(), family.net.begin(), family.net.end());
     } else {
+        const double end = family.uKnots.back();
         joined.uKnots.pop_back();
-        joined.uKnots.insert(joined.uKnots.end(), piece.uKnots.begin() + p + 1, piece.uKnots.end());
-        joined.net.insert(joined.net.end(), piece.net.begin() + 1, piece.net.end());
+        joined.uKnots.insert(joined.uKnots.end(), p + 1, end + length);
+        joined.net.insert(joined.net.end(), piece.begin() + 1, piece.end());
     }
-    CurveFamily result = f;
-    result.knots = joined.uKnots;
-    fromHomogeneousSurface(joined, result.net, nullptr);
-    return result;
+    return joined;
 }
 
 } // namespace
 
 std::unique_ptr<BSplineSurface> BSplineSurface::extend(double distance, int boundary, int type) const
 {
-    if (!(distance > 0.0) || boundary < 0 || boundary > 3 || type < 0 || type > 2 || !isValid()) {
+    if (!(distance > 0.0) || !std::isfinite(distance) || boundary < 0 || boundary > 3 || type < 0 || type > 2 ||
+        !isValid()) {
         return nullptr;
     }
     try {
@@ -202,14 +301,13 @@ std::unique_ptr<BSplineSurface> BSplineSurface::extend(double distance, int boun
 
 std::unique_ptr<BSplineSurface> BSplineSurface::createExtensionSegment(double distance, int boundary, int type) const
 {
-    return type == 2 ? createReflectedExtension(distance, boundary) : createCurveWiseExtension(distance, boundary, type);
-}
-
-std::unique_ptr<BSplineSurface> BSplineSurface::createCurveWiseExtension(double distance, int boundary, int type) const
-{
     const bool uDirection = boundary < 2;
-    const std::optional<CurveFamily> extended =
-        extendCurveWise(familyOf(*this, uDirection), distance, boundary % 2 == 0, type == 0 ? 0 : 1);
+    const int ownDegree = uDirection ? uDegree : vDegree;
+    // Type codes: 0 linear, 1 natural (raised to cubic at least), 2 reflected.
+    const double bend = type == 0 ? 0.0 : (type == 1 ? 1.0 : -1.0);
+    const int degree = type == 1 ? std::max(ownDegree, 3) : ownDegree;
+    const std::optional<spline::HSurface> extended =
+        extendFamily(familyOf(*this, uDirection), boundary % 2 == 0, distance, bend, degree);
     if (!extended) {
         return nullptr;
     }
@@ -219,14 +317,6 @@ std::unique_ptr<BSplineSurface> BSplineSurface::createCurveWiseExtension(double 
                                                  "Extended Surface G1 U-max", "Surface Extension Debug");
     }
     return result;
-}
-
-std::unique_ptr<BSplineSurface> BSplineSurface::createReflectedExtension(double distance, int boundary) const
-{
-    const bool uDirection = boundary < 2;
-    const std::optional<CurveFamily> extended =
-        extendReflected(familyOf(*this, uDirection), distance, boundary % 2 == 0);
-    return extended ? surfaceOf(*extended, uDirection) : nullptr;
 }
 
 } // namespace orn::geometry

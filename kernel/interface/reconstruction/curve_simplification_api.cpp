@@ -6,14 +6,18 @@
 #include "interface/reconstruction/curve_rebuild_records.h"
 #include "interface/tolvane.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 using orn_internal::fail;
 using orn_internal::runGuarded;
 
 namespace {
 
+// Samples of the deviation: at least this many, and this many per control point of the source.
 constexpr int kDeviationSamples = 200;
+constexpr int kDeviationSamplesPerControlPoint = 16;
 
 struct Simplified {
     const orn::geometry::SplineCurve* source = nullptr;
@@ -36,13 +40,14 @@ int simplify(int curve_handle, double tolerance, Simplified& out)
     return 0;
 }
 
-// Largest distance from samples of the source to the simplified curve.
+// Largest distance from dense samples of the source to the simplified curve.
 double measuredDeviation(const orn::geometry::SplineCurve& source, const orn::geometry::SplineCurve& simplified)
 {
     const auto interval = source.getParameterInterval();
+    const int samples = std::max(kDeviationSamples, kDeviationSamplesPerControlPoint * source.getControlPointCount());
     double largest = 0.0;
-    for (int k = 0; k <= kDeviationSamples; ++k) {
-        const auto point = source.evaluate(interval.start + interval.length() * k / kDeviationSamples);
+    for (int k = 0; k <= samples; ++k) {
+        const auto point = source.evaluate(interval.start + interval.length() * k / samples);
         largest = std::max(largest, point.distanceTo(simplified.evaluate(simplified.getClosestParameter(point))));
     }
     return largest;
@@ -60,6 +65,9 @@ TOLVANE_API int simplify_curve(int curve_handle, double tolerance, int method, i
         if (const int code = simplify(curve_handle, tolerance, simplified); code != 0)
             return code;
         const double deviation = measuredDeviation(*simplified.source, *simplified.result);
+        if (deviation > tolerance)
+            return fail(-4, "The simplified curve deviates by " + std::to_string(deviation) +
+                                ", more than the tolerance");
         const int controls = simplified.result->getControlPointCount();
         const int knots = simplified.result->getKnotCount();
         // Weights the simplification kept stay: the result is stored as the curve it is.

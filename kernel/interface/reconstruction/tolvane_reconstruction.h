@@ -47,7 +47,8 @@ TOLVANE_API int test_curve_rebuild(int shape, double tolerance);
 /* Fewer knots, a lower degree or no weights, kept only where the curve stays within tolerance   */
 /* (a rational result stays rational). The new curve's rebuild record holds the deviation        */
 /* measured from the source to it. Codes: -1 unknown handle or tolerance not positive, -3 not a  */
-/* spline curve, -4 no valid result. method and preserve_endpoints do not change the result.     */
+/* spline curve, -4 no valid result or one measured beyond the tolerance. method and            */
+/* preserve_endpoints do not change the result.                                                  */
 TOLVANE_API int simplify_curve(int curve_handle, double tolerance, int method, int preserve_endpoints);
 /* 0 with the counts now and after a trial simplification (nothing stored) and the reduction in  */
 /* percent; -1 unknown handle or bad tolerance, -2 the curve cannot be simplified.               */

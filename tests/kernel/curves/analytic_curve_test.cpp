@@ -245,7 +245,12 @@ TEST(EllipseCurveTest, OffsetFollowsTheTrueOffsetWithinTolerance)
         }
     }
     EXPECT_FALSE(ellipse.offset(-0.8, 1e-6)); // beyond the smallest radius of curvature, 0.75
-    EXPECT_TRUE(dynamic_cast<EllipseCurve*>(ellipse.offset(5e-5, 1e-6).get()));
+    // A distance far below any length of the curve but above the tolerance is still an offset.
+    const auto tiny = ellipse.offset(5e-5, 1e-6);
+    ASSERT_TRUE(tiny);
+    for (const Point3D& p : tiny->tessellateUniform(200)) {
+        EXPECT_NEAR(gapToCurve(ellipse, p), 5e-5, 1e-6);
+    }
 }
 
 TEST(EllipseCurveTest, ClosestParameterIsTheGlobalMinimum)

@@ -79,7 +79,13 @@ TEST(BezierCurveTest, RefusalsAndConversions)
     EXPECT_FALSE(kQuadratic.extend(0, true, 0));
     EXPECT_TRUE(dynamic_cast<BSplineCurve*>(kQuadratic.extend(1.0, false, 0).get()));
     EXPECT_TRUE(dynamic_cast<BSplineCurve*>(kQuadratic.offset(0.5, 1e-6).get()));
-    EXPECT_TRUE(dynamic_cast<BezierCurve*>(kQuadratic.offset(5e-5, 1e-6).get()));
+    const auto tiny = kQuadratic.offset(5e-5, 1e-6);
+    ASSERT_TRUE(tiny);
+    for (double t : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+        const Point3D p = tiny->evaluate(t);
+        EXPECT_NEAR(p.distanceTo(kQuadratic.evaluate(kQuadratic.getClosestParameter(p))), 5e-5, 1e-6);
+    }
+    EXPECT_TRUE(dynamic_cast<BezierCurve*>(kQuadratic.offset(0.0, 1e-6).get()));
     // The offset direction does not depend on the curve's size; a curve that never moves has none.
     EXPECT_TRUE(BezierCurve::createLinear({0, 0, 0}, {5e-5, 0, 0}).offset(1.0, 1.0));
     EXPECT_FALSE(BezierCurve({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}).offset(1.0, 1.0));

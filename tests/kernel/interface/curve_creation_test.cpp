@@ -185,4 +185,16 @@ TEST_F(CurveCreation, OffsetOfACircleIsConcentric)
     for (double t : {0.0, 0.3, 0.7})
         EXPECT_NEAR(curvePoint(offset, t).norm(), 2.5, 1e-9);
     EXPECT_EQ(create_offset_curve(29999, 0.5, 0), -3);
+
+    // An exact rational circle offset by far less than its size, yet more than the tolerance.
+    const double w = std::sqrt(0.5);
+    const double points[] = {2, 0, 0, 2, 2, 0, 0, 2, 0, -2, 2, 0, -2, 0, 0, -2, -2, 0, 0, -2, 0, 2, -2, 0, 2, 0, 0};
+    const double weights[] = {1, w, 1, w, 1, w, 1, w, 1};
+    const double knots[] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+    const int rational = create_curve_nurbs(points, 9, weights, knots, 12, 2);
+    ASSERT_GT(rational, 0);
+    const int tiny = create_offset_curve(rational, 5e-5, 1e-6);
+    ASSERT_GT(tiny, 0);
+    for (int k = 0; k <= 100; ++k)
+        EXPECT_NEAR(curvePoint(tiny, k / 100.0).norm(), 2.0 - 5e-5, 1e-6);
 }

@@ -137,11 +137,38 @@ TEST_F(SurfaceEditing, ExtensionReportsWhatItCannotDo)
 {
     const int handle = createSaddle(4, 4, 3, 3);
     // Linear extension across u-max by 2: along v = 0 the saddle is the straight x axis.
-    const int extended = extend_surface(handle, 2, 2, 1, 0, 1);
+    const int extended = extend_surface(handle, 0, 2, 0, 0, 1);
     ASSERT_GT(extended, 0) << lastErrorText();
     expectNear3(pointAt(extended, domainOf(extended, 1), domainOf(extended, 2)), {3, 0, 0}, 1e-9);
     expectNear3(pointAt(extended, domainOf(extended, 0), domainOf(extended, 2)), {0, 0, 0}, 1e-9);
+    // Every side given a distance grows, the others stay.
+    const int several = extend_surface(handle, 2, 2, 1, 0, 1);
+    ASSERT_GT(several, 0) << lastErrorText();
+    EXPECT_LT(domainOf(several, 0), 0.0);
+    EXPECT_GT(domainOf(several, 1), 1.0);
+    EXPECT_LT(domainOf(several, 2), 0.0);
+    EXPECT_EQ(domainOf(several, 3), 1.0);
+    expectNear3(pointAt(several, 0.5, 1.0), saddle(0.5, 1.0), 1e-12);
+    for (int type = 0; type < 3; ++type) {
+        const int everywhere = extend_surface(handle, 2, 2, 2, 2, type);
+        ASSERT_GT(everywhere, 0) << lastErrorText();
+        EXPECT_LT(domainOf(everywhere, 0), 0.0);
+        EXPECT_GT(domainOf(everywhere, 1), 1.0);
+        EXPECT_LT(domainOf(everywhere, 2), 0.0);
+        EXPECT_GT(domainOf(everywhere, 3), 1.0);
+    }
     EXPECT_EQ(extend_surface(handle, 0, 0, 0, 0, 0), -1);
+    // A side collapsed to a point has no cross direction: the call refuses and stores nothing.
+    std::vector<double> fan;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            fan.insert(fan.end(), {i * std::cos(0.3 * j), i * std::sin(0.3 * j), 0.1 * i * j});
+    const int collapsed = create_surface_bspline_clamped(fan.data(), 4, 4, 3, 3);
+    ASSERT_GT(collapsed, 0);
+    const int stored = get_surfaces_count();
+    EXPECT_EQ(extend_surface(collapsed, 0, 1, 0, 1, 0), -4);
+    EXPECT_EQ(get_surfaces_count(), stored);
+    EXPECT_GT(extend_surface(collapsed, 0, 1, 0, 0, 0), 0) << lastErrorText();
     const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
     const int before = get_surfaces_count();
     EXPECT_EQ(extend_surface(plane, 1, 0, 0, 0, 0), -6) << "no unchanged copy is stored";
@@ -172,7 +199,7 @@ TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviatio
             expectNear3(pointAt(simplified, u, v), saddle(u, v), 1e-9); // the saddle lies in the smaller space
 
     const int narrow = createSaddle(3, 10, 2, 3);
-    const int reduced = simplify_surface(narrow, 0, 0.0, 0.0, 50, 50);
+    const int reduced = simplify_surface(narrow, 0, 1e-9, 0.0, 50, 50);
     ASSERT_GT(reduced, 0);
     EXPECT_EQ(get_surface_u_control_points_count(reduced), 3);
     EXPECT_EQ(get_surface_v_control_points_count(reduced), 5);
@@ -182,7 +209,10 @@ TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviatio
     for (int i = 0; i + 1 < nu; ++i)
         EXPECT_NE(net[3 * (i * nv)], net[3 * ((i + 1) * nv)]) << "no row repeats another";
 
-    EXPECT_EQ(simplify_surface(createSaddle(3, 3, 2, 2), 0, 0.0, 0.0, 50, 50), -2);
+    EXPECT_EQ(simplify_surface(createSaddle(3, 3, 2, 2), 0, 1e-9, 0.0, 50, 50), -2);
+    // No tolerance, no check: refused rather than unchecked.
+    EXPECT_EQ(simplify_surface(narrow, 0, 0.0, 0.0, 50, 50), -1);
+    EXPECT_EQ(simplify_surface(narrow, 0, -1.0, 0.0, 50, 50), -1);
 
     // A wavy surface cannot lose half its points within a tiny tolerance: honest failure.
     std::vector<double> wavy;
@@ -192,8 +222,38 @@ TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviatio
     const int rough = create_surface_bspline_clamped(wavy.data(), 12, 12, 3, 3);
     const int count = get_surfaces_count();
     EXPECT_EQ(simplify_surface(rough, 0, 1e-6, 0.0, 50, 50), -4);
-    EXPECT_NE(lastErrorText().find("more than the position tolerance"), std::string::npos);
+    EXPECT_NE(lastErrorText().find("position tolerance"), std::string::npos);
     EXPECT_EQ(get_surfaces_count(), count);
+}
+
+// Rippled nets at half the control points: a simplification succeeds only where the deviation,
+// measured here by brute force on a dense grid, stays within the position tolerance; just below
+// that deviation it is refused.
+TEST_F(SurfaceEditing, SimplificationHoldsItsPositionTolerance)
+{
+    for (int columns : {30, 40, 60}) {
+        SCOPED_TRACE(columns);
+        std::vector<double> rippled;
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < columns; ++j)
+                rippled.insert(rippled.end(), {double(i), 0.25 * j, 0.2 * std::sin(0.9 * j) * std::cos(0.6 * i)});
+        const int source = create_surface_bspline_clamped(rippled.data(), 8, columns, 3, 3);
+        ASSERT_GT(source, 0) << lastErrorText();
+        const int generous = simplify_surface(source, 0, 10.0, 0.0, 0, 50);
+        ASSERT_GT(generous, 0) << lastErrorText();
+        double deviation = 0.0;
+        for (int a = 0; a <= 300; ++a)
+            for (int b = 0; b <= 300; ++b) {
+                const auto p = pointAt(source, a / 300.0, b / 300.0);
+                const auto q = pointAt(generous, a / 300.0, b / 300.0);
+                deviation = std::max(deviation, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+            }
+        ASSERT_GT(deviation, 1e-3) << "the ripples cannot be kept whole";
+        const int count = get_surfaces_count();
+        EXPECT_EQ(simplify_surface(source, 0, 0.98 * deviation, 0.0, 0, 50), -4);
+        EXPECT_EQ(get_surfaces_count(), count);
+        EXPECT_GT(simplify_surface(source, 0, 1.1 * deviation, 0.0, 0, 50), 0) << lastErrorText();
+    }
 }
 
 TEST_F(SurfaceEditing, SplitIsExactAndKeepsParameters)

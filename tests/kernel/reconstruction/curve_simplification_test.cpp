@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -61,6 +62,38 @@ TEST_F(CurveSimplificationTest, RefusesWhatItCannotSimplify)
     EXPECT_EQ(simplify_curve(redundantCubic(), 0.0, 0, 1), -1);
     EXPECT_EQ(get_curve_simplification_info(line, 1e-3, nullptr, nullptr, nullptr, nullptr, nullptr), -2);
     EXPECT_FALSE(tolvane_test::lastError().empty());
+}
+
+// An exact circle (nine-point rational form) has nothing to lose: the simplified curve keeps the
+// circle, and the recorded deviation, measured with closest points across the seam, stays within
+// the tolerance, near the origin and far from it.
+TEST_F(CurveSimplificationTest, ClosedCirclesRecordTheirTrueDeviation)
+{
+    const double w = std::sqrt(0.5);
+    const double weights[] = {1, w, 1, w, 1, w, 1, w, 1};
+    const double knots[] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+    const int corners[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    for (double r : {1.0, 100.0}) {
+        for (double shift : {0.0, 1e4}) {
+            SCOPED_TRACE(::testing::Message() << "radius " << r << ", shift " << shift);
+            std::vector<double> points;
+            for (const auto& k : corners)
+                points.insert(points.end(), {shift + r * k[0], shift + r * k[1], 0.0});
+            const int circle = create_curve_nurbs(points.data(), 9, weights, knots, 12, 2);
+            ASSERT_GT(circle, 0) << tolvane_test::lastError();
+            const double tolerance = 1e-3 * r;
+            const int simplified = simplify_curve(circle, tolerance, 0, 1);
+            ASSERT_GT(simplified, 0) << tolvane_test::lastError();
+            double deviation = 1e300;
+            ASSERT_EQ(get_curve_rebuild_info(simplified, &deviation, nullptr, nullptr), 0);
+            EXPECT_LE(deviation, tolerance);
+            for (int k = 0; k <= 400; ++k) {
+                double x = 0, y = 0, z = 0;
+                ASSERT_EQ(evaluate_curve_position(simplified, k / 400.0, &x, &y, &z), 0);
+                EXPECT_NEAR(std::hypot(x - shift, y - shift, z), r, tolerance);
+            }
+        }
+    }
 }
 
 } // namespace
