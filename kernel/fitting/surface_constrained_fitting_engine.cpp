@@ -382,7 +382,7 @@ bool SurfaceConstrainedFittingEngine::solve_constrained_system(const Eigen::Matr
             last_result.condition_number = smallest > 1e-300 ? largest / smallest : 1e15;
             if (h == 0 && last_result.condition_number > options.condition_threshold) {
                 add_warning("System is ill-conditioned, applying regularization");
-                H.diagonal().array() += options.regularization_lambda * largest;
+                add_control_net_bending(H, nu, nv, options.regularization_lambda * largest);
                 llt.compute(H);
             }
         }

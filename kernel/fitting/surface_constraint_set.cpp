@@ -1,6 +1,7 @@
 #include "fitting/surface_constraint_set.h"
 
 #include "fitting/fitting_trace.h"
+#include "fitting/surface_basis_utilities.h"
 #include "fitting/surface_engine3_records.h"
 #include "foundation/spline_core.h"
 
@@ -461,7 +462,7 @@ int SurfaceConstraintSet::build_lagrange_multiplier_system(Eigen::MatrixXd& A, E
     if (adaptive_regularization) {
         lambda *= largestEigenvalue(H);
     }
-    H.diagonal().array() += lambda;
+    add_control_net_bending(H, nu, nv, lambda);
     trace("🔧 Added regularization factor: ", lambda);
 
     Eigen::MatrixXd C = Eigen::MatrixXd::Zero(h, n);

@@ -2,6 +2,7 @@
 
 #include "fitting/fitting_trace.h"
 #include "fitting/geometric_core.h"
+#include "fitting/surface_basis_utilities.h"
 #include "foundation/spline_core.h"
 
 #include <Eigen/Eigenvalues>
@@ -246,7 +247,7 @@ bool SurfaceEngine1::solve_control_points(const ParameterizationResult& projecti
         const double smallest = eigen.eigenvalues().minCoeff();
         condition_number = smallest > 1e-15 ? largest / smallest : 1e15;
         if (condition_number > options.condition_threshold || options.force_regularization) {
-            M.diagonal().array() += options.regularization_lambda * largest;
+            add_control_net_bending(M, cu, cv, options.regularization_lambda * largest);
         }
     } else {
         condition_number = 0.0;

@@ -12,13 +12,15 @@
 
 /* --- Curve rebuild -------------------------------------------------------------------------- */
 /* The curve is refitted as a non-rational B-spline by least squares on samples of it, keeping   */
-/* its knots of reduced continuity. Tolerance mode adds knots where the fit is worst until the   */
-/* largest sample distance is within the G0 tolerance (200 passes at most); control-point mode    */
-/* fits once on a knot vector with at least the asked count. Codes: -1 unknown handle or invalid  */
-/* argument, -2 tolerance not met (the deviation reached in get_last_error), a code of            */
-/* create_curve_bspline when storing fails.                                                        */
+/* the knots where its shape breaks (tangent or curvature). Tolerance mode splits every span      */
+/* whose fit strays beyond the G0 tolerance (distance) or the G1 tolerance (tangent angle in      */
+/* radians) until none does (200 passes, 100000 control points at most); control-point mode fits  */
+/* once on knots spread evenly between the breaks. Deviations are measured at twice the fitting   */
+/* density. Codes: -1 unknown handle or invalid argument, -2 tolerance not met (the deviations    */
+/* reached in get_last_error), a code of create_curve_bspline when storing fails.                 */
 
-/* Control-point mode with G0 1e-6: the measured deviation is in get_curve_rebuild_info. */
+/* Control-point mode: exactly the asked count, more only where the curve's breaks need them;     */
+/* the measured deviation and the count are in get_curve_rebuild_info.                           */
 TOLVANE_API int rebuild_curve(int curve_handle, int degree, int control_points);
 /* use_derivatives has no effect (samples always carry their first derivative). */
 TOLVANE_API int rebuild_existing_curve(int curve_handle, double g0_tolerance, double g1_tolerance, int degree,
