@@ -81,6 +81,35 @@ TEST_F(SurfaceEngine3ApiTest, FittedNetIsTheStoredSurface)
     EXPECT_STREQ(message, "Surf");
 }
 
+// The same grid fitted where it lies and moved far away (with interpolation points, so the
+// regularised system is the one solved): the fit is the same surface, moved.
+TEST_F(SurfaceEngine3ApiTest, TheFitDoesNotDependOnWhereTheDataLies)
+{
+    const int side = 21;
+    const auto deviationAt = [&](double shift) {
+        std::vector<double> xyz;
+        for (int i = 0; i < side * side; ++i) {
+            const double x = static_cast<double>(i % side) / (side - 1);
+            const double y = static_cast<double>(i / side) / (side - 1);
+            xyz.insert(xyz.end(), {x + shift, y + shift, 0.3 * std::sin(3 * x) * std::cos(2 * y) + shift});
+        }
+        const std::size_t middle = 3 * (side * side / 2); // the point at (0.5, 0.5), where one held point sits
+        const std::vector<double> held{xyz[middle], xyz[middle + 1], xyz[middle + 2]};
+        const int id = track(create_surface_engine3_with_constraints(xyz.data(), side * side, held.data(), 1, 3, 3, 0));
+        EXPECT_GE(id, 40000) << lastError();
+        EXPECT_GE(create_surface_from_engine3(id), 40000) << lastError();
+        double deviation = -1.0;
+        EXPECT_EQ(get_surface_engine3_max_deviation(id, &deviation), 0);
+        return deviation;
+    };
+    const double atOrigin = deviationAt(0.0);
+    ASSERT_GT(atOrigin, 0.0);
+    ASSERT_LT(atOrigin, 1e-3);
+    for (const double shift : {100.0, 10000.0}) {
+        EXPECT_NEAR(deviationAt(shift), atOrigin, 1e-3 * atOrigin + 1e-9 * shift) << "shift " << shift;
+    }
+}
+
 TEST_F(SurfaceEngine3ApiTest, G1ConstraintsAreMeasuredOnTheSurface)
 {
     const auto xyz = grid(10);
