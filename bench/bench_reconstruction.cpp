@@ -1,6 +1,7 @@
 // Point-cloud reconstruction at 10 000, 100 000 and 1 000 000 points (time, peak resident memory
 // and the working memory of the run's matrices), the surface rebuild of a bicubic 20 x 20 patch to
-// 1e-4, and the curve rebuild of a curve through 1 000 points.
+// 1e-4, and the curve rebuild of curves through 1 000 to 100 000 points, to a tolerance and to a
+// count, for their growth with the size.
 #include "curves/bspline_curve.h"
 #include "fitting/curve_evaluators.h"
 #include "fitting/surface_evaluators.h"
@@ -86,22 +87,44 @@ void surfaceRebuild(benchmark::State& state)
 }
 BENCHMARK(surfaceRebuild)->Unit(benchmark::kMillisecond);
 
-void curveRebuild(benchmark::State& state)
+std::shared_ptr<BSplineCurve> helixThrough(int count)
 {
     std::vector<Point3D> points;
-    for (int k = 0; k < 1000; ++k) {
-        const double t = k / 999.0;
+    for (int k = 0; k < count; ++k) {
+        const double t = k / (count - 1.0);
         points.emplace_back(std::cos(6 * t), std::sin(6 * t), 0.5 * t + 0.05 * std::sin(40 * t));
     }
-    const auto curve = std::make_shared<BSplineCurve>(BSplineCurve::interpolatePoints(points, 3));
-    ExistingCurveEvaluator evaluator(curve);
+    return std::make_shared<BSplineCurve>(BSplineCurve::interpolatePoints(points, 3));
+}
+
+// To a tolerance: the count follows the shape, the time grows with the source's size.
+void curveRebuild(benchmark::State& state)
+{
+    ExistingCurveEvaluator evaluator(helixThrough(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         const int code = rebuildCurve(evaluator, evaluator.getParameterRange(), {1e-3, 1e-3}, 3);
         if (code < 0)
             state.SkipWithError("curve rebuild failed");
         state.counters["control_points"] = code - 1000;
     }
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(curveRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(curveRebuild)->Arg(1000)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// To as many control points as the source has: the long call that must not grow quadratically.
+void curveRebuildToCount(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    ExistingCurveEvaluator evaluator(helixThrough(count));
+    for (auto _ : state) {
+        CurveRefit refit(3, count, std::make_shared<ConcreteFitCurve>(evaluator), evaluator.getParameterRange(),
+                         {1e-6, 1e-4});
+        refit.initialize();
+        refit.iterate(1);
+        state.counters["deviation"] = refit.getMaxDeviation();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(curveRebuildToCount)->Arg(2000)->Arg(8000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
