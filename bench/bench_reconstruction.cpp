@@ -5,6 +5,7 @@
 #include "curves/bspline_curve.h"
 #include "fitting/curve_evaluators.h"
 #include "fitting/surface_evaluators.h"
+#include "foundation/spline_core.h"
 #include "reconstruction/curve_refit.h"
 #include "reconstruction/surface_rebuild.h"
 #include "reconstruction/surface_reconstructor.h"
@@ -86,6 +87,32 @@ void surfaceRebuild(benchmark::State& state)
     }
 }
 BENCHMARK(surfaceRebuild)->Unit(benchmark::kMillisecond);
+
+// A bicubic net of 100 x 100 control points on z = 0.3 sin(3x) cos(2y) over [0, 1]², rebuilt to
+// 1e-4: the control points the tolerance needs and the time to find them.
+void surfaceRebuildGrid100(benchmark::State& state)
+{
+    constexpr int side = 100;
+    std::vector<std::vector<Point3D>> net(side);
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            const double x = i / (side - 1.0);
+            const double y = j / (side - 1.0);
+            net[static_cast<std::size_t>(i)].emplace_back(x, y, 0.3 * std::sin(3 * x) * std::cos(2 * y));
+        }
+    }
+    const std::vector<double> knots = orn::foundation::spline::clampedUniformKnots(3, side);
+    const BSplineSurfaceEvaluator evaluator(std::make_shared<BSplineSurface>(net, knots, knots, 3, 3));
+    for (auto _ : state) {
+        const auto result = rebuildToTolerance(evaluator, ParameterBox(0, 1, 0, 1), {1e-4, 1e-2}, {3, 3});
+        if (!result.toleranceMet || !result.surface)
+            state.SkipWithError("tolerance not met");
+        else
+            state.counters["control_points"] = static_cast<double>(result.surface->getUControlPointCount() *
+                                                                    result.surface->getVControlPointCount());
+    }
+}
+BENCHMARK(surfaceRebuildGrid100)->Unit(benchmark::kMillisecond);
 
 std::shared_ptr<BSplineCurve> helixThrough(int count)
 {
