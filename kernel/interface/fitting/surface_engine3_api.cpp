@@ -73,6 +73,14 @@ bool addInterpolationRecords(SurfaceConstraintSet& set, const std::vector<Point3
     return true;
 }
 
+// Whether a knot vector is non-decreasing and its domain [U[p], U[n]] holds the grid parameters
+// [0, 1] the points are given.
+bool coversThePoints(const std::vector<double>& knots, int degree)
+{
+    const std::size_t p = static_cast<std::size_t>(degree);
+    return std::is_sorted(knots.begin(), knots.end()) && knots[p] <= 0.0 && knots[knots.size() - p - 1] >= 1.0;
+}
+
 bool degreesValid(int u_degree, int v_degree) { return u_degree >= 1 && u_degree <= 5 && v_degree >= 1 && v_degree <= 5; }
 
 int registerEngine(std::unique_ptr<Engine> engine)
@@ -86,6 +94,10 @@ int registerEngine(std::unique_ptr<Engine> engine)
 int createEngine(const std::vector<Point3D>& fit, const std::vector<Point3D>& interpolation,
                  const SurfaceEngine3Options& options)
 {
+    std::vector<Point3D> all = fit;
+    all.insert(all.end(), interpolation.begin(), interpolation.end());
+    if (!orn_internal::spansASurface(all))
+        return fail(-1, orn_internal::kNoSurfaceSpanned);
     SurfaceConstraintSet set;
     addFitRecords(set, fit);
     addInterpolationRecords(set, interpolation);
@@ -195,8 +207,8 @@ TOLVANE_API int create_surface_engine3_with_control_counts(const double* fit_poi
             return fail(-1, "Invalid fit points data");
         if (!degreesValid(u_degree, v_degree))
             return fail(-1, "Invalid degrees (must be 1-5)");
-        if (u_control_points <= 0 || v_control_points <= 0)
-            return fail(-1, "Invalid control point counts (must be > 0)");
+        if (u_control_points <= u_degree || v_control_points <= v_degree)
+            return fail(-1, "Invalid control point counts (each must exceed its degree)");
         SurfaceEngine3Options options = optionsWith(u_degree, v_degree, method);
         options.control_points_u = u_control_points;
         options.control_points_v = v_control_points;
@@ -225,6 +237,9 @@ TOLVANE_API int create_surface_engine3_with_knots(const double* points, int coun
         options.control_points_v = v_knot_count - v_degree - 1;
         if (options.control_points_u < u_degree + 1 || options.control_points_v < v_degree + 1)
             return fail(-1, "Invalid knot vector data: too few knots for the degrees");
+        if (!coversThePoints(options.u_knots, u_degree) || !coversThePoints(options.v_knots, v_degree))
+            return fail(-1, "Invalid knot vector data: the knots must not decrease and their domain must hold the "
+                            "points' parameters [0, 1]");
         return createEngine(orn_internal::readPoints(points, count), {}, options);
     });
 }

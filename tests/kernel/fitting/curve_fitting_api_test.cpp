@@ -135,6 +135,32 @@ TEST_F(CurveFittingApiTest, ConstrainedFitFollowsTheOrderAlongTheData)
     }
 }
 
+// Arcs that fold back over a line (more than a half turn) fitted by the projecting routes: the
+// parameters keep the points' order, so the curve stays on the arc.
+TEST_F(CurveFittingApiTest, ProjectingFitsStayOnArcsThatFoldBack)
+{
+    for (const double degrees : {200.0, 270.0, 330.0}) {
+        std::vector<double> xyz;
+        for (int i = 0; i < 40; ++i) {
+            const double angle = degrees * std::numbers::pi / 180.0 * i / 39.0;
+            xyz.insert(xyz.end(), {std::cos(angle), std::sin(angle), 0.0});
+        }
+        for (const auto& [name, fit] : {std::pair{"line projection", &fit_bspline_curve_with_line_projection},
+                                        std::pair{"adaptive", &fit_bspline_curve_adaptive_parameterization}}) {
+            const int handle = fit(xyz.data(), 40, 3);
+            const auto* curve = orn_internal::getCurveAs<orn::geometry::BSplineCurve>(handle);
+            ASSERT_NE(curve, nullptr) << name << ": " << lastError();
+            const auto interval = curve->getParameterInterval();
+            double offArc = 0.0;
+            for (int k = 0; k <= 2000; ++k) {
+                const auto point = curve->evaluate(interval.start + (interval.end - interval.start) * k / 2000.0);
+                offArc = std::max(offArc, std::abs(point.asVector().norm() - 1.0));
+            }
+            EXPECT_LT(offArc, 1e-3) << name << ", " << degrees << " degrees";
+        }
+    }
+}
+
 TEST_F(CurveFittingApiTest, RepeatedPointsFallBackAndFail)
 {
     // Ten points, three distinct: both filtered variants fall back to the simple fit, which refuses

@@ -110,6 +110,19 @@ TEST_F(SurfaceEngine3ApiTest, TheFitDoesNotDependOnWhereTheDataLies)
     }
 }
 
+TEST_F(SurfaceEngine3ApiTest, AskedControlCountsAreKept)
+{
+    const auto xyz = grid(40);
+    const int id = track(create_surface_engine3_with_control_counts(xyz.data(), 1600, nullptr, 0, 3, 3, 25, 30, 5));
+    ASSERT_GE(id, 40000) << lastError();
+    ASSERT_GE(create_surface_from_engine3(id), 40000) << lastError();
+    int nu = 0;
+    int nv = 0;
+    ASSERT_EQ(get_surface_engine3_control_point_counts(id, &nu, &nv), 0);
+    EXPECT_EQ(nu, 25);
+    EXPECT_EQ(nv, 30);
+}
+
 TEST_F(SurfaceEngine3ApiTest, G1ConstraintsAreMeasuredOnTheSurface)
 {
     const auto xyz = grid(10);
@@ -149,6 +162,11 @@ TEST_F(SurfaceEngine3ApiTest, BadInputIsRefused)
     auto nan = xyz;
     nan[5] = std::numeric_limits<double>::quiet_NaN();
     const std::vector<double> knots{0, 0, 0, 0, 1, 1, 1, 1};
+    const std::vector<double> shifted{2, 2, 2, 2, 3, 3, 3, 3};
+    const std::vector<double> same(48, 0.25);
+    std::vector<double> collinear;
+    for (int i = 0; i < 16; ++i)
+        collinear.insert(collinear.end(), {double(i), 2.0 * i, -1.0 * i});
     std::vector<double> record{0.5, 0.5, 0.0, 0.5, 0.5, 1, 0, 0, 0, 1, 0, 1.0};
     auto zeroTangent = record;
     zeroTangent[8] = zeroTangent[9] = zeroTangent[10] = 0.0;
@@ -165,6 +183,10 @@ TEST_F(SurfaceEngine3ApiTest, BadInputIsRefused)
         {"degree 0", [&] { return create_surface_engine3_with_degrees(xyz.data(), 16, 0, 3, 5); }, -1},
         {"control counts 0", [&] { return create_surface_engine3_with_control_counts(xyz.data(), 16, nullptr, 0, 3, 3, 0, 4, 5); }, -1},
         {"null knots", [&] { return create_surface_engine3_with_knots(xyz.data(), 16, nullptr, 8, knots.data(), 8, 3, 3, 5); }, -1},
+        {"knots beside the points", [&] { return create_surface_engine3_with_knots(xyz.data(), 16, shifted.data(), 8, knots.data(), 8, 3, 3, 5); }, -1},
+        {"control counts at the degree", [&] { return create_surface_engine3_with_control_counts(xyz.data(), 16, nullptr, 0, 3, 3, 3, 4, 5); }, -1},
+        {"identical points", [&] { return create_surface_engine3(same.data(), 16, 5); }, -1},
+        {"collinear points", [&] { return create_surface_engine3(collinear.data(), 16, 5); }, -1},
         {"two fit points", [&] { return create_surface_engine3_with_g1_constraints(xyz.data(), 2, record.data(), 1, 3, 3, 5, 0, 0); }, -1},
         {"null G1 records", [&] { return create_surface_engine3_with_g1_constraints(xyz.data(), 16, nullptr, 1, 3, 3, 5, 0, 0); }, -2},
         {"zero tangent record", [&] { return create_surface_engine3_with_g1_constraints(xyz.data(), 16, zeroTangent.data(), 1, 3, 3, 5, 0, 0); }, -2},
