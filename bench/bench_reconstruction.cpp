@@ -88,20 +88,25 @@ void surfaceRebuild(benchmark::State& state)
 }
 BENCHMARK(surfaceRebuild)->Unit(benchmark::kMillisecond);
 
-// A bicubic net of 100 x 100 control points on z = 0.3 sin(3x) cos(2y) over [0, 1]², rebuilt to
-// 1e-4: the control points the tolerance needs and the time to find them.
+// A bicubic net of 100 x 100 control points on z = 0.3 sin(3x) cos(2y) over [0, 1]² (the points
+// at the Greville abscissae, so x and y are the parameters themselves), rebuilt to 1e-4: the
+// control points the tolerance needs and the time to find them.
 void surfaceRebuildGrid100(benchmark::State& state)
 {
     constexpr int side = 100;
+    const std::vector<double> knots = orn::foundation::spline::clampedUniformKnots(3, side);
+    std::vector<double> greville;
+    for (int i = 0; i < side; ++i)
+        greville.push_back((knots[static_cast<std::size_t>(i) + 1] + knots[static_cast<std::size_t>(i) + 2] +
+                            knots[static_cast<std::size_t>(i) + 3]) / 3.0);
     std::vector<std::vector<Point3D>> net(side);
     for (int i = 0; i < side; ++i) {
         for (int j = 0; j < side; ++j) {
-            const double x = i / (side - 1.0);
-            const double y = j / (side - 1.0);
+            const double x = greville[static_cast<std::size_t>(i)];
+            const double y = greville[static_cast<std::size_t>(j)];
             net[static_cast<std::size_t>(i)].emplace_back(x, y, 0.3 * std::sin(3 * x) * std::cos(2 * y));
         }
     }
-    const std::vector<double> knots = orn::foundation::spline::clampedUniformKnots(3, side);
     const BSplineSurfaceEvaluator evaluator(std::make_shared<BSplineSurface>(net, knots, knots, 3, 3));
     for (auto _ : state) {
         const auto result = rebuildToTolerance(evaluator, ParameterBox(0, 1, 0, 1), {1e-4, 1e-2}, {3, 3});

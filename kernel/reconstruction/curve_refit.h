@@ -10,6 +10,7 @@
 // caller's work.
 
 #include "fitting/fit_interfaces.h"
+#include "reconstruction/knot_layout.h"
 
 #include <array>
 #include <memory>
@@ -50,8 +51,7 @@ public:
 
 private:
     struct Sample {
-        double parameter;
-        int span;
+        knot_layout::SpanSample at;
         foundation::Point3D position;
         foundation::Vector3D tangent;
     };
@@ -60,10 +60,7 @@ private:
         double angle = 0.0;
     };
 
-    void initializeKnots();
-    void spreadKnotsForControlPointTarget();
-    std::vector<double> distinctKnots() const;
-    void sampleSpans(int perSpan, bool withSpanEnds, std::vector<Sample>& into) const;
+    std::vector<Sample> sampleSource(int perSpan, bool withSpanEnds) const;
     void computeControlPoints();
     std::vector<SpanError> measureSpans();
     bool splitSpans(const std::vector<SpanError>& errors);
