@@ -188,10 +188,12 @@ TOLVANE_API void destroy_surface_engine1(int id);
 /* of the edit surface, a non-rational B-spline; G1 moves the masked points of the control row   */
 /* next to that boundary (the boundary row stays) by the least change that puts the cross-       */
 /* boundary derivative into the neighbour's tangent plane at every record; G2 then moves the next */
-/* row so that the normal curvature across the boundary matches. 1 when every record is within   */
-/* tolerance afterwards (or was before); 0 with a last-error text otherwise, the surface as it   */
-/* was.                                                                                            */
-/* validate_constraint_satisfaction: samples 20 records from every boundary of the constraint    */
+/* row so that the normal curvature across the boundary matches. When the records lie on a       */
+/* boundary of the constraint surface, 200 records of it along the stretch they span join them,  */
+/* so the constraints hold along the whole stretch and not only at the records given. 1 when     */
+/* every record is within tolerance afterwards (or was before); 0 with a last-error text         */
+/* otherwise, the surface as it was.                                                              */
+/* validate_constraint_satisfaction: samples 200 records from every boundary of the constraint   */
 /* surface, keeps the boundary that lies nearest the edit surface and measures there (at the     */
 /* edit surface's closest points) the largest position gap, tangent-plane angle (degrees) and    */
 /* curvature gap, and the percentage of records within tolerance. 1, or 0 for unknown handles,   */
