@@ -41,6 +41,8 @@ Engine* findEngine(int id)
 constexpr const char* kInvalidId = "Invalid Surface Engine3 ID";
 // A G1 tangent pair counts as met when both measured tangents are within this angle (degrees).
 constexpr double kG1AngleToleranceDegrees = 0.01;
+// A G1 record's position is a hard constraint: met to rounding, relative to the coordinates' size.
+constexpr double kG1PositionShare = 1e-9;
 
 // Fit points as approximation records on the grid of their order: N points, s = sqrt(N),
 // g = floor(s), point i at ((i mod g) / (s - 1), floor(i / g) / (s - 1)).
@@ -129,6 +131,7 @@ bool interpolationArrayFinite(const double* values, int count)
 // Angles in degrees between the measured tangents and the targets of every G1 constraint.
 struct G1Measurement {
     double max_angle = 0.0;
+    double max_position = 0.0;
     int satisfied = 0;
     int total = 0;
 };
@@ -152,7 +155,11 @@ G1Measurement measureG1(const Engine& engine)
         if (c.constrain_tangent_v)
             angle = std::max(angle, angleDegrees(sv.asVector(), c.tangent_v.asVector()));
         m.max_angle = std::max(m.max_angle, angle);
-        m.satisfied += angle <= kG1AngleToleranceDegrees ? 1 : 0;
+        const Eigen::Vector3d& target = c.position.asVector();
+        const double gap = (engine.evaluate_surface(c.u, c.v).asVector() - target).norm();
+        m.max_position = std::max(m.max_position, gap);
+        const bool placed = gap <= kG1PositionShare * (1.0 + target.cwiseAbs().maxCoeff());
+        m.satisfied += angle <= kG1AngleToleranceDegrees && placed ? 1 : 0;
         ++m.total;
     }
     return m;
@@ -525,7 +532,8 @@ TOLVANE_API int surface_engine3_validate_g1_constraints(int id, double* max_tang
         *constraint_satisfaction_rate = 100.0 * m.satisfied / m.total;
         if (m.satisfied < m.total)
             return fail(0, "G1 constraints not satisfied: " + std::to_string(m.total - m.satisfied) + " of " +
-                               std::to_string(m.total) + " exceed the tangent angle tolerance");
+                               std::to_string(m.total) + " exceed the tangent angle tolerance or lie off their "
+                               "positions (largest gap " + std::to_string(m.max_position) + ")");
         return 1;
     });
 }

@@ -78,13 +78,14 @@ TOLVANE_API int create_surface_from_engine3(int id);
 TOLVANE_API int cleanup_surface_engine3(int id);
 
 /* G1 records: 12 doubles each: position x, y, z; u; v; tangent along u x, y, z; tangent along v */
-/* x, y, z; weight. A G1 constraint prescribes the surface's partial derivatives (not only their */
-/* directions). create_surface_engine3_with_g1_constraints fits at once: -1 fit points, -2 G1     */
+/* x, y, z; weight. A G1 constraint prescribes the surface's point and partial derivatives at    */
+/* (u, v) (not only their directions). create_surface_engine3_with_g1_constraints fits at once:  */
+/* -1 fit points, -2 G1                                                                           */
 /* records (an invalid record is refused, not dropped), -3 degrees or counts, -4 failed fit. The  */
 /* other G1 functions return 1 or 0 (count: the count or -1).                                    */
 /* surface_engine3_validate_g1_constraints measures the fitted surface: the largest angle        */
 /* (degrees) between a measured and a prescribed tangent, and the percentage of constraints      */
-/* within 0.01 degrees; 1 only when all are met.                                                  */
+/* within 0.01 degrees and on their positions (to rounding); 1 only when all are met.             */
 /* surface_engine3_extract_boundary_g1_constraints writes sample_count G1 records of the fitted  */
 /* surface along boundary 0 (u = 0), 1 (u = 1), 2 (v = 0) or 3 (v = 1) into output (capacity in  */
 /* records) and returns their number, or -1.                                                     */

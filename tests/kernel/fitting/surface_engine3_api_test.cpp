@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -146,6 +147,12 @@ TEST_F(SurfaceEngine3ApiTest, G1ConstraintsAreMeasuredOnTheSurface)
     EXPECT_EQ(surface_engine3_get_g1_constraint_count(id), 2);
     ASSERT_EQ(surface_engine3_apply_g1_constraints(id), 1) << lastError();
     EXPECT_EQ(surface_engine3_validate_g1_constraints(id, &angle, &rate), 1);
+    // Each record's position holds too, not only its tangents.
+    for (const auto& [u, v, z] : {std::array<double, 3>{0.5, 0.5, 0.0}, std::array<double, 3>{0.2, 0.2, 0.0}}) {
+        double at[3];
+        ASSERT_EQ(evaluate_surface_engine3(id, u, v, at), 0);
+        EXPECT_LT(std::hypot(at[0] - u, at[1] - v, at[2] - z), 1e-9) << "record at " << u;
+    }
 
     std::vector<double> out(12 * 5);
     ASSERT_EQ(surface_engine3_extract_boundary_g1_constraints(id, 2, 5, out.data(), 5), 5);
