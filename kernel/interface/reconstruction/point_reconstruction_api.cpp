@@ -88,15 +88,13 @@ std::string cloudError(const double* points, int count)
 }
 
 // Score from the measured fit: 0.95 within the tolerance, down to 0.5 beyond five times it.
+// 1 / (1 + (RMS error / tolerance)²), scaled by the share of points that are not outliers: 1 for
+// an exact fit, 0.5 at the tolerance, falling towards 0 however far beyond it the fit lies.
 double qualityScore(const ReconstructionMetrics& metrics, double tolerance, int point_count)
 {
-    const double e = metrics.rms_error;
-    double q = e < tolerance ? 0.95 : e < 2 * tolerance ? 0.85 : e < 5 * tolerance ? 0.7 : 0.5;
-    if (metrics.surface_energy > 0.8)
-        q += 0.05;
-    if (metrics.outlier_count > 0)
-        q -= 0.1 * static_cast<double>(metrics.outlier_count) / point_count;
-    return std::max(std::min(q, 1.0), 0.0);
+    const double ratio = metrics.rms_error / tolerance;
+    const double kept = 1.0 - static_cast<double>(metrics.outlier_count) / std::max(point_count, 1);
+    return std::clamp(kept / (1.0 + ratio * ratio), 0.0, 1.0);
 }
 
 struct RunResult {

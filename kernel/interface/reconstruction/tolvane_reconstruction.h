@@ -139,8 +139,9 @@ TOLVANE_API int get_fairing_deviation(int faired_handle, double* max_deviation);
 /* it holds more control points than one per 4 points (at least 16) or 2,500; the parameters are  */
 /* then corrected to the points' foot points on the fit and the net refitted while that brings    */
 /* the surface closer. Active constraints are met exactly. The surface is stored under a new      */
-/* surface handle; quality_score rates the measured RMS error against the tolerance,              */
-/* fitting_error is that RMS error of the points' distances to the surface. Failures return 0     */
+/* surface handle; quality_score is 1 / (1 + (RMS error / tolerance)²) times the share of points  */
+/* that are not outliers (1 exact, 0.5 at the tolerance, towards 0 beyond it), fitting_error is   */
+/* that RMS error of the points' distances to the surface. Failures return 0                      */
 /* (the creators -1) with the reason in get_last_error, and store nothing.                        */
 
 /* quality_level 0 .. 3, strategy 0 .. 4, fitting_tolerance > 0; grids below 3 become 3. */

@@ -264,7 +264,8 @@ TEST_F(ReconstructionApiTest, ReconstructsIntoTheSurfaceRegistryAndKeepsItsMeasu
         << tolvane_test::lastError();
     EXPECT_GT(surface, 0);
     EXPECT_LT(error, 1e-3);
-    EXPECT_DOUBLE_EQ(score, 1.0); // within tolerance (0.95) plus the energy bonus
+    EXPECT_DOUBLE_EQ(score, 1.0 / (1.0 + (error / 1e-3) * (error / 1e-3)));
+    EXPECT_GT(score, 0.5);
     double seconds = -1;
     double memory = -1;
     int gu = 0;
@@ -278,6 +279,16 @@ TEST_F(ReconstructionApiTest, ReconstructsIntoTheSurfaceRegistryAndKeepsItsMeasu
     // The stored surface passes through the cloud as the metrics say.
     const HostPoint3D p = evaluate_surface_at_parameter(surface, 0.5, 0.5);
     EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, 1e-3);
+
+    // Far beyond a tolerance the score falls towards 0.
+    const int strict = create_zevovid_ozidur4_reconstructor(1, 0, 4, 4, 1e-7, 0.1);
+    ASSERT_GE(strict, 1000);
+    ASSERT_EQ(zevovid_ozidur4_reconstruct(strict, points.data(), 900, nullptr, nullptr, 0, &surface, &score, &error), 1)
+        << tolvane_test::lastError();
+    ASSERT_GT(error, 10 * 1e-7);
+    EXPECT_LT(score, 0.01);
+    EXPECT_DOUBLE_EQ(score, 1.0 / (1.0 + (error / 1e-7) * (error / 1e-7)));
+    delete_zevovid_ozidur4_reconstructor(strict);
 }
 
 TEST_F(ReconstructionApiTest, ConstrainedReconstructionMeetsItsConstraint)
