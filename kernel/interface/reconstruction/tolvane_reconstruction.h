@@ -89,8 +89,10 @@ TOLVANE_API int get_surface_rebuild_quality(int rebuilt_handle, int source_handl
 /* bending, 1 curvature variation, 2 membrane / Laplacian, 3 hybrid: bending and membrane with   */
 /* the boundary tangents kept) by projected gradient descent; boundary points (curve ends) never */
 /* move and every control point stays within position_tolerance of where it was, so the faired  */
-/* object lies within that distance of its source. The result is a new object with the same     */
-/* degrees and knots; the measured energies, iterations and deviation stay with it.             */
+/* object lies within that distance of its source. The run ends when one iteration lowers the   */
+/* energy by less than convergence_tolerance times the starting energy (the same at any scale).  */
+/* The result is a new object with the same degrees and knots; the measured energies,            */
+/* iterations and deviation stay with it.                                                         */
 
 /* Codes: -1 handle <= 0, -2 algorithm outside 0 .. 3, -3 smoothness or fairness weight not     */
 /* positive, -4 iterations or tolerances not positive, -6 unknown handle, -8 not a B-spline      */
