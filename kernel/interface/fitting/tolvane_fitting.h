@@ -133,6 +133,9 @@ TOLVANE_API void destroy_surface_engine2(int id);
 /* degrees outside 1 .. 22, -3 on a caught exception. Single-value queries: -1 unknown id, -2    */
 /* exception; pair queries and actions: 1 or 0. Fits use the least-squares plane projection;     */
 /* test_surface_engine1_fitting stores the fitted surface and returns its handle (-1 failure).   */
+/* Asked control counts and degrees are kept while the points determine them (one point per     */
+/* control point at least, a degree below the count); what is lowered is said in the validation  */
+/* message.                                                                                        */
 
 TOLVANE_API int create_surface_engine1(const double* points, int count);
 TOLVANE_API int create_surface_engine1_with_degrees(const double* points, int count, int degree_u, int degree_v);
