@@ -321,6 +321,21 @@ TEST_F(ReconstructionApiTest, ConstrainedReconstructionMeetsItsConstraint)
         zevovid_ozidur4_reconstruct_constrained(id, points.data(), 400, set, &surface, &score, &error, &violation), 0);
     EXPECT_NE(tolvane_test::lastError().find("conflict"), std::string::npos);
     EXPECT_EQ(get_surfaces_count(), surfaces);
+
+    // More positions at distinct parameters than the net has control points: no net meets them
+    // all, and the compromise is refused rather than stored.
+    const int crowded = zevovid_ozidur4_create_constraint_set(1e-10);
+    for (int k = 0; k < 21 * 21; ++k) {
+        const double u = 0.05 + 0.9 * (k % 21) / 20.0;
+        const double v = 0.05 + 0.9 * (k / 21) / 20.0;
+        ASSERT_EQ(zevovid_ozidur4_add_position_constraint(crowded, 4 * u, 3 * v, (k % 2 == 0) ? 1.0 : -1.0, u, v, 1.0), 1);
+    }
+    const int plain = create_zevovid_ozidur4_reconstructor(1, 0, 4, 4, 1e-3, 0.1);
+    EXPECT_EQ(zevovid_ozidur4_reconstruct_constrained(plain, points.data(), 400, crowded, &surface, &score, &error,
+                                                      &violation),
+              0);
+    EXPECT_NE(tolvane_test::lastError().find("contradict"), std::string::npos) << tolvane_test::lastError();
+    EXPECT_EQ(get_surfaces_count(), surfaces);
 }
 
 TEST_F(ReconstructionApiTest, BadInputIsRefusedWithAReasonAndStoresNothing)
