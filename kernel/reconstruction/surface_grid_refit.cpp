@@ -101,47 +101,52 @@ SurfaceGridRefit::SurfaceGridRefit(const FitSurfaceInterface& source_, const Par
     directions[1].knots = knot_layout::withBreaks(degrees[1], directions[1].range, source.getDiscontinuityInfoV());
 }
 
-SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit()
+SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between) const
 {
+    SampleGrid grid;
     const Direction& u = directions[0];
     const Direction& v = directions[1];
+    grid.us = knot_layout::sampleSpans(u.knots, u.degree, u.degree + 2, between);
+    grid.vs = knot_layout::sampleSpans(v.knots, v.degree, v.degree + 2, between);
+    grid.bu = basisMatrix(u.knots, u.degree, grid.us);
+    grid.bv = basisMatrix(v.knots, v.degree, grid.vs);
+    grid.source = sourceGrid(source, grid.us, grid.vs);
+    return grid;
+}
+
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::noErrors() const
+{
+    return {std::vector<double>(knot_layout::distinct(directions[0].knots).size() - 1, 0.0),
+            std::vector<double>(knot_layout::distinct(directions[1].knots).size() - 1, 0.0)};
+}
+
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit()
+{
     // degree + 2 samples an interval keep every control point seen.
-    const auto us = knot_layout::sampleSpans(u.knots, u.degree, u.degree + 2, false);
-    const auto vs = knot_layout::sampleSpans(v.knots, v.degree, v.degree + 2, false);
-    const Eigen::SparseMatrix<double> bu = basisMatrix(u.knots, u.degree, us);
-    const Eigen::SparseMatrix<double> bv = basisMatrix(v.knots, v.degree, vs);
-    const auto grid = sourceGrid(source, us, vs);
-    IntervalErrors errors{std::vector<double>(knot_layout::distinct(u.knots).size() - 1, 0.0),
-                          std::vector<double>(knot_layout::distinct(v.knots).size() - 1, 0.0)};
+    const SampleGrid grid = sampleGrid(false);
     std::array<Eigen::MatrixXd, 3> alongU;
     std::array<Eigen::MatrixXd, 3> alongV;
     for (std::size_t c = 0; c < 3; ++c) {
-        const Eigen::MatrixXd rows = leastSquares(bu, grid[c]);                     // u-count x v-samples
-        net[c] = leastSquares(bv, rows.transpose()).transpose();                     // u-count x v-count
-        alongU[c] = bu * rows - grid[c];                                             // what the u fits miss
-        alongV[c] = bu * Eigen::MatrixXd(rows - net[c] * Eigen::MatrixXd(bv.transpose())); // what the v fits add
+        const Eigen::MatrixXd rows = leastSquares(grid.bu, grid.source[c]);  // u-count x v-samples
+        net[c] = leastSquares(grid.bv, rows.transpose()).transpose();        // u-count x v-count
+        alongU[c] = grid.bu * rows - grid.source[c];                         // what the u fits miss
+        alongV[c] = grid.bu * Eigen::MatrixXd(rows - net[c] * Eigen::MatrixXd(grid.bv.transpose())); // what v adds
     }
-    recordResiduals(alongU, us, vs, &errors.u, nullptr);
-    recordResiduals(alongV, us, vs, nullptr, &errors.v);
+    IntervalErrors errors = noErrors();
+    recordResiduals(alongU, grid.us, grid.vs, &errors.u, nullptr);
+    recordResiduals(alongV, grid.us, grid.vs, nullptr, &errors.v);
     return errors;
 }
 
 SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measure() const
 {
-    const Direction& u = directions[0];
-    const Direction& v = directions[1];
     // Midway between the fitting samples and beside every knot: together with the fitting grid a
     // grid of twice its density, at about the cost of the fit.
-    const auto us = knot_layout::sampleSpans(u.knots, u.degree, u.degree + 2, true);
-    const auto vs = knot_layout::sampleSpans(v.knots, v.degree, v.degree + 2, true);
-    const Eigen::SparseMatrix<double> bu = basisMatrix(u.knots, u.degree, us);
-    const Eigen::SparseMatrix<double> bv = basisMatrix(v.knots, v.degree, vs);
-    auto difference = sourceGrid(source, us, vs);
+    SampleGrid grid = sampleGrid(true);
     for (std::size_t c = 0; c < 3; ++c)
-        difference[c] -= bu * Eigen::MatrixXd(net[c] * Eigen::MatrixXd(bv.transpose()));
-    IntervalErrors errors{std::vector<double>(knot_layout::distinct(u.knots).size() - 1, 0.0),
-                          std::vector<double>(knot_layout::distinct(v.knots).size() - 1, 0.0)};
-    recordResiduals(difference, us, vs, &errors.u, &errors.v);
+        grid.source[c] -= grid.bu * Eigen::MatrixXd(net[c] * Eigen::MatrixXd(grid.bv.transpose()));
+    IntervalErrors errors = noErrors();
+    recordResiduals(grid.source, grid.us, grid.vs, &errors.u, &errors.v);
     return errors;
 }
 

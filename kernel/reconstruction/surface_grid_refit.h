@@ -9,9 +9,11 @@
 // source's breaks and fitted once.
 
 #include "fitting/surface_evaluators.h"
+#include "reconstruction/knot_layout.h"
 #include "surfaces/bspline_surface.h"
 
 #include <Eigen/Dense>
+#include <Eigen/SparseCore>
 
 #include <array>
 #include <memory>
@@ -47,6 +49,18 @@ private:
         std::vector<double> v;
     };
 
+    // Samples of both directions (half a step shifted and beside the knots when `between`), their
+    // basis matrices and the source at every pair.
+    struct SampleGrid {
+        std::vector<knot_layout::SpanSample> us;
+        std::vector<knot_layout::SpanSample> vs;
+        Eigen::SparseMatrix<double> bu;
+        Eigen::SparseMatrix<double> bv;
+        std::array<Eigen::MatrixXd, 3> source;
+    };
+
+    SampleGrid sampleGrid(bool between) const;
+    IntervalErrors noErrors() const;
     IntervalErrors fit();
     IntervalErrors measure() const;
     bool cutIntervals(const IntervalErrors& errors, const IntervalErrors& measured, double tolerance);
