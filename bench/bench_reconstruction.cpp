@@ -89,9 +89,8 @@ void surfaceRebuild(benchmark::State& state)
 BENCHMARK(surfaceRebuild)->Unit(benchmark::kMillisecond);
 
 // A bicubic net of 100 x 100 control points on z = 0.3 sin(3x) cos(2y) over [0, 1]² (the points
-// at the Greville abscissae, so x and y are the parameters themselves), rebuilt to 1e-4: the
-// control points the tolerance needs and the time to find them.
-void surfaceRebuildGrid100(benchmark::State& state)
+// at the Greville abscissae, so x and y are the parameters themselves).
+std::shared_ptr<BSplineSurface> sineNet100()
 {
     constexpr int side = 100;
     const std::vector<double> knots = orn::foundation::spline::clampedUniformKnots(3, side);
@@ -107,7 +106,13 @@ void surfaceRebuildGrid100(benchmark::State& state)
             net[static_cast<std::size_t>(i)].emplace_back(x, y, 0.3 * std::sin(3 * x) * std::cos(2 * y));
         }
     }
-    const BSplineSurfaceEvaluator evaluator(std::make_shared<BSplineSurface>(net, knots, knots, 3, 3));
+    return std::make_shared<BSplineSurface>(net, knots, knots, 3, 3);
+}
+
+// That net rebuilt to 1e-4: the control points the tolerance needs and the time to find them.
+void surfaceRebuildGrid100(benchmark::State& state)
+{
+    const BSplineSurfaceEvaluator evaluator(sineNet100());
     for (auto _ : state) {
         const auto result = rebuildToTolerance(evaluator, ParameterBox(0, 1, 0, 1), {1e-4, 1e-2}, {3, 3});
         if (!result.toleranceMet || !result.surface)
@@ -118,6 +123,22 @@ void surfaceRebuildGrid100(benchmark::State& state)
     }
 }
 BENCHMARK(surfaceRebuildGrid100)->Unit(benchmark::kMillisecond);
+
+// The patch above rebuilt to n x n control points: the long call that must grow with n² only.
+void surfaceRebuildToCount(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const BSplineSurfaceEvaluator evaluator(sineNet100());
+    for (auto _ : state) {
+        const auto result = rebuildToControlPoints(evaluator, ParameterBox(0, 1, 0, 1), {count, count}, {3, 3});
+        if (!result.surface)
+            state.SkipWithError("no surface");
+        else
+            state.counters["deviation"] = result.maxDeviation;
+    }
+    state.SetComplexityN(static_cast<long>(count) * count);
+}
+BENCHMARK(surfaceRebuildToCount)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 std::shared_ptr<BSplineCurve> helixThrough(int count)
 {

@@ -49,6 +49,12 @@ Eigen::MatrixXd leastSquares(const Eigen::SparseMatrix<double>& basis, const Eig
     return Eigen::MatrixXd(basis).colPivHouseholderQr().solve(values);
 }
 
+// The net's v curves at the v samples (u-count x v-samples), with the basis kept sparse.
+Eigen::MatrixXd atSamples(const Eigen::SparseMatrix<double>& bv, const Eigen::MatrixXd& coordinate)
+{
+    return (bv * coordinate.transpose()).transpose();
+}
+
 // The source at every (u, v) of the two sample lists, one matrix per coordinate.
 std::array<Eigen::MatrixXd, 3> sourceGrid(const FitSurfaceInterface& source, const std::vector<SpanSample>& us,
                                           const std::vector<SpanSample>& vs)
@@ -130,7 +136,7 @@ SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit()
         const Eigen::MatrixXd rows = leastSquares(grid.bu, grid.source[c]);  // u-count x v-samples
         net[c] = leastSquares(grid.bv, rows.transpose()).transpose();        // u-count x v-count
         alongU[c] = grid.bu * rows - grid.source[c];                         // what the u fits miss
-        alongV[c] = grid.bu * Eigen::MatrixXd(rows - net[c] * Eigen::MatrixXd(grid.bv.transpose())); // what v adds
+        alongV[c] = grid.bu * Eigen::MatrixXd(rows - atSamples(grid.bv, net[c]));  // what the v fits add
     }
     IntervalErrors errors = noErrors();
     recordResiduals(alongU, grid.us, grid.vs, &errors.u, nullptr);
@@ -144,7 +150,7 @@ SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measure() const
     // grid of twice its density, at about the cost of the fit.
     SampleGrid grid = sampleGrid(true);
     for (std::size_t c = 0; c < 3; ++c)
-        grid.source[c] -= grid.bu * Eigen::MatrixXd(net[c] * Eigen::MatrixXd(grid.bv.transpose()));
+        grid.source[c] -= grid.bu * atSamples(grid.bv, net[c]);
     IntervalErrors errors = noErrors();
     recordResiduals(grid.source, grid.us, grid.vs, &errors.u, &errors.v);
     return errors;
