@@ -140,7 +140,12 @@ TOLVANE_API int get_fairing_deviation(int faired_handle, double* max_deviation);
 /* least squares on the control grid asked for (bicubic where the grid allows), lowered only when */
 /* it holds more control points than one per 4 points (at least 16) or 2,500; the parameters are  */
 /* then corrected to the points' foot points on the fit and the net refitted while that brings    */
-/* the surface closer. Active constraints are met exactly. The surface is stored under a new      */
+/* the surface closer. Strategies: 0 global and 3 constrained smoothing fit the asked grid once,  */
+/* 1 adaptive refinement doubles it (up to twice) while the RMS error is above the tolerance, 2   */
+/* hierarchical fitting climbs to it from coarser grids and stops at the first within tolerance,  */
+/* 4 robust estimation refits without the points it finds to be outliers; the grid used is in    */
+/* zevovid_ozidur4_get_metrics. Active constraints are met exactly, or the run is refused when no */
+/* net meets them all at once. The surface is stored under a new                                 */
 /* surface handle; quality_score is 1 / (1 + (RMS error / tolerance)²) times the share of points  */
 /* that are not outliers (1 exact, 0.5 at the tolerance, towards 0 beyond it), fitting_error is   */
 /* that RMS error of the points' distances to the surface. Failures return 0                      */
