@@ -46,7 +46,8 @@ TOLVANE_API int fit_constrained_bspline_curve(const double* interp_points, int n
 /* i sits at ((i mod floor(s)) / (s - 1), floor(i / floor(s)) / (s - 1)); interpolation points   */
 /* on a ceil(sqrt(M)) grid (one point at (0.5, 0.5)). Degrees 1 .. 5. Creation returns the id,  */
 /* -1 for invalid arguments, -4 on failure; the getters 0 or -1 ("Invalid Surface Engine3 ID").  */
-/* The fit runs in create_surface_from_engine3 (a new surface handle per call).                  */
+/* The fit runs in create_surface_from_engine3 (a new surface handle per call). `method` is      */
+/* checked and kept but does not change the fit: the points' grid order gives their parameters. */
 
 TOLVANE_API int create_surface_engine3(const double* points, int count, int method);
 TOLVANE_API int create_surface_engine3_with_degrees(const double* points, int count, int u_degree, int v_degree,

@@ -97,7 +97,9 @@ TOLVANE_API int get_surface_rebuild_quality(int rebuilt_handle, int source_handl
 /* Codes: -1 handle <= 0, -2 algorithm outside 0 .. 3, -3 smoothness or fairness weight not     */
 /* positive, -4 iterations or tolerances not positive, -6 unknown handle, -8 not a B-spline      */
 /* surface, -10 storing failed, -5 other failure. boundary_condition_type != 0 or                */
-/* maintain_tangency keeps the boundary tangents.                                                */
+/* maintain_tangency keeps the boundary tangents. The smaller smoothness sets the step (its share */
+/* of the largest stable one, at most 1); fairness_weight and preserve_boundaries are checked but */
+/* do not change the result (the boundary never moves).                                           */
 TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, double smoothness_u, double smoothness_v,
                                       double fairness_weight, int max_iterations, int boundary_condition_type,
                                       double convergence_tolerance, double position_tolerance,
@@ -113,7 +115,9 @@ TOLVANE_API int analyze_surface_fairness(int surface_handle, double* fairness_en
 TOLVANE_API int get_fairing_result_info(int faired_handle, double* final_energy, double* improvement_ratio,
                                         int* iterations, int* converged);
 /* Codes: -1 unknown handle, -2 not a B-spline curve, -4 invalid parameters, -3 other failure. */
-/* boundary_condition 2 or maintain_tangency keeps the end tangents.                           */
+/* boundary_condition 2 or maintain_tangency keeps the end tangents; smoothness sets the step.  */
+/* fairness_weight, length_preservation, laplacian_weight, auxiliary_weight, preserve_endpoints */
+/* and remove_inflections are checked but do not change the result.                           */
 TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoothness, double fairness_weight,
                                     double length_preservation, int max_iterations, int boundary_condition,
                                     double convergence_tolerance, double position_tolerance, int preserve_endpoints,
