@@ -175,7 +175,8 @@ TOLVANE_API int zevovid_ozidur4_create_constraint_set(double parameter_tolerance
 /* u, v in [0, 1], weight > 0; a refused constraint leaves the set as it was. */
 TOLVANE_API int zevovid_ozidur4_add_position_constraint(int set, double x, double y, double z, double u, double v,
                                                         double weight);
-/* The surface's u (u_direction != 0) or v derivative at (u, v) equals (tx, ty, tz), not zero. */
+/* The surface's u (u_direction != 0) or v derivative at (u, v) equals (tx, ty, tz), not zero; */
+/* (x, y, z) is not held (a position constraint at (u, v) holds it).                            */
 TOLVANE_API int zevovid_ozidur4_add_tangent_constraint(int set, double x, double y, double z, double u, double v,
                                                        double tx, double ty, double tz, int u_direction,
                                                        double weight);
