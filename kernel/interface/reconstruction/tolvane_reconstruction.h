@@ -155,7 +155,8 @@ TOLVANE_API int get_fairing_deviation(int faired_handle, double* max_deviation);
 /* that RMS error of the points' distances to the surface. Failures return 0                      */
 /* (the creators -1) with the reason in get_last_error, and store nothing.                        */
 
-/* quality_level 0 .. 3, strategy 0 .. 4, fitting_tolerance > 0; grids below 3 become 3. */
+/* quality_level 0 .. 3, strategy 0 .. 4, fitting_tolerance > 0; grids below 3 become 3. The     */
+/* quality level and the smoothness weight are checked and kept but do not change the fit.      */
 TOLVANE_API int create_zevovid_ozidur4_reconstructor(int quality_level, int strategy, int initial_grid_u,
                                                      int initial_grid_v, double fitting_tolerance,
                                                      double smoothness_weight);
