@@ -1,9 +1,11 @@
 // Point-cloud reconstruction at 10 000, 100 000 and 1 000 000 points (time, peak resident memory
 // and the working memory of the run's matrices), the surface rebuild of a bicubic 20 x 20 patch to
-// 1e-4, and the curve rebuild of a curve through 1 000 points.
+// 1e-4, and the curve rebuild of curves through 1 000 to 100 000 points, to a tolerance and to a
+// count, for their growth with the size.
 #include "curves/bspline_curve.h"
 #include "fitting/curve_evaluators.h"
 #include "fitting/surface_evaluators.h"
+#include "foundation/spline_core.h"
 #include "reconstruction/curve_refit.h"
 #include "reconstruction/surface_rebuild.h"
 #include "reconstruction/surface_reconstructor.h"
@@ -86,22 +88,96 @@ void surfaceRebuild(benchmark::State& state)
 }
 BENCHMARK(surfaceRebuild)->Unit(benchmark::kMillisecond);
 
-void curveRebuild(benchmark::State& state)
+// A bicubic net of 100 x 100 control points on z = 0.3 sin(3x) cos(2y) over [0, 1]² (the points
+// at the Greville abscissae, so x and y are the parameters themselves).
+std::shared_ptr<BSplineSurface> sineNet100()
+{
+    constexpr int side = 100;
+    const std::vector<double> knots = orn::foundation::spline::clampedUniformKnots(3, side);
+    std::vector<double> greville;
+    for (int i = 0; i < side; ++i)
+        greville.push_back((knots[static_cast<std::size_t>(i) + 1] + knots[static_cast<std::size_t>(i) + 2] +
+                            knots[static_cast<std::size_t>(i) + 3]) / 3.0);
+    std::vector<std::vector<Point3D>> net(side);
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            const double x = greville[static_cast<std::size_t>(i)];
+            const double y = greville[static_cast<std::size_t>(j)];
+            net[static_cast<std::size_t>(i)].emplace_back(x, y, 0.3 * std::sin(3 * x) * std::cos(2 * y));
+        }
+    }
+    return std::make_shared<BSplineSurface>(net, knots, knots, 3, 3);
+}
+
+// That net rebuilt to 1e-4: the control points the tolerance needs and the time to find them.
+void surfaceRebuildGrid100(benchmark::State& state)
+{
+    const BSplineSurfaceEvaluator evaluator(sineNet100());
+    for (auto _ : state) {
+        const auto result = rebuildToTolerance(evaluator, ParameterBox(0, 1, 0, 1), {1e-4, 1e-2}, {3, 3});
+        if (!result.toleranceMet || !result.surface)
+            state.SkipWithError("tolerance not met");
+        else
+            state.counters["control_points"] = static_cast<double>(result.surface->getUControlPointCount() *
+                                                                    result.surface->getVControlPointCount());
+    }
+}
+BENCHMARK(surfaceRebuildGrid100)->Unit(benchmark::kMillisecond);
+
+// The patch above rebuilt to n x n control points: the long call that must grow with n² only.
+void surfaceRebuildToCount(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const BSplineSurfaceEvaluator evaluator(sineNet100());
+    for (auto _ : state) {
+        const auto result = rebuildToControlPoints(evaluator, ParameterBox(0, 1, 0, 1), {count, count}, {3, 3});
+        if (!result.surface)
+            state.SkipWithError("no surface");
+        else
+            state.counters["deviation"] = result.maxDeviation;
+    }
+    state.SetComplexityN(static_cast<long>(count) * count);
+}
+BENCHMARK(surfaceRebuildToCount)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+std::shared_ptr<BSplineCurve> helixThrough(int count)
 {
     std::vector<Point3D> points;
-    for (int k = 0; k < 1000; ++k) {
-        const double t = k / 999.0;
+    for (int k = 0; k < count; ++k) {
+        const double t = k / (count - 1.0);
         points.emplace_back(std::cos(6 * t), std::sin(6 * t), 0.5 * t + 0.05 * std::sin(40 * t));
     }
-    const auto curve = std::make_shared<BSplineCurve>(BSplineCurve::interpolatePoints(points, 3));
-    ExistingCurveEvaluator evaluator(curve);
+    return std::make_shared<BSplineCurve>(BSplineCurve::interpolatePoints(points, 3));
+}
+
+// To a tolerance: the count follows the shape, the time grows with the source's size.
+void curveRebuild(benchmark::State& state)
+{
+    ExistingCurveEvaluator evaluator(helixThrough(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         const int code = rebuildCurve(evaluator, evaluator.getParameterRange(), {1e-3, 1e-3}, 3);
         if (code < 0)
             state.SkipWithError("curve rebuild failed");
         state.counters["control_points"] = code - 1000;
     }
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(curveRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(curveRebuild)->Arg(1000)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// To as many control points as the source has: the long call that must not grow quadratically.
+void curveRebuildToCount(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    ExistingCurveEvaluator evaluator(helixThrough(count));
+    for (auto _ : state) {
+        CurveRefit refit(3, count, std::make_shared<ConcreteFitCurve>(evaluator), evaluator.getParameterRange(),
+                         {1e-6, 1e-4});
+        refit.initialize();
+        refit.iterate(1);
+        state.counters["deviation"] = refit.getMaxDeviation();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(curveRebuildToCount)->Arg(2000)->Arg(8000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace orn::geometry {
 
@@ -342,13 +343,67 @@ std::vector<ConstrainedBSplineEngine::PointConstraint>
 ConstrainedBSplineEngine::create_mixed_constraints(const std::vector<Point3D>& interpolation,
                                                    const std::vector<Point3D>& approximation)
 {
+    // Shortest polyline through both lists, each kept in its own order: cost(i, j, s) is the
+    // shortest path through the first i interpolation and j approximation points ending on list s.
+    const std::size_t ni = interpolation.size();
+    const std::size_t na = approximation.size();
+    const std::size_t columns = na + 1;
+    const auto cell = [&](std::size_t i, std::size_t j, int list) { return 2 * (i * columns + j) + list; };
+    const auto last = [&](std::size_t i, std::size_t j, int list) -> const Point3D& {
+        return list == 0 ? interpolation[i - 1] : approximation[j - 1];
+    };
+    constexpr double unreached = std::numeric_limits<double>::infinity();
+    std::vector<double> cost(2 * (ni + 1) * columns, unreached);
+    if (ni > 0) {
+        cost[cell(1, 0, 0)] = 0.0;
+    }
+    if (na > 0) {
+        cost[cell(0, 1, 1)] = 0.0;
+    }
+    for (std::size_t i = 0; i <= ni; ++i) {
+        for (std::size_t j = 0; j <= na; ++j) {
+            for (int list = 0; list < 2; ++list) {
+                const double here = cost[cell(i, j, list)];
+                if (here == unreached) {
+                    continue;
+                }
+                const Point3D& from = last(i, j, list);
+                if (i < ni) {
+                    double& next = cost[cell(i + 1, j, 0)];
+                    next = std::min(next, here + from.distanceTo(interpolation[i]));
+                }
+                if (j < na) {
+                    double& next = cost[cell(i, j + 1, 1)];
+                    next = std::min(next, here + from.distanceTo(approximation[j]));
+                }
+            }
+        }
+    }
+    // Walk back from the end, taking at every step a predecessor that gives the cost found.
     std::vector<PointConstraint> list;
-    for (const auto& p : interpolation) {
-        list.emplace_back(p, INTERPOLATION, 1e6);
+    std::size_t i = ni;
+    std::size_t j = na;
+    int current = cost[cell(ni, na, 0)] <= cost[cell(ni, na, 1)] ? 0 : 1;
+    while (i + j > 0) {
+        const Point3D& point = last(i, j, current);
+        list.emplace_back(point, current == 0 ? INTERPOLATION : APPROXIMATION, current == 0 ? 1e6 : 1.0);
+        const double here = cost[cell(i, j, current)];
+        current == 0 ? --i : --j;
+        if (i + j == 0) {
+            break;
+        }
+        int previous = -1;
+        for (int candidate = 0; candidate < 2 && previous < 0; ++candidate) {
+            const bool exists = candidate == 0 ? i > 0 : j > 0;
+            if (exists && cost[cell(i, j, candidate)] != unreached &&
+                std::abs(cost[cell(i, j, candidate)] + last(i, j, candidate).distanceTo(point) - here) <=
+                    1e-12 * std::max(1.0, here)) {
+                previous = candidate;
+            }
+        }
+        current = previous < 0 ? (i > 0 ? 0 : 1) : previous;
     }
-    for (const auto& p : approximation) {
-        list.emplace_back(p, APPROXIMATION, 1.0);
-    }
+    std::reverse(list.begin(), list.end());
     return list;
 }
 

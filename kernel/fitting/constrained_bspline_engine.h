@@ -72,7 +72,9 @@ public:
 
     ConstrainedFittingResult fit_with_detailed_info();
 
-    // Interpolation points first (weight 1e6), then approximation points (weight 1), unassigned.
+    // Interpolation points (weight 1e6) and approximation points (weight 1), unassigned, in their
+    // order along the data: each list keeps its own order and the two interleave where the polyline
+    // through all of them is shortest.
     static std::vector<PointConstraint> create_mixed_constraints(const std::vector<foundation::Point3D>& interpolation,
                                                                  const std::vector<foundation::Point3D>& approximation);
     static std::unique_ptr<BSplineCurve> fit_constrained(const std::vector<foundation::Point3D>& interpolation,

@@ -2,6 +2,8 @@
 
 #include "interface/registry.h"
 
+#include <Eigen/Dense>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -35,6 +37,49 @@ std::pair<double, double> ExistingCurveEvaluator::getParameterRange() const
     return {interval.start, interval.end};
 }
 
+namespace {
+
+struct OneSide {
+    Eigen::Vector3d tangent;
+    Eigen::Vector3d curvature;
+    double speed = 0.0;
+};
+
+// Unit tangent and curvature vector of the curve just beside t.
+OneSide sideOf(const Curve& curve, double t)
+{
+    const CurveEvaluation e = curve.evaluateDerivatives(t, 2);
+    const Eigen::Vector3d first = e.derivatives[0].asVector();
+    const Eigen::Vector3d second = e.derivatives[1].asVector();
+    OneSide side;
+    side.speed = first.norm();
+    if (!e.valid || !(side.speed > 0.0))
+        return side;
+    side.tangent = first / side.speed;
+    side.curvature = (second - second.dot(side.tangent) * side.tangent) / (side.speed * side.speed);
+    return side;
+}
+
+// The kind of break the curve's shape has at the knot t: 0 where the tangent turns, 1 where the
+// curvature jumps, -1 where the knot is only one of the parameterisation (a rational circle's
+// double knots, say).
+int shapeBreakKind(const Curve& curve, double t, double rangeLength)
+{
+    const double step = 1e-8 * rangeLength;
+    const OneSide before = sideOf(curve, t - step);
+    const OneSide after = sideOf(curve, t + step);
+    if (!(before.speed > 0.0) || !(after.speed > 0.0))
+        return 0;
+    if (before.tangent.cross(after.tangent).norm() > 1e-6 || before.tangent.dot(after.tangent) < 0.0)
+        return 0;
+    const double bending = std::max(before.curvature.norm(), after.curvature.norm());
+    const double lengthScale = std::max(before.speed, after.speed) * rangeLength;
+    const double allowed = 1e-5 * bending + 1e-9 / lengthScale;
+    return (before.curvature - after.curvature).norm() > allowed ? 1 : -1;
+}
+
+} // namespace
+
 std::shared_ptr<DiscontinuityInfo> ExistingCurveEvaluator::getDiscontinuityInfo()
 {
     if (!discontinuityInfo) {
@@ -42,7 +87,14 @@ std::shared_ptr<DiscontinuityInfo> ExistingCurveEvaluator::getDiscontinuityInfo(
         const std::string type = curve->getTypeIdentifier();
         const auto* spline = dynamic_cast<const SplineCurve*>(curve.get());
         if (spline != nullptr && (type == "BSplineCurve" || type == "NurbsCurve")) {
-            extractKnotMultiplicities(spline->getKnotVector(), spline->getDegree(), *discontinuityInfo);
+            DiscontinuityInfo knotBreaks;
+            extractKnotMultiplicities(spline->getKnotVector(), spline->getDegree(), knotBreaks);
+            const auto [start, end] = getParameterRange();
+            for (const auto& [t, kind] : knotBreaks.getAllDiscontinuities()) {
+                const int shapeKind = shapeBreakKind(*curve, t, end - start);
+                if (shapeKind >= 0)
+                    discontinuityInfo->addDiscontinuity(t, std::max(kind, shapeKind));
+            }
         }
     }
     return discontinuityInfo;

@@ -23,7 +23,8 @@ public:
     std::shared_ptr<const Curve> getCurvePointer() const { return curve; }
 
     std::pair<double, double> getParameterRange() const override;
-    // Interior knots of a B-spline or NURBS curve by multiplicity (see extractKnotMultiplicities).
+    // Interior knots of a B-spline or NURBS curve by multiplicity (see extractKnotMultiplicities),
+    // kept only where the shape itself breaks there.
     std::shared_ptr<DiscontinuityInfo> getDiscontinuityInfo() override;
     // Up to three derivatives; elements beyond are left untouched.
     bool evaluate(double t, foundation::Point3D& position, foundation::Vector3D* derivatives, int order,

@@ -77,8 +77,10 @@ void extractKnotMultiplicities(const std::vector<double>& knots, int degree, Dis
     }
     for (std::size_t g = 1; g + 1 < groups.size(); ++g) {
         const auto [value, multiplicity] = groups[g];
-        if (multiplicity <= degree) {
-            record.addDiscontinuity(value, degree - multiplicity);
+        // A knot the curve passes with continuous curvature is no break: a rebuild need not keep it.
+        const int continuity = degree - multiplicity;
+        if (continuity >= 0 && continuity <= 1) {
+            record.addDiscontinuity(value, continuity);
         }
     }
 }

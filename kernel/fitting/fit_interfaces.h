@@ -31,8 +31,9 @@ private:
     std::array<std::vector<double>, 3> lists;
 };
 
-// Interior knot groups (knots within 1e-12 of the group's first) of multiplicity m <= degree are
-// recorded with kind degree - m when that is 0, 1 or 2; the end knots are the domain, not breaks.
+// Interior knot groups (knots within 1e-12 of the group's first) of multiplicity m are recorded
+// with kind degree - m when that is 0 (the tangent may break) or 1 (the curvature may); knots the
+// spline passes with continuous curvature are no breaks. The end knots are the domain.
 void extractKnotMultiplicities(const std::vector<double>& knots, int degree, DiscontinuityInfo& record);
 
 class CurveSampleData {

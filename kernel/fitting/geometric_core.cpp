@@ -314,6 +314,20 @@ std::vector<double> normalizedAlongPoints(std::vector<double> s)
     return s;
 }
 
+// Parameters projected onto an axis or an angle follow the points only while they grow from point
+// to point; where the data folds back over itself (an arc of more than a half turn seen along a
+// line, say) they would run the fitted curve back and forth, so chord length takes over.
+std::vector<double> followingThePoints(const Points& p, std::vector<double> projected)
+{
+    for (std::size_t i = 1; i < projected.size(); ++i) {
+        if (!(projected[i] > projected[i - 1])) {
+            trace("   ↩️ Projected parameters fold back at point ", i, ": chord length instead");
+            return cumulative(p, false);
+        }
+    }
+    return projected;
+}
+
 std::vector<double> lineProjection(const Points& p)
 {
     const PrincipalAxes a = principalAxes(p);
@@ -325,7 +339,7 @@ std::vector<double> lineProjection(const Points& p)
     for (const auto& q : p) {
         s.push_back((q.asVector() - a.centroid).dot(a.axes.col(2)));
     }
-    return normalizedAlongPoints(std::move(s));
+    return followingThePoints(p, normalizedAlongPoints(std::move(s)));
 }
 
 std::vector<double> circularArc(const Points& p, const PrincipalAxes& a)
@@ -351,7 +365,7 @@ std::vector<double> circularArc(const Points& p, const PrincipalAxes& a)
         }
         theta[i] += shift;
     }
-    return normalizedAlongPoints(std::move(theta));
+    return followingThePoints(p, normalizedAlongPoints(std::move(theta)));
 }
 
 std::vector<double> adaptive(const Points& p)

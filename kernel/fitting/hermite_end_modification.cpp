@@ -36,6 +36,21 @@ BSplineCurve withControlPoints(const BSplineCurve& curve, int needed)
     return BSplineCurve(points, h.knots, h.degree);
 }
 
+// P1 (and P2 for G2) of a clamped start from the end-derivative formulas with the curve's own
+// first knot spans: C'(a) = p (P1 - P0) / d1 and C''(a) = p (p - 1) / d1 ((P2 - P1) / d2 -
+// (P1 - P0) / d1), with d1 = u[p+1] - a and d2 = u[p+2] - a.
+void placeStartControlPoints(std::vector<Point3D>& P, const std::vector<double>& knots, int p, int continuity,
+                             const Eigen::Vector3d& tangent, const Eigen::Vector3d& secondDerivative)
+{
+    const auto knot = [&](int i) { return knots[static_cast<std::size_t>(i)]; };
+    const double d1 = knot(p + 1) - knot(p);
+    P[1] = Point3D(P[0].asVector() + tangent * d1 / p);
+    if (continuity == 2) {
+        const double d2 = knot(p + 2) - knot(p);
+        P[2] = Point3D(P[1].asVector() + d2 * (secondDerivative * d1 / (p * (p - 1)) + tangent / p));
+    }
+}
+
 Vector3D sized(const Vector3D& v, double length)
 {
     const double norm = v.asVector().norm();
@@ -52,7 +67,8 @@ std::unique_ptr<BSplineCurve> modifyCurveEnds(const BSplineCurve& curve, const H
     const bool start = c.end == HermiteEnd::START_ONLY || c.end == HermiteEnd::BOTH_ENDS;
     const bool finish = c.end == HermiteEnd::END_ONLY || c.end == HermiteEnd::BOTH_ENDS;
     const int minimumDegree = c.continuity == 1 ? 2 : 3;
-    const int minimumPoints = (c.continuity == 1 ? 2 : 3) * (start && finish ? 2 : 1);
+    // Each end moves `continuity` control points beside its own; the other end's stay untouched.
+    const int minimumPoints = start && finish ? 2 * (c.continuity + 1) : c.continuity + 2;
 
     BSplineCurve work = withControlPoints(curve, minimumPoints);
     if (work.getDegree() < minimumDegree) {
@@ -80,20 +96,19 @@ std::unique_ptr<BSplineCurve> modifyCurveEnds(const BSplineCurve& curve, const H
         k1 = sized(k1, 0.1 * tangentLength);
     }
     trace("   🎯 Applying Hermite constraints (degree=", p, ", CPs=", n, ")");
-    // Clamped ends: C'(start) = p (P1 - P0) / Δ and C'' from P0, P1, P2, with the knot spans of a
-    // curve on [0, 1] taken as the unit the targets are expressed in.
+    const std::vector<double>& knots = work.getKnotVector();
     if (start) {
-        P[1] = P[0] + t0.asVector() / p;
-        if (c.continuity == 2 && n >= 3) {
-            P[2] = P[0] + 2.0 * t0.asVector() / p + k0.asVector() / (p * (p - 1));
-        }
+        placeStartControlPoints(P, knots, p, c.continuity, t0.asVector(), k0.asVector());
     }
     if (finish) {
-        P[static_cast<std::size_t>(n - 2)] = P[static_cast<std::size_t>(n - 1)] - t1.asVector() / p;
-        if (c.continuity == 2 && n >= 3) {
-            P[static_cast<std::size_t>(n - 3)] =
-                P[static_cast<std::size_t>(n - 1)] - 2.0 * t1.asVector() / p + k1.asVector() / (p * (p - 1));
+        // The end is the start of the reversed curve, whose tangent points the other way.
+        std::vector<Point3D> reversed(P.rbegin(), P.rend());
+        std::vector<double> mirrored;
+        for (auto k = knots.rbegin(); k != knots.rend(); ++k) {
+            mirrored.push_back(knots.front() + knots.back() - *k);
         }
+        placeStartControlPoints(reversed, mirrored, p, c.continuity, -t1.asVector(), k1.asVector());
+        P.assign(reversed.rbegin(), reversed.rend());
     }
     return std::make_unique<BSplineCurve>(P, work.getKnotVector(), p);
 }

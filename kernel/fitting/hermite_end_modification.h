@@ -3,10 +3,9 @@
 // A B-spline curve whose start, end or both ends meet a prescribed tangent (G1) and, for G2, a
 // prescribed second derivative: the curve first gets enough control points (knot insertion) and a
 // high enough degree (elevation), both shape-preserving, then the control points next to the end
-// are placed from the end derivative formulas of a single segment (P1 = P0 + T / p, P2 = P0 + 2T / p
-// + K / (p (p - 1))). They are exact for a curve of one segment; with interior knots the targets
-// hold per unit of the end knot span (the tangent exactly, the second derivative when the spans
-// next to the end are equal).
+// are placed from the end derivative formulas of a clamped B-spline with its own knot spans, so
+// the first and second derivatives at the ends are the asked vectors in the curve's parameter,
+// whatever its domain and knots.
 
 #include "curves/bspline_curve.h"
 #include "foundation/vector3d.h"

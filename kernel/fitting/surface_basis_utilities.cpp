@@ -84,4 +84,27 @@ double cox_deboor_basis_derivative(int i, int p, double t, const std::vector<dou
     return ders[k * (p + 1) + (i - span + p)];
 }
 
+void add_control_net_bending(Eigen::MatrixXd& H, int nu, int nv, double weight)
+{
+    const auto addSecondDifference = [&](int a, int b, int c) {
+        const int index[3] = {a, b, c};
+        const double coefficient[3] = {1.0, -2.0, 1.0};
+        for (int r = 0; r < 3; ++r) {
+            for (int s = 0; s < 3; ++s) {
+                H(index[r], index[s]) += weight * coefficient[r] * coefficient[s];
+            }
+        }
+    };
+    for (int j = 0; j < nv; ++j) {
+        for (int i = 0; i + 2 < nu; ++i) {
+            addSecondDifference(j * nu + i, j * nu + i + 1, j * nu + i + 2);
+        }
+    }
+    for (int j = 0; j + 2 < nv; ++j) {
+        for (int i = 0; i < nu; ++i) {
+            addSecondDifference(j * nu + i, (j + 1) * nu + i, (j + 2) * nu + i);
+        }
+    }
+}
+
 } // namespace orn::geometry

@@ -5,6 +5,8 @@
 
 #include "foundation/point.h"
 
+#include <Eigen/Dense>
+
 #include <utility>
 #include <vector>
 
@@ -22,5 +24,10 @@ std::vector<std::pair<double, double>> parameterize_point_grid(const std::vector
 double cox_deboor_basis_function(int i, int p, double t, const std::vector<double>& knots);
 // k-th derivative of N(i, p) at t.
 double cox_deboor_basis_derivative(int i, int p, double t, const std::vector<double>& knots, int k);
+
+// Adds weight × the bending of the control net (squared second differences along u and v, index
+// j * nu + i) to a normal matrix. It damps what the data leaves free without pulling the net
+// towards any place: moving or tilting the net costs nothing.
+void add_control_net_bending(Eigen::MatrixXd& H, int nu, int nv, double weight);
 
 } // namespace orn::geometry

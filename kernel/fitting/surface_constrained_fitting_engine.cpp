@@ -107,7 +107,7 @@ bool SurfaceConstrainedFittingEngine::setup_knot_vectors()
         if (requested <= 0) {
             return std::max(order, std::min(s, 30));
         }
-        return std::clamp(requested, order, std::max(order, 20));
+        return std::max(requested, order); // an asked count is kept; too many for the points is refused by the solve
     };
     // A knot vector of the caller's fixes its direction's count.
     const int cu = options.u_knots.empty() ? count(options.control_points_u, ou)
@@ -382,7 +382,7 @@ bool SurfaceConstrainedFittingEngine::solve_constrained_system(const Eigen::Matr
             last_result.condition_number = smallest > 1e-300 ? largest / smallest : 1e15;
             if (h == 0 && last_result.condition_number > options.condition_threshold) {
                 add_warning("System is ill-conditioned, applying regularization");
-                H.diagonal().array() += options.regularization_lambda * largest;
+                add_control_net_bending(H, nu, nv, options.regularization_lambda * largest);
                 llt.compute(H);
             }
         }

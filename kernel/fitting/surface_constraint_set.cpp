@@ -1,6 +1,7 @@
 #include "fitting/surface_constraint_set.h"
 
 #include "fitting/fitting_trace.h"
+#include "fitting/surface_basis_utilities.h"
 #include "fitting/surface_engine3_records.h"
 #include "foundation/spline_core.h"
 
@@ -436,7 +437,9 @@ int SurfaceConstraintSet::build_lagrange_multiplier_system(Eigen::MatrixXd& A, E
     }
     const int ni = get_interpolation_constraint_count();
     const int nd = get_derivative_constraint_count();
-    const int h = ni + nd + tangentRows;
+    // A G1 record holds the surface at its position as well as its tangents there.
+    const int g1Positions = static_cast<int>(validG1.size());
+    const int h = ni + nd + g1Positions + tangentRows;
 
     // Normal block, accumulated point by point: each point touches (p + 1)(q + 1) unknowns.
     Eigen::MatrixXd H = Eigen::MatrixXd::Zero(n, n);
@@ -461,7 +464,7 @@ int SurfaceConstraintSet::build_lagrange_multiplier_system(Eigen::MatrixXd& A, E
     if (adaptive_regularization) {
         lambda *= largestEigenvalue(H);
     }
-    H.diagonal().array() += lambda;
+    add_control_net_bending(H, nu, nv, lambda);
     trace("🔧 Added regularization factor: ", lambda);
 
     Eigen::MatrixXd C = Eigen::MatrixXd::Zero(h, n);
@@ -485,6 +488,10 @@ int SurfaceConstraintSet::build_lagrange_multiplier_system(Eigen::MatrixXd& A, E
                 .forEach(nu, [&](int k, double value) { C(row, k) = value; });
             D.row(row++) = c.derivative.asVector().transpose();
         }
+    }
+    for (const auto& c : validG1) {
+        TensorBasis(c.u, c.v, U, V, p, q, 0, 0).forEach(nu, [&](int k, double value) { C(row, k) = value; });
+        D.row(row++) = c.position.asVector().transpose();
     }
     if (tangentRows > 0) {
         std::unique_ptr<BasisDerivativeEvaluator> ownEvaluator;

@@ -2,6 +2,7 @@
 
 #include "fitting/fitting_trace.h"
 #include "fitting/geometric_core.h"
+#include "fitting/surface_basis_utilities.h"
 #include "foundation/spline_core.h"
 
 #include <Eigen/Eigenvalues>
@@ -76,7 +77,7 @@ bool SurfaceEngine1::initialize()
     parameterization_ready = compute_surface_parameterization();
     valid = parameterization_ready;
     validation_message =
-        valid ? "Initialization completed successfully" : "Failed to compute surface parameterization";
+        valid ? "Initialization completed successfully" + adjustment_note : "Failed to compute surface parameterization";
     return valid;
 }
 
@@ -105,12 +106,27 @@ bool SurfaceEngine1::validate_and_correct_degrees()
     if (control_count_u == 0 || control_count_v == 0) {
         control_count_u = control_count_v = freedom;
     }
-    control_count_u = std::min(control_count_u, freedom);
-    control_count_v = std::min(control_count_v, freedom);
+    // Asked counts stay as long as the points determine them (one point per control point at
+    // least); what has to give is said in the validation message.
+    const std::array<int, 4> asked{control_count_u, control_count_v, degree_u, degree_v};
+    while (control_count_u * control_count_v > n) {
+        (control_count_u >= control_count_v ? control_count_u : control_count_v) -= 1;
+    }
     degree_u = std::min(degree_u, std::min(control_count_u - 1, 22));
     degree_v = std::min(degree_v, std::min(control_count_v - 1, 22));
+    adjustment_note.clear();
+    if (asked[0] != control_count_u || asked[1] != control_count_v) {
+        adjustment_note += "; control points lowered from " + std::to_string(asked[0]) + " x " +
+                           std::to_string(asked[1]) + " to " + std::to_string(control_count_u) + " x " +
+                           std::to_string(control_count_v) + " (" + std::to_string(n) + " points determine no more)";
+    }
+    if (asked[2] != degree_u || asked[3] != degree_v) {
+        adjustment_note += "; degrees lowered from " + std::to_string(asked[2]) + ", " + std::to_string(asked[3]) +
+                           " to " + std::to_string(degree_u) + ", " + std::to_string(degree_v) +
+                           " (a degree needs one control point more)";
+    }
     trace("   Input points: ", n, ", freedom ", freedom, ", control points (", control_count_u, ", ", control_count_v,
-          "), degrees (", degree_u, ", ", degree_v, ")");
+          "), degrees (", degree_u, ", ", degree_v, ")", adjustment_note);
     if (degree_u < 1 || degree_v < 1 || control_count_u < 1 || control_count_v < 1) {
         return false;
     }
@@ -246,7 +262,7 @@ bool SurfaceEngine1::solve_control_points(const ParameterizationResult& projecti
         const double smallest = eigen.eigenvalues().minCoeff();
         condition_number = smallest > 1e-15 ? largest / smallest : 1e15;
         if (condition_number > options.condition_threshold || options.force_regularization) {
-            M.diagonal().array() += options.regularization_lambda * largest;
+            add_control_net_bending(M, cu, cv, options.regularization_lambda * largest);
         }
     } else {
         condition_number = 0.0;

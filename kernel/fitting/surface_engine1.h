@@ -85,6 +85,8 @@ private:
     std::vector<foundation::Point3D> points;
     bool valid = false;
     std::string validation_message;
+    // What the set-up had to change of the asked counts and degrees, for the validation message.
+    std::string adjustment_note;
     std::array<int, 2> grid_size{6, 6};
     SurfaceEngine1Options options;
     std::vector<double> u_parameters;

@@ -1,13 +1,16 @@
 #pragma once
 
 // Rebuild of a curve source as a non-rational B-spline of a chosen degree: least squares on
-// samples of the source, with knots added where the fit is worst until the largest sample
-// distance is within the G0 tolerance (tolerance mode), or one fit on a knot vector sized for a
-// requested control-point count (control-point mode). Breaks of the source are kept as knots of
-// matching multiplicity. The refit holds knots and control points only; storing a curve is the
+// samples of the source, span by span. Tolerance mode splits every span whose fit strays beyond
+// the tolerances (distance, and tangent angle in radians) until none does, so knots gather where
+// the error is and the count follows from the tolerance; control-point mode fits once on knots
+// spread evenly between the source's breaks for the requested count. Breaks of the source are
+// kept as knots of matching multiplicity. Deviations are measured at twice the fitting density
+// inside every span. The refit holds knots and control points only; storing a curve is the
 // caller's work.
 
 #include "fitting/fit_interfaces.h"
+#include "reconstruction/knot_layout.h"
 
 #include <array>
 #include <memory>
@@ -18,57 +21,61 @@ namespace orn::geometry {
 
 class CurveRefit {
 public:
-    // Tolerance mode; `initialKnots`, when given, is the complete knot vector (end knots included).
+    // Tolerance mode; `initialKnots`, when given, is the complete knot vector (end knots included)
+    // the refinement starts from.
     CurveRefit(int degree, const std::array<double, 2>& tolerances, std::shared_ptr<FitCurveInterface> fitCurve,
                const std::pair<double, double>& range, const std::vector<double>* initialKnots);
-    // Control-point mode: one fit on knots that give at least `targetControlPoints` control points.
+    // Control-point mode: one fit with `targetControlPoints` control points, or more when the
+    // source's breaks need them.
     CurveRefit(int degree, int targetControlPoints, std::shared_ptr<FitCurveInterface> fitCurve,
                const std::pair<double, double>& range, const std::array<double, 2>& tolerances);
 
     void initialize();
-    // Tolerance mode: fit passes, one knot added per pass, at most `maximumIterations` passes.
-    // Control-point mode: one fit. True only when the largest sample distance is within the G0
-    // tolerance; the fit is kept either way and getMaxDeviation tells how far it is.
+    // Tolerance mode: at most `maximumIterations` fit passes, every pass but the last splitting the
+    // spans that miss a tolerance; it also stops at the largest control-point count. Control-point
+    // mode: one fit. True only when the measured deviations are within the tolerances; the fit is
+    // kept either way and getMaxDeviation tells how far it is.
     bool iterate(int maximumIterations);
 
     std::vector<foundation::Point3D> getControlPoints() const { return controlPoints; }
     std::vector<double> getKnotVector() const { return knots; }
     int getDegree() const { return degree; }
-    double getMaxDeviation() const;
+    double getMaxDeviation() const { return maxDeviation; }
+    // Largest angle (radians) between the source's tangent and the fit's inside the spans.
+    double getMaxAngle() const { return maxAngle; }
     bool isConverged() const { return converged; }
     int getIterationCount() const { return iterationCount; }
 
+    // The largest control-point count a refit builds.
+    static constexpr int kMaxControlPoints = 100000;
+
 private:
     struct Sample {
-        double parameter;
+        knot_layout::SpanSample at;
         foundation::Point3D position;
-        double deviation = 0.0;
+        foundation::Vector3D tangent;
+    };
+    struct SpanError {
+        double distance = 0.0;
+        double angle = 0.0;
     };
 
-    void initializeKnots();
-    void initializeSamples();
+    std::vector<Sample> sampleSource(int perSpan, bool withSpanEnds) const;
     void computeControlPoints();
-    double checkDeviations();
-    bool addKnotsAtMaxDeviation();
-    void addSamplesAroundNewKnots();
-    void addKnotsForControlPointTarget();
-    void distributeKnotsInLargeSpans(int count);
-    void addSample(double t);
-    bool sampleSource(double t, Sample& sample) const;
-    bool hasSampleNear(double t) const;
-    void sortSamples();
-    foundation::Point3D evaluateCurrentCurve(double t) const;
+    std::vector<SpanError> measureSpans();
+    bool splitSpans(const std::vector<SpanError>& errors);
+    bool withinTolerances(const SpanError& error) const;
 
     int degree;
-    int mode;
+    bool controlPointMode;
     int targetControlPoints;
     std::array<double, 2> tolerances;
     std::shared_ptr<FitCurveInterface> fitCurve;
     std::pair<double, double> parameterRange;
     std::vector<double> knots;
-    std::vector<Sample> samples;
     std::vector<foundation::Point3D> controlPoints;
-    double maxDeviationSquared = 0.0;
+    double maxDeviation = 0.0;
+    double maxAngle = 0.0;
     int iterationCount = 0;
     bool converged = false;
 };

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 
 namespace orn::geometry::zevovid_ozidur4 {
@@ -210,6 +211,14 @@ std::vector<foundation::Point3D> MatrixSolver::solve_surface_system(const System
             net.emplace_back(solution(i, 0), solution(i, 1), solution(i, 2));
         metrics = compute_residual_metrics(system, net);
         metrics.method_used = method;
+        // Hard constraints that no net meets at once contradict one another: the least-squares
+        // compromise between them is no solution.
+        if (!constraintsMet(system, metrics.constraint_violation)) {
+            std::ostringstream why;
+            why << "The constraints contradict one another: the closest net leaves them "
+                << metrics.constraint_violation << " from their targets";
+            throw std::runtime_error(why.str());
+        }
         metrics.success = true;
         if (config.validate_solution)
             metrics.quality_ok = validate_solution_quality(system, net, metrics);
@@ -263,6 +272,14 @@ SolutionMetrics MatrixSolver::compute_residual_metrics(const SystemMatrix& syste
     return metrics;
 }
 
+bool MatrixSolver::constraintsMet(const SystemMatrix& system, double violation)
+{
+    double target_size = 0.0;
+    for (std::size_t k = 0; k < system.constraint_rhs_x.size(); ++k)
+        target_size += std::hypot(system.constraint_rhs_x[k], system.constraint_rhs_y[k], system.constraint_rhs_z[k]);
+    return violation <= 1e-8 * (1.0 + target_size);
+}
+
 bool MatrixSolver::validate_solution_quality(const SystemMatrix& system,
                                              const std::vector<foundation::Point3D>& solution,
                                              SolutionMetrics& metrics) const
@@ -274,11 +291,7 @@ bool MatrixSolver::validate_solution_quality(const SystemMatrix& system,
     metrics.condition_number = measured.condition_number;
     const bool finite = std::all_of(solution.begin(), solution.end(),
                                     [](const foundation::Point3D& p) { return p.asVector().allFinite(); });
-    double target_size = 0.0;
-    for (std::size_t k = 0; k < system.constraint_rhs_x.size(); ++k)
-        target_size += std::hypot(system.constraint_rhs_x[k], system.constraint_rhs_y[k], system.constraint_rhs_z[k]);
-    return finite && measured.condition_number < 1e14 &&
-           measured.constraint_violation <= 1e-8 * (1.0 + target_size);
+    return finite && measured.condition_number < 1e14 && constraintsMet(system, measured.constraint_violation);
 }
 
 void MatrixSolver::update_performance_statistics(SolverMethod method, double seconds)

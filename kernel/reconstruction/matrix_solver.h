@@ -72,6 +72,8 @@ public:
     bool validate_solution_quality(const SystemMatrix& system, const std::vector<foundation::Point3D>& solution,
                                    SolutionMetrics& metrics) const;
     const PerformanceStatistics& get_performance_statistics() const { return statistics; }
+    // Whether a constraint residual of this norm meets the constraints: within 1e-8 of their size.
+    static bool constraintsMet(const SystemMatrix& system, double violation);
 
 private:
     struct NormalEquations {

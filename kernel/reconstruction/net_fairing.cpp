@@ -157,7 +157,9 @@ NetFairingResult fairNet(const std::vector<foundation::Point3D>& net, int rows, 
         result.iterations = k + 1;
         const double change = energy - next;
         energy = next;
-        if (change < settings.convergence_tolerance) {
+        // Relative to the starting energy: the energy grows with the square of the model's size,
+        // and a model drawn ten times larger must stop after the same iterations.
+        if (change < settings.convergence_tolerance * result.initial_energy) {
             result.converged = true;
             break;
         }

@@ -26,7 +26,8 @@ struct NetFairingSettings {
     // Fraction (0, 1] of the largest stable gradient step.
     double step_factor = 1.0;
     int max_iterations = 100;
-    // The loop stops when one iteration lowers the energy by less than this.
+    // The loop stops when one iteration lowers the energy by less than this share of the
+    // starting energy (so the same wherever and however large the model is).
     double convergence_tolerance = 1e-6;
     double position_tolerance = 1e-3;
     bool keep_tangency = false;

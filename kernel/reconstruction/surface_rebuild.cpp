@@ -1,6 +1,6 @@
 #include "reconstruction/surface_rebuild.h"
 
-#include "reconstruction/surface_refit.h"
+#include "reconstruction/surface_grid_refit.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -9,23 +9,19 @@ namespace orn::geometry {
 
 namespace {
 
-constexpr int kRebuildPasses = 100;
 constexpr int kMeasureGrid = 41;
 
-SurfaceRebuildResult run(const FitSurfaceInterface& surface, const ParameterBox& box,
-                         const std::shared_ptr<ApproxOptions>& options, int passes)
+// The refit's surface with its deviation: the larger of the refit's own measurement and a
+// uniform grid over the box.
+SurfaceRebuildResult resultOf(const FitSurfaceInterface& surface, const ParameterBox& box,
+                              const SurfaceGridRefit& refit, double tolerance)
 {
-    SurfaceRefit refit(&surface, box, options);
-    refit.initialize();
     SurfaceRebuildResult result;
-    result.toleranceMet = refit.approximate(passes);
-    result.surface = refit.getBSplineSurface();
-    if (result.surface) {
-        const auto [largest, mean] = measureSurfaceDeviation(surface, *result.surface, box, kMeasureGrid);
-        result.maxDeviation = std::max(largest, refit.getMaxDeviation());
-        result.meanDeviation = mean;
-        result.toleranceMet = result.toleranceMet && result.maxDeviation <= options->getTolerances()[0];
-    }
+    result.surface = refit.surface();
+    const auto [largest, mean] = measureSurfaceDeviation(surface, *result.surface, box, kMeasureGrid);
+    result.maxDeviation = std::max(largest, refit.maxDeviation());
+    result.meanDeviation = mean;
+    result.toleranceMet = result.maxDeviation <= tolerance;
     return result;
 }
 
@@ -34,16 +30,20 @@ SurfaceRebuildResult run(const FitSurfaceInterface& surface, const ParameterBox&
 SurfaceRebuildResult rebuildToTolerance(const FitSurfaceInterface& surface, const ParameterBox& box,
                                         const std::array<double, 2>& tolerances, const std::array<int, 2>& orders)
 {
-    return run(surface, box, createDefaultApproxOptions(orders, tolerances, ParameterDirection::NONE), kRebuildPasses);
+    SurfaceGridRefit refit(surface, box, orders);
+    const bool met = refit.fitToTolerance(tolerances[0]);
+    SurfaceRebuildResult result = resultOf(surface, box, refit, tolerances[0]);
+    result.toleranceMet = result.toleranceMet && met;
+    return result;
 }
 
 SurfaceRebuildResult rebuildToControlPoints(const FitSurfaceInterface& surface, const ParameterBox& box,
                                             const std::array<int, 2>& counts, const std::array<int, 2>& orders)
 {
-    // The tolerances only judge the single fit; the counts decide its shape.
-    auto options = createDefaultApproxOptions(orders, {0.01, 0.001}, ParameterDirection::NONE);
-    options->setTargetControlPoints(counts[0], counts[1]);
-    return run(surface, box, options, 1);
+    SurfaceGridRefit refit(surface, box, orders);
+    refit.fitToCounts(counts);
+    // The counts decide the shape; the tolerance only says whether the fit came close.
+    return resultOf(surface, box, refit, 0.01);
 }
 
 std::pair<double, double> measureSurfaceDeviation(const FitSurfaceInterface& source, const Surface& rebuilt,

@@ -1,6 +1,6 @@
 #pragma once
 
-// Rebuild of a surface as a B-spline surface through the surface refit, to tolerances or to
+// Rebuild of a surface as a B-spline surface through the grid refit, to a tolerance or to
 // control-point counts, and the measured deviation of a rebuilt surface from its source.
 
 #include "fitting/fit_interfaces.h"
@@ -22,7 +22,8 @@ struct SurfaceRebuildResult {
     double meanDeviation = 0.0;
 };
 
-// To the position tolerance (tolerances[0]) with degrees `orders`: at most 100 refit passes.
+// To the position tolerance (tolerances[0]) with degrees `orders`: knots where the error is, at
+// most 40 passes and 1000 control points per direction.
 SurfaceRebuildResult rebuildToTolerance(const FitSurfaceInterface& surface, const ParameterBox& box,
                                         const std::array<double, 2>& tolerances, const std::array<int, 2>& orders);
 // To exactly `counts` control points per direction (more only where the source's breaks force

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -34,7 +36,7 @@ std::vector<torvex::BoundaryConstraint> extractRecords(int surface, int boundary
 // The records of the neighbour's boundary (0 .. 3) that lies nearest the edit surface.
 std::vector<torvex::BoundaryConstraint> nearestBoundaryRecords(const Surface& edit, int neighbour, int level)
 {
-    constexpr int kSamples = 20;
+    constexpr int kSamples = 200; // dense: a crease between sparse samples would go unseen
     std::vector<torvex::BoundaryConstraint> best;
     double bestGap = std::numeric_limits<double>::infinity();
     for (int boundary = 0; boundary < 4; ++boundary) {
@@ -51,6 +53,45 @@ std::vector<torvex::BoundaryConstraint> nearestBoundaryRecords(const Surface& ed
         }
     }
     return best;
+}
+
+// The records of the neighbour's boundary the given records lie on, `kDenseRecords` of them along
+// the stretch the given ones span, with the given ones; the given ones alone when they lie on none
+// of its boundaries. A constraint met only at a few records can leave the boundary creased between
+// them: met at these it holds along the whole stretch.
+std::vector<torvex::BoundaryConstraint> alongTheStretch(int neighbour, const std::vector<torvex::BoundaryConstraint>& given,
+                                                        int level)
+{
+    constexpr int kDenseRecords = 200;
+    for (int boundary = 0; boundary < 4; ++boundary) {
+        const std::vector<torvex::BoundaryConstraint> dense = extractRecords(neighbour, boundary, kDenseRecords, level);
+        if (dense.size() < 2)
+            continue;
+        // The parameter that stays fixed along this boundary, and its value.
+        const int fixed = std::abs(dense.front().uv_parameter[0] - dense.back().uv_parameter[0]) <
+                                  std::abs(dense.front().uv_parameter[1] - dense.back().uv_parameter[1])
+                              ? 0
+                              : 1;
+        const int along = 1 - fixed;
+        const double value = dense.front().uv_parameter[fixed];
+        const double slack = 1e-9 * (1.0 + std::abs(dense.back().uv_parameter[along] - dense.front().uv_parameter[along]));
+        const bool onIt = std::all_of(given.begin(), given.end(), [&](const torvex::BoundaryConstraint& r) {
+            return std::abs(r.uv_parameter[fixed] - value) <= slack;
+        });
+        if (!onIt)
+            continue;
+        const auto [low, high] = std::minmax_element(given.begin(), given.end(), [&](const auto& a, const auto& b) {
+            return a.uv_parameter[along] < b.uv_parameter[along];
+        });
+        const double from = low->uv_parameter[along] - slack;
+        const double to = high->uv_parameter[along] + slack;
+        std::vector<torvex::BoundaryConstraint> records = given;
+        std::copy_if(dense.begin(), dense.end(), std::back_inserter(records), [&](const torvex::BoundaryConstraint& r) {
+            return r.uv_parameter[along] >= from && r.uv_parameter[along] <= to;
+        });
+        return records;
+    }
+    return given;
 }
 
 struct Validation {
@@ -132,7 +173,8 @@ TOLVANE_API int apply_surface_g1g2_constraints(int edit_surface, int constraint_
         const auto mask = fit::constraintMask(surface_type, net->getUControlPointCount(), net->getVControlPointCount());
         if (!mask || mask->empty())
             return fail(0, "No adjustable control points found for surface type " + std::to_string(surface_type));
-        const std::vector<torvex::BoundaryConstraint> records(constraints, constraints + count);
+        const std::vector<torvex::BoundaryConstraint> records =
+            alongTheStretch(constraint_surface, {constraints, constraints + count}, level);
         const fit::Application applied =
             fit::applyBoundaryConstraints(*net, neighbour->getParameterDomain(), records, level, *mask);
         if (!applied.success)

@@ -20,6 +20,11 @@ std::vector<orn::foundation::Point3D> readPoints(const double* values, int count
 // Whether 3 × count values can be read and are all finite (false for a null array).
 bool finitePointArray(const double* values, int count);
 
+// Whether points spread in two directions (neither all equal nor all on one line, to 1e-10 of
+// their extent), so that a surface through or near them has an area.
+bool spansASurface(const std::vector<orn::foundation::Point3D>& points);
+inline constexpr const char* kNoSurfaceSpanned = "The points span no surface: they are identical or collinear";
+
 // The next engine id from the surface handle counter (post-increment), skipping every number
 // still held by an engine of `engines` or by a stored surface, so a counter that was reset never
 // replaces a live object.

@@ -48,9 +48,11 @@ TOLVANE_API int create_surface_engine2_with_grid(const double* points, int rows,
             return fail(-3, "Invalid degrees (" + std::to_string(degree_u) + "," + std::to_string(degree_v) + ")");
         if (!orn_internal::finitePointArray(points, rows * cols))
             return fail(-1, "Invalid points array: coordinates must be finite");
+        auto grid = orn_internal::readPoints(points, rows * cols);
+        if (!orn_internal::spansASurface(grid))
+            return fail(-1, orn_internal::kNoSurfaceSpanned);
         const int id = orn_internal::takeHandle(nextEngineId(), engines());
-        engines()[id] = std::make_unique<SurfaceEngine2>(orn_internal::readPoints(points, rows * cols), rows, cols,
-                                                         degree_u, degree_v);
+        engines()[id] = std::make_unique<SurfaceEngine2>(std::move(grid), rows, cols, degree_u, degree_v);
         return id;
     });
 }

@@ -41,6 +41,8 @@ Engine* findEngine(int id)
 constexpr const char* kInvalidId = "Invalid Surface Engine3 ID";
 // A G1 tangent pair counts as met when both measured tangents are within this angle (degrees).
 constexpr double kG1AngleToleranceDegrees = 0.01;
+// A G1 record's position is a hard constraint: met to rounding, relative to the coordinates' size.
+constexpr double kG1PositionShare = 1e-9;
 
 // Fit points as approximation records on the grid of their order: N points, s = sqrt(N),
 // g = floor(s), point i at ((i mod g) / (s - 1), floor(i / g) / (s - 1)).
@@ -73,6 +75,14 @@ bool addInterpolationRecords(SurfaceConstraintSet& set, const std::vector<Point3
     return true;
 }
 
+// Whether a knot vector is non-decreasing and its domain [U[p], U[n]] holds the grid parameters
+// [0, 1] the points are given.
+bool coversThePoints(const std::vector<double>& knots, int degree)
+{
+    const std::size_t p = static_cast<std::size_t>(degree);
+    return std::is_sorted(knots.begin(), knots.end()) && knots[p] <= 0.0 && knots[knots.size() - p - 1] >= 1.0;
+}
+
 bool degreesValid(int u_degree, int v_degree) { return u_degree >= 1 && u_degree <= 5 && v_degree >= 1 && v_degree <= 5; }
 
 int registerEngine(std::unique_ptr<Engine> engine)
@@ -86,6 +96,10 @@ int registerEngine(std::unique_ptr<Engine> engine)
 int createEngine(const std::vector<Point3D>& fit, const std::vector<Point3D>& interpolation,
                  const SurfaceEngine3Options& options)
 {
+    std::vector<Point3D> all = fit;
+    all.insert(all.end(), interpolation.begin(), interpolation.end());
+    if (!orn_internal::spansASurface(all))
+        return fail(-1, orn_internal::kNoSurfaceSpanned);
     SurfaceConstraintSet set;
     addFitRecords(set, fit);
     addInterpolationRecords(set, interpolation);
@@ -117,6 +131,7 @@ bool interpolationArrayFinite(const double* values, int count)
 // Angles in degrees between the measured tangents and the targets of every G1 constraint.
 struct G1Measurement {
     double max_angle = 0.0;
+    double max_position = 0.0;
     int satisfied = 0;
     int total = 0;
 };
@@ -140,7 +155,11 @@ G1Measurement measureG1(const Engine& engine)
         if (c.constrain_tangent_v)
             angle = std::max(angle, angleDegrees(sv.asVector(), c.tangent_v.asVector()));
         m.max_angle = std::max(m.max_angle, angle);
-        m.satisfied += angle <= kG1AngleToleranceDegrees ? 1 : 0;
+        const Eigen::Vector3d& target = c.position.asVector();
+        const double gap = (engine.evaluate_surface(c.u, c.v).asVector() - target).norm();
+        m.max_position = std::max(m.max_position, gap);
+        const bool placed = gap <= kG1PositionShare * (1.0 + target.cwiseAbs().maxCoeff());
+        m.satisfied += angle <= kG1AngleToleranceDegrees && placed ? 1 : 0;
         ++m.total;
     }
     return m;
@@ -195,8 +214,8 @@ TOLVANE_API int create_surface_engine3_with_control_counts(const double* fit_poi
             return fail(-1, "Invalid fit points data");
         if (!degreesValid(u_degree, v_degree))
             return fail(-1, "Invalid degrees (must be 1-5)");
-        if (u_control_points <= 0 || v_control_points <= 0)
-            return fail(-1, "Invalid control point counts (must be > 0)");
+        if (u_control_points <= u_degree || v_control_points <= v_degree)
+            return fail(-1, "Invalid control point counts (each must exceed its degree)");
         SurfaceEngine3Options options = optionsWith(u_degree, v_degree, method);
         options.control_points_u = u_control_points;
         options.control_points_v = v_control_points;
@@ -225,6 +244,9 @@ TOLVANE_API int create_surface_engine3_with_knots(const double* points, int coun
         options.control_points_v = v_knot_count - v_degree - 1;
         if (options.control_points_u < u_degree + 1 || options.control_points_v < v_degree + 1)
             return fail(-1, "Invalid knot vector data: too few knots for the degrees");
+        if (!coversThePoints(options.u_knots, u_degree) || !coversThePoints(options.v_knots, v_degree))
+            return fail(-1, "Invalid knot vector data: the knots must not decrease and their domain must hold the "
+                            "points' parameters [0, 1]");
         return createEngine(orn_internal::readPoints(points, count), {}, options);
     });
 }
@@ -510,7 +532,8 @@ TOLVANE_API int surface_engine3_validate_g1_constraints(int id, double* max_tang
         *constraint_satisfaction_rate = 100.0 * m.satisfied / m.total;
         if (m.satisfied < m.total)
             return fail(0, "G1 constraints not satisfied: " + std::to_string(m.total - m.satisfied) + " of " +
-                               std::to_string(m.total) + " exceed the tangent angle tolerance");
+                               std::to_string(m.total) + " exceed the tangent angle tolerance or lie off their "
+                               "positions (largest gap " + std::to_string(m.max_position) + ")");
         return 1;
     });
 }

@@ -46,7 +46,8 @@ TOLVANE_API int fit_constrained_bspline_curve(const double* interp_points, int n
 /* i sits at ((i mod floor(s)) / (s - 1), floor(i / floor(s)) / (s - 1)); interpolation points   */
 /* on a ceil(sqrt(M)) grid (one point at (0.5, 0.5)). Degrees 1 .. 5. Creation returns the id,  */
 /* -1 for invalid arguments, -4 on failure; the getters 0 or -1 ("Invalid Surface Engine3 ID").  */
-/* The fit runs in create_surface_from_engine3 (a new surface handle per call).                  */
+/* The fit runs in create_surface_from_engine3 (a new surface handle per call). `method` is      */
+/* checked and kept but does not change the fit: the points' grid order gives their parameters. */
 
 TOLVANE_API int create_surface_engine3(const double* points, int count, int method);
 TOLVANE_API int create_surface_engine3_with_degrees(const double* points, int count, int u_degree, int v_degree,
@@ -78,13 +79,14 @@ TOLVANE_API int create_surface_from_engine3(int id);
 TOLVANE_API int cleanup_surface_engine3(int id);
 
 /* G1 records: 12 doubles each: position x, y, z; u; v; tangent along u x, y, z; tangent along v */
-/* x, y, z; weight. A G1 constraint prescribes the surface's partial derivatives (not only their */
-/* directions). create_surface_engine3_with_g1_constraints fits at once: -1 fit points, -2 G1     */
+/* x, y, z; weight. A G1 constraint prescribes the surface's point and partial derivatives at    */
+/* (u, v) (not only their directions). create_surface_engine3_with_g1_constraints fits at once:  */
+/* -1 fit points, -2 G1                                                                           */
 /* records (an invalid record is refused, not dropped), -3 degrees or counts, -4 failed fit. The  */
 /* other G1 functions return 1 or 0 (count: the count or -1).                                    */
 /* surface_engine3_validate_g1_constraints measures the fitted surface: the largest angle        */
 /* (degrees) between a measured and a prescribed tangent, and the percentage of constraints      */
-/* within 0.01 degrees; 1 only when all are met.                                                  */
+/* within 0.01 degrees and on their positions (to rounding); 1 only when all are met.             */
 /* surface_engine3_extract_boundary_g1_constraints writes sample_count G1 records of the fitted  */
 /* surface along boundary 0 (u = 0), 1 (u = 1), 2 (v = 0) or 3 (v = 1) into output (capacity in  */
 /* records) and returns their number, or -1.                                                     */
@@ -132,6 +134,9 @@ TOLVANE_API void destroy_surface_engine2(int id);
 /* degrees outside 1 .. 22, -3 on a caught exception. Single-value queries: -1 unknown id, -2    */
 /* exception; pair queries and actions: 1 or 0. Fits use the least-squares plane projection;     */
 /* test_surface_engine1_fitting stores the fitted surface and returns its handle (-1 failure).   */
+/* Asked control counts and degrees are kept while the points determine them (one point per     */
+/* control point at least, a degree below the count); what is lowered is said in the validation  */
+/* message.                                                                                        */
 
 TOLVANE_API int create_surface_engine1(const double* points, int count);
 TOLVANE_API int create_surface_engine1_with_degrees(const double* points, int count, int degree_u, int degree_v);
@@ -188,10 +193,12 @@ TOLVANE_API void destroy_surface_engine1(int id);
 /* of the edit surface, a non-rational B-spline; G1 moves the masked points of the control row   */
 /* next to that boundary (the boundary row stays) by the least change that puts the cross-       */
 /* boundary derivative into the neighbour's tangent plane at every record; G2 then moves the next */
-/* row so that the normal curvature across the boundary matches. 1 when every record is within   */
-/* tolerance afterwards (or was before); 0 with a last-error text otherwise, the surface as it   */
-/* was.                                                                                            */
-/* validate_constraint_satisfaction: samples 20 records from every boundary of the constraint    */
+/* row so that the normal curvature across the boundary matches. When the records lie on a       */
+/* boundary of the constraint surface, 200 records of it along the stretch they span join them,  */
+/* so the constraints hold along the whole stretch and not only at the records given. 1 when     */
+/* every record is within tolerance afterwards (or was before); 0 with a last-error text         */
+/* otherwise, the surface as it was.                                                              */
+/* validate_constraint_satisfaction: samples 200 records from every boundary of the constraint   */
 /* surface, keeps the boundary that lies nearest the edit surface and measures there (at the     */
 /* edit surface's closest points) the largest position gap, tangent-plane angle (degrees) and    */
 /* curvature gap, and the percentage of records within tolerance. 1, or 0 for unknown handles,   */

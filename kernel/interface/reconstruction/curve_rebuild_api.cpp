@@ -25,7 +25,7 @@ orn_internal::ObjectRecords<orn::geometry::Curve, orn_internal::CurveRebuildInfo
 namespace {
 
 constexpr int kRebuildPasses = 200;
-constexpr int kMaxControlPoints = 100000;
+constexpr int kMaxControlPoints = CurveRefit::kMaxControlPoints;
 
 // Why the arguments of a rebuild are refused, or nothing when they are usable.
 std::optional<std::string> rebuildArgumentError(int curve_handle, double g0, double g1, int degree)
@@ -49,15 +49,16 @@ std::optional<std::string> domainError(const ExistingCurveEvaluator& evaluator, 
     return std::nullopt;
 }
 
-// Initialises and runs the refit; in tolerance mode a miss is reported with the deviation reached.
-bool runRefit(CurveRefit& refit, bool toleranceMode, double g0)
+// Initialises and runs the refit; in tolerance mode a miss is reported with the deviations reached.
+bool runRefit(CurveRefit& refit, bool toleranceMode, double g0, double g1)
 {
     refit.initialize();
     const bool met = refit.iterate(toleranceMode ? kRebuildPasses : 1);
     if (toleranceMode && !met) {
         std::ostringstream text;
-        text << "Curve rebuild did not reach the G0 tolerance " << g0 << ": largest deviation "
-             << refit.getMaxDeviation() << " after " << refit.getIterationCount() + 1 << " passes";
+        text << "Curve rebuild did not reach the G0 tolerance " << g0 << " and G1 tolerance " << g1
+             << " rad: largest deviation " << refit.getMaxDeviation() << ", largest tangent angle "
+             << refit.getMaxAngle() << " rad with " << refit.getControlPoints().size() << " control points";
         orn_internal::reportFailure(text.str());
     }
     return met || !toleranceMode;
@@ -107,7 +108,7 @@ TOLVANE_API int rebuild_existing_curve(int curve_handle, double g0_tolerance, do
         ExistingCurveEvaluator evaluator(curve_handle);
         CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator), evaluator.getParameterRange(),
                          nullptr);
-        if (!runRefit(refit, true, g0_tolerance))
+        if (!runRefit(refit, true, g0_tolerance, g1_tolerance))
             return -2;
         debugPrintf("   ✅ Converged: %zu control points, %zu knots\n", refit.getControlPoints().size(),
                     refit.getKnotVector().size());
@@ -129,7 +130,7 @@ TOLVANE_API int rebuild_existing_curve_with_control_points(int curve_handle, int
         ExistingCurveEvaluator evaluator(curve_handle);
         CurveRefit refit(degree, target_control_points, adapterFor(evaluator), evaluator.getParameterRange(),
                          {g0_tolerance, g1_tolerance});
-        runRefit(refit, false, g0_tolerance);
+        runRefit(refit, false, g0_tolerance, g1_tolerance);
         debugPrintf("   ✅ Control point mode result: %zu control points, %zu knots\n",
                     refit.getControlPoints().size(), refit.getKnotVector().size());
         return storeRefit(refit);
@@ -150,7 +151,7 @@ TOLVANE_API int api_make_bcurve(int curve_handle, double domain_start, double do
             return fail(-1, *error);
         CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator), {domain_start, domain_end},
                          nullptr);
-        if (!runRefit(refit, true, g0_tolerance))
+        if (!runRefit(refit, true, g0_tolerance, g1_tolerance))
             return -2;
         return storeRefit(refit);
     });

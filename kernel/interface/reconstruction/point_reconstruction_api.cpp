@@ -88,15 +88,34 @@ std::string cloudError(const double* points, int count)
 }
 
 // Score from the measured fit: 0.95 within the tolerance, down to 0.5 beyond five times it.
+// 1 / (1 + (RMS error / tolerance)²), scaled by the share of points that are not outliers: 1 for
+// an exact fit, 0.5 at the tolerance, falling towards 0 however far beyond it the fit lies.
 double qualityScore(const ReconstructionMetrics& metrics, double tolerance, int point_count)
 {
-    const double e = metrics.rms_error;
-    double q = e < tolerance ? 0.95 : e < 2 * tolerance ? 0.85 : e < 5 * tolerance ? 0.7 : 0.5;
-    if (metrics.surface_energy > 0.8)
-        q += 0.05;
-    if (metrics.outlier_count > 0)
-        q -= 0.1 * static_cast<double>(metrics.outlier_count) / point_count;
-    return std::max(std::min(q, 1.0), 0.0);
+    const double ratio = metrics.rms_error / tolerance;
+    const double kept = 1.0 - static_cast<double>(metrics.outlier_count) / std::max(point_count, 1);
+    return std::clamp(kept / (1.0 + ratio * ratio), 0.0, 1.0);
+}
+
+// The strategy's own route, each from the grid asked for: adaptive refinement doubles it while
+// the error stays above the tolerance, hierarchical fitting climbs to it from coarser levels,
+// robust estimation leaves outliers out; the others fit the asked grid once.
+std::unique_ptr<ReconstructedSurface> runStrategy(SurfaceReconstructor& reconstructor, ReconstructionStrategy strategy,
+                                                  const std::vector<Point3D>& cloud, const ConstraintSet& constraints,
+                                                  ReconstructionMetrics& metrics)
+{
+    constexpr int kLevels = 3;
+    const double tolerance = reconstructor.get_configuration().fitting_tolerance;
+    switch (strategy) {
+    case ReconstructionStrategy::ADAPTIVE_REFINEMENT:
+        return reconstructor.reconstruct_adaptive_quality(cloud, tolerance, kLevels, constraints, metrics);
+    case ReconstructionStrategy::HIERARCHICAL_FITTING:
+        return reconstructor.reconstruct_hierarchical(cloud, kLevels, constraints, metrics);
+    case ReconstructionStrategy::ROBUST_ESTIMATION:
+        return reconstructor.reconstruct_robust(cloud, constraints, metrics);
+    default:
+        return reconstructor.reconstruct_surface(cloud, constraints, metrics);
+    }
 }
 
 struct RunResult {
@@ -122,7 +141,7 @@ int runReconstruction(ReconstructorRecord& record, const std::vector<Point3D>& c
     config.refinement_threshold = 2 * tolerance;
     config.max_refinement_levels = 2;
     SurfaceReconstructor reconstructor(config);
-    auto surface = reconstructor.reconstruct_surface(cloud, constraints, run.metrics);
+    auto surface = runStrategy(reconstructor, config.strategy, cloud, constraints, run.metrics);
     if (!surface || !run.metrics.success)
         return fail(0, run.metrics.error_message.empty() ? "Reconstruction failed" : run.metrics.error_message);
     const int nu = surface->grid->getUCount();
@@ -231,18 +250,9 @@ TOLVANE_API int zevovid_ozidur4_reconstruct(int id, double* points, int num_poin
             return fail(0, error);
         if (surface_handle == nullptr || quality_score == nullptr || fitting_error == nullptr)
             return fail(0, "Output pointers must not be null");
-        int grid_u = record->initial_grid_u;
-        int grid_v = record->initial_grid_v;
-        double tolerance = record->fitting_tolerance;
-        if (record->strategy == static_cast<int>(ReconstructionStrategy::ADAPTIVE_REFINEMENT)) {
-            grid_u = std::min(2 * grid_u, 12);
-            grid_v = std::min(2 * grid_v, 12);
-        } else if (record->strategy == static_cast<int>(ReconstructionStrategy::CONSTRAINED_SMOOTHING)) {
-            tolerance *= 0.1;
-        }
         RunResult run;
-        if (runReconstruction(*record, readCloud(points, num_points), grid_u, grid_v, tolerance, ConstraintSet(1e-10),
-                              run) != 1)
+        if (runReconstruction(*record, readCloud(points, num_points), record->initial_grid_u, record->initial_grid_v,
+                              record->fitting_tolerance, ConstraintSet(1e-10), run) != 1)
             return 0;
         *surface_handle = run.surface_handle;
         *quality_score = run.quality_score;
@@ -273,19 +283,11 @@ TOLVANE_API int zevovid_ozidur4_reconstruct_constrained(int id, double* points, 
             if (const auto errors = set->get_validation_errors(); !errors.empty())
                 return fail(0, "Invalid constraint set: " + errors.front());
         }
-        int grid_u = record->initial_grid_u;
-        int grid_v = record->initial_grid_v;
-        double tolerance = record->fitting_tolerance;
         const int active = set ? static_cast<int>(set->active_count()) : 0;
-        if (active > 0) {
-            grid_u = std::min(std::max(grid_u, active / 2 + 3), 15);
-            grid_v = std::min(std::max(grid_v, active / 2 + 3), 15);
-            tolerance *= 0.5;
-        }
         RunResult run;
         const ConstraintSet none(1e-10);
-        if (runReconstruction(*record, readCloud(points, num_points), grid_u, grid_v, tolerance, set ? *set : none,
-                              run) != 1)
+        if (runReconstruction(*record, readCloud(points, num_points), record->initial_grid_u, record->initial_grid_v,
+                              record->fitting_tolerance, set ? *set : none, run) != 1)
             return 0;
         *surface_handle = run.surface_handle;
         *quality_score = run.quality_score;

@@ -12,13 +12,15 @@
 
 /* --- Curve rebuild -------------------------------------------------------------------------- */
 /* The curve is refitted as a non-rational B-spline by least squares on samples of it, keeping   */
-/* its knots of reduced continuity. Tolerance mode adds knots where the fit is worst until the   */
-/* largest sample distance is within the G0 tolerance (200 passes at most); control-point mode    */
-/* fits once on a knot vector with at least the asked count. Codes: -1 unknown handle or invalid  */
-/* argument, -2 tolerance not met (the deviation reached in get_last_error), a code of            */
-/* create_curve_bspline when storing fails.                                                        */
+/* the knots where its shape breaks (tangent or curvature). Tolerance mode splits every span      */
+/* whose fit strays beyond the G0 tolerance (distance) or the G1 tolerance (tangent angle in      */
+/* radians) until none does (200 passes, 100000 control points at most); control-point mode fits  */
+/* once on knots spread evenly between the breaks. Deviations are measured at twice the fitting   */
+/* density. Codes: -1 unknown handle or invalid argument, -2 tolerance not met (the deviations    */
+/* reached in get_last_error), a code of create_curve_bspline when storing fails.                 */
 
-/* Control-point mode with G0 1e-6: the measured deviation is in get_curve_rebuild_info. */
+/* Control-point mode: exactly the asked count, more only where the curve's breaks need them;     */
+/* the measured deviation and the count are in get_curve_rebuild_info.                           */
 TOLVANE_API int rebuild_curve(int curve_handle, int degree, int control_points);
 /* use_derivatives has no effect (samples always carry their first derivative). */
 TOLVANE_API int rebuild_existing_curve(int curve_handle, double g0_tolerance, double g1_tolerance, int degree,
@@ -88,13 +90,17 @@ TOLVANE_API int get_surface_rebuild_quality(int rebuilt_handle, int source_handl
 /* bending, 1 curvature variation, 2 membrane / Laplacian, 3 hybrid: bending and membrane with   */
 /* the boundary tangents kept) by projected gradient descent; boundary points (curve ends) never */
 /* move and every control point stays within position_tolerance of where it was, so the faired  */
-/* object lies within that distance of its source. The result is a new object with the same     */
-/* degrees and knots; the measured energies, iterations and deviation stay with it.             */
+/* object lies within that distance of its source. The run ends when one iteration lowers the   */
+/* energy by less than convergence_tolerance times the starting energy (the same at any scale).  */
+/* The result is a new object with the same degrees and knots; the measured energies,            */
+/* iterations and deviation stay with it.                                                         */
 
 /* Codes: -1 handle <= 0, -2 algorithm outside 0 .. 3, -3 smoothness or fairness weight not     */
 /* positive, -4 iterations or tolerances not positive, -6 unknown handle, -8 not a B-spline      */
 /* surface, -10 storing failed, -5 other failure. boundary_condition_type != 0 or                */
-/* maintain_tangency keeps the boundary tangents.                                                */
+/* maintain_tangency keeps the boundary tangents. The smaller smoothness sets the step (its share */
+/* of the largest stable one, at most 1); fairness_weight and preserve_boundaries are checked but */
+/* do not change the result (the boundary never moves).                                           */
 TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, double smoothness_u, double smoothness_v,
                                       double fairness_weight, int max_iterations, int boundary_condition_type,
                                       double convergence_tolerance, double position_tolerance,
@@ -110,7 +116,9 @@ TOLVANE_API int analyze_surface_fairness(int surface_handle, double* fairness_en
 TOLVANE_API int get_fairing_result_info(int faired_handle, double* final_energy, double* improvement_ratio,
                                         int* iterations, int* converged);
 /* Codes: -1 unknown handle, -2 not a B-spline curve, -4 invalid parameters, -3 other failure. */
-/* boundary_condition 2 or maintain_tangency keeps the end tangents.                           */
+/* boundary_condition 2 or maintain_tangency keeps the end tangents; smoothness sets the step.  */
+/* fairness_weight, length_preservation, laplacian_weight, auxiliary_weight, preserve_endpoints */
+/* and remove_inflections are checked but do not change the result.                           */
 TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoothness, double fairness_weight,
                                     double length_preservation, int max_iterations, int boundary_condition,
                                     double convergence_tolerance, double position_tolerance, int preserve_endpoints,
@@ -137,12 +145,19 @@ TOLVANE_API int get_fairing_deviation(int faired_handle, double* max_deviation);
 /* least squares on the control grid asked for (bicubic where the grid allows), lowered only when */
 /* it holds more control points than one per 4 points (at least 16) or 2,500; the parameters are  */
 /* then corrected to the points' foot points on the fit and the net refitted while that brings    */
-/* the surface closer. Active constraints are met exactly. The surface is stored under a new      */
-/* surface handle; quality_score rates the measured RMS error against the tolerance,              */
-/* fitting_error is that RMS error of the points' distances to the surface. Failures return 0     */
+/* the surface closer. Strategies: 0 global and 3 constrained smoothing fit the asked grid once,  */
+/* 1 adaptive refinement doubles it (up to twice) while the RMS error is above the tolerance, 2   */
+/* hierarchical fitting climbs to it from coarser grids and stops at the first within tolerance,  */
+/* 4 robust estimation refits without the points it finds to be outliers; the grid used is in    */
+/* zevovid_ozidur4_get_metrics. Active constraints are met exactly, or the run is refused when no */
+/* net meets them all at once. The surface is stored under a new                                 */
+/* surface handle; quality_score is 1 / (1 + (RMS error / tolerance)²) times the share of points  */
+/* that are not outliers (1 exact, 0.5 at the tolerance, towards 0 beyond it), fitting_error is   */
+/* that RMS error of the points' distances to the surface. Failures return 0                      */
 /* (the creators -1) with the reason in get_last_error, and store nothing.                        */
 
-/* quality_level 0 .. 3, strategy 0 .. 4, fitting_tolerance > 0; grids below 3 become 3. */
+/* quality_level 0 .. 3, strategy 0 .. 4, fitting_tolerance > 0; grids below 3 become 3. The     */
+/* quality level and the smoothness weight are checked and kept but do not change the fit.      */
 TOLVANE_API int create_zevovid_ozidur4_reconstructor(int quality_level, int strategy, int initial_grid_u,
                                                      int initial_grid_v, double fitting_tolerance,
                                                      double smoothness_weight);
@@ -162,7 +177,8 @@ TOLVANE_API int zevovid_ozidur4_create_constraint_set(double parameter_tolerance
 /* u, v in [0, 1], weight > 0; a refused constraint leaves the set as it was. */
 TOLVANE_API int zevovid_ozidur4_add_position_constraint(int set, double x, double y, double z, double u, double v,
                                                         double weight);
-/* The surface's u (u_direction != 0) or v derivative at (u, v) equals (tx, ty, tz), not zero. */
+/* The surface's u (u_direction != 0) or v derivative at (u, v) equals (tx, ty, tz), not zero; */
+/* (x, y, z) is not held (a position constraint at (u, v) holds it).                            */
 TOLVANE_API int zevovid_ozidur4_add_tangent_constraint(int set, double x, double y, double z, double u, double v,
                                                        double tx, double ty, double tz, int u_direction,
                                                        double weight);

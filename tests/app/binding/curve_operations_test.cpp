@@ -307,11 +307,15 @@ TEST_F(CurveOperations, HermiteEndsFollowThePrescribedVectorsAndLeaveTheSourceAl
     const auto row = [](const CurveControlPoints& points, int i) {
         return Eigen::Vector3d(points.control_points.row(i < 0 ? points.control_point_count + i : i).transpose());
     };
-    // The kernel's scale rule: the end leg is the unit tangent times 0.3 × chord of the control points, over the
-    // degree.
+    // The kernel's scale rule: the end derivative is the unit tangent times 0.3 × chord of the control points;
+    // a clamped end's derivative is p (P[n-1] - P[n-2]) / (its last knot span).
     const double chord = (row(*g1_points, -1) - row(*g1_points, 0)).norm();
     const Eigen::Vector3d leg = row(*g1_points, -1) - row(*g1_points, -2);
-    EXPECT_LT((leg - tangent.normalized() * 0.3 * chord / p).norm(), 1e-12);
+    const auto knots = binding->get_curve_knot_vector(g1);
+    ASSERT_TRUE(knots);
+    const std::size_t last = knots->knots.size() - static_cast<std::size_t>(p) - 1;
+    const double span = knots->knots[last] - knots->knots[last - 1];
+    EXPECT_LT((p * leg / span - tangent.normalized() * 0.3 * chord).norm(), 1e-12);
     Eigen::Vector3d position;
     Eigen::Vector3d unit_tangent;
     Eigen::Vector3d normal;

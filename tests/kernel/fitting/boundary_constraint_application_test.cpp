@@ -64,11 +64,11 @@ std::vector<double> coordinates(const Net& net, int row = -1)
 
 // The largest angle (degrees) between the two tangent planes along the edit surface's edge u = 0,
 // each surface's normal from its own derivatives, the neighbour's at its closest point.
-double largestCreaseAngle(const BSplineSurface& edit, const BSplineSurface& other)
+double largestCreaseAngle(const BSplineSurface& edit, const BSplineSurface& other, int samples = 40)
 {
     double worst = 0.0;
-    for (int k = 0; k <= 40; ++k) {
-        const auto e = edit.evaluateDerivatives(0.0, k / 40.0, 1);
+    for (int k = 0; k <= samples; ++k) {
+        const auto e = edit.evaluateDerivatives(0.0, static_cast<double>(k) / samples, 1);
         const auto [u, v] = other.getClosestParameter(e.point);
         const auto o = other.evaluateDerivatives(u, v, 1);
         const double c = std::abs(e.du.asVector().cross(e.dv.asVector()).normalized().dot(
@@ -137,11 +137,36 @@ TEST_F(BoundaryConstraintApplication, G1MovesTheRowNextToTheBoundaryIntoTheNeigh
     const Reading r = validate(1);
     EXPECT_EQ(r.percentage, 100.0);
     EXPECT_LT(r.position, 1e-9);
-    EXPECT_LT(r.tangent, 1e-6);
+    EXPECT_LT(r.tangent, 1e-5); // degrees, measured at 200 closest points, each found to about 1e-6°
 
     // Applied again, everything is within tolerance and nothing moves.
     ASSERT_EQ(apply_complete_surface_constraints(edit, other, 1, 1, 3, 20), 1);
     EXPECT_EQ(coordinates(surface(edit).getControlPoints()), coordinates(after));
+}
+
+// A 10 x 10 edit surface has more points next to its boundary than a few records fix: applied
+// from 3 or 5 records the tangent planes meet along the whole boundary (scanned densely), or the
+// call refuses and leaves the surface as it was.
+TEST_F(BoundaryConstraintApplication, G1HoldsAlongTheWholeBoundaryNotOnlyAtTheRecords)
+{
+    Net net(10, std::vector<Point3D>(10));
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            const double x = i / 9.0;
+            const double y = j / 9.0;
+            net[i][j] = Point3D(x, y, 0.3 * x * (1.0 + y) + 0.2 * x * x + 0.1 * x * std::sin(9 * y));
+        }
+    }
+    for (const int records : {3, 5}) {
+        const int fine = orn_internal::storeSurface(std::make_shared<BSplineSurface>(BSplineSurface::createClamped(net, 3, 3)));
+        const Net before = surface(fine).getControlPoints();
+        const int applied = apply_complete_surface_constraints(fine, other, 1, 1, 3, records);
+        if (applied != 1) {
+            EXPECT_EQ(coordinates(surface(fine).getControlPoints()), coordinates(before)) << records << " records";
+            continue;
+        }
+        EXPECT_LT(largestCreaseAngle(surface(fine), surface(other), 400), 1.0) << records << " records";
+    }
 }
 
 TEST_F(BoundaryConstraintApplication, G2AlsoMatchesTheCurvatureAcrossTheBoundary)
@@ -150,7 +175,7 @@ TEST_F(BoundaryConstraintApplication, G2AlsoMatchesTheCurvatureAcrossTheBoundary
     ASSERT_EQ(apply_complete_surface_constraints(edit, other, 1, 2, 3, 20), 1) << tolvane_test::lastError();
     const Reading r = validate(2);
     EXPECT_EQ(r.percentage, 100.0);
-    EXPECT_LT(r.tangent, 1e-6);
+    EXPECT_LT(r.tangent, 1e-5); // degrees, measured at 200 closest points, each found to about 1e-6°
     EXPECT_LT(r.curvature, 1e-6);
 
     // Independently: the normal section of both surfaces across the edge at y = 0.5 (the plane

@@ -238,9 +238,11 @@ TEST(ConstrainedBSplineEngineTest, MeetsInterpolationPointsAndApproximatesTheRes
     const auto result = ConstrainedBSplineEngine::fit_constrained_detailed(through, near, options);
     ASSERT_TRUE(result.success) << result.error_message;
     EXPECT_LT(result.max_interpolation_error, 1e-9);
+    // The constraints run in the order along the data (x here): the held points are 0, 5 and 10.
     for (std::size_t i = 0; i < through.size(); ++i) {
-        EXPECT_TRUE(result.constraints_satisfied[i]);
-        EXPECT_LT(result.curve->evaluate(result.parameters[i]).distanceTo(through[i]), 1e-9);
+        const std::size_t index = 5 * i;
+        EXPECT_TRUE(result.constraints_satisfied[index]);
+        EXPECT_LT(result.curve->evaluate(result.parameters[index]).distanceTo(through[i]), 1e-9);
     }
     EXPECT_GT(result.max_approximation_error, 0.0);
 }
@@ -305,7 +307,7 @@ TEST(ConstrainedBSplineEngineTest, RefusesWhatItCannotFit)
         ConstrainedBSplineEngine::create_mixed_constraints({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 0, 0}}),
         ConstrainedBSplineEngine::ConstrainedFittingOptions{.degree = 2});
     EXPECT_EQ(repeated.create_geometry(), nullptr);
-    EXPECT_EQ(repeated.get_error_message(), "Duplicate constraint points detected at indices 0 and 3");
+    EXPECT_EQ(repeated.get_error_message(), "Duplicate constraint points detected at indices 0 and 1");
 
     ConstrainedBSplineEngine::ConstrainedFittingOptions manual;
     manual.auto_parameterize = false;

@@ -2,13 +2,16 @@
 // nothing and leaves a reason.
 
 #include "curves/bspline_curve.h"
+#include "fitting/constrained_bspline_engine.h"
 #include "fitting/geometric_core.h"
 #include "interface/bad_input_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -74,17 +77,87 @@ TEST_F(CurveFittingApiTest, ConstrainedFitMeetsItsInterpolationPoints)
     const int handle = fit_constrained_bspline_curve(through.data(), 3, near.data(), 6, 3);
     const auto* curve = orn_internal::getCurveAs<orn::geometry::BSplineCurve>(handle);
     ASSERT_NE(curve, nullptr) << lastError();
-    // Listed interpolation points first, the data is not x-monotonic: chord length over the list.
-    std::vector<orn::foundation::Point3D> listed;
-    for (int i = 0; i < 3; ++i) {
-        listed.push_back(pointAt(through, i));
+    // The parameters follow the points' order along the data (here the x order).
+    std::vector<orn::foundation::Point3D> ordered;
+    for (int i = 0; i < 9; ++i) {
+        ordered.push_back(i == 0 ? pointAt(through, 0) : i == 4 ? pointAt(through, 1) : i == 8 ? pointAt(through, 2)
+                                                                                            : pointAt(near, i < 4 ? i - 1 : i - 2));
     }
-    for (int i = 0; i < 6; ++i) {
-        listed.push_back(pointAt(near, i));
+    const auto t = orn::geometry::ConstrainedBSplineEngine::compute_smart_parameters(ordered);
+    for (const int i : {0, 4, 8}) {
+        EXPECT_LT(curve->evaluate(t[static_cast<std::size_t>(i)]).distanceTo(ordered[static_cast<std::size_t>(i)]), 1e-9);
     }
-    const auto t = orn::geometry::GeometricCore::parameterize_points(listed, orn::geometry::CHORD_LENGTH);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_LT(curve->evaluate(t[i]).distanceTo(pointAt(through, i)), 1e-9);
+}
+
+// Points of a unit half circle, some to pass through and the rest to approximate, given as two
+// lists: the curve runs along the half circle in the data's order, through its passing points.
+TEST_F(CurveFittingApiTest, ConstrainedFitFollowsTheOrderAlongTheData)
+{
+    const auto onCircle = [](int i) {
+        const double angle = std::numbers::pi * i / 20.0;
+        return orn::foundation::Point3D(std::cos(angle), std::sin(angle), 0.0);
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> through;
+    };
+    const std::vector<Case> cases{{"both ends", {0, 20}}, {"ends and middle", {0, 10, 20}}, {"inner points", {5, 15}}};
+    for (const Case& c : cases) {
+        std::vector<double> through;
+        std::vector<double> near;
+        for (int i = 0; i <= 20; ++i) {
+            const auto p = onCircle(i);
+            auto& list = std::find(c.through.begin(), c.through.end(), i) != c.through.end() ? through : near;
+            list.insert(list.end(), {p.x(), p.y(), p.z()});
+        }
+        const int handle = fit_constrained_bspline_curve(through.data(), static_cast<int>(through.size() / 3),
+                                                         near.data(), static_cast<int>(near.size() / 3), 3);
+        const auto* curve = orn_internal::getCurveAs<orn::geometry::BSplineCurve>(handle);
+        ASSERT_NE(curve, nullptr) << c.name << ": " << lastError();
+        double length = 0.0;
+        double offCircle = 0.0;
+        orn::foundation::Point3D previous = curve->evaluate(0.0);
+        for (int k = 0; k <= 4000; ++k) {
+            const auto point = curve->evaluate(k / 4000.0);
+            length += point.distanceTo(previous);
+            offCircle = std::max(offCircle, std::abs(point.asVector().norm() - 1.0));
+            previous = point;
+        }
+        EXPECT_NEAR(length, std::numbers::pi, 0.01) << c.name;
+        EXPECT_LT(offCircle, 0.01) << c.name;
+        for (const int i : c.through) {
+            double nearest = 1.0;
+            for (int k = 0; k <= 40000; ++k) {
+                nearest = std::min(nearest, curve->evaluate(k / 40000.0).distanceTo(onCircle(i)));
+            }
+            EXPECT_LT(nearest, 1e-4) << c.name << ": passing point " << i;
+        }
+    }
+}
+
+// Arcs that fold back over a line (more than a half turn) fitted by the projecting routes: the
+// parameters keep the points' order, so the curve stays on the arc.
+TEST_F(CurveFittingApiTest, ProjectingFitsStayOnArcsThatFoldBack)
+{
+    for (const double degrees : {200.0, 270.0, 330.0}) {
+        std::vector<double> xyz;
+        for (int i = 0; i < 40; ++i) {
+            const double angle = degrees * std::numbers::pi / 180.0 * i / 39.0;
+            xyz.insert(xyz.end(), {std::cos(angle), std::sin(angle), 0.0});
+        }
+        for (const auto& [name, fit] : {std::pair{"line projection", &fit_bspline_curve_with_line_projection},
+                                        std::pair{"adaptive", &fit_bspline_curve_adaptive_parameterization}}) {
+            const int handle = fit(xyz.data(), 40, 3);
+            const auto* curve = orn_internal::getCurveAs<orn::geometry::BSplineCurve>(handle);
+            ASSERT_NE(curve, nullptr) << name << ": " << lastError();
+            const auto interval = curve->getParameterInterval();
+            double offArc = 0.0;
+            for (int k = 0; k <= 2000; ++k) {
+                const auto point = curve->evaluate(interval.start + (interval.end - interval.start) * k / 2000.0);
+                offArc = std::max(offArc, std::abs(point.asVector().norm() - 1.0));
+            }
+            EXPECT_LT(offArc, 1e-3) << name << ", " << degrees << " degrees";
+        }
     }
 }
 

@@ -70,11 +70,26 @@ TEST(SurfaceEngine1Test, SizingFollowsThePointCount)
     EXPECT_EQ(hundred.get_control_point_count_u(), 4);
     EXPECT_EQ(hundred.get_degree_u(), 3);
     SurfaceEngine1 fourHundred(saddle(400), 3, 3);
-    EXPECT_EQ(fourHundred.get_control_point_count_u(), 5);
+    EXPECT_EQ(fourHundred.get_control_point_count_u(), 6);
     SurfaceEngine1 sixteen(saddle(16), 3, 3);
     EXPECT_TRUE(sixteen.is_valid());
     EXPECT_EQ(sixteen.get_degree_u(), 1);
     EXPECT_EQ(sixteen.get_control_point_count_u(), 2);
+    EXPECT_NE(sixteen.get_validation_message().find("degrees lowered from 3, 3 to 1, 1"), std::string::npos);
+    // Asked counts and degrees stay while the points determine them, and what gives is said.
+    SurfaceEngine1Options asked;
+    asked.degree_u = asked.degree_v = 5;
+    asked.control_points_u = 12;
+    asked.control_points_v = 15;
+    SurfaceEngine1 kept(saddle(400), asked);
+    EXPECT_EQ(kept.get_control_point_count_u(), 12);
+    EXPECT_EQ(kept.get_control_point_count_v(), 15);
+    EXPECT_EQ(kept.get_degree_u(), 5);
+    EXPECT_EQ(kept.get_validation_message(), "Initialization completed successfully");
+    asked.control_points_u = asked.control_points_v = 40;
+    SurfaceEngine1 lowered(saddle(400), asked);
+    EXPECT_EQ(lowered.get_control_point_count_u() * lowered.get_control_point_count_v(), 400);
+    EXPECT_NE(lowered.get_validation_message().find("control points lowered from 40 x 40 to 20 x 20"), std::string::npos);
     SurfaceEngine1 four(saddle(4), 3, 3);
     EXPECT_EQ(four.get_validation_message(), "Degree validation failed");
     SurfaceEngine1 three(std::vector<Point3D>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});

@@ -93,6 +93,9 @@ TEST_F(SurfaceEngine2ApiTest, BadInputIsRefused)
     std::vector<double> xyz(48, 0.5);
     auto nan = xyz;
     nan[7] = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> collinear;
+    for (int i = 0; i < 16; ++i)
+        collinear.insert(collinear.end(), {double(i), 2.0 * i, -1.0 * i});
     int a = 0;
     int b = 0;
     const std::vector<BadInputCase> table{
@@ -103,12 +106,10 @@ TEST_F(SurfaceEngine2ApiTest, BadInputIsRefused)
         {"count mismatch", [&] { return create_surface_engine2(xyz.data(), 15, 4, 4, 3, 3); }, -4},
         {"unknown id", [&] { return get_surface_engine2_degrees(1, &a, &b); }, -1},
         {"unknown id fit", [&] { return test_surface_engine2_fitting(1); }, -1},
+        {"identical points", [&] { return create_surface_engine2_with_grid(xyz.data(), 4, 4, 3, 3); }, -1},
+        {"collinear points", [&] { return create_surface_engine2_with_grid(collinear.data(), 4, 4, 3, 3); }, -1},
     };
     tolvane_test::expectAllRejected(table);
-    const int repeated = create_surface_engine2_with_grid(xyz.data(), 4, 4, 3, 3);
-    ASSERT_GE(repeated, 50000);
-    EXPECT_EQ(get_surface_engine2_grid_dimensions(repeated, nullptr, &b), -2);
-    EXPECT_EQ(test_surface_engine2_fitting(repeated), -2); // every point the same
     EXPECT_EQ(get_surfaces_count(), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -81,6 +82,48 @@ TEST_F(SurfaceEngine3ApiTest, FittedNetIsTheStoredSurface)
     EXPECT_STREQ(message, "Surf");
 }
 
+// The same grid fitted where it lies and moved far away (with interpolation points, so the
+// regularised system is the one solved): the fit is the same surface, moved.
+TEST_F(SurfaceEngine3ApiTest, TheFitDoesNotDependOnWhereTheDataLies)
+{
+    const int side = 21;
+    const auto deviationAt = [&](double shift) {
+        std::vector<double> xyz;
+        for (int i = 0; i < side * side; ++i) {
+            const double x = static_cast<double>(i % side) / (side - 1);
+            const double y = static_cast<double>(i / side) / (side - 1);
+            xyz.insert(xyz.end(), {x + shift, y + shift, 0.3 * std::sin(3 * x) * std::cos(2 * y) + shift});
+        }
+        const std::size_t middle = 3 * (side * side / 2); // the point at (0.5, 0.5), where one held point sits
+        const std::vector<double> held{xyz[middle], xyz[middle + 1], xyz[middle + 2]};
+        const int id = track(create_surface_engine3_with_constraints(xyz.data(), side * side, held.data(), 1, 3, 3, 0));
+        EXPECT_GE(id, 40000) << lastError();
+        EXPECT_GE(create_surface_from_engine3(id), 40000) << lastError();
+        double deviation = -1.0;
+        EXPECT_EQ(get_surface_engine3_max_deviation(id, &deviation), 0);
+        return deviation;
+    };
+    const double atOrigin = deviationAt(0.0);
+    ASSERT_GT(atOrigin, 0.0);
+    ASSERT_LT(atOrigin, 1e-3);
+    for (const double shift : {100.0, 10000.0}) {
+        EXPECT_NEAR(deviationAt(shift), atOrigin, 1e-3 * atOrigin + 1e-9 * shift) << "shift " << shift;
+    }
+}
+
+TEST_F(SurfaceEngine3ApiTest, AskedControlCountsAreKept)
+{
+    const auto xyz = grid(40);
+    const int id = track(create_surface_engine3_with_control_counts(xyz.data(), 1600, nullptr, 0, 3, 3, 25, 30, 5));
+    ASSERT_GE(id, 40000) << lastError();
+    ASSERT_GE(create_surface_from_engine3(id), 40000) << lastError();
+    int nu = 0;
+    int nv = 0;
+    ASSERT_EQ(get_surface_engine3_control_point_counts(id, &nu, &nv), 0);
+    EXPECT_EQ(nu, 25);
+    EXPECT_EQ(nv, 30);
+}
+
 TEST_F(SurfaceEngine3ApiTest, G1ConstraintsAreMeasuredOnTheSurface)
 {
     const auto xyz = grid(10);
@@ -104,6 +147,12 @@ TEST_F(SurfaceEngine3ApiTest, G1ConstraintsAreMeasuredOnTheSurface)
     EXPECT_EQ(surface_engine3_get_g1_constraint_count(id), 2);
     ASSERT_EQ(surface_engine3_apply_g1_constraints(id), 1) << lastError();
     EXPECT_EQ(surface_engine3_validate_g1_constraints(id, &angle, &rate), 1);
+    // Each record's position holds too, not only its tangents.
+    for (const auto& [u, v, z] : {std::array<double, 3>{0.5, 0.5, 0.0}, std::array<double, 3>{0.2, 0.2, 0.0}}) {
+        double at[3];
+        ASSERT_EQ(evaluate_surface_engine3(id, u, v, at), 0);
+        EXPECT_LT(std::hypot(at[0] - u, at[1] - v, at[2] - z), 1e-9) << "record at " << u;
+    }
 
     std::vector<double> out(12 * 5);
     ASSERT_EQ(surface_engine3_extract_boundary_g1_constraints(id, 2, 5, out.data(), 5), 5);
@@ -120,6 +169,11 @@ TEST_F(SurfaceEngine3ApiTest, BadInputIsRefused)
     auto nan = xyz;
     nan[5] = std::numeric_limits<double>::quiet_NaN();
     const std::vector<double> knots{0, 0, 0, 0, 1, 1, 1, 1};
+    const std::vector<double> shifted{2, 2, 2, 2, 3, 3, 3, 3};
+    const std::vector<double> same(48, 0.25);
+    std::vector<double> collinear;
+    for (int i = 0; i < 16; ++i)
+        collinear.insert(collinear.end(), {double(i), 2.0 * i, -1.0 * i});
     std::vector<double> record{0.5, 0.5, 0.0, 0.5, 0.5, 1, 0, 0, 0, 1, 0, 1.0};
     auto zeroTangent = record;
     zeroTangent[8] = zeroTangent[9] = zeroTangent[10] = 0.0;
@@ -136,6 +190,10 @@ TEST_F(SurfaceEngine3ApiTest, BadInputIsRefused)
         {"degree 0", [&] { return create_surface_engine3_with_degrees(xyz.data(), 16, 0, 3, 5); }, -1},
         {"control counts 0", [&] { return create_surface_engine3_with_control_counts(xyz.data(), 16, nullptr, 0, 3, 3, 0, 4, 5); }, -1},
         {"null knots", [&] { return create_surface_engine3_with_knots(xyz.data(), 16, nullptr, 8, knots.data(), 8, 3, 3, 5); }, -1},
+        {"knots beside the points", [&] { return create_surface_engine3_with_knots(xyz.data(), 16, shifted.data(), 8, knots.data(), 8, 3, 3, 5); }, -1},
+        {"control counts at the degree", [&] { return create_surface_engine3_with_control_counts(xyz.data(), 16, nullptr, 0, 3, 3, 3, 4, 5); }, -1},
+        {"identical points", [&] { return create_surface_engine3(same.data(), 16, 5); }, -1},
+        {"collinear points", [&] { return create_surface_engine3(collinear.data(), 16, 5); }, -1},
         {"two fit points", [&] { return create_surface_engine3_with_g1_constraints(xyz.data(), 2, record.data(), 1, 3, 3, 5, 0, 0); }, -1},
         {"null G1 records", [&] { return create_surface_engine3_with_g1_constraints(xyz.data(), 16, nullptr, 1, 3, 3, 5, 0, 0); }, -2},
         {"zero tangent record", [&] { return create_surface_engine3_with_g1_constraints(xyz.data(), 16, zeroTangent.data(), 1, 3, 3, 5, 0, 0); }, -2},

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -57,14 +58,16 @@ TEST(CurveRefitTest, StraightSegmentConvergesOnTheFirstPassWithBezierKnots)
     EXPECT_LT(refit.getMaxDeviation(), 1e-12);
 }
 
-TEST(CurveRefitTest, ControlPointModeHalvesTheLongestSpansInOrder)
+TEST(CurveRefitTest, ControlPointModeSpreadsTheKnotsEvenly)
 {
     ExistingCurveEvaluator evaluator(unitSegment());
     CurveRefit refit(3, 10, std::make_shared<ConcreteFitCurve>(evaluator), evaluator.getParameterRange(), {1e-6, 1e-4});
     refit.initialize();
     EXPECT_TRUE(refit.iterate(1)); // a line is reproduced whatever the knots
-    EXPECT_EQ(refit.getKnotVector(),
-              (std::vector<double>{0, 0, 0, 0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 1, 1, 1, 1}));
+    const auto knots = refit.getKnotVector();
+    ASSERT_EQ(knots.size(), 14u);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_NEAR(knots[static_cast<std::size_t>(3 + i)], i / 7.0, 1e-15);
     EXPECT_EQ(refit.getControlPoints().size(), 10u);
 }
 
@@ -74,12 +77,13 @@ TEST(CurveRefitTest, ControlPointModeReportsAMissedToleranceButKeepsTheFit)
     CurveRefit refit(3, 5, std::make_shared<ConcreteFitCurve>(evaluator), evaluator.getParameterRange(), {1e-9, 1e-4});
     refit.initialize();
     EXPECT_FALSE(refit.iterate(1));
-    // The circle's double knots force more than 5 control points; the larger count stays.
-    EXPECT_GT(refit.getControlPoints().size(), 5u);
+    // The circle's double knots only parameterise a smooth shape: the asked count is kept.
+    EXPECT_EQ(refit.getControlPoints().size(), 5u);
     EXPECT_NEAR(refit.getMaxDeviation(), measuredDeviation(refit, *circle(), 0, 1), 0.05);
 }
 
-// Interior knots of a cubic source of multiplicity 3, 2 and 1 are breaks of kind 0, 1 and 2.
+// Interior knots of a cubic source of multiplicity 3 and 2 break its tangent and its curvature
+// and stay, with their multiplicity; a simple knot does not break the shape.
 TEST(CurveRefitTest, BreaksOfTheSourceKeepTheirMultiplicity)
 {
     std::vector<Point3D> points;
@@ -88,11 +92,13 @@ TEST(CurveRefitTest, BreaksOfTheSourceKeepTheirMultiplicity)
     const std::vector<double> knots{0, 0, 0, 0, 0.2, 0.2, 0.2, 0.5, 0.5, 0.8, 1, 1, 1, 1};
     const auto source = std::make_shared<BSplineCurve>(points, knots, 3);
     ExistingCurveEvaluator evaluator(source);
-    CurveRefit refit(3, {1e-8, 1e-6}, std::make_shared<ConcreteFitCurve>(evaluator), {0.0, 1.0}, nullptr);
+    CurveRefit refit(3, {1e-6, 1e-3}, std::make_shared<ConcreteFitCurve>(evaluator), {0.0, 1.0}, nullptr);
     refit.initialize();
     ASSERT_TRUE(refit.iterate(200));
-    EXPECT_EQ(refit.getKnotVector(), knots); // the source itself is the exact answer
-    EXPECT_LT(measuredDeviation(refit, *source, 0, 1), 1e-8);
+    const auto rebuilt = refit.getKnotVector();
+    EXPECT_EQ(std::count(rebuilt.begin(), rebuilt.end(), 0.2), 3);
+    EXPECT_EQ(std::count(rebuilt.begin(), rebuilt.end(), 0.5), 2);
+    EXPECT_LT(measuredDeviation(refit, *source, 0, 1), 1e-6);
 }
 
 struct ToleranceCase {
@@ -124,8 +130,8 @@ TEST(CurveRefitTest, RunsOutOfPassesAndSaysSo)
     CurveRefit refit(3, {1e-9, 1e-4}, std::make_shared<ConcreteFitCurve>(evaluator), {0.0, 1.0}, nullptr);
     refit.initialize();
     EXPECT_FALSE(refit.iterate(1));
-    // Three kind-0 breaks of the circle as triple knots; the last permitted pass adds no knot.
-    EXPECT_EQ(refit.getKnotVector().size(), 17u);
+    // The circle has no breaks: one Bézier span, and the last permitted pass adds no knot.
+    EXPECT_EQ(refit.getKnotVector().size(), 8u);
     EXPECT_GT(refit.getMaxDeviation(), 1e-9);
 }
 
@@ -178,6 +184,69 @@ TEST_F(CurveRebuildApiTest, ToleranceModeMeetsTheToleranceOrStoresNothing)
     EXPECT_EQ(rebuild_existing_curve(source, 1e-15, 1e-3, 1, 0), -2);
     EXPECT_NE(tolvane_test::lastError().find("largest deviation"), std::string::npos);
     EXPECT_EQ(get_curve_count(), before);
+}
+
+// A single cubic written with 200 control points by knot insertion: the rebuild to a tolerance
+// finds the one span again, and to an asked count it gives that count at any degree, its knots
+// simple (no breaks where the source had none).
+TEST_F(CurveRebuildApiTest, ASmoothCurveIsReduced)
+{
+    namespace spline = orn::foundation::spline;
+    const BSplineCurve bezier({{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 1, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}, 3);
+    std::vector<double> inserted;
+    for (int i = 1; i < 197; ++i)
+        inserted.push_back(i / 197.0);
+    const spline::HCurve refined = spline::refineKnots(bezier.toHomogeneous(), inserted);
+    std::vector<Point3D> points;
+    std::vector<double> weights;
+    spline::fromHomogeneous(refined.points, points, weights);
+    ASSERT_EQ(points.size(), 200u);
+    const int handle = orn_internal::storeCurve(std::make_shared<BSplineCurve>(points, refined.knots, 3));
+
+    for (const double tolerance : {1e-2, 1e-6, 1e-10}) {
+        const int toTolerance = rebuild_existing_curve(handle, tolerance, 1e-3, 3, 0);
+        ASSERT_GT(toTolerance, 0) << tolvane_test::lastError();
+        EXPECT_EQ(controlCount(toTolerance), 4) << "tolerance " << tolerance;
+        double recorded = 1.0;
+        ASSERT_EQ(get_curve_rebuild_info(toTolerance, &recorded, nullptr, nullptr), 0);
+        EXPECT_LT(recorded, 1e-12);
+    }
+
+    for (const int degree : {2, 3, 5}) {
+        const int rebuilt = rebuild_curve(handle, degree, 10);
+        ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+        EXPECT_EQ(controlCount(rebuilt), 10) << "degree " << degree;
+        const auto knots = orn_internal::getCurveAs<BSplineCurve>(rebuilt)->getKnotVector();
+        for (std::size_t k = static_cast<std::size_t>(degree) + 1; k + 1 < knots.size() - degree; ++k)
+            EXPECT_LT(knots[k], knots[k + 1]) << "degree " << degree << ": an interior knot repeats";
+    }
+}
+
+// A polyline rebuild of a circle: the recorded deviation is the one measured densely, and the G1
+// tolerance bounds the turn at every vertex (each side within the tolerance of the tangent).
+TEST_F(CurveRebuildApiTest, DegreeOneRebuildHonoursBothTolerances)
+{
+    const int source = storeCircle();
+    const double g1 = 0.05;
+    const int rebuilt = rebuild_existing_curve(source, 0.01, g1, 1, 0);
+    ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+    double recorded = 0.0;
+    ASSERT_EQ(get_curve_rebuild_info(rebuilt, &recorded, nullptr, nullptr), 0);
+    const auto* polyline = orn_internal::getCurveAs<BSplineCurve>(rebuilt);
+    const auto rebuiltCircle = circle();
+    double measured = 0.0;
+    for (int i = 0; i <= 20000; ++i) {
+        const double t = i / 20000.0;
+        measured = std::max(measured, polyline->evaluate(t).distanceTo(rebuiltCircle->evaluate(t)));
+    }
+    EXPECT_LE(measured, 0.01 * 1.05);
+    EXPECT_GE(recorded, 0.9 * measured);
+    const auto vertices = polyline->getControlPoints();
+    for (std::size_t i = 1; i + 1 < vertices.size(); ++i) {
+        const Eigen::Vector3d in = vertices[i].asVector() - vertices[i - 1].asVector();
+        const Eigen::Vector3d out = vertices[i + 1].asVector() - vertices[i].asVector();
+        EXPECT_LE(std::atan2(in.cross(out).norm(), in.dot(out)), 2 * g1 * 1.05) << "vertex " << i;
+    }
 }
 
 TEST_F(CurveRebuildApiTest, MakeBCurveRebuildsOnlyTheAskedPiece)

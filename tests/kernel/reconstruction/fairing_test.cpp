@@ -38,6 +38,32 @@ std::vector<double> clampedKnots(int count, int degree)
     return knots;
 }
 
+// The same net drawn 1000 times larger and moved far away, with its tolerance scaled alike,
+// converges after the same iterations to the same net, scaled and moved.
+TEST(NetFairingTest, ConvergenceDoesNotDependOnTheModelsScale)
+{
+    const auto values = bumpyNet();
+    std::vector<Point3D> net;
+    std::vector<Point3D> large;
+    const Eigen::Vector3d shift(5000, -3000, 200);
+    for (std::size_t k = 0; k < values.size(); k += 3) {
+        net.emplace_back(values[k], values[k + 1], values[k + 2]);
+        large.emplace_back(Eigen::Vector3d(1000.0 * net.back().asVector() + shift));
+    }
+    NetFairingSettings settings;
+    settings.position_tolerance = 0.05;
+    settings.max_iterations = 5000;
+    settings.convergence_tolerance = 1e-6;
+    const NetFairingResult small = fairNet(net, 7, 6, settings);
+    settings.position_tolerance = 50.0;
+    const NetFairingResult big = fairNet(large, 7, 6, settings);
+    ASSERT_TRUE(small.converged);
+    EXPECT_TRUE(big.converged);
+    EXPECT_EQ(big.iterations, small.iterations);
+    for (std::size_t q = 0; q < net.size(); ++q)
+        EXPECT_LT((big.net[q].asVector() - (1000.0 * small.net[q].asVector() + shift)).norm(), 1e-6) << q;
+}
+
 class FairingTest : public tolvane_test::RegistryTest {
 protected:
     int bumpySurface()

@@ -264,7 +264,8 @@ TEST_F(ReconstructionApiTest, ReconstructsIntoTheSurfaceRegistryAndKeepsItsMeasu
         << tolvane_test::lastError();
     EXPECT_GT(surface, 0);
     EXPECT_LT(error, 1e-3);
-    EXPECT_DOUBLE_EQ(score, 1.0); // within tolerance (0.95) plus the energy bonus
+    EXPECT_DOUBLE_EQ(score, 1.0 / (1.0 + (error / 1e-3) * (error / 1e-3)));
+    EXPECT_GT(score, 0.5);
     double seconds = -1;
     double memory = -1;
     int gu = 0;
@@ -278,6 +279,75 @@ TEST_F(ReconstructionApiTest, ReconstructsIntoTheSurfaceRegistryAndKeepsItsMeasu
     // The stored surface passes through the cloud as the metrics say.
     const HostPoint3D p = evaluate_surface_at_parameter(surface, 0.5, 0.5);
     EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, 1e-3);
+
+    // Far beyond a tolerance the score falls towards 0.
+    const int strict = create_zevovid_ozidur4_reconstructor(1, 0, 4, 4, 1e-7, 0.1);
+    ASSERT_GE(strict, 1000);
+    ASSERT_EQ(zevovid_ozidur4_reconstruct(strict, points.data(), 900, nullptr, nullptr, 0, &surface, &score, &error), 1)
+        << tolvane_test::lastError();
+    ASSERT_GT(error, 10 * 1e-7);
+    EXPECT_LT(score, 0.01);
+    EXPECT_DOUBLE_EQ(score, 1.0 / (1.0 + (error / 1e-7) * (error / 1e-7)));
+    delete_zevovid_ozidur4_reconstructor(strict);
+}
+
+// Each strategy runs its own route from the grid asked for, and what it used is reported: an asked
+// 30 x 30 grid is neither cut by the adaptive strategy nor by a constraint, hierarchical fitting
+// ends at or below it, and the robust strategy reports that it left outliers out.
+TEST_F(ReconstructionApiTest, StrategiesKeepTheAskedGridAndReportWhatTheyUsed)
+{
+    auto clean = cloud(saddle, 70, 0.0);
+    auto spoiled = clean;
+    for (std::size_t k = 11; k < spoiled.size(); k += 100)
+        spoiled[k] = Point3D(spoiled[k].x(), spoiled[k].y(), spoiled[k].z() + 5.0);
+    const auto cleanValues = flat(clean);
+    const auto spoiledValues = flat(spoiled);
+    struct Case {
+        const char* name;
+        int strategy;
+        bool constrained;
+        bool withOutliers;
+    };
+    const std::vector<Case> cases{{"adaptive", 1, false, false},
+                                  {"constrained", 0, true, false},
+                                  {"hierarchical", 2, false, false},
+                                  {"robust", 4, false, true}};
+    for (const Case& c : cases) {
+        const int id = create_zevovid_ozidur4_reconstructor(1, c.strategy, 30, 30, 1e-3, 0.1);
+        ASSERT_GE(id, 1000) << c.name;
+        const int set = zevovid_ozidur4_create_constraint_set(1e-10);
+        if (c.constrained) {
+            const Point3D on = saddle(0.5, 0.5);
+            ASSERT_EQ(zevovid_ozidur4_add_position_constraint(set, on.x(), on.y(), on.z(), 0.5, 0.5, 1.0), 1);
+        }
+        auto values = c.withOutliers ? spoiledValues : cleanValues;
+        int surface = 0;
+        double score = 0;
+        double error = 0;
+        double violation = 0;
+        ASSERT_EQ(zevovid_ozidur4_reconstruct_constrained(id, values.data(), static_cast<int>(values.size() / 3), set,
+                                                          &surface, &score, &error, &violation),
+                  1)
+            << c.name << ": " << tolvane_test::lastError();
+        double seconds = 0;
+        double memory = 0;
+        int gu = 0;
+        int gv = 0;
+        int outliers = -1;
+        ASSERT_EQ(zevovid_ozidur4_get_metrics(id, &seconds, &memory, &gu, &gv, &outliers), 1);
+        EXPECT_EQ(get_surface_u_degree(surface), 3) << c.name;
+        if (c.strategy == 2) {
+            EXPECT_LE(gu, 30) << c.name;
+            EXPECT_GE(gu, 3) << c.name;
+        } else {
+            EXPECT_GE(gu, 30) << c.name;
+            EXPECT_GE(gv, 30) << c.name;
+        }
+        if (c.withOutliers) {
+            EXPECT_GT(outliers, 0) << c.name;
+        }
+        delete_zevovid_ozidur4_reconstructor(id);
+    }
 }
 
 TEST_F(ReconstructionApiTest, ConstrainedReconstructionMeetsItsConstraint)
@@ -309,6 +379,21 @@ TEST_F(ReconstructionApiTest, ConstrainedReconstructionMeetsItsConstraint)
     EXPECT_EQ(
         zevovid_ozidur4_reconstruct_constrained(id, points.data(), 400, set, &surface, &score, &error, &violation), 0);
     EXPECT_NE(tolvane_test::lastError().find("conflict"), std::string::npos);
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+
+    // More positions at distinct parameters than the net has control points: no net meets them
+    // all, and the compromise is refused rather than stored.
+    const int crowded = zevovid_ozidur4_create_constraint_set(1e-10);
+    for (int k = 0; k < 21 * 21; ++k) {
+        const double u = 0.05 + 0.9 * (k % 21) / 20.0;
+        const double v = 0.05 + 0.9 * (k / 21) / 20.0;
+        ASSERT_EQ(zevovid_ozidur4_add_position_constraint(crowded, 4 * u, 3 * v, (k % 2 == 0) ? 1.0 : -1.0, u, v, 1.0), 1);
+    }
+    const int plain = create_zevovid_ozidur4_reconstructor(1, 0, 4, 4, 1e-3, 0.1);
+    EXPECT_EQ(zevovid_ozidur4_reconstruct_constrained(plain, points.data(), 400, crowded, &surface, &score, &error,
+                                                      &violation),
+              0);
+    EXPECT_NE(tolvane_test::lastError().find("contradict"), std::string::npos) << tolvane_test::lastError();
     EXPECT_EQ(get_surfaces_count(), surfaces);
 }
 

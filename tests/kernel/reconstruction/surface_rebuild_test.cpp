@@ -84,6 +84,81 @@ TEST_F(SurfaceRebuildTest, ControlPointRebuildHasExactlyTheCounts)
     EXPECT_NEAR(largest, sampledDeviation(source, rebuilt), 0.5 * largest + 1e-9);
 }
 
+// Every tolerance is met as measured on random samples of the source, or refused: a cylinder and a
+// torus over a range of tolerances, the torus down to one it cannot reach.
+TEST_F(SurfaceRebuildTest, EveryToleranceIsMetOrRefused)
+{
+    const int torus = create_surface_torus(0, 0, 0, 0, 0, 1, 3.0, 1.0);
+    ASSERT_GT(torus, 0) << tolvane_test::lastError();
+    struct Case {
+        int source;
+        double tolerance;
+        bool mustSucceed;
+    };
+    const std::vector<Case> cases{{cylinder(), 1e-2, true}, {cylinder(), 3e-3, true}, {cylinder(), 1e-3, true},
+                                  {cylinder(), 3e-4, true}, {cylinder(), 1e-5, true}, {torus, 1e-3, true},
+                                  {torus, 1e-6, true},      {torus, 1e-13, false}};
+    for (const Case& c : cases) {
+        const int rebuilt = rebuild_surface_from_handle(c.source, c.tolerance, c.tolerance, 3, 3);
+        if (!c.mustSucceed && rebuilt == -2)
+            continue;
+        ASSERT_GT(rebuilt, 0) << "tolerance " << c.tolerance << ": " << tolvane_test::lastError();
+        EXPECT_LE(sampledDeviation(c.source, rebuilt), 1.05 * c.tolerance) << "tolerance " << c.tolerance;
+        double recorded = -1;
+        ASSERT_EQ(get_surface_rebuild_quality(rebuilt, 0, &recorded, nullptr), 0);
+        EXPECT_LE(recorded, c.tolerance);
+    }
+}
+
+// A smooth bicubic of 25 x 25 control points asked for 10 x 10: exactly that, at any degree, with
+// simple interior knots (no breaks where the source has none), and a single bicubic patch written
+// with more knots comes back exactly from a tolerance rebuild with its 4 x 4 points.
+TEST_F(SurfaceRebuildTest, ASmoothSurfaceIsReduced)
+{
+    std::vector<double> net;
+    for (int j = 0; j < 25; ++j) {
+        for (int i = 0; i < 25; ++i)
+            net.insert(net.end(), {i / 24.0, j / 24.0, 0.3 * std::sin(3.0 * i / 24) * std::cos(2.0 * j / 24)});
+    }
+    const int smooth = create_surface_bspline_clamped(net.data(), 25, 25, 3, 3);
+    ASSERT_GT(smooth, 0) << tolvane_test::lastError();
+    for (const int degree : {2, 3}) {
+        const int rebuilt = rebuild_surface_with_control_points(smooth, 10, 10, degree, degree);
+        ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+        int nu = 0;
+        int nv = 0;
+        EXPECT_EQ(get_rebuilt_surface_control_points(rebuilt, nullptr, 0, &nu, &nv), 0);
+        EXPECT_EQ(nu, 10) << "degree " << degree;
+        EXPECT_EQ(nv, 10) << "degree " << degree;
+        std::vector<double> u(64);
+        std::vector<double> v(64);
+        int uk = 0;
+        int vk = 0;
+        ASSERT_EQ(get_rebuilt_surface_knot_vectors(rebuilt, u.data(), 64, v.data(), 64, &uk, &vk), 1);
+        for (int k = degree + 1; k + 1 < uk - degree; ++k) {
+            EXPECT_LT(u[static_cast<std::size_t>(k)], u[static_cast<std::size_t>(k) + 1]) << "degree " << degree;
+            EXPECT_LT(v[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k) + 1]) << "degree " << degree;
+        }
+    }
+
+    std::vector<double> patch;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i)
+            patch.insert(patch.end(), {double(i), double(j), 0.5 * std::sin(i + 2.0 * j)});
+    }
+    const int bezier = create_surface_bezier(patch.data(), 4, 4);
+    ASSERT_GT(bezier, 0) << tolvane_test::lastError();
+    const int refined = rebuild_surface_with_control_points(bezier, 12, 9, 3, 3);
+    ASSERT_GT(refined, 0) << tolvane_test::lastError();
+    const int back = rebuild_surface_from_handle(refined, 1e-8, 1e-8, 3, 3);
+    ASSERT_GT(back, 0) << tolvane_test::lastError();
+    int nu = 0;
+    int nv = 0;
+    EXPECT_EQ(get_rebuilt_surface_control_points(back, nullptr, 0, &nu, &nv), 0);
+    EXPECT_EQ(nu, 4);
+    EXPECT_EQ(nv, 4);
+}
+
 TEST_F(SurfaceRebuildTest, SphereBecomesTheExactSphere)
 {
     const int sphere = create_surface_sphere(1, 2, 3, 2.5);

@@ -1,0 +1,240 @@
+#include "reconstruction/surface_grid_refit.h"
+
+#include "foundation/spline_core.h"
+#include "reconstruction/knot_layout.h"
+
+#include <Eigen/SparseCholesky>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace orn::geometry {
+
+namespace {
+
+constexpr int kPasses = 40;
+// Intervals shorter than this share of the range are not cut further.
+constexpr double kShortestShare = 1e-9;
+
+using knot_layout::SpanSample;
+
+Eigen::SparseMatrix<double> basisMatrix(const std::vector<double>& knots, int degree,
+                                        const std::vector<SpanSample>& samples)
+{
+    const int count = static_cast<int>(knots.size()) - degree - 1;
+    std::vector<Eigen::Triplet<double>> entries;
+    entries.reserve(samples.size() * static_cast<std::size_t>(degree + 1));
+    std::vector<double> values(static_cast<std::size_t>(degree + 1));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        foundation::spline::basisFunctions(samples[i].span, samples[i].parameter, degree, knots, values.data());
+        for (int j = 0; j <= degree; ++j)
+            entries.emplace_back(static_cast<int>(i), samples[i].span - degree + j, values[static_cast<std::size_t>(j)]);
+    }
+    Eigen::SparseMatrix<double> basis(static_cast<Eigen::Index>(samples.size()), count);
+    basis.setFromTriplets(entries.begin(), entries.end());
+    return basis;
+}
+
+// The least-squares coefficients of every column of `values` (one row per sample) in the basis.
+Eigen::MatrixXd leastSquares(const Eigen::SparseMatrix<double>& basis, const Eigen::MatrixXd& values)
+{
+    const Eigen::SparseMatrix<double> normal = basis.transpose() * basis;
+    const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(normal);
+    if (factor.info() == Eigen::Success && factor.vectorD().minCoeff() > 1e-12 * factor.vectorD().maxCoeff()) {
+        Eigen::MatrixXd solution = factor.solve(Eigen::MatrixXd(basis.transpose() * values));
+        if (solution.allFinite())
+            return solution;
+    }
+    return Eigen::MatrixXd(basis).colPivHouseholderQr().solve(values);
+}
+
+// The net's v curves at the v samples (u-count x v-samples), with the basis kept sparse.
+Eigen::MatrixXd atSamples(const Eigen::SparseMatrix<double>& bv, const Eigen::MatrixXd& coordinate)
+{
+    return (bv * coordinate.transpose()).transpose();
+}
+
+// The source at every (u, v) of the two sample lists, one matrix per coordinate.
+std::array<Eigen::MatrixXd, 3> sourceGrid(const FitSurfaceInterface& source, const std::vector<SpanSample>& us,
+                                          const std::vector<SpanSample>& vs)
+{
+    std::array<Eigen::MatrixXd, 3> grid;
+    for (auto& coordinate : grid)
+        coordinate.resize(static_cast<Eigen::Index>(us.size()), static_cast<Eigen::Index>(vs.size()));
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        for (std::size_t j = 0; j < vs.size(); ++j) {
+            foundation::Point3D point;
+            if (!source.evaluate(us[i].parameter, vs[j].parameter, point, nullptr, 0, EvaluateSurfaceQuadrant::ANY))
+                throw std::runtime_error("Surface evaluation failed");
+            for (int c = 0; c < 3; ++c)
+                grid[static_cast<std::size_t>(c)](static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
+                    point.asVector()(c);
+        }
+    }
+    return grid;
+}
+
+// Largest length of the three-coordinate residual in every interval along u and along v.
+void recordResiduals(const std::array<Eigen::MatrixXd, 3>& residual, const std::vector<SpanSample>& us,
+                     const std::vector<SpanSample>& vs, std::vector<double>* alongU, std::vector<double>* alongV)
+{
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        for (std::size_t j = 0; j < vs.size(); ++j) {
+            const auto r = static_cast<Eigen::Index>(i);
+            const auto s = static_cast<Eigen::Index>(j);
+            const double length = std::sqrt(residual[0](r, s) * residual[0](r, s) + residual[1](r, s) * residual[1](r, s) +
+                                            residual[2](r, s) * residual[2](r, s));
+            if (alongU != nullptr)
+                (*alongU)[static_cast<std::size_t>(us[i].piece)] =
+                    std::max((*alongU)[static_cast<std::size_t>(us[i].piece)], length);
+            if (alongV != nullptr)
+                (*alongV)[static_cast<std::size_t>(vs[j].piece)] =
+                    std::max((*alongV)[static_cast<std::size_t>(vs[j].piece)], length);
+        }
+    }
+}
+
+} // namespace
+
+SurfaceGridRefit::SurfaceGridRefit(const FitSurfaceInterface& source_, const ParameterBox& box,
+                                   const std::array<int, 2>& degrees)
+    : source(source_)
+{
+    directions[0] = {degrees[0], {box.u_min(), box.u_max()}, {}};
+    directions[1] = {degrees[1], {box.v_min(), box.v_max()}, {}};
+    directions[0].knots = knot_layout::withBreaks(degrees[0], directions[0].range, source.getDiscontinuityInfoU());
+    directions[1].knots = knot_layout::withBreaks(degrees[1], directions[1].range, source.getDiscontinuityInfoV());
+}
+
+SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between) const
+{
+    SampleGrid grid;
+    const Direction& u = directions[0];
+    const Direction& v = directions[1];
+    grid.us = knot_layout::sampleSpans(u.knots, u.degree, u.degree + 2, between);
+    grid.vs = knot_layout::sampleSpans(v.knots, v.degree, v.degree + 2, between);
+    grid.bu = basisMatrix(u.knots, u.degree, grid.us);
+    grid.bv = basisMatrix(v.knots, v.degree, grid.vs);
+    grid.source = sourceGrid(source, grid.us, grid.vs);
+    return grid;
+}
+
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::noErrors() const
+{
+    return {std::vector<double>(knot_layout::distinct(directions[0].knots).size() - 1, 0.0),
+            std::vector<double>(knot_layout::distinct(directions[1].knots).size() - 1, 0.0)};
+}
+
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit()
+{
+    // degree + 2 samples an interval keep every control point seen.
+    const SampleGrid grid = sampleGrid(false);
+    std::array<Eigen::MatrixXd, 3> alongU;
+    std::array<Eigen::MatrixXd, 3> alongV;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const Eigen::MatrixXd rows = leastSquares(grid.bu, grid.source[c]);  // u-count x v-samples
+        net[c] = leastSquares(grid.bv, rows.transpose()).transpose();        // u-count x v-count
+        alongU[c] = grid.bu * rows - grid.source[c];                         // what the u fits miss
+        alongV[c] = grid.bu * Eigen::MatrixXd(rows - atSamples(grid.bv, net[c]));  // what the v fits add
+    }
+    IntervalErrors errors = noErrors();
+    recordResiduals(alongU, grid.us, grid.vs, &errors.u, nullptr);
+    recordResiduals(alongV, grid.us, grid.vs, nullptr, &errors.v);
+    return errors;
+}
+
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measure() const
+{
+    // Midway between the fitting samples and beside every knot: together with the fitting grid a
+    // grid of twice its density, at about the cost of the fit.
+    SampleGrid grid = sampleGrid(true);
+    for (std::size_t c = 0; c < 3; ++c)
+        grid.source[c] -= grid.bu * atSamples(grid.bv, net[c]);
+    IntervalErrors errors = noErrors();
+    recordResiduals(grid.source, grid.us, grid.vs, &errors.u, &errors.v);
+    return errors;
+}
+
+void SurfaceGridRefit::fitToCounts(const std::array<int, 2>& counts)
+{
+    for (std::size_t d = 0; d < 2; ++d)
+        knot_layout::spreadToCount(directions[d].knots, directions[d].degree, counts[d]);
+    fit();
+    const IntervalErrors measured = measure();
+    largestDeviation = *std::max_element(measured.u.begin(), measured.u.end());
+}
+
+// The fits along each direction get half the tolerance; intervals of a direction whose fits miss
+// that are cut. When neither does but the measurement still strays, the intervals where it strays
+// are halved in both directions.
+bool SurfaceGridRefit::cutIntervals(const IntervalErrors& errors, const IntervalErrors& measured, double tolerance)
+{
+    std::array<std::vector<std::pair<std::size_t, int>>, 2> cuts;
+    for (std::size_t d = 0; d < 2; ++d) {
+        const auto& stage = d == 0 ? errors.u : errors.v;
+        const int order = directions[d].degree + 1;
+        double needed = 0.0;
+        for (std::size_t k = 0; k < stage.size(); ++k) {
+            needed += knot_layout::neededPieces(stage[k], 0.5 * tolerance, order);
+            if (stage[k] > 0.5 * tolerance)
+                cuts[d].emplace_back(k, knot_layout::piecesFor(stage[k], 0.5 * tolerance, order));
+        }
+        // A tolerance that would need more control points than allowed is refused before the work.
+        if (needed + directions[d].degree > kMaxControlPointsPerDirection)
+            return false;
+    }
+    if (cuts[0].empty() && cuts[1].empty()) {
+        for (std::size_t d = 0; d < 2; ++d) {
+            const auto& strayed = d == 0 ? measured.u : measured.v;
+            for (std::size_t k = 0; k < strayed.size(); ++k) {
+                if (strayed[k] > tolerance)
+                    cuts[d].emplace_back(k, 2);
+            }
+        }
+    }
+    bool cutAny = false;
+    for (std::size_t d = 0; d < 2; ++d) {
+        Direction& direction = directions[d];
+        int added = 0;
+        for (const auto& [interval, pieces] : cuts[d])
+            added += pieces - 1;
+        if (direction.count() + added > kMaxControlPointsPerDirection)
+            return false;
+        if (cuts[d].empty())
+            continue;
+        const double shortest = kShortestShare * (direction.range.second - direction.range.first);
+        if (!knot_layout::cut(direction.knots, cuts[d], shortest))
+            return false;
+        cutAny = true;
+    }
+    return cutAny;
+}
+
+bool SurfaceGridRefit::fitToTolerance(double tolerance)
+{
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const IntervalErrors stages = fit();
+        const IntervalErrors measured = measure();
+        largestDeviation = *std::max_element(measured.u.begin(), measured.u.end());
+        if (largestDeviation <= tolerance)
+            return true;
+        if (!cutIntervals(stages, measured, tolerance))
+            return false;
+    }
+    return false;
+}
+
+std::shared_ptr<BSplineSurface> SurfaceGridRefit::surface() const
+{
+    const Direction& u = directions[0];
+    const Direction& v = directions[1];
+    std::vector<std::vector<foundation::Point3D>> points(static_cast<std::size_t>(u.count()));
+    for (int i = 0; i < u.count(); ++i) {
+        for (int j = 0; j < v.count(); ++j)
+            points[static_cast<std::size_t>(i)].emplace_back(net[0](i, j), net[1](i, j), net[2](i, j));
+    }
+    return std::make_shared<BSplineSurface>(points, u.knots, v.knots, u.degree, v.degree);
+}
+
+} // namespace orn::geometry
