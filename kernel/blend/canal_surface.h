@@ -59,6 +59,11 @@ class CanalSurfaceConstructor {
 public:
     // Distance within which a lofted section curve follows its exact arc or circle, relative to r.
     static constexpr double kSectionTolerance = 1e-7;
+    // Distance, relative to r, within which a lofted canal keeps its distance from the spine (the
+    // path of the ball centres): measured at every section and between them, with the spine
+    // sampled more finely, up to kMaxSections, until it holds; a canal that cannot is refused.
+    static constexpr double kSurfaceTolerance = 5e-7;
+    static constexpr int kMaxSections = 1000;
 
     // Null for invalid settings, spine or radius, no section, or a failed surface build.
     static std::unique_ptr<BSplineSurface> constructCanalSurface(const Curve& spine, const Surface& surface1,
