@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -148,6 +149,79 @@ TEST(RollingBallBlend, BlendBetweenOverlappingCylindersTouchesBothAlongItsEdges)
             EXPECT_NEAR(std::min(std::abs(toFirst - 1.0), std::abs(toSecond - 1.0)), 0.0, 1e-6);
         }
     }
+}
+
+// Wedges of opening 30° to 150° between a floor and a wall hinged on the y axis, each plane with
+// either normal: the ball of radius 0.2 fits between them on the bisector, and the blend is the
+// arc of that ball facing the hinge.
+TEST(RollingBallBlend, WedgesOfAnyOpeningAndNormalOrientationAreBlended)
+{
+    const double r = 0.2;
+    for (const double degrees : {30.0, 60.0, 90.0, 120.0, 150.0}) {
+        const double alpha = degrees * std::numbers::pi / 180.0;
+        const Vector3D along(0, 1, 0);
+        const Vector3D across(1, 0, 0);
+        const Vector3D up(std::cos(alpha), 0, std::sin(alpha));
+        const Point3D hinge(0, -1, 0);
+        const Eigen::Vector3d bisector(std::cos(alpha / 2), 0, std::sin(alpha / 2));
+        const Eigen::Vector3d centre = r / std::sin(alpha / 2) * bisector;
+        for (int flips = 0; flips < 4; ++flips) {
+            const PlaneSurface floor = flips & 1 ? PlaneSurface(hinge, along, across, 2.0, 2.0)
+                                                 : PlaneSurface(hinge, across, along, 2.0, 2.0);
+            const PlaneSurface wall = flips & 2 ? PlaneSurface(hinge, up, along, 2.0, 2.0)
+                                                : PlaneSurface(hinge, along, up, 2.0, 2.0);
+            RollingBallBlendConfig config;
+            config.curve_resolution = 8;
+            const auto result = RollingBallBlendOrchestrator::createRollingBallBlend(floor, wall, r, config);
+            ASSERT_TRUE(result.success) << degrees << " " << flips << " " << result.message;
+            const auto& blend = *result.blend_surface;
+            const auto d = blend.getParameterDomain();
+            for (int i = 0; i <= 10; ++i) {
+                for (int j = 0; j <= 10; ++j) {
+                    const Eigen::Vector3d p =
+                        blend.evaluate(d.uMin + d.uLength() * i / 10.0, d.vMin + d.vLength() * j / 10.0).asVector();
+                    const Eigen::Vector3d fromSpine(p.x() - centre.x(), 0.0, p.z() - centre.z());
+                    EXPECT_NEAR(fromSpine.norm(), r, 1e-6 * r) << degrees << " " << flips;
+                    EXPECT_LE(fromSpine.dot(bisector), 1e-9) << degrees << " " << flips;
+                }
+            }
+        }
+    }
+}
+
+// A cylinder of radius 1 standing on a plane: the fillet of radius 0.2 round its foot is the
+// quarter of the torus with tube centre circle of radius 1.2 at height 0.2 that faces the corner,
+// all the way round.
+TEST(RollingBallBlend, FootOfAFullCylinderIsFilletedByATorusQuarter)
+{
+    const orn::geometry::CylinderSurface cylinder(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 2.0);
+    const PlaneSurface ground(Point3D(-3, -3, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 6.0, 6.0);
+    const double r = 0.2;
+    RollingBallBlendConfig config;
+    config.curve_resolution = 40;
+    const auto result = RollingBallBlendOrchestrator::createRollingBallBlend(cylinder, ground, r, config);
+    ASSERT_TRUE(result.success) << result.message;
+    const auto& blend = *result.blend_surface;
+    const auto d = blend.getParameterDomain();
+    double turned = 0.0;
+    double previous = 0.0;
+    for (int j = 0; j <= 200; ++j) {
+        for (int i = 0; i <= 10; ++i) {
+            const Point3D p = blend.evaluate(d.uMin + d.uLength() * i / 10.0, d.vMin + d.vLength() * j / 200.0);
+            const double rho = std::hypot(p.x(), p.y());
+            EXPECT_NEAR(std::hypot(rho - 1.2, p.z() - 0.2), r, 1e-6 * r);
+            EXPECT_LE(rho, 1.2 + 1e-6 * r);
+            EXPECT_LE(p.z(), 0.2 + 1e-6 * r);
+            if (i == 5) {
+                const double angle = std::atan2(p.y(), p.x());
+                if (j > 0)
+                    turned += std::remainder(angle - previous, 2.0 * std::numbers::pi);
+                previous = angle;
+            }
+        }
+    }
+    // The spine, the offsets' intersection, closes only within the tracing's tolerance.
+    EXPECT_NEAR(std::abs(turned), 2.0 * std::numbers::pi, 1e-5);
 }
 
 TEST(RollingBallBlend, ConfigurationAndInputFailuresAreReported)
