@@ -653,13 +653,20 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(
     const auto radiusAt = [radius](double) { return radius; };
     for (int count = std::max(config.curve_resolution, static_cast<int>(sections.size()));;) {
         LoftedCanal canal = loftSections(sections, config.save_debug_curves);
-        if (!canal.surface || canal.centres.size() < 4)
+        if (!canal.surface)
             return nullptr;
-        // The balls' centres, where the sections were solved, are the canal's own spine.
-        std::vector<Point3D> centres = canal.centres;
-        if (canal.closed)
-            centres.push_back(centres.front());
-        const auto centreSpine = CurveUtils::fitBSplineToPoints(centres, 3, 0.0, 0);
+        // The canal's own spine is the path of the ball centres: taken through balls solved four
+        // times as densely along the spine as the sections, it is much closer to the true path
+        // than the loft between the sections is to the true canal.
+        CanalSurfaceConfig denser = config;
+        denser.curve_resolution = 4 * count - 3;
+        std::vector<Point3D> centres;
+        for (const auto& ball : generateCrossSections(spine, surface1, surface2, radius, denser, {}, {})) {
+            if (ball.has_contact_points)
+                centres.push_back(ball.center);
+        }
+        const auto centreSpine =
+            centres.size() >= 4 ? CurveUtils::fitBSplineToPoints(centres, 3, 0.0, 0) : nullptr;
         if (centreSpine && spineDistanceError(canal, *centreSpine, radiusAt) <= kSurfaceTolerance)
             return std::move(canal.surface);
         if (count == kMaxSections)

@@ -52,9 +52,9 @@ struct GridSample {
 };
 
 // Parameters of the points where the two surfaces come closest: the closest pair of a sample grid
-// of each (of equally close pairs, as where surfaces meet along a curve, the one nearest the
-// domains' middles, so that a ball there has room along the meeting curve), settled by projecting
-// each point onto the other surface in turn.
+// of each (of pairs the grid cannot tell apart, as where surfaces meet along a curve, the one
+// nearest the domains' middles, so that a ball there has room along the meeting curve), settled
+// by projecting each point onto the other surface in turn.
 std::pair<std::pair<double, double>, std::pair<double, double>> closestApproach(const Surface& surface1,
                                                                                 const Surface& surface2)
 {
@@ -73,7 +73,10 @@ std::pair<std::pair<double, double>, std::pair<double, double>> closestApproach(
     };
     const auto samples1 = grid(surface1);
     const auto samples2 = grid(surface2);
-    const double tie = 1e-9 * std::max(1.0, surface1.getBoundingBox().diagonal().magnitude());
+    // Pairs within half a grid step of the closest are as close as the grid can tell.
+    const double tie = 0.5 / kGrid *
+                       std::max(surface1.getBoundingBox().diagonal().magnitude(),
+                                surface2.getBoundingBox().diagonal().magnitude());
     std::pair<double, double> best1 = samples1.front().uv;
     std::pair<double, double> best2 = samples2.front().uv;
     double nearest = std::numeric_limits<double>::infinity();

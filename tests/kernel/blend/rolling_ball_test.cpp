@@ -189,39 +189,44 @@ TEST(RollingBallBlend, WedgesOfAnyOpeningAndNormalOrientationAreBlended)
     }
 }
 
-// A cylinder of radius 1 standing on a plane: the fillet of radius 0.2 round its foot is the
-// quarter of the torus with tube centre circle of radius 1.2 at height 0.2 that faces the corner,
-// all the way round.
-TEST(RollingBallBlend, FootOfAFullCylinderIsFilletedByATorusQuarter)
+// A cylinder of radius 1 standing on a plane, whole or a piece of 1.5π or 1.75π round its axis:
+// the fillet of radius 0.2 round its foot is the quarter of the torus with tube centre circle of
+// radius 1.2 at height 0.2 that faces the corner, all the way round the cylinder.
+TEST(RollingBallBlend, FootOfACylinderIsFilletedByATorusQuarter)
 {
-    const orn::geometry::CylinderSurface cylinder(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 2.0);
+    const orn::geometry::CylinderSurface whole(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 2.0);
     const PlaneSurface ground(Point3D(-3, -3, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 6.0, 6.0);
     const double r = 0.2;
-    RollingBallBlendConfig config;
-    config.curve_resolution = 40;
-    const auto result = RollingBallBlendOrchestrator::createRollingBallBlend(cylinder, ground, r, config);
-    ASSERT_TRUE(result.success) << result.message;
-    const auto& blend = *result.blend_surface;
-    const auto d = blend.getParameterDomain();
-    double turned = 0.0;
-    double previous = 0.0;
-    for (int j = 0; j <= 200; ++j) {
-        for (int i = 0; i <= 10; ++i) {
-            const Point3D p = blend.evaluate(d.uMin + d.uLength() * i / 10.0, d.vMin + d.vLength() * j / 200.0);
-            const double rho = std::hypot(p.x(), p.y());
-            EXPECT_NEAR(std::hypot(rho - 1.2, p.z() - 0.2), r, 1e-6 * r);
-            EXPECT_LE(rho, 1.2 + 1e-6 * r);
-            EXPECT_LE(p.z(), 0.2 + 1e-6 * r);
-            if (i == 5) {
-                const double angle = std::atan2(p.y(), p.x());
-                if (j > 0)
-                    turned += std::remainder(angle - previous, 2.0 * std::numbers::pi);
-                previous = angle;
+    for (const double sweep : {2.0, 1.5, 1.75}) {
+        const auto cylinder = whole.trim(0.0, 0.0, sweep * std::numbers::pi, 2.0);
+        ASSERT_TRUE(cylinder);
+        RollingBallBlendConfig config;
+        config.curve_resolution = 40;
+        const auto result = RollingBallBlendOrchestrator::createRollingBallBlend(*cylinder, ground, r, config);
+        ASSERT_TRUE(result.success) << sweep << " " << result.message;
+        const auto& blend = *result.blend_surface;
+        const auto d = blend.getParameterDomain();
+        double turned = 0.0;
+        double previous = 0.0;
+        for (int j = 0; j <= 200; ++j) {
+            for (int i = 0; i <= 10; ++i) {
+                const Point3D p = blend.evaluate(d.uMin + d.uLength() * i / 10.0, d.vMin + d.vLength() * j / 200.0);
+                const double rho = std::hypot(p.x(), p.y());
+                EXPECT_NEAR(std::hypot(rho - 1.2, p.z() - 0.2), r, 1e-6 * r) << sweep << " " << i << " " << j;
+                EXPECT_LE(rho, 1.2 + 1e-6 * r) << sweep;
+                EXPECT_LE(p.z(), 0.2 + 1e-6 * r) << sweep;
+                if (i == 5) {
+                    const double angle = std::atan2(p.y(), p.x());
+                    if (j > 0)
+                        turned += std::remainder(angle - previous, 2.0 * std::numbers::pi);
+                    previous = angle;
+                }
             }
         }
+        // The spine, the offsets' intersection, reaches the ends (and closes) within the tracing's
+        // tolerance.
+        EXPECT_NEAR(std::abs(turned), sweep * std::numbers::pi, 1e-5) << sweep;
     }
-    // The spine, the offsets' intersection, closes only within the tracing's tolerance.
-    EXPECT_NEAR(std::abs(turned), 2.0 * std::numbers::pi, 1e-5);
 }
 
 TEST(RollingBallBlend, ConfigurationAndInputFailuresAreReported)
