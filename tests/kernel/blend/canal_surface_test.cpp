@@ -4,6 +4,7 @@
 #include "curves/curve_fitting.h"
 #include "curves/line_curve.h"
 #include "interface/bad_input_support.h"
+#include "surfaces/cylinder_surface.h"
 #include "surfaces/plane_surface.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,38 @@ TEST(CanalSurface, TubeFollowsItsSpineAroundAnyTurn)
     const auto tube = CanalSurfaceConstructor::createVariableTube(*spine, constant, 50, 12);
     ASSERT_TRUE(tube);
     EXPECT_LT(largestRelativeRadiusError(*tube, r, fromHelix), 1e-6);
+}
+
+// The ball of radius 0.2 rolling round the foot of a unit cylinder on a plane, along arcs of the
+// circle its centre keeps (radius 1.2 at height 0.2) turning 190°, 270° or all the way round:
+// the canal is the quarter of the torus round that circle that faces the corner.
+TEST(CanalSurface, BallRollingRoundACylinderFootGivesTheTorusQuarter)
+{
+    const orn::geometry::CylinderSurface cylinder(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 2.0);
+    const PlaneSurface ground(Point3D(-3, -3, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 6.0, 6.0);
+    const double r = 0.2;
+    CanalSurfaceConfig config;
+    config.construction_method = 1;
+    config.curve_resolution = 30;
+    for (const double degrees : {190.0, 270.0, 360.0}) {
+        const orn::geometry::CircleCurve spine(Point3D(0, 0, 0.2), 1.2, Vector3D(0, 0, 1), Vector3D(1, 0, 0), 0.0,
+                                               degrees * kPi / 180.0);
+        const auto canal = CanalSurfaceConstructor::constructCanalSurface(spine, cylinder, ground, r, config, {}, {});
+        ASSERT_TRUE(canal) << degrees;
+        EXPECT_LT(largestRelativeRadiusError(*canal, r, [](const Point3D& p) {
+                      return std::hypot(std::hypot(p.x(), p.y()) - 1.2, p.z() - 0.2);
+                  }),
+                  1e-6)
+            << degrees;
+        const auto d = canal->getParameterDomain();
+        for (const double v : {0.0, 0.37, 1.0}) {
+            // One edge on the cylinder, the other on the ground.
+            const Point3D a = canal->evaluate(d.uMin, d.vMin + v * d.vLength());
+            const Point3D b = canal->evaluate(d.uMax, d.vMin + v * d.vLength());
+            EXPECT_NEAR(std::min(std::abs(std::hypot(a.x(), a.y()) - 1.0), std::abs(a.z())), 0.0, 1e-7);
+            EXPECT_NEAR(std::min(std::abs(std::hypot(b.x(), b.y()) - 1.0), std::abs(b.z())), 0.0, 1e-7);
+        }
+    }
 }
 
 class CanalApi : public tolvane_test::RegistryTest {};
