@@ -133,6 +133,26 @@ bool ballFits(const Surface& surface1, const Surface& surface2, double r, double
            insideDomain(surface2, ball.x[2], ball.x[3]);
 }
 
+// A spine round a loop (round a whole cylinder) is the traced intersection of the offsets, whose
+// ends meet only within the tracing's tolerance: where the last ball lies that close to the first,
+// running on in the same direction, it is the first ball again and the blend closes.
+void closeTracedLoop(std::vector<ContactPoint>& contacts1, std::vector<ContactPoint>& contacts2, double radius)
+{
+    const std::size_t n = contacts1.size();
+    if (n < 4 || contacts2.size() != n)
+        return;
+    const Point3D& first = contacts1.front().center;
+    const Point3D& last = contacts1.back().center;
+    const Eigen::Vector3d startStep = contacts1[1].center - first;
+    const Eigen::Vector3d endStep = last - contacts1[n - 2].center;
+    const double gap = first.distanceTo(last);
+    if (gap <= RollingBallBlendOrchestrator::kRadiusTolerance * radius && gap < 0.1 * startStep.norm() &&
+        startStep.dot(endStep) > 0.0) {
+        contacts1.back() = contacts1.front();
+        contacts2.back() = contacts2.front();
+    }
+}
+
 } // namespace
 
 bool RollingBallBlendOrchestrator::acceptConfig(const RollingBallBlendConfig& config, RollingBallBlendResult& result)
@@ -396,6 +416,7 @@ void RollingBallBlendOrchestrator::completeFromOffsets(const Surface& surface1, 
             saveContactPointTriplets(contacts1, contacts2);
         else
             result.warnings.push_back("Contact point validation warnings (proceeding anyway)");
+        closeTracedLoop(contacts1, contacts2, radius);
         // The solved ball centres are the spine itself; the offsets' intersection only approached
         // it within their fit tolerance.
         if (contacts1.size() >= 4) {

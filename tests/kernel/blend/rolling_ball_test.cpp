@@ -223,9 +223,13 @@ TEST(RollingBallBlend, FootOfACylinderIsFilletedByATorusQuarter)
                 }
             }
         }
-        // The spine, the offsets' intersection, reaches the ends (and closes) within the tracing's
-        // tolerance.
-        EXPECT_NEAR(std::abs(turned), sweep * std::numbers::pi, 1e-5) << sweep;
+        // The spine, the offsets' intersection, reaches the ends within the tracing's tolerance;
+        // round the whole cylinder the blend closes.
+        EXPECT_NEAR(std::abs(turned), sweep * std::numbers::pi, sweep == 2.0 ? 1e-9 : 1e-5) << sweep;
+        if (sweep == 2.0) {
+            for (const double u : {d.uMin, 0.5 * (d.uMin + d.uMax), d.uMax})
+                EXPECT_LT(blend.evaluate(u, d.vMin).distanceTo(blend.evaluate(u, d.vMax)), 1e-12);
+        }
     }
 }
 
