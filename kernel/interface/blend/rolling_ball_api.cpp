@@ -90,6 +90,24 @@ int storeBlend(RollingBallBlendResult& result)
     return blend;
 }
 
+// The constant-radius blend under a new handle, its radius, resolutions and surfaces checked first.
+int blendOfRadius(const std::string& function, int surface1, int surface2, double radius,
+                  const RollingBallBlendConfig& config)
+{
+    if (!(radius > 0.0) || !std::isfinite(radius))
+        return fail(-1, function + ": Invalid radius (must be > 0)");
+    const Surface* first = nullptr;
+    const Surface* second = nullptr;
+    if (auto code = checkResolutionsAndSurfaces(function, config.offset_resolution, config.intersection_resolution,
+                                                config.curve_resolution, config.cross_section_resolution, surface1,
+                                                surface2, first, second))
+        return *code;
+    auto result = RollingBallBlendOrchestrator::createRollingBallBlend(*first, *second, radius, config);
+    if (!result.success || !result.blend_surface)
+        return reportBlendFailure(function, result);
+    return storeBlend(result);
+}
+
 } // namespace
 
 TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double radius, int offset_resolution,
@@ -99,21 +117,9 @@ TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double rad
 {
     const std::string function = "create_rolling_ball_blend";
     return runGuarded(function.c_str(), -4, [&] {
-        if (!(radius > 0.0) || !std::isfinite(radius))
-            return fail(-1, function + ": Invalid radius (must be > 0)");
-        const Surface* first = nullptr;
-        const Surface* second = nullptr;
-        if (auto code = checkResolutionsAndSurfaces(function, offset_resolution, intersection_resolution,
-                                                    curve_resolution, cross_section_resolution, surface1, surface2,
-                                                    first, second))
-            return *code;
-        const RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
-                                                          cross_section_resolution, cleanup_intermediate,
-                                                          enable_validation);
-        auto result = RollingBallBlendOrchestrator::createRollingBallBlend(*first, *second, radius, config);
-        if (!result.success || !result.blend_surface)
-            return reportBlendFailure(function, result);
-        return storeBlend(result);
+        return blendOfRadius(function, surface1, surface2, radius,
+                             blendConfig(offset_resolution, intersection_resolution, curve_resolution,
+                                         cross_section_resolution, cleanup_intermediate, enable_validation));
     });
 }
 
@@ -125,26 +131,15 @@ TOLVANE_API int create_rolling_ball_blend_with_method(int surface1, int surface2
 {
     const std::string function = "create_rolling_ball_blend_with_method";
     return runGuarded(function.c_str(), -4, [&] {
-        if (!(radius > 0.0) || !std::isfinite(radius))
-            return fail(-1, function + ": Invalid radius (must be > 0)");
         if (canal_method != 0 && canal_method != 1)
             return fail(-1, function + ": Invalid canal method (0=point_cloud, 1=lofting)");
-        const Surface* first = nullptr;
-        const Surface* second = nullptr;
-        if (auto code = checkResolutionsAndSurfaces(function, offset_resolution, intersection_resolution,
-                                                    curve_resolution, cross_section_resolution, surface1, surface2,
-                                                    first, second))
-            return *code;
         RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
                                                     cross_section_resolution, cleanup_intermediate, enable_validation);
         config.canal_method = canal_method;
         config.save_cross_section_curves = save_cross_section_curves != 0;
         // Only the blend is stored by this function.
         config.cleanup_intermediate = true;
-        auto result = RollingBallBlendOrchestrator::createRollingBallBlend(*first, *second, radius, config);
-        if (!result.success || !result.blend_surface)
-            return reportBlendFailure(function, result);
-        return storeBlend(result);
+        return blendOfRadius(function, surface1, surface2, radius, config);
     });
 }
 
