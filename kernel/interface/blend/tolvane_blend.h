@@ -84,10 +84,13 @@ TOLVANE_API int compare_contact_solver_accuracy(int surface1, int surface2, doub
 /* --- Canal surfaces ------------------------------------------------------------------------ */
 /* create_canal_surface: the surface swept by a ball of radius 0 < r <= 1000 rolling along the     */
 /* spine between the two surfaces: at curve_resolution (3 .. 1000) spine samples the arc between  */
-/* the ball's two contacts, cross_section_resolution (3 .. 100) points each, lofted.              */
+/* the ball's two contacts, cross_section_resolution (3 .. 100) points each, lofted in spine order.*/
 /* create_variable_canal_surface: a tube of radius interpolated linearly along the spine (at      */
 /* fractions of its parameter interval) through full rings; the surface handles are not read.     */
-/* -1 bad input, -3 unknown handle, -4 construction failed.                                        */
+/* Both follow any spine (a closed one gives a closed surface) and keep their distance from the   */
+/* spine (the ball centres' path) within 5e-7 of the radius, the spine sampled more finely (up to  */
+/* 1000 samples) until they do. -1 bad input, -3 unknown handle, -4 construction failed (also a    */
+/* canal that cannot keep that distance).                                                          */
 
 TOLVANE_API int create_canal_surface(int spine_curve, int surface1, int surface2, double radius, int curve_resolution,
                                      int cross_section_resolution);
