@@ -171,8 +171,8 @@ double sectionDistance(const std::vector<Eigen::Vector3d>& a, const std::vector<
     return sum / static_cast<double>(a.size());
 }
 
-// Unit principal axis of the point cloud (power iteration from the coordinate axis of largest
-// scatter) and its mean.
+// Unit principal axis of the point cloud about its mean (power iteration from the coordinate axis
+// of largest scatter).
 Eigen::Vector3d principalAxis(const std::vector<Eigen::Vector3d>& points, const Eigen::Vector3d& mean)
 {
     Eigen::Matrix3d scatter = Eigen::Matrix3d::Zero();
@@ -740,7 +740,8 @@ std::unique_ptr<Surface> LoftSurface::reverseU() const
 
 std::unique_ptr<Surface> LoftSurface::reverseV() const
 {
-    // A loft orders its sections by position, so a reversed v is only held by the spline form.
+    // A twisted loft through the reversed sections would twist from the other end: only the spline
+    // form holds the reversed v of this one.
     if (!hasTwistOrScale()) {
         return form->reverseV();
     }
