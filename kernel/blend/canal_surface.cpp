@@ -173,6 +173,17 @@ CanalCrossSection framedSection(const Point3D& center, double radius, double par
 
 } // namespace
 
+bool CanalSurfaceConstructor::centresCloseALoop(const std::vector<Point3D>& centres, double radius)
+{
+    const std::size_t n = centres.size();
+    if (n < 4)
+        return false;
+    const Eigen::Vector3d startStep = centres[1] - centres[0];
+    const Eigen::Vector3d endStep = centres[n - 1] - centres[n - 2];
+    const double gap = centres.front().distanceTo(centres.back());
+    return gap <= kLoopGap * radius && gap < 0.1 * startStep.norm() && startStep.dot(endStep) > 0.0;
+}
+
 bool CanalSurfaceConstructor::validateConfig(const CanalSurfaceConfig& c)
 {
     return c.curve_resolution >= 3 && c.curve_resolution <= 1000 && c.cross_section_resolution >= 3 &&
@@ -418,8 +429,8 @@ struct LoftedCanal {
     bool closed = false;                 // v = 1 returns to the first section
 };
 
-// The sections' curves lofted in the order given. Sections that end where they began (a spine
-// that closes on itself) make a closed loft without the repeated last one. Empty for fewer than
+// The sections' curves lofted in the order given. Sections that end where they began (balls round
+// a loop of equal radius at its ends) make a closed loft without the repeated last one. Empty for fewer than
 // two sections, for ball arcs mixed with full circles (no surface joins them), or a failed loft.
 LoftedCanal loftSections(const std::vector<CanalCrossSection>& sections, bool saveDebugCurves)
 {
@@ -433,12 +444,12 @@ LoftedCanal loftSections(const std::vector<CanalCrossSection>& sections, bool sa
         }))
         return {};
     LoftedCanal result;
-    const CanalCrossSection& first = *used.front();
-    const CanalCrossSection& last = *used.back();
-    const double same = 1e-9 * (1.0 + first.radius);
-    result.closed = used.size() > 3 && first.center.distanceTo(last.center) <= same &&
-                    (!first.has_contact_points || (first.contact_point1.distanceTo(last.contact_point1) <= same &&
-                                                   first.contact_point2.distanceTo(last.contact_point2) <= same));
+    std::vector<Point3D> centres;
+    for (const CanalCrossSection* section : used)
+        centres.push_back(section->center);
+    const double radius = used.front()->radius;
+    result.closed = used.size() > 3 && CanalSurfaceConstructor::centresCloseALoop(centres, radius) &&
+                    std::abs(used.back()->radius - radius) <= CanalSurfaceConstructor::kLoopGap * radius;
     if (result.closed)
         used.pop_back();
     std::vector<std::unique_ptr<Curve>> profiles;

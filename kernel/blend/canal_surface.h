@@ -64,6 +64,13 @@ public:
     // sampled more finely, up to kMaxSections, until it holds; a canal that cannot is refused.
     static constexpr double kSurfaceTolerance = 5e-7;
     static constexpr int kMaxSections = 1000;
+    // Share of the radius within which the ends of a run of balls meet when they close a loop.
+    static constexpr double kLoopGap = 1e-3;
+
+    // Whether ball centres in order run round a loop: the last lies within kLoopGap · radius of the
+    // first, much nearer than the first step, and runs on in that step's direction. A spine traced
+    // as the intersection of offsets meets its start only within the tracing's tolerance.
+    static bool centresCloseALoop(const std::vector<foundation::Point3D>& centres, double radius);
 
     // Null for invalid settings, spine or radius, no section, or a failed surface build (for the
     // lofted construction also ball arcs mixed with full circles where a ball was not found, and

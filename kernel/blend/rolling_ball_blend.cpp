@@ -134,20 +134,14 @@ bool ballFits(const Surface& surface1, const Surface& surface2, double r, double
 }
 
 // A spine round a loop (round a whole cylinder) is the traced intersection of the offsets, whose
-// ends meet only within the tracing's tolerance: where the last ball lies that close to the first,
-// running on in the same direction, it is the first ball again and the blend closes.
+// ends meet only within the tracing's tolerance: where the balls close a loop, the last is the
+// first again and the blend closes.
 void closeTracedLoop(std::vector<ContactPoint>& contacts1, std::vector<ContactPoint>& contacts2, double radius)
 {
-    const std::size_t n = contacts1.size();
-    if (n < 4 || contacts2.size() != n)
-        return;
-    const Point3D& first = contacts1.front().center;
-    const Point3D& last = contacts1.back().center;
-    const Eigen::Vector3d startStep = contacts1[1].center - first;
-    const Eigen::Vector3d endStep = last - contacts1[n - 2].center;
-    const double gap = first.distanceTo(last);
-    if (gap <= RollingBallBlendOrchestrator::kRadiusTolerance * radius && gap < 0.1 * startStep.norm() &&
-        startStep.dot(endStep) > 0.0) {
+    std::vector<Point3D> centres;
+    for (const ContactPoint& contact : contacts1)
+        centres.push_back(contact.center);
+    if (contacts2.size() == contacts1.size() && CanalSurfaceConstructor::centresCloseALoop(centres, radius)) {
         contacts1.back() = contacts1.front();
         contacts2.back() = contacts2.front();
     }
