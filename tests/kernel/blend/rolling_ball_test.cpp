@@ -375,6 +375,40 @@ TEST_F(RollingBallApi, VariableRadiusBlendHoldsTheBallOfEachLawAlongTheEdge)
     }
 }
 
+// A constant law round the foot of a whole cylinder on a plane: the blend is the torus quarter and
+// closes on itself, although the traced spine meets its start only within its tolerance.
+TEST_F(RollingBallApi, VariableRadiusBlendRoundACylinderFootCloses)
+{
+    const int cylinder = create_surface_cylinder(0, 0, 0, 1.0, 0, 0, 1, 2.0);
+    const int ground = create_surface_plane(-3, -3, 0, 6, 0, 0, 0, 6, 0);
+    const double parameters[] = {0.0, 1.0};
+    const double radii[] = {0.2, 0.2};
+    const int blend = create_variable_rolling_ball_blend(cylinder, ground, 2, parameters, radii, 0, 20, 20, 60, 12, 1, 1);
+    ASSERT_GT(blend, 0) << lastError();
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    ASSERT_EQ(get_surface_parameter_ranges(blend, &u0, &u1, &v0, &v1), 1);
+    for (int i = 0; i <= 10; ++i) {
+        for (int j = 0; j <= 100; ++j) {
+            const HostPoint3D p = evaluate_surface_at_parameter(blend, u0 + (u1 - u0) * i / 10.0, v0 + (v1 - v0) * j / 100.0);
+            EXPECT_NEAR(std::hypot(std::hypot(p.x, p.y) - 1.2, p.z - 0.2), 0.2, 1e-4 * 0.2);
+        }
+    }
+    // Across the seam: the ends of the blend along the loop are one and the same section.
+    const bool alongU = [&] {
+        const HostPoint3D a = evaluate_surface_at_parameter(blend, u0, v0);
+        const HostPoint3D b = evaluate_surface_at_parameter(blend, u1, v0);
+        return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z) < 1e-9;
+    }();
+    for (int k = 0; k <= 4; ++k) {
+        const double s = k / 4.0;
+        const HostPoint3D a = alongU ? evaluate_surface_at_parameter(blend, u0, v0 + s * (v1 - v0))
+                                     : evaluate_surface_at_parameter(blend, u0 + s * (u1 - u0), v0);
+        const HostPoint3D b = alongU ? evaluate_surface_at_parameter(blend, u1, v0 + s * (v1 - v0))
+                                     : evaluate_surface_at_parameter(blend, u0 + s * (u1 - u0), v1);
+        EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), 1e-12);
+    }
+}
+
 TEST_F(RollingBallApi, ARadiusLawFallingBelowZeroIsRefused)
 {
     // The natural spline through these overshoots below 0 between the last two points.
