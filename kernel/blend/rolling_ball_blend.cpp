@@ -428,8 +428,17 @@ void RollingBallBlendOrchestrator::completeFromOffsets(const Surface& surface1, 
         return;
     }
     result.blend_surface = std::move(blend);
-    if (config.enable_validation)
+    if (config.enable_validation) {
         validateBlendResult(result, surface1, surface2, radius, *spine);
+        // A fit of the section points can miss the ball by far more than the lofted arcs do.
+        if (result.radius_deviation >= kRadiusTolerance * radius) {
+            result.blend_surface.reset();
+            result.message = "The blend strays " + fixed6(result.radius_deviation) + " from the ball of radius " +
+                             fixed6(radius) + " (more than " + fixed6(kRadiusTolerance * radius) + ")";
+            result.errors.push_back("Radius deviation exceeds tolerance");
+            return;
+        }
+    }
     if (!config.cleanup_intermediate) {
         result.offset_surface1 = std::move(offset1);
         result.offset_surface2 = std::move(offset2);

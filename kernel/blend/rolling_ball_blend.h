@@ -64,8 +64,8 @@ struct RollingBallBlendResult {
 
 class RollingBallBlendOrchestrator {
 public:
-    // Warnings are given when the measured radius departs by this share of the radius or more, and
-    // when the measured angle reaches kG1Tolerance radians.
+    // A validated blend whose measured radius departs by this share of the radius or more is
+    // refused; warnings are given for it and when the measured angle reaches kG1Tolerance radians.
     static constexpr double kRadiusTolerance = 1e-3;
     static constexpr double kG1Tolerance = 1e-3;
     static constexpr double kSpineTolerance = 1e-7;

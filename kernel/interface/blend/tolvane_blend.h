@@ -105,7 +105,8 @@ TOLVANE_API int create_variable_canal_surface(int spine_curve, int surface1, int
 /* through the arcs between the contacts. Resolutions: offset 3 .. 200 (3 .. 100 for the variable  */
 /* blend), intersection 5 .. 100, curve 3 .. 1000, cross section 3 .. 100. With                    */
 /* cleanup_intermediate 0 the offsets and the spine are stored too (after the blend). -1 bad       */
-/* argument, -3 unknown surface, -4 no blend of that radius exists between the surfaces (the       */
+/* argument, -3 unknown surface, -4 no blend of that radius exists between the surfaces, or (with  */
+/* enable_validation) the blend strays from the ball by a thousandth of the radius or more (the    */
 /* reason in get_last_error), -8 offsets not valid. canal_method 0 fits the section points, 1      */
 /* lofts the section arcs. The manual variant takes the two signed offset distances, and the ball  */
 /* radius is their geometric mean. The variable blend takes the radius at fractions of the spine's */

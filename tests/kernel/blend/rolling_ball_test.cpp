@@ -233,6 +233,22 @@ TEST(RollingBallBlend, FootOfACylinderIsFilletedByATorusQuarter)
     }
 }
 
+// The section-point fit round a cylinder's foot misses the ball by far more than the tolerance:
+// the validated blend is refused and says by how much, instead of succeeding with warnings.
+TEST(RollingBallBlend, AFitThatMissesTheBallIsRefused)
+{
+    const orn::geometry::CylinderSurface cylinder(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 2.0);
+    const PlaneSurface ground(Point3D(-3, -3, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 6.0, 6.0);
+    RollingBallBlendConfig config;
+    config.curve_resolution = 40;
+    config.canal_method = 0;
+    const auto result = RollingBallBlendOrchestrator::createRollingBallBlend(cylinder, ground, 0.2, config);
+    EXPECT_FALSE(result.success);
+    EXPECT_FALSE(result.blend_surface);
+    EXPECT_GE(result.radius_deviation, RollingBallBlendOrchestrator::kRadiusTolerance * 0.2);
+    EXPECT_NE(result.message.find("strays"), std::string::npos) << result.message;
+}
+
 TEST(RollingBallBlend, ConfigurationAndInputFailuresAreReported)
 {
     const PlaneSurface floor = floorPlane();
