@@ -39,6 +39,14 @@ BallUnknowns BallPositionSolver::startNear(const foundation::Point3D& center)
     return x;
 }
 
+BallUnknowns BallPositionSolver::startNear(const foundation::Point3D& center, double side1_, double side2_)
+{
+    const BallUnknowns x = startNear(center);
+    side1 = side1_;
+    side2 = side2_;
+    return x;
+}
+
 Eigen::Vector3d BallPositionSolver::normal(int surface, const BallUnknowns& x) const
 {
     const Surface& s = surface == 1 ? surface1 : surface2;

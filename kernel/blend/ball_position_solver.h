@@ -43,6 +43,8 @@ public:
     // Start values near a centre: each surface's closest point to it, the sides taken from where
     // the centre lies.
     BallUnknowns startNear(const foundation::Point3D& center);
+    // The same with the sides given: +1 where the normal points, −1 against it.
+    BallUnknowns startNear(const foundation::Point3D& center, double side1, double side2);
     BallSolveOutcome solve(BallUnknowns x, const BallSolveSettings& settings) const;
     // The six residuals at x (with the sides chosen by startNear).
     Eigen::Matrix<double, 6, 1> residual(const BallUnknowns& x) const;

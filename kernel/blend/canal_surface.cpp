@@ -6,8 +6,11 @@
 #include "foundation/debug_output.h"
 #include "io/geometry_saver.h"
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 
@@ -55,6 +58,110 @@ bool finishFrame(const Eigen::Vector3d& tangent, Eigen::Vector3d normal, Vector3
     return true;
 }
 
+// Unit tangent of the spine at t: from its derivative, or across a small step where that vanishes.
+std::optional<Eigen::Vector3d> spineTangent(const Curve& spine, double t)
+{
+    const CurveEvaluation e = spine.evaluateDerivatives(t, 1);
+    if (e.valid && e.derivatives[0].magnitude() > 1e-12)
+        return e.derivatives[0].asVector().normalized();
+    const ParameterInterval interval = spine.getParameterInterval();
+    const double delta = 1e-4 * interval.length();
+    const Eigen::Vector3d d = spine.evaluate(std::min(interval.end, t + delta)) -
+                              spine.evaluate(std::max(interval.start, t - delta));
+    if (d.norm() < 1e-10)
+        return std::nullopt;
+    return d.normalized();
+}
+
+// A spine whose end meets its start with the same tangent: its tube closes on itself.
+bool isClosedLoop(const Curve& spine)
+{
+    const ParameterInterval interval = spine.getParameterInterval();
+    const Point3D start = spine.evaluate(interval.start);
+    const Point3D end = spine.evaluate(interval.end);
+    const double extent = std::max(1.0, spine.getBoundingBox().diagonal().magnitude());
+    if (start.distanceTo(end) > 1e-9 * extent)
+        return false;
+    const auto t0 = spineTangent(spine, interval.start);
+    const auto t1 = spineTangent(spine, interval.end);
+    return t0 && t1 && t0->dot(*t1) > 1.0 - 1e-9;
+}
+
+struct SpineFrame {
+    Eigen::Vector3d tangent;
+    Eigen::Vector3d normal;
+};
+
+// Rotation-minimising frames at increasing spine parameters (the double reflection of each frame
+// onto the next), so that sections framed by them do not turn about the spine. Along a closed loop
+// the turn the frame gathers is undone evenly, so that the last frame meets the first. Empty where
+// the spine has no direction.
+std::optional<std::vector<SpineFrame>> rotationMinimisingFrames(const Curve& spine, const std::vector<double>& t,
+                                                                bool closedLoop)
+{
+    std::vector<SpineFrame> frames;
+    std::vector<Eigen::Vector3d> points;
+    for (const double ti : t) {
+        const auto tangent = spineTangent(spine, ti);
+        if (!tangent)
+            return std::nullopt;
+        frames.push_back({*tangent, Eigen::Vector3d::Zero()});
+        points.push_back(spine.evaluate(ti).asVector());
+    }
+    const Eigen::Vector3d& t0 = frames.front().tangent;
+    const Eigen::Vector3d reference = std::abs(t0.z()) > 0.9 ? Eigen::Vector3d::UnitY() : Eigen::Vector3d::UnitZ();
+    frames.front().normal = (reference - t0.dot(reference) * t0).normalized();
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        const Eigen::Vector3d v1 = points[i + 1] - points[i];
+        Eigen::Vector3d r = frames[i].normal;
+        Eigen::Vector3d tangent = frames[i].tangent;
+        if (v1.squaredNorm() > 1e-24) {
+            r -= 2.0 * v1.dot(r) / v1.squaredNorm() * v1;
+            tangent -= 2.0 * v1.dot(tangent) / v1.squaredNorm() * v1;
+        }
+        const Eigen::Vector3d v2 = frames[i + 1].tangent - tangent;
+        if (v2.squaredNorm() > 1e-24)
+            r -= 2.0 * v2.dot(r) / v2.squaredNorm() * v2;
+        const Eigen::Vector3d& next = frames[i + 1].tangent;
+        r -= next.dot(r) * next;
+        if (r.norm() < 1e-10)
+            return std::nullopt;
+        frames[i + 1].normal = r.normalized();
+    }
+    if (closedLoop && frames.size() > 1) {
+        const Eigen::Vector3d& first = frames.front().normal;
+        const SpineFrame& last = frames.back();
+        const double gathered = std::atan2(last.tangent.dot(last.normal.cross(first)), last.normal.dot(first));
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const double share = gathered * static_cast<double>(i) / static_cast<double>(frames.size() - 1);
+            frames[i].normal = Eigen::AngleAxisd(share, frames[i].tangent) * frames[i].normal;
+        }
+    }
+    return frames;
+}
+
+// The spine parameter nearest p, by Newton's method on (c(t) − p)·c'(t) from t.
+double nearestSpineParameter(const Curve& spine, const Point3D& p, double t)
+{
+    const ParameterInterval interval = spine.getParameterInterval();
+    for (int iteration = 0; iteration < 12; ++iteration) {
+        const CurveEvaluation e = spine.evaluateDerivatives(t, 2);
+        if (!e.valid)
+            break;
+        const Eigen::Vector3d d = e.point - p;
+        const Eigen::Vector3d d1 = e.derivatives[0].asVector();
+        const double slope = d1.squaredNorm() + d.dot(e.derivatives[1].asVector());
+        if (!(slope > 0.0))
+            break;
+        const double next = std::clamp(t - d.dot(d1) / slope, interval.start, interval.end);
+        const bool settled = std::abs(next - t) <= 1e-14 * std::max(1.0, interval.length());
+        t = next;
+        if (settled)
+            break;
+    }
+    return t;
+}
+
 CanalCrossSection framedSection(const Point3D& center, double radius, double parameter, const Vector3D& normal,
                                 const Vector3D& binormal, const Vector3D& tangent)
 {
@@ -65,6 +172,17 @@ CanalCrossSection framedSection(const Point3D& center, double radius, double par
 }
 
 } // namespace
+
+bool CanalSurfaceConstructor::centresCloseALoop(const std::vector<Point3D>& centres, double radius)
+{
+    const std::size_t n = centres.size();
+    if (n < 4)
+        return false;
+    const Eigen::Vector3d startStep = centres[1] - centres[0];
+    const Eigen::Vector3d endStep = centres[n - 1] - centres[n - 2];
+    const double gap = centres.front().distanceTo(centres.back());
+    return gap <= kLoopGap * radius && gap < 0.1 * startStep.norm() && startStep.dot(endStep) > 0.0;
+}
 
 bool CanalSurfaceConstructor::validateConfig(const CanalSurfaceConfig& c)
 {
@@ -302,55 +420,138 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createSurfaceFromPointC
     return surface;
 }
 
-std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createSurfaceFromLofting(
-    const std::vector<CanalCrossSection>& sections, const CanalSurfaceConfig& config)
+namespace {
+
+struct LoftedCanal {
+    std::unique_ptr<BSplineSurface> surface;
+    std::vector<double> curveParameters; // v of each lofted section
+    std::vector<Point3D> centres;        // of each lofted section
+    bool closed = false;                 // v = 1 returns to the first section
+};
+
+// The sections' curves lofted in the order given. Sections that end where they began (balls round
+// a loop of equal radius at its ends) make a closed loft without the repeated last one. Empty for fewer than
+// two sections, for ball arcs mixed with full circles (no surface joins them), or a failed loft.
+LoftedCanal loftSections(const std::vector<CanalCrossSection>& sections, bool saveDebugCurves)
 {
-    std::vector<std::unique_ptr<Curve>> profiles;
+    std::vector<const CanalCrossSection*> used;
     for (const auto& section : sections) {
-        if (!section.is_valid)
-            continue;
-        auto curve = sectionCurve(section);
+        if (section.is_valid)
+            used.push_back(&section);
+    }
+    if (used.size() < 2 || std::any_of(used.begin(), used.end(), [&](const CanalCrossSection* s) {
+            return s->has_contact_points != used.front()->has_contact_points;
+        }))
+        return {};
+    LoftedCanal result;
+    std::vector<Point3D> centres;
+    for (const CanalCrossSection* section : used)
+        centres.push_back(section->center);
+    const double radius = used.front()->radius;
+    result.closed = used.size() > 3 && CanalSurfaceConstructor::centresCloseALoop(centres, radius) &&
+                    std::abs(used.back()->radius - radius) <= CanalSurfaceConstructor::kLoopGap * radius;
+    if (result.closed)
+        used.pop_back();
+    std::vector<std::unique_ptr<Curve>> profiles;
+    for (const CanalCrossSection* section : used) {
+        auto curve = CanalSurfaceConstructor::sectionCurve(*section);
         if (!curve)
-            return nullptr;
-        if (foundation::debugOutputEnabled() && config.save_debug_curves) {
+            return {};
+        if (foundation::debugOutputEnabled() && saveDebugCurves) {
             utils::GeometrySaver::saveBSplineCurve(
                 *curve, utils::GeometrySaver::generateTimestampedFilename("debug_cross_section_curve", "torvex"),
                 "CrossSection_" + std::to_string(profiles.size()), "Rolling Ball Blend Cross-Section Curve");
         }
         profiles.push_back(std::move(curve));
+        result.centres.push_back(section->center);
     }
-    if (profiles.size() < 2)
-        return nullptr;
-    const auto loft = LoftSurface::createSmoothLoft(std::move(profiles), LoftContinuity::G1);
+    const auto loft = result.closed ? LoftSurface::createClosedLoft(std::move(profiles), LoftContinuity::G2)
+                                    : LoftSurface::createSmoothLoft(std::move(profiles), LoftContinuity::G1);
     if (!loft || !loft->isValid())
-        return nullptr;
-    auto surface = loft->toBSpline();
-    if (!surface || !surface->isValid())
-        return nullptr;
-    return surface;
+        return {};
+    for (int k = 0; k < loft->getProfileCurveCount(); ++k)
+        result.curveParameters.push_back(loft->getCurveParameter(k));
+    result.surface = loft->toBSpline();
+    if (!result.surface || !result.surface->isValid())
+        return {};
+    return result;
+}
+
+// Largest departure of the lofted canal's distance from the spine from the radius there, relative
+// to that radius: at every section and at three points between neighbouring ones, 33 points
+// across each.
+double spineDistanceError(const LoftedCanal& canal, const Curve& spine, const std::function<double(double)>& radiusAt)
+{
+    const ParameterInterval interval = spine.getParameterInterval();
+    std::vector<double> t;
+    double guess = interval.start;
+    for (const Point3D& centre : canal.centres) {
+        guess = nearestSpineParameter(spine, centre, guess);
+        t.push_back(guess);
+    }
+    std::vector<double> v = canal.curveParameters;
+    if (canal.closed) {
+        v.push_back(1.0);
+        t.push_back(interval.end);
+    }
+    const ParameterDomain d = canal.surface->getParameterDomain();
+    double largest = 0.0;
+    for (std::size_t k = 0; k + 1 < v.size(); ++k) {
+        for (int j = 0; j < 4; ++j) {
+            const double s = j / 4.0;
+            for (int i = 0; i <= 32; ++i) {
+                const Point3D p = canal.surface->evaluate(d.uMin + d.uLength() * i / 32.0, v[k] + s * (v[k + 1] - v[k]));
+                const double ts = nearestSpineParameter(spine, p, t[k] + s * (t[k + 1] - t[k]));
+                const double r = radiusAt(ts);
+                largest = std::max(largest, std::abs(p.distanceTo(spine.evaluate(ts)) - r) / r);
+            }
+        }
+    }
+    return largest;
+}
+
+// The next, finer count of spine samples: the steps halved, up to kMaxSections.
+int finerCount(int count) { return std::min(2 * count - 1, CanalSurfaceConstructor::kMaxSections); }
+
+} // namespace
+
+std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createSurfaceFromLofting(
+    const std::vector<CanalCrossSection>& sections, const CanalSurfaceConfig& config)
+{
+    return loftSections(sections, config.save_debug_curves).surface;
 }
 
 std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableTube(const Curve& spine,
                                                                            const RadiusProfile& profile,
                                                                            int curveResolution,
-                                                                           int crossSectionResolution)
+                                                                           int /*crossSectionResolution*/)
 {
     const ParameterInterval interval = spine.getParameterInterval();
-    std::vector<CanalCrossSection> rings;
-    Vector3D normal;
-    Vector3D binormal;
-    Vector3D tangent;
-    for (int i = 0; i < curveResolution; ++i) {
-        const double s = static_cast<double>(i) / (curveResolution - 1);
-        const double t = interval.start + s * interval.length();
-        if (!computeCrossSectionFrame(spine, t, normal, binormal, tangent))
+    const bool loop = isClosedLoop(spine);
+    const auto radiusAt = [&](double t) { return profile.at((t - interval.start) / interval.length()); };
+    for (int count = std::clamp(curveResolution, 3, kMaxSections);; count = finerCount(count)) {
+        std::vector<double> t(count);
+        for (int i = 0; i < count; ++i)
+            t[i] = interval.start + interval.length() * i / (count - 1);
+        const auto frames = rotationMinimisingFrames(spine, t, loop);
+        if (!frames)
             return nullptr;
-        rings.push_back(framedSection(spine.evaluate(t), profile.at(s), s, normal, binormal, tangent));
+        std::vector<CanalCrossSection> rings;
+        for (int i = 0; i < count; ++i) {
+            const SpineFrame& f = (*frames)[i];
+            if (!(radiusAt(t[i]) > 0.0))
+                return nullptr;
+            rings.push_back(framedSection(spine.evaluate(t[i]), radiusAt(t[i]), t[i], Vector3D(f.normal),
+                                          Vector3D(f.tangent.cross(f.normal)), Vector3D(f.tangent)));
+        }
+        LoftedCanal canal = loftSections(rings, false);
+        if (!canal.surface)
+            return nullptr;
+        if (spineDistanceError(canal, spine, radiusAt) <= kSurfaceTolerance)
+            return std::move(canal.surface);
+        if (count == kMaxSections)
+            return nullptr;
     }
-    CanalSurfaceConfig config;
-    config.curve_resolution = curveResolution;
-    config.cross_section_resolution = crossSectionResolution;
-    return createSurfaceFromLofting(rings, config);
 }
 
 std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(const Curve& spine,
@@ -455,11 +656,37 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(
 {
     if (!validateConfig(config) || !spine.isValid() || !(radius > 0.0) || !std::isfinite(radius))
         return nullptr;
-    const auto sections = generateCrossSections(spine, surface1, surface2, radius, config, contacts1, contacts2);
+    auto sections = generateCrossSections(spine, surface1, surface2, radius, config, contacts1, contacts2);
     if (sections.empty())
         return nullptr;
-    return config.construction_method == 0 ? createSurfaceFromPointCloud(sections, config)
-                                           : createSurfaceFromLofting(sections, config);
+    if (config.construction_method == 0)
+        return createSurfaceFromPointCloud(sections, config);
+    const auto radiusAt = [radius](double) { return radius; };
+    for (int count = std::max(config.curve_resolution, static_cast<int>(sections.size()));;) {
+        LoftedCanal canal = loftSections(sections, config.save_debug_curves);
+        if (!canal.surface)
+            return nullptr;
+        // The canal's own spine is the path of the ball centres: taken through balls solved four
+        // times as densely along the spine as the sections, it is much closer to the true path
+        // than the loft between the sections is to the true canal.
+        CanalSurfaceConfig denser = config;
+        denser.curve_resolution = 4 * count - 3;
+        std::vector<Point3D> centres;
+        for (const auto& ball : generateCrossSections(spine, surface1, surface2, radius, denser, {}, {})) {
+            if (ball.has_contact_points)
+                centres.push_back(ball.center);
+        }
+        const auto centreSpine =
+            centres.size() >= 4 ? CurveUtils::fitBSplineToPoints(centres, 3, 0.0, 0) : nullptr;
+        if (centreSpine && spineDistanceError(canal, *centreSpine, radiusAt) <= kSurfaceTolerance)
+            return std::move(canal.surface);
+        if (count == kMaxSections)
+            return nullptr;
+        count = finerCount(count);
+        CanalSurfaceConfig finer = config;
+        finer.curve_resolution = count;
+        sections = generateCrossSections(spine, surface1, surface2, radius, finer, {}, {});
+    }
 }
 
 } // namespace orn::geometry::blend

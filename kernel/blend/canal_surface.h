@@ -59,17 +59,33 @@ class CanalSurfaceConstructor {
 public:
     // Distance within which a lofted section curve follows its exact arc or circle, relative to r.
     static constexpr double kSectionTolerance = 1e-7;
+    // Distance, relative to r, within which a lofted canal keeps its distance from the spine (the
+    // path of the ball centres): measured at every section and between them, with the spine
+    // sampled more finely, up to kMaxSections, until it holds; a canal that cannot is refused.
+    static constexpr double kSurfaceTolerance = 5e-7;
+    static constexpr int kMaxSections = 1000;
+    // Share of the radius within which the ends of a run of balls meet when they close a loop.
+    static constexpr double kLoopGap = 1e-3;
 
-    // Null for invalid settings, spine or radius, no section, or a failed surface build.
+    // Whether ball centres in order run round a loop: the last lies within kLoopGap · radius of the
+    // first, much nearer than the first step, and runs on in that step's direction. A spine traced
+    // as the intersection of offsets meets its start only within the tracing's tolerance.
+    static bool centresCloseALoop(const std::vector<foundation::Point3D>& centres, double radius);
+
+    // Null for invalid settings, spine or radius, no section, or a failed surface build (for the
+    // lofted construction also ball arcs mixed with full circles where a ball was not found, and
+    // a canal that cannot keep kSurfaceTolerance).
     static std::unique_ptr<BSplineSurface> constructCanalSurface(const Curve& spine, const Surface& surface1,
                                                                  const Surface& surface2, double radius,
                                                                  const CanalSurfaceConfig& config,
                                                                  const std::vector<ContactPoint>& contacts1,
                                                                  const std::vector<ContactPoint>& contacts2);
     static bool validateConfig(const CanalSurfaceConfig& config);
-    // A tube round the spine through curveResolution full rings, the radius at each ring the
-    // profile at its fraction of the spine's parameter interval; lofted. Null when the spine has no
-    // direction somewhere or the loft fails.
+    // A tube round the spine through full rings at curveResolution (or, to keep kSurfaceTolerance,
+    // more) equal steps of the spine's parameter, framed without turning about the spine, the
+    // radius at each ring the profile at its fraction of the spine's parameter interval; lofted in
+    // spine order, closed round a closed spine. Null when the spine has no direction somewhere,
+    // the loft fails or the tube cannot keep its distance from the spine.
     static std::unique_ptr<BSplineSurface> createVariableTube(const Curve& spine, const RadiusProfile& profile,
                                                               int curveResolution, int crossSectionResolution);
     // The blend of a ball whose radius follows the profile along the spine: at curveResolution

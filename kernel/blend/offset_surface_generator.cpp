@@ -16,7 +16,9 @@ using foundation::Vector3D;
 namespace {
 
 constexpr int kMaxFitPasses = 12;
-constexpr int kCheckSamples = 25;
+constexpr int kSamplesPerSpan = 6;
+// Fits, each with a quarter of the previous one's own tolerance, before an offset is refused.
+constexpr int kMaxTightenings = 3;
 
 std::shared_ptr<const Surface> borrow(const Surface& surface)
 {
@@ -86,6 +88,43 @@ private:
     OffsetSurfaceGenerator::DistanceField distance;
 };
 
+// Distinct knot values of the fit's own parameter range, ends included.
+std::vector<double> breakpoints(const std::vector<double>& knots)
+{
+    std::vector<double> values;
+    for (const double k : knots) {
+        if (values.empty() || k > values.back())
+            values.push_back(k);
+    }
+    return values;
+}
+
+// Largest distance between the fit and the exact offset, kSamplesPerSpan + 1 points across every
+// knot span of the fit in each direction (its error is smooth within a span, so this finds its
+// peaks; a fixed grid misses those of narrow spans).
+double spanDeviation(const BSplineSurface& fit, const Surface& surface,
+                     const OffsetSurfaceGenerator::DistanceField& distance)
+{
+    const auto along = [](const std::vector<double>& knots) {
+        const std::vector<double> values = breakpoints(knots);
+        std::vector<double> samples;
+        for (std::size_t k = 0; k + 1 < values.size(); ++k) {
+            for (int i = 0; i < kSamplesPerSpan; ++i)
+                samples.push_back(values[k] + (values[k + 1] - values[k]) * i / kSamplesPerSpan);
+        }
+        samples.push_back(values.back());
+        return samples;
+    };
+    double deviation = 0.0;
+    for (const double u : along(fit.getUKnotVector())) {
+        for (const double v : along(fit.getVKnotVector())) {
+            const Point3D exact = surface.evaluate(u, v) + surface.getNormal(u, v) * distance(u, v);
+            deviation = std::max(deviation, fit.evaluate(u, v).distanceTo(exact));
+        }
+    }
+    return deviation;
+}
+
 std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const OffsetSurfaceGenerator::DistanceField& distance,
                                                double scale, int resolution)
 {
@@ -101,13 +140,22 @@ std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const Off
     const double tolerance = OffsetSurfaceGenerator::fitTolerance(surface, scale);
     const ParameterDomain d = surface.getParameterDomain();
     const ExactOffsetInput input(surface, distance);
-    SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, d.vMin, d.vMax), {tolerance, tolerance});
-    refit.initialize();
-    if (!refit.approximate(kMaxFitPasses) || !refit.getBSplineSurface())
-        return nullptr;
-    auto result = std::make_unique<BSplineSurface>(*refit.getBSplineSurface());
-    if (!result->isValid() ||
-        OffsetSurfaceGenerator::measureDeviation(*result, surface, distance, kCheckSamples) > tolerance)
+    // The refit holds its tolerance where it samples; between its samples the offset may stray a
+    // little further, so a fit that does is made again with a tighter aim.
+    std::unique_ptr<BSplineSurface> result;
+    double aim = tolerance;
+    for (int attempt = 0; attempt <= kMaxTightenings && !result; ++attempt, aim *= 0.25) {
+        SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, d.vMin, d.vMax), {aim, aim});
+        refit.initialize();
+        if (!refit.approximate(kMaxFitPasses) || !refit.getBSplineSurface())
+            return nullptr;
+        auto fit = std::make_unique<BSplineSurface>(*refit.getBSplineSurface());
+        if (!fit->isValid())
+            return nullptr;
+        if (spanDeviation(*fit, surface, distance) <= tolerance)
+            result = std::move(fit);
+    }
+    if (!result)
         return nullptr;
 
     if (foundation::debugOutputEnabled()) {

@@ -3,8 +3,9 @@
 // Offsets of a surface as B-spline surfaces: each point of the base moved along its unit normal
 // (du × dv) by a distance, constant or varying over the parameters. The B-spline is fitted to the
 // exact offset (evaluated from the base, never from a sampled grid) over the base's own parameter
-// domain and accepted only when its measured deviation from the exact offset is within the fit
-// tolerance; otherwise there is no result.
+// domain and accepted only when its deviation from the exact offset, measured at several points
+// across every knot span of the fit, is within the fit tolerance; a fit that misses is made again
+// aiming at a tighter tolerance (a few times) before there is no result.
 
 #include "blend/radius_profile.h"
 #include "surfaces/bspline_surface.h"

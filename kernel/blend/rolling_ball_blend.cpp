@@ -1,5 +1,6 @@
 #include "blend/rolling_ball_blend.h"
 
+#include "blend/ball_position_solver.h"
 #include "blend/blend_text.h"
 #include "blend/canal_surface.h"
 #include "blend/offset_surface_generator.h"
@@ -11,7 +12,10 @@
 #include "io/geometry_saver.h"
 
 #include <algorithm>
+#include <Eigen/Dense>
+
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace orn::geometry::blend {
@@ -41,6 +45,108 @@ double lineAngle(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
     return std::acos(std::clamp(std::abs(a.normalized().dot(b.normalized())), 0.0, 1.0));
 }
 
+struct GridSample {
+    std::pair<double, double> uv;
+    Point3D point;
+    double offCentre; // distance from the domain's middle, in grid steps
+};
+
+// Parameters of the points where the two surfaces come closest: the closest pair of a sample grid
+// of each (of pairs the grid cannot tell apart, as where surfaces meet along a curve, the one
+// nearest the domains' middles, so that a ball there has room along the meeting curve), settled
+// by projecting each point onto the other surface in turn.
+std::pair<std::pair<double, double>, std::pair<double, double>> closestApproach(const Surface& surface1,
+                                                                                const Surface& surface2)
+{
+    constexpr int kGrid = 16;
+    const auto grid = [](const Surface& s) {
+        const ParameterDomain d = s.getParameterDomain();
+        std::vector<GridSample> samples;
+        for (int i = 0; i <= kGrid; ++i) {
+            for (int j = 0; j <= kGrid; ++j) {
+                const double u = d.uMin + d.uLength() * i / kGrid;
+                const double v = d.vMin + d.vLength() * j / kGrid;
+                samples.push_back({{u, v}, s.evaluate(u, v), std::hypot(i - 0.5 * kGrid, j - 0.5 * kGrid)});
+            }
+        }
+        return samples;
+    };
+    const auto samples1 = grid(surface1);
+    const auto samples2 = grid(surface2);
+    // Pairs within half a grid step of the closest are as close as the grid can tell.
+    const double tie = 0.5 / kGrid *
+                       std::max(surface1.getBoundingBox().diagonal().magnitude(),
+                                surface2.getBoundingBox().diagonal().magnitude());
+    std::pair<double, double> best1 = samples1.front().uv;
+    std::pair<double, double> best2 = samples2.front().uv;
+    double nearest = std::numeric_limits<double>::infinity();
+    double bestOffCentre = std::numeric_limits<double>::infinity();
+    for (const GridSample& a : samples1) {
+        for (const GridSample& b : samples2) {
+            const double distance = a.point.distanceTo(b.point);
+            const double offCentre = a.offCentre + b.offCentre;
+            if (distance < nearest - tie || (distance <= nearest + tie && offCentre < bestOffCentre)) {
+                nearest = std::min(nearest, distance);
+                bestOffCentre = offCentre;
+                best1 = a.uv;
+                best2 = b.uv;
+            }
+        }
+    }
+    for (int pass = 0; pass < 4; ++pass) {
+        best1 = surface1.getClosestParameter(surface2.evaluate(best2.first, best2.second));
+        best2 = surface2.getClosestParameter(surface1.evaluate(best1.first, best1.second));
+    }
+    return {best1, best2};
+}
+
+// Strictly inside the parameter domain, except along a periodic direction, whose seam is no edge.
+bool insideDomain(const Surface& surface, double u, double v)
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    const double mu = 1e-7 * d.uLength();
+    const double mv = 1e-7 * d.vLength();
+    return (surface.isPeriodicU() || (u > d.uMin + mu && u < d.uMax - mu)) &&
+           (surface.isPeriodicV() || (v > d.vMin + mv && v < d.vMax - mv));
+}
+
+// Whether a ball of radius r on the given sides of the surfaces (+1 where the normal points)
+// touches both inside their domains: solved from the centre that lies at those signed distances
+// from the tangent planes at the points where the surfaces come closest.
+bool ballFits(const Surface& surface1, const Surface& surface2, double r, double side1, double side2,
+              const std::pair<double, double>& near1, const std::pair<double, double>& near2)
+{
+    const Eigen::Vector3d p1 = surface1.evaluate(near1.first, near1.second).asVector();
+    const Eigen::Vector3d p2 = surface2.evaluate(near2.first, near2.second).asVector();
+    Eigen::Matrix<double, 2, 3> planes;
+    planes.row(0) = surface1.getNormal(near1.first, near1.second).asVector().transpose();
+    planes.row(1) = surface2.getNormal(near2.first, near2.second).asVector().transpose();
+    const Eigen::Vector3d middle = 0.5 * (p1 + p2);
+    const Eigen::Vector2d offsets(side1 * r + planes.row(0).dot(p1) - planes.row(0).dot(middle),
+                                  side2 * r + planes.row(1).dot(p2) - planes.row(1).dot(middle));
+    const Eigen::Vector3d start = middle + planes.completeOrthogonalDecomposition().solve(offsets);
+    detail::BallPositionSolver solver(surface1, surface2, r);
+    detail::BallSolveSettings settings;
+    settings.residualTolerance = 1e-9 * std::max(1.0, r);
+    const detail::BallSolveOutcome ball = solver.solve(solver.startNear(Point3D(start), side1, side2), settings);
+    return ball.converged && insideDomain(surface1, ball.x[0], ball.x[1]) &&
+           insideDomain(surface2, ball.x[2], ball.x[3]);
+}
+
+// A spine round a loop (round a whole cylinder) is the traced intersection of the offsets, whose
+// ends meet only within the tracing's tolerance: where the balls close a loop, the last is the
+// first again and the blend closes.
+void closeTracedLoop(std::vector<ContactPoint>& contacts1, std::vector<ContactPoint>& contacts2, double radius)
+{
+    std::vector<Point3D> centres;
+    for (const ContactPoint& contact : contacts1)
+        centres.push_back(contact.center);
+    if (contacts2.size() == contacts1.size() && CanalSurfaceConstructor::centresCloseALoop(centres, radius)) {
+        contacts1.back() = contacts1.front();
+        contacts2.back() = contacts2.front();
+    }
+}
+
 } // namespace
 
 bool RollingBallBlendOrchestrator::acceptConfig(const RollingBallBlendConfig& config, RollingBallBlendResult& result)
@@ -65,6 +171,15 @@ std::pair<double, double> RollingBallBlendOrchestrator::computeSmartOffsetDirect
                                                                                       double radius)
 {
     const double r = std::abs(radius);
+    const auto [near1, near2] = closestApproach(surface1, surface2);
+    // The sides both normals point to first: the fillet of a concave corner whose normals point out
+    // of the material.
+    for (const auto& [side1, side2] : {std::pair(1.0, 1.0), {-1.0, -1.0}, {1.0, -1.0}, {-1.0, 1.0}}) {
+        if (ballFits(surface1, surface2, r, side1, side2, near1, near2))
+            return {side1 * r, side2 * r};
+    }
+    // No ball fits where the surfaces come closest: the sides their middles face each other with;
+    // the blend then reports that no ball of the radius exists.
     const Vector3D n1 = domainCentreNormal(surface1);
     const Vector3D n2 = domainCentreNormal(surface2);
     const double dot = n1.dot(n2);
@@ -295,6 +410,7 @@ void RollingBallBlendOrchestrator::completeFromOffsets(const Surface& surface1, 
             saveContactPointTriplets(contacts1, contacts2);
         else
             result.warnings.push_back("Contact point validation warnings (proceeding anyway)");
+        closeTracedLoop(contacts1, contacts2, radius);
         // The solved ball centres are the spine itself; the offsets' intersection only approached
         // it within their fit tolerance.
         if (contacts1.size() >= 4) {
@@ -312,8 +428,17 @@ void RollingBallBlendOrchestrator::completeFromOffsets(const Surface& surface1, 
         return;
     }
     result.blend_surface = std::move(blend);
-    if (config.enable_validation)
+    if (config.enable_validation) {
         validateBlendResult(result, surface1, surface2, radius, *spine);
+        // A fit of the section points can miss the ball by far more than the lofted arcs do.
+        if (result.radius_deviation >= kRadiusTolerance * radius) {
+            result.blend_surface.reset();
+            result.message = "The blend strays " + fixed6(result.radius_deviation) + " from the ball of radius " +
+                             fixed6(radius) + " (more than " + fixed6(kRadiusTolerance * radius) + ")";
+            result.errors.push_back("Radius deviation exceeds tolerance");
+            return;
+        }
+    }
     if (!config.cleanup_intermediate) {
         result.offset_surface1 = std::move(offset1);
         result.offset_surface2 = std::move(offset2);

@@ -64,8 +64,8 @@ struct RollingBallBlendResult {
 
 class RollingBallBlendOrchestrator {
 public:
-    // Warnings are given when the measured radius departs by this share of the radius or more, and
-    // when the measured angle reaches kG1Tolerance radians.
+    // A validated blend whose measured radius departs by this share of the radius or more is
+    // refused; warnings are given for it and when the measured angle reaches kG1Tolerance radians.
     static constexpr double kRadiusTolerance = 1e-3;
     static constexpr double kG1Tolerance = 1e-3;
     static constexpr double kSpineTolerance = 1e-7;
@@ -86,8 +86,11 @@ public:
                                     double radius, const Curve& spine);
     static bool validateConfig(const RollingBallBlendConfig& config);
 
-    // Signed offset distances (±|radius|) that put the ball on the sides of the surfaces facing each
-    // other, judged at the centres of their parameter domains.
+    // Signed offset distances (±|radius|, + where the normal points) that put the ball where it
+    // fits: for each pair of sides (both normals' first, then both against, then the mixed ones)
+    // the ball is solved from where the surfaces come closest, and the first pair whose ball
+    // touches both surfaces inside their domains is taken. When none fits, the sides the
+    // surfaces' domain centres face each other with.
     static std::pair<double, double> computeSmartOffsetDirections(const Surface& surface1, const Surface& surface2,
                                                                   double radius);
 

@@ -18,7 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <limits>
 #include <numbers>
+#include <numeric>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -134,37 +137,46 @@ std::vector<spline::HCurve> compatibleSections(std::vector<spline::HCurve> curve
     return curves;
 }
 
-// Mean of ten equally spaced points of a section: what orders the sections.
-Eigen::Vector3d sampledCentroid(const Curve& c)
+constexpr int kSectionSamples = 17;
+
+// Points of a section at equal steps of its own parameter: the loft maps every section's
+// parameter interval onto the first's, so these are corresponding points of all sections.
+std::vector<Eigen::Vector3d> sectionSamples(const Curve& c)
 {
     const ParameterInterval interval = c.getParameterInterval();
-    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
-    for (int k = 0; k < 10; ++k) {
-        sum += c.evaluate(interval.start + interval.length() * k / 9.0).asVector();
+    std::vector<Eigen::Vector3d> points;
+    for (int k = 0; k < kSectionSamples; ++k) {
+        points.push_back(c.evaluate(interval.start + interval.length() * k / (kSectionSamples - 1.0)).asVector());
     }
-    return sum / 10.0;
+    return points;
 }
 
-struct Ordering {
-    std::vector<int> order;         // loft position -> index in the given list
-    std::vector<double> parameters; // curve parameter of each loft position
-};
-
-// Sections sorted by the projection of their centroids on the principal axis of the centroid
-// cloud; parameters are the normalised projections. A closed loft keeps room for the step from
-// the last section back to the first: the mean of the other steps.
-Ordering orderSections(const std::vector<std::unique_ptr<Curve>>& profiles, bool closed)
+Eigen::Vector3d meanPoint(const std::vector<Eigen::Vector3d>& points)
 {
-    const int n = static_cast<int>(profiles.size());
-    std::vector<Eigen::Vector3d> centres;
-    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-    for (const std::unique_ptr<Curve>& c : profiles) {
-        centres.push_back(sampledCentroid(*c));
-        mean += centres.back();
+    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    for (const Eigen::Vector3d& p : points) {
+        sum += p;
     }
-    mean /= n;
+    return sum / static_cast<double>(points.size());
+}
+
+// Mean distance between corresponding points: how far the loft travels from one section to the
+// other, which sets the step of the across parameter between them.
+double sectionDistance(const std::vector<Eigen::Vector3d>& a, const std::vector<Eigen::Vector3d>& b)
+{
+    double sum = 0.0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        sum += (a[k] - b[k]).norm();
+    }
+    return sum / static_cast<double>(a.size());
+}
+
+// Unit principal axis of the point cloud about its mean (power iteration from the coordinate axis
+// of largest scatter).
+Eigen::Vector3d principalAxis(const std::vector<Eigen::Vector3d>& points, const Eigen::Vector3d& mean)
+{
     Eigen::Matrix3d scatter = Eigen::Matrix3d::Zero();
-    for (const Eigen::Vector3d& c : centres) {
+    for (const Eigen::Vector3d& c : points) {
         scatter += (c - mean) * (c - mean).transpose();
     }
     Eigen::Vector3d axis = Eigen::Vector3d::UnitZ();
@@ -180,25 +192,108 @@ Ordering orderSections(const std::vector<std::unique_ptr<Curve>>& profiles, bool
         }
         axis = w.normalized();
     }
-    std::vector<std::pair<double, int>> projected;
-    for (int i = 0; i < n; ++i) {
-        projected.emplace_back((centres[i] - mean).dot(axis), i);
-    }
-    std::sort(projected.begin(), projected.end());
+    return axis;
+}
 
-    Ordering result;
-    const double first = projected.front().first;
-    const double range = projected.back().first - first;
-    const double period = closed ? static_cast<double>(n) / (n - 1) : 1.0;
-    for (int k = 0; k < n; ++k) {
-        result.order.push_back(projected[k].second);
-        result.parameters.push_back(range > 1e-10 ? (projected[k].first - first) / (range * period)
-                                                  : static_cast<double>(k) / (closed ? n : n - 1));
+// Sections chained by their centroids: from the one lowest on the principal axis, the nearest
+// section not yet taken joins whichever end of the chain it is nearer to, so that stacks, arcs
+// and rings come out in the order they lie in; the chain is read from its end lower on the axis.
+std::vector<int> chainByNearestCentroid(const std::vector<Eigen::Vector3d>& centres)
+{
+    const int n = static_cast<int>(centres.size());
+    const Eigen::Vector3d mean = meanPoint(centres);
+    double spread = 0.0;
+    for (const Eigen::Vector3d& c : centres) {
+        spread = std::max(spread, (c - mean).norm());
     }
+    std::vector<int> given(n);
+    std::iota(given.begin(), given.end(), 0);
+    if (spread <= 1e-12) {
+        return given; // no position tells them apart
+    }
+    const Eigen::Vector3d axis = principalAxis(centres, mean);
+    std::vector<double> height(n);
+    for (int i = 0; i < n; ++i) {
+        height[i] = (centres[i] - mean).dot(axis);
+    }
+    std::deque<int> chain{static_cast<int>(std::min_element(height.begin(), height.end()) - height.begin())};
+    std::vector<bool> taken(n, false);
+    taken[chain.front()] = true;
+    while (static_cast<int>(chain.size()) < n) {
+        int best = -1;
+        bool atFront = false;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int j = 0; j < n; ++j) {
+            if (taken[j]) {
+                continue;
+            }
+            const double back = (centres[j] - centres[chain.back()]).norm();
+            const double front = (centres[j] - centres[chain.front()]).norm();
+            if (std::min(back, front) < nearest) {
+                nearest = std::min(back, front);
+                best = j;
+                atFront = front < back;
+            }
+        }
+        if (nearest <= 1e-10 * spread) {
+            throw std::invalid_argument("Loft sections share a place (their centroids coincide), so no order can "
+                                        "be taken from their positions");
+        }
+        taken[best] = true;
+        atFront ? chain.push_front(best) : chain.push_back(best);
+    }
+    if (height[chain.front()] > height[chain.back()]) {
+        std::reverse(chain.begin(), chain.end());
+    }
+    return {chain.begin(), chain.end()};
+}
+
+struct Ordering {
+    std::vector<int> order;         // loft position -> index in the given list
+    std::vector<double> parameters; // curve parameter of each loft position
+};
+
+// The loft order (as given, or chained by position) and the curve parameters: the normalised
+// sum of the mean distances between neighbouring sections, a closed loft's total including the
+// step from the last section back to the first.
+Ordering orderSections(const std::vector<std::unique_ptr<Curve>>& profiles, bool closed, LoftSectionOrder order)
+{
+    const int n = static_cast<int>(profiles.size());
+    std::vector<std::vector<Eigen::Vector3d>> samples;
+    std::vector<Eigen::Vector3d> centres;
+    for (const std::unique_ptr<Curve>& c : profiles) {
+        samples.push_back(sectionSamples(*c));
+        centres.push_back(meanPoint(samples.back()));
+    }
+    Ordering result;
+    if (order == LoftSectionOrder::Automatic) {
+        result.order = chainByNearestCentroid(centres);
+    } else {
+        result.order.resize(n);
+        std::iota(result.order.begin(), result.order.end(), 0);
+    }
+    std::vector<double> steps;
     for (int k = 1; k < n; ++k) {
-        if (!(result.parameters[k] - result.parameters[k - 1] > 1e-12)) {
-            throw std::invalid_argument("Loft sections share a curve parameter (their centroids project to the "
-                                        "same place on the loft's axis)");
+        steps.push_back(sectionDistance(samples[result.order[k - 1]], samples[result.order[k]]));
+    }
+    if (closed) {
+        steps.push_back(sectionDistance(samples[result.order.back()], samples[result.order.front()]));
+    }
+    const double total = std::accumulate(steps.begin(), steps.end(), 0.0);
+    result.parameters.assign(n, 0.0);
+    for (int k = 1; k < n; ++k) {
+        result.parameters[k] = total > 1e-12 ? result.parameters[k - 1] + steps[k - 1] / total
+                                             : static_cast<double>(k) / (closed ? n : n - 1);
+    }
+    if (total > 1e-12) {
+        if (!closed) {
+            result.parameters.back() = 1.0;
+        }
+        for (const double step : steps) {
+            if (!(step > 1e-12 * total)) {
+                throw std::invalid_argument("Loft sections share a curve parameter (neighbouring sections in loft "
+                                            "order coincide)");
+            }
         }
     }
     return result;
@@ -349,16 +444,18 @@ std::vector<std::array<double, 3>> cardinalsAt(int q, const std::vector<double>&
 } // namespace
 
 LoftSurface::LoftSurface(std::vector<std::unique_ptr<Curve>> sectionCurves, LoftContinuity continuityValue,
-                         LoftMethod methodValue, bool closedLoft, double twist, double scale)
+                         LoftMethod methodValue, bool closedLoft, double twist, double scale,
+                         LoftSectionOrder order)
     : profiles(std::move(sectionCurves)), continuity(continuityValue), method(methodValue), closed(closedLoft),
-      twistAngle(twist), scaleFactor(scale)
+      twistAngle(twist), scaleFactor(scale), sectionOrder(order)
 {
     build();
 }
 
 LoftSurface::LoftSurface(const LoftSurface& other)
     : Surface(other), continuity(other.continuity), method(other.method), closed(other.closed),
-      twistAngle(other.twistAngle), scaleFactor(other.scaleFactor), curveParameters(other.curveParameters),
+      twistAngle(other.twistAngle), scaleFactor(other.scaleFactor), sectionOrder(other.sectionOrder),
+      curveParameters(other.curveParameters),
       sections(other.sections), centroids(other.centroids), axis(other.axis), acrossDegree(other.acrossDegree),
       acrossKnots(other.acrossKnots), acrossRows(other.acrossRows), form(std::make_unique<NurbsSurface>(*other.form))
 {
@@ -378,6 +475,7 @@ LoftSurface& LoftSurface::operator=(const LoftSurface& other)
         closed = copy.closed;
         twistAngle = copy.twistAngle;
         scaleFactor = copy.scaleFactor;
+        sectionOrder = copy.sectionOrder;
         curveParameters = std::move(copy.curveParameters);
         sections = std::move(copy.sections);
         centroids = std::move(copy.centroids);
@@ -430,7 +528,7 @@ void LoftSurface::build()
     if (closed && hasTwistOrScale()) {
         throw std::invalid_argument("A closed loft cannot twist or scale: its seam would not close");
     }
-    const Ordering ordering = orderSections(profiles, closed);
+    const Ordering ordering = orderSections(profiles, closed, sectionOrder);
     std::vector<spline::HCurve> forms;
     for (const int index : ordering.order) {
         const std::unique_ptr<NurbsCurve> f = CurveFactory::exactNurbsForm(*profiles[index]);
@@ -611,7 +709,7 @@ std::unique_ptr<LoftSurface> LoftSurface::withProfiles(std::vector<std::unique_p
         return nullptr;
     }
     return std::make_unique<LoftSurface>(std::move(sectionCurves), continuity, method, closed, twistAngle,
-                                         scaleFactor);
+                                         scaleFactor, sectionOrder);
 }
 
 std::unique_ptr<Surface> LoftSurface::transform(const Transform3D& t) const
@@ -642,7 +740,8 @@ std::unique_ptr<Surface> LoftSurface::reverseU() const
 
 std::unique_ptr<Surface> LoftSurface::reverseV() const
 {
-    // A loft orders its sections by position, so a reversed v is only held by the spline form.
+    // A twisted loft through the reversed sections would twist from the other end: only the spline
+    // form holds the reversed v of this one.
     if (!hasTwistOrScale()) {
         return form->reverseV();
     }

@@ -1,16 +1,22 @@
 #pragma once
 
-// A surface lofted through section curves. The loft orders its sections itself: each section's
-// centroid is projected on the principal axis of the centroid cloud, lowest first, and the
-// normalised projection is the section's curve parameter, the v at which the surface passes
-// through it. u runs along the sections (over the first section's parameter interval, the others
-// mapped linearly onto it), v across them from 0 to 1.
+// A surface lofted through section curves. The sections are taken in the order given, or, when
+// the caller asks for automatic ordering, chained by the positions of their centroids (from the
+// one lowest on the principal axis of the centroid cloud, each next section the nearest one left,
+// joined to the nearer end of the chain), which puts stacks, arcs and rings in the order they lie
+// in. Section k lies at its curve parameter v_k: the summed mean distance between corresponding
+// points of neighbouring sections up to it, normalised to 1 over the loft (over the way back to
+// the first section too for a closed loft). u runs along the sections (over the first section's
+// parameter interval, the others mapped linearly onto it), v across them from 0 to 1.
 //
 // One shape: the sections are brought to one spline form (common degree and knots through the
 // spline core) and interpolated across at their curve parameters, linearly for the linear method
 // and with a spline of degree min(3, n − 1) for the smooth ones; a closed loft continues from the
 // last section back to the first with matching cross derivatives. Evaluation, derivatives,
-// closest point and the B-spline form all read that interpolant.
+// closest point and the B-spline form all read that interpolant. S(u, v_k) is C_k(u) for a section
+// whose exact spline form is polynomial; a rational section (circle, arc, conic) is matched as a
+// point set only: S(u, v_k) is the point of its rational form at u, which lies on the curve but
+// is not C_k(u), because no rational form runs with a circle's angle.
 //
 // Twist and scale act on each section's contribution: section k turns about the loft's axis (the
 // line of the first and last section centroids, moved to the section's own centroid) by w·twist
@@ -37,6 +43,8 @@ class NurbsSurface;
 enum class LoftContinuity : std::int32_t { G0 = 0, G1 = 1, G2 = 2 };
 // SmoothVariant is built exactly like Smooth.
 enum class LoftMethod : std::int32_t { Linear = 0, Smooth = 1, SmoothVariant = 2 };
+// AsGiven keeps the caller's order; Automatic chains the sections by position.
+enum class LoftSectionOrder : std::int32_t { AsGiven = 0, Automatic = 1 };
 
 class LoftSurface : public Surface {
 public:
@@ -45,10 +53,11 @@ public:
 
     // Throws std::invalid_argument "Invalid profile curves for loft surface" for fewer than two
     // sections or a missing or invalid one, and a plain statement for a loft that cannot be built:
-    // sections sharing a curve parameter, a section without a spline form, a closed loft with
-    // twist or scale (its seam could not close).
+    // neighbouring sections that coincide (or, ordered automatically, share a centroid), a section
+    // without a spline form, a closed loft with twist or scale (its seam could not close).
     LoftSurface(std::vector<std::unique_ptr<Curve>> profiles, LoftContinuity continuity, LoftMethod method,
-                bool closed, double twistAngle, double scaleFactor);
+                bool closed, double twistAngle, double scaleFactor,
+                LoftSectionOrder order = LoftSectionOrder::AsGiven);
     LoftSurface(const LoftSurface& other);
     LoftSurface& operator=(const LoftSurface& other);
     ~LoftSurface() override;
@@ -82,8 +91,8 @@ public:
     std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
     // A new loft through the reversed sections.
     std::unique_ptr<Surface> reverseU() const override;
-    // The B-spline form with v reversed (a loft through the same sections would order them as
-    // this one does).
+    // The B-spline form with v reversed (the twist of a twisted loft grows from its first section,
+    // so a loft through the reversed sections would be another surface).
     std::unique_ptr<Surface> reverseV() const override;
     // The B-spline form with u and v exchanged.
     std::unique_ptr<Surface> swapUV() const override;
@@ -116,6 +125,7 @@ public:
     std::pair<int, double> interpolateV(double v) const;
     LoftContinuity getContinuity() const { return continuity; }
     LoftMethod getMethod() const { return method; }
+    LoftSectionOrder getSectionOrder() const { return sectionOrder; }
     double getTwistAngle() const { return twistAngle; }
     double getScaleFactor() const { return scaleFactor; }
     // Valid, with section parameter intervals within a factor of 10 of the first's.
@@ -130,7 +140,8 @@ public:
     // closed loft, whose seam could not close, when the value is not neutral.
     void setTwistAngle(double angle);
     void setScaleFactor(double scale);
-    // Replaces the section at position index of the loft order and orders the sections afresh; an
+    // Replaces the section at position index of the loft order (an automatically ordered loft then
+    // orders its sections afresh) and computes the curve parameters again; an
     // index out of range or a missing curve changes nothing. Throws like the constructor when the
     // new set of sections gives no loft (the loft is then unchanged).
     void updateProfileCurve(int index, std::unique_ptr<Curve> curve);
@@ -156,6 +167,7 @@ private:
     bool closed;
     double twistAngle;
     double scaleFactor;
+    LoftSectionOrder sectionOrder;
     std::vector<double> curveParameters;
 
     // Derived from the sections by build().

@@ -350,20 +350,10 @@ std::unique_ptr<LoftSurface> RuledSurface::toLoftSurface() const
         return nullptr;
     }
     std::vector<std::unique_ptr<Curve>> sections;
-    sections.push_back(reverseDirection ? secondCurve->clone() : firstCurve->clone());
-    sections.push_back(reverseDirection ? firstCurve->clone() : secondCurve->clone());
-    auto loft = std::make_unique<LoftSurface>(std::move(sections), LoftContinuity::G0, LoftMethod::Linear, false,
-                                              twistAngle, 1.0);
-    // The loft orders its sections itself. Reversed, an untwisted surface keeps its shape (v runs
-    // the other way); a twisted one would turn the other curve.
-    const Point3D start = (reverseDirection ? secondCurve : firstCurve)->evaluate(getParameterDomain().uMin);
-    const double size = std::max(1.0, getBoundingBox().diagonal().magnitude());
-    if (std::abs(twistAngle) > 1e-10 && loft->evaluate(loft->getParameterDomain().uMin, 0.0).distanceTo(start) >
-                                            1e-9 * size) {
-        throw std::invalid_argument("The loft orders these curves against the ruled surface's direction, so its "
-                                    "twist would change the shape");
-    }
-    return loft;
+    sections.push_back(firstCurve->clone());
+    sections.push_back(secondCurve->clone());
+    return std::make_unique<LoftSurface>(std::move(sections), LoftContinuity::G0, LoftMethod::Linear, false,
+                                         twistAngle, 1.0);
 }
 
 std::unique_ptr<BSplineSurface> RuledSurface::toBSpline() const

@@ -75,10 +75,8 @@ public:
     // points (sampled); 0 for an untwisted surface.
     double computeRulingDeviation() const;
 
-    // A loft through the two curves (the loft orders them itself, so its v may run the other way);
-    // its constructor's exceptions pass through. Throws std::invalid_argument for a twisted surface
-    // whose curves the loft would order against its direction (the twist would move to the other
-    // curve).
+    // A loft from the first curve to the second, twisted alike (so a reversed surface's v runs the
+    // other way on it); its constructor's exceptions pass through.
     std::unique_ptr<LoftSurface> toLoftSurface() const;
     // The loft's B-spline form; empty without a loft or when the loft has no polynomial form.
     std::unique_ptr<BSplineSurface> toBSpline() const;

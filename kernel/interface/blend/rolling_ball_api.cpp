@@ -47,13 +47,18 @@ RollingBallBlendConfig blendConfig(int offset_resolution, int intersection_resol
 // The resolution ranges and surface lookups of the constant-radius functions; the code to return,
 // or none with both surfaces found.
 std::optional<int> checkResolutionsAndSurfaces(const std::string& function, int offset_resolution,
-                                               int intersection_resolution, int surface1, int surface2,
+                                               int intersection_resolution, int curve_resolution,
+                                               int cross_section_resolution, int surface1, int surface2,
                                                const Surface*& first, const Surface*& second)
 {
     if (offset_resolution < 3 || offset_resolution > 200)
         return fail(-1, function + ": Invalid offset resolution (must be 3-200)");
     if (intersection_resolution < 5 || intersection_resolution > 100)
         return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
+    if (curve_resolution < 3 || curve_resolution > 1000)
+        return fail(-1, function + ": Invalid curve resolution (must be 3-1000)");
+    if (cross_section_resolution < 3 || cross_section_resolution > 100)
+        return fail(-1, function + ": Invalid cross-section resolution (must be 3-100)");
     first = orn_internal::findSurface(surface1);
     if (first == nullptr)
         return fail(-3, function + ": Surface 1 handle not found");
@@ -85,6 +90,24 @@ int storeBlend(RollingBallBlendResult& result)
     return blend;
 }
 
+// The constant-radius blend under a new handle, its radius, resolutions and surfaces checked first.
+int blendOfRadius(const std::string& function, int surface1, int surface2, double radius,
+                  const RollingBallBlendConfig& config)
+{
+    if (!(radius > 0.0) || !std::isfinite(radius))
+        return fail(-1, function + ": Invalid radius (must be > 0)");
+    const Surface* first = nullptr;
+    const Surface* second = nullptr;
+    if (auto code = checkResolutionsAndSurfaces(function, config.offset_resolution, config.intersection_resolution,
+                                                config.curve_resolution, config.cross_section_resolution, surface1,
+                                                surface2, first, second))
+        return *code;
+    auto result = RollingBallBlendOrchestrator::createRollingBallBlend(*first, *second, radius, config);
+    if (!result.success || !result.blend_surface)
+        return reportBlendFailure(function, result);
+    return storeBlend(result);
+}
+
 } // namespace
 
 TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double radius, int offset_resolution,
@@ -94,20 +117,9 @@ TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double rad
 {
     const std::string function = "create_rolling_ball_blend";
     return runGuarded(function.c_str(), -4, [&] {
-        if (!(radius > 0.0) || !std::isfinite(radius))
-            return fail(-1, function + ": Invalid radius (must be > 0)");
-        const Surface* first = nullptr;
-        const Surface* second = nullptr;
-        if (auto code = checkResolutionsAndSurfaces(function, offset_resolution, intersection_resolution, surface1,
-                                                    surface2, first, second))
-            return *code;
-        const RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
-                                                          cross_section_resolution, cleanup_intermediate,
-                                                          enable_validation);
-        auto result = RollingBallBlendOrchestrator::createRollingBallBlend(*first, *second, radius, config);
-        if (!result.success || !result.blend_surface)
-            return reportBlendFailure(function, result);
-        return storeBlend(result);
+        return blendOfRadius(function, surface1, surface2, radius,
+                             blendConfig(offset_resolution, intersection_resolution, curve_resolution,
+                                         cross_section_resolution, cleanup_intermediate, enable_validation));
     });
 }
 
@@ -119,26 +131,15 @@ TOLVANE_API int create_rolling_ball_blend_with_method(int surface1, int surface2
 {
     const std::string function = "create_rolling_ball_blend_with_method";
     return runGuarded(function.c_str(), -4, [&] {
-        if (!(radius > 0.0) || !std::isfinite(radius))
-            return fail(-1, function + ": Invalid radius (must be > 0)");
         if (canal_method != 0 && canal_method != 1)
             return fail(-1, function + ": Invalid canal method (0=point_cloud, 1=lofting)");
-        const Surface* first = orn_internal::findSurface(surface1);
-        if (first == nullptr)
-            return fail(-3, function + ": Surface 1 not found");
-        const Surface* second = orn_internal::findSurface(surface2);
-        if (second == nullptr)
-            return fail(-3, function + ": Surface 2 not found");
         RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
                                                     cross_section_resolution, cleanup_intermediate, enable_validation);
         config.canal_method = canal_method;
         config.save_cross_section_curves = save_cross_section_curves != 0;
         // Only the blend is stored by this function.
         config.cleanup_intermediate = true;
-        auto result = RollingBallBlendOrchestrator::createRollingBallBlend(*first, *second, radius, config);
-        if (!result.success || !result.blend_surface)
-            return reportBlendFailure(function, result);
-        return storeBlend(result);
+        return blendOfRadius(function, surface1, surface2, radius, config);
     });
 }
 
@@ -155,8 +156,9 @@ TOLVANE_API int create_rolling_ball_blend_manual_directions(int surface1, int su
             return fail(-1, function + ": Invalid offset distances (must be non-zero)");
         const Surface* first = nullptr;
         const Surface* second = nullptr;
-        if (auto code = checkResolutionsAndSurfaces(function, offset_resolution, intersection_resolution, surface1,
-                                                    surface2, first, second))
+        if (auto code = checkResolutionsAndSurfaces(function, offset_resolution, intersection_resolution,
+                                                    curve_resolution, cross_section_resolution, surface1, surface2,
+                                                    first, second))
             return *code;
         auto offset1 = OffsetSurfaceGenerator::createOffsetSurface(*first, offset_distance1, offset_resolution);
         auto offset2 = OffsetSurfaceGenerator::createOffsetSurface(*second, offset_distance2, offset_resolution);

@@ -84,10 +84,13 @@ TOLVANE_API int compare_contact_solver_accuracy(int surface1, int surface2, doub
 /* --- Canal surfaces ------------------------------------------------------------------------ */
 /* create_canal_surface: the surface swept by a ball of radius 0 < r <= 1000 rolling along the     */
 /* spine between the two surfaces: at curve_resolution (3 .. 1000) spine samples the arc between  */
-/* the ball's two contacts, cross_section_resolution (3 .. 100) points each, lofted.              */
+/* the ball's two contacts, cross_section_resolution (3 .. 100) points each, lofted in spine order.*/
 /* create_variable_canal_surface: a tube of radius interpolated linearly along the spine (at      */
 /* fractions of its parameter interval) through full rings; the surface handles are not read.     */
-/* -1 bad input, -3 unknown handle, -4 construction failed.                                        */
+/* Both follow any spine (a closed one gives a closed surface) and keep their distance from the   */
+/* spine (the ball centres' path) within 5e-7 of the radius, the spine sampled more finely (up to  */
+/* 1000 samples) until they do. -1 bad input, -3 unknown handle, -4 construction failed (also a    */
+/* canal that cannot keep that distance).                                                          */
 
 TOLVANE_API int create_canal_surface(int spine_curve, int surface1, int surface2, double radius, int curve_resolution,
                                      int cross_section_resolution);
@@ -96,21 +99,23 @@ TOLVANE_API int create_variable_canal_surface(int spine_curve, int surface1, int
                                               int curve_resolution, int cross_section_resolution);
 
 /* --- Rolling-ball blends ------------------------------------------------------------------- */
-/* The blend of radius r > 0 between two surfaces: both offset by r towards each other, their      */
-/* intersection as the spine, the ball's contacts along it, and the canal surface through the arcs */
-/* between the contacts. Resolutions: offset 3 .. 200, intersection 5 .. 100, curve 3 .. 1000,    */
-/* cross section 3 .. 100. With cleanup_intermediate 0 the offsets and the spine are stored too   */
-/* (after the blend). -1 bad argument, -3 unknown surface, -4 no blend of that radius exists       */
-/* between the surfaces (the reason in get_last_error), -8 offsets not valid. canal_method 0 fits   */
-/* the section points, 1 lofts the section arcs. The manual variant takes the two signed offset    */
-/* distances, and the ball radius is their geometric mean. The variable blend takes the radius at */
-/* fractions of the spine's length (read along n1 x n2, the normals at the contacts pointing into  */
-/* the ball) between the control values by interpolation_type: 0 linear, 1 smooth (eased, flat    */
-/* at each control value), 2 natural cubic spline, 3 Bezier (through the first and last value      */
-/* only); at curve_resolution points the ball of that radius in the plane normal to the spine of  */
-/* the mean radius touches both surfaces, and the arcs between its contacts are lofted. -4 when    */
-/* no such ball exists somewhere, -1 when the law falls to 0 or below (a spline or Bezier can), the */
-/* fraction in the reason.                                                                          */
+/* The blend of radius r > 0 between two surfaces: both offset by r to the sides on which a ball   */
+/* of that radius touches both inside their domains (of several, the sides the normals point to    */
+/* first), their intersection as the spine, the ball's contacts along it, and the canal surface    */
+/* through the arcs between the contacts. Resolutions: offset 3 .. 200 (3 .. 100 for the variable  */
+/* blend), intersection 5 .. 100, curve 3 .. 1000, cross section 3 .. 100. With                    */
+/* cleanup_intermediate 0 the offsets and the spine are stored too (after the blend). -1 bad       */
+/* argument, -3 unknown surface, -4 no blend of that radius exists between the surfaces, or (with  */
+/* enable_validation) the blend strays from the ball by a thousandth of the radius or more (the    */
+/* reason in get_last_error), -8 offsets not valid. canal_method 0 fits the section points, 1      */
+/* lofts the section arcs. The manual variant takes the two signed offset distances, and the ball  */
+/* radius is their geometric mean. The variable blend takes the radius at fractions of the spine's */
+/* length (read along n1 x n2, the normals at the contacts pointing into the ball) between the     */
+/* control values by interpolation_type: 0 linear, 1 smooth (eased, flat at each control value), 2 */
+/* natural cubic spline, 3 Bezier (through the first and last value only); at curve_resolution     */
+/* points the ball of that radius in the plane normal to the spine of the mean radius touches both */
+/* surfaces, and the arcs between its contacts are lofted. -4 when no such ball exists somewhere,  */
+/* -1 when the law falls to 0 or below (a spline or Bezier can), the fraction in the reason.       */
 
 TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double radius, int offset_resolution,
                                           int intersection_resolution, int curve_resolution,

@@ -14,8 +14,10 @@
  */
 
 /* --- Lofts -------------------------------------------------------------------------------- */
-/* A loft orders its sections itself, by the position of their centroids along the principal    */
-/* axis of the centroid cloud; u runs along the sections, v across them from 0 to 1.             */
+/* A loft takes its sections in the order given, each at the summed mean distance between        */
+/* corresponding points of neighbouring sections (normalised to 1); u runs along the sections, v  */
+/* across them from 0 to 1. Circles, arcs and conics are matched as point sets: the loft at a     */
+/* section's v runs through the section's points, but not at the curve's own parameter.           */
 /* continuity and method are 0 to 2 (method 0 linear across, 1 and 2 smooth); closed non-zero     */
 /* joins the last section back to the first (no twist or scale then). Codes: -2 a missing array   */
 /* or fewer than 2 curves; -1 a setting out of range, a scale factor <= 0, a NaN, an unknown       */

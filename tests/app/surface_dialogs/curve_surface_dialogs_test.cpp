@@ -103,7 +103,8 @@ TEST_F(CurveSurfaceDialogTest, RevolveKeepsEachProfilePointsDistanceToTheAxis)
 
 TEST_F(CurveSurfaceDialogTest, LoftPassesThroughEverySection)
 {
-    // Horizontal lines at three heights, listed out of order on purpose.
+    // Horizontal lines at three heights, listed out of height order on purpose: the loft visits
+    // them in the order listed.
     const double heights[] = {0.0, 2.0, 1.0};
     std::vector<int> sections;
     for (const double z : heights) {
@@ -116,18 +117,31 @@ TEST_F(CurveSurfaceDialogTest, LoftPassesThroughEverySection)
     const int surface = create(dialog);
     ASSERT_GT(surface, 0);
     const auto d = domain(surface);
+    const auto z_at = [&](double v) { return at(surface, 0.5 * (d[0] + d[1]), v).z(); };
+    EXPECT_NEAR(z_at(d[2]), heights[0], 1e-9);
+    EXPECT_NEAR(z_at(d[3]), heights[2], 1e-9);
+    double from = d[2];
     for (const double z : heights) {
-        // The parameter of the section is where the surface reaches its height.
-        double low = d[2];
-        double high = d[3];
-        const auto z_at = [&](double v) { return at(surface, 0.5 * (d[0] + d[1]), v).z(); };
-        const bool rising = z_at(d[3]) > z_at(d[2]);
-        for (int step = 0; step < 100; ++step) {
-            const double mid = 0.5 * (low + high);
-            ((z_at(mid) < z) == rising ? low : high) = mid;
+        // Where, from the section before on, the surface first comes nearest this height: the
+        // first local minimum of |z − height| on a fine scan, settled by a ternary search. Every
+        // row is a horizontal line over the sections' x range, so the row at a section's height
+        // is that section.
+        const auto off = [&](double v) { return std::abs(z_at(v) - z); };
+        const double step = (d[3] - d[2]) / 400.0;
+        double v = from;
+        while (v + step <= d[3] && off(v + step) <= off(v)) {
+            v += step;
         }
+        double a = std::max(from, v - step);
+        double b = std::min(d[3], v + step);
+        for (int search = 0; search < 100; ++search) {
+            const double m1 = a + (b - a) / 3.0;
+            const double m2 = b - (b - a) / 3.0;
+            (off(m1) < off(m2) ? b : a) = off(m1) < off(m2) ? m2 : m1;
+        }
+        from = 0.5 * (a + b);
         for (int k = 0; k <= 8; ++k) {
-            const Eigen::Vector3d p = at(surface, d[0] + (d[1] - d[0]) * k / 8.0, low);
+            const Eigen::Vector3d p = at(surface, d[0] + (d[1] - d[0]) * k / 8.0, from);
             EXPECT_NEAR(p.z(), z, 1e-7);
             EXPECT_NEAR(p.y(), 0.3 * z, 1e-7);
         }

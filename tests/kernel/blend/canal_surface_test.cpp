@@ -1,6 +1,10 @@
 #include "blend/canal_surface.h"
+#include "blend/radius_profile.h"
+#include "curves/circle_curve.h"
+#include "curves/curve_fitting.h"
 #include "curves/line_curve.h"
 #include "interface/bad_input_support.h"
+#include "surfaces/cylinder_surface.h"
 #include "surfaces/plane_surface.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +20,26 @@ using orn::geometry::PlaneSurface;
 using orn::geometry::blend::CanalCrossSection;
 using orn::geometry::blend::CanalSurfaceConfig;
 using orn::geometry::blend::CanalSurfaceConstructor;
+using orn::geometry::blend::RadiusProfile;
 using tolvane_test::lastError;
+
+constexpr double kPi = std::numbers::pi;
+
+// Largest departure, relative to r, of the surface's distance from the spine from r, on a grid
+// much finer than the tube's sections; distanceFromSpine is the closed form of the spine.
+template <typename Distance>
+double largestRelativeRadiusError(const orn::geometry::Surface& tube, double r, Distance distanceFromSpine)
+{
+    const auto d = tube.getParameterDomain();
+    double largest = 0.0;
+    for (int i = 0; i <= 36; ++i) {
+        for (int j = 0; j <= 997; ++j) {
+            const Point3D p = tube.evaluate(d.uMin + d.uLength() * i / 36.0, d.vMin + d.vLength() * j / 997.0);
+            largest = std::max(largest, std::abs(distanceFromSpine(p) - r) / r);
+        }
+    }
+    return largest;
+}
 
 TEST(CanalSections, ArcRunsBetweenTheContactRaysAtTheRadius)
 {
@@ -84,6 +107,81 @@ TEST(CanalSurface, SampledSpineBetweenPerpendicularPlanesGivesTheBallArcs)
     bad.cross_section_resolution = 101;
     EXPECT_FALSE(CanalSurfaceConstructor::constructCanalSurface(spine, floor, wall, 0.5, bad, {}, {}));
     EXPECT_FALSE(CanalSurfaceConstructor::constructCanalSurface(spine, floor, wall, 0.0, config, {}, {}));
+}
+
+// Tubes of radius 0.1 round arcs of a unit circle turning up to a full turn, and round a helix:
+// every point of the tube lies 0.1 from its spine.
+TEST(CanalSurface, TubeFollowsItsSpineAroundAnyTurn)
+{
+    const double r = 0.1;
+    const RadiusProfile constant(std::vector<double>{0.0}, std::vector<double>{r});
+    const auto fromUnitCircle = [](const Point3D& p) { return std::hypot(std::hypot(p.x(), p.y()) - 1.0, p.z()); };
+    for (const double degrees : {90.0, 190.0, 270.0, 359.0, 360.0}) {
+        const orn::geometry::CircleCurve arc(Point3D(0, 0, 0), 1.0, Vector3D(0, 0, 1), Vector3D(1, 0, 0), 0.0,
+                                             degrees * kPi / 180.0);
+        const auto tube = CanalSurfaceConstructor::createVariableTube(arc, constant, 50, 12);
+        ASSERT_TRUE(tube) << degrees;
+        EXPECT_LT(largestRelativeRadiusError(*tube, r, fromUnitCircle), 1e-6) << degrees;
+    }
+
+    // A helix of radius 1 and pitch 2π·0.3 over two turns; its distance by Newton from the nearest
+    // sample.
+    const auto helix = [](double t) { return Point3D(std::cos(t), std::sin(t), 0.3 * t); };
+    const auto spine = orn::geometry::CurveUtils::approximateParametricShape(helix, 0.0, 4.0 * kPi, 3, 1e-10, {});
+    ASSERT_TRUE(spine);
+    const auto fromHelix = [&](const Point3D& p) {
+        double t = 0.0;
+        double best = std::numeric_limits<double>::infinity();
+        for (int k = 0; k <= 400; ++k) {
+            const double s = 4.0 * kPi * k / 400.0;
+            if (helix(s).distanceTo(p) < best) {
+                best = helix(s).distanceTo(p);
+                t = s;
+            }
+        }
+        for (int iteration = 0; iteration < 20; ++iteration) {
+            const Eigen::Vector3d d = helix(t) - p;
+            const Eigen::Vector3d d1(-std::sin(t), std::cos(t), 0.3);
+            const Eigen::Vector3d d2(-std::cos(t), -std::sin(t), 0.0);
+            t = std::clamp(t - d.dot(d1) / (d1.dot(d1) + d.dot(d2)), 0.0, 4.0 * kPi);
+        }
+        return helix(t).distanceTo(p);
+    };
+    const auto tube = CanalSurfaceConstructor::createVariableTube(*spine, constant, 50, 12);
+    ASSERT_TRUE(tube);
+    EXPECT_LT(largestRelativeRadiusError(*tube, r, fromHelix), 1e-6);
+}
+
+// The ball of radius 0.2 rolling round the foot of a unit cylinder on a plane, along arcs of the
+// circle its centre keeps (radius 1.2 at height 0.2) turning 190°, 270° or all the way round:
+// the canal is the quarter of the torus round that circle that faces the corner.
+TEST(CanalSurface, BallRollingRoundACylinderFootGivesTheTorusQuarter)
+{
+    const orn::geometry::CylinderSurface cylinder(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 2.0);
+    const PlaneSurface ground(Point3D(-3, -3, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 6.0, 6.0);
+    const double r = 0.2;
+    CanalSurfaceConfig config;
+    config.construction_method = 1;
+    config.curve_resolution = 30;
+    for (const double degrees : {190.0, 270.0, 360.0}) {
+        const orn::geometry::CircleCurve spine(Point3D(0, 0, 0.2), 1.2, Vector3D(0, 0, 1), Vector3D(1, 0, 0), 0.0,
+                                               degrees * kPi / 180.0);
+        const auto canal = CanalSurfaceConstructor::constructCanalSurface(spine, cylinder, ground, r, config, {}, {});
+        ASSERT_TRUE(canal) << degrees;
+        EXPECT_LT(largestRelativeRadiusError(*canal, r, [](const Point3D& p) {
+                      return std::hypot(std::hypot(p.x(), p.y()) - 1.2, p.z() - 0.2);
+                  }),
+                  1e-6)
+            << degrees;
+        const auto d = canal->getParameterDomain();
+        for (const double v : {0.0, 0.37, 1.0}) {
+            // One edge on the cylinder, the other on the ground.
+            const Point3D a = canal->evaluate(d.uMin, d.vMin + v * d.vLength());
+            const Point3D b = canal->evaluate(d.uMax, d.vMin + v * d.vLength());
+            EXPECT_NEAR(std::min(std::abs(std::hypot(a.x(), a.y()) - 1.0), std::abs(a.z())), 0.0, 1e-7);
+            EXPECT_NEAR(std::min(std::abs(std::hypot(b.x(), b.y()) - 1.0), std::abs(b.z())), 0.0, 1e-7);
+        }
+    }
 }
 
 class CanalApi : public tolvane_test::RegistryTest {};

@@ -2,6 +2,7 @@
 #include "interface/bad_input_support.h"
 #include "interface/surface_api_support.h"
 #include "surfaces/sphere_surface.h"
+#include "surfaces/torus_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,42 @@
 namespace {
 
 using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
 using orn::geometry::SphereSurface;
+using orn::geometry::TorusSurface;
 using orn::geometry::blend::OffsetSurfaceGenerator;
 using tolvane_test::BadInputCase;
 using tolvane_test::lastError;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The offset of a torus by d is the torus of minor radius r + d: the fitted offset keeps its
+// distance from the ring within the promised tolerance everywhere, also between the samples a
+// coarse check would look at.
+TEST(OffsetSurface, TorusOffsetsHoldTheirToleranceEverywhere)
+{
+    struct Case {
+        double major;
+        double minor;
+        double distance;
+    };
+    for (const Case c : {Case{2.0, 0.5, 0.2}, Case{2.0, 0.5, -0.3}, Case{3.0, 1.0, 0.5}}) {
+        const TorusSurface torus(Point3D(0, 0, 0), Vector3D(0, 0, 1), c.major, c.minor);
+        const auto offset = OffsetSurfaceGenerator::createOffsetSurface(torus, c.distance, 20);
+        ASSERT_TRUE(offset) << c.distance;
+        const double tolerance = OffsetSurfaceGenerator::fitTolerance(torus, c.distance);
+        const auto d = offset->getParameterDomain();
+        double largest = 0.0;
+        for (int i = 0; i <= 301; ++i) {
+            for (int j = 0; j <= 301; ++j) {
+                const Point3D p = offset->evaluate(d.uMin + d.uLength() * i / 301.0, d.vMin + d.vLength() * j / 301.0);
+                const double fromRing = std::hypot(std::hypot(p.x(), p.y()) - c.major, p.z());
+                largest = std::max(largest, std::abs(fromRing - std::abs(c.minor + c.distance)));
+            }
+        }
+        EXPECT_LE(largest, tolerance) << c.major << " " << c.minor << " " << c.distance;
+    }
+}
 
 class OffsetApi : public tolvane_test::RegistryTest {
 protected:

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -148,6 +149,104 @@ TEST(RollingBallBlend, BlendBetweenOverlappingCylindersTouchesBothAlongItsEdges)
             EXPECT_NEAR(std::min(std::abs(toFirst - 1.0), std::abs(toSecond - 1.0)), 0.0, 1e-6);
         }
     }
+}
+
+// Wedges of opening 30° to 150° between a floor and a wall hinged on the y axis, each plane with
+// either normal: the ball of radius 0.2 fits between them on the bisector, and the blend is the
+// arc of that ball facing the hinge.
+TEST(RollingBallBlend, WedgesOfAnyOpeningAndNormalOrientationAreBlended)
+{
+    const double r = 0.2;
+    for (const double degrees : {30.0, 60.0, 90.0, 120.0, 150.0}) {
+        const double alpha = degrees * std::numbers::pi / 180.0;
+        const Vector3D along(0, 1, 0);
+        const Vector3D across(1, 0, 0);
+        const Vector3D up(std::cos(alpha), 0, std::sin(alpha));
+        const Point3D hinge(0, -1, 0);
+        const Eigen::Vector3d bisector(std::cos(alpha / 2), 0, std::sin(alpha / 2));
+        const Eigen::Vector3d centre = r / std::sin(alpha / 2) * bisector;
+        for (int flips = 0; flips < 4; ++flips) {
+            const PlaneSurface floor = flips & 1 ? PlaneSurface(hinge, along, across, 2.0, 2.0)
+                                                 : PlaneSurface(hinge, across, along, 2.0, 2.0);
+            const PlaneSurface wall = flips & 2 ? PlaneSurface(hinge, up, along, 2.0, 2.0)
+                                                : PlaneSurface(hinge, along, up, 2.0, 2.0);
+            RollingBallBlendConfig config;
+            config.curve_resolution = 8;
+            const auto result = RollingBallBlendOrchestrator::createRollingBallBlend(floor, wall, r, config);
+            ASSERT_TRUE(result.success) << degrees << " " << flips << " " << result.message;
+            const auto& blend = *result.blend_surface;
+            const auto d = blend.getParameterDomain();
+            for (int i = 0; i <= 10; ++i) {
+                for (int j = 0; j <= 10; ++j) {
+                    const Eigen::Vector3d p =
+                        blend.evaluate(d.uMin + d.uLength() * i / 10.0, d.vMin + d.vLength() * j / 10.0).asVector();
+                    const Eigen::Vector3d fromSpine(p.x() - centre.x(), 0.0, p.z() - centre.z());
+                    EXPECT_NEAR(fromSpine.norm(), r, 1e-6 * r) << degrees << " " << flips;
+                    EXPECT_LE(fromSpine.dot(bisector), 1e-9) << degrees << " " << flips;
+                }
+            }
+        }
+    }
+}
+
+// A cylinder of radius 1 standing on a plane, whole or a piece of 1.5π or 1.75π round its axis:
+// the fillet of radius 0.2 round its foot is the quarter of the torus with tube centre circle of
+// radius 1.2 at height 0.2 that faces the corner, all the way round the cylinder.
+TEST(RollingBallBlend, FootOfACylinderIsFilletedByATorusQuarter)
+{
+    const orn::geometry::CylinderSurface whole(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 2.0);
+    const PlaneSurface ground(Point3D(-3, -3, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 6.0, 6.0);
+    const double r = 0.2;
+    for (const double sweep : {2.0, 1.5, 1.75}) {
+        const auto cylinder = whole.trim(0.0, 0.0, sweep * std::numbers::pi, 2.0);
+        ASSERT_TRUE(cylinder);
+        RollingBallBlendConfig config;
+        config.curve_resolution = 40;
+        const auto result = RollingBallBlendOrchestrator::createRollingBallBlend(*cylinder, ground, r, config);
+        ASSERT_TRUE(result.success) << sweep << " " << result.message;
+        const auto& blend = *result.blend_surface;
+        const auto d = blend.getParameterDomain();
+        double turned = 0.0;
+        double previous = 0.0;
+        for (int j = 0; j <= 200; ++j) {
+            for (int i = 0; i <= 10; ++i) {
+                const Point3D p = blend.evaluate(d.uMin + d.uLength() * i / 10.0, d.vMin + d.vLength() * j / 200.0);
+                const double rho = std::hypot(p.x(), p.y());
+                EXPECT_NEAR(std::hypot(rho - 1.2, p.z() - 0.2), r, 1e-6 * r) << sweep << " " << i << " " << j;
+                EXPECT_LE(rho, 1.2 + 1e-6 * r) << sweep;
+                EXPECT_LE(p.z(), 0.2 + 1e-6 * r) << sweep;
+                if (i == 5) {
+                    const double angle = std::atan2(p.y(), p.x());
+                    if (j > 0)
+                        turned += std::remainder(angle - previous, 2.0 * std::numbers::pi);
+                    previous = angle;
+                }
+            }
+        }
+        // The spine, the offsets' intersection, reaches the ends within the tracing's tolerance;
+        // round the whole cylinder the blend closes.
+        EXPECT_NEAR(std::abs(turned), sweep * std::numbers::pi, sweep == 2.0 ? 1e-9 : 1e-5) << sweep;
+        if (sweep == 2.0) {
+            for (const double u : {d.uMin, 0.5 * (d.uMin + d.uMax), d.uMax})
+                EXPECT_LT(blend.evaluate(u, d.vMin).distanceTo(blend.evaluate(u, d.vMax)), 1e-12);
+        }
+    }
+}
+
+// The section-point fit round a cylinder's foot misses the ball by far more than the tolerance:
+// the validated blend is refused and says by how much, instead of succeeding with warnings.
+TEST(RollingBallBlend, AFitThatMissesTheBallIsRefused)
+{
+    const orn::geometry::CylinderSurface cylinder(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 2.0);
+    const PlaneSurface ground(Point3D(-3, -3, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 6.0, 6.0);
+    RollingBallBlendConfig config;
+    config.curve_resolution = 40;
+    config.canal_method = 0;
+    const auto result = RollingBallBlendOrchestrator::createRollingBallBlend(cylinder, ground, 0.2, config);
+    EXPECT_FALSE(result.success);
+    EXPECT_FALSE(result.blend_surface);
+    EXPECT_GE(result.radius_deviation, RollingBallBlendOrchestrator::kRadiusTolerance * 0.2);
+    EXPECT_NE(result.message.find("strays"), std::string::npos) << result.message;
 }
 
 TEST(RollingBallBlend, ConfigurationAndInputFailuresAreReported)
@@ -292,6 +391,40 @@ TEST_F(RollingBallApi, VariableRadiusBlendHoldsTheBallOfEachLawAlongTheEdge)
     }
 }
 
+// A constant law round the foot of a whole cylinder on a plane: the blend is the torus quarter and
+// closes on itself, although the traced spine meets its start only within its tolerance.
+TEST_F(RollingBallApi, VariableRadiusBlendRoundACylinderFootCloses)
+{
+    const int cylinder = create_surface_cylinder(0, 0, 0, 1.0, 0, 0, 1, 2.0);
+    const int ground = create_surface_plane(-3, -3, 0, 6, 0, 0, 0, 6, 0);
+    const double parameters[] = {0.0, 1.0};
+    const double radii[] = {0.2, 0.2};
+    const int blend = create_variable_rolling_ball_blend(cylinder, ground, 2, parameters, radii, 0, 20, 20, 60, 12, 1, 1);
+    ASSERT_GT(blend, 0) << lastError();
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    ASSERT_EQ(get_surface_parameter_ranges(blend, &u0, &u1, &v0, &v1), 1);
+    for (int i = 0; i <= 10; ++i) {
+        for (int j = 0; j <= 100; ++j) {
+            const HostPoint3D p = evaluate_surface_at_parameter(blend, u0 + (u1 - u0) * i / 10.0, v0 + (v1 - v0) * j / 100.0);
+            EXPECT_NEAR(std::hypot(std::hypot(p.x, p.y) - 1.2, p.z - 0.2), 0.2, 1e-4 * 0.2);
+        }
+    }
+    // Across the seam: the ends of the blend along the loop are one and the same section.
+    const bool alongU = [&] {
+        const HostPoint3D a = evaluate_surface_at_parameter(blend, u0, v0);
+        const HostPoint3D b = evaluate_surface_at_parameter(blend, u1, v0);
+        return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z) < 1e-9;
+    }();
+    for (int k = 0; k <= 4; ++k) {
+        const double s = k / 4.0;
+        const HostPoint3D a = alongU ? evaluate_surface_at_parameter(blend, u0, v0 + s * (v1 - v0))
+                                     : evaluate_surface_at_parameter(blend, u0 + s * (u1 - u0), v0);
+        const HostPoint3D b = alongU ? evaluate_surface_at_parameter(blend, u1, v0 + s * (v1 - v0))
+                                     : evaluate_surface_at_parameter(blend, u0 + s * (u1 - u0), v1);
+        EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), 1e-12);
+    }
+}
+
 TEST_F(RollingBallApi, ARadiusLawFallingBelowZeroIsRefused)
 {
     // The natural spline through these overshoots below 0 between the last two points.
@@ -340,7 +473,11 @@ TEST_F(RollingBallApi, BadInputIsRefusedAndStoresNothing)
         {"intersection resolution 101", [&] { return create_rolling_ball_blend(floor, wall, 1.0, 10, 101, 10, 12, 1, 1); }, -1},
         {"curve handle", [&] { return create_rolling_ball_blend(curve, wall, 1.0, 10, 20, 10, 12, 1, 1); }, -3},
         {"unknown second", [&] { return create_rolling_ball_blend(floor, 12345, 1.0, 10, 20, 10, 12, 1, 1); }, -3},
-        {"curve resolution 2", [&] { return create_rolling_ball_blend(floor, wall, 1.0, 10, 20, 2, 12, 1, 1); }, -4},
+        {"curve resolution 2", [&] { return create_rolling_ball_blend(floor, wall, 1.0, 10, 20, 2, 12, 1, 1); }, -1},
+        {"cross section 101", [&] { return create_rolling_ball_blend(floor, wall, 1.0, 10, 20, 10, 101, 1, 1); }, -1},
+        {"method curve resolution 1001", [&] { return create_rolling_ball_blend_with_method(floor, wall, 1.0, 1, 0, 10, 20, 1001, 12, 1, 1); }, -1},
+        {"method offset resolution 201", [&] { return create_rolling_ball_blend_with_method(floor, wall, 1.0, 1, 0, 201, 20, 10, 12, 1, 1); }, -1},
+        {"manual cross section 2", [&] { return create_rolling_ball_blend_manual_directions(floor, wall, 1.0, 1.0, 10, 20, 10, 2, 1, 1); }, -1},
         {"method 2", [&] { return create_rolling_ball_blend_with_method(floor, wall, 1.0, 2, 0, 10, 20, 10, 12, 1, 1); }, -1},
         {"manual zero distance", [&] { return create_rolling_ball_blend_manual_directions(floor, wall, 0.0, 1.0, 10, 20, 10, 12, 1, 1); }, -1},
         {"manual unknown", [&] { return create_rolling_ball_blend_manual_directions(floor, 777, 1.0, 1.0, 10, 20, 10, 12, 1, 1); }, -3},

@@ -38,10 +38,10 @@ TEST_F(LoftApi, CreatesReadsAndChangesLofts)
     const int loft = create_loft_surface(curves.data(), 3, 1, 1, 0, 0.0, 1.0);
     ASSERT_GT(loft, 0) << lastError();
     EXPECT_EQ(get_loft_curve_count(loft), 3);
-    // Ordered by height: the section given second lies at v = 0.
+    // In the order given, not by height: the section given first lies at v = 0.
     const auto start = point(loft, 0.0, 0.0);
-    EXPECT_NEAR(start[2], 0.0, 1e-12);
-    EXPECT_NEAR(point(loft, 0.5, 1.0)[2], 2.0, 1e-12);
+    EXPECT_NEAR(start[2], 2.0, 1e-12);
+    EXPECT_NEAR(point(loft, 0.5, 1.0)[2], 1.0, 1e-12);
 
     EXPECT_EQ(set_loft_twist_angle(loft, 0.4), 0);
     EXPECT_EQ(set_loft_scale_factor(loft, -1.0), -1);

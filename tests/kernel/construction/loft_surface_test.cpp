@@ -18,6 +18,7 @@
 namespace orn::geometry {
 namespace {
 
+using foundation::Vector3D;
 using surface_checks::largestDeviation;
 constexpr double kPi = std::numbers::pi;
 
@@ -87,10 +88,11 @@ void expectDerivativesMatchEverywhere(const Surface& s, double tolerance)
     }
 }
 
-TEST(LoftSurface, OrdersSectionsByPositionAndPassesThroughThem)
+TEST(LoftSurface, OrdersSectionsByPositionOnRequestAndPassesThroughThem)
 {
     const auto given = fourSections();
-    const LoftSurface loft(clones(given, {0, 1, 2, 3}), LoftContinuity::G1, LoftMethod::Smooth, false, 0.0, 1.0);
+    const LoftSurface loft(clones(given, {0, 1, 2, 3}), LoftContinuity::G1, LoftMethod::Smooth, false, 0.0, 1.0,
+                           LoftSectionOrder::Automatic);
     // Centroids at heights 0, 1, 3, 4.5 (plus small x shifts, which the principal axis sees too).
     ASSERT_EQ(loft.getProfileCurveCount(), 4);
     EXPECT_EQ(loft.getCurveParameter(0), 0.0);
@@ -106,7 +108,8 @@ TEST(LoftSurface, OrdersSectionsByPositionAndPassesThroughThem)
         }
     }
     // Shuffled sections give the same loft.
-    const LoftSurface shuffled(clones(given, {3, 1, 2, 0}), LoftContinuity::G1, LoftMethod::Smooth, false, 0.0, 1.0);
+    const LoftSurface shuffled(clones(given, {3, 1, 2, 0}), LoftContinuity::G1, LoftMethod::Smooth, false, 0.0, 1.0,
+                               LoftSectionOrder::Automatic);
     EXPECT_LT(largestDeviation(loft, shuffled), 1e-12);
     // The shape is the exact form, whose degree across is min(3, n − 1).
     const auto form = loft.toBSpline();
@@ -118,13 +121,86 @@ TEST(LoftSurface, OrdersSectionsByPositionAndPassesThroughThem)
     surface_checks::expectDerivativesMatchDifferences(loft, 1e-6, "smooth loft");
 }
 
-TEST(LoftSurface, CurveParametersAreNormalisedProjections)
+TEST(LoftSurface, KeepsTheGivenOrder)
+{
+    const auto given = fourSections(); // heights 1, 0, 4.5, 3
+    LoftSurface loft(clones(given, {0, 1, 2, 3}), LoftContinuity::G1, LoftMethod::Smooth, false, 0.0, 1.0);
+    ASSERT_EQ(loft.getProfileCurveCount(), 4);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(loft.getProfileCurve(k).evaluate(0.3).distanceTo(given[k]->evaluate(0.3)), 0.0);
+        for (const double u : {0.0, 0.45, 1.0}) {
+            EXPECT_LT(loft.evaluate(u, loft.getCurveParameter(k)).distanceTo(given[k]->evaluate(u)), 1e-9);
+        }
+    }
+    // A replaced section keeps its place.
+    loft.updateProfileCurve(0, section(9.0, 0.0, 0.3));
+    EXPECT_NEAR(loft.getProfileCurve(0).evaluate(0.0).z(), 9.0, 1e-12);
+    EXPECT_LT(loft.evaluate(0.2, 0.0).distanceTo(loft.getProfileCurve(0).evaluate(0.2)), 1e-12);
+}
+
+// Six unit circles in the planes through the z axis round a ring of radius 5: the lofts through
+// them run round the torus they lie on, section after section in the order given (or chained by
+// position from a shuffled list), and close on themselves.
+TEST(LoftSurface, ClosedLoftThroughRingsRunsRoundTheRing)
+{
+    constexpr double ring = 5.0;
+    // A cubic through sections 60° (up to 70°) apart strays from the torus by a few hundredths.
+    const std::vector<std::pair<std::vector<double>, double>> spacings = {{{0, 60, 120, 180, 240, 300}, 0.05},
+                                                                          {{0, 50, 110, 180, 230, 300}, 0.12}};
+    for (const auto& [degrees, bound] : spacings) {
+        std::vector<std::unique_ptr<Curve>> circles;
+        for (const double a : degrees) {
+            const double phi = a * kPi / 180.0;
+            const Vector3D radial(std::cos(phi), std::sin(phi), 0.0);
+            circles.push_back(std::make_unique<CircleCurve>(Point3D(0, 0, 0) + radial * ring, 1.0,
+                                                            Vector3D(-std::sin(phi), std::cos(phi), 0.0), radial,
+                                                            0.0, 2.0 * kPi));
+        }
+        for (const LoftSectionOrder order : {LoftSectionOrder::AsGiven, LoftSectionOrder::Automatic}) {
+            const std::vector<int> listed =
+                order == LoftSectionOrder::AsGiven ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{3, 0, 5, 1, 4, 2};
+            const LoftSurface loft(clones(circles, listed), LoftContinuity::G2, LoftMethod::Smooth, true, 0.0, 1.0,
+                                   order);
+            ASSERT_TRUE(loft.isValid());
+            // Round the ring: the sections' angles about z rise (or fall) steadily.
+            double turned = 0.0;
+            for (int k = 0; k < 6; ++k) {
+                const Point3D a = arcLengthCentroid(loft.getProfileCurve(k));
+                const Point3D b = arcLengthCentroid(loft.getProfileCurve((k + 1) % 6));
+                turned += std::remainder(std::atan2(b.y(), b.x()) - std::atan2(a.y(), a.x()), 2.0 * kPi);
+            }
+            EXPECT_NEAR(std::abs(turned), 2.0 * kPi, 1e-9) << degrees[1];
+            double stray = 0.0;
+            for (int i = 0; i <= 24; ++i) {
+                for (int j = 0; j <= 60; ++j) {
+                    const Point3D p = loft.evaluate(i / 24.0, j / 60.0);
+                    stray = std::max(stray, std::abs(std::hypot(std::hypot(p.x(), p.y()) - ring, p.z()) - 1.0));
+                }
+            }
+            EXPECT_LT(stray, bound) << degrees[1];
+            for (int k = 0; k < 6; ++k) {
+                const auto& circle = dynamic_cast<const CircleCurve&>(loft.getProfileCurve(k));
+                for (const double u : {0.0, 0.3, 0.8}) {
+                    const Point3D p = loft.evaluate(u, loft.getCurveParameter(k));
+                    EXPECT_NEAR(p.distanceTo(circle.getCenter()), 1.0, 1e-12);
+                    EXPECT_NEAR(Vector3D(p - circle.getCenter()).dot(circle.getNormal()), 0.0, 1e-12);
+                }
+            }
+            for (const double u : {0.0, 0.5}) {
+                EXPECT_LT(loft.evaluate(u, 0.0).distanceTo(loft.evaluate(u, 1.0)), 1e-12);
+            }
+        }
+    }
+}
+
+TEST(LoftSurface, CurveParametersAreNormalisedDistancesBetweenSections)
 {
     std::vector<std::unique_ptr<Curve>> s;
     s.push_back(std::make_unique<LineCurve>(Point3D(-1, 0, 3), Point3D(1, 0, 3)));
     s.push_back(std::make_unique<LineCurve>(Point3D(-1, 0, 0), Point3D(1, 0, 0)));
     s.push_back(std::make_unique<LineCurve>(Point3D(-1, 0, 1), Point3D(1, 0, 1)));
-    const LoftSurface loft(std::move(s), LoftContinuity::G0, LoftMethod::Linear, false, 0.0, 1.0);
+    const LoftSurface loft(std::move(s), LoftContinuity::G0, LoftMethod::Linear, false, 0.0, 1.0,
+                           LoftSectionOrder::Automatic);
     EXPECT_NEAR(loft.getCurveParameter(1), 1.0 / 3.0, 1e-15);
     EXPECT_EQ(loft.findCurveIndex(0.5), 1);
     EXPECT_NEAR(loft.interpolateV(0.5).second, 0.25, 1e-15);
@@ -208,13 +284,18 @@ TEST(LoftSurface, ClosedLoftJoinsItsLastSectionToTheFirst)
 
 TEST(LoftSurface, RefusesWhatGivesNoLoft)
 {
-    // A section and its reverse, between two others, share a curve parameter.
+    // A section and its reverse, between two others, share a centroid: no order by position.
     std::vector<std::unique_ptr<Curve>> s;
     s.push_back(section(0.0, 0.0, 0.5));
     s.push_back(section(1.0, 0.0, 0.5));
     s.push_back(section(1.0, 0.0, 0.5)->reverse());
     s.push_back(section(2.0, 0.0, 0.5));
-    EXPECT_THROW(LoftSurface(std::move(s), LoftContinuity::G0, LoftMethod::Smooth, false, 0.0, 1.0),
+    EXPECT_THROW(LoftSurface(clones(s, {0, 1, 2, 3}), LoftContinuity::G0, LoftMethod::Smooth, false, 0.0, 1.0,
+                             LoftSectionOrder::Automatic),
+                 std::invalid_argument);
+    // In the order given they are distinct neighbours; a repeated neighbour is not.
+    EXPECT_NO_THROW(LoftSurface(clones(s, {0, 1, 2, 3}), LoftContinuity::G0, LoftMethod::Smooth, false, 0.0, 1.0));
+    EXPECT_THROW(LoftSurface(clones(s, {0, 1, 1, 3}), LoftContinuity::G0, LoftMethod::Smooth, false, 0.0, 1.0),
                  std::invalid_argument);
     // Two equal sections fall back to the parameters 0 and 1.
     std::vector<std::unique_ptr<Curve>> equal;
@@ -226,7 +307,8 @@ TEST(LoftSurface, RefusesWhatGivesNoLoft)
 
 TEST(LoftSurface, SettersChangeTheShapeAndValidity)
 {
-    LoftSurface loft(fourSections(), LoftContinuity::G0, LoftMethod::Smooth, false, 0.0, 1.0);
+    LoftSurface loft(fourSections(), LoftContinuity::G0, LoftMethod::Smooth, false, 0.0, 1.0,
+                     LoftSectionOrder::Automatic);
     const Point3D before = loft.evaluate(0.5, 0.5);
     loft.setTwistAngle(1e-12);
     EXPECT_EQ(loft.getTwistAngle(), 0.0);

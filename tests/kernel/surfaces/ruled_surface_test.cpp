@@ -166,7 +166,8 @@ TEST(RuledSurface, ConvertsToAnExactLoft)
     EXPECT_EQ(bspline->getVDegree(), 1);
     EXPECT_LT(largestDeviation(s, *bspline), 1e-12);
 
-    // The loft orders the curves itself: reversed, its v runs the other way over the same shape.
+    // The loft runs from the first curve to the second: reversed, its v runs the other way over the
+    // same shape.
     const RuledSurface reversed(cubic(), quadratic(), 0.0, true, true);
     const auto loft = reversed.toLoftSurface();
     ASSERT_TRUE(loft);
@@ -182,11 +183,14 @@ TEST(RuledSurface, ConvertsToAnExactLoft)
         EXPECT_NEAR(std::hypot(p.x(), p.y()), 1.0 + p.z() / 3.0, 1e-12);
     }
 
-    // A twisted ruled surface keeps its shape; against the loft's order its twist cannot be kept.
+    // A twisted ruled surface keeps its shape, reversed or not.
     const RuledSurface twisted(cubic(), quadratic(), 0.5);
     const auto twistedLoft = twisted.toLoftSurface();
     EXPECT_LT(largestDeviation(*twistedLoft, twisted), 1e-12);
-    EXPECT_THROW(RuledSurface(cubic(), quadratic(), 0.5, true, true).toLoftSurface(), std::invalid_argument);
+    const RuledSurface twistedReversed(cubic(), quadratic(), 0.5, true, true);
+    EXPECT_LT(largestDeviation(*twistedReversed.toLoftSurface(), twistedReversed,
+                               [](double u, double v) { return std::make_pair(u, 1.0 - v); }),
+              1e-12);
 }
 
 TEST(RuledSurface, RejectsMissingOrInvalidCurves)
