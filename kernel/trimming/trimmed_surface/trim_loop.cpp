@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kLengthChords = 100;
 constexpr int kWindingSteps = 50;
-constexpr int kBoundarySteps = 100;
 
 double parameterAt(const CurveOnSurface& curve, int step, int steps)
 {
@@ -44,6 +43,84 @@ bool segmentsWithin(const Point2D& a, const Point2D& b, const Point2D& c, const 
     return std::min({pointSegmentDistance(a, c, d), pointSegmentDistance(b, c, d), pointSegmentDistance(c, a, b),
                      pointSegmentDistance(d, a, b)}) <= tol;
 }
+
+// Signed crossing of the edge a-b with the horizontal through p (the rule of windingNumber).
+int edgeWinding(const Point2D& a, const Point2D& b, const Point2D& p)
+{
+    if (a.y() <= p.y())
+        return b.y() > p.y() && cross(a, b, p) > 0.0 ? 1 : 0;
+    return b.y() <= p.y() && cross(a, b, p) < 0.0 ? -1 : 0;
+}
+
+// A stretch of a curve stands in for the curve as its chord while p lies farther from the chord
+// than the stretch can stray from it: the chord and the curve then wind alike around p. The
+// stray is measured at three inner points, and the first pieces are split until their shape is
+// resolved, so that three points tell it.
+constexpr int kFirstPieces = 16;
+constexpr int kShapeDepth = 8;
+constexpr int kNearDepth = 48;
+constexpr double kStrayMargin = 1.5;
+constexpr double kResolvedShape = 0.1;
+
+class ExactLocator {
+public:
+    ExactLocator(const Point2D& point, double tolerance, double scale)
+        : p(point), tol(tolerance), settled(std::max(1e-3 * tolerance, 1e-14 * scale))
+    {
+    }
+
+    void straight(const Point2D& a, const Point2D& b)
+    {
+        winding += edgeWinding(a, b, p);
+        onLoop = onLoop || pointSegmentDistance(p, a, b) <= tol;
+    }
+
+    void curve(const CurveOnSurface& c, bool backwards)
+    {
+        const auto interval = c.getParameterInterval();
+        const double t0 = backwards ? interval.end : interval.start;
+        const double step = (backwards ? -interval.length() : interval.length()) / kFirstPieces;
+        Point2D a = c.getUVCoordinates(t0);
+        for (int k = 1; k <= kFirstPieces; ++k) {
+            const double t1 = k == kFirstPieces ? t0 + kFirstPieces * step : t0 + k * step;
+            const Point2D b = c.getUVCoordinates(t1);
+            piece(c, t0 + (k - 1) * step, t1, a, b, 0);
+            a = b;
+        }
+    }
+
+    bool on() const { return onLoop; }
+    int windingNumber() const { return winding; }
+
+private:
+    void piece(const CurveOnSurface& c, double t0, double t1, const Point2D& a, const Point2D& b, int depth)
+    {
+        const double tm = 0.5 * (t0 + t1);
+        const Point2D inner[3] = {c.getUVCoordinates(0.5 * (t0 + tm)), c.getUVCoordinates(tm),
+                                  c.getUVCoordinates(0.5 * (tm + t1))};
+        double stray = 0.0;
+        for (const Point2D& q : inner)
+            stray = std::max(stray, pointSegmentDistance(q, a, b));
+        stray *= kStrayMargin;
+        const double chordLength = a.distanceTo(b);
+        const double gap = pointSegmentDistance(p, a, b);
+        const bool shapeUnresolved = depth < kShapeDepth && stray > kResolvedShape * chordLength;
+        const bool near = gap <= stray + tol && stray > settled && depth < kNearDepth;
+        if (shapeUnresolved || near) {
+            piece(c, t0, tm, a, inner[1], depth + 1);
+            piece(c, tm, t1, inner[1], b, depth + 1);
+            return;
+        }
+        winding += edgeWinding(a, b, p);
+        onLoop = onLoop || gap <= tol;
+    }
+
+    Point2D p;
+    double tol;
+    double settled;
+    int winding = 0;
+    bool onLoop = false;
+};
 
 } // namespace
 
@@ -221,27 +298,46 @@ std::vector<Point2D> TrimLoop::windingPolygon() const
     return polygon;
 }
 
-bool TrimLoop::containsParameterPoint(const Point2D& p) const
+LoopPosition TrimLoop::locate(const Point2D& p, double tol) const
 {
-    const std::vector<Point2D> polygon = windingPolygon();
-    return polygon.size() >= 3 && windingNumber(polygon, p) != 0;
+    std::vector<const CurveOnSurface*> chain;
+    for (const auto& curve : curves)
+        if (curve != nullptr && curve->getDomainCurve() != nullptr)
+            chain.push_back(curve.get());
+    if (chain.empty()) {
+        if (points.size() >= 2)
+            for (std::size_t i = 0; i < points.size(); ++i)
+                if (pointSegmentDistance(p, points[i], points[(i + 1) % points.size()]) <= tol)
+                    return LoopPosition::ON_LOOP;
+        return isPointInPolygon(p) ? LoopPosition::INSIDE : LoopPosition::OUTSIDE;
+    }
+    const BoundingBox box = getParameterBounds();
+    ExactLocator locator(p, tol, box.isEmpty() ? 1.0 : box.diagonal().magnitude());
+    // The curves chained end to start; a curve whose end lies nearer the chain's end than its
+    // start is walked backwards, and the gaps between curves are closed by straight edges.
+    Point2D first;
+    Point2D chainEnd;
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        const auto interval = chain[k]->getParameterInterval();
+        const Point2D start = chain[k]->getUVCoordinates(interval.start);
+        const Point2D end = chain[k]->getUVCoordinates(interval.end);
+        const bool backwards = k > 0 && chainEnd.squaredDistanceTo(end) < chainEnd.squaredDistanceTo(start);
+        if (k == 0)
+            first = start;
+        else
+            locator.straight(chainEnd, backwards ? end : start);
+        locator.curve(*chain[k], backwards);
+        chainEnd = backwards ? start : end;
+    }
+    locator.straight(chainEnd, first);
+    if (locator.on())
+        return LoopPosition::ON_LOOP;
+    return locator.windingNumber() != 0 ? LoopPosition::INSIDE : LoopPosition::OUTSIDE;
 }
 
-bool TrimLoop::passesNear(const Point2D& p, double tol) const
-{
-    const auto near = [&](const std::vector<Point2D>& chain, bool closed) {
-        const std::size_t edges = closed ? chain.size() : chain.size() - 1;
-        for (std::size_t i = 0; chain.size() >= 2 && i < edges; ++i)
-            if (pointSegmentDistance(p, chain[i], chain[(i + 1) % chain.size()]) <= tol)
-                return true;
-        return false;
-    };
-    if (curves.empty())
-        return near(points, true);
-    return std::any_of(curves.begin(), curves.end(), [&](const auto& curve) {
-        return curve != nullptr && near(uvSamples(*curve, kBoundarySteps + 1), false);
-    });
-}
+bool TrimLoop::containsParameterPoint(const Point2D& p) const { return locate(p, 0.0) == LoopPosition::INSIDE; }
+
+bool TrimLoop::passesNear(const Point2D& p, double tol) const { return locate(p, tol) == LoopPosition::ON_LOOP; }
 
 double TrimLoop::computeSignedPolygonArea() const
 {

@@ -26,6 +26,13 @@ enum class PointClassification : std::int32_t {
     ON_BOUNDARY = 2,
 };
 
+// Where a parameter point lies against one loop.
+enum class LoopPosition : std::int32_t {
+    INSIDE = 0,
+    OUTSIDE = 1,
+    ON_LOOP = 2,
+};
+
 enum class TrimLoopType : std::int32_t {
     OUTER_BOUNDARY = 0,
     INNER_HOLE = 1,
@@ -89,12 +96,16 @@ struct TrimLoop {
     bool containsLoop(const TrimLoop& other, double tolerance) const;
     // Nonzero winding number of `points` around p; independent of the orientation.
     bool isPointInPolygon(const Point2D& p) const;
-    // The polygon containment is decided on: the curves' domain images at 50 chords each, or the
-    // points for a loop without curves.
+    // A quick stand-in for the loop: the curves' domain images at 50 chords each, or the points
+    // for a loop without curves.
     std::vector<Point2D> windingPolygon() const;
-    // Inside the loop in the parameter plane: a nonzero winding number of windingPolygon.
+    // Against the exact loop: ON_LOOP within tol of a curve (or of a polygon edge for a loop
+    // without curves), else INSIDE for a nonzero winding number, independent of the orientation.
+    // The curves are followed as chords only where the point lies clear of what a chord may miss.
+    LoopPosition locate(const Point2D& p, double tol) const;
+    // locate with no tolerance band: strictly inside the exact loop.
     bool containsParameterPoint(const Point2D& p) const;
-    // Some curve (100 chords each) or polygon edge of the loop comes within tolerance of p.
+    // locate says ON_LOOP.
     bool passesNear(const Point2D& p, double tolerance) const;
     double computePolygonArea() const;
     double computeSignedPolygonArea() const;
