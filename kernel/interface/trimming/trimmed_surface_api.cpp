@@ -167,9 +167,11 @@ int trimmedDisplayMesh(const trimmed::TrimmedSurface& surface, int uResolution, 
 {
     if (uResolution < 2 || vResolution < 2)
         return fail(-3, "Resolutions must be at least 2");
+    if (static_cast<std::int64_t>(uResolution) * vResolution > kMaxTrimmedMeshGridPoints)
+        return fail(-3, "Resolution " + std::to_string(uResolution) + " x " + std::to_string(vResolution) +
+                            " exceeds the largest visible-region grid of " +
+                            std::to_string(kMaxTrimmedMeshGridPoints) + " points");
     trimmed::VisibleRegionMesh region = trimmed::triangulateVisibleRegion(surface, uResolution, vResolution);
-    if (region.parameters.size() > kMaxTrimmedMeshPoints || region.triangles.size() > kMaxTrimmedMeshTriangles)
-        region = trimmed::triangulateVisibleRegion(surface, kReducedResolution, kReducedResolution);
     if (!region.success)
         return fail(-7, "The visible region cannot be triangulated: " + region.error);
     const Surface& base = *surface.getBaseSurface();
@@ -268,6 +270,10 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
             inner.loop.name = "hole_" + std::to_string(k);
             surface->addInnerLoop(inner.loop);
         }
+        const auto& loops = surface->getTrimLoops();
+        for (std::size_t k = 0; k < loops.size(); ++k)
+            if (loops[k].crossesItself())
+                return fail(-4, "Trim loop " + std::to_string(k) + " (" + loops[k].name + ") crosses itself");
         if (surface->hasIntersectingLoops())
             return fail(-4, "The trim loops cross or touch each other");
         return orn_internal::storeSurface(surface);

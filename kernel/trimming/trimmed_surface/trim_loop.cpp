@@ -64,8 +64,11 @@ constexpr double kResolvedShape = 0.1;
 
 class ExactLocator {
 public:
-    ExactLocator(const Point2D& point, double tolerance, double scale)
-        : p(point), tol(tolerance), settled(std::max(1e-3 * tolerance, 1e-14 * scale))
+    // Refinement stops where a chord strays less than a thousandth of the tolerance, or than
+    // the rounding of the coordinates.
+    ExactLocator(const Point2D& point, double tolerance)
+        : p(point), tol(tolerance),
+          settled(std::max(1e-3 * tolerance, 1e-14 * (1.0 + std::abs(point.x()) + std::abs(point.y()))))
     {
     }
 
@@ -121,6 +124,30 @@ private:
     int winding = 0;
     bool onLoop = false;
 };
+
+// One curve of a loop as the loop walks it.
+struct ChainedCurve {
+    const CurveOnSurface* curve;
+    bool backwards;
+    Point2D first; // where the walk enters the curve
+    Point2D last;  // where it leaves
+};
+
+// The curves chained end to start: a curve whose end lies nearer the chain's end than its start
+// is walked backwards, so that curves given in either direction make one loop.
+std::vector<ChainedCurve> chainCurves(const std::vector<const CurveOnSurface*>& curves)
+{
+    std::vector<ChainedCurve> chain;
+    for (const CurveOnSurface* curve : curves) {
+        const auto interval = curve->getParameterInterval();
+        const Point2D start = curve->getUVCoordinates(interval.start);
+        const Point2D end = curve->getUVCoordinates(interval.end);
+        const bool backwards = !chain.empty() &&
+                               chain.back().last.squaredDistanceTo(end) < chain.back().last.squaredDistanceTo(start);
+        chain.push_back({curve, backwards, backwards ? end : start, backwards ? start : end});
+    }
+    return chain;
+}
 
 } // namespace
 
@@ -269,6 +296,68 @@ bool TrimLoop::intersectsWithLoop(const TrimLoop& other, double tol) const
     return false;
 }
 
+std::vector<const CurveOnSurface*> TrimLoop::usableCurves() const
+{
+    std::vector<const CurveOnSurface*> usable;
+    for (const auto& curve : curves)
+        if (curve != nullptr && curve->getDomainCurve() != nullptr)
+            usable.push_back(curve.get());
+    return usable;
+}
+
+bool TrimLoop::crossesItself() const
+{
+    std::vector<Point2D> walked = points;
+    if (!curves.empty()) {
+        walked.clear();
+        for (const ChainedCurve& piece : chainCurves(usableCurves())) {
+            std::vector<Point2D> samples = uvSamples(*piece.curve, kLengthChords + 1);
+            if (piece.backwards)
+                std::reverse(samples.begin(), samples.end());
+            walked.insert(walked.end(), samples.begin(), samples.end());
+        }
+    }
+    BoundingBox box;
+    for (const Point2D& p : walked)
+        box.addPoint(Point3D(p.x(), p.y(), 0.0));
+    if (box.isEmpty())
+        return false;
+    // Where curves meet, their ends agree only to rounding: such points are one corner. Edges
+    // that are not neighbours may then not even touch.
+    const double blur = 1e-9 * box.diagonal().magnitude();
+    std::vector<Point2D> polygon;
+    for (const Point2D& p : walked)
+        if (polygon.empty() || polygon.back().distanceTo(p) > blur)
+            polygon.push_back(p);
+    while (polygon.size() > 1 && polygon.back().distanceTo(polygon.front()) <= blur)
+        polygon.pop_back();
+    const std::size_t n = polygon.size();
+    if (n < 4)
+        return false;
+    // Edges swept in order of their lowest u: only edges whose u spans overlap are compared.
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    const auto lowU = [&](std::size_t i) { return std::min(polygon[i].x(), polygon[(i + 1) % n].x()); };
+    const auto highU = [&](std::size_t i) { return std::max(polygon[i].x(), polygon[(i + 1) % n].x()); };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lowU(a) < lowU(b); });
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = order[k];
+        const Point2D& a = polygon[i];
+        const Point2D& b = polygon[(i + 1) % n];
+        for (std::size_t m = k + 1; m < n && lowU(order[m]) <= highU(i); ++m) {
+            const std::size_t j = order[m];
+            if ((i + 1) % n == j || (j + 1) % n == i)
+                continue; // neighbours share a corner
+            const Point2D& c = polygon[j];
+            const Point2D& d = polygon[(j + 1) % n];
+            if (segmentsWithin(a, b, c, d, blur))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool TrimLoop::containsLoop(const TrimLoop& other, double tol) const
 {
     const BoundingBox mine = getBoundingBox();
@@ -300,10 +389,7 @@ std::vector<Point2D> TrimLoop::windingPolygon() const
 
 LoopPosition TrimLoop::locate(const Point2D& p, double tol) const
 {
-    std::vector<const CurveOnSurface*> chain;
-    for (const auto& curve : curves)
-        if (curve != nullptr && curve->getDomainCurve() != nullptr)
-            chain.push_back(curve.get());
+    const std::vector<const CurveOnSurface*> chain = usableCurves();
     if (chain.empty()) {
         if (points.size() >= 2)
             for (std::size_t i = 0; i < points.size(); ++i)
@@ -311,25 +397,14 @@ LoopPosition TrimLoop::locate(const Point2D& p, double tol) const
                     return LoopPosition::ON_LOOP;
         return isPointInPolygon(p) ? LoopPosition::INSIDE : LoopPosition::OUTSIDE;
     }
-    const BoundingBox box = getParameterBounds();
-    ExactLocator locator(p, tol, box.isEmpty() ? 1.0 : box.diagonal().magnitude());
-    // The curves chained end to start; a curve whose end lies nearer the chain's end than its
-    // start is walked backwards, and the gaps between curves are closed by straight edges.
-    Point2D first;
-    Point2D chainEnd;
-    for (std::size_t k = 0; k < chain.size(); ++k) {
-        const auto interval = chain[k]->getParameterInterval();
-        const Point2D start = chain[k]->getUVCoordinates(interval.start);
-        const Point2D end = chain[k]->getUVCoordinates(interval.end);
-        const bool backwards = k > 0 && chainEnd.squaredDistanceTo(end) < chainEnd.squaredDistanceTo(start);
-        if (k == 0)
-            first = start;
-        else
-            locator.straight(chainEnd, backwards ? end : start);
-        locator.curve(*chain[k], backwards);
-        chainEnd = backwards ? start : end;
+    ExactLocator locator(p, tol);
+    const std::vector<ChainedCurve> chained = chainCurves(chain);
+    for (std::size_t k = 0; k < chained.size(); ++k) {
+        if (k > 0)
+            locator.straight(chained[k - 1].last, chained[k].first);
+        locator.curve(*chained[k].curve, chained[k].backwards);
     }
-    locator.straight(chainEnd, first);
+    locator.straight(chained.back().last, chained.front().first);
     if (locator.on())
         return LoopPosition::ON_LOOP;
     return locator.windingNumber() != 0 ? LoopPosition::INSIDE : LoopPosition::OUTSIDE;

@@ -94,6 +94,9 @@ struct TrimLoop {
     // The loops' parameter polygons (parameterPolygon) come within tolerance of each other.
     bool intersectsWithLoop(const TrimLoop& other, double tolerance) const;
     bool containsLoop(const TrimLoop& other, double tolerance) const;
+    // Two edges that are not neighbours cross each other: the loop bounds no region (a bow-tie).
+    // The curves are walked chained (as locate walks them) at 100 chords each.
+    bool crossesItself() const;
     // Nonzero winding number of `points` around p; independent of the orientation.
     bool isPointInPolygon(const Point2D& p) const;
     // A quick stand-in for the loop: the curves' domain images at 50 chords each, or the points
@@ -111,6 +114,8 @@ struct TrimLoop {
     double computeSignedPolygonArea() const;
     // Reverses `points` when their orientation disagrees with isCounterClockwise.
     void ensureCorrectOrientation();
+    // The curves that have a domain curve, in order.
+    std::vector<const CurveOnSurface*> usableCurves() const;
     bool isInnerHole() const { return loopType == TrimLoopType::INNER_HOLE; }
     bool isOuterBoundary() const { return loopType == TrimLoopType::OUTER_BOUNDARY; }
 

@@ -168,7 +168,14 @@ TEST_F(TrimmedSurfaceApiTest, BadInputIsRefusedAndStoresNothing)
     int count = 0;
     int out = 0;
     const double nan = std::nan("");
+    // A bow-tie: its second and fourth sides cross.
+    const double tie[4][2] = {{0.2, 0.2}, {1.8, 0.8}, {1.8, 0.2}, {0.2, 0.8}};
+    std::vector<int> bowTie;
+    for (int k = 0; k < 4; ++k)
+        bowTie.push_back(create_curve_line(tie[k][0], tie[k][1], 0, tie[(k + 1) % 4][0], tie[(k + 1) % 4][1], 0));
     tolvane_test::expectAllRejected({
+        {"self-crossing outer loop",
+         [&] { return create_wire_trimmed_surface(plane, 4, bowTie.data(), 0, nullptr, nullptr, nullptr); }, -4},
         {"unknown base", [] { return create_rectangular_trimmed_surface(12345, 0, 1, 0, 1, 1, 1, nullptr); }, -1},
         {"empty u window", [&] { return create_rectangular_trimmed_surface(plane, 1, 1, 0, 1, 1, 1, nullptr); }, -2},
         {"empty v window", [&] { return create_rectangular_trimmed_surface(plane, 0, 1, 1, 0, 1, 1, nullptr); }, -3},

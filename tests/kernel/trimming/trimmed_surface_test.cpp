@@ -81,6 +81,34 @@ TEST(RectangularTrimmedSurfaceTest, ClassifiesByTheWindowAndEvaluatesLikeItsBase
     EXPECT_NEAR(surface->computeArea(), 0.6 * 0.4, 1e-15);
 }
 
+// The stored bounds of an open direction play no part: that direction spans the base range.
+TEST(RectangularTrimmedSurfaceTest, EachFlagDecidesWhichBoundsTheWindowHas)
+{
+    const auto base = unitPlane();
+    const auto I = PointClassification::INSIDE;
+    const auto O = PointClassification::OUTSIDE;
+    const auto B = PointClassification::ON_BOUNDARY;
+    // Stored window [0.3, 0.4] x [0.2, 0.8] on the unit square.
+    const Point2D points[] = {{0.4, 0.5}, {0.0, 0.5}, {1.0, 0.5}, {0.7, 0.2}, {0.35, 0.9}, {0.7, 0.5}, {0.35, 0.0}};
+    const struct {
+        bool trimU, trimV;
+        PointClassification expected[7];
+        double area;
+    } cases[] = {
+        {false, true, {I, B, B, B, O, I, O}, 0.6},
+        {true, false, {B, O, O, O, I, O, B}, 0.1},
+        {true, true, {B, O, O, O, O, O, O}, 0.06},
+        {false, false, {I, B, B, I, I, I, B}, 1.0},
+    };
+    for (const auto& c : cases) {
+        const RectangularTrimmedSurface surface(base, 0.3, 0.4, 0.2, 0.8, c.trimU, c.trimV);
+        for (std::size_t k = 0; k < std::size(points); ++k)
+            EXPECT_EQ(surface.classifyPoint(points[k].x(), points[k].y()), c.expected[k])
+                << "trimU " << c.trimU << " trimV " << c.trimV << " at " << points[k].x() << ", " << points[k].y();
+        EXPECT_NEAR(surface.computeArea(), c.area, 1e-12);
+    }
+}
+
 TEST(RectangularTrimmedSurfaceTest, RejectsEmptyOrOversizedWindowsAndMirrorsOnReverse)
 {
     const auto base = unitPlane();
@@ -335,6 +363,18 @@ TEST(TrimLoopTest, OrientationAreaAndValidation)
     EXPECT_TRUE(square.isPointInPolygon(Point2D(0.5, 0.5)));
     EXPECT_FALSE(square.isPointInPolygon(Point2D(1.5, 0.5)));
     EXPECT_DOUBLE_EQ(square.computeLength(), 4.0);
+
+    // A bow-tie bounds no region: refused by the hierarchy check and reported by validation.
+    TrimLoop bowTie;
+    bowTie.points = {Point2D(0.2, 0.2), Point2D(0.8, 0.8), Point2D(0.8, 0.2), Point2D(0.2, 0.8)};
+    EXPECT_TRUE(bowTie.crossesItself());
+    EXPECT_FALSE(square.crossesItself());
+    WireTrimmedSurface tied(unitPlane());
+    tied.addOuterLoop(bowTie);
+    EXPECT_FALSE(tied.isValid());
+    EXPECT_FALSE(tied.validateLoopHierarchy());
+    ASSERT_EQ(tied.getValidationErrors().size(), 1u);
+    EXPECT_EQ(tied.getValidationErrors().front(), "Trim loop 0 crosses itself");
 
     // Builder curves on a surface without a stored handle are not valid curves.
     const auto base = unitPlane();
