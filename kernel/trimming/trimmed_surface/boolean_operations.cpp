@@ -75,8 +75,27 @@ std::shared_ptr<CurveOnSurface> onPlane(const std::shared_ptr<ParametricCurve2D>
     return std::make_shared<CurveOnSurface>(curve, -1, nullptr);
 }
 
+// Where two boundaries touch, meetings within the tolerance run along the whole stretch where
+// they lie closer than it: each run of meetings nearer each other than `contact` is one contact,
+// met at its middle meeting.
+std::vector<DetailedIntersectionPoint> contacts(std::vector<DetailedIntersectionPoint> found, double contact)
+{
+    std::sort(found.begin(), found.end(),
+              [](const auto& x, const auto& y) { return x.parameterOnFirst < y.parameterOnFirst; });
+    std::vector<DetailedIntersectionPoint> merged;
+    for (std::size_t begin = 0; begin < found.size();) {
+        std::size_t end = begin + 1;
+        while (end < found.size() && found[end].point.distanceTo(found[end - 1].point) < contact)
+            ++end;
+        merged.push_back(found[begin + (end - begin - 1) / 2]);
+        begin = end;
+    }
+    return merged;
+}
+
 // Cuts every edge of both boundaries where the other boundary crosses it; returns the crossings.
-BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Edge>& second, double tolerance)
+BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Edge>& second, double tolerance,
+                                        double contact)
 {
     CurveIntersectionOptions options;
     options.tolerance = tolerance;
@@ -97,7 +116,7 @@ BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Ed
             const auto found = AdvancedCurveIntersections::computeCurveIntersection(curveA, secondCurves[j], options);
             if (!found.success)
                 throw std::runtime_error(found.errorMessage);
-            for (const auto& p : found.intersections) {
+            for (const auto& p : contacts(found.intersections, contact)) {
                 a.cuts.push_back(p.parameterOnFirst);
                 second[j].cuts.push_back(p.parameterOnSecond);
                 crossings.points.push_back(p.point);
@@ -310,7 +329,7 @@ BooleanResult BooleanOperations::perform(BooleanOperation operation, const WireT
 
         std::vector<Edge> first = materialBoundary(a);
         std::vector<Edge> second = materialBoundary(b);
-        BooleanIntersectionCurve crossings = cutAtCrossings(first, second, options.tolerance);
+        BooleanIntersectionCurve crossings = cutAtCrossings(first, second, options.tolerance, offset);
         if (!crossings.points.empty())
             result.intersectionCurves.push_back(std::move(crossings));
 

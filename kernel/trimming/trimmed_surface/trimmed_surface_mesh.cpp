@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
 #include <stdexcept>
 #include <utility>
 
@@ -66,6 +69,50 @@ Point2D centroid(const std::vector<Point2D>& points, const std::array<int, 3>& t
     return Point2D((points[t[0]].asVector() + points[t[1]].asVector() + points[t[2]].asVector()) / 3.0);
 }
 
+// Loops may touch, as a hole meeting its outer loop at a point does: their meeting points, equal
+// only to rounding, become one point of the triangulation. Points nearer than kWeld of the
+// outlines' extent are one.
+class PointWelder {
+public:
+    PointWelder(const std::vector<RegionOutline>& outlines, std::vector<Point2D>& target) : points(target)
+    {
+        double extent = 0.0;
+        for (const RegionOutline& outline : outlines)
+            for (const Point2D& p : outline.points)
+                extent = std::max({extent, std::abs(p.x()), std::abs(p.y())});
+        cell = std::max(kWeld * extent, std::numeric_limits<double>::min());
+    }
+
+    int indexOf(const Point2D& p)
+    {
+        const long long i = static_cast<long long>(std::floor(p.x() / cell));
+        const long long j = static_cast<long long>(std::floor(p.y() / cell));
+        for (long long di = -1; di <= 1; ++di)
+            for (long long dj = -1; dj <= 1; ++dj) {
+                const auto found = cells.find(key(i + di, j + dj));
+                if (found == cells.end())
+                    continue;
+                for (const int index : found->second)
+                    if (points[static_cast<std::size_t>(index)].distanceTo(p) <= cell)
+                        return index;
+            }
+        points.push_back(p);
+        cells[key(i, j)].push_back(static_cast<int>(points.size()) - 1);
+        return static_cast<int>(points.size()) - 1;
+    }
+
+private:
+    static std::uint64_t key(long long i, long long j)
+    {
+        return (static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(j);
+    }
+
+    static constexpr double kWeld = 1e-10;
+    std::vector<Point2D>& points;
+    double cell = 0.0;
+    std::unordered_map<std::uint64_t, std::vector<int>> cells;
+};
+
 // The outlines' points first, each outline closed by its constraints, then the extra points; the
 // triangles in the material, over a compact vertex list. `material` holds the same loops as
 // `outlines` with fewer points (refining splits edges without moving them), so classifying
@@ -75,12 +122,15 @@ VisibleRegionMesh triangulateOutlines(const std::vector<RegionOutline>& outlines
 {
     std::vector<Point2D> points;
     std::vector<std::pair<int, int>> constraints;
+    PointWelder welder(outlines, points);
     for (const RegionOutline& outline : outlines) {
-        const int first = static_cast<int>(points.size());
-        const int n = static_cast<int>(outline.points.size());
-        points.insert(points.end(), outline.points.begin(), outline.points.end());
-        for (int k = 0; k < n; ++k)
-            constraints.emplace_back(first + k, first + (k + 1) % n);
+        const std::size_t n = outline.points.size();
+        std::vector<int> ids(n);
+        for (std::size_t k = 0; k < n; ++k)
+            ids[k] = welder.indexOf(outline.points[k]);
+        for (std::size_t k = 0; k < n; ++k)
+            if (ids[k] != ids[(k + 1) % n])
+                constraints.emplace_back(ids[k], ids[(k + 1) % n]);
     }
     points.insert(points.end(), extra.begin(), extra.end());
 
