@@ -5,6 +5,7 @@
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -19,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 
 // Points of each kept piece in a result loop's polygon.
 constexpr int kPiecePolygonPoints = 32;
+// Where along a piece (as fractions of its interval) its side of the other boundary is looked for.
+constexpr std::array<double, 7> kSideProbes = {0.5, 0.25, 0.75, 0.125, 0.375, 0.625, 0.875};
 
 // A stretch of one surface's trim boundary, oriented with that surface's material on its left.
 struct Edge {
@@ -185,13 +188,20 @@ std::vector<Piece> keptPieces(const std::vector<Piece>& pieces, bool fromFirst, 
         const Eigen::Vector2d left = Eigen::Vector2d(-tangent.y(), tangent.x()).normalized() * offset;
         bool otherLeft = false;
         bool otherRight = false;
-        if (other.classifyPoint(m.x(), m.y()) == PointClassification::ON_BOUNDARY) {
+        // A piece that only touches the other boundary (at a tangency) has points off it: the
+        // first such point tells on which side of it the piece runs.
+        const auto clear = std::find_if(kSideProbes.begin(), kSideProbes.end(), [&](double fraction) {
+            const Point2D q = piece.curve->evaluate(interval.start + fraction * (interval.end - interval.start));
+            return other.classifyPoint(q.x(), q.y()) != PointClassification::ON_BOUNDARY;
+        });
+        if (clear == kSideProbes.end()) {
             if (!fromFirst)
                 continue;
             otherLeft = inside(other, m + left);
             otherRight = inside(other, m + (-left));
         } else {
-            otherLeft = otherRight = inside(other, m);
+            otherLeft = otherRight =
+                inside(other, piece.curve->evaluate(interval.start + *clear * (interval.end - interval.start)));
         }
         const bool regionLeft = fromFirst ? rule(true, otherLeft) : rule(otherLeft, true);
         const bool regionRight = fromFirst ? rule(false, otherRight) : rule(otherRight, false);
