@@ -144,6 +144,33 @@ TEST_F(SnipApiTest, WireAcrossAPlaneGivesTheTwoSidesOfItsLine)
     }
 }
 
+// A wire that overhangs the plane at both ends, projected by closest points, runs along the edge
+// where it hangs over: the halves are those of the line across the plane, measured and meshed, to
+// the 1e-3 to which the projected wire is fitted.
+TEST_F(SnipApiTest, OverhangingWireGivesTheHalvesOfItsCrossing)
+{
+    const int plane = create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+    const int wire = create_curve_line(0.46, -0.1, 1.0, 0.94, 1.1, 1.0);
+    int left = 0;
+    int right = 0;
+    ASSERT_EQ(snip_surface_with_wire_3d(plane, wire, 0, 0, 0, 0, 20, &left, &right), 1) << lastError();
+    EXPECT_NEAR(area(left), 0.7, 1e-3);
+    EXPECT_NEAR(area(right), 1.3, 1e-3);
+    EXPECT_NEAR(area(left) + area(right), 2.0, 1e-9);
+    for (const int half : {left, right}) {
+        int errors = -1;
+        EXPECT_EQ(validate_trimmed_surface(half, nullptr, 0, &errors), 0);
+        const auto vertices = meshVertices(half);
+        ASSERT_FALSE(vertices.empty());
+        for (std::size_t k = 0; k < vertices.size(); k += 3) {
+            const double side = 0.4 * vertices[k + 1] - (vertices[k] - 0.5);
+            // Where the overhang is pressed onto the edge, the fitted wire leaves it within a few
+            // thousandths of the true crossing.
+            EXPECT_TRUE(half == left ? side > -5e-3 : side < 5e-3) << vertices[k] << ", " << vertices[k + 1];
+        }
+    }
+}
+
 // Wires that end near the boundary are carried onto it; a closed wire cuts out a region that the
 // other half keeps as a hole.
 TEST_F(SnipApiTest, WireEndingNearTheBoundaryOrClosedStillDividesThePlane)
