@@ -68,45 +68,34 @@ int squareWithFourHoles()
     return create_wire_trimmed_surface(plane, 4, outer, 4, sizes, holes, nullptr);
 }
 
-void BM_TrimmedSurfaceMeshFourHoles50(benchmark::State& state)
+// The surface with four holes meshed at resolution x resolution, with room for any such mesh.
+void meshFourHoles(benchmark::State& state, int resolution)
 {
     const int surface = squareWithFourHoles();
-    std::vector<double> vertices(3 * 10000);
-    std::vector<int> indices(6 * 10000);
+    const int room = 2 * resolution * resolution;
+    std::vector<double> vertices(3 * static_cast<std::size_t>(room));
+    std::vector<int> indices(6 * static_cast<std::size_t>(room));
     int vertexCount = 0;
     int indexCount = 0;
     for (auto _ : state) {
-        tessellate_trimmed_surface_visible_region(surface, 50, 50, vertices.data(), indices.data(), 10000, 60000,
-                                                  &vertexCount, &indexCount);
-        benchmark::DoNotOptimize(indices.data());
-    }
-    state.counters["triangles"] = indexCount / 3;
-    cleanup_all_surfaces();
-    clear_all_curves();
-}
-BENCHMARK(BM_TrimmedSurfaceMeshFourHoles50)->Unit(benchmark::kMillisecond);
-
-// The same surface meshed at 200 x 200, the resolution a close view asks for.
-void BM_TrimmedSurfaceMeshFourHoles200(benchmark::State& state)
-{
-    const int surface = squareWithFourHoles();
-    std::vector<double> vertices(3 * 60000);
-    std::vector<int> indices(6 * 60000);
-    int vertexCount = 0;
-    int indexCount = 0;
-    for (auto _ : state) {
-        const int rc = tessellate_trimmed_surface_visible_region(surface, 200, 200, vertices.data(), indices.data(),
-                                                                 60000, 360000, &vertexCount, &indexCount);
-        if (rc != 0) {
-            state.SkipWithError("the 200 x 200 mesh failed");
+        if (tessellate_trimmed_surface_visible_region(surface, resolution, resolution, vertices.data(), indices.data(),
+                                                      room, 6 * room, &vertexCount, &indexCount) != 0) {
+            state.SkipWithError("the mesh failed");
             break;
         }
         benchmark::DoNotOptimize(indices.data());
     }
+    state.counters["triangles"] = indexCount / 3;
     state.counters["vertices"] = vertexCount;
     cleanup_all_surfaces();
     clear_all_curves();
 }
+
+void BM_TrimmedSurfaceMeshFourHoles50(benchmark::State& state) { meshFourHoles(state, 50); }
+BENCHMARK(BM_TrimmedSurfaceMeshFourHoles50)->Unit(benchmark::kMillisecond);
+
+// The resolution a close view asks for.
+void BM_TrimmedSurfaceMeshFourHoles200(benchmark::State& state) { meshFourHoles(state, 200); }
 BENCHMARK(BM_TrimmedSurfaceMeshFourHoles200)->Unit(benchmark::kMillisecond);
 
 // The area of a ring between two circles: both loops followed to 1e-7 of the domain's diagonal
