@@ -14,7 +14,6 @@ using foundation::Point3D;
 namespace {
 
 constexpr int kLengthChords = 100;
-constexpr int kWindingSteps = 50;
 
 double parameterAt(const CurveOnSurface& curve, int step, int steps)
 {
@@ -53,14 +52,66 @@ int edgeWinding(const Point2D& a, const Point2D& b, const Point2D& p)
 }
 
 // A stretch of a curve stands in for the curve as its chord while p lies farther from the chord
-// than the stretch can stray from it: the chord and the curve then wind alike around p. The
-// stray is measured at three inner points, and the first pieces are split until their shape is
-// resolved, so that three points tell it.
+// than the stretch can stray from it: the chord and the curve then wind alike around p.
 constexpr int kFirstPieces = 16;
 constexpr int kShapeDepth = 8;
 constexpr int kNearDepth = 48;
 constexpr double kStrayMargin = 1.5;
 constexpr double kResolvedShape = 0.1;
+
+// The stretch [t0, t1] of a curve against its chord a-b: its middle point, and how far it may
+// stray from the chord (three inner points measured, with a margin).
+struct PieceShape {
+    double middleParameter;
+    Point2D middle;
+    double stray;
+    // The first pieces are split until their shape is resolved, so that three points tell it.
+    bool unresolved(const Point2D& a, const Point2D& b, int depth) const
+    {
+        return depth < kShapeDepth && stray > kResolvedShape * a.distanceTo(b);
+    }
+};
+
+PieceShape pieceShape(const CurveOnSurface& c, double t0, double t1, const Point2D& a, const Point2D& b)
+{
+    const double tm = 0.5 * (t0 + t1);
+    const Point2D middle = c.getUVCoordinates(tm);
+    const double stray = std::max({pointSegmentDistance(c.getUVCoordinates(0.5 * (t0 + tm)), a, b),
+                                   pointSegmentDistance(middle, a, b),
+                                   pointSegmentDistance(c.getUVCoordinates(0.5 * (tm + t1)), a, b)});
+    return {tm, middle, kStrayMargin * stray};
+}
+
+// The stretch [t0, t1] as chords whose shape is resolved: their ends after a appended to the
+// polygon, the farthest the curve strays from them kept in stray.
+void flatten(const CurveOnSurface& c, double t0, double t1, const Point2D& a, const Point2D& b, int depth,
+             std::vector<Point2D>& polygon, double& stray)
+{
+    const PieceShape shape = pieceShape(c, t0, t1, a, b);
+    if (shape.unresolved(a, b, depth)) {
+        flatten(c, t0, shape.middleParameter, a, shape.middle, depth + 1, polygon, stray);
+        flatten(c, shape.middleParameter, t1, shape.middle, b, depth + 1, polygon, stray);
+        return;
+    }
+    polygon.push_back(b);
+    stray = std::max(stray, shape.stray);
+}
+
+// The first pieces of a curve, in the order the loop walks it.
+template <typename Visit>
+void firstPieces(const CurveOnSurface& c, bool backwards, Visit visit)
+{
+    const auto interval = c.getParameterInterval();
+    const double t0 = backwards ? interval.end : interval.start;
+    const double step = (backwards ? -interval.length() : interval.length()) / kFirstPieces;
+    Point2D a = c.getUVCoordinates(t0);
+    for (int k = 1; k <= kFirstPieces; ++k) {
+        const double t1 = t0 + k * step;
+        const Point2D b = c.getUVCoordinates(t1);
+        visit(t0 + (k - 1) * step, t1, a, b);
+        a = b;
+    }
+}
 
 class ExactLocator {
 public:
@@ -80,16 +131,8 @@ public:
 
     void curve(const CurveOnSurface& c, bool backwards)
     {
-        const auto interval = c.getParameterInterval();
-        const double t0 = backwards ? interval.end : interval.start;
-        const double step = (backwards ? -interval.length() : interval.length()) / kFirstPieces;
-        Point2D a = c.getUVCoordinates(t0);
-        for (int k = 1; k <= kFirstPieces; ++k) {
-            const double t1 = k == kFirstPieces ? t0 + kFirstPieces * step : t0 + k * step;
-            const Point2D b = c.getUVCoordinates(t1);
-            piece(c, t0 + (k - 1) * step, t1, a, b, 0);
-            a = b;
-        }
+        firstPieces(c, backwards,
+                    [&](double t0, double t1, const Point2D& a, const Point2D& b) { piece(c, t0, t1, a, b, 0); });
     }
 
     bool on() const { return onLoop; }
@@ -98,20 +141,12 @@ public:
 private:
     void piece(const CurveOnSurface& c, double t0, double t1, const Point2D& a, const Point2D& b, int depth)
     {
-        const double tm = 0.5 * (t0 + t1);
-        const Point2D inner[3] = {c.getUVCoordinates(0.5 * (t0 + tm)), c.getUVCoordinates(tm),
-                                  c.getUVCoordinates(0.5 * (tm + t1))};
-        double stray = 0.0;
-        for (const Point2D& q : inner)
-            stray = std::max(stray, pointSegmentDistance(q, a, b));
-        stray *= kStrayMargin;
-        const double chordLength = a.distanceTo(b);
+        const PieceShape shape = pieceShape(c, t0, t1, a, b);
         const double gap = pointSegmentDistance(p, a, b);
-        const bool shapeUnresolved = depth < kShapeDepth && stray > kResolvedShape * chordLength;
-        const bool near = gap <= stray + tol && stray > settled && depth < kNearDepth;
-        if (shapeUnresolved || near) {
-            piece(c, t0, tm, a, inner[1], depth + 1);
-            piece(c, tm, t1, inner[1], b, depth + 1);
+        const bool near = gap <= shape.stray + tol && shape.stray > settled && depth < kNearDepth;
+        if (shape.unresolved(a, b, depth) || near) {
+            piece(c, t0, shape.middleParameter, a, shape.middle, depth + 1);
+            piece(c, shape.middleParameter, t1, shape.middle, b, depth + 1);
             return;
         }
         winding += edgeWinding(a, b, p);
@@ -374,17 +409,19 @@ bool TrimLoop::containsLoop(const TrimLoop& other, double tol) const
 
 bool TrimLoop::isPointInPolygon(const Point2D& p) const { return points.size() >= 3 && windingNumber(points, p) != 0; }
 
-std::vector<Point2D> TrimLoop::windingPolygon() const
+LoopOutline TrimLoop::outline() const
 {
-    if (curves.empty())
-        return points;
-    std::vector<Point2D> polygon;
-    polygon.reserve(curves.size() * kWindingSteps);
-    for (const auto& curve : curves)
-        if (curve != nullptr)
-            for (int k = 0; k < kWindingSteps; ++k)
-                polygon.push_back(curve->getUVCoordinates(parameterAt(*curve, k, kWindingSteps)));
-    return polygon;
+    const std::vector<const CurveOnSurface*> usable = usableCurves();
+    if (usable.empty())
+        return {points, 0.0};
+    LoopOutline result;
+    for (const ChainedCurve& piece : chainCurves(usable)) {
+        result.polygon.push_back(piece.first);
+        firstPieces(*piece.curve, piece.backwards, [&](double t0, double t1, const Point2D& a, const Point2D& b) {
+            flatten(*piece.curve, t0, t1, a, b, 0, result.polygon, result.stray);
+        });
+    }
+    return result;
 }
 
 LoopPosition TrimLoop::locate(const Point2D& p, double tol) const

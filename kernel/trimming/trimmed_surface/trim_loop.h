@@ -63,6 +63,13 @@ int windingNumber(const std::vector<Point2D>& polygon, const Point2D& p);
 // Distance from p to the segment a-b (to a when the segment has no length).
 double pointSegmentDistance(const Point2D& p, const Point2D& a, const Point2D& b);
 
+// A polygon standing in for a loop, with the farthest the loop may lie from it: a point farther
+// from the polygon than that lies on the same side of both.
+struct LoopOutline {
+    std::vector<Point2D> polygon;
+    double stray = 0.0;
+};
+
 // One closed loop, held as a chain of curves on the base surface, as a polygon of parameter
 // points, or both. A plain value: copies share the curve objects.
 struct TrimLoop {
@@ -99,13 +106,13 @@ struct TrimLoop {
     bool crossesItself() const;
     // Nonzero winding number of `points` around p; independent of the orientation.
     bool isPointInPolygon(const Point2D& p) const;
-    // A quick stand-in for the loop: the curves' domain images at 50 chords each, or the points
-    // for a loop without curves.
-    std::vector<Point2D> windingPolygon() const;
     // Against the exact loop: ON_LOOP within tol of a curve (or of a polygon edge for a loop
     // without curves), else INSIDE for a nonzero winding number, independent of the orientation.
     // The curves are followed as chords only where the point lies clear of what a chord may miss.
     LoopPosition locate(const Point2D& p, double tol) const;
+    // The curves chained as locate walks them, each in pieces split until their shape is
+    // resolved; the points themselves (straying 0) for a loop without curves.
+    LoopOutline outline() const;
     // locate with no tolerance band: strictly inside the exact loop.
     bool containsParameterPoint(const Point2D& p) const;
     // locate says ON_LOOP.
