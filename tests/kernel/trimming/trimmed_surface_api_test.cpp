@@ -205,7 +205,10 @@ TEST_F(TrimmedSurfaceApiTest, BadInputIsRefusedAndStoresNothing)
     std::vector<int> bowTie;
     for (int k = 0; k < 4; ++k)
         bowTie.push_back(create_curve_line(tie[k][0], tie[k][1], 0, tie[(k + 1) % 4][0], tie[(k + 1) % 4][1], 0));
+    int farCircle = create_curve_circle(10, 10, 0, 1, 0, 0, 1);
     tolvane_test::expectAllRejected({
+        {"outer loop off the surface",
+         [&] { return create_wire_trimmed_surface(plane, 1, &farCircle, 0, nullptr, nullptr, nullptr); }, -4},
         {"self-crossing outer loop",
          [&] { return create_wire_trimmed_surface(plane, 4, bowTie.data(), 0, nullptr, nullptr, nullptr); }, -4},
         {"unknown base", [] { return create_rectangular_trimmed_surface(12345, 0, 1, 0, 1, 1, 1, nullptr); }, -1},
