@@ -393,18 +393,13 @@ bool TrimLoop::crossesItself() const
     return false;
 }
 
+// Loops that do not meet are nested or apart as a whole: one point of the other loop tells.
 bool TrimLoop::containsLoop(const TrimLoop& other, double tol) const
 {
-    const BoundingBox mine = getBoundingBox();
-    const BoundingBox theirs = other.getBoundingBox();
-    for (int axis = 0; axis < 2; ++axis) {
-        if (mine.minPoint()[axis] - tol > theirs.minPoint()[axis] || theirs.maxPoint()[axis] > mine.maxPoint()[axis] + tol)
-            return false;
-    }
-    for (const Point2D& p : other.points)
-        if (!isPointInPolygon(p))
-            return false;
-    return !intersectsWithLoop(other, tol);
+    const std::vector<Point2D> polygon = other.outline().polygon;
+    if (polygon.empty() || intersectsWithLoop(other, tol))
+        return false;
+    return locate(polygon.front(), tol) == LoopPosition::INSIDE;
 }
 
 bool TrimLoop::isPointInPolygon(const Point2D& p) const { return points.size() >= 3 && windingNumber(points, p) != 0; }

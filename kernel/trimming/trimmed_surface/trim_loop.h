@@ -100,6 +100,8 @@ struct TrimLoop {
     void updateBoundsCache();
     // The loops' parameter polygons (parameterPolygon) come within tolerance of each other.
     bool intersectsWithLoop(const TrimLoop& other, double tolerance) const;
+    // The other loop lies inside this one (against the exact loops) without coming within
+    // tolerance of it.
     bool containsLoop(const TrimLoop& other, double tolerance) const;
     // Two edges that are not neighbours cross each other: the loop bounds no region (a bow-tie).
     // The curves are walked chained (as locate walks them) at 100 chords each.

@@ -364,6 +364,17 @@ TEST(TrimLoopTest, OrientationAreaAndValidation)
     EXPECT_FALSE(square.isPointInPolygon(Point2D(1.5, 0.5)));
     EXPECT_DOUBLE_EQ(square.computeLength(), 4.0);
 
+    // Nesting against the exact loops, also for a loop held by its curve alone.
+    TrimLoop circle;
+    circle.curves.push_back(rationalCircle(unitPlane(), 0.45));
+    TrimLoop apart;
+    apart.points = {Point2D(2, 0), Point2D(3, 0), Point2D(3, 1), Point2D(2, 1)};
+    EXPECT_TRUE(square.containsLoop(circle, 1e-6));
+    EXPECT_FALSE(circle.containsLoop(square, 1e-6));
+    EXPECT_FALSE(square.containsLoop(apart, 1e-6));
+    circle.curves.front() = rationalCircle(unitPlane(), 0.5); // touches the square's sides
+    EXPECT_FALSE(square.containsLoop(circle, 1e-6));
+
     // A bow-tie bounds no region: refused by the hierarchy check and reported by validation.
     TrimLoop bowTie;
     bowTie.points = {Point2D(0.2, 0.2), Point2D(0.8, 0.8), Point2D(0.8, 0.2), Point2D(0.2, 0.8)};
