@@ -103,10 +103,12 @@ void firstPieces(const CurveOnSurface& c, bool backwards, Visit visit)
 {
     const auto interval = c.getParameterInterval();
     const double t0 = backwards ? interval.end : interval.start;
-    const double step = (backwards ? -interval.length() : interval.length()) / kFirstPieces;
+    const double tEnd = backwards ? interval.start : interval.end;
+    const double step = (tEnd - t0) / kFirstPieces;
     Point2D a = c.getUVCoordinates(t0);
     for (int k = 1; k <= kFirstPieces; ++k) {
-        const double t1 = t0 + k * step;
+        // The last piece ends exactly where the curve does, so that the walk joins the next curve.
+        const double t1 = k == kFirstPieces ? tEnd : t0 + k * step;
         const Point2D b = c.getUVCoordinates(t1);
         visit(t0 + (k - 1) * step, t1, a, b);
         a = b;
