@@ -1,6 +1,7 @@
 // Speed of curve trimming: curve-curve intersection of two cubic B-splines with 50 control points
 // each (wavy curves crossing many times) and trimming a line with a circle; the visible-region mesh
-// of a trimmed surface with four holes, point classification through the loop index, point location
+// of a trimmed surface with four holes (at 50 x 50 and 200 x 200), the area of a ring between two
+// circles, point classification through the loop index, point location
 // through the spatial query engine, the union of two overlapping discs, and the projection of a
 // 100-control-point curve onto a bicubic surface.
 
@@ -67,23 +68,53 @@ int squareWithFourHoles()
     return create_wire_trimmed_surface(plane, 4, outer, 4, sizes, holes, nullptr);
 }
 
-void BM_TrimmedSurfaceMeshFourHoles50(benchmark::State& state)
+// The surface with four holes meshed at resolution x resolution, with room for any such mesh.
+void meshFourHoles(benchmark::State& state, int resolution)
 {
     const int surface = squareWithFourHoles();
-    std::vector<double> vertices(3 * 10000);
-    std::vector<int> indices(6 * 10000);
+    const int room = 2 * resolution * resolution;
+    std::vector<double> vertices(3 * static_cast<std::size_t>(room));
+    std::vector<int> indices(6 * static_cast<std::size_t>(room));
     int vertexCount = 0;
     int indexCount = 0;
     for (auto _ : state) {
-        tessellate_trimmed_surface_visible_region(surface, 50, 50, vertices.data(), indices.data(), 10000, 60000,
-                                                  &vertexCount, &indexCount);
+        if (tessellate_trimmed_surface_visible_region(surface, resolution, resolution, vertices.data(), indices.data(),
+                                                      room, 6 * room, &vertexCount, &indexCount) != 0) {
+            state.SkipWithError("the mesh failed");
+            break;
+        }
         benchmark::DoNotOptimize(indices.data());
     }
     state.counters["triangles"] = indexCount / 3;
+    state.counters["vertices"] = vertexCount;
     cleanup_all_surfaces();
     clear_all_curves();
 }
+
+void BM_TrimmedSurfaceMeshFourHoles50(benchmark::State& state) { meshFourHoles(state, 50); }
 BENCHMARK(BM_TrimmedSurfaceMeshFourHoles50)->Unit(benchmark::kMillisecond);
+
+// The resolution a close view asks for.
+void BM_TrimmedSurfaceMeshFourHoles200(benchmark::State& state) { meshFourHoles(state, 200); }
+BENCHMARK(BM_TrimmedSurfaceMeshFourHoles200)->Unit(benchmark::kMillisecond);
+
+// The area of a ring between two circles: both loops followed to 1e-7 of the domain's diagonal
+// and triangulated with no inner point. A fresh surface each time, so no cached area answers.
+void BM_RingArea(benchmark::State& state)
+{
+    using namespace orn::geometry::trimmed_surface;
+    const auto base = std::make_shared<orn::geometry::PlaneSurface>(orn::geometry::PlaneSurface::createXYPlane(1.0));
+    double area = 0.0;
+    for (auto _ : state) {
+        WireTrimmedSurface ring(base, TrimmedSurfaceOptions(), 0);
+        ring.addOuterLoop(ring.createCircularLoop(Point2D(0.5, 0.5), 0.4));
+        ring.addCircularHole(Point2D(0.5, 0.5), 0.2);
+        area = ring.computeArea();
+        benchmark::DoNotOptimize(area);
+    }
+    state.counters["area"] = area;
+}
+BENCHMARK(BM_RingArea)->Unit(benchmark::kMillisecond);
 
 // Polygon loops (an outer square and four square holes), each query at a new point so that the
 // classification cache never answers.

@@ -11,26 +11,87 @@ using foundation::Point3D;
 
 namespace {
 
-constexpr int kSegments = 100;
+// Analytic curves start from this many equal chords, splines from each knot span in kSpanPieces
+// (a span is one polynomial piece and cannot hide a whole wave in a quarter of it).
+constexpr int kAnalyticPieces = 100;
+constexpr int kSpanPieces = 4;
+// A chord is halved while the curve's tangent turns by more than this along it (radians).
+constexpr double kMaxTurn = 0.25;
+constexpr int kMaxHalvings = 16;
 
-// A curve cut into chords at equal parameter steps, with each chord's midpoint deviation as a
-// measure of how far the curve may stray from it.
+// A curve cut into chords at parameters that follow its turning, with each chord's midpoint
+// deviation as a measure of how far the curve may stray from it.
 struct Polyline {
-    double start;
-    double step;
+    std::vector<double> parameters;
     std::vector<Eigen::Vector3d> points;
     std::vector<double> sag;
+    double span(std::size_t i) const { return parameters[i + 1] - parameters[i]; }
+    std::size_t chords() const { return sag.size(); }
 };
+
+std::vector<double> startingParameters(const Curve& curve)
+{
+    const ParameterInterval interval = curve.getParameterInterval();
+    const auto* spline = dynamic_cast<const SplineCurve*>(&curve);
+    std::vector<double> breaks{interval.start};
+    if (spline != nullptr)
+        for (double knot : spline->getKnotVector())
+            if (knot > breaks.back() && knot < interval.end)
+                breaks.push_back(knot);
+    breaks.push_back(interval.end);
+    const int pieces = spline != nullptr ? kSpanPieces : kAnalyticPieces;
+    std::vector<double> parameters;
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
+        for (int i = 0; i < pieces; ++i)
+            parameters.push_back(breaks[k] + (breaks[k + 1] - breaks[k]) * i / pieces);
+    parameters.push_back(interval.end);
+    return parameters;
+}
+
+double turning(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
+{
+    const double na = a.norm();
+    const double nb = b.norm();
+    if (!(na > 0.0) || !(nb > 0.0))
+        return 0.0;
+    return std::acos(std::clamp(a.dot(b) / (na * nb), -1.0, 1.0));
+}
+
+Eigen::Vector3d tangentAt(const Curve& curve, double t)
+{
+    const CurveEvaluation e = curve.evaluateDerivatives(t, 1);
+    return e.valid ? e.derivatives[0].asVector() : Eigen::Vector3d::Zero();
+}
+
+// The piece [t0, t1] halved until the tangent turns by at most kMaxTurn along each part.
+void followTurning(const Curve& curve, double t0, double t1, const Eigen::Vector3d& tangent0,
+                   const Eigen::Vector3d& tangent1, int depth, std::vector<double>& out)
+{
+    const double tm = 0.5 * (t0 + t1);
+    const Eigen::Vector3d tangentM = tangentAt(curve, tm);
+    if (depth < kMaxHalvings && turning(tangent0, tangentM) + turning(tangentM, tangent1) > kMaxTurn) {
+        followTurning(curve, t0, tm, tangent0, tangentM, depth + 1, out);
+        followTurning(curve, tm, t1, tangentM, tangent1, depth + 1, out);
+        return;
+    }
+    out.push_back(t1);
+}
 
 Polyline chords(const Curve& curve)
 {
-    const ParameterInterval interval = curve.getParameterInterval();
-    Polyline line{interval.start, interval.length() / kSegments, {}, {}};
-    for (int i = 0; i <= kSegments; ++i) {
-        line.points.push_back(curve.evaluate(line.start + i * line.step).asVector());
+    const std::vector<double> starts = startingParameters(curve);
+    Polyline line;
+    line.parameters.push_back(starts.front());
+    Eigen::Vector3d tangent = tangentAt(curve, starts.front());
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+        const Eigen::Vector3d next = tangentAt(curve, starts[k + 1]);
+        followTurning(curve, starts[k], starts[k + 1], tangent, next, 0, line.parameters);
+        tangent = next;
     }
-    for (int i = 0; i < kSegments; ++i) {
-        const Eigen::Vector3d middle = curve.evaluate(line.start + (i + 0.5) * line.step).asVector();
+    for (double t : line.parameters)
+        line.points.push_back(curve.evaluate(t).asVector());
+    for (std::size_t i = 0; i + 1 < line.parameters.size(); ++i) {
+        const Eigen::Vector3d middle = curve.evaluate(line.parameters[i] + 0.5 * line.span(i)).asVector();
         const Eigen::Vector3d chordMiddle = 0.5 * (line.points[i] + line.points[i + 1]);
         line.sag.push_back(2.0 * (middle - chordMiddle).norm());
     }
@@ -131,10 +192,20 @@ ClosestPair refineClosestPair(const Curve& first, const Curve& second, double s,
     return best;
 }
 
-bool candidate(const Polyline& a, int i, const Polyline& b, int j, double tolerance, SegmentContact& contact)
+bool candidate(const Polyline& a, std::size_t i, const Polyline& b, std::size_t j, double tolerance,
+               SegmentContact& contact)
 {
+    const double reach = tolerance + a.sag[i] + b.sag[j];
+    for (int axis = 0; axis < 3; ++axis) {
+        const double aLow = std::min(a.points[i][axis], a.points[i + 1][axis]);
+        const double aHigh = std::max(a.points[i][axis], a.points[i + 1][axis]);
+        const double bLow = std::min(b.points[j][axis], b.points[j + 1][axis]);
+        const double bHigh = std::max(b.points[j][axis], b.points[j + 1][axis]);
+        if (aLow > bHigh + reach || bLow > aHigh + reach)
+            return false;
+    }
     contact = closestOnSegments(a.points[i], a.points[i + 1], b.points[j], b.points[j + 1]);
-    return contact.distance <= tolerance + a.sag[i] + b.sag[j];
+    return contact.distance <= reach;
 }
 
 } // namespace
@@ -153,20 +224,22 @@ std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve
     }
     const Polyline a = chords(first);
     const Polyline b = chords(second);
-    for (int i = 0; i < kSegments; ++i) {
-        for (int j = 0; j < kSegments; ++j) {
+    const double sameFirst = 1e-7 * first.getParameterInterval().length();
+    const double sameSecond = 1e-7 * second.getParameterInterval().length();
+    for (std::size_t i = 0; i < a.chords(); ++i) {
+        for (std::size_t j = 0; j < b.chords(); ++j) {
             SegmentContact contact{};
             if (!candidate(a, i, b, j, tolerance, contact)) {
                 continue;
             }
-            const ClosestPair pair = refineClosestPair(first, second, a.start + (i + contact.s) * a.step,
-                                                       b.start + (j + contact.u) * b.step);
+            const ClosestPair pair = refineClosestPair(first, second, a.parameters[i] + contact.s * a.span(i),
+                                                       b.parameters[j] + contact.u * b.span(j));
             if (pair.distance >= tolerance) {
                 continue;
             }
             const auto same = [&](const CurveIntersection& known) {
-                return std::abs(known.parameter1 - pair.s) <= 1e-7 * kSegments * a.step &&
-                       std::abs(known.parameter2 - pair.t) <= 1e-7 * kSegments * b.step;
+                return std::abs(known.parameter1 - pair.s) <= sameFirst &&
+                       std::abs(known.parameter2 - pair.t) <= sameSecond;
             };
             if (std::none_of(found.begin(), found.end(), same)) {
                 const Point3D p1 = first.evaluate(pair.s);
@@ -187,32 +260,37 @@ std::vector<std::pair<double, double>> findSelfIntersections(const Curve& curve,
         return found;
     }
     const Polyline line = chords(curve);
-    const double end = line.start + kSegments * line.step;
+    const std::size_t n = line.chords();
+    const double start = line.parameters.front();
+    const double end = line.parameters.back();
+    const double same = 1e-7 * (end - start);
     const bool closed = (line.points.front() - line.points.back()).norm() < tolerance;
-    for (int i = 0; i < kSegments; ++i) {
-        for (int j = i + 2; j < kSegments; ++j) {
-            if (closed && i == 0 && j == kSegments - 1) {
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (closed && i == 0 && j == n - 1) {
                 continue; // neighbours across the joint of a closed curve
             }
             SegmentContact contact{};
             if (!candidate(line, i, line, j, tolerance, contact)) {
                 continue;
             }
-            ClosestPair pair = refineClosestPair(curve, curve, line.start + (i + contact.s) * line.step,
-                                                 line.start + (j + contact.u) * line.step);
+            ClosestPair pair = refineClosestPair(curve, curve, line.parameters[i] + contact.s * line.span(i),
+                                                 line.parameters[j] + contact.u * line.span(j));
             if (pair.s > pair.t) {
                 std::swap(pair.s, pair.t);
             }
-            const bool sameStretch = pair.t - pair.s <= line.step;
-            const bool acrossJoint = closed && pair.s - line.start <= line.step && end - pair.t <= line.step;
+            // Within one chord's reach of each other, or of the joint, the two points are one
+            // stretch of the curve.
+            const double reach = std::max(line.span(i), line.span(j));
+            const bool sameStretch = pair.t - pair.s <= reach;
+            const bool acrossJoint = closed && pair.s - start <= reach && end - pair.t <= reach;
             if (pair.distance >= tolerance || sameStretch || acrossJoint) {
                 continue;
             }
-            const auto same = [&](const std::pair<double, double>& known) {
-                return std::abs(known.first - pair.s) <= 1e-7 * kSegments * line.step &&
-                       std::abs(known.second - pair.t) <= 1e-7 * kSegments * line.step;
+            const auto known = [&](const std::pair<double, double>& seen) {
+                return std::abs(seen.first - pair.s) <= same && std::abs(seen.second - pair.t) <= same;
             };
-            if (std::none_of(found.begin(), found.end(), same)) {
+            if (std::none_of(found.begin(), found.end(), known)) {
                 found.emplace_back(pair.s, pair.t);
             }
         }

@@ -15,8 +15,9 @@ struct CurveIntersection {
 };
 
 // Points where the curves come closer than tolerance: candidates from close chords of both
-// curves, each refined to the locally closest pair of points; one entry per meeting, ordered
-// along the first curve.
+// curves (chords that follow each curve's turning, so that no wave hides between two chord ends),
+// each refined to the locally closest pair of points; one entry per meeting, ordered along the
+// first curve.
 std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve& second, double tolerance);
 // The locally closest pair of points near the parameters (s, t): Newton's method on the distance,
 // kept inside both intervals.

@@ -86,6 +86,29 @@ std::vector<IntersectionPoint> extendedLineCircle(const LineCurve& line, const C
     return points;
 }
 
+// The infinite line through the segment against any other curve: the segment stretched across
+// the other curve's box, its meetings given in the segment's own parameter.
+std::vector<IntersectionPoint> extendedLineAgainst(const LineCurve& line, const Curve& other, IntersectionMode mode,
+                                                   double tolerance)
+{
+    const Vector3d p = line.getStartPoint().asVector();
+    const Vector3d d = line.getEndPoint().asVector() - p;
+    const foundation::BoundingBox box = other.getBoundingBox();
+    if (!(d.squaredNorm() > 0.0) || box.isEmpty())
+        return {};
+    const Vector3d centre = 0.5 * (box.minPoint().asVector() + box.maxPoint().asVector());
+    const double along = (centre - p).dot(d) / d.squaredNorm();
+    const double reach = (0.5 * box.diagonal().magnitude() + tolerance) / d.norm() + 1.0;
+    const double from = std::min(0.0, along - reach);
+    const double to = std::max(1.0, along + reach);
+    const LineCurve stretched(foundation::Point3D(p + from * d), foundation::Point3D(p + to * d));
+    std::vector<IntersectionPoint> points;
+    for (const auto& meeting : CurveUtils::findIntersections(stretched, other, tolerance))
+        points.push_back({meeting.point, from + meeting.parameter1 * (to - from), meeting.parameter2, mode,
+                          meeting.distance});
+    return points;
+}
+
 std::vector<IntersectionPoint> withinBoth(const Curve& curve1, const Curve& curve2, IntersectionMode mode,
                                           double tolerance)
 {
@@ -127,6 +150,10 @@ std::vector<IntersectionPoint> meetings(const Curve& curve1, const Curve& curve2
             return extendedLineCircle(*line1, *circle2, mode, tolerance);
         if (circle1 != nullptr && line2 != nullptr)
             return swapped(extendedLineCircle(*line2, *circle1, mode, tolerance));
+        if (line1 != nullptr)
+            return extendedLineAgainst(*line1, curve2, mode, tolerance);
+        if (line2 != nullptr)
+            return swapped(extendedLineAgainst(*line2, curve1, mode, tolerance));
     }
     return withinBoth(curve1, curve2, mode, tolerance);
 }

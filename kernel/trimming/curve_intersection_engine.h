@@ -9,7 +9,8 @@
 namespace orn::geometry {
 
 // Real: only points within both curves. Projected and Extrapolated (treated alike): a straight
-// line counts as the whole infinite line through its ends, so crossings beyond its ends count too.
+// line counts as the whole infinite line through its ends, so crossings beyond its ends count too,
+// whatever kind of curve it meets.
 enum class IntersectionMode : int { Real = 0, Projected = 1, Extrapolated = 2 };
 
 struct IntersectionOptions {

@@ -75,6 +75,14 @@ TrimSurfaceDialog::TrimSurfaceDialog(VellaroApplication* cad_app_)
     for (QCheckBox* box : {trim_u_check, trim_v_check}) {
         connect(box, &QCheckBox::toggled, this, &TrimSurfaceDialog::validate_inputs);
     }
+    connect(trim_u_check, &QCheckBox::toggled, this, [this](bool on) {
+        u_min_spin->setEnabled(on);
+        u_max_spin->setEnabled(on);
+    });
+    connect(trim_v_check, &QCheckBox::toggled, this, [this](bool on) {
+        v_min_spin->setEnabled(on);
+        v_max_spin->setEnabled(on);
+    });
     connect(keep_inside_radio, &QRadioButton::toggled, this, &TrimSurfaceDialog::validate_inputs);
     populate_curve_list();
     ignore_parameter_changes_ = false;
@@ -286,12 +294,16 @@ void TrimSurfaceDialog::create_trimmed_surface()
     const int base = *surface_group->current_surface();
     // The kernel's work runs off the GUI thread; the widgets are read before it starts.
     const bool rectangular = rectangular_radio->isChecked();
-    const double u_min = u_min_spin->value();
-    const double u_max = u_max_spin->value();
-    const double v_min = v_min_spin->value();
-    const double v_max = v_max_spin->value();
     const bool trim_u = trim_u_check->isChecked();
     const bool trim_v = trim_v_check->isChecked();
+    // A direction left open keeps the surface's whole range: its spin boxes are not a window.
+    const auto whole = kernel->get_surface_parameter_ranges(base);
+    const bool open_u = !trim_u && whole.has_value();
+    const bool open_v = !trim_v && whole.has_value();
+    const double u_min = open_u ? whole->u_min : u_min_spin->value();
+    const double u_max = open_u ? whole->u_max : u_max_spin->value();
+    const double v_min = open_v ? whole->v_min : v_min_spin->value();
+    const double v_max = open_v ? whole->v_max : v_max_spin->value();
     const std::vector<int> boundary = list_handles(*selected_outer_list);
     const std::vector<int> holes = list_handles(*selected_holes_list);
     const bool keep_outside = keep_outside_radio->isChecked();

@@ -8,10 +8,12 @@
 #include "trimming/snip/wire_snip.h"
 #include "curves/bspline_curve.h"
 #include "curves/curve_on_surface.h"
+#include "trimming/trimmed_surface/trimmed_surface_mesh.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,8 @@ constexpr int kSectionSamples = 33;
 constexpr int kWireSamples = 257;
 // Fitting tolerance of the projected wire, as the application's snip has always used.
 constexpr double kWireTolerance = 1e-3;
+// Grid of the trial mesh each half must allow before it is stored.
+constexpr int kCheckResolution = 9;
 
 int refuse(const std::string& message)
 {
@@ -56,6 +60,40 @@ std::shared_ptr<trimmed::WireTrimmedSurface> sideSurface(const std::shared_ptr<S
         }
     }
     return surface;
+}
+
+// Why a half cannot be kept, or empty: a half must be measurable and meshable, with loops that do
+// not cross themselves and a region of positive area.
+std::string unusableHalf(const trimmed::WireTrimmedSurface& half)
+{
+    for (const auto& loop : half.getTrimLoops())
+        if (loop.crossesItself())
+            return "a cut loop crosses itself";
+    double area = 0.0;
+    try {
+        area = half.computeArea();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    if (!(area > 0.0))
+        return "a half has no area";
+    const auto mesh = trimmed::triangulateVisibleRegion(half, kCheckResolution, kCheckResolution);
+    if (!mesh.success || mesh.triangles.empty())
+        return "a half cannot be meshed" + (mesh.error.empty() ? std::string() : ": " + mesh.error);
+    return {};
+}
+
+// Stores both halves when both are usable; otherwise stores nothing and gives the reason.
+int storeHalves(const std::shared_ptr<trimmed::WireTrimmedSurface>& first,
+                const std::shared_ptr<trimmed::WireTrimmedSurface>& second, int* out1, int* out2,
+                const std::function<int(const std::string&)>& refusal)
+{
+    for (const auto* half : {first.get(), second.get()})
+        if (const std::string why = unusableHalf(*half); !why.empty())
+            return refusal("The cut leaves a half that cannot be used: " + why);
+    *out1 = orn_internal::storeSurface(first);
+    *out2 = orn_internal::storeSurface(second);
+    return 1;
 }
 
 // Each piece as a cubic spline through samples of it on the surface (a loft needs spline sections).
@@ -155,11 +193,7 @@ TOLVANE_API int snip_surface_with_plane(int surface_handle, double point_x, doub
             return refuse("Plane does not intersect surface");
         const auto first = sideSurface(surface, surface_handle, cut.front, "Surface1_OuterLoop");
         const auto second = sideSurface(surface, surface_handle, cut.back, "Surface2_OuterLoop");
-        const int firstHandle = orn_internal::storeSurface(first);
-        const int secondHandle = orn_internal::storeSurface(second);
-        *out_surface1 = firstHandle;
-        *out_surface2 = secondHandle;
-        return 1;
+        return storeHalves(first, second, out_surface1, out_surface2, refuse);
     });
 }
 
@@ -229,9 +263,7 @@ TOLVANE_API int snip_surface_with_wire_3d(int surface_handle, int wire_curve_han
             return refuseWire(cut.failure);
         const auto first = sideSurface(surface, surface_handle, cut.left, "Surface1_OuterLoop");
         const auto second = sideSurface(surface, surface_handle, cut.right, "Surface2_OuterLoop");
-        *out_surface_handle1 = orn_internal::storeSurface(first);
-        *out_surface_handle2 = orn_internal::storeSurface(second);
-        return 1;
+        return storeHalves(first, second, out_surface_handle1, out_surface_handle2, refuseWire);
     });
     // The projected wire only served to draw the cut: a failed snip leaves the model as it was.
     if (status != 1 && projected > 0)

@@ -147,6 +147,24 @@ LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle,
     return build;
 }
 
+// Within this share of the domain's width a loop point lies on the domain's edge; below this
+// share of the domain's area a loop encloses nothing.
+constexpr double kOnDomainEdge = 1e-5;
+constexpr double kNoArea = 1e-6;
+
+// Every point of the loop lies on the domain's edge and it encloses nothing: curves off the
+// surface, pressed onto its edge by the projection, bound no region.
+bool runsAlongDomainEdge(const trimmed::TrimLoop& loop, const ParameterDomain& d)
+{
+    const auto onEdge = [&](const orn::foundation::Point2D& p) {
+        return std::min(std::abs(p.x() - d.uMin), std::abs(d.uMax - p.x())) <= kOnDomainEdge * d.uLength() ||
+               std::min(std::abs(p.y() - d.vMin), std::abs(d.vMax - p.y())) <= kOnDomainEdge * d.vLength();
+    };
+    const auto polygon = loop.outline().polygon;
+    return !polygon.empty() && std::all_of(polygon.begin(), polygon.end(), onEdge) &&
+           std::abs(trimmed::signedPolygonArea(polygon)) < kNoArea * d.uLength() * d.vLength();
+}
+
 } // namespace
 
 namespace orn_internal {
@@ -167,9 +185,11 @@ int trimmedDisplayMesh(const trimmed::TrimmedSurface& surface, int uResolution, 
 {
     if (uResolution < 2 || vResolution < 2)
         return fail(-3, "Resolutions must be at least 2");
+    if (static_cast<std::int64_t>(uResolution) * vResolution > kMaxTrimmedMeshGridPoints)
+        return fail(-3, "Resolution " + std::to_string(uResolution) + " x " + std::to_string(vResolution) +
+                            " exceeds the largest visible-region grid of " +
+                            std::to_string(kMaxTrimmedMeshGridPoints) + " points");
     trimmed::VisibleRegionMesh region = trimmed::triangulateVisibleRegion(surface, uResolution, vResolution);
-    if (region.parameters.size() > kMaxTrimmedMeshPoints || region.triangles.size() > kMaxTrimmedMeshTriangles)
-        region = trimmed::triangulateVisibleRegion(surface, kReducedResolution, kReducedResolution);
     if (!region.success)
         return fail(-7, "The visible region cannot be triangulated: " + region.error);
     const Surface& base = *surface.getBaseSurface();
@@ -267,6 +287,14 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
             inner.loop.loopType = trimmed::TrimLoopType::INNER_HOLE;
             inner.loop.name = "hole_" + std::to_string(k);
             surface->addInnerLoop(inner.loop);
+        }
+        const auto& loops = surface->getTrimLoops();
+        for (std::size_t k = 0; k < loops.size(); ++k) {
+            const std::string which = "Trim loop " + std::to_string(k) + " (" + loops[k].name + ")";
+            if (runsAlongDomainEdge(loops[k], base->getParameterDomain()))
+                return fail(-4, which + " runs along the surface's edge only: its curves lie off the surface");
+            if (loops[k].crossesItself())
+                return fail(-4, which + " crosses itself");
         }
         if (surface->hasIntersectingLoops())
             return fail(-4, "The trim loops cross or touch each other");

@@ -7,6 +7,7 @@
 #include "foundation/vector3d.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace orn::geometry::trimmed_surface {
@@ -15,10 +16,9 @@ class TrimmedSurface;
 
 namespace orn_internal {
 
-// Beyond these the mesh is computed again at kReducedResolution in both directions.
-inline constexpr std::size_t kMaxTrimmedMeshPoints = 50000;
-inline constexpr std::size_t kMaxTrimmedMeshTriangles = 100000;
-inline constexpr int kReducedResolution = 25;
+// The largest grid a visible-region mesh is built over (2000 × 2000): a larger request is refused
+// with its reason, never answered with another resolution.
+inline constexpr std::int64_t kMaxTrimmedMeshGridPoints = 4000000;
 
 struct TrimmedDisplayMesh {
     std::vector<orn::foundation::Point3D> points;
@@ -30,8 +30,9 @@ struct TrimmedDisplayMesh {
 // "RectangularTrimmedSurface"); null otherwise.
 orn::geometry::trimmed_surface::TrimmedSurface* findTrimmedSurface(int handle);
 
-// The visible region's mesh, or a negative code with the last error set: -3 a resolution below 2,
-// -7 loops that cannot be triangulated.
+// The visible region's mesh at the resolution asked, or a negative code with the last error set:
+// -3 a resolution below 2 or a grid beyond kMaxTrimmedMeshGridPoints, -7 loops that cannot be
+// triangulated.
 int trimmedDisplayMesh(const orn::geometry::trimmed_surface::TrimmedSurface& surface, int uResolution,
                        int vResolution, TrimmedDisplayMesh& mesh);
 

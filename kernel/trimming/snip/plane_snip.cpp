@@ -2,6 +2,7 @@
 
 #include "surfaces/surface.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -15,6 +16,11 @@ using foundation::Vector3D;
 namespace {
 
 constexpr int kBisectionSteps = 60;
+// The cut between neighbouring cut points follows the plane to this share of the surface's size
+// (at least 1), in at most 2^kCutDepth chords.
+constexpr double kCutTolerance = 1e-6;
+constexpr int kCutDepth = 16;
+constexpr int kNewtonSteps = 12;
 constexpr double kSamePoint = 1e-13;
 
 // Points of the construction: grid nodes and cut points on grid edges, each with one id so that
@@ -24,6 +30,8 @@ public:
     CutGrid(const Surface& s, const Point3D& p, const Vector3D& n, int count)
         : surface(s), point(p), normal(n), resolution(count), domain(s.getParameterDomain())
     {
+        const BoundingBox box = s.getBoundingBox();
+        tolerance = kCutTolerance * (box.isEmpty() ? 1.0 : std::max(1.0, box.diagonal().magnitude()));
         front.resize(static_cast<std::size_t>(count) * count);
         for (int i = 0; i < count; ++i)
             for (int j = 0; j < count; ++j)
@@ -47,6 +55,9 @@ public:
                 if (loop.empty() || loop.back().squaredDistanceTo(p) > kSamePoint * kSamePoint)
                     loop.push_back(p);
                 const std::int64_t following = next.at(id);
+                if (id < 0 && following < 0 && !onDomainEdge(id, following))
+                    for (const Point2D& q : cutBetweenPoints(id, following))
+                        loop.push_back(q);
                 next.erase(id);
                 id = following;
             }
@@ -94,6 +105,53 @@ private:
         }
         cuts.emplace(id, planeCrossing(surface, point, normal, Point2D(uAt(i0), vAt(j0)), Point2D(uAt(i1), vAt(j1))));
         return id;
+    }
+
+    // The points of the cut between two neighbouring cut points, in order from the first: found
+    // once for the pair, so that both sides share them.
+    std::vector<Point2D> cutBetweenPoints(std::int64_t from, std::int64_t to)
+    {
+        const auto key = std::make_pair(std::min(from, to), std::max(from, to));
+        auto found = refinedCuts.find(key);
+        if (found == refinedCuts.end()) {
+            std::vector<Point2D> inner;
+            refineCut(position(key.first), position(key.second), 0, inner);
+            found = refinedCuts.emplace(key, std::move(inner)).first;
+        }
+        std::vector<Point2D> points = found->second;
+        if (from != key.first)
+            std::reverse(points.begin(), points.end());
+        return points;
+    }
+
+    // Splits the chord a-b where the surface at its middle strays from the plane by more than the
+    // tolerance, at the point of the cut found from there by Newton steps along the distance's
+    // gradient; a split point that cannot be found keeps the chord.
+    void refineCut(const Point2D& a, const Point2D& b, int depth, std::vector<Point2D>& out) const
+    {
+        const Point2D middle((a.asVector() + b.asVector()) / 2.0);
+        if (depth >= kCutDepth || std::abs(distance(middle.x(), middle.y())) <= tolerance)
+            return;
+        Point2D q = middle;
+        double gap = 0.0;
+        for (int step = 0; step < kNewtonSteps; ++step) {
+            const SurfaceEvaluation e = surface.evaluateDerivatives(q.x(), q.y(), 1);
+            if (!e.valid)
+                return;
+            gap = (e.point.asVector() - point.asVector()).dot(normal.asVector());
+            if (std::abs(gap) <= 1e-3 * tolerance)
+                break;
+            const Eigen::Vector2d gradient(e.du.asVector().dot(normal.asVector()), e.dv.asVector().dot(normal.asVector()));
+            if (!(gradient.squaredNorm() > 0.0))
+                return;
+            const Eigen::Vector2d moved = q.asVector() - gap * gradient / gradient.squaredNorm();
+            q = Point2D(std::clamp(moved.x(), domain.uMin, domain.uMax), std::clamp(moved.y(), domain.vMin, domain.vMax));
+        }
+        if (std::abs(distance(q.x(), q.y())) > tolerance || q.distanceTo(middle) > a.distanceTo(b))
+            return;
+        refineCut(a, q, depth + 1, out);
+        out.push_back(q);
+        refineCut(q, b, depth + 1, out);
     }
 
     bool onDomainEdge(std::int64_t a, std::int64_t b) const
@@ -171,6 +229,8 @@ private:
     ParameterDomain domain;
     std::vector<bool> front;
     std::unordered_map<std::int64_t, Point2D> cuts;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<Point2D>> refinedCuts;
+    double tolerance;
 };
 
 } // namespace

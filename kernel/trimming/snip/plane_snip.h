@@ -3,7 +3,8 @@
 // The two sides of a surface cut by an infinite plane, as closed loops of its parameter plane.
 // The signed distance of the surface from the plane is sampled on a grid; each grid edge whose
 // ends lie on different sides is cut where the distance vanishes (bisection on the surface
-// itself), and the region of each side is bounded by those cut points and the domain's edges.
+// itself); between neighbouring cut points the cut is followed further, to 1e-6 of the surface's
+// size, and the region of each side is bounded by those cut points and the domain's edges.
 // Both sides are built from the same cut points, so their cut edges coincide exactly.
 
 #include "foundation/point.h"

@@ -12,6 +12,9 @@ using foundation::Point2D;
 namespace {
 
 constexpr double kNearSide = 0.05;
+// Within this share of the domain's width a wire's end runs along the side rather than into the
+// domain.
+constexpr double kAlongEdge = 0.01;
 // Ends closer than this share of the domain's size close the wire.
 constexpr double kSamePoint = 1e-6;
 
@@ -85,6 +88,30 @@ std::vector<std::size_t> seamJumps(const std::vector<Point2D>& wire, const Param
     return jumps;
 }
 
+// Distance from the domain's nearest side, as a share of the domain's width across that side.
+double edgeGap(const Point2D& p, const ParameterDomain& d)
+{
+    return std::min({(p.x() - d.uMin) / d.uLength(), (d.uMax - p.x()) / d.uLength(), (p.y() - d.vMin) / d.vLength(),
+                     (d.vMax - p.y()) / d.vLength()});
+}
+
+// A wire that overhangs the domain is pressed onto its edge where it runs outside (give or take
+// its fit). Of each end's run along the edge only the point nearest the edge is kept (the last
+// such point of the run at the start, the first at the end): there the wire leaves the edge.
+void dropOverhangs(std::vector<Point2D>& wire, const ParameterDomain& d)
+{
+    std::size_t first = 0;
+    for (std::size_t k = 1; k < wire.size() && edgeGap(wire[k], d) < kAlongEdge; ++k)
+        if (edgeGap(wire[k], d) <= edgeGap(wire[first], d))
+            first = k;
+    std::size_t last = wire.size() - 1;
+    for (std::size_t k = wire.size() - 1; k-- > first + 1 && edgeGap(wire[k], d) < kAlongEdge;)
+        if (edgeGap(wire[k], d) <= edgeGap(wire[last], d))
+            last = k;
+    wire = std::vector<Point2D>(wire.begin() + static_cast<std::ptrdiff_t>(first),
+                                wire.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+}
+
 WireCut failed(const std::string& why)
 {
     WireCut cut;
@@ -132,6 +159,10 @@ WireCut cutByWire(std::vector<Point2D> wire, const ParameterDomain& domain, bool
         cut.right.loops.push_back(wire);
         return cut;
     }
+    if (!periodicU && !periodicV)
+        dropOverhangs(wire, domain);
+    if (wire.size() < 2)
+        return failed("The projected wire runs along the surface's boundary only");
     if (!reachSide(wire.front(), domain) || !reachSide(wire.back(), domain))
         return failed("The projected wire does not divide the surface: its ends must reach the surface's boundary or "
                       "meet");

@@ -2,7 +2,8 @@
 
 // The two sides of a surface's parameter domain divided by a wire drawn in it. An open wire must
 // run from one side of the domain to another (an end within 5 % of the domain's width from a side
-// is carried onto that side); each region is then bounded by the wire and the domain's edges
+// is carried onto that side, and a wire that overhangs the domain, pressed onto its edge, is cut
+// where it leaves the edge); each region is then bounded by the wire and the domain's edges
 // walked between its ends. A closed wire bounds a region of its own, and the rest of the domain
 // keeps it as a hole. On a periodic surface the wire's parameters may run on past the seam; a
 // closed wire that goes once round is read from the seam so that it runs from side to side. Both regions hold the same wire

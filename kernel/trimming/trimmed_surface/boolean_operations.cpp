@@ -5,6 +5,7 @@
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -19,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 
 // Points of each kept piece in a result loop's polygon.
 constexpr int kPiecePolygonPoints = 32;
+// Where along a piece (as fractions of its interval) its side of the other boundary is looked for.
+constexpr std::array<double, 7> kSideProbes = {0.5, 0.25, 0.75, 0.125, 0.375, 0.625, 0.875};
 
 // A stretch of one surface's trim boundary, oriented with that surface's material on its left.
 struct Edge {
@@ -75,8 +78,27 @@ std::shared_ptr<CurveOnSurface> onPlane(const std::shared_ptr<ParametricCurve2D>
     return std::make_shared<CurveOnSurface>(curve, -1, nullptr);
 }
 
+// Where two boundaries touch, meetings within the tolerance run along the whole stretch where
+// they lie closer than it: each run of meetings nearer each other than `contact` is one contact,
+// met at its middle meeting.
+std::vector<DetailedIntersectionPoint> contacts(std::vector<DetailedIntersectionPoint> found, double contact)
+{
+    std::sort(found.begin(), found.end(),
+              [](const auto& x, const auto& y) { return x.parameterOnFirst < y.parameterOnFirst; });
+    std::vector<DetailedIntersectionPoint> merged;
+    for (std::size_t begin = 0; begin < found.size();) {
+        std::size_t end = begin + 1;
+        while (end < found.size() && found[end].point.distanceTo(found[end - 1].point) < contact)
+            ++end;
+        merged.push_back(found[begin + (end - begin - 1) / 2]);
+        begin = end;
+    }
+    return merged;
+}
+
 // Cuts every edge of both boundaries where the other boundary crosses it; returns the crossings.
-BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Edge>& second, double tolerance)
+BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Edge>& second, double tolerance,
+                                        double contact)
 {
     CurveIntersectionOptions options;
     options.tolerance = tolerance;
@@ -97,7 +119,7 @@ BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Ed
             const auto found = AdvancedCurveIntersections::computeCurveIntersection(curveA, secondCurves[j], options);
             if (!found.success)
                 throw std::runtime_error(found.errorMessage);
-            for (const auto& p : found.intersections) {
+            for (const auto& p : contacts(found.intersections, contact)) {
                 a.cuts.push_back(p.parameterOnFirst);
                 second[j].cuts.push_back(p.parameterOnSecond);
                 crossings.points.push_back(p.point);
@@ -166,13 +188,20 @@ std::vector<Piece> keptPieces(const std::vector<Piece>& pieces, bool fromFirst, 
         const Eigen::Vector2d left = Eigen::Vector2d(-tangent.y(), tangent.x()).normalized() * offset;
         bool otherLeft = false;
         bool otherRight = false;
-        if (other.classifyPoint(m.x(), m.y()) == PointClassification::ON_BOUNDARY) {
+        // A piece that only touches the other boundary (at a tangency) has points off it: the
+        // first such point tells on which side of it the piece runs.
+        const auto clear = std::find_if(kSideProbes.begin(), kSideProbes.end(), [&](double fraction) {
+            const Point2D q = piece.curve->evaluate(interval.start + fraction * (interval.end - interval.start));
+            return other.classifyPoint(q.x(), q.y()) != PointClassification::ON_BOUNDARY;
+        });
+        if (clear == kSideProbes.end()) {
             if (!fromFirst)
                 continue;
             otherLeft = inside(other, m + left);
             otherRight = inside(other, m + (-left));
         } else {
-            otherLeft = otherRight = inside(other, m);
+            otherLeft = otherRight =
+                inside(other, piece.curve->evaluate(interval.start + *clear * (interval.end - interval.start)));
         }
         const bool regionLeft = fromFirst ? rule(true, otherLeft) : rule(otherLeft, true);
         const bool regionRight = fromFirst ? rule(false, otherRight) : rule(otherRight, false);
@@ -310,7 +339,7 @@ BooleanResult BooleanOperations::perform(BooleanOperation operation, const WireT
 
         std::vector<Edge> first = materialBoundary(a);
         std::vector<Edge> second = materialBoundary(b);
-        BooleanIntersectionCurve crossings = cutAtCrossings(first, second, options.tolerance);
+        BooleanIntersectionCurve crossings = cutAtCrossings(first, second, options.tolerance, offset);
         if (!crossings.points.empty())
             result.intersectionCurves.push_back(std::move(crossings));
 

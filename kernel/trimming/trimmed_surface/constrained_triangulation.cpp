@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace orn::geometry::trimmed_surface {
@@ -55,6 +54,7 @@ public:
         points.emplace_back(3.0 * r, -r);
         points.emplace_back(-r, 3.0 * r);
         tris.push_back({{count, count + 1, count + 2}, {-1, -1, -1}, true});
+        vertexTri.assign(points.size(), 0);
     }
 
     bool insertAll(std::string& error)
@@ -65,10 +65,6 @@ public:
                 return false;
             }
         }
-        edges.reserve(3 * tris.size());
-        for (int t = 0; t < static_cast<int>(tris.size()); ++t)
-            if (tris[t].alive)
-                registerEdges(t);
         return true;
     }
 
@@ -183,8 +179,9 @@ private:
                 }
             }
         }
-        // One new triangle (a, b, k) per boundary edge of the cavity. The boundary is a short
-        // ring, so the new triangles find each other by a linear search over their own corners.
+        // One new triangle (a, b, k) per boundary edge of the cavity, in the slots the cavity
+        // frees first. The outside neighbour's link back is noted (as a slot of its own list)
+        // before any slot is reused.
         std::vector<Fresh>& created = createdScratch;
         created.clear();
         for (int c : cavity) {
@@ -192,46 +189,81 @@ private:
                 const int nb = tris[c].n[i];
                 if (nb >= 0 && cavityOf[nb] == k)
                     continue;
-                const int a = tris[c].v[(i + 1) % 3];
-                const int b = tris[c].v[(i + 2) % 3];
-                const int fresh = static_cast<int>(tris.size());
-                tris.push_back({{a, b, k}, {-1, -1, nb}, true});
-                if (nb >= 0)
-                    for (int& back : tris[nb].n)
-                        if (back == c)
-                            back = fresh;
-                created.push_back({fresh, a, b});
+                int back = -1;
+                for (int j = 0; nb >= 0 && j < 3; ++j)
+                    if (tris[nb].n[j] == c)
+                        back = j;
+                created.push_back({-1, tris[c].v[(i + 1) % 3], tris[c].v[(i + 2) % 3], nb, back});
             }
+        }
+        for (int c : cavity) {
+            tris[c].alive = false;
+            freeSlots.push_back(c);
+        }
+        for (Fresh& f : created) {
+            if (freeSlots.empty()) {
+                f.index = static_cast<int>(tris.size());
+                tris.emplace_back();
+            } else {
+                f.index = freeSlots.back();
+                freeSlots.pop_back();
+            }
+            tris[f.index] = {{f.a, f.b, k}, {-1, -1, f.outside}, true};
+            if (f.outside >= 0)
+                tris[f.outside].n[f.outsideBack] = f.index;
+            vertexTri[f.a] = f.index;
+            vertexTri[f.b] = f.index;
+            vertexTri[k] = f.index;
+        }
+        startingAt.resize(points.size());
+        endingAt.resize(points.size());
+        for (const Fresh& f : created) {
+            startingAt[f.a] = f.index;
+            endingAt[f.b] = f.index;
         }
         for (const Fresh& f : created) {
-            for (const Fresh& g : created) {
-                if (g.a == f.b)
-                    tris[f.index].n[0] = g.index; // across (b, k): the triangle starting at b
-                if (g.b == f.a)
-                    tris[f.index].n[1] = g.index; // across (k, a): the triangle ending at a
-            }
+            tris[f.index].n[0] = startingAt[f.b]; // across (b, k): the triangle starting at b
+            tris[f.index].n[1] = endingAt[f.a];   // across (k, a): the triangle ending at a
         }
-        for (int c : cavity)
-            tris[c].alive = false;
         last = created.front().index;
         return true;
     }
 
-    void registerEdges(int t)
+    int indexIn(int t, int vertex) const
     {
-        const auto& v = tris[t].v;
         for (int i = 0; i < 3; ++i)
-            edges[edgeKey(v[i], v[(i + 1) % 3])] = t;
+            if (tris[t].v[i] == vertex)
+                return i;
+        return -1;
     }
 
-    void unregisterEdges(int t)
+    // Visits the triangles around vertex a through their neighbours, first one way and, should it
+    // meet the outside, the other way; stops when visit returns true and gives that triangle.
+    template <typename Visit>
+    int aroundVertex(int a, Visit visit) const
     {
-        const auto& v = tris[t].v;
-        for (int i = 0; i < 3; ++i)
-            edges.erase(edgeKey(v[i], v[(i + 1) % 3]));
+        const int start = vertexTri[a];
+        int t = start;
+        do {
+            if (visit(t))
+                return t;
+            t = tris[t].n[(indexIn(t, a) + 1) % 3]; // across the edge from a to its second corner
+        } while (t >= 0 && t != start);
+        if (t == start)
+            return -1;
+        for (t = tris[start].n[(indexIn(start, a) + 2) % 3]; t >= 0; t = tris[t].n[(indexIn(t, a) + 2) % 3])
+            if (visit(t))
+                return t;
+        return -1;
     }
 
-    bool hasEdge(int a, int b) const { return edges.count(edgeKey(a, b)) != 0 || edges.count(edgeKey(b, a)) != 0; }
+    // The triangle holding the directed edge a-b, or -1.
+    int triangleWithEdge(int a, int b) const
+    {
+        return aroundVertex(a, [&](int t) { return tris[t].v[(indexIn(t, a) + 1) % 3] == b; });
+    }
+
+    bool hasEdge(int a, int b) const { return triangleWithEdge(a, b) >= 0 || triangleWithEdge(b, a) >= 0; }
 
     int thirdVertex(int t, int a, int b) const
     {
@@ -246,41 +278,44 @@ private:
     {
         int right = -1;
         int left = -1;
-        for (const Tri& t : tris) {
-            if (!t.alive)
-                continue;
-            for (int i = 0; i < 3 && right < 0; ++i) {
-                if (t.v[i] != a)
-                    continue;
-                const int c = t.v[(i + 1) % 3];
-                const int d = t.v[(i + 2) % 3];
-                const double oc = orient(at(a), at(b), at(c));
-                const double od = orient(at(a), at(b), at(d));
-                if ((oc == 0.0 && (at(c) - at(a)).dot(at(b) - at(a)) > 0.0) ||
-                    (od == 0.0 && (at(d) - at(a)).dot(at(b) - at(a)) > 0.0))
-                    return false;
-                if (oc < 0.0 && od > 0.0) {
-                    right = c;
-                    left = d;
-                }
+        bool throughPoint = false;
+        const int first = aroundVertex(a, [&](int t) {
+            const int i = indexIn(t, a);
+            const int c = tris[t].v[(i + 1) % 3];
+            const int d = tris[t].v[(i + 2) % 3];
+            const double oc = orient(at(a), at(b), at(c));
+            const double od = orient(at(a), at(b), at(d));
+            if ((oc == 0.0 && (at(c) - at(a)).dot(at(b) - at(a)) > 0.0) ||
+                (od == 0.0 && (at(d) - at(a)).dot(at(b) - at(a)) > 0.0)) {
+                throughPoint = true;
+                return true;
             }
-            if (right >= 0)
-                break;
-        }
-        if (right < 0)
+            if (oc < 0.0 && od > 0.0) {
+                right = c;
+                left = d;
+                return true;
+            }
             return false;
+        });
+        if (first < 0 || throughPoint)
+            return false;
+        int across = tris[first].n[indexIn(first, a)];
         for (std::size_t steps = 0; steps <= tris.size(); ++steps) {
             crossing.emplace_back(right, left);
-            const auto across = edges.find(edgeKey(left, right));
-            if (across == edges.end())
+            if (across < 0)
                 return false;
-            const int e = thirdVertex(across->second, left, right);
+            const int e = thirdVertex(across, left, right);
             if (e == b)
                 return true;
             const double oe = orient(at(a), at(b), at(e));
             if (oe == 0.0)
                 return false;
-            (oe < 0.0 ? right : left) = e;
+            // Leave through the edge that keeps the segment between its ends: the one opposite the
+            // corner being replaced.
+            int& replaced = oe < 0.0 ? right : left;
+            const int next = tris[across].n[indexIn(across, replaced)];
+            replaced = e;
+            across = next;
         }
         return false;
     }
@@ -293,6 +328,35 @@ private:
                orient(at(p), at(q), at(a)) * orient(at(p), at(q), at(b)) < 0.0;
     }
 
+    void pointBack(int t, int from, int to)
+    {
+        if (t < 0)
+            return;
+        for (int& back : tris[t].n)
+            if (back == from)
+                back = to;
+    }
+
+    // Replaces the diagonal u-w of the quadrilateral of its two triangles by p-q.
+    void flip(int t1, int t2, int u, int w, int p, int q)
+    {
+        // t1 = (u, w, p) and t2 = (w, u, q), both counter-clockwise.
+        const int acrossWP = tris[t1].n[indexIn(t1, u)];
+        const int acrossPU = tris[t1].n[indexIn(t1, w)];
+        const int acrossUQ = tris[t2].n[indexIn(t2, w)];
+        const int acrossQW = tris[t2].n[indexIn(t2, u)];
+        tris[t1].v = {u, q, p};
+        tris[t1].n = {t2, acrossPU, acrossUQ};
+        tris[t2].v = {q, w, p};
+        tris[t2].n = {acrossWP, t1, acrossQW};
+        pointBack(acrossWP, t1, t2);
+        pointBack(acrossUQ, t2, t1);
+        vertexTri[u] = t1;
+        vertexTri[p] = t1;
+        vertexTri[q] = t1;
+        vertexTri[w] = t2;
+    }
+
     bool flipAway(int a, int b, std::deque<std::pair<int, int>>& crossing)
     {
         const std::size_t limit = 100 * (crossing.size() + 10);
@@ -303,24 +367,17 @@ private:
             crossing.pop_front();
             if (constrained.count(edgeKey(std::min(u, w), std::max(u, w))) != 0)
                 return false;
-            const auto first = edges.find(edgeKey(u, w));
-            const auto second = edges.find(edgeKey(w, u));
-            if (first == edges.end() || second == edges.end())
+            const int t1 = triangleWithEdge(u, w);
+            const int t2 = t1 < 0 ? -1 : tris[t1].n[indexIn(t1, thirdVertex(t1, u, w))];
+            if (t1 < 0 || t2 < 0)
                 return false;
-            const int t1 = first->second;
-            const int t2 = second->second;
             const int p = thirdVertex(t1, u, w);
             const int q = thirdVertex(t2, u, w);
             if (orient(at(q), at(p), at(u)) * orient(at(q), at(p), at(w)) >= 0.0) {
                 crossing.emplace_back(u, w); // not convex yet: another flip may open it
                 continue;
             }
-            unregisterEdges(t1);
-            unregisterEdges(t2);
-            tris[t1].v = {u, q, p};
-            tris[t2].v = {q, w, p};
-            registerEdges(t1);
-            registerEdges(t2);
+            flip(t1, t2, u, w, p, q);
             if (properlyCrosses(a, b, q, p))
                 crossing.emplace_back(q, p);
         }
@@ -338,9 +395,14 @@ private:
         int index;
         int a;
         int b;
+        int outside;     // the neighbour across (a, b), outside the cavity
+        int outsideBack; // which of its links pointed into the cavity
     };
+    std::vector<int> freeSlots; // slots of dead triangles, reused by the next cavity
     std::vector<Fresh> createdScratch;
-    std::unordered_map<std::uint64_t, int> edges; // directed edge -> the triangle holding it
+    std::vector<int> startingAt; // per point: the new triangle whose cavity edge starts there
+    std::vector<int> endingAt;
+    std::vector<int> vertexTri; // per point: a live triangle with that corner
     std::unordered_set<std::uint64_t> constrained;
 };
 

@@ -107,17 +107,20 @@ std::unique_ptr<Surface> RectangularTrimmedSurface::swapUV() const
     return onBase(getBaseSurface()->swapUV(), vMin, vMax, uMin, uMax, trimV, trimU);
 }
 
+// Against the window actually kept: an open direction spans the base surface's whole range, so
+// the bounds stored for it play no part.
 PointClassification RectangularTrimmedSurface::classifyPoint(double u, double v) const
 {
     const double tol = getOptions().positionTolerance;
-    const bool nearUEdge = std::abs(u - uMin) <= tol || std::abs(u - uMax) <= tol;
-    const bool nearVEdge = std::abs(v - vMin) <= tol || std::abs(v - vMax) <= tol;
-    const bool inWideU = uMin - tol <= u && u <= uMax + tol;
-    const bool inWideV = vMin - tol <= v && v <= vMax + tol;
+    const ParameterDomain w = getParameterDomain();
+    const bool nearUEdge = std::abs(u - w.uMin) <= tol || std::abs(u - w.uMax) <= tol;
+    const bool nearVEdge = std::abs(v - w.vMin) <= tol || std::abs(v - w.vMax) <= tol;
+    const bool inWideU = w.uMin - tol <= u && u <= w.uMax + tol;
+    const bool inWideV = w.vMin - tol <= v && v <= w.vMax + tol;
     if ((nearUEdge && inWideV) || (nearVEdge && inWideU))
         return PointClassification::ON_BOUNDARY;
-    const bool insideU = !trimU || (uMin <= u && u <= uMax);
-    const bool insideV = !trimV || (vMin <= v && v <= vMax);
+    const bool insideU = w.uMin <= u && u <= w.uMax;
+    const bool insideV = w.vMin <= v && v <= w.vMax;
     return insideU && insideV ? PointClassification::INSIDE : PointClassification::OUTSIDE;
 }
 

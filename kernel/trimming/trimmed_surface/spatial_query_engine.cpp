@@ -40,6 +40,15 @@ double boundaryDistance(const TrimLoop& loop, const Point2D& p)
     return best;
 }
 
+bool clearOf(const LoopOutline& outline, const Point2D& p, double tolerance)
+{
+    const auto& polygon = outline.polygon;
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        if (pointSegmentDistance(p, polygon[i], polygon[(i + 1) % polygon.size()]) <= outline.stray + tolerance)
+            return false;
+    return true;
+}
+
 template <typename T>
 void capTo(std::vector<T>& list, std::uint64_t cap)
 {
@@ -71,7 +80,7 @@ void SpatialQueryEngine::addGeometry(std::shared_ptr<TrimLoop> loop)
     const BoundingBox box = loop->getParameterBounds();
     IndexedPolygon& indexed = loopPolygons[loop.get()];
     if (indexed.entries++ == 0)
-        indexed.polygon = loop->windingPolygon();
+        indexed.outline = loop->outline();
     loopIndex.insert(std::move(loop), box);
 }
 
@@ -138,8 +147,14 @@ SpatialQueryResult SpatialQueryEngine::findContainingGeometry(const Point2D& poi
         const auto candidates = loopIndex.query(square(point, options.tolerance));
         result.candidatesExamined = candidates.size();
         for (const auto& loop : candidates) {
-            const std::vector<Point2D>& polygon = loopPolygons.at(loop.get()).polygon;
-            if ((polygon.size() >= 3 && windingNumber(polygon, point) != 0) || loop->passesNear(point, options.tolerance))
+            // The outline answers for points clear of all the loop may stray from it; nearer
+            // points are located on the loop itself.
+            const LoopOutline& outline = loopPolygons.at(loop.get()).outline;
+            const bool holds = outline.polygon.size() >= 3 &&
+                                       clearOf(outline, point, options.tolerance)
+                                   ? windingNumber(outline.polygon, point) != 0
+                                   : loop->locate(point, options.tolerance) != LoopPosition::OUTSIDE;
+            if (holds)
                 result.loops.push_back(loop);
         }
         capTo(result.loops, options.maxResults);

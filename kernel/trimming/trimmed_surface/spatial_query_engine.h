@@ -100,8 +100,8 @@ public:
     bool removeGeometry(const std::shared_ptr<TrimLoop>& loop);
     bool removeGeometry(const std::shared_ptr<CurveOnSurface>& curve);
 
-    // Loops whose region holds the point (TrimLoop::containsParameterPoint, as sampled when the
-    // loop was added; their boundary within tolerance counts too).
+    // Loops whose region holds the point, their boundary within tolerance counting too: the
+    // loop's outline (made when it was added) answers away from the loop, TrimLoop::locate near it.
     SpatialQueryResult findContainingGeometry(const Point2D& point, const SpatialQueryOptions& options);
     // Loops whose parameter boxes meet the box and curves whose start points lie in it.
     SpatialQueryResult findIntersectingGeometry(const BoundingBox& box, const SpatialQueryOptions& options);
@@ -143,7 +143,7 @@ private:
     // Each indexed loop's winding polygon, sampled once when the loop is added, with the number of
     // times the loop is indexed.
     struct IndexedPolygon {
-        std::vector<Point2D> polygon;
+        LoopOutline outline;
         int entries = 0;
     };
     std::unordered_map<const TrimLoop*, IndexedPolygon> loopPolygons;

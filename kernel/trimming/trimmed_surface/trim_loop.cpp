@@ -14,8 +14,6 @@ using foundation::Point3D;
 namespace {
 
 constexpr int kLengthChords = 100;
-constexpr int kWindingSteps = 50;
-constexpr int kBoundarySteps = 100;
 
 double parameterAt(const CurveOnSurface& curve, int step, int steps)
 {
@@ -43,6 +41,149 @@ bool segmentsWithin(const Point2D& a, const Point2D& b, const Point2D& c, const 
         return true;
     return std::min({pointSegmentDistance(a, c, d), pointSegmentDistance(b, c, d), pointSegmentDistance(c, a, b),
                      pointSegmentDistance(d, a, b)}) <= tol;
+}
+
+// Signed crossing of the edge a-b with the horizontal through p (the rule of windingNumber).
+int edgeWinding(const Point2D& a, const Point2D& b, const Point2D& p)
+{
+    if (a.y() <= p.y())
+        return b.y() > p.y() && cross(a, b, p) > 0.0 ? 1 : 0;
+    return b.y() <= p.y() && cross(a, b, p) < 0.0 ? -1 : 0;
+}
+
+// A stretch of a curve stands in for the curve as its chord while p lies farther from the chord
+// than the stretch can stray from it: the chord and the curve then wind alike around p.
+constexpr int kFirstPieces = 16;
+constexpr int kShapeDepth = 8;
+constexpr int kNearDepth = 48;
+constexpr double kStrayMargin = 1.5;
+constexpr double kResolvedShape = 0.1;
+
+// The stretch [t0, t1] of a curve against its chord a-b: its middle point, and how far it may
+// stray from the chord (three inner points measured, with a margin).
+struct PieceShape {
+    double middleParameter;
+    Point2D middle;
+    double stray;
+    // The first pieces are split until their shape is resolved, so that three points tell it.
+    bool unresolved(const Point2D& a, const Point2D& b, int depth) const
+    {
+        return depth < kShapeDepth && stray > kResolvedShape * a.distanceTo(b);
+    }
+};
+
+PieceShape pieceShape(const CurveOnSurface& c, double t0, double t1, const Point2D& a, const Point2D& b)
+{
+    const double tm = 0.5 * (t0 + t1);
+    const Point2D middle = c.getUVCoordinates(tm);
+    const double stray = std::max({pointSegmentDistance(c.getUVCoordinates(0.5 * (t0 + tm)), a, b),
+                                   pointSegmentDistance(middle, a, b),
+                                   pointSegmentDistance(c.getUVCoordinates(0.5 * (tm + t1)), a, b)});
+    return {tm, middle, kStrayMargin * stray};
+}
+
+// The stretch [t0, t1] as chords whose shape is resolved: their ends after a appended to the
+// polygon, the farthest the curve strays from them kept in stray.
+void flatten(const CurveOnSurface& c, double t0, double t1, const Point2D& a, const Point2D& b, int depth,
+             std::vector<Point2D>& polygon, double& stray)
+{
+    const PieceShape shape = pieceShape(c, t0, t1, a, b);
+    if (shape.unresolved(a, b, depth)) {
+        flatten(c, t0, shape.middleParameter, a, shape.middle, depth + 1, polygon, stray);
+        flatten(c, shape.middleParameter, t1, shape.middle, b, depth + 1, polygon, stray);
+        return;
+    }
+    polygon.push_back(b);
+    stray = std::max(stray, shape.stray);
+}
+
+// The first pieces of a curve, in the order the loop walks it.
+template <typename Visit>
+void firstPieces(const CurveOnSurface& c, bool backwards, Visit visit)
+{
+    const auto interval = c.getParameterInterval();
+    const double t0 = backwards ? interval.end : interval.start;
+    const double tEnd = backwards ? interval.start : interval.end;
+    const double step = (tEnd - t0) / kFirstPieces;
+    Point2D a = c.getUVCoordinates(t0);
+    for (int k = 1; k <= kFirstPieces; ++k) {
+        // The last piece ends exactly where the curve does, so that the walk joins the next curve.
+        const double t1 = k == kFirstPieces ? tEnd : t0 + k * step;
+        const Point2D b = c.getUVCoordinates(t1);
+        visit(t0 + (k - 1) * step, t1, a, b);
+        a = b;
+    }
+}
+
+class ExactLocator {
+public:
+    // Refinement stops where a chord strays less than a thousandth of the tolerance, or than
+    // the rounding of the coordinates.
+    ExactLocator(const Point2D& point, double tolerance)
+        : p(point), tol(tolerance),
+          settled(std::max(1e-3 * tolerance, 1e-14 * (1.0 + std::abs(point.x()) + std::abs(point.y()))))
+    {
+    }
+
+    void straight(const Point2D& a, const Point2D& b)
+    {
+        winding += edgeWinding(a, b, p);
+        onLoop = onLoop || pointSegmentDistance(p, a, b) <= tol;
+    }
+
+    void curve(const CurveOnSurface& c, bool backwards)
+    {
+        firstPieces(c, backwards,
+                    [&](double t0, double t1, const Point2D& a, const Point2D& b) { piece(c, t0, t1, a, b, 0); });
+    }
+
+    bool on() const { return onLoop; }
+    int windingNumber() const { return winding; }
+
+private:
+    void piece(const CurveOnSurface& c, double t0, double t1, const Point2D& a, const Point2D& b, int depth)
+    {
+        const PieceShape shape = pieceShape(c, t0, t1, a, b);
+        const double gap = pointSegmentDistance(p, a, b);
+        const bool near = gap <= shape.stray + tol && shape.stray > settled && depth < kNearDepth;
+        if (shape.unresolved(a, b, depth) || near) {
+            piece(c, t0, shape.middleParameter, a, shape.middle, depth + 1);
+            piece(c, shape.middleParameter, t1, shape.middle, b, depth + 1);
+            return;
+        }
+        winding += edgeWinding(a, b, p);
+        onLoop = onLoop || gap <= tol;
+    }
+
+    Point2D p;
+    double tol;
+    double settled;
+    int winding = 0;
+    bool onLoop = false;
+};
+
+// One curve of a loop as the loop walks it.
+struct ChainedCurve {
+    const CurveOnSurface* curve;
+    bool backwards;
+    Point2D first; // where the walk enters the curve
+    Point2D last;  // where it leaves
+};
+
+// The curves chained end to start: a curve whose end lies nearer the chain's end than its start
+// is walked backwards, so that curves given in either direction make one loop.
+std::vector<ChainedCurve> chainCurves(const std::vector<const CurveOnSurface*>& curves)
+{
+    std::vector<ChainedCurve> chain;
+    for (const CurveOnSurface* curve : curves) {
+        const auto interval = curve->getParameterInterval();
+        const Point2D start = curve->getUVCoordinates(interval.start);
+        const Point2D end = curve->getUVCoordinates(interval.end);
+        const bool backwards = !chain.empty() &&
+                               chain.back().last.squaredDistanceTo(end) < chain.back().last.squaredDistanceTo(start);
+        chain.push_back({curve, backwards, backwards ? end : start, backwards ? start : end});
+    }
+    return chain;
 }
 
 } // namespace
@@ -192,56 +333,120 @@ bool TrimLoop::intersectsWithLoop(const TrimLoop& other, double tol) const
     return false;
 }
 
+std::vector<const CurveOnSurface*> TrimLoop::usableCurves() const
+{
+    std::vector<const CurveOnSurface*> usable;
+    for (const auto& curve : curves)
+        if (curve != nullptr && curve->getDomainCurve() != nullptr)
+            usable.push_back(curve.get());
+    return usable;
+}
+
+bool TrimLoop::crossesItself() const
+{
+    std::vector<Point2D> walked = points;
+    if (!curves.empty()) {
+        walked.clear();
+        for (const ChainedCurve& piece : chainCurves(usableCurves())) {
+            std::vector<Point2D> samples = uvSamples(*piece.curve, kLengthChords + 1);
+            if (piece.backwards)
+                std::reverse(samples.begin(), samples.end());
+            walked.insert(walked.end(), samples.begin(), samples.end());
+        }
+    }
+    BoundingBox box;
+    for (const Point2D& p : walked)
+        box.addPoint(Point3D(p.x(), p.y(), 0.0));
+    if (box.isEmpty())
+        return false;
+    // Where curves meet, their ends agree only to rounding: such points are one corner. Edges
+    // that are not neighbours may then not even touch.
+    const double blur = 1e-9 * box.diagonal().magnitude();
+    std::vector<Point2D> polygon;
+    for (const Point2D& p : walked)
+        if (polygon.empty() || polygon.back().distanceTo(p) > blur)
+            polygon.push_back(p);
+    while (polygon.size() > 1 && polygon.back().distanceTo(polygon.front()) <= blur)
+        polygon.pop_back();
+    const std::size_t n = polygon.size();
+    if (n < 4)
+        return false;
+    // Edges swept in order of their lowest u: only edges whose u spans overlap are compared.
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    const auto lowU = [&](std::size_t i) { return std::min(polygon[i].x(), polygon[(i + 1) % n].x()); };
+    const auto highU = [&](std::size_t i) { return std::max(polygon[i].x(), polygon[(i + 1) % n].x()); };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lowU(a) < lowU(b); });
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = order[k];
+        const Point2D& a = polygon[i];
+        const Point2D& b = polygon[(i + 1) % n];
+        for (std::size_t m = k + 1; m < n && lowU(order[m]) <= highU(i); ++m) {
+            const std::size_t j = order[m];
+            if ((i + 1) % n == j || (j + 1) % n == i)
+                continue; // neighbours share a corner
+            const Point2D& c = polygon[j];
+            const Point2D& d = polygon[(j + 1) % n];
+            if (segmentsWithin(a, b, c, d, blur))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Loops that do not meet are nested or apart as a whole: one point of the other loop tells.
 bool TrimLoop::containsLoop(const TrimLoop& other, double tol) const
 {
-    const BoundingBox mine = getBoundingBox();
-    const BoundingBox theirs = other.getBoundingBox();
-    for (int axis = 0; axis < 2; ++axis) {
-        if (mine.minPoint()[axis] - tol > theirs.minPoint()[axis] || theirs.maxPoint()[axis] > mine.maxPoint()[axis] + tol)
-            return false;
-    }
-    for (const Point2D& p : other.points)
-        if (!isPointInPolygon(p))
-            return false;
-    return !intersectsWithLoop(other, tol);
+    const std::vector<Point2D> polygon = other.outline().polygon;
+    if (polygon.empty() || intersectsWithLoop(other, tol))
+        return false;
+    return locate(polygon.front(), tol) == LoopPosition::INSIDE;
 }
 
 bool TrimLoop::isPointInPolygon(const Point2D& p) const { return points.size() >= 3 && windingNumber(points, p) != 0; }
 
-std::vector<Point2D> TrimLoop::windingPolygon() const
+LoopOutline TrimLoop::outline() const
 {
-    if (curves.empty())
-        return points;
-    std::vector<Point2D> polygon;
-    polygon.reserve(curves.size() * kWindingSteps);
-    for (const auto& curve : curves)
-        if (curve != nullptr)
-            for (int k = 0; k < kWindingSteps; ++k)
-                polygon.push_back(curve->getUVCoordinates(parameterAt(*curve, k, kWindingSteps)));
-    return polygon;
+    const std::vector<const CurveOnSurface*> usable = usableCurves();
+    if (usable.empty())
+        return {points, 0.0};
+    LoopOutline result;
+    for (const ChainedCurve& piece : chainCurves(usable)) {
+        result.polygon.push_back(piece.first);
+        firstPieces(*piece.curve, piece.backwards, [&](double t0, double t1, const Point2D& a, const Point2D& b) {
+            flatten(*piece.curve, t0, t1, a, b, 0, result.polygon, result.stray);
+        });
+    }
+    return result;
 }
 
-bool TrimLoop::containsParameterPoint(const Point2D& p) const
+LoopPosition TrimLoop::locate(const Point2D& p, double tol) const
 {
-    const std::vector<Point2D> polygon = windingPolygon();
-    return polygon.size() >= 3 && windingNumber(polygon, p) != 0;
+    const std::vector<const CurveOnSurface*> chain = usableCurves();
+    if (chain.empty()) {
+        if (points.size() >= 2)
+            for (std::size_t i = 0; i < points.size(); ++i)
+                if (pointSegmentDistance(p, points[i], points[(i + 1) % points.size()]) <= tol)
+                    return LoopPosition::ON_LOOP;
+        return isPointInPolygon(p) ? LoopPosition::INSIDE : LoopPosition::OUTSIDE;
+    }
+    ExactLocator locator(p, tol);
+    const std::vector<ChainedCurve> chained = chainCurves(chain);
+    for (std::size_t k = 0; k < chained.size(); ++k) {
+        if (k > 0)
+            locator.straight(chained[k - 1].last, chained[k].first);
+        locator.curve(*chained[k].curve, chained[k].backwards);
+    }
+    locator.straight(chained.back().last, chained.front().first);
+    if (locator.on())
+        return LoopPosition::ON_LOOP;
+    return locator.windingNumber() != 0 ? LoopPosition::INSIDE : LoopPosition::OUTSIDE;
 }
 
-bool TrimLoop::passesNear(const Point2D& p, double tol) const
-{
-    const auto near = [&](const std::vector<Point2D>& chain, bool closed) {
-        const std::size_t edges = closed ? chain.size() : chain.size() - 1;
-        for (std::size_t i = 0; chain.size() >= 2 && i < edges; ++i)
-            if (pointSegmentDistance(p, chain[i], chain[(i + 1) % chain.size()]) <= tol)
-                return true;
-        return false;
-    };
-    if (curves.empty())
-        return near(points, true);
-    return std::any_of(curves.begin(), curves.end(), [&](const auto& curve) {
-        return curve != nullptr && near(uvSamples(*curve, kBoundarySteps + 1), false);
-    });
-}
+bool TrimLoop::containsParameterPoint(const Point2D& p) const { return locate(p, 0.0) == LoopPosition::INSIDE; }
+
+bool TrimLoop::passesNear(const Point2D& p, double tol) const { return locate(p, tol) == LoopPosition::ON_LOOP; }
 
 double TrimLoop::computeSignedPolygonArea() const
 {

@@ -26,6 +26,13 @@ enum class PointClassification : std::int32_t {
     ON_BOUNDARY = 2,
 };
 
+// Where a parameter point lies against one loop.
+enum class LoopPosition : std::int32_t {
+    INSIDE = 0,
+    OUTSIDE = 1,
+    ON_LOOP = 2,
+};
+
 enum class TrimLoopType : std::int32_t {
     OUTER_BOUNDARY = 0,
     INNER_HOLE = 1,
@@ -55,6 +62,13 @@ int windingNumber(const std::vector<Point2D>& polygon, const Point2D& p);
 
 // Distance from p to the segment a-b (to a when the segment has no length).
 double pointSegmentDistance(const Point2D& p, const Point2D& a, const Point2D& b);
+
+// A polygon standing in for a loop, with the farthest the loop may lie from it: a point farther
+// from the polygon than that lies on the same side of both.
+struct LoopOutline {
+    std::vector<Point2D> polygon;
+    double stray = 0.0;
+};
 
 // One closed loop, held as a chain of curves on the base surface, as a polygon of parameter
 // points, or both. A plain value: copies share the curve objects.
@@ -86,20 +100,31 @@ struct TrimLoop {
     void updateBoundsCache();
     // The loops' parameter polygons (parameterPolygon) come within tolerance of each other.
     bool intersectsWithLoop(const TrimLoop& other, double tolerance) const;
+    // The other loop lies inside this one (against the exact loops) without coming within
+    // tolerance of it.
     bool containsLoop(const TrimLoop& other, double tolerance) const;
+    // Two edges that are not neighbours cross each other: the loop bounds no region (a bow-tie).
+    // The curves are walked chained (as locate walks them) at 100 chords each.
+    bool crossesItself() const;
     // Nonzero winding number of `points` around p; independent of the orientation.
     bool isPointInPolygon(const Point2D& p) const;
-    // The polygon containment is decided on: the curves' domain images at 50 chords each, or the
-    // points for a loop without curves.
-    std::vector<Point2D> windingPolygon() const;
-    // Inside the loop in the parameter plane: a nonzero winding number of windingPolygon.
+    // Against the exact loop: ON_LOOP within tol of a curve (or of a polygon edge for a loop
+    // without curves), else INSIDE for a nonzero winding number, independent of the orientation.
+    // The curves are followed as chords only where the point lies clear of what a chord may miss.
+    LoopPosition locate(const Point2D& p, double tol) const;
+    // The curves chained as locate walks them, each in pieces split until their shape is
+    // resolved; the points themselves (straying 0) for a loop without curves.
+    LoopOutline outline() const;
+    // locate with no tolerance band: strictly inside the exact loop.
     bool containsParameterPoint(const Point2D& p) const;
-    // Some curve (100 chords each) or polygon edge of the loop comes within tolerance of p.
+    // locate says ON_LOOP.
     bool passesNear(const Point2D& p, double tolerance) const;
     double computePolygonArea() const;
     double computeSignedPolygonArea() const;
     // Reverses `points` when their orientation disagrees with isCounterClockwise.
     void ensureCorrectOrientation();
+    // The curves that have a domain curve, in order.
+    std::vector<const CurveOnSurface*> usableCurves() const;
     bool isInnerHole() const { return loopType == TrimLoopType::INNER_HOLE; }
     bool isOuterBoundary() const { return loopType == TrimLoopType::OUTER_BOUNDARY; }
 

@@ -162,12 +162,15 @@ std::vector<TrimLoop> TrimmedSurface::getInnerLoops() const
 
 bool TrimmedSurface::validateTrimLoops() const
 {
-    return std::all_of(trimLoops.begin(), trimLoops.end(), [](const TrimLoop& l) { return l.validate(); });
+    return std::all_of(trimLoops.begin(), trimLoops.end(),
+                       [](const TrimLoop& l) { return l.validate() && !l.crossesItself(); });
 }
 
 bool TrimmedSurface::validateLoopHierarchy() const
 {
     if (!trimLoops.empty() && getNumOuterLoops() == 0)
+        return false;
+    if (std::any_of(trimLoops.begin(), trimLoops.end(), [](const TrimLoop& l) { return l.crossesItself(); }))
         return false;
     return !hasIntersectingLoops();
 }
@@ -190,6 +193,8 @@ std::vector<std::string> TrimmedSurface::getValidationErrors() const
     for (std::size_t i = 0; i < trimLoops.size(); ++i)
         if (!trimLoops[i].validate())
             errors.push_back("Trim loop " + std::to_string(i) + " is invalid");
+        else if (trimLoops[i].crossesItself())
+            errors.push_back("Trim loop " + std::to_string(i) + " crosses itself");
     return errors;
 }
 

@@ -68,8 +68,10 @@ public:
     std::vector<TrimLoop> getOuterLoops() const;
     std::vector<TrimLoop> getInnerLoops() const;
 
+    // Every loop validates and none crosses itself.
     bool validateTrimLoops() const;
-    // Some loop plays the outer role (when there are loops) and no two loops meet.
+    // Some loop plays the outer role (when there are loops), no loop crosses itself and no two
+    // loops meet.
     bool validateLoopHierarchy() const;
     // Pairs of loops whose curves come within the position tolerance of each other.
     std::vector<std::pair<std::size_t, std::size_t>> findIntersectingLoops() const;

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
 #include <stdexcept>
 #include <utility>
 
@@ -47,19 +50,6 @@ std::vector<Point2D> curveChain(const TrimLoop& loop, double chordTolerance)
     return chain;
 }
 
-bool insidePolygon(const std::vector<Point2D>& polygon, const Point2D& p)
-{
-    bool inside = false;
-    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const Point2D& a = polygon[i];
-        const Point2D& b = polygon[j];
-        if ((a.y() > p.y()) != (b.y() > p.y()) &&
-            p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
-            inside = !inside;
-    }
-    return inside;
-}
-
 // Splits every edge longer than spacing into equal pieces.
 std::vector<Point2D> refined(const std::vector<Point2D>& polygon, double spacing)
 {
@@ -79,6 +69,50 @@ Point2D centroid(const std::vector<Point2D>& points, const std::array<int, 3>& t
     return Point2D((points[t[0]].asVector() + points[t[1]].asVector() + points[t[2]].asVector()) / 3.0);
 }
 
+// Loops may touch, as a hole meeting its outer loop at a point does: their meeting points, equal
+// only to rounding, become one point of the triangulation. Points nearer than kWeld of the
+// outlines' extent are one.
+class PointWelder {
+public:
+    PointWelder(const std::vector<RegionOutline>& outlines, std::vector<Point2D>& target) : points(target)
+    {
+        double extent = 0.0;
+        for (const RegionOutline& outline : outlines)
+            for (const Point2D& p : outline.points)
+                extent = std::max({extent, std::abs(p.x()), std::abs(p.y())});
+        cell = std::max(kWeld * extent, std::numeric_limits<double>::min());
+    }
+
+    int indexOf(const Point2D& p)
+    {
+        const long long i = static_cast<long long>(std::floor(p.x() / cell));
+        const long long j = static_cast<long long>(std::floor(p.y() / cell));
+        for (long long di = -1; di <= 1; ++di)
+            for (long long dj = -1; dj <= 1; ++dj) {
+                const auto found = cells.find(key(i + di, j + dj));
+                if (found == cells.end())
+                    continue;
+                for (const int index : found->second)
+                    if (points[static_cast<std::size_t>(index)].distanceTo(p) <= cell)
+                        return index;
+            }
+        points.push_back(p);
+        cells[key(i, j)].push_back(static_cast<int>(points.size()) - 1);
+        return static_cast<int>(points.size()) - 1;
+    }
+
+private:
+    static std::uint64_t key(long long i, long long j)
+    {
+        return (static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(j);
+    }
+
+    static constexpr double kWeld = 1e-10;
+    std::vector<Point2D>& points;
+    double cell = 0.0;
+    std::unordered_map<std::uint64_t, std::vector<int>> cells;
+};
+
 // The outlines' points first, each outline closed by its constraints, then the extra points; the
 // triangles in the material, over a compact vertex list. `material` holds the same loops as
 // `outlines` with fewer points (refining splits edges without moving them), so classifying
@@ -88,12 +122,15 @@ VisibleRegionMesh triangulateOutlines(const std::vector<RegionOutline>& outlines
 {
     std::vector<Point2D> points;
     std::vector<std::pair<int, int>> constraints;
+    PointWelder welder(outlines, points);
     for (const RegionOutline& outline : outlines) {
-        const int first = static_cast<int>(points.size());
-        const int n = static_cast<int>(outline.points.size());
-        points.insert(points.end(), outline.points.begin(), outline.points.end());
-        for (int k = 0; k < n; ++k)
-            constraints.emplace_back(first + k, first + (k + 1) % n);
+        const std::size_t n = outline.points.size();
+        std::vector<int> ids(n);
+        for (std::size_t k = 0; k < n; ++k)
+            ids[k] = welder.indexOf(outline.points[k]);
+        for (std::size_t k = 0; k < n; ++k)
+            if (ids[k] != ids[(k + 1) % n])
+                constraints.emplace_back(ids[k], ids[(k + 1) % n]);
     }
     points.insert(points.end(), extra.begin(), extra.end());
 
@@ -107,9 +144,10 @@ VisibleRegionMesh triangulateOutlines(const std::vector<RegionOutline>& outlines
         mesh.error = cdt.error;
         return mesh;
     }
+    const MaterialTest test(material);
     std::vector<std::array<int, 3>> kept;
     for (const auto& t : cdt.triangles)
-        if (inMaterial(material, centroid(points, t)))
+        if (test.inMaterial(centroid(points, t)))
             kept.push_back(t);
     mesh = compactMesh(points, kept);
     mesh.success = true;
@@ -157,17 +195,56 @@ std::vector<RegionOutline> regionOutlines(const TrimmedSurface& surface, double 
     return outlines;
 }
 
-bool inMaterial(const std::vector<RegionOutline>& outlines, const Point2D& p)
+MaterialTest::MaterialTest(const std::vector<RegionOutline>& outlines)
 {
+    double vHigh = 0.0;
+    bool first = true;
+    for (std::size_t k = 0; k < outlines.size(); ++k) {
+        outerRole.push_back(outlines[k].outerRole ? 1 : 0);
+        innerRole.push_back(outlines[k].innerRole ? 1 : 0);
+        const auto& points = outlines[k].points;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            edges.push_back({points[i], points[(i + 1) % points.size()], static_cast<int>(k)});
+            vLow = first ? points[i].y() : std::min(vLow, points[i].y());
+            vHigh = first ? points[i].y() : std::max(vHigh, points[i].y());
+            first = false;
+        }
+    }
+    parity.assign(outlines.size(), 0);
+    const std::size_t count = std::clamp<std::size_t>(edges.size() / 4, 1, 1 << 16);
+    bandHeight = vHigh > vLow ? (vHigh - vLow) / static_cast<double>(count) : 1.0;
+    bands.resize(count);
+    const auto bandOf = [&](double v) {
+        return std::clamp<long>(static_cast<long>(std::floor((v - vLow) / bandHeight)), 0, static_cast<long>(count) - 1);
+    };
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        const long from = bandOf(std::min(edges[e].a.y(), edges[e].b.y()));
+        const long to = bandOf(std::max(edges[e].a.y(), edges[e].b.y()));
+        for (long band = from; band <= to; ++band)
+            bands[static_cast<std::size_t>(band)].push_back(static_cast<int>(e));
+    }
+}
+
+bool MaterialTest::inMaterial(const Point2D& p) const
+{
+    if (edges.empty() || p.y() < vLow || p.y() > vLow + bandHeight * static_cast<double>(bands.size()))
+        return false;
+    std::fill(parity.begin(), parity.end(), 0);
+    const auto band = std::clamp<long>(static_cast<long>(std::floor((p.y() - vLow) / bandHeight)), 0,
+                                       static_cast<long>(bands.size()) - 1);
+    for (const int e : bands[static_cast<std::size_t>(band)]) {
+        const Point2D& a = edges[e].a;
+        const Point2D& b = edges[e].b;
+        if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+            parity[edges[e].outline] ^= 1;
+    }
     bool inOuter = false;
-    for (const RegionOutline& outline : outlines) {
-        if (!outline.outerRole && !outline.innerRole)
+    for (std::size_t k = 0; k < parity.size(); ++k) {
+        if (parity[k] == 0)
             continue;
-        if (!insidePolygon(outline.points, p))
-            continue;
-        if (outline.innerRole)
+        if (innerRole[k] != 0)
             return false;
-        inOuter = true;
+        inOuter = inOuter || outerRole[k] != 0;
     }
     return inOuter;
 }
@@ -203,11 +280,12 @@ VisibleRegionMesh triangulateVisibleRegion(const TrimmedSurface& surface, int uR
                         blocked[static_cast<std::size_t>(i) * vResolution + j] = 1;
         }
     }
+    const MaterialTest test(material);
     std::vector<Point2D> grid;
     for (int i = 0; i < uResolution; ++i) {
         for (int j = 0; j < vResolution; ++j) {
             const Point2D p(d.uMin + i * du, d.vMin + j * dv);
-            if (blocked[static_cast<std::size_t>(i) * vResolution + j] == 0 && inMaterial(material, p))
+            if (blocked[static_cast<std::size_t>(i) * vResolution + j] == 0 && test.inMaterial(p))
                 grid.push_back(p);
         }
     }

@@ -26,8 +26,28 @@ struct RegionOutline {
 // parameter domain, which is then the one outline.
 std::vector<RegionOutline> regionOutlines(const TrimmedSurface& surface, double chordTolerance);
 
-// Inside an outer-role outline and inside no inner-role one.
-bool inMaterial(const std::vector<RegionOutline>& outlines, const foundation::Point2D& p);
+// Inside an outer-role outline and inside no inner-role one, by crossings of the horizontal
+// through the point; the outlines' edges are kept in bands of v, so that each point meets only
+// the edges of its own band.
+class MaterialTest {
+public:
+    explicit MaterialTest(const std::vector<RegionOutline>& outlines);
+    bool inMaterial(const foundation::Point2D& p) const;
+
+private:
+    struct Edge {
+        foundation::Point2D a;
+        foundation::Point2D b;
+        int outline;
+    };
+    std::vector<Edge> edges;
+    std::vector<std::vector<int>> bands; // edge indices per band of v
+    std::vector<char> outerRole;
+    std::vector<char> innerRole;
+    double vLow = 0.0;
+    double bandHeight = 1.0;
+    mutable std::vector<char> parity; // scratch: crossings to the left, per outline
+};
 
 struct VisibleRegionMesh {
     std::vector<foundation::Point2D> parameters; // one per vertex

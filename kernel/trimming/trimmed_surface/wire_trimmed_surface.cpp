@@ -107,13 +107,18 @@ PointClassification WireTrimmedSurface::classifyAgainst(const std::vector<std::s
 {
     const auto& trimLoops = getTrimLoops();
     const double tol = getOptions().positionTolerance;
-    for (std::size_t i : loops)
-        if (trimLoops[i].passesNear(Point2D(u, v), tol))
+    std::vector<LoopPosition> positions;
+    positions.reserve(loops.size());
+    for (std::size_t i : loops) {
+        positions.push_back(trimLoops[i].locate(Point2D(u, v), tol));
+        if (positions.back() == LoopPosition::ON_LOOP)
             return PointClassification::ON_BOUNDARY;
+    }
     const auto inside = [&](auto role) {
-        return std::any_of(loops.begin(), loops.end(), [&](std::size_t i) {
-            return role(trimLoops[i]) && trimLoops[i].containsParameterPoint(Point2D(u, v));
-        });
+        for (std::size_t k = 0; k < loops.size(); ++k)
+            if (role(trimLoops[loops[k]]) && positions[k] == LoopPosition::INSIDE)
+                return true;
+        return false;
     };
     if (!inside([](const TrimLoop& l) { return l.playsOuterRole(); }))
         return PointClassification::OUTSIDE;

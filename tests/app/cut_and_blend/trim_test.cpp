@@ -170,6 +170,41 @@ TEST_F(TrimSurfaceTest, RectangularWindowKeepsTheTypedRangeAndTheShape)
     }
 }
 
+// A direction left open keeps the surface's whole range, whatever its spin boxes hold.
+TEST_F(TrimSurfaceTest, AnOpenDirectionKeepsTheWholeRangeWhateverItsSpinBoxesHold)
+{
+    TrimSurfaceDialog dialog(window_.get());
+    record_messages(dialog);
+    choose_surface(*dialog.surface_group, bicubic_);
+    const Domain whole = domain_of(bicubic_);
+    const double u_width = whole.u1 - whole.u0;
+    const double v_width = whole.v1 - whole.v0;
+    dialog.u_min_spin->setValue(whole.u0 + 0.6 * u_width);
+    dialog.u_max_spin->setValue(whole.u0 + 0.4 * u_width);
+    dialog.v_min_spin->setValue(whole.v0 + 0.25 * v_width);
+    dialog.v_max_spin->setValue(whole.v0 + 0.75 * v_width);
+    dialog.trim_u_check->setChecked(false);
+    EXPECT_FALSE(dialog.u_min_spin->isEnabled());
+    const auto before = entity_handles();
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_.front().text);
+    const std::vector<int> made = new_entities(before);
+    ASSERT_EQ(made.size(), 1U);
+
+    const TrimmedSurfaceDomain domain = test_kernel().get_trimmed_surface_parameter_domain(made[0]);
+    ASSERT_TRUE(domain.success) << domain.error;
+    EXPECT_DOUBLE_EQ(domain.u_min, whole.u0);
+    EXPECT_DOUBLE_EQ(domain.u_max, whole.u1);
+    EXPECT_DOUBLE_EQ(domain.v_min, dialog.v_min_spin->value());
+    EXPECT_DOUBLE_EQ(domain.v_max, dialog.v_max_spin->value());
+    const double v_mid = whole.v0 + 0.5 * v_width;
+    for (const double fraction : {0.05, 0.5, 0.95}) {
+        const double u = whole.u0 + fraction * u_width;
+        EXPECT_TRUE(test_kernel().is_point_visible_in_trimmed_surface(made[0], u, v_mid).visible) << fraction;
+        EXPECT_FALSE(test_kernel().is_point_visible_in_trimmed_surface(made[0], u, whole.v0 + 0.1 * v_width).visible);
+    }
+}
+
 TEST_F(TrimSurfaceTest, KeepInsideAndKeepOutsideGiveComplementaryRegions)
 {
     const Eigen::Vector2d centre = plane_parameters(0.0, 0.0);

@@ -133,6 +133,44 @@ TEST_F(BooleanOperationsTest, OverlappingRectanglesGiveTheirAreasAndEdgesSharedS
     EXPECT_EQ(whole.results[0]->classifyPoint(0.5, 0.5), PointClassification::INSIDE);
 }
 
+// Boundaries that run along each other or touch: two identical discs, and a disc touching two
+// sides of a square (the difference keeps the square less the disc).
+TEST_F(BooleanOperationsTest, IdenticalAndTangentDiscsGiveTheirClosedFormAreas)
+{
+    const double r = 0.3;
+    const auto a = disc(0.5, 0.5, r);
+    const auto same = disc(0.5, 0.5, r);
+    const auto square = rectangle(0.2, 1.0, 0.2, 1.0);
+    const struct {
+        const char* name;
+        BooleanOperation operation;
+        const WireTrimmedSurface& first;
+        const WireTrimmedSurface& second;
+        double area;
+    } cases[] = {
+        {"union of identical discs", BooleanOperation::UNION, *a, *same, pi * r * r},
+        {"intersection of identical discs", BooleanOperation::INTERSECTION, *a, *same, pi * r * r},
+        {"square less a tangent disc", BooleanOperation::DIFFERENCE, *square, *a, 0.64 - pi * r * r},
+        {"tangent disc less the square", BooleanOperation::DIFFERENCE, *a, *square, 0.0},
+        {"union of square and tangent disc", BooleanOperation::UNION, *square, *a, 0.64},
+        {"intersection of square and tangent disc", BooleanOperation::INTERSECTION, *square, *a, pi * r * r},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BooleanResult result = BooleanOperations::perform(c.operation, c.first, c.second, options);
+        if (c.area == 0.0) {
+            EXPECT_TRUE(result.results.empty());
+            continue;
+        }
+        ASSERT_EQ(result.status, BooleanStatus::BOOLEAN_SUCCESS) << result.errorMessage;
+        EXPECT_NEAR(totalArea(result), c.area, 1e-9);
+        double measured = 0.0;
+        for (const auto& s : result.results)
+            measured += s->computeArea();
+        EXPECT_NEAR(measured, c.area, 1e-6);
+    }
+}
+
 TEST_F(BooleanOperationsTest, NestedAndDisjointRegionsGiveHolesSeparateSurfacesOrNoOverlap)
 {
     const auto big = disc(0.5, 0.5, 0.4);

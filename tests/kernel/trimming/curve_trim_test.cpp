@@ -114,6 +114,46 @@ TEST_F(CurveTrimTest, ProjectedModeExtendsStraightLines)
     EXPECT_EQ(get_curve_intersections_c(segment, create_curve_line(0, 1, 0, 1, 1, 0), results, 1, 1), 0);
 }
 
+// The extended modes stretch a line to meet any kind of curve: a short segment whose extension
+// crosses a cubic at its middle (x = 1.5 on y = 0, the segment's parameter 2.5).
+TEST_F(CurveTrimTest, ExtendedLineMeetsASplineBeyondItsEnd)
+{
+    const int segment = create_curve_line(-1, 0, 0, 0, 0, 0);
+    const int spline = cubic({-1, -1, 1, 1});
+    double results[10] = {};
+    EXPECT_EQ(get_curve_intersections_c(segment, spline, results, 2, 0), 0);
+    for (const int mode : {1, 2}) {
+        ASSERT_EQ(get_curve_intersections_c(segment, spline, results, 2, mode), 1) << mode;
+        EXPECT_NEAR(results[0], 1.5, 1e-9);
+        EXPECT_NEAR(results[1], 0.0, 1e-9);
+        EXPECT_NEAR(results[3], 2.5, 1e-9);
+        EXPECT_NEAR(results[4], 0.5, 1e-9);
+        ASSERT_EQ(get_curve_intersections_c(spline, segment, results, 2, mode), 1) << mode;
+        EXPECT_NEAR(results[3], 0.5, 1e-9);
+        EXPECT_NEAR(results[4], 2.5, 1e-9);
+    }
+}
+
+// A spline of 100 waves (control ordinates 1, 0, -1, 0, ... over 401 points, a quarter apart) crosses
+// its axis 200 times, once by each control point on the axis; every crossing is found.
+TEST_F(CurveTrimTest, FindsEveryCrossingOfAHundredWaveSpline)
+{
+    std::vector<double> points;
+    for (int i = 0; i <= 400; ++i)
+        points.insert(points.end(), {0.25 * i, std::round(std::sin(0.5 * std::numbers::pi * (i + 1))), 0.0});
+    const int waves = create_curve_bspline_clamped(points.data(), 401, 3);
+    const int axis = create_curve_line(-1, 0, 0, 101, 0, 0);
+    std::vector<double> results(5 * 256, 0.0);
+    ASSERT_EQ(get_curve_intersections_c(waves, axis, results.data(), 256, 0), 200);
+    for (int k = 0; k < 200; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(results[5 * k + 1], 0.0, 1e-9);
+        // Away from the clamped ends the crossings sit at the control points on the axis.
+        if (k > 1 && k < 198)
+            EXPECT_NEAR(results[5 * k], 0.25 + 0.5 * k, 1e-9);
+    }
+}
+
 TEST_F(CurveTrimTest, ReturnsTheFullCountWhenTheArrayIsTooSmall)
 {
     std::array<double, 10> results;

@@ -23,12 +23,17 @@ protected:
     // The display mesh's vertices, three coordinates each.
     static std::vector<double> meshVertices(int handle)
     {
-        std::vector<double> vertices(3 * 5000);
-        std::vector<int> indices(30000);
         int vertexCount = 0;
         int indexCount = 0;
-        EXPECT_EQ(tessellate_trimmed_surface_visible_region(handle, 30, 30, vertices.data(), indices.data(), 5000,
-                                                            30000, &vertexCount, &indexCount),
+        double probe = 0.0;
+        int probeIndex = 0;
+        EXPECT_EQ(tessellate_trimmed_surface_visible_region(handle, 30, 30, &probe, &probeIndex, 0, 0, &vertexCount,
+                                                            &indexCount),
+                  -6);
+        std::vector<double> vertices(3 * static_cast<std::size_t>(vertexCount));
+        std::vector<int> indices(static_cast<std::size_t>(indexCount));
+        EXPECT_EQ(tessellate_trimmed_surface_visible_region(handle, 30, 30, vertices.data(), indices.data(),
+                                                            vertexCount, indexCount, &vertexCount, &indexCount),
                   0)
             << lastError();
         vertices.resize(3 * static_cast<std::size_t>(vertexCount));
@@ -98,6 +103,34 @@ TEST_F(SnipApiTest, CylinderCutAcrossItsAxisGivesTwoBands)
     }
 }
 
+// A plane across a cylinder at a slant cuts it along an ellipse, a wave in the parameter plane:
+// each half lies on its own side of the plane to the cut's tolerance (1e-6 of the surface's size),
+// and the halves have the closed-form
+// areas (the plane z = 1 - 0.3 x leaves 2 pi of the unit cylinder below it).
+TEST_F(SnipApiTest, SlantedPlaneHalvesOfACylinderLieOnTheirSides)
+{
+    const int cylinder = create_surface_cylinder(0, 0, 0, 1.0, 0, 0, 1, 2.0);
+    const double normal[3] = {0.3, 0.0, 1.0};
+    const double length = std::hypot(normal[0], normal[2]);
+    int front = 0;
+    int back = 0;
+    ASSERT_EQ(snip_surface_with_plane(cylinder, 0, 0, 1, normal[0], normal[1], normal[2], 0, 0, &front, &back), 1)
+        << lastError();
+    EXPECT_NEAR(area(front), 2.0 * std::numbers::pi, 1e-6);
+    EXPECT_NEAR(area(back), 2.0 * std::numbers::pi, 1e-6);
+    for (const int half : {front, back}) {
+        const auto vertices = meshVertices(half);
+        ASSERT_FALSE(vertices.empty());
+        double wrongSide = 0.0;
+        for (std::size_t k = 0; k < vertices.size(); k += 3) {
+            const double signedDistance =
+                (normal[0] * vertices[k] + normal[2] * (vertices[k + 2] - 1.0)) / length * (half == front ? 1 : -1);
+            wrongSide = std::max(wrongSide, -signedDistance);
+        }
+        EXPECT_LT(wrongSide, 1e-6 * std::sqrt(8.0)) << (half == front ? "front" : "back");
+    }
+}
+
 TEST_F(SnipApiTest, BadInputIsRefusedAndStoresNothing)
 {
     const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
@@ -141,6 +174,33 @@ TEST_F(SnipApiTest, WireAcrossAPlaneGivesTheTwoSidesOfItsLine)
     for (double t : {0.0, 0.25, 0.6, 1.0}) {
         EXPECT_TRUE(visible(left, 0.5 + 0.4 * t, t)) << t;
         EXPECT_TRUE(visible(right, 0.5 + 0.4 * t, t)) << t;
+    }
+}
+
+// A wire that overhangs the plane at both ends, projected by closest points, runs along the edge
+// where it hangs over: the halves are those of the line across the plane, measured and meshed, to
+// the 1e-3 to which the projected wire is fitted.
+TEST_F(SnipApiTest, OverhangingWireGivesTheHalvesOfItsCrossing)
+{
+    const int plane = create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+    const int wire = create_curve_line(0.46, -0.1, 1.0, 0.94, 1.1, 1.0);
+    int left = 0;
+    int right = 0;
+    ASSERT_EQ(snip_surface_with_wire_3d(plane, wire, 0, 0, 0, 0, 20, &left, &right), 1) << lastError();
+    EXPECT_NEAR(area(left), 0.7, 1e-3);
+    EXPECT_NEAR(area(right), 1.3, 1e-3);
+    EXPECT_NEAR(area(left) + area(right), 2.0, 1e-9);
+    for (const int half : {left, right}) {
+        int errors = -1;
+        EXPECT_EQ(validate_trimmed_surface(half, nullptr, 0, &errors), 0);
+        const auto vertices = meshVertices(half);
+        ASSERT_FALSE(vertices.empty());
+        for (std::size_t k = 0; k < vertices.size(); k += 3) {
+            const double side = 0.4 * vertices[k + 1] - (vertices[k] - 0.5);
+            // Where the overhang is pressed onto the edge, the fitted wire leaves it within a few
+            // thousandths of the true crossing.
+            EXPECT_TRUE(half == left ? side > -5e-3 : side < 5e-3) << vertices[k] << ", " << vertices[k + 1];
+        }
     }
 }
 

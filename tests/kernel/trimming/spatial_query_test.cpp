@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -186,6 +188,24 @@ TEST_F(SpatialQueryEngineTest, PointLocationFindsTheLoopsAroundThePointAndCaches
     uncached.useCache = false;
     EXPECT_FALSE(engine->findContainingGeometry(Point2D(0.3, 0.7), uncached).fromCache);
     EXPECT_EQ(engine->getPerformanceStatistics().cacheHits, 1u);
+}
+
+// Just inside or outside a hole's circle, closer to it than any chord of it strays, a point is in
+// the hole or not as the circle itself says.
+TEST_F(SpatialQueryEngineTest, PointLocationNearACircleFollowsTheCircle)
+{
+    SpatialQueryOptions options;
+    options.useCache = false;
+    for (const auto& [c, r] : holes) {
+        for (int k = 0; k < 200; ++k) {
+            const double angle = 2.0 * std::numbers::pi * (k + 0.5) / 200.0;
+            const Point2D direction(std::cos(angle), std::sin(angle));
+            const Point2D inside(c.asVector() + (r - 1e-5) * direction.asVector());
+            const Point2D outside(c.asVector() + (r + 1e-5) * direction.asVector());
+            EXPECT_EQ(engine->findContainingGeometry(inside, options).loops.size(), 2u) << angle;
+            EXPECT_EQ(engine->findContainingGeometry(outside, options).loops.size(), 1u) << angle;
+        }
+    }
 }
 
 TEST_F(SpatialQueryEngineTest, NearestBoundaryAndDistanceSearchMeasureRealDistances)

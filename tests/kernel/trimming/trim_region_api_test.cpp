@@ -68,6 +68,42 @@ TEST_F(TrimRegionApiTest, BooleanOfTwoHoledSurfacesStoresTheClosedFormRegions)
     }
 }
 
+// Regions whose boundaries coincide or touch: two discs cut by the same circle, and a square that
+// the disc touches on two sides.
+TEST_F(TrimRegionApiTest, BooleanOfIdenticalAndTangentDiscsStoresTheClosedFormRegions)
+{
+    const double pi = std::numbers::pi;
+    int circle = create_curve_circle(0.8, 0.5, 0, r, 0, 0, 1);
+    const int disc = create_wire_trimmed_surface(plane, 1, &circle, 0, nullptr, nullptr, nullptr);
+    const int same = create_wire_trimmed_surface(plane, 1, &circle, 0, nullptr, nullptr, nullptr);
+    const double corners[4][2] = {{0.5, 0.2}, {1.5, 0.2}, {1.5, 1.0}, {0.5, 1.0}};
+    int sides[4] = {};
+    for (int k = 0; k < 4; ++k)
+        sides[k] = create_curve_line(corners[k][0], corners[k][1], 0, corners[(k + 1) % 4][0], corners[(k + 1) % 4][1], 0);
+    const int square = create_wire_trimmed_surface(plane, 4, sides, 0, nullptr, nullptr, nullptr);
+    ASSERT_GE(disc, 40000) << lastError();
+    ASSERT_GE(same, 40000) << lastError();
+    ASSERT_GE(square, 40000) << lastError();
+    const struct {
+        int first, second;
+        const char* operation;
+        double area;
+    } cases[] = {
+        {disc, same, "union", pi * r * r},
+        {disc, same, "intersection", pi * r * r},
+        {square, disc, "difference", 0.8 - pi * r * r},
+        {square, disc, "union", 0.8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        int handles[4] = {};
+        int count = -1;
+        ASSERT_EQ(boolean_trimmed_surfaces(c.first, c.second, c.operation, handles, 4, &count), 0) << lastError();
+        ASSERT_EQ(count, 1);
+        EXPECT_NEAR(area(handles[0]), c.area, 1e-6);
+    }
+}
+
 TEST_F(TrimRegionApiTest, BoundaryCrossingsAndContainingLoopsAreTheKnownOnes)
 {
     double points[20] = {};

@@ -158,6 +158,38 @@ TEST_F(TrimmedSurfaceApiTest, MeshThatDoesNotFitWritesNothingAndNamesTheRoomNeed
               0);
 }
 
+// Every resolution asked is the one meshed: the vertices are the grid points clear of the hole
+// (a share of the grid that the hole's area fixes) plus the points along the circle.
+TEST_F(TrimmedSurfaceApiTest, FinerMeshRequestsGiveFinerMeshes)
+{
+    const int holed = create_trimmed_surface_with_circular_hole(plane, 1.0, 0.5, 0.2, nullptr);
+    ASSERT_GE(holed, 40000);
+    const double visibleShare = (2.0 - std::numbers::pi * 0.04) / 2.0;
+    int previous = 0;
+    for (const int resolution : {50, 200, 400, 800}) {
+        SCOPED_TRACE(resolution);
+        int vertexCount = 0;
+        int indexCount = 0;
+        double probe = 0.0;
+        int probeIndex = 0;
+        ASSERT_EQ(tessellate_trimmed_surface_visible_region(holed, resolution, resolution, &probe, &probeIndex, 0, 0,
+                                                            &vertexCount, &indexCount),
+                  -6);
+        std::vector<double> vertices(3 * static_cast<std::size_t>(vertexCount));
+        std::vector<int> indices(static_cast<std::size_t>(indexCount));
+        ASSERT_EQ(tessellate_trimmed_surface_visible_region(holed, resolution, resolution, vertices.data(),
+                                                            indices.data(), vertexCount, indexCount, &vertexCount,
+                                                            &indexCount),
+                  0)
+            << lastError();
+        const double grid = static_cast<double>(resolution) * resolution;
+        EXPECT_GT(vertexCount, 0.95 * visibleShare * grid);
+        EXPECT_LT(vertexCount, grid + 8.0 * resolution);
+        EXPECT_GT(vertexCount, previous);
+        previous = vertexCount;
+    }
+}
+
 TEST_F(TrimmedSurfaceApiTest, BadInputIsRefusedAndStoresNothing)
 {
     const int holed = create_trimmed_surface_with_circular_hole(plane, 1.0, 0.5, 0.2, nullptr);
@@ -168,7 +200,17 @@ TEST_F(TrimmedSurfaceApiTest, BadInputIsRefusedAndStoresNothing)
     int count = 0;
     int out = 0;
     const double nan = std::nan("");
+    // A bow-tie: its second and fourth sides cross.
+    const double tie[4][2] = {{0.2, 0.2}, {1.8, 0.8}, {1.8, 0.2}, {0.2, 0.8}};
+    std::vector<int> bowTie;
+    for (int k = 0; k < 4; ++k)
+        bowTie.push_back(create_curve_line(tie[k][0], tie[k][1], 0, tie[(k + 1) % 4][0], tie[(k + 1) % 4][1], 0));
+    int farCircle = create_curve_circle(10, 10, 0, 1, 0, 0, 1);
     tolvane_test::expectAllRejected({
+        {"outer loop off the surface",
+         [&] { return create_wire_trimmed_surface(plane, 1, &farCircle, 0, nullptr, nullptr, nullptr); }, -4},
+        {"self-crossing outer loop",
+         [&] { return create_wire_trimmed_surface(plane, 4, bowTie.data(), 0, nullptr, nullptr, nullptr); }, -4},
         {"unknown base", [] { return create_rectangular_trimmed_surface(12345, 0, 1, 0, 1, 1, 1, nullptr); }, -1},
         {"empty u window", [&] { return create_rectangular_trimmed_surface(plane, 1, 1, 0, 1, 1, 1, nullptr); }, -2},
         {"empty v window", [&] { return create_rectangular_trimmed_surface(plane, 0, 1, 1, 0, 1, 1, nullptr); }, -3},
@@ -200,6 +242,9 @@ TEST_F(TrimmedSurfaceApiTest, BadInputIsRefusedAndStoresNothing)
         {"mesh of a plain surface",
          [&] { return tessellate_trimmed_surface_visible_region(plane, 5, 5, vertices, indices, 10, 30, &count, &count); },
          -2},
+        {"mesh grid beyond the largest",
+         [&] { return tessellate_trimmed_surface_visible_region(holed, 3000, 3000, vertices, indices, 10, 30, &count, &count); },
+         -3},
         {"mesh resolution 1",
          [&] { return tessellate_trimmed_surface_visible_region(holed, 1, 5, vertices, indices, 10, 30, &count, &count); },
          -3},

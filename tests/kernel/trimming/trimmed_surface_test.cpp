@@ -1,3 +1,5 @@
+#include "curves/bspline_curve_2d.h"
+#include "curves/curve_on_surface.h"
 #include "surfaces/plane_surface.h"
 #include "trimming/trimmed_surface/constrained_triangulation.h"
 #include "trimming/trimmed_surface/trimmed_surface_factory.h"
@@ -14,6 +16,8 @@ namespace {
 
 using namespace orn::geometry::trimmed_surface;
 using orn::foundation::Point2D;
+using orn::geometry::BSplineCurve2D;
+using orn::geometry::CurveOnSurface;
 using orn::geometry::PlaneSurface;
 using orn::geometry::Surface;
 
@@ -77,6 +81,34 @@ TEST(RectangularTrimmedSurfaceTest, ClassifiesByTheWindowAndEvaluatesLikeItsBase
     EXPECT_NEAR(surface->computeArea(), 0.6 * 0.4, 1e-15);
 }
 
+// The stored bounds of an open direction play no part: that direction spans the base range.
+TEST(RectangularTrimmedSurfaceTest, EachFlagDecidesWhichBoundsTheWindowHas)
+{
+    const auto base = unitPlane();
+    const auto I = PointClassification::INSIDE;
+    const auto O = PointClassification::OUTSIDE;
+    const auto B = PointClassification::ON_BOUNDARY;
+    // Stored window [0.3, 0.4] x [0.2, 0.8] on the unit square.
+    const Point2D points[] = {{0.4, 0.5}, {0.0, 0.5}, {1.0, 0.5}, {0.7, 0.2}, {0.35, 0.9}, {0.7, 0.5}, {0.35, 0.0}};
+    const struct {
+        bool trimU, trimV;
+        PointClassification expected[7];
+        double area;
+    } cases[] = {
+        {false, true, {I, B, B, B, O, I, O}, 0.6},
+        {true, false, {B, O, O, O, I, O, B}, 0.1},
+        {true, true, {B, O, O, O, O, O, O}, 0.06},
+        {false, false, {I, B, B, I, I, I, B}, 1.0},
+    };
+    for (const auto& c : cases) {
+        const RectangularTrimmedSurface surface(base, 0.3, 0.4, 0.2, 0.8, c.trimU, c.trimV);
+        for (std::size_t k = 0; k < std::size(points); ++k)
+            EXPECT_EQ(surface.classifyPoint(points[k].x(), points[k].y()), c.expected[k])
+                << "trimU " << c.trimU << " trimV " << c.trimV << " at " << points[k].x() << ", " << points[k].y();
+        EXPECT_NEAR(surface.computeArea(), c.area, 1e-12);
+    }
+}
+
 TEST(RectangularTrimmedSurfaceTest, RejectsEmptyOrOversizedWindowsAndMirrorsOnReverse)
 {
     const auto base = unitPlane();
@@ -124,6 +156,58 @@ TEST_F(WireTrimmedSurfaceTest, OuterSquareWithCircularHoleClassifiesPoints)
     EXPECT_THROW(surface.getTrimLoop(2), std::out_of_range);
 }
 
+// The exact circle of radius r about (0.5, 0.5) as a rational quadratic B-spline on the base.
+std::shared_ptr<CurveOnSurface> rationalCircle(const std::shared_ptr<Surface>& base, double r)
+{
+    const double w = std::sqrt(0.5);
+    std::vector<Point2D> controls;
+    const double corners[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    for (const auto& c : corners)
+        controls.emplace_back(0.5 + r * c[0], 0.5 + r * c[1]);
+    const std::vector<double> knots = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+    const std::vector<double> weights = {1, w, 1, w, 1, w, 1, w, 1};
+    return std::make_shared<CurveOnSurface>(std::make_shared<BSplineCurve2D>(controls, knots, 2, weights), -1, base);
+}
+
+// Points on a hole's curve are on the boundary, and points just off it are on their own side,
+// however the circle is drawn: a circular arc or a rational B-spline.
+TEST_F(WireTrimmedSurfaceTest, PointsOnAndNearACurvedHoleClassifyByTheExactCurve)
+{
+    const double r = 0.2;
+    WireTrimmedSurface arcHole(base);
+    arcHole.addOuterLoop(arcHole.createRectangularLoop(0.0, 1.0, 0.0, 1.0));
+    arcHole.addCircularHole(Point2D(0.5, 0.5), r);
+    WireTrimmedSurface splineHole(base);
+    splineHole.addOuterLoop(splineHole.createRectangularLoop(0.0, 1.0, 0.0, 1.0));
+    TrimLoop hole;
+    hole.curves.push_back(rationalCircle(base, r));
+    hole.isClosed = true;
+    hole.loopType = TrimLoopType::INNER_HOLE;
+    splineHole.addInnerLoop(hole);
+
+    const struct {
+        double offset; // from the circle, outward
+        PointClassification expected;
+    } cases[] = {
+        {0.0, PointClassification::ON_BOUNDARY},   {5e-7, PointClassification::ON_BOUNDARY},
+        {-5e-7, PointClassification::ON_BOUNDARY}, {3e-6, PointClassification::INSIDE},
+        {-3e-6, PointClassification::OUTSIDE},     {1e-4, PointClassification::INSIDE},
+        {-1e-4, PointClassification::OUTSIDE},
+    };
+    for (const WireTrimmedSurface* surface : {&arcHole, &splineHole}) {
+        for (const auto& c : cases) {
+            int wrong = 0;
+            for (int k = 0; k < 1000; ++k) {
+                const double angle = 2.0 * std::numbers::pi * (k + 0.37) / 1000.0;
+                const double rho = r + c.offset;
+                wrong += surface->classifyPoint(0.5 + rho * std::cos(angle), 0.5 + rho * std::sin(angle)) != c.expected;
+            }
+            EXPECT_EQ(wrong, 0) << surface->getTrimLoop(1).curves.front()->getDomainCurve()->getTypeIdentifier()
+                                << " at offset " << c.offset;
+        }
+    }
+}
+
 // With three loops or more only the loops whose boxes hold a point are tested: the answers must
 // be those of testing every loop, which a single-hole surface per hole reproduces.
 TEST_F(WireTrimmedSurfaceTest, IndexedClassificationAgreesWithTheRegionEverywhere)
@@ -140,12 +224,7 @@ TEST_F(WireTrimmedSurfaceTest, IndexedClassificationAgreesWithTheRegionEverywher
             bool expected = u > 0.05 && u < 0.95 && v > 0.05 && v < 0.95;
             for (const auto& [c, r] : holes)
                 expected = expected && Point2D(u, v).distanceTo(c) > r;
-            // Skip points within the 50-chord approximation of the circles.
-            bool nearCircle = false;
-            for (const auto& [c, r] : holes)
-                nearCircle = nearCircle || std::abs(Point2D(u, v).distanceTo(c) - r) < 2e-3;
-            if (!nearCircle)
-                EXPECT_EQ(surface.isPointVisible(u, v), expected) << u << ", " << v;
+            EXPECT_EQ(surface.isPointVisible(u, v), expected) << u << ", " << v;
         }
     }
     EXPECT_GT(surface.getTotalQueries(), 0u);
@@ -284,6 +363,29 @@ TEST(TrimLoopTest, OrientationAreaAndValidation)
     EXPECT_TRUE(square.isPointInPolygon(Point2D(0.5, 0.5)));
     EXPECT_FALSE(square.isPointInPolygon(Point2D(1.5, 0.5)));
     EXPECT_DOUBLE_EQ(square.computeLength(), 4.0);
+
+    // Nesting against the exact loops, also for a loop held by its curve alone.
+    TrimLoop circle;
+    circle.curves.push_back(rationalCircle(unitPlane(), 0.45));
+    TrimLoop apart;
+    apart.points = {Point2D(2, 0), Point2D(3, 0), Point2D(3, 1), Point2D(2, 1)};
+    EXPECT_TRUE(square.containsLoop(circle, 1e-6));
+    EXPECT_FALSE(circle.containsLoop(square, 1e-6));
+    EXPECT_FALSE(square.containsLoop(apart, 1e-6));
+    circle.curves.front() = rationalCircle(unitPlane(), 0.5); // touches the square's sides
+    EXPECT_FALSE(square.containsLoop(circle, 1e-6));
+
+    // A bow-tie bounds no region: refused by the hierarchy check and reported by validation.
+    TrimLoop bowTie;
+    bowTie.points = {Point2D(0.2, 0.2), Point2D(0.8, 0.8), Point2D(0.8, 0.2), Point2D(0.2, 0.8)};
+    EXPECT_TRUE(bowTie.crossesItself());
+    EXPECT_FALSE(square.crossesItself());
+    WireTrimmedSurface tied(unitPlane());
+    tied.addOuterLoop(bowTie);
+    EXPECT_FALSE(tied.isValid());
+    EXPECT_FALSE(tied.validateLoopHierarchy());
+    ASSERT_EQ(tied.getValidationErrors().size(), 1u);
+    EXPECT_EQ(tied.getValidationErrors().front(), "Trim loop 0 crosses itself");
 
     // Builder curves on a surface without a stored handle are not valid curves.
     const auto base = unitPlane();
