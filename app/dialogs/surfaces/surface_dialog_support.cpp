@@ -103,7 +103,7 @@ FailureDisplay::FailureDisplay(QDialog* dialog)
 {
     label_->setObjectName("failure_label");
     label_->setWordWrap(true);
-    label_->setStyleSheet("color: #c0392b;");
+    label_->setStyleSheet("color: palette(window-text);");
     label_->hide();
 }
 

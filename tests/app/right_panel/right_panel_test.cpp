@@ -255,7 +255,8 @@ TEST_F(RightPanelTest, EachSelectedEntityShowsOnlyKernelFiguresOrNa)
         {curve, "U: 3", "56 points", "60 knots", ""},
         {small, "U: 3, V: 3", "20 (4×5)", "8 knots", "9 knots"},
         {big, "U: 3, V: 3", "400 (20×20)", "24 knots", "24 knots"},
-        {line, "n/a", "n/a", "n/a", "n/a"},
+        // A line is a curve without a control structure: one knot row, and it reads n/a.
+        {line, "n/a", "n/a", "n/a", ""},
         {curve, "U: 3", "56 points", "60 knots", ""},
     };
     for (const Case& c : cases) {
