@@ -330,8 +330,13 @@ TEST_F(CurvatureDialogTest, EveryAnalysisActionReachesItsHandler)
         }
         window_->handle_action(action.id);
         const std::string status = status_text();
-        EXPECT_TRUE(status == std::string(action.id) + " completed" || status == std::string(action.id) + " failed")
+        EXPECT_TRUE(status == std::string(action.id) + " completed" ||
+                    status.starts_with(std::string(action.id) + " failed"))
             << status;
+        // A command that is not built yet says so on screen.
+        if (status.starts_with(std::string(action.id) + " failed") && entry->handler.starts_with("analyze_g")) {
+            EXPECT_NE(status.find("not yet implemented"), std::string::npos) << status;
+        }
     }
 }
 
