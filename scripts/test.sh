@@ -5,13 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-# Sanitized, Eigen-heavy translation units take up to about 1.5 GB each to compile: run no more
-# compilers at once than the memory holds.
-jobs=$(nproc)
-memory_jobs=$(awk '/MemTotal/ { print int($2 / 1572864) }' /proc/meminfo)
-if [ "$memory_jobs" -ge 1 ] && [ "$memory_jobs" -lt "$jobs" ]; then
-  jobs=$memory_jobs
-fi
+jobs=$(bash scripts/compile-jobs.sh)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

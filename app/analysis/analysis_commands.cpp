@@ -211,10 +211,7 @@ void register_analysis_commands(ActionDispatcher& dispatcher, VellaroApplication
 {
     VellaroApplication* application = &app;
     for (const auto& placeholder : placeholders) {
-        dispatcher.register_handler(placeholder.handler, [application, text = placeholder.text](const Json&) {
-            application->log_message(text);
-            return false;
-        });
+        dispatcher.register_placeholder(placeholder.handler, placeholder.text);
     }
     for (const auto& command : measure_commands) {
         dispatcher.register_handler(command.handler,

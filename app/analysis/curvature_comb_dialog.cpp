@@ -252,7 +252,7 @@ QWidget* CurvatureCombDialog::create_results_panel()
     analyses_layout->addLayout(row);
     analysis_status = new QLabel;
     analysis_status->setWordWrap(true);
-    analysis_status->setStyleSheet("color: #d32f2f;");
+    analysis_status->setStyleSheet("color: palette(window-text);");
     analyses_layout->addWidget(analysis_status);
     layout->addWidget(analyses_group);
 

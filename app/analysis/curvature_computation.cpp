@@ -22,9 +22,33 @@ CurvatureAnalysisPtr empty_result(int handle, std::string entity_type, Curvature
     return result;
 }
 
-// Fills sample_count and statistics, and makes a result without points an error with `reason`.
+// Tooth length per unit of curvature at scale 1: the square of a quarter of the diagonal of the
+// samples' box (1 for a single point). Teeth of |curvature| model units would be lost on a model of
+// ordinary size (a radius-100 arc gets teeth of 0.01); with this gain the comb of an entity looks
+// the same at any size, a circle's teeth being half its radius at scale 1.
+double comb_gain_of(const std::vector<CurvaturePoint>& points)
+{
+    if (points.empty()) {
+        return 1.0;
+    }
+    Eigen::Vector3d low = points.front().position;
+    Eigen::Vector3d high = low;
+    for (const auto& point : points) {
+        low = low.cwiseMin(point.position);
+        high = high.cwiseMax(point.position);
+    }
+    const double quarter = 0.25 * (high - low).norm();
+    return quarter > 0.0 && std::isfinite(quarter) ? quarter * quarter : 1.0;
+}
+
+// Fills sample_count, the comb gain and statistics, and makes a result without points an error
+// with `reason`.
 void finish(CurvatureAnalysisResult& result, const std::string& reason)
 {
+    result.comb_gain = comb_gain_of(result.points);
+    for (auto& point : result.points) {
+        point.comb_vector *= result.comb_gain;
+    }
     result.sample_count = static_cast<int>(result.points.size());
     std::vector<double> curvatures;
     curvatures.reserve(result.points.size());

@@ -42,7 +42,7 @@ struct CurvaturePoint {
     double curvature;
     Eigen::Vector3d normal;
     Eigen::Vector3d tangent;
-    // normal * |curvature| * the result's scale factor.
+    // normal * |curvature| * the result's scale factor * its comb gain.
     Eigen::Vector3d comb_vector;
     // 1 / curvature with its sign; +infinity for zero curvature.
     double radius;
@@ -73,6 +73,9 @@ struct CurvatureAnalysisResult {
     // Positions among the requested samples, ascending; used only below sample_count.
     std::vector<int> inflection_points;
     double scale_factor = 1.0;
+    // The length of a tooth of curvature 1 at scale 1 (a length squared): the square of a quarter
+    // of the diagonal of the samples' box, so that the comb of an entity looks alike at every size.
+    double comb_gain = 1.0;
     // Requested samples that gave no point (a degenerate point, parallel tangents).
     int skipped_count = 0;
     // Why the analysis yielded no point at all; empty for a result with points.

@@ -69,12 +69,12 @@ void ZebraAnalysisDialog::setup_ui()
     const ZebraStripeParameters& p = *parameters;
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel("Zebra Stripe Surface Quality Analysis");
-    title->setStyleSheet("font-size: 14px; font-weight: bold; color: #2c3e50;");
+    title->setStyleSheet("font-size: 14px; font-weight: bold; color: palette(window-text);");
     layout->addWidget(title);
     auto* description = new QLabel("Visualize surface quality through reflection analysis. Stripe distortions "
                                    "indicate curvature discontinuities and surface defects.");
     description->setWordWrap(true);
-    description->setStyleSheet("color: #7f8c8d; font-size: 10px;");
+    description->setStyleSheet("color: palette(window-text); font-size: 10px;");
     layout->addWidget(description);
 
     auto* pattern_group = new QGroupBox("Stripe Pattern");

@@ -167,7 +167,7 @@ void BoundaryVisualizationDialog::_create_fallback_optimization_ui()
     perf_layout->addRow("Smoothness Weight:", smoothness_weight_spinbox);
     auto* note = new QLabel(kernel_route_note);
     note->setWordWrap(true);
-    note->setStyleSheet("QLabel { color: #666; font-style: italic; }");
+    note->setStyleSheet("QLabel { color: palette(window-text); font-style: italic; }");
     perf_layout->addRow(note);
     layout->addWidget(perf_group);
 
@@ -221,7 +221,7 @@ QWidget* BoundaryVisualizationDialog::make_best_match_group()
     best_match_status_label = new QLabel("No boundary analysis completed yet. Complete Tab 1 first.");
     best_match_status_label->setWordWrap(true);
     best_match_status_label->setStyleSheet(
-        "QLabel { background-color: #f0f0f0; padding: 10px; border: 1px solid #ddd; }");
+        "QLabel { background-color: palette(alternate-base); padding: 10px; border: 1px solid palette(light); }");
     layout->addWidget(best_match_status_label);
     auto* refresh_match_layout = new QHBoxLayout;
     refresh_best_match_btn = new QPushButton("🔄 Refresh Best Match from Tab 1");

@@ -23,6 +23,16 @@ void ActionDispatcher::register_handler(const std::string& handler_name, Handler
     handlers_[handler_name] = std::move(handler);
 }
 
+void ActionDispatcher::register_placeholder(const std::string& handler_name, const std::string& warning)
+{
+    register_handler(handler_name, [this, warning](const Json&) {
+        log_message_(warning);
+        const std::string sign = "⚠️ ";
+        failure_reason_ = warning.starts_with(sign) ? warning.substr(sign.size()) : warning;
+        return false;
+    });
+}
+
 bool ActionDispatcher::has_handler(const std::string& handler_name) const
 {
     return handlers_.contains(handler_name);
@@ -105,12 +115,13 @@ void ActionDispatcher::run_handler(const std::string& action_id, const Handler& 
         debug_config::debug_error("geometry", "Exception in " + action_id + ": " + error);
         guarded::write_stack_trace(error);
     };
+    failure_reason_.clear();
     // Empty when the handler threw, which `report_error` has already reported.
     const auto succeeded = guarded::run_guarded<std::optional<bool>>(
         [&] { return std::optional<bool>(handler(argument)); }, report_error, std::nullopt);
     if (succeeded == true) {
         log_message_("✅ " + action_id + " completed");
     } else if (succeeded == false) {
-        log_message_("❌ " + action_id + " failed");
+        log_message_("❌ " + action_id + " failed" + (failure_reason_.empty() ? "" : ": " + failure_reason_));
     }
 }

@@ -23,6 +23,10 @@ public:
 
     // Makes the handler behind a table's handler name available; a later call replaces it.
     void register_handler(const std::string& handler_name, Handler handler);
+    // A command that is not built yet: it logs `warning` ("⚠️ X not yet implemented") and fails,
+    // its failure line saying why ("❌ <id> failed: X not yet implemented"), which is the line the
+    // status bar keeps.
+    void register_placeholder(const std::string& handler_name, const std::string& warning);
     bool has_handler(const std::string& handler_name) const;
     void set_recent_file_opener(RecentFileOpener opener);
     // Handlers that need the kernel are refused with the check's reason while it gives one.
@@ -42,4 +46,5 @@ private:
     RecentFileOpener recent_file_opener_;
     KernelCheck kernel_check_;
     std::unordered_map<std::string, Handler> handlers_;
+    mutable std::string failure_reason_;
 };

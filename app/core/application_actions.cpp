@@ -101,10 +101,7 @@ void VellaroApplication::register_commands()
         {"create_triangulated_surface", "⚠️ Triangulated surface dialog not yet implemented"},
     };
     for (const auto& [name, warning] : not_built) {
-        dispatcher_.register_handler(name, [this, warning = std::string(warning)](const Json&) {
-            log_message(warning);
-            return false;
-        });
+        dispatcher_.register_placeholder(name, warning);
     }
     dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
     analysis_tools::register_tool("BoundaryVisualizationDialog", &open_boundary_visualization_tool);

@@ -434,6 +434,20 @@ void VellaroApplication::_feed_transformation_selection(std::optional<int> handl
     }
 }
 
+// A selection made in the Model Explorer is the transformation manager's too, so that the
+// Transform panel counts what the tree shows.
+void VellaroApplication::_set_transformation_selection(const std::vector<int>& handles)
+{
+    EntityTransformationManager* manager = entity_transformation_manager.get();
+    if (manager == nullptr) {
+        return;
+    }
+    manager->clear_selection();
+    for (const int handle : handles) {
+        manager->add_entity_to_selection(handle);
+    }
+}
+
 void VellaroApplication::_schedule_delayed_sync()
 {
     _sync_timer.stop();
@@ -529,6 +543,7 @@ void VellaroApplication::on_panel_entity_selected(int handle)
                 vtk_widget->selected_handles = handle != 0 ? std::vector<int>{handle} : std::vector<int>{};
                 vtk_widget->render();
             }
+            _set_transformation_selection(handle != 0 ? std::vector<int>{handle} : std::vector<int>{});
             show_selection_in_control_point_panel();
             log_message("🎯 Panel selection synced to viewport: Entity " + std::to_string(handle));
         },
@@ -554,6 +569,7 @@ void VellaroApplication::on_panel_entities_selected(const std::vector<int>& hand
                         selection.push_back(handle);
                     }
                 }
+                _set_transformation_selection(selection);
                 vtk_widget->selected_handles = std::move(selection);
                 vtk_widget->render();
             }

@@ -7,6 +7,7 @@
 #include <vtkRenderer.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 
 bool VellaroApplication::show_named_view(const std::string& view_name)
@@ -40,8 +41,30 @@ bool VellaroApplication::set_view(const Json& view_name)
     return true;
 }
 
+namespace {
+
+// A camera that once framed something unmeasurable (coordinates near the largest double) keeps
+// infinite or undefined values that fitting alone never clears.
+bool camera_is_usable(vtkCamera& camera)
+{
+    const double* values[] = {camera.GetPosition(), camera.GetFocalPoint(), camera.GetViewUp()};
+    for (const double* value : values) {
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(value[k])) {
+                return false;
+            }
+        }
+    }
+    return std::isfinite(camera.GetDistance()) && camera.GetDistance() > 0.0;
+}
+
+} // namespace
+
 bool VellaroApplication::fit_all_view()
 {
+    if (!camera_is_usable(*vtk_widget->renderer()->GetActiveCamera())) {
+        vtk_widget->place_camera(8.0, 6.0, 10.0);
+    }
     vtk_widget->renderer()->ResetCamera();
     vtk_widget->render();
     log_message("🔍 Fit all view");

@@ -21,7 +21,7 @@ QLabel* description(const char* text)
 {
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet("color: #666; font-size: 10pt;");
+    label->setStyleSheet("color: palette(window-text); font-size: 10pt;");
     return label;
 }
 

@@ -55,7 +55,8 @@ QPalette dark_palette()
     palette.setColor(QPalette::Mid, QColor(0x33, 0x33, 0x33));
     palette.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
     palette.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
-    palette.setColor(QPalette::Highlight, QColor(0x4a, 0x90, 0xe2));
+    // Dark enough for white selected text to read at 5:1.
+    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x6b, 0xb5));
     palette.setColor(QPalette::HighlightedText, text);
     palette.setColor(QPalette::Link, QColor(0x6a, 0xb0, 0xff));
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {

@@ -258,6 +258,15 @@ bool EnhancedVTKWidget::transformation_in_progress() const
            _main_app->entity_transformation_manager->is_transforming;
 }
 
+bool EnhancedVTKWidget::start_free_transformation(int x, int y)
+{
+    if (_main_app == nullptr || _main_app->entity_transformation_manager == nullptr) {
+        return false;
+    }
+    EntityTransformationManager& manager = *_main_app->entity_transformation_manager;
+    return manager.transformation_mode.has_value() && manager.start_transformation({x, y}, "free");
+}
+
 bool EnhancedVTKWidget::serve_gizmos(vtkActor* picked, int x, int y)
 {
     if (actor_tags::flag(picked, actor_tags::IS_TRANSFORM_GIZMO) && actor_tags::text(picked, actor_tags::GIZMO_AXIS)) {
@@ -310,7 +319,9 @@ bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_h
     run_with_context([&] { control_point = control_points.pick(x, y); });
     if (control_point) {
         control_points.click(*control_point, ctrl_held, shift_held);
-        if (interaction_mode == "control_point_interactive" && control_points.selected().contains(*control_point)) {
+        // A pressed control point is dragged in either mode: shown points are there to be edited,
+        // and the press never reaches the camera.
+        if (control_points.selected().contains(*control_point)) {
             control_point_drag.arm(*control_point, x, y);
         }
         if (control_point_manager != nullptr) {
@@ -329,6 +340,12 @@ bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_h
     if (const auto handle = handle_of_actor(picked)) {
         if (selection_callback) {
             selection_callback(handle, ctrl_held);
+        }
+        // In Move, Rotate or Scale mode a press on an entity drags the selection, as the gizmo's
+        // free handle does; the camera keeps the drags that start on empty space.
+        if (!ctrl_held && start_free_transformation(x, y)) {
+            render();
+            return true;
         }
     } else if (!ctrl_held && !shift_held) {
         _clear_all_selections();

@@ -127,6 +127,7 @@ private:
     void highlight(int handle, vtkActor* actor);
     void restore_look(int handle);
     bool serve_picking_modes(int x, int y);
+    bool start_free_transformation(int x, int y);
     bool serve_gizmos(vtkActor* picked, int x, int y);
     // A press on a control-point arrow in control-point mode; true when it started a drag.
     bool serve_control_point_arrows(int x, int y);

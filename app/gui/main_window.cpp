@@ -5,10 +5,12 @@
 #include "gui/application_theme.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/menu_system.h"
+#include "gui/number_entry_guard.h"
 #include "gui/status_system.h"
 #include "gui/toolbar_system.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDockWidget>
 
 #include <iostream>
@@ -71,6 +73,8 @@ void MainWindow::create_gui_components()
     toolbar_system->create_toolbars();
     status_system = new StatusSystem(this);
     status_system->setup_status_bar();
+    QCoreApplication::instance()->installEventFilter(
+        new NumberEntryGuard([this](const QString& reason) { status_system->show_warning(reason); }, this));
     dock_manager = new DockWidgetManager(this, settings_manager);
     dock_manager->setParent(this);
     dock_manager->create_dock_widgets();

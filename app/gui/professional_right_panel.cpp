@@ -24,31 +24,33 @@
 
 namespace {
 
+// Colours come from the application's palette, so that every text stands on a background of the
+// same theme (a light panel under the dark theme's white text was unreadable).
 const char* const panel_style = R"(
-ProfessionalRightPanel { background-color: #f8f9fa; font-size: 11px; }
-QGroupBox { font-weight: bold; border: 1px solid #d0d7de; border-radius: 6px; margin-top: 8px; padding-top: 4px; background-color: white; }
-QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px 0 4px; color: #24292f; }
-QTreeWidget { background-color: white; border: 1px solid #d0d7de; border-radius: 4px; selection-background-color: #0969da; outline: none; }
-QTreeWidget::item { padding: 2px; border-bottom: 1px solid #f6f8fa; }
-QTreeWidget::item:hover { background-color: #f6f8fa; }
-QTreeWidget::item:selected { background-color: #0969da; color: white; }
-QTabWidget::pane { border: 1px solid #d0d7de; background-color: white; border-radius: 4px; }
-QTabBar::tab { background-color: #f6f8fa; color: #656d76; padding: 4px 12px; border: 1px solid #d0d7de; border-bottom: none; border-radius: 4px 4px 0 0; margin: 0 1px; }
-QTabBar::tab:selected { background-color: white; color: #24292f; border-bottom: 1px solid white; }
-QTabBar::tab:hover:!selected { background-color: #eaeef2; }
-QPushButton { background-color: #f6f8fa; border: 1px solid #d0d7de; border-radius: 4px; padding: 4px 8px; color: #24292f; font-weight: 500; }
-QPushButton:hover { background-color: #eaeef2; border-color: #afb8c1; }
-QPushButton:pressed { background-color: #e1e4e8; border-color: #959da5; }
-QLineEdit { border: 1px solid #d0d7de; border-radius: 4px; padding: 4px 8px; background-color: white; }
-QLineEdit:focus { border-color: #0969da; }
-QSlider::groove:horizontal { border: 1px solid #d0d7de; height: 4px; background: #f6f8fa; border-radius: 2px; }
-QSlider::handle:horizontal { background: #0969da; border: 1px solid #0969da; width: 14px; margin: -6px 0; border-radius: 7px; }
-QTextEdit { border: 1px solid #d0d7de; border-radius: 4px; background-color: #f8f9fa; font-family: 'Consolas', monospace; font-size: 10px; }
+ProfessionalRightPanel { background-color: palette(window); font-size: 11px; }
+QGroupBox { font-weight: bold; border: 1px solid palette(light); border-radius: 6px; margin-top: 8px; padding-top: 4px; background-color: palette(base); color: palette(text); }
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px 0 4px; color: palette(window-text); }
+QLabel, QCheckBox { color: palette(text); }
+QTreeWidget { background-color: palette(base); color: palette(text); border: 1px solid palette(light); border-radius: 4px; selection-background-color: palette(highlight); outline: none; }
+QTreeWidget::item { padding: 2px; }
+QTreeWidget::item:hover { background-color: palette(midlight); }
+QTreeWidget::item:selected { background-color: palette(highlight); color: palette(highlighted-text); }
+QTabWidget::pane { border: 1px solid palette(light); background-color: palette(base); border-radius: 4px; }
+QTabBar::tab { background-color: palette(button); color: palette(button-text); padding: 4px 12px; border: 1px solid palette(light); border-bottom: none; border-radius: 4px 4px 0 0; margin: 0 1px; }
+QTabBar::tab:selected { background-color: palette(base); color: palette(text); }
+QTabBar::tab:hover:!selected { background-color: palette(midlight); }
+QPushButton { background-color: palette(button); border: 1px solid palette(light); border-radius: 4px; padding: 4px 8px; color: palette(button-text); font-weight: 500; }
+QPushButton:hover { background-color: palette(midlight); }
+QLineEdit { border: 1px solid palette(light); border-radius: 4px; padding: 4px 8px; background-color: palette(base); color: palette(text); }
+QLineEdit:focus { border-color: palette(highlight); }
+QSlider::groove:horizontal { border: 1px solid palette(light); height: 4px; background: palette(button); border-radius: 2px; }
+QSlider::handle:horizontal { background: palette(highlight); border: 1px solid palette(highlight); width: 14px; margin: -6px 0; border-radius: 7px; }
+QTextEdit { border: 1px solid palette(light); border-radius: 4px; background-color: palette(base); color: palette(text); font-family: 'Consolas', monospace; font-size: 10px; }
 )";
 
 const char* const header_button_style =
     "QPushButton { border: none; background: transparent; font-size: 12px; border-radius: 2px; }"
-    "QPushButton:hover { background: #e0e0e0; }";
+    "QPushButton:hover { background: palette(midlight); }";
 
 const QString not_available_yet = QStringLiteral("Not available yet");
 
@@ -131,7 +133,7 @@ QWidget* ProfessionalRightPanel::create_entity_browser_section()
     layout->addWidget(entity_tree);
 
     stats_label = new QLabel("No entities");
-    stats_label->setStyleSheet("color: #888; font-size: 10px; padding: 2px;");
+    stats_label->setStyleSheet("font-size: 10px; padding: 2px;");
     layout->addWidget(stats_label);
     return section;
 }
@@ -162,7 +164,7 @@ QFrame* ProfessionalRightPanel::create_section_header(const QString& title, cons
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(4, 2, 4, 2);
     auto* label = new QLabel(title);
-    label->setStyleSheet("font-weight: bold; color: #333;");
+    label->setStyleSheet("font-weight: bold;");
     layout->addWidget(label);
     layout->addStretch();
     for (const auto& [icon, callback, tooltip] : buttons) {
@@ -201,9 +203,13 @@ QWidget* ProfessionalRightPanel::create_entity_properties_tab()
     connect(entity_name_edit, &QLineEdit::editingFinished, this, &ProfessionalRightPanel::update_entity_name);
     entity_type_label = new QLabel("-");
     entity_handle_label = new QLabel("-");
+    entity_definition_label = new QLabel("-");
+    entity_definition_label->setWordWrap(true);
+    entity_definition_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow("Name:", entity_name_edit);
     form->addRow("Type:", entity_type_label);
     form->addRow("ID:", entity_handle_label);
+    form->addRow("Definition:", entity_definition_label);
     layout->addWidget(entity_group);
 
     QGroupBox* appearance = form_group("Appearance", form);
@@ -321,7 +327,7 @@ QWidget* ProfessionalRightPanel::create_analysis_tab()
     measurements_layout->setSpacing(2);
     measurements_layout->addLayout(unavailable_buttons({"📏 Distance", "📐 Angle", "📊 Area"}, analysis_buttons));
     measurement_result = new QLabel("No measurements");
-    measurement_result->setStyleSheet("padding: 8px; background: #f0f0f0; border-radius: 3px;");
+    measurement_result->setStyleSheet("padding: 8px; background: palette(alternate-base); border-radius: 3px;");
     measurements_layout->addWidget(measurement_result);
     layout->addWidget(measurements);
 

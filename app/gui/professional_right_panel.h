@@ -83,6 +83,7 @@ public:
 
     // --- Properties display ---
     void update_properties_display(const VellaroSafeEntity* entity);
+    void update_definition(const VellaroSafeEntity& entity);
     void update_geometry_details(const VellaroSafeEntity* entity);
     void update_curve_details(int handle);
     void update_surface_details(int handle);
@@ -135,6 +136,7 @@ public:
     QLineEdit* entity_name_edit = nullptr;
     QLabel* entity_type_label = nullptr;
     QLabel* entity_handle_label = nullptr;
+    QLabel* entity_definition_label = nullptr;
     QCheckBox* visibility_checkbox = nullptr;
     QPushButton* color_button = nullptr;
     QSlider* opacity_slider = nullptr;

@@ -7,8 +7,10 @@
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/cad_entities.h"
+#include "core/entity_types.h"
 #include "core/guarded.h"
 #include "core/text_format.h"
+#include "entities/entity_definition.h"
 #include "entities/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 
@@ -105,7 +107,30 @@ void ProfessionalRightPanel::update_properties_display(const VellaroSafeEntity* 
     set_quietly(show_nurbs_checkbox, drawn("_nurbs_representation"));
     show_normal_checkbox->setEnabled(EntityLifecycleManager::_is_surface_entity(record.type));
     set_quietly(show_normal_checkbox, record.show_normal);
+    update_definition(record);
     update_geometry_details(entity);
+}
+
+void ProfessionalRightPanel::update_definition(const VellaroSafeEntity& entity)
+{
+    entity_definition_label->setText(not_available);
+    if (safe_kernel == nullptr || !safe_kernel->is_loaded()) {
+        return;
+    }
+    const KernelApi& api = safe_kernel->library()->api();
+    const std::string type = lower_case(entity.type);
+    const bool curve = entity_types::is_curve(type);
+    const bool surface = EntityLifecycleManager::_is_surface_entity(type);
+    guarded::run_guarded_void(
+        [&] {
+            const std::string text = curve     ? entity_kernel::curve_definition(api, entity.handle)
+                                     : surface ? entity_kernel::surface_definition(api, entity.handle)
+                                               : std::string();
+            if (!text.empty()) {
+                entity_definition_label->setText(QString::fromStdString(text));
+            }
+        },
+        [](const std::string&) {});
 }
 
 void ProfessionalRightPanel::update_geometry_details(const VellaroSafeEntity* entity)
@@ -127,9 +152,9 @@ void ProfessionalRightPanel::update_geometry_details(const VellaroSafeEntity* en
     guarded::run_guarded_void(
         [&] {
             const std::string type = lower_case(entity->type);
-            if (type.find("curve") != std::string::npos) {
+            if (entity_types::is_curve(type)) {
                 update_curve_details(entity->handle);
-            } else if (type.find("surface") != std::string::npos) {
+            } else if (EntityLifecycleManager::_is_surface_entity(type)) {
                 update_surface_details(entity->handle);
             } else {
                 backend_data_text->setPlainText(QString::fromStdString(
@@ -166,7 +191,13 @@ void ProfessionalRightPanel::update_curve_details(int handle)
     } else {
         text << "Knot Vector: n/a\n";
     }
-    text << "Length: n/a\n";
+    double length = 0.0;
+    if (api.get_total_length != nullptr && api.get_total_length(handle, &length) == 0) {
+        length_label->setText(QString::fromStdString(text_format::format_real(length)));
+        text << "Length: " << text_format::format_real(length) << "\n";
+    } else {
+        text << "Length: n/a\n";
+    }
     backend_data_text->setPlainText(QString::fromStdString(text.str()));
 }
 
@@ -215,7 +246,7 @@ void ProfessionalRightPanel::update_surface_details(int handle)
 void ProfessionalRightPanel::clear_properties_display()
 {
     entity_name_edit->clear();
-    for (QLabel* label : {entity_type_label, entity_handle_label, degrees_label, control_points_label, knots_u_label,
+    for (QLabel* label : {entity_type_label, entity_handle_label, entity_definition_label, degrees_label, control_points_label, knots_u_label,
                           knots_v_label, length_label, area_label, volume_label}) {
         label->setText("-");
     }

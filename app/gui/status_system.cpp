@@ -67,8 +67,11 @@ void StatusSystem::setup_status_bar()
 {
     status_label = new PressableLabel(
         permanent_message, [this](const QString& text) { emit message_clicked(text); }, status_bar);
+    // The message takes the room the bar has (it was held at its narrowest and cut every message);
+    // a message longer than that room does not widen the window, and the tooltip holds it whole.
     status_label->setMinimumWidth(200);
-    status_bar->addWidget(status_label, 0);
+    status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_bar->addWidget(status_label, 3);
 
     progress_bar = new QProgressBar(status_bar);
     progress_bar->setMaximumWidth(200);
@@ -111,6 +114,7 @@ void StatusSystem::show_message(const QString& message, int timeout)
 {
     if (status_label != nullptr) {
         status_label->setText(message);
+        status_label->setToolTip(message);
     }
     if (timeout > 0) {
         message_timer.start(timeout);

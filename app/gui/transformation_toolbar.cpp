@@ -65,7 +65,7 @@ QFrame* vertical_line(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::VLine);
-    line->setStyleSheet("color: #666;");
+    line->setStyleSheet("color: palette(window-text);");
     return line;
 }
 

@@ -14,7 +14,7 @@ ControlPointManagerWidget::ControlPointManagerWidget(QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel("Control Point Manager", this);
-    title->setStyleSheet("font-size: 14pt; font-weight: bold; color: #495057; padding: 8px;");
+    title->setStyleSheet("font-size: 14pt; font-weight: bold; color: palette(window-text); padding: 8px;");
     layout->addWidget(title);
     tab_widget = new QTabWidget(this);
     entity_panel = new EntityControlPointPanel();

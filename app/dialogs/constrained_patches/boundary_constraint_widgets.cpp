@@ -17,7 +17,7 @@ QVBoxLayout* titled_layout(QWidget* editor, const QString& label)
     auto* layout = new QVBoxLayout(editor);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(label);
-    title->setStyleSheet("font-weight: bold; color: #2c3e50;");
+    title->setStyleSheet("font-weight: bold; color: palette(window-text);");
     layout->addWidget(title);
     return layout;
 }
@@ -80,7 +80,7 @@ Vector3DInput::Vector3DInput(const QString& label, const Eigen::Vector3d& defaul
     layout->addLayout(row);
 
     magnitude_label = new QLabel;
-    magnitude_label->setStyleSheet("color: #7f8c8d; font: 10px;");
+    magnitude_label->setStyleSheet("color: palette(window-text); font: 10px;");
     layout->addWidget(magnitude_label);
     update_magnitude_display();
 }

@@ -66,11 +66,11 @@ EnhancedCoonsPatchDialog::EnhancedCoonsPatchDialog(VellaroApplication* cad_app_)
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
     auto* title = new QLabel("Enhanced Coons Patch with G1/G2 Constraints");
-    title->setStyleSheet("font: bold 18px; color: #2c3e50; margin-bottom: 5px;");
+    title->setStyleSheet("font: bold 18px; color: palette(window-text); margin-bottom: 5px;");
     layout->addWidget(title);
     auto* subtitle = new QLabel("Four boundary curves; each boundary may meet a neighbouring surface with tangent (G1) "
                                 "or curvature (G2) continuity, or follow a tangent and curvature you type.");
-    subtitle->setStyleSheet("color: #7f8c8d; font: 12px; margin-bottom: 15px;");
+    subtitle->setStyleSheet("color: palette(window-text); font: 12px; margin-bottom: 15px;");
     subtitle->setWordWrap(true);
     layout->addWidget(subtitle);
     picking_status_label = boundary_curve_selection::make_picking_status_label();
@@ -197,7 +197,7 @@ QWidget* EnhancedCoonsPatchDialog::create_constraints_tab()
     auto* instruction = new QLabel("Configure individual boundary constraints for professional surface continuity "
                                    "control. With \"Auto-detect from selection\" choose or pick the neighbouring "
                                    "surface the boundary meets.");
-    instruction->setStyleSheet("color: #7f8c8d; font: 11px; margin-bottom: 10px;");
+    instruction->setStyleSheet("color: palette(window-text); font: 11px; margin-bottom: 10px;");
     instruction->setWordWrap(true);
     layout->addWidget(instruction);
 
@@ -249,7 +249,7 @@ QWidget* EnhancedCoonsPatchDialog::create_analysis_tab()
     auto* status_layout = new QVBoxLayout(status);
     validation_status = new QLabel("Ready for constraint validation...");
     validation_status->setWordWrap(true);
-    validation_status->setStyleSheet("color: #7f8c8d; font: 11px;");
+    validation_status->setStyleSheet("color: palette(window-text); font: 11px;");
     status_layout->addWidget(validation_status);
     layout->addWidget(status);
     layout->addStretch();

@@ -59,7 +59,7 @@ PlateCoonsPatchDialog::PlateCoonsPatchDialog(VellaroApplication* cad_app_, QWidg
                    "surfaces.\n\nSelect exactly 4 boundary curves in proper order: U0, U1, V0, V1.");
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignCenter);
-    description->setStyleSheet("QLabel { color: #0066cc; font-size: 10pt; padding: 10px; }");
+    description->setStyleSheet("QLabel { color: palette(window-text); font-size: 10pt; padding: 10px; }");
     header_layout->addWidget(description);
     layout->addWidget(header);
 
@@ -90,10 +90,10 @@ PlateCoonsPatchDialog::PlateCoonsPatchDialog(VellaroApplication* cad_app_, QWidg
     connect(this, &QDialog::finished, this, &PlateCoonsPatchDialog::cancel_curve_picking);
 
     populate_available_curves();
-    setStyleSheet("QDialog { background-color: #ffffff; } QGroupBox { font-weight: bold; font-size: 11pt; border: "
+    setStyleSheet("QGroupBox { font-weight: bold; font-size: 11pt; border: "
                   "2px solid #cccccc; border-radius: 8px; margin: 10px 0px; padding-top: 20px; } "
-                  "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 8px; color: #333333; } "
-                  "QListWidget { border: 1px solid #cccccc; border-radius: 4px; background-color: #fafafa; "
+                  "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 8px; color: palette(window-text); } "
+                  "QListWidget { border: 1px solid #cccccc; border-radius: 4px; background-color: palette(base); "
                   "selection-background-color: #0066cc; font-size: 10pt; }");
 }
 
@@ -133,7 +133,7 @@ void PlateCoonsPatchDialog::create_curve_selection_section(QVBoxLayout* parent_l
         "4. <b style='color: #27ae60;'>V1 (Right)</b> - Second V direction boundary<br>"
         "<i style='color: #8e44ad; font-size: 10px;'>Tip: Select curves in order - U boundaries first, then V "
         "boundaries</i>");
-    order->setStyleSheet("QLabel { background-color: #f8f9fa; border: 1px solid #dee2e6; border-radius: 4px; "
+    order->setStyleSheet("QLabel { background-color: palette(alternate-base); border: 1px solid palette(light); border-radius: 4px; "
                          "padding: 8px; margin: 4px 0px; }");
     layout->addWidget(order);
     auto* selected_label = new QLabel("Selected Boundary Curves:");

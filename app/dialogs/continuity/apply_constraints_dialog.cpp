@@ -82,7 +82,7 @@ void ApplyConstraintsDialog::setup_ui()
 {
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel("Apply G1/G2 Constraints");
-    title->setStyleSheet("font: bold 16px; color: #2E86AB; margin: 6px;");
+    title->setStyleSheet("font: bold 16px; color: palette(window-text); margin: 6px;");
     layout->addWidget(title);
     auto* description = new QLabel(
         "Reshape the editing surface so that it meets up to four neighbouring surfaces with G1 or G2 "

@@ -57,13 +57,13 @@ void JoinSurfacesDialog::setup_ui()
     layout->setSpacing(15);
     auto* title = new QLabel("G2 Blend Surface");
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet("font: bold 18px; color: #2E86AB; margin: 10px;");
+    title->setStyleSheet("font: bold 18px; color: palette(window-text); margin: 10px;");
     layout->addWidget(title);
     auto* description = new QLabel("Create a smooth G2 blend surface between two surface boundaries.\n"
                                    "Samples points along each boundary, computes cross-derivatives,\n"
                                    "and builds G2 blend curves that are lofted into a blend surface.");
     description->setAlignment(Qt::AlignCenter);
-    description->setStyleSheet("color: #555; font-size: 11px; margin-bottom: 10px;");
+    description->setStyleSheet("color: palette(window-text); font-size: 11px; margin-bottom: 10px;");
     layout->addWidget(description);
 
     selection = new SurfacePairSelector(cad_app, *kernel, this);

@@ -113,7 +113,7 @@ void SurfaceStitchingDialog::setup_ui()
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel("Surface Stitching");
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet("font: bold 18px; color: #2E86AB; margin: 10px;");
+    title->setStyleSheet("font: bold 18px; color: palette(window-text); margin: 10px;");
     layout->addWidget(title);
 
     selection = new SurfacePairSelector(cad_app, *kernel, this);

@@ -44,7 +44,7 @@ SwapUVDialog::SwapUVDialog(VellaroApplication* cad_app_, const QString& title, R
                                   "• Knot vectors exchanged\n"
                                   "• Degrees swapped (degU ↔ degV)\n"
                                   "• Creates new surface (original unchanged)");
-    info_label->setStyleSheet("color: #666; font-size: 10px;");
+    info_label->setStyleSheet("color: palette(window-text); font-size: 10px;");
     info_layout->addWidget(info_label);
     layout->addWidget(info);
 

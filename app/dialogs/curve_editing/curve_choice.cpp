@@ -63,7 +63,7 @@ CurveChoice::CurveChoice(const QString& title, VellaroApplication* app, SafeTolv
     picking_status_label->hide();
     layout->addWidget(picking_status_label);
     refusal_label_ = new QLabel;
-    refusal_label_->setStyleSheet("QLabel { color: #c0392b; }");
+    refusal_label_->setStyleSheet("QLabel { color: palette(window-text); }");
     refusal_label_->setWordWrap(true);
     refusal_label_->hide();
     layout->addWidget(refusal_label_);

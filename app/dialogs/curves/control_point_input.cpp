@@ -72,7 +72,7 @@ QGroupBox* ControlPointInputDialog::build_control_points_group(const QString& de
         layout->addWidget(use_interactive_radio);
     }
     default_points_label = new QLabel;
-    default_points_label->setStyleSheet("background-color: #f8f9fa; padding: 10px; border: 1px solid #dee2e6;");
+    default_points_label->setStyleSheet("background-color: palette(alternate-base); padding: 10px; border: 1px solid palette(light);");
     layout->addWidget(default_points_label);
 
     custom_points_widget = new QWidget;
@@ -88,7 +88,7 @@ QGroupBox* ControlPointInputDialog::build_control_points_group(const QString& de
         interactive_points_widget = new QWidget;
         auto* picking = new QVBoxLayout(interactive_points_widget);
         auto* heading = new QLabel("Click points in the 3D viewport to define control points:");
-        heading->setStyleSheet("font-weight: bold; color: #2c3e50;");
+        heading->setStyleSheet("font-weight: bold; color: palette(window-text);");
         picking->addWidget(heading);
         picked_points_list = new QListWidget;
         picked_points_list->setMaximumHeight(120);

@@ -79,7 +79,7 @@ EllipseDialog::EllipseDialog(VellaroApplication* cad_app)
     layout->addWidget(title);
     layout->addWidget(field_row("Center Point", center_x, center_y, center_z));
     QGroupBox* normal_group = field_row("🎯 Normal Vector (Ellipse Plane) - PRIMARY", normal_x, normal_y, normal_z);
-    normal_group->setStyleSheet("QGroupBox { font-weight: bold; color: #2E86C1; }");
+    normal_group->setStyleSheet("QGroupBox { font-weight: bold; color: palette(window-text); }");
     layout->addWidget(normal_group);
     for (QLineEdit* field : {normal_x, normal_y, normal_z}) {
         connect(field, &QLineEdit::textChanged, this, &EllipseDialog::on_normal_changed);
@@ -113,7 +113,7 @@ EllipseDialog::EllipseDialog(VellaroApplication* cad_app)
         connect(button, &QPushButton::clicked, this, [this, x, y, z] { set_major_axis_safe(x, y, z); });
     }
     layout->addLayout(axis_row);
-    status_label->setStyleSheet("color: #5D6D7E; font-size: 9px; font-style: italic;");
+    status_label->setStyleSheet("color: palette(window-text); font-size: 9px; font-style: italic;");
     status_label->setWordWrap(true);
     layout->addWidget(status_label);
     auto* angles = new QGroupBox("Angle Range (for Elliptical Arc)");

@@ -30,7 +30,7 @@ QGroupBox* information_group(const QString& text)
     auto* group = new QGroupBox("Information");
     auto* label = new QLabel(text);
     label->setWordWrap(true);
-    label->setStyleSheet("color: #6c757d; font-size: 10pt;");
+    label->setStyleSheet("color: palette(window-text); font-size: 10pt;");
     (new QVBoxLayout(group))->addWidget(label);
     return group;
 }
@@ -40,7 +40,7 @@ QVBoxLayout* free_form_layout(QDialog* dialog, const QString& title)
     auto* layout = new QVBoxLayout(dialog);
     layout->setSpacing(15);
     auto* label = new QLabel(title);
-    label->setStyleSheet("font: bold 16px; color: #2c3e50;");
+    label->setStyleSheet("font: bold 16px; color: palette(window-text);");
     layout->addWidget(label);
     return layout;
 }

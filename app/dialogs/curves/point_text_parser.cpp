@@ -1,5 +1,8 @@
 #include "dialogs/curves/point_text_parser.h"
 
+#include "core/model_size.h"
+#include "core/text_format.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -106,6 +109,12 @@ std::vector<Eigen::Vector3d> parse_points(std::string_view text, std::size_t min
             }
             if (values.size() != 3) {
                 throw std::invalid_argument("Each point must have exactly 3 coordinates (X, Y, Z)");
+            }
+            for (const double value : values) {
+                if (!model_size::within(value)) {
+                    throw std::invalid_argument(model_size::beyond_text("line " + std::to_string(number) + ": " +
+                                                                        text_format::format_real(value)));
+                }
             }
             points.emplace_back(values[0], values[1], values[2]);
         }

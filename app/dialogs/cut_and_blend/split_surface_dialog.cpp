@@ -40,7 +40,7 @@ SplitSurfaceDialog::SplitSurfaceDialog(VellaroApplication* cad_app_)
                             "and 1 of its parameter range.\nBoth pieces keep the surface's shape exactly; the "
                             "surface itself stays in the model.");
     info->setWordWrap(true);
-    info->setStyleSheet("color: #4169E1; font: 9px;");
+    info->setStyleSheet("color: palette(window-text); font: 9px;");
     layout->addWidget(info);
     connect(surface_curve_dialogs::add_create_row(this, layout, "Split Surface"), &QPushButton::clicked, this,
             &SplitSurfaceDialog::split_surface);

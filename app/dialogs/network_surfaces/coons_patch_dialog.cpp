@@ -66,11 +66,11 @@ CoonsPatchDialog::CoonsPatchDialog(VellaroApplication* cad_app_, const QString& 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     auto* heading = new QLabel("Create Coons Patch Surface");
-    heading->setStyleSheet("font: bold 16px; color: #2c3e50; margin-bottom: 5px;");
+    heading->setStyleSheet("font: bold 16px; color: palette(window-text); margin-bottom: 5px;");
     layout->addWidget(heading);
     auto* subtitle =
         new QLabel("Professional boundary surface creation from four curves with advanced continuity controls");
-    subtitle->setStyleSheet("color: #7f8c8d; font: 11px; margin-bottom: 10px;");
+    subtitle->setStyleSheet("color: palette(window-text); font: 11px; margin-bottom: 10px;");
     subtitle->setWordWrap(true);
     layout->addWidget(subtitle);
 
@@ -185,7 +185,7 @@ QWidget* CoonsPatchDialog::create_right_panel()
     validation_status->setStyleSheet("font-weight: bold; padding: 10px;");
     validation_details = new QLabel;
     validation_details->setWordWrap(true);
-    validation_details->setStyleSheet("color: #666; font-size: 10px;");
+    validation_details->setStyleSheet("color: palette(window-text); font-size: 10px;");
     group_layout->addWidget(validation_status);
     group_layout->addWidget(validation_details);
     layout->addWidget(group);

@@ -196,7 +196,7 @@ void G2MultiPatchDialog::update_selected_display()
     detected_faces_.reset();
     detected_patches_.reset();
     topology_label->setText(topology_idle_text);
-    topology_label->setStyleSheet("color: #7f8c8d;");
+    topology_label->setStyleSheet("color: palette(window-text);");
     update_status();
 }
 

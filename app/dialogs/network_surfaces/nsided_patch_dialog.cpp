@@ -61,7 +61,7 @@ NSidedPatchDialog::NSidedPatchDialog(VellaroApplication* cad_app_, QWidget* pare
     title->setFont(bold);
     layout->addWidget(title);
     auto* description = new QLabel("Fill irregular n-sided holes with multi-patch networks using advanced algorithms");
-    description->setStyleSheet("color: #666; font-style: italic;");
+    description->setStyleSheet("color: palette(window-text); font-style: italic;");
     layout->addWidget(description);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
@@ -101,7 +101,7 @@ QWidget* NSidedPatchDialog::create_boundary_group()
     auto* group = new QGroupBox("Boundary Curves (N ≥ 3)");
     auto* layout = new QVBoxLayout(group);
     auto* hint = new QLabel("Select boundary curves forming closed n-sided hole:");
-    hint->setStyleSheet("color: #555; padding: 5px;");
+    hint->setStyleSheet("color: palette(window-text); padding: 5px;");
     layout->addWidget(hint);
     boundary_list = new QListWidget;
     boundary_list->setMaximumHeight(150);

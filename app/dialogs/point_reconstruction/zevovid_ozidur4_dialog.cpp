@@ -202,7 +202,7 @@ void ZevovidOzidur4Dialog::setup_header(QVBoxLayout* layout)
 {
     auto* frame = new QFrame;
     frame->setFrameStyle(QFrame::Box);
-    frame->setStyleSheet("QFrame { background-color: #f0f8ff; border: 1px solid #ccc; }");
+    frame->setStyleSheet("QFrame { background-color: palette(alternate-base); border: 1px solid palette(light); }");
     auto* frame_layout = new QVBoxLayout(frame);
     auto* title = new QLabel("ZevovidOzidur4 - Advanced Surface Reconstruction");
     QFont font;
@@ -214,7 +214,7 @@ void ZevovidOzidur4Dialog::setup_header(QVBoxLayout* layout)
                                    "with geometric constraints, quality assessment, and adaptive optimization.");
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);
-    description->setStyleSheet("color: #666; margin: 5px;");
+    description->setStyleSheet("color: palette(window-text); margin: 5px;");
     frame_layout->addWidget(title);
     frame_layout->addWidget(description);
     layout->addWidget(frame);
@@ -355,7 +355,7 @@ void ZevovidOzidur4Dialog::setup_reconstruction_tab()
     strategy_layout->addWidget(strategy_combo, 0, 1);
     strategy_description = new QLabel;
     strategy_description->setWordWrap(true);
-    strategy_description->setStyleSheet("color: #666; font-style: italic; margin: 5px;");
+    strategy_description->setStyleSheet("color: palette(window-text); font-style: italic; margin: 5px;");
     strategy_layout->addWidget(strategy_description, 1, 0, 1, 2);
     connect(strategy_combo, &QComboBox::currentTextChanged, this, [this] { update_strategy_description(); });
     update_strategy_description();
@@ -364,7 +364,7 @@ void ZevovidOzidur4Dialog::setup_reconstruction_tab()
     auto* comparison_group = new QGroupBox("Debug Comparison");
     auto* comparison_layout = new QVBoxLayout(comparison_group);
     use_engine1_checkbox = new QCheckBox("Use SurfaceEngine1 (for comparison)");
-    use_engine1_checkbox->setStyleSheet("font-weight: bold; color: #0066cc;");
+    use_engine1_checkbox->setStyleSheet("font-weight: bold; color: palette(window-text);");
     use_engine1_checkbox->setToolTip("When checked: Uses mature SurfaceEngine1 implementation\n"
                                      "When unchecked: Uses new ZevovidOzidur4 reconstruction\n\n"
                                      "Use this to compare results and debug ZevovidOzidur4 quality issues.");
@@ -373,7 +373,7 @@ void ZevovidOzidur4Dialog::setup_reconstruction_tab()
         "📊 Comparison Mode: Toggle to compare SurfaceEngine1 (mature) vs ZevovidOzidur4 (new)\n"
         "Check console output for detailed metrics comparison.");
     comparison_info->setWordWrap(true);
-    comparison_info->setStyleSheet("color: #666; font-size: 9pt; margin: 5px;");
+    comparison_info->setStyleSheet("color: palette(window-text); font-size: 9pt; margin: 5px;");
     comparison_layout->addWidget(comparison_info);
     layout->addWidget(comparison_group);
 
@@ -390,7 +390,7 @@ void ZevovidOzidur4Dialog::setup_reconstruction_tab()
     auto* param_info = new QLabel("📐 Parameterization maps 3D points → 2D (u,v) domain\n"
                                   "Choose method based on your data distribution");
     param_info->setWordWrap(true);
-    param_info->setStyleSheet("color: #666; font-style: italic; margin: 5px;");
+    param_info->setStyleSheet("color: palette(window-text); font-style: italic; margin: 5px;");
     parameterization_layout->addRow(param_info);
     layout->addWidget(parameterization_group);
 
@@ -522,7 +522,7 @@ void ZevovidOzidur4Dialog::setup_status_area(QVBoxLayout* layout)
     frame->setFrameStyle(QFrame::StyledPanel);
     auto* frame_layout = new QVBoxLayout(frame);
     status_label = new QLabel("Ready - Import point cloud data to begin");
-    status_label->setStyleSheet("font-weight: bold; color: #006400;");
+    status_label->setStyleSheet("font-weight: bold; color: palette(window-text);");
     progress_bar = new QProgressBar;
     progress_bar->setRange(0, 100);
     progress_bar->hide();

@@ -70,7 +70,7 @@ void FairSurfaceDialog::build_algorithm_group()
     }
     algorithm_description = new QLabel(group);
     algorithm_description->setWordWrap(true);
-    algorithm_description->setStyleSheet("font-style: italic; color: #666;");
+    algorithm_description->setStyleSheet("font-style: italic; color: palette(window-text);");
     form->addRow("Algorithm:", algorithm_combo);
     form->addRow(algorithm_description);
     controls_layout()->addWidget(group);

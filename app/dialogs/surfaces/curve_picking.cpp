@@ -19,7 +19,7 @@ CurvePicking::CurvePicking(QDialog* dialog, VellaroApplication* cad_app)
     : QObject(dialog), dialog_(dialog), cad_app_(cad_app), status_(new QLabel(dialog))
 {
     status_->setObjectName("picking_status_label");
-    status_->setStyleSheet("color: #2980b9; font-weight: bold;");
+    status_->setStyleSheet("color: palette(window-text); font-weight: bold;");
     status_->hide();
     // Accepted, rejected or closed: a dialog that has ended picks nothing.
     connect(dialog, &QDialog::finished, this, &CurvePicking::cancel_curve_picking);

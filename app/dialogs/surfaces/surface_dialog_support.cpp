@@ -5,6 +5,7 @@
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "core/entity_types.h"
+#include "core/model_size.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QDialog>
@@ -94,6 +95,10 @@ double number_in(const QLineEdit* field, const QString& field_name)
         throw CreationError{
             QString("Invalid number format: %1 is not a number (\"%2\")").arg(field_name, field->text())};
     }
+    if (!model_size::within(value)) {
+        throw CreationError{QString::fromStdString(
+            "Invalid input: " + model_size::beyond_text(field_name.toStdString() + " " + field->text().trimmed().toStdString()))};
+    }
     return value;
 }
 
@@ -103,7 +108,7 @@ FailureDisplay::FailureDisplay(QDialog* dialog)
 {
     label_->setObjectName("failure_label");
     label_->setWordWrap(true);
-    label_->setStyleSheet("color: #c0392b;");
+    label_->setStyleSheet("color: palette(window-text);");
     label_->hide();
 }
 

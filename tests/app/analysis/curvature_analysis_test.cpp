@@ -66,7 +66,10 @@ TEST_F(CurvatureAnalysisTest, RationalCircleHasCurvatureOneOverRadiusEverywhere)
         for (const auto& point : result->points) {
             EXPECT_NEAR(std::abs(point.curvature), 1.0 / r, 1e-9);
             EXPECT_NEAR(std::abs(point.radius), r, 1e-9);
-            EXPECT_NEAR(point.comb_vector.norm(), 2.0 / r, 1e-9);
+            // The gain is the square of a quarter of the box diagonal 2√2 r: teeth of half the radius at
+            // scale 1, alike at every radius.
+            EXPECT_NEAR(result->comb_gain, r * r / 2.0, 1e-3 * r * r);
+            EXPECT_NEAR(point.comb_vector.norm(), 2.0 / r * result->comb_gain, 1e-9);
             // Needles stand outside the circle.
             EXPECT_GT((point.position + point.comb_vector).norm(), r);
         }

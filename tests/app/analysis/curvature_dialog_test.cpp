@@ -172,6 +172,38 @@ TEST_F(CurvatureDialogTest, AnalysesRescalesLiveRemovesAndClears)
     EXPECT_TRUE(window_->_curvature_dialogs.empty());
 }
 
+TEST_F(CurvatureDialogTest, TheCombIsSeenInTheView)
+{
+    // A model of ordinary size: teeth of |curvature| = 0.01 model units would be lost in it.
+    const int circle = add_entity(kernel_api().create_curve_circle(0, 0, 0, 100, 0, 0, 1), "circle");
+    window_->handle_action("fit_all");
+    CurvatureCombDialog* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    select(dialog->entity_list, circle);
+    dialog->display_mode->setCurrentText("Needles Only");
+    QTest::mouseClick(dialog->analyze_button, Qt::LeftButton);
+    const auto& actors = dialog->analysis_manager->visualizer->comb_actors.at(circle);
+    ASSERT_FALSE(actors.empty());
+
+    // The teeth stand out from the circle by a visible part of its size, and they are drawn.
+    double bounds[6];
+    actors.front()->GetBounds(bounds);
+    EXPECT_GT(bounds[1] - 100.0, 10.0);
+    const auto frame = [&](bool comb) {
+        for (const auto& actor : actors)
+            actor->SetVisibility(comb);
+        window_->vtk_widget->render();
+        return window_->vtk_widget->grabFramebuffer();
+    };
+    const QImage without = frame(false);
+    const QImage with = frame(true);
+    int changed = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            changed += with.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 1000);
+}
+
 TEST_F(CurvatureDialogTest, AnEntityWithoutCurvatureIsReportedAndNotDrawn)
 {
     const int gone = add_entity(kernel_api().create_curve_line(0, 0, 0, 1, 0, 0), "line");
@@ -298,8 +330,13 @@ TEST_F(CurvatureDialogTest, EveryAnalysisActionReachesItsHandler)
         }
         window_->handle_action(action.id);
         const std::string status = status_text();
-        EXPECT_TRUE(status == std::string(action.id) + " completed" || status == std::string(action.id) + " failed")
+        EXPECT_TRUE(status == std::string(action.id) + " completed" ||
+                    status.starts_with(std::string(action.id) + " failed"))
             << status;
+        // A command that is not built yet says so on screen.
+        if (status.starts_with(std::string(action.id) + " failed") && entry->handler.starts_with("analyze_g")) {
+            EXPECT_NE(status.find("not yet implemented"), std::string::npos) << status;
+        }
     }
 }
 

@@ -96,7 +96,10 @@ TEST_F(CommandTableTest, CommandsThatAreNotBuiltYetSaySoAndFail)
     for (const auto& placeholder : placeholders) {
         log_.clear();
         window_->handle_action(placeholder.id);
-        EXPECT_EQ(log_, (std::vector<std::string>{placeholder.warning, std::string("❌ ") + placeholder.id + " failed"}));
+        // The failure line, which the status bar keeps, says why.
+        const std::string reason = std::string(placeholder.warning).substr(std::string("⚠️ ").size());
+        EXPECT_EQ(log_, (std::vector<std::string>{placeholder.warning,
+                                                  std::string("❌ ") + placeholder.id + " failed: " + reason}));
     }
     EXPECT_TRUE(registered_handles().empty());
 }

@@ -1,7 +1,9 @@
 #include "selection/selection_test_support.h"
+#include "window_system_pointer.h"
 
 #include "gui/dock_widget_manager.h"
 #include "interaction/control_point_interaction.h"
+#include "interaction/entity_transformation_manager.h"
 #include "interaction/control_point_list.h"
 #include "interaction/control_point_manager_widget.h"
 #include "interaction/control_point_panel.h"
@@ -579,6 +581,57 @@ TEST_F(ControlPointDockTest, RowAndViewSelectionsOfControlPointsFollowEachOther)
     EXPECT_LT((dock_panel_->cp_list->control_point_widgets.at(2)->coordinates - kernel_point({surface_, 2})).norm(), 1e-9);
     EXPECT_NE(kernel_point({surface_, 2}), Eigen::Vector3d(-2.0, 0.0, 0.0));
     EXPECT_EQ(dock_panel_->cp_list->selected_indices(), std::vector<int>{2});
+}
+
+} // namespace
+
+TEST_F(ControlPointDragTest, ARealPointerDragMovesThePointItPressesInEitherMode)
+{
+    if (!window_system_pointer::available())
+        GTEST_SKIP() << "xdotool is not installed";
+    for (const bool control_point_mode : {true, false}) {
+        SCOPED_TRACE(control_point_mode ? "control-point mode" : "entity mode, points shown");
+        if (!control_point_mode)
+            QTest::mouseClick(view_, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        ASSERT_EQ(view_->interaction_mode, control_point_mode ? "control_point_interactive" : "entity");
+        const Id lead{surface_, control_point_mode ? 1 * 5 + 3 : 0};
+        const Eigen::Vector3d lead_start = kernel_point(lead);
+        const QPoint start = widget_position(lead_start);
+        ASSERT_TRUE(window_system_pointer::move_to(*view_, start));
+        ASSERT_TRUE(window_system_pointer::send({"mousedown", "1"}));
+        for (const QPoint& step : {QPoint(10, -5), QPoint(25, -15), QPoint(40, -20)})
+            ASSERT_TRUE(window_system_pointer::move_to(*view_, start + step));
+        ASSERT_TRUE(window_system_pointer::send({"mouseup", "1"}));
+        const Eigen::Vector3d offset = world_offset(40, -20);
+        EXPECT_LT((kernel_point(lead) - (lead_start + offset)).norm(), 1e-6)
+            << "moved by " << (kernel_point(lead) - lead_start).transpose();
+    }
+}
+
+namespace {
+
+TEST_F(ControlPointDragTest, ARealPointerDragInMoveModeMovesThePressedEntity)
+{
+    if (!window_system_pointer::available())
+        GTEST_SKIP() << "xdotool is not installed";
+    QTest::mouseClick(view_, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(registry_->update_control_points_visibility(surface_, false));
+    ASSERT_EQ(view_->interaction_mode, "entity");
+    window_->entity_transformation_manager->set_transformation_mode("move");
+    const Eigen::Vector3d corner = kernel_point({surface_, 0});
+    const Eigen::Vector3d curve_point = kernel_point({curve_, 0});
+    // A point inside the patch, away from its control points.
+    const QPoint start = widget_position({-1.0, -1.5, 0.0});
+    ASSERT_TRUE(window_system_pointer::move_to(*view_, start));
+    ASSERT_TRUE(window_system_pointer::send({"mousedown", "1"}));
+    for (const QPoint& step : {QPoint(10, -5), QPoint(25, -15), QPoint(40, -20)})
+        ASSERT_TRUE(window_system_pointer::move_to(*view_, start + step));
+    ASSERT_TRUE(window_system_pointer::send({"mouseup", "1"}));
+    const Eigen::Vector3d offset = world_offset(40, -20);
+    EXPECT_LT((kernel_point({surface_, 0}) - (corner + offset)).norm(), 1e-6)
+        << "moved by " << (kernel_point({surface_, 0}) - corner).transpose();
+    EXPECT_EQ(kernel_point({curve_, 0}), curve_point);
+    window_->entity_transformation_manager->set_transformation_mode(std::nullopt);
 }
 
 } // namespace

@@ -37,6 +37,10 @@ TEST(PointTextParser, PointLinesGiveThePointsOrAMessageNamingTheLine)
         {"0, 0, 0,\n1, 1, 1", "Error parsing control points: line 1: '' is not a finite number"},
         {"0, 0, 0\n\n1, nan, 1", "Error parsing control points: line 3: 'nan' is not a finite number"},
         {"0, 0, 0\n1e400, 1, 1", "Error parsing control points: line 2: '1e400' is not a finite number"},
+        {"0, 0, 0\n1, 1e308, 1",
+         "Error parsing control points: line 2: 1e+308 must lie within ±1e7 model units"},
+        {"-2e7, 0, 0\n1, 1, 1",
+         "Error parsing control points: line 1: -20000000.0 must lie within ±1e7 model units"},
     };
     for (const auto& [text, message] : failures) {
         SCOPED_TRACE(text);

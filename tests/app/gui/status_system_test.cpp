@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -184,3 +185,21 @@ TEST_F(StatusSystemTest, PressingTheMessageReportsItsText)
 }
 
 } // namespace
+
+TEST_F(StatusSystemTest, MessagesAreShownWholeInAWindowOf1400Pixels)
+{
+    window_->resize(1400, 800);
+    window_->show();
+    const QString messages[] = {
+        "Error with document.qrl: the file is not a Quorlin document (its first line is not a document header)",
+        "❌ Error: file_open failed: /home/designer/models/wing_surface_study_final.step is not a STEP file",
+        "Opened: wing_surface_study_final_revision_with_fillets.qrl",
+    };
+    for (const QString& message : messages) {
+        status_->show_message(message);
+        QApplication::processEvents();
+        EXPECT_GE(status_->status_label->width(), status_->status_label->fontMetrics().horizontalAdvance(message))
+            << message.toStdString();
+        EXPECT_EQ(status_->status_label->toolTip(), message);
+    }
+}

@@ -3,6 +3,8 @@
 #include "gui/dock_widget_manager.h"
 #include "gui/professional_right_panel.h"
 #include "gui/right_panel_integration.h"
+#include "gui/transformation_toolbar.h"
+#include "interaction/entity_transformation_manager.h"
 
 #include <QCheckBox>
 #include <QDockWidget>
@@ -255,7 +257,8 @@ TEST_F(RightPanelTest, EachSelectedEntityShowsOnlyKernelFiguresOrNa)
         {curve, "U: 3", "56 points", "60 knots", ""},
         {small, "U: 3, V: 3", "20 (4×5)", "8 knots", "9 knots"},
         {big, "U: 3, V: 3", "400 (20×20)", "24 knots", "24 knots"},
-        {line, "n/a", "n/a", "n/a", "n/a"},
+        // A line is a curve without a control structure: one knot row, and it reads n/a.
+        {line, "n/a", "n/a", "n/a", ""},
         {curve, "U: 3", "56 points", "60 knots", ""},
     };
     for (const Case& c : cases) {
@@ -479,3 +482,17 @@ TEST_F(RightPanelTest, RenamingUpdatesTheRecordAndTheRow)
 }
 
 } // namespace
+
+TEST_F(RightPanelTest, TheTransformPanelCountsWhatTheTreeSelects)
+{
+    const int curve = registered(make_wave_curve(8), "bspline_curve");
+    const int patch = registered(make_grid_surface(4, 5), "bspline_surface");
+    settle();
+    select_rows({curve, patch});
+    EXPECT_EQ(window_->transformation_toolbar->selection_label->text(), "2 entities selected");
+    EXPECT_EQ(window_->entity_transformation_manager->selected_entities.size(), 2U);
+    select_rows({patch});
+    EXPECT_EQ(window_->transformation_toolbar->selection_label->text(), "1 entity selected");
+    tree_->clearSelection();
+    EXPECT_EQ(window_->transformation_toolbar->selection_label->text(), "0 entities selected");
+}

@@ -4,6 +4,7 @@
 #include "gui/model_tree_selection.h"
 #include "interaction/entity_transformation_manager.h"
 
+#include <vtkCamera.h>
 #include <vtkPropCollection.h>
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <limits>
 #include <QTreeWidget>
 
 namespace {
@@ -383,6 +386,28 @@ TEST_F(SelectionTest, ClearingAnEmptyModelAsksNothing)
     };
     window_->handle_action("clear_all");
     EXPECT_EQ(last_line(), "clear_all completed");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SelectionWindowTest, FitAllFramesWhatIsLeftAfterAHugeEntityIsDeleted)
+{
+    const int circle = registered(kernel_api().create_curve_circle(3, 4, 0, 1, 0, 0, 1), "circle");
+    const int huge = registered(kernel_api().create_curve_line(0, 0, 0, 9e6, 0, 0), "line");
+    window_->handle_action("fit_all");
+    ASSERT_TRUE(registry_->delete_entity(huge));
+    // A camera left unusable by something it once framed is placed anew, not kept.
+    vtkCamera* camera = view_->renderer()->GetActiveCamera();
+    camera->SetPosition(std::numeric_limits<double>::infinity(), 0, 0);
+    window_->handle_action("fit_all");
+    const double* focal = camera->GetFocalPoint();
+    // The circle is drawn as a tube of polygons: its box is the circle's within a little.
+    EXPECT_NEAR(focal[0], 3.0, 0.05);
+    EXPECT_NEAR(focal[1], 4.0, 0.05);
+    EXPECT_LT(camera->GetDistance(), 100.0);
+    EXPECT_TRUE(registry_->get_entity(circle) != nullptr);
 }
 
 } // namespace

@@ -117,7 +117,7 @@ void ConstraintConfigurationWidget::create_continuity_selection_section(QVBoxLay
     group_layout->addLayout(selection_layout);
 
     continuity_description = new QLabel(get_continuity_description(ConstraintLevel::G2));
-    continuity_description->setStyleSheet("color: #666; font-style: italic;");
+    continuity_description->setStyleSheet("color: palette(window-text); font-style: italic;");
     continuity_description->setWordWrap(true);
     group_layout->addWidget(continuity_description);
     layout->addWidget(group);

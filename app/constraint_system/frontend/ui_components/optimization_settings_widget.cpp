@@ -151,7 +151,7 @@ void OptimizationSettingsWidget::create_solver_method_section(QVBoxLayout* layou
 
     const MethodTraits& first = methods.front();
     method_description = new QLabel(first.description);
-    method_description->setStyleSheet("color: #666; font-style: italic;");
+    method_description->setStyleSheet("color: palette(window-text); font-style: italic;");
     method_description->setWordWrap(true);
     group_layout->addWidget(method_description);
 
@@ -216,7 +216,7 @@ void OptimizationSettingsWidget::create_performance_settings_section(QVBoxLayout
     group_layout->addLayout(quality_row);
 
     quality_description = new QLabel(preset_of(3)->description);
-    quality_description->setStyleSheet("color: #666; font-style: italic;");
+    quality_description->setStyleSheet("color: palette(window-text); font-style: italic;");
     quality_description->setAlignment(Qt::AlignCenter);
     group_layout->addWidget(quality_description);
 
@@ -298,7 +298,7 @@ void OptimizationSettingsWidget::create_optimization_preview_section(QVBoxLayout
     settings_summary = new QTextEdit;
     settings_summary->setReadOnly(true);
     settings_summary->setMaximumHeight(80);
-    settings_summary->setStyleSheet("background-color: #f9f9f9;");
+    settings_summary->setStyleSheet("background-color: palette(alternate-base);");
     group_layout->addWidget(settings_summary);
     layout->addWidget(group);
 }

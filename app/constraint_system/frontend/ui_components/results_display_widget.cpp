@@ -140,7 +140,7 @@ void ResultsDisplayWidget::create_status_overview_section(QVBoxLayout* layout)
     status_text = new QLabel("Waiting for constraint application...");
     status_text->setStyleSheet("font-size: 16px; font-weight: bold;");
     status_timestamp = new QLabel;
-    status_timestamp->setStyleSheet("color: #666; font-style: italic;");
+    status_timestamp->setStyleSheet("color: palette(window-text); font-style: italic;");
     header->addWidget(status_icon);
     header->addWidget(status_text);
     header->addStretch();
@@ -267,7 +267,7 @@ void ResultsDisplayWidget::create_detailed_log_tab()
     detailed_log = new QTextEdit;
     detailed_log->setReadOnly(true);
     detailed_log->setStyleSheet(
-        "QTextEdit { font-family: monospace; background-color: #f8f8f8; border: 1px solid #ddd; }");
+        "QTextEdit { font-family: monospace; background-color: palette(base); border: 1px solid palette(light); }");
     page_layout->addWidget(detailed_log);
     results_tabs->addTab(page, "Detailed Log");
 

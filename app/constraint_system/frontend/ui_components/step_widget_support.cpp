@@ -16,7 +16,7 @@ QLabel* add_instructions_frame(QVBoxLayout* layout, const QString& title, const 
     auto* frame = new QFrame;
     frame->setObjectName("instructions_frame");
     frame->setFrameStyle(QFrame::Box);
-    frame->setStyleSheet("QFrame { background-color: #f0f8ff; border: 1px solid #ddd; border-radius: 4px; "
+    frame->setStyleSheet("QFrame { background-color: palette(alternate-base); border: 1px solid palette(light); border-radius: 4px; "
                          "padding: 8px; }");
     auto* frame_layout = new QVBoxLayout(frame);
 
@@ -33,7 +33,7 @@ QLabel* add_instructions_frame(QVBoxLayout* layout, const QString& title, const 
     }
     auto* text = new QLabel(lines.join('\n'));
     text->setObjectName("instructions_text");
-    text->setStyleSheet("color: #666;");
+    text->setStyleSheet("color: palette(window-text);");
     frame_layout->addWidget(text);
 
     layout->addWidget(frame);

@@ -1,0 +1,146 @@
+#include "gui/number_entry_guard.h"
+
+#include "core/text_format.h"
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVariant>
+#include <QToolTip>
+
+#include <optional>
+
+namespace {
+
+struct Range {
+    double minimum;
+    double maximum;
+    double value;
+};
+
+std::optional<Range> range_of(const QAbstractSpinBox& box)
+{
+    if (const auto* real = qobject_cast<const QDoubleSpinBox*>(&box))
+        return Range{real->minimum(), real->maximum(), real->value()};
+    if (const auto* whole = qobject_cast<const QSpinBox*>(&box))
+        return Range{double(whole->minimum()), double(whole->maximum()), double(whole->value())};
+    return std::nullopt;
+}
+
+QString clean_text(const QAbstractSpinBox& box)
+{
+    if (const auto* real = qobject_cast<const QDoubleSpinBox*>(&box))
+        return real->cleanText();
+    if (const auto* whole = qobject_cast<const QSpinBox*>(&box))
+        return whole->cleanText();
+    return box.text();
+}
+
+// Kept on the box while it is being edited.
+constexpr const char* start_property = "number_entry_start";
+constexpr const char* dropped_property = "number_entry_dropped";
+
+QString number_text(double value) { return QString::fromStdString(text_format::format_real(value)); }
+
+QString range_text(const Range& range)
+{
+    return "enter a value from " + number_text(range.minimum) + " to " + number_text(range.maximum);
+}
+
+std::optional<double> typed_number(const QAbstractSpinBox& box, const QString& text)
+{
+    bool ok = false;
+    double value = box.locale().toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+bool ends_editing(const QEvent& event)
+{
+    if (event.type() == QEvent::FocusOut)
+        return true;
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent&>(event).key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+NumberEntryGuard::NumberEntryGuard(std::function<void(const QString&)> report, QObject* parent)
+    : QObject(parent)
+    , report_(std::move(report))
+{
+}
+
+QString NumberEntryGuard::refusal(const QAbstractSpinBox& box)
+{
+    const std::optional<Range> range = range_of(box);
+    if (!range)
+        return {};
+    const QString text = clean_text(box).trimmed();
+    const std::optional<double> value = typed_number(box, text);
+    if (!value)
+        return "\"" + text + "\" is not a number: " + range_text(*range) + ".";
+    if (*value < range->minimum || *value > range->maximum)
+        return number_text(*value) + " is out of range: " + range_text(*range) + ".";
+    return {};
+}
+
+void NumberEntryGuard::refuse(QAbstractSpinBox& box, const QString& reason)
+{
+    QToolTip::showText(box.mapToGlobal(QPoint(0, box.height())), reason, &box);
+    if (report_)
+        report_(reason);
+}
+
+bool NumberEntryGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QAbstractSpinBox*>(watched);
+    if (box == nullptr || box->isReadOnly() || !range_of(*box))
+        return false;
+    if (ends_editing(*event)) {
+        const std::optional<Range> range = range_of(*box);
+        // The value the edit started from: the box follows what is typed as it goes.
+        const QVariant start = box->property(start_property);
+        const bool dropped = box->property(dropped_property).toBool();
+        box->setProperty(start_property, QVariant());
+        box->setProperty(dropped_property, QVariant());
+        QString reason = refusal(*box);
+        if (reason.isEmpty() && dropped)
+            reason = "Some of what was typed was not taken: " + range_text(*range) + ".";
+        if (reason.isEmpty())
+            return false;
+        const double kept = start.isValid() ? start.toDouble() : range->value;
+        refuse(*box, reason + " The value stays " + number_text(kept) + ".");
+        // Shows the last good value again instead of the box's own silent correction.
+        if (auto* real = qobject_cast<QDoubleSpinBox*>(box))
+            real->setValue(kept);
+        else if (auto* whole = qobject_cast<QSpinBox*>(box))
+            whole->setValue(static_cast<int>(kept));
+        // Enter is eaten, so that a dialog's default button does not act on a refused value.
+        return event->type() == QEvent::KeyPress;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint())
+            return false;
+        if (!box->property(start_property).isValid())
+            box->setProperty(start_property, range_of(*box)->value);
+        // The box drops a keystroke its range cannot take without a word: look after it.
+        QPointer<QAbstractSpinBox> watched_box(box);
+        const QString before = box->text();
+        QTimer::singleShot(0, this, [this, watched_box, before, typed] {
+            if (watched_box == nullptr || watched_box->text() != before)
+                return;
+            watched_box->setProperty(dropped_property, true);
+            refuse(*watched_box, "\"" + typed + "\" was not taken: " + range_text(*range_of(*watched_box)) + ".");
+        });
+    }
+    return false;
+}
