@@ -18,7 +18,8 @@
 /* each curve is read over its own parameter interval. The parameter arrays must be given (one    */
 /* value per curve) and finite; the spacing across each family is even whatever they hold.        */
 /* Codes: -1 fewer than 2 curves in a family, a null array or a NaN parameter; -3 a handle that   */
-/* names no valid curve; -4 the network gives no surface.                                          */
+/* names no valid curve; -4 the network gives no surface (its curves miss each other at a node,   */
+/* C_i(j / (num_v - 1)) against D_j(i / (num_u - 1)), by more than 1e-6, the figure in the error).   */
 TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
                                             double* u_parameters, double* v_parameters);
 /* The same network with boundary continuity requests (construction/advanced_gordon_surface.h):  */

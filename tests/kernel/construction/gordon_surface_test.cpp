@@ -120,13 +120,17 @@ TEST(GordonSurface, ManyCurvesDoNotMakeTheBlendSwing)
         u.push_back(std::make_shared<BSplineCurve>(std::vector<Point3D>{Point3D(0, y, z), Point3D(1, y, z)},
                                                    std::vector<double>{0, 0, 1, 1}, 1));
     }
+    // The V curves meet every U curve at its node (the polyline through the lines' ends, one span per line).
     Family v;
     for (double x : {0.0, 1.0}) {
         std::vector<Point3D> points;
+        std::vector<double> knots = {0.0};
         for (int i = 0; i < 9; ++i) {
             points.emplace_back(x, i / 8.0, i == 4 ? 1.0 : 0.0);
+            knots.push_back(i / 8.0);
         }
-        v.push_back(std::make_shared<BSplineCurve>(BSplineCurve::interpolatePoints(points, 3)));
+        knots.push_back(1.0);
+        v.push_back(std::make_shared<BSplineCurve>(points, knots, 1));
     }
     const BasicGordonSurface s(u, v, 1e-3);
     double lowest = 0.0;
@@ -204,6 +208,18 @@ TEST_F(GordonApi, CreatesTheSurfaceOfRegisteredCurvesAndRefusesBadInput)
     });
     const int s = create_basic_gordon_surface(3, 2, u.data(), v.data(), up.data(), vp.data());
     ASSERT_GT(s, 0) << tolvane_test::lastError();
+    // The middle U curve lifted off the V curves: a surface through all of them does not exist, and
+    // none is stored (each kind of Gordon surface alike).
+    const auto lifted = std::dynamic_pointer_cast<BSplineCurve>(isoCurve(true, 0.5));
+    std::vector<double> flat;
+    for (const Point3D& p : lifted->getControlPoints()) {
+        flat.insert(flat.end(), {p.x(), p.y(), p.z() + 0.3});
+    }
+    std::vector<int> off = {u[0], create_curve_bspline_clamped(flat.data(), 3, 2), u[2]};
+    EXPECT_FALSE(BasicGordonSurface(family(true, 2), Family{isoCurve(false, 0.0), isoCurve(false, 0.9)}, 1e-6).isValid());
+    EXPECT_EQ(create_basic_gordon_surface(3, 2, off.data(), v.data(), up.data(), vp.data()), -4);
+    EXPECT_NE(tolvane_test::lastError().find("miss each other"), std::string::npos);
+    EXPECT_EQ(create_advanced_gordon_surface(3, 2, off.data(), v.data(), up.data(), vp.data()), -4);
     // The surface keeps copies: deleting a curve leaves it as it was.
     delete_curve(u[1]);
     const HostPoint3D p = evaluate_surface_at_parameter(s, 0.3, 0.7);

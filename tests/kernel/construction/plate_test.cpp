@@ -142,9 +142,11 @@ TEST_F(PlateApi, RefusesBadInputWithItsOwnErrorText)
     EXPECT_EQ(get_plate_last_error(small, 5), static_cast<int>(std::string("Invalid boundary curve handle: 99999").size()));
     EXPECT_STREQ(small, "Inva");
     char version[64];
-    EXPECT_EQ(get_plate_module_version(version, 44), 0);
-    EXPECT_EQ(get_plate_module_version(version, 64), 1);
-    EXPECT_STREQ(version, "PLATE Module v1.0 - GeomPlate Implementation");
+    const std::string expected = "Plate module 1.0 - Coons patches faired by a direct thin-plate solve";
+    EXPECT_EQ(get_plate_module_version(version, static_cast<int>(expected.size())), 0);
+    char whole[80];
+    EXPECT_EQ(get_plate_module_version(whole, sizeof whole), 1);
+    EXPECT_EQ(whole, expected);
 }
 
 } // namespace
