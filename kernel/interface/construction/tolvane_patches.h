@@ -133,8 +133,10 @@ TOLVANE_API int enable_coons_patch_auto_constraint_extraction(int surface_handle
 /* --- Derivative ribbons and the quintic Hermite surface ------------------------------------- */
 /* A ribbon of one boundary (0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum) is three new      */
 /* curves: the boundary itself, the first and the second derivative across it (vectors read as   */
-/* points), each the cubic through num_samples evenly spaced samples at the boundary's own        */
-/* parameters, so all three evaluate at the same surface parameter. Returns 0 with the handles in */
+/* points) per unit of a parameter running over [0, 1] across (the surface's own derivatives times */
+/* the length L of its interval across, and L²), each the cubic through num_samples evenly spaced  */
+/* samples at the boundary's own parameters, so all three evaluate at the same surface parameter  */
+/* and the Hermite surface below takes them as they are. Returns 0 with the handles in            */
 /* out_curves[3]; -1 fewer than 2 samples, -2 bad boundary, -3 null output, -4 the surface cannot */
 /* be sampled, -5/-6 positions or derivatives missing, -7/-8/-9 a curve could not be made (nothing */
 /* is stored then), -100 a failure.                                                               */
