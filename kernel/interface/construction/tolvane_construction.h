@@ -92,9 +92,11 @@ TOLVANE_API int create_g2_blend_surface_with_tangent_scale(int surface1, int bou
 /* fixed figure per strategy, not a measurement. The centre "optimisation" is one step: 0.7 x the  */
 /* initial centre + 0.3 x the mean of the curves' starts. The patch functions store every patch   */
 /* they report (patch_handles needs room for num_curves entries): triangular, a fan patch from     */
-/* each curve to the centre; quad-dominant, the loop's Coons patch for 4 curves, ruled quads       */
-/* between opposite curves for 6, and otherwise num_curves / 2 - 1 opposite-pair quads with fans   */
-/* from the remaining curves. A failure stores nothing. enforce_g2_continuity tests each patch    */
+/* each curve to the centre; quad-dominant, the loop's Coons patch for 4 curves, and otherwise one */
+/* Coons quad per corner (patch k at the start of curve k): the halves of the two curves meeting   */
+/* there (split at the middle of their intervals) and lines from their midpoints to the centre, so */
+/* the quads share their edges and cover the hole. -4 when the loop does not close or a quad would */
+/* fold (a centre outside the hole). A failure stores nothing. enforce_g2_continuity tests each patch */
 /* with the next (the last with the first) by the surfaces' G2 test at the tolerance; it sets 1   */
 /* when at least 80 % of those pairs pass and never changes the patches.                          */
 
