@@ -52,8 +52,8 @@ TOLVANE_API int create_sweep_surface_loft(int profile_curve, int path_curve, dou
 /* u curve i lies at u = i / (u_count - 1) and v curve j at v = j / (v_count - 1); the surface     */
 /* passes through every curve and every meeting point. Codes: -1 a missing array, fewer than 2     */
 /* curves in a family, a tolerance <= 0 or NaN, a capacity <= 0, a handle that is no network;     */
-/* -3 an unknown or invalid curve; -4 curves that do not meet within the tolerance (nothing is    */
-/* stored) or a failure while building.                                                        */
+/* -3 an unknown or invalid curve; -4 curves that do not meet within the tolerance, or a curve    */
+/* that meets the other family out of its order (nothing is stored), or a failure while building. */
 
 TOLVANE_API int create_through_curve_network_surface(int* u_curves, int u_count, int* v_curves, int v_count,
                                                      double tolerance);
