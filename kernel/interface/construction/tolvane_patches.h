@@ -24,9 +24,11 @@ TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, 
                                             double* u_parameters, double* v_parameters);
 /* The same network with boundary continuity requests (construction/advanced_gordon_surface.h):  */
 /* near a requested boundary (0 u = 0, 1 u = 1, 2 v = 0, 3 v = 1) points move against the request's */
-/* measured violation. add_g2_curvature_constraint asks for a length of the second derivative     */
-/* along the boundary (parameter is not used): 0, -1 not an advanced Gordon surface, -2 bad boundary */
-/* or a NaN. get_gordon_constraint_quality measures the requests on the network surface: largest   */
+/* measured violation. add_g2_curvature_constraint asks for a normal curvature across the boundary */
+/* (parameter is not used), met by moving points along the surface normal so that every network   */
+/* curve and the boundary's tangent plane stay (only approximately near a corner whose side curve  */
+/* bends otherwise): 0, -1 not an advanced Gordon surface, -2 bad boundary or a NaN.               */
+/* get_gordon_constraint_quality measures the requests on the stored, corrected surface: largest   */
 /* and mean violation, and 1 when every request is within its tolerance; 0 or -1.                 */
 TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
                                                double* u_parameters, double* v_parameters);
