@@ -130,6 +130,15 @@ protected:
     {
         return create_curve_bspline_clamped(points.data(), static_cast<int>(points.size() / 3), degree);
     }
+    // Sides leaving the ruling x = 1, z = 0 of that cylinder with its curvature (the third control
+    // point sets it), so that a G2 request can hold up to the corners.
+    static std::vector<int> curvingOffCylinder()
+    {
+        return {curve({1, 0, 0, 1, 0.4, 0, 1, 0.8, 0, 1, 1.2, 0, 1, 1.6, 0, 1, 2, 0}, 3),
+                curve({1.5, 0, 0.8, 1.8, 0.4, 0.8, 2.2, 0.8, 0.8, 2.2, 1.2, 0.8, 1.8, 1.6, 0.8, 1.5, 2, 0.8}, 3),
+                curve({1, 0, 0, 1, 0, 0.15, 0.9325, 0, 0.3, 1, 0, 0.45, 1.2, 0, 0.6, 1.35, 0, 0.72, 1.5, 0, 0.8}, 3),
+                curve({1, 2, 0, 1, 2, 0.15, 0.9325, 2, 0.3, 1, 2, 0.45, 1.2, 2, 0.6, 1.35, 2, 0.72, 1.5, 2, 0.8}, 3)};
+    }
     // A patch leaning off a cylinder of radius 1 about the y axis along its ruling x = 1, z = 0.
     static std::vector<int> besideCylinder()
     {
@@ -164,12 +173,7 @@ TEST_F(CoonsApi, G1AgainstACylinderMeetsItsTangentPlaneWithTheBoundaryFixed)
 
 TEST_F(CoonsApi, G2AgainstACylinderMeetsItsCurvatureWithTangentAndBoundaryKept)
 {
-    // The sides leave the cylinder with its curvature (the third control point sets it), so that
-    // the request can hold up to the corners.
-    std::vector<int> sides = {curve({1, 0, 0, 1, 0.4, 0, 1, 0.8, 0, 1, 1.2, 0, 1, 1.6, 0, 1, 2, 0}, 3),
-                              curve({1.5, 0, 0.8, 1.8, 0.4, 0.8, 2.2, 0.8, 0.8, 2.2, 1.2, 0.8, 1.8, 1.6, 0.8, 1.5, 2, 0.8}, 3),
-                              curve({1, 0, 0, 1, 0, 0.15, 0.9325, 0, 0.3, 1, 0, 0.45, 1.2, 0, 0.6, 1.35, 0, 0.72, 1.5, 0, 0.8}, 3),
-                              curve({1, 2, 0, 1, 2, 0.15, 0.9325, 2, 0.3, 1, 2, 0.45, 1.2, 2, 0.6, 1.35, 2, 0.72, 1.5, 2, 0.8}, 3)};
+    std::vector<int> sides = curvingOffCylinder();
     const int cylinder = create_surface_cylinder(0, 0, 0, 1, 0, 1, 0, 2);
     const int g1 = create_coons_patch_surface(sides.data(), 1e-6, 1, 4);
     const int g2 = create_coons_patch_surface(sides.data(), 1e-6, 2, 4);
@@ -288,11 +292,8 @@ TEST_F(CoonsApi, ConvertsToTheBSplineFormOfItsBlend)
 
 TEST_F(CoonsApi, ExtractsFromANamedNeighbourWithoutWeightsAndConvertsWithTheRequestsMet)
 {
-    // The sides of the G2 cylinder case; the requests come from the cylinder through creation alone.
-    std::vector<int> sides = {curve({1, 0, 0, 1, 0.4, 0, 1, 0.8, 0, 1, 1.2, 0, 1, 1.6, 0, 1, 2, 0}, 3),
-                              curve({1.5, 0, 0.8, 1.8, 0.4, 0.8, 2.2, 0.8, 0.8, 2.2, 1.2, 0.8, 1.8, 1.6, 0.8, 1.5, 2, 0.8}, 3),
-                              curve({1, 0, 0, 1, 0, 0.15, 0.9325, 0, 0.3, 1, 0, 0.45, 1.2, 0, 0.6, 1.35, 0, 0.72, 1.5, 0, 0.8}, 3),
-                              curve({1, 2, 0, 1, 2, 0.15, 0.9325, 2, 0.3, 1, 2, 0.45, 1.2, 2, 0.6, 1.35, 2, 0.72, 1.5, 2, 0.8}, 3)};
+    // The requests come from the cylinder through creation alone.
+    std::vector<int> sides = curvingOffCylinder();
     const int cylinder = create_surface_cylinder(0, 0, 0, 1, 0, 1, 0, 2);
     int autoOn[4] = {1, 0, 0, 0};
     int neighbours[4] = {cylinder, -1, -1, -1};
