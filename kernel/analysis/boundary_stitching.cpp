@@ -70,6 +70,25 @@ public:
         return std::all_of(first, first + degree + 1, [&](double k) { return std::abs(k - *first) <= kKnotTolerance; });
     }
 
+    // Degree across the seam and the distances from the seam of the next two knots across, read
+    // from the seam inwards: a clamped end's first and second cross derivatives are
+    //   C' = p / h1 (P1 − P0),  C'' = p (p − 1) / h1 ((P2 − P1) / h2 − (P1 − P0) / h1).
+    struct CrossSpans {
+        int degree;
+        double h1;
+        double h2;
+    };
+    CrossSpans crossSpans() const
+    {
+        const std::vector<double> knots = runsAlongU() ? surface_.getVKnotVector() : surface_.getUKnotVector();
+        const int p = runsAlongU() ? surface_.getVDegree() : surface_.getUDegree();
+        const std::size_t last = knots.size() - 1;
+        const auto fromSeam = [&](std::size_t i) {
+            return boundary_ % 2 == 0 ? knots[i] - knots.front() : knots.back() - knots[last - i];
+        };
+        return {p, fromSeam(p + 1), fromSeam(p + 2)};
+    }
+
 private:
     std::pair<int, int> index(int row, int k) const
     {
@@ -130,8 +149,6 @@ RowPair pairRows(int surface1, int boundary1, int surface2, int boundary2, bool 
         pair.code = STITCH_ROWS_DIFFER;
     return pair;
 }
-
-bool opposite(int boundary1, int boundary2) { return boundary1 != boundary2 && boundary1 / 2 == boundary2 / 2; }
 
 Eigen::Vector3d at(const BoundaryRows& rows, int row, int k) { return rows.get(row, k).asVector(); }
 
@@ -250,25 +267,23 @@ int correct_g0(int surface1, int boundary1, int surface2, int boundary2, int mod
 
 namespace {
 
-// The part of a G1 or G2 step that follows the lower step: opposite boundaries of two B-spline
-// surfaces with `rowsNeeded` rows across the seam each; `move` gets both row sets and the ratio of
-// the second surface's leg to the first's at k = 0 (1 when either leg has no length).
+// The part of a G1 or G2 step that follows the lower step: two B-spline surfaces with `rowsNeeded`
+// rows across the seam each; `move` gets both row sets and the ratio of the second surface's leg to
+// the first's at k = 0 (1 when either leg has no length). Rows count from the seam inwards, so the
+// same moves serve boundaries of either end.
 template <typename Move>
 int correctAcrossSeam(int surface1, int boundary1, int surface2, int boundary2, int rowsNeeded, Move&& move)
 {
     RowPair pair = pairRows(surface1, boundary1, surface2, boundary2, true);
     if (pair.code != STITCH_OK)
         return pair.code;
-    if (!opposite(boundary1, boundary2))
-        return STITCH_OK;
     BoundaryRows& r1 = *pair.first;
     BoundaryRows& r2 = *pair.second;
     if (r1.depth() < rowsNeeded || r2.depth() < rowsNeeded)
         return STITCH_ROWS_DIFFER;
     const double leg1 = (at(r1, 0, 0) - at(r1, 1, 0)).norm();
     const double leg2 = (at(r2, 1, 0) - at(r2, 0, 0)).norm();
-    move(r1, r2, leg2 > 1e-10 && leg1 > 1e-10 ? leg2 / leg1 : 1.0);
-    return STITCH_OK;
+    return move(r1, r2, leg2 > 1e-10 && leg1 > 1e-10 ? leg2 / leg1 : 1.0);
 }
 
 } // namespace
@@ -281,6 +296,7 @@ int correct_g1(int surface1, int boundary1, int surface2, int boundary2, int mod
                              [](const BoundaryRows& r1, BoundaryRows& r2, double f) {
                                  for (int k = 0; k < r1.length(); ++k)
                                      r2.set(1, k, Point3D(at(r2, 0, k) + f * (at(r1, 0, k) - at(r1, 1, k))));
+                                 return STITCH_OK;
                              });
 }
 
@@ -288,14 +304,26 @@ int correct_g2(int surface1, int boundary1, int surface2, int boundary2, int mod
 {
     if (const int g1 = correct_g1(surface1, boundary1, surface2, boundary2, mode); g1 != STITCH_OK)
         return g1;
-    // The G1 step made the second surface's cross derivative f times the first's; equal normal
-    // curvature then needs f² times the first's second difference.
+    // After the G1 step the second surface's cross derivative is −λ times the first's (λ from the
+    // legs, degrees and first spans); the same normal curvature then needs λ² times the first's
+    // second cross derivative, which the second inner row sets.
     return correctAcrossSeam(surface1, boundary1, surface2, boundary2, 3,
                              [](const BoundaryRows& r1, BoundaryRows& r2, double f) {
+                                 const auto a = r1.crossSpans();
+                                 const auto b = r2.crossSpans();
+                                 if (a.degree < 2 || b.degree < 2 || !(a.h1 > 0.0 && a.h2 > 0.0 && b.h1 > 0.0 && b.h2 > 0.0))
+                                     return static_cast<int>(STITCH_ROWS_DIFFER);
+                                 const double lambda = (b.degree * f / b.h1) / (a.degree / a.h1);
                                  for (int k = 0; k < r1.length(); ++k) {
-                                     const Eigen::Vector3d d = at(r1, 0, k) - 2.0 * at(r1, 1, k) + at(r1, 2, k);
-                                     r2.set(2, k, Point3D(2.0 * at(r2, 1, k) - at(r2, 0, k) + f * f * d));
+                                     const Eigen::Vector3d leg1 = at(r1, 1, k) - at(r1, 0, k);
+                                     const Eigen::Vector3d second1 = a.degree * (a.degree - 1) / a.h1 *
+                                                                     ((at(r1, 2, k) - at(r1, 1, k)) / a.h2 - leg1 / a.h1);
+                                     const Eigen::Vector3d leg2 = at(r2, 1, k) - at(r2, 0, k);
+                                     const Eigen::Vector3d second2 = lambda * lambda * second1;
+                                     r2.set(2, k, Point3D(at(r2, 1, k) +
+                                                          b.h2 * (second2 * b.h1 / (b.degree * (b.degree - 1)) + leg2 / b.h1)));
                                  }
+                                 return static_cast<int>(STITCH_OK);
                              });
 }
 

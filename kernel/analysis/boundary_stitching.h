@@ -95,12 +95,12 @@ std::vector<Point3D> calculate_middle_boundary(const std::vector<Point3D>& first
 // TO_MIDDLE both to the mid points; BRIDGE moves nothing). The rows must be the boundary curves
 // themselves: both surfaces clamped at the seam with the same degree and knots along it.
 int correct_g0(int surface1, int boundary1, int surface2, int boundary2, int mode);
-// G0, then (opposite boundaries of B-spline surfaces only) the second surface's first inner row
-// on the prolongation of the first surface's legs, keeping the second surface's leg length.
+// G0, then (B-spline surfaces, boundaries of either end) the second surface's first inner row on
+// the prolongation of the first surface's legs, keeping the second surface's leg length.
 int correct_g1(int surface1, int boundary1, int surface2, int boundary2, int mode);
-// G1, then the second surface's second inner row so the second differences across the seam agree
-// (scaled by the square of the leg ratio): curvature continuous where both surfaces have the same
-// degree and knot spans across the seam.
+// G1, then the second surface's second inner row so that its second cross derivative is the
+// first's scaled by the square of their cross derivatives' ratio: curvature continuous whatever
+// the degrees (at least 2 across the seam, else STITCH_ROWS_DIFFER) and knot spans across it.
 int correct_g2(int surface1, int boundary1, int surface2, int boundary2, int mode);
 
 bool stitch_surfaces_direct_manipulation(int surface1, BoundaryType boundary1, int surface2, BoundaryType boundary2,

@@ -1,6 +1,7 @@
 #include "construction/advanced_gordon_surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace orn::geometry {
@@ -8,8 +9,49 @@ namespace orn::geometry {
 namespace {
 
 constexpr double kReach = 0.2;
+constexpr double kAlongStep = 1e-4;
 
 bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
+
+// Distance of (u, v) from the boundary, and the sign of d(distance)/d(parameter across).
+std::pair<double, double> distanceFrom(BoundaryType b, double u, double v)
+{
+    switch (b) {
+    case BoundaryType::UMin:
+        return {u, 1.0};
+    case BoundaryType::UMax:
+        return {1.0 - u, -1.0};
+    case BoundaryType::VMin:
+        return {v, 1.0};
+    case BoundaryType::VMax:
+        return {1.0 - v, -1.0};
+    }
+    return {v, 1.0};
+}
+
+// G(d) = ½ d² (1 − d / r)³ and its first two derivatives: G(0) = G'(0) = 0, G''(0) = 1, and G,
+// G', G'' vanish at d = r and beyond. Added along the normal with the factor β, it changes the
+// second cross derivative at the boundary by β and keeps the boundary and its tangent plane.
+std::array<double, 3> curvatureBlend(double d, double r)
+{
+    if (!(d < r)) {
+        return {0.0, 0.0, 0.0};
+    }
+    d = std::max(d, 0.0);
+    const double a = 1.0 - d / r;
+    return {0.5 * d * d * a * a * a, d * a * a * a - 1.5 * d * d * a * a / r,
+            a * a * a - 6.0 * d * a * a / r + 3.0 * d * d * a / (r * r)};
+}
+
+// The surface's normal curvature across the boundary at the evaluated point: the second cross
+// derivative along the normal over the squared cross derivative.
+double curvatureAcross(BoundaryType b, const SurfaceEvaluation& e)
+{
+    const Eigen::Vector3d cross = runsInV(b) ? e.du.asVector() : e.dv.asVector();
+    const Eigen::Vector3d second = runsInV(b) ? e.duu.asVector() : e.dvv.asVector();
+    const double squared = cross.squaredNorm();
+    return squared > 0.0 ? second.dot(e.normal.asVector()) / squared : 0.0;
+}
 
 } // namespace
 
@@ -57,34 +99,101 @@ Vector3D BoundaryContinuitySystem::computeConstraintViolation(const BasicGordonS
 {
     const auto [u, v] = boundaryPoint(c.boundary, t);
     if (c.level == ContinuityLevel::G1) {
-        const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 1);
+        const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 1);
         const Vector3D along = runsInV(c.boundary) ? e.dv : e.du;
         return Vector3D(along.normalized().asVector() - c.target_tangent.normalized().asVector());
     }
     if (c.level == ContinuityLevel::G2) {
-        const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 2);
-        const double m = (runsInV(c.boundary) ? e.dvv : e.duu).magnitude();
-        return Vector3D(m - c.target_curvature, 0.0, 0.0);
+        const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 2);
+        return Vector3D((curvatureAcross(c.boundary, e) - c.target_curvature) * e.normal.asVector());
     }
     return Vector3D::zero();
 }
 
-Vector3D BoundaryContinuitySystem::correctionAt(const BasicGordonSurface& surface, double u, double v) const
+Eigen::Vector3d BoundaryContinuitySystem::networkTangentGap(const BasicGordonSurface& surface,
+                                                            const BoundaryContinuityConstraint& c, double t)
 {
-    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    const auto [u, v] = boundaryPoint(c.boundary, t);
+    const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 1);
+    const Vector3D along = runsInV(c.boundary) ? e.dv : e.du;
+    return along.normalized().asVector() - c.target_tangent.normalized().asVector();
+}
+
+double BoundaryContinuitySystem::reachOf(const BasicGordonSurface& surface, BoundaryType boundary)
+{
+    // The correction ends before the next curve of the family along the boundary, keeping it.
+    const std::size_t count = runsInV(boundary) ? surface.getVCurves().size() : surface.getUCurves().size();
+    return std::min(kReach, 1.0 / static_cast<double>(std::max<std::size_t>(count, 2) - 1));
+}
+
+Eigen::Vector3d BoundaryContinuitySystem::curvatureRibbon(const BasicGordonSurface& surface,
+                                                          const BoundaryContinuityConstraint& c, double t)
+{
+    // β(t) N(t) at the network's boundary point, less the line through its values at the two
+    // corners (where the side curves fix the second cross derivative), so that it vanishes there.
+    const auto raw = [&](double s) {
+        const auto [u, v] = boundaryPoint(c.boundary, s);
+        const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 2);
+        const Eigen::Vector3d cross = runsInV(c.boundary) ? e.du.asVector() : e.dv.asVector();
+        const Eigen::Vector3d second = runsInV(c.boundary) ? e.duu.asVector() : e.dvv.asVector();
+        const Eigen::Vector3d n = e.normal.asVector();
+        return Eigen::Vector3d((c.target_curvature * cross.squaredNorm() - second.dot(n)) * n);
+    };
+    return raw(t) - (1.0 - t) * raw(0.0) - t * raw(1.0);
+}
+
+BoundaryContinuitySystem::Correction BoundaryContinuitySystem::correctionAt(const BasicGordonSurface& surface,
+                                                                           double u, double v, int order,
+                                                                           bool tangentOnly) const
+{
+    Correction sum;
     for (const auto& c : constraints) {
         if (!c.active || c.level == ContinuityLevel::G0) {
             continue;
         }
-        const double w = blendWeight(c.boundary, u, v);
-        if (w <= 1e-6) {
+        const double t = runsInV(c.boundary) ? v : u;
+        if (c.level == ContinuityLevel::G1) {
+            const double w = blendWeight(c.boundary, u, v);
+            if (w > 1e-6) {
+                sum.value += w * c.weight * -0.5 * networkTangentGap(surface, c, t);
+            }
             continue;
         }
-        const double factor = c.level == ContinuityLevel::G1 ? -0.5 : -0.2;
-        const double t = runsInV(c.boundary) ? v : u;
-        sum += w * c.weight * factor * computeConstraintViolation(surface, c, t).asVector();
+        if (tangentOnly) {
+            continue;
+        }
+        const auto [distance, sign] = distanceFrom(c.boundary, u, v);
+        const std::array<double, 3> g = curvatureBlend(distance, reachOf(surface, c.boundary));
+        if (g[0] == 0.0 && g[1] == 0.0 && g[2] == 0.0) {
+            continue;
+        }
+        // The ribbon and its derivatives along the boundary: central differences about a centre
+        // kept inside it, moved back to t to first order.
+        const auto ribbon = [&](double s) { return Eigen::Vector3d(c.weight * curvatureRibbon(surface, c, s)); };
+        const Eigen::Vector3d r = ribbon(t);
+        Eigen::Vector3d r1 = Eigen::Vector3d::Zero();
+        Eigen::Vector3d r2 = Eigen::Vector3d::Zero();
+        if (order >= 1) {
+            const double m = std::clamp(t, kAlongStep, 1.0 - kAlongStep);
+            const Eigen::Vector3d before = ribbon(m - kAlongStep);
+            const Eigen::Vector3d centre = m == t ? r : ribbon(m);
+            const Eigen::Vector3d after = ribbon(m + kAlongStep);
+            r2 = (after - 2.0 * centre + before) / (kAlongStep * kAlongStep);
+            r1 = (after - before) / (2.0 * kAlongStep) + (t - m) * r2;
+        }
+        // D = G(distance) r(t); each derivative across carries the sign of d(distance)/d(parameter).
+        sum.value += g[0] * r;
+        Eigen::Vector3d& across1 = runsInV(c.boundary) ? sum.du : sum.dv;
+        Eigen::Vector3d& along1 = runsInV(c.boundary) ? sum.dv : sum.du;
+        Eigen::Vector3d& across2 = runsInV(c.boundary) ? sum.duu : sum.dvv;
+        Eigen::Vector3d& along2 = runsInV(c.boundary) ? sum.dvv : sum.duu;
+        across1 += sign * g[1] * r;
+        along1 += g[0] * r1;
+        across2 += g[2] * r;
+        along2 += g[0] * r2;
+        sum.duv += sign * g[1] * r1;
     }
-    return Vector3D(sum);
+    return sum;
 }
 
 bool BoundaryContinuitySystem::validateConstraints(const BasicGordonSurface& surface) const
@@ -120,7 +229,7 @@ std::unique_ptr<Surface> AdvancedGordonSurface::clone() const { return std::make
 
 Point3D AdvancedGordonSurface::evaluate(double u, double v) const
 {
-    return BasicGordonSurface::evaluate(u, v) + system.correctionAt(*this, u, v);
+    return BasicGordonSurface::evaluate(u, v) + Vector3D(system.correctionAt(*this, u, v, 0).value);
 }
 
 SurfaceEvaluation AdvancedGordonSurface::evaluateDerivatives(double u, double v, int order) const
@@ -129,15 +238,17 @@ SurfaceEvaluation AdvancedGordonSurface::evaluateDerivatives(double u, double v,
     if (system.getConstraints().empty()) {
         return e;
     }
-    const auto c = [&](double a, double b) { return Eigen::Vector3d(system.correctionAt(*this, a, b).asVector()); };
-    e.point = e.point + Vector3D(c(u, v));
-    // Centred differences about the nearest parameters at least one step inside the domain.
+    const auto c = system.correctionAt(*this, u, v, order);
+    e.point = e.point + Vector3D(c.value);
+    // The tangent corrections' derivatives: centred differences about the nearest parameters at
+    // least one step inside the domain. The curvature corrections' come with them.
+    const auto g1 = [&](double a, double b) { return system.correctionAt(*this, a, b, 0, true).value; };
     const double h = 1e-5;
     const double uc = std::clamp(u, h, 1.0 - h);
     const double vc = std::clamp(v, h, 1.0 - h);
     if (order >= 1) {
-        e.du = e.du + Vector3D((c(uc + h, v) - c(uc - h, v)) / (2 * h));
-        e.dv = e.dv + Vector3D((c(u, vc + h) - c(u, vc - h)) / (2 * h));
+        e.du = e.du + Vector3D(c.du + (g1(uc + h, v) - g1(uc - h, v)) / (2 * h));
+        e.dv = e.dv + Vector3D(c.dv + (g1(u, vc + h) - g1(u, vc - h)) / (2 * h));
         const Vector3D n = e.du.cross(e.dv);
         e.normal = n.magnitude() > 1e-12 ? Vector3D(n.asVector().normalized()) : n;
     }
@@ -146,10 +257,11 @@ SurfaceEvaluation AdvancedGordonSurface::evaluateDerivatives(double u, double v,
         const double k = 1e-4;
         const double uk = std::clamp(u, k, 1.0 - k);
         const double vk = std::clamp(v, k, 1.0 - k);
-        e.duu = e.duu + Vector3D((c(uk + k, v) - 2 * c(uk, v) + c(uk - k, v)) / (k * k));
-        e.dvv = e.dvv + Vector3D((c(u, vk + k) - 2 * c(u, vk) + c(u, vk - k)) / (k * k));
-        e.duv = e.duv + Vector3D((c(uk + k, vk + k) - c(uk + k, vk - k) - c(uk - k, vk + k) + c(uk - k, vk - k)) /
-                                 (4 * k * k));
+        e.duu = e.duu + Vector3D(c.duu + (g1(uk + k, v) - 2 * g1(uk, v) + g1(uk - k, v)) / (k * k));
+        e.dvv = e.dvv + Vector3D(c.dvv + (g1(u, vk + k) - 2 * g1(u, vk) + g1(u, vk - k)) / (k * k));
+        e.duv = e.duv + Vector3D(c.duv + (g1(uk + k, vk + k) - g1(uk + k, vk - k) - g1(uk - k, vk + k) +
+                                          g1(uk - k, vk - k)) /
+                                             (4 * k * k));
     }
     return e;
 }

@@ -2,12 +2,19 @@
 
 // A Gordon surface with boundary continuity requests. Per boundary of the unit square (0 u = 0,
 // 1 u = 1, 2 v = 0, 3 v = 1) a G1 request names a target direction for the derivative along the
-// boundary, a G2 request a target length of the second derivative along it. Near a requested
-// boundary each point is displaced against the request's violation, measured on the uncorrected
-// network surface at the boundary point level with it: −0.5 × violation for G1, −0.2 × violation for
-// G2, times the request's weight and a blend weight 1 − smoothstep₅(distance / 0.2) that is 1 on the
-// boundary and falls to 0 at distance 0.2 with vanishing first and second derivatives. The
-// violations are measured, never the corrected surface, so measuring cannot re-enter itself.
+// boundary, a G2 request a target normal curvature across it.
+//  - G1: near the boundary each point is displaced by −0.5 × the violation measured on the network
+//    surface at the boundary point level with it, times the request's weight and a blend weight
+//    1 − smoothstep₅(distance / 0.2) that is 1 on the boundary and falls to 0 at distance 0.2.
+//  - G2: the surface moves along the network's normal at the boundary point level with it by
+//    G(d) β(t), G(d) = ½ d² (1 − d / r)³ of the distance d (r = 0.2, or less so that the
+//    correction ends before the family's next curve): the boundary, its tangent plane and every
+//    network curve stay, and the second cross derivative changes by β, chosen (times the weight)
+//    to make the normal curvature across the boundary the target. At the corners the side curves
+//    fix that curvature; β loses the line through its corner values, so a request that disagrees
+//    with a side curve there is met only approximately (the violation measured says by how much).
+// The corrections are computed from the network surface, never the corrected one, so computing
+// cannot re-enter itself; the violations reported are measured on the corrected surface.
 
 #include "construction/gordon_surface.h"
 
@@ -48,10 +55,18 @@ public:
     void removeConstraint(BoundaryType boundary, ContinuityLevel level);
     void clearConstraints() { constraints.clear(); }
     const std::vector<BoundaryContinuityConstraint>& getConstraints() const { return constraints; }
-    // The displacement of the point at (u, v).
-    Vector3D correctionAt(const BasicGordonSurface& surface, double u, double v) const;
-    // G1: unit along-boundary derivative minus unit target; G2: (|second derivative along| −
-    // target, 0, 0); at boundary parameter t of the request's boundary.
+    // The displacement of the point at (u, v) with its derivatives up to `order` (those of the G1
+    // corrections left out: the caller differences them); only the G1 corrections when tangentOnly.
+    struct Correction {
+        Eigen::Vector3d value = Eigen::Vector3d::Zero();
+        Eigen::Vector3d du = Eigen::Vector3d::Zero(), dv = Eigen::Vector3d::Zero();
+        Eigen::Vector3d duu = Eigen::Vector3d::Zero(), duv = Eigen::Vector3d::Zero(), dvv = Eigen::Vector3d::Zero();
+    };
+    Correction correctionAt(const BasicGordonSurface& surface, double u, double v, int order,
+                            bool tangentOnly = false) const;
+    // Measured on the surface as it evaluates (an advanced one corrected) at boundary parameter t
+    // of the request's boundary. G1: unit along-boundary derivative minus unit target; G2: (normal
+    // curvature across the boundary − target) times the unit normal.
     Vector3D computeConstraintViolation(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
                                         double t) const;
     // Every active request within its own tolerance at t = 0, 0.1, …, 1.
@@ -63,6 +78,15 @@ public:
     static double blendWeight(BoundaryType boundary, double u, double v);
 
 private:
+    // A G1 request's violation on the network surface.
+    static Eigen::Vector3d networkTangentGap(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
+                                             double t);
+    // How far from its boundary a G2 correction reaches.
+    static double reachOf(const BasicGordonSurface& surface, BoundaryType boundary);
+    // β(t) N(t) of a G2 request (before its weight), less its corner line.
+    static Eigen::Vector3d curvatureRibbon(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
+                                           double t);
+
     std::vector<BoundaryContinuityConstraint> constraints;
 };
 
@@ -83,8 +107,9 @@ public:
     std::unique_ptr<Surface> clone() const override;
     // The network point plus the correction.
     Point3D evaluate(double u, double v) const override;
-    // The network's exact derivatives plus the correction's, taken by central differences
-    // (step 1e-5, one-sided at the domain's edges).
+    // The network's exact derivatives plus the correction's: the G2 corrections' across their
+    // boundary exactly (along it by central differences), the G1 corrections' by central
+    // differences (step 1e-5, one-sided at the domain's edges).
     SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
 
     void addBoundaryConstraint(const BoundaryContinuityConstraint& constraint) { system.addConstraint(constraint); }

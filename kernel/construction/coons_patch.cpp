@@ -131,6 +131,26 @@ CoonsPatch::BoundaryConstraints moved(const CoonsPatch::BoundaryConstraints& c, 
     return result;
 }
 
+// A cubic space of uniform spans whose end spans are split again and again towards 0 and 1: a
+// constrained patch turns fastest at its corners, where its correction's twists blend.
+SplineSpace cornerGradedCubicSpace(int spans, int grading)
+{
+    const double h = 1.0 / spans;
+    std::vector<double> interior;
+    for (int k = 1; k < spans; ++k) {
+        interior.push_back(k * h);
+    }
+    for (int k = 1; k <= grading; ++k) {
+        interior.push_back(h * std::ldexp(1.0, -k));
+        interior.push_back(1.0 - h * std::ldexp(1.0, -k));
+    }
+    std::sort(interior.begin(), interior.end());
+    SplineSpace space{3, std::vector<double>(4, 0.0)};
+    space.knots.insert(space.knots.end(), interior.begin(), interior.end());
+    space.knots.insert(space.knots.end(), 4, 1.0);
+    return space;
+}
+
 } // namespace
 
 CoonsPatch::CoonsPatch(const std::vector<std::shared_ptr<Curve>>& curves, double tolerance, ContinuityType continuity_,
@@ -447,21 +467,10 @@ CoonsPatch::Form CoonsPatch::buildForm() const
         // sides give a single span): a containing space keeps the form exact and the net editable.
         uSpace = uSpace.containing(3, subdivisionLevel + 3);
         vSpace = vSpace.containing(3, subdivisionLevel + 3);
+        result.surface = interpolant(uSpace, vSpace, result.deviation);
     } else {
-        uSpace = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
-        vSpace = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
-    }
-    const int nu = uSpace.size();
-    const int nv = vSpace.size();
-    result.surface = std::make_shared<BSplineSurface>(
-        interpolateOnGrevilleGrid(uSpace, vSpace, [this](double u, double v) { return evaluate(u, v); }), uSpace.knots,
-        vSpace.knots, uSpace.degree, vSpace.degree);
-    for (int i = 0; i <= 2 * nu; ++i) {
-        for (int j = 0; j <= 2 * nv; ++j) {
-            const double u = static_cast<double>(i) / (2 * nu);
-            const double v = static_cast<double>(j) / (2 * nv);
-            result.deviation = std::max(result.deviation, result.surface->evaluate(u, v).distanceTo(evaluate(u, v)));
-        }
+        const SplineSpace bicubic = SplineSpace::clampedUniform(3, subdivisionLevel + 3);
+        result.surface = interpolant(bicubic, bicubic, result.deviation);
     }
     if (continuity == G2) {
         for (int b = 0; b < 4; ++b) {
@@ -500,6 +509,72 @@ CoonsPatch::Form CoonsPatch::buildForm() const
         }
     }
     return result;
+}
+
+std::shared_ptr<BSplineSurface> CoonsPatch::interpolant(const SplineSpace& uSpace, const SplineSpace& vSpace,
+                                                        double& deviation) const
+{
+    auto surface = std::make_shared<BSplineSurface>(
+        interpolateOnGrevilleGrid(uSpace, vSpace, [this](double u, double v) { return evaluate(u, v); }), uSpace.knots,
+        vSpace.knots, uSpace.degree, vSpace.degree);
+    const int nu = uSpace.size();
+    const int nv = vSpace.size();
+    deviation = 0.0;
+    for (int i = 0; i <= 2 * nu; ++i) {
+        for (int j = 0; j <= 2 * nv; ++j) {
+            const double u = static_cast<double>(i) / (2 * nu);
+            const double v = static_cast<double>(j) / (2 * nv);
+            deviation = std::max(deviation, surface->evaluate(u, v).distanceTo(evaluate(u, v)));
+        }
+    }
+    return surface;
+}
+
+double CoonsPatch::sideNormalAngle(const BSplineSurface& form) const
+{
+    constexpr int kSamples = 64;
+    double worst = 0.0;
+    for (int b = 0; b < 4; ++b) {
+        for (int k = 0; k <= kSamples; ++k) {
+            const double s = static_cast<double>(k) / kSamples;
+            const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
+            const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
+            const Vec own = evaluateDerivatives(u, v, 1).normal.asVector();
+            const Vec other = form.evaluateDerivatives(u, v, 1).normal.asVector();
+            if (own.norm() > 0.0 && other.norm() > 0.0) {
+                worst = std::max(worst, std::atan2(own.cross(other).norm(), own.dot(other)));
+            }
+        }
+    }
+    return worst;
+}
+
+std::unique_ptr<BSplineSurface> CoonsPatch::toBSplineWithin(double tolerance, double angleTolerance,
+                                                            double& deviation, double& angle) const
+{
+    constexpr int kFinestSpans = 64;
+    constexpr int kCornerGrading = 8;
+    const Form& own = form();
+    deviation = std::numeric_limits<double>::infinity();
+    angle = std::numeric_limits<double>::infinity();
+    if (!own.surface) {
+        return nullptr;
+    }
+    deviation = own.deviation;
+    angle = own.exact ? 0.0 : sideNormalAngle(*own.surface);
+    if (own.exact || (deviation <= tolerance && angle <= angleTolerance)) {
+        return std::make_unique<BSplineSurface>(*own.surface);
+    }
+    for (int spans = subdivisionLevel; spans < kFinestSpans;) {
+        spans = std::min(kFinestSpans, spans * 3 / 2);
+        const SplineSpace space = cornerGradedCubicSpace(spans, kCornerGrading);
+        const auto finer = interpolant(space, space, deviation);
+        angle = sideNormalAngle(*finer);
+        if (deviation <= tolerance && angle <= angleTolerance) {
+            return std::make_unique<BSplineSurface>(*finer);
+        }
+    }
+    return nullptr;
 }
 
 std::optional<double> CoonsPatch::curvatureGap(int b, double s) const

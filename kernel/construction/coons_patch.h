@@ -130,6 +130,14 @@ public:
 
     // The B-spline form described above (a copy); null when it cannot be built.
     std::unique_ptr<BSplineSurface> toBSpline() const;
+    // A B-spline form within `tolerance` of the patch whose normals along the four sides turn from
+    // the patch's by at most `angleTolerance` (radians), so that it meets the patch's neighbours as
+    // the patch does: the exact form where there is one, else bicubic interpolants on ever finer
+    // nets (up to 64 uniform spans each way, their end spans split eight times towards the corners,
+    // where the correction turns fastest) until one is within both. Null
+    // when none is; the last one's figures are in `deviation` and `angle`.
+    std::unique_ptr<BSplineSurface> toBSplineWithin(double tolerance, double angleTolerance, double& deviation,
+                                                    double& angle) const;
     // Largest distance between the B-spline form and the patch, over a grid twice as fine as the
     // control net; 0 before the form is built.
     double getBSplineDeviation() const;
@@ -177,6 +185,12 @@ private:
     std::array<double, 4> cornerGaps() const;
     const Form& form() const;
     Form buildForm() const;
+    // The interpolant of the patch at the Greville grid of uSpace ⊗ vSpace, its deviation measured
+    // over a grid twice as fine as its net.
+    std::shared_ptr<BSplineSurface> interpolant(const SplineSpace& uSpace, const SplineSpace& vSpace,
+                                                double& deviation) const;
+    // Largest angle between the normals of the form and the patch at 4 × 64 points of the sides.
+    double sideNormalAngle(const BSplineSurface& form) const;
     // The plain bilinearly blended patch at (u, v) in the domain.
     SurfaceEvaluation plainDerivatives(double u, double v, int order) const;
     // The correction meeting the requests; null when none takes part.

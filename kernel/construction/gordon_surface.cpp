@@ -112,7 +112,8 @@ void BasicGordonSurface::initialise()
         throw std::runtime_error(std::string("Gordon surface initialization failed: ") + e.what());
     }
     buildFoundation();
-    valid = true;
+    // The Boolean sum passes through its curves only where they meet at the network's nodes.
+    valid = computeMaxIntersectionError() <= tolerance;
 }
 
 void BasicGordonSurface::computeIntersectionGrid()

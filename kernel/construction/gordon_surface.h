@@ -7,7 +7,8 @@
 // where φ and ψ are the cardinal blending functions of each family (NodeInterpolationBasis: the
 // Lagrange polynomials up to four curves, cubic spline interpolation beyond) and P_ij is the
 // midpoint of C_i(u_j) and D_j(v_i). Where the curves meet, S passes through every curve of both
-// families; where two miss each other by d, S lies within d / 2 of each at their crossing.
+// families; a network in which some C_i(u_j) and D_j(v_i) lie further apart than the tolerance
+// gives an invalid surface (away from the nodes it could lie far from its curves).
 // Evaluation and derivatives up to order 2 are exact. The domain is the unit square.
 
 #include "construction/node_interpolation_basis.h"
@@ -32,6 +33,7 @@ public:
 
     std::string getTypeIdentifier() const override { return "BasicGordonSurface"; }
     std::unique_ptr<Surface> clone() const override;
+    // Valid curves meeting at every node within the tolerance.
     bool isValid() const override { return valid; }
     ParameterDomain getParameterDomain() const override { return {0.0, 1.0, 0.0, 1.0}; }
     bool isClosed() const override { return false; }

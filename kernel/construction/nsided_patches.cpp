@@ -2,10 +2,12 @@
 
 #include "construction/coons_patch.h"
 #include "curves/curve_factory.h"
+#include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "surfaces/control_net.h"
 #include "surfaces/nurbs_surface.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -47,6 +49,63 @@ std::shared_ptr<Surface> loopCoonsPatch(const std::array<const Curve*, 4>& loop,
         throw std::invalid_argument("The four curves do not close into a loop: " + patch->getLastValidationError());
     }
     return patch;
+}
+
+namespace {
+
+// Whether the patch's normal keeps one side throughout: du × dv at a 9 × 9 grid never turns against
+// its mean (a vanishing normal, as at a collapsed corner, counts as neither side).
+bool withoutFold(const Surface& patch)
+{
+    constexpr int kSamples = 9;
+    const ParameterDomain d = patch.getParameterDomain();
+    std::vector<Eigen::Vector3d> normals;
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    for (int i = 0; i < kSamples; ++i) {
+        for (int j = 0; j < kSamples; ++j) {
+            const SurfaceEvaluation e = patch.evaluateDerivatives(d.uMin + d.uLength() * i / (kSamples - 1),
+                                                                  d.vMin + d.vLength() * j / (kSamples - 1), 1);
+            normals.push_back(e.du.asVector().cross(e.dv.asVector()));
+            mean += normals.back();
+        }
+    }
+    return std::all_of(normals.begin(), normals.end(), [&](const Eigen::Vector3d& n) {
+        return n.dot(mean) >= -1e-12 * n.norm() * mean.norm();
+    });
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const Curve*>& loop, const Point3D& centre,
+                                                        double tolerance)
+{
+    const std::size_t n = loop.size();
+    std::vector<std::unique_ptr<Curve>> firstHalves;
+    std::vector<std::unique_ptr<Curve>> secondHalves;
+    std::vector<Point3D> middles;
+    for (const Curve* c : loop) {
+        const ParameterInterval interval = c->getParameterInterval();
+        const double middle = interval.start + 0.5 * interval.length();
+        firstHalves.push_back(c->trim(interval.start, middle));
+        secondHalves.push_back(c->trim(middle, interval.end));
+        if (!firstHalves.back() || !secondHalves.back()) {
+            throw std::invalid_argument("A " + c->getTypeIdentifier() + " cannot be split at its middle");
+        }
+        middles.push_back(c->evaluate(middle));
+    }
+    std::vector<std::shared_ptr<Surface>> quads;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t before = (k + n - 1) % n;
+        const LineCurve toCentre(middles[k], centre);
+        const LineCurve fromCentre(centre, middles[before]);
+        quads.push_back(loopCoonsPatch({firstHalves[k].get(), &toCentre, &fromCentre, secondHalves[before].get()},
+                                       tolerance));
+        if (!withoutFold(*quads.back())) {
+            throw std::invalid_argument("The corner quad at the start of curve " + std::to_string(k) +
+                                        " folds over itself: the centre lies outside the hole");
+        }
+    }
+    return quads;
 }
 
 } // namespace orn::geometry

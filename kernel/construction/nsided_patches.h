@@ -1,13 +1,14 @@
 #pragma once
 
 // The patch forms that fill an N-sided hole: a fan patch from one boundary curve to the hole's
-// centre, and the Coons patch of a loop of four curves.
+// centre, the Coons patch of a loop of four curves, and a loop's corner quads around a centre.
 
 #include "curves/curve.h"
 #include "surfaces/surface.h"
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace orn::geometry {
 
@@ -20,5 +21,16 @@ std::shared_ptr<Surface> fanPatch(const Curve& boundary, const Point3D& centre);
 // one's start within tolerance): curve 0 is the edge v = 0, curve 1 the edge u = 1, curves 2 and 3
 // run back along v = 1 and u = 0. Throws std::invalid_argument when the sides do not meet.
 std::shared_ptr<Surface> loopCoonsPatch(const std::array<const Curve*, 4>& loop, double tolerance);
+
+// The hole of a closed loop of curves (each curve's end meeting the next one's start within
+// tolerance) tiled by one Coons quad per corner: the corner where curve i − 1 ends and curve i
+// starts, the second half of curve i − 1 and the first half of curve i (split at the middle of
+// their parameter intervals), and straight lines from those two midpoints to the centre. The quads
+// share their edges, so they cover the hole without gaps; each is quad k at the start of curve k,
+// its edge v = 0 the first half of curve k. Throws std::invalid_argument when the loop does not
+// close or a quad folds over itself (its normal turning back somewhere, as a centre outside the
+// hole makes it).
+std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const Curve*>& loop, const Point3D& centre,
+                                                        double tolerance);
 
 } // namespace orn::geometry

@@ -2,15 +2,19 @@
 
 #include "construction/bending_energy.h"
 #include "construction/spline_space.h"
+#include "foundation/spline_core.h"
 
 #include <Eigen/SparseCholesky>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace orn::geometry {
 
 namespace {
+
+namespace spline = foundation::spline;
 
 using Vec = Eigen::Vector3d;
 using Curves = std::array<std::shared_ptr<Curve>, 4>;
@@ -55,58 +59,81 @@ std::optional<std::vector<std::shared_ptr<Curve>>> arrange(const Curves& curves,
     return std::nullopt;
 }
 
-// Thin-plate energy of a control net with some points fixed: the free points solve the normal
-// equations of the second-difference stencils (one sparse symmetric system per coordinate).
-void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<bool>>& fixed)
+// G[i][j] = ∫ N_i^(k) N_j^(k) over the space's domain for k = 0, 1, 2: Gauss–Legendre with four
+// points per knot span, exact for products of cubic pieces.
+std::array<Eigen::MatrixXd, 3> derivativeGrams(const SplineSpace& space)
+{
+    static constexpr std::array<double, 4> kNodes = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
+                                                     0.8611363115940526};
+    static constexpr std::array<double, 4> kWeights = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
+                                                       0.3478548451374538};
+    const int n = space.size();
+    const int p = space.degree;
+    std::array<Eigen::MatrixXd, 3> grams;
+    for (auto& g : grams) {
+        g = Eigen::MatrixXd::Zero(n, n);
+    }
+    std::vector<double> ders(3 * (p + 1));
+    for (int span = p; span < n; ++span) {
+        const double a = space.knots[span];
+        const double b = space.knots[span + 1];
+        if (!(b > a)) {
+            continue;
+        }
+        for (int q = 0; q < 4; ++q) {
+            const double t = 0.5 * (a + b) + 0.5 * (b - a) * kNodes[q];
+            const double w = 0.5 * (b - a) * kWeights[q];
+            spline::basisFunctionDerivatives(span, t, p, 2, space.knots, ders.data());
+            for (int k = 0; k < 3; ++k) {
+                for (int r = 0; r <= p; ++r) {
+                    for (int c = 0; c <= p; ++c) {
+                        grams[k](span - p + r, span - p + c) += w * ders[k * (p + 1) + r] * ders[k * (p + 1) + c];
+                    }
+                }
+            }
+        }
+    }
+    return grams;
+}
+
+// The control points not fixed minimise the surface's own thin-plate energy
+// ∫∫ |Suu|² + 2 |Suv|² + |Svv|² du dv, a quadratic form in the net (the same form for each
+// coordinate): K = G2 ⊗ G0 + 2 G1 ⊗ G1 + G0 ⊗ G2 over the tensor space of `space` with itself.
+void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<bool>>& fixed, const SplineSpace& space)
 {
     const int n = static_cast<int>(net.size());
-    const int m = static_cast<int>(net[0].size());
-    std::vector<int> unknown(n * m, -1);
+    std::vector<int> unknown(n * n, -1);
     int count = 0;
     for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < m; ++j) {
+        for (int j = 0; j < n; ++j) {
             if (!fixed[i][j]) {
-                unknown[i * m + j] = count++;
+                unknown[i * n + j] = count++;
             }
         }
     }
     if (count == 0) {
         return;
     }
-    // Each stencil is a list of (i, j, coefficient) with its weight in the energy.
-    std::vector<std::pair<std::vector<std::tuple<int, int, double>>, double>> stencils;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < m; ++j) {
-            if (i > 0 && i + 1 < n) {
-                stencils.push_back({{{i - 1, j, 1.0}, {i, j, -2.0}, {i + 1, j, 1.0}}, 1.0});
-            }
-            if (j > 0 && j + 1 < m) {
-                stencils.push_back({{{i, j - 1, 1.0}, {i, j, -2.0}, {i, j + 1, 1.0}}, 1.0});
-            }
-            if (i + 1 < n && j + 1 < m) {
-                stencils.push_back({{{i, j, 1.0}, {i + 1, j, -1.0}, {i, j + 1, -1.0}, {i + 1, j + 1, 1.0}}, 2.0});
-            }
-        }
-    }
+    const auto g = derivativeGrams(space);
+    const int band = space.degree;
     std::vector<Eigen::Triplet<double>> entries;
     Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(count, 3);
-    for (const auto& [terms, weight] : stencils) {
-        Vec known = Vec::Zero();
-        for (const auto& [i, j, c] : terms) {
-            if (unknown[i * m + j] < 0) {
-                known += c * net[i][j];
-            }
-        }
-        for (const auto& [i, j, c] : terms) {
-            const int row = unknown[i * m + j];
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const int row = unknown[i * n + j];
             if (row < 0) {
                 continue;
             }
-            rhs.row(row) -= weight * c * known.transpose();
-            for (const auto& [k, l, d] : terms) {
-                const int col = unknown[k * m + l];
-                if (col >= 0) {
-                    entries.emplace_back(row, col, weight * c * d);
+            for (int k = std::max(0, i - band); k <= std::min(n - 1, i + band); ++k) {
+                for (int l = std::max(0, j - band); l <= std::min(n - 1, j + band); ++l) {
+                    const double coefficient =
+                        g[2](i, k) * g[0](j, l) + 2.0 * g[1](i, k) * g[1](j, l) + g[0](i, k) * g[2](j, l);
+                    const int col = unknown[k * n + l];
+                    if (col >= 0) {
+                        entries.emplace_back(row, col, coefficient);
+                    } else {
+                        rhs.row(row) -= coefficient * net[k][l].transpose();
+                    }
                 }
             }
         }
@@ -119,9 +146,9 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
     }
     const Eigen::MatrixXd x = solver.solve(rhs);
     for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < m; ++j) {
-            if (unknown[i * m + j] >= 0) {
-                net[i][j] = x.row(unknown[i * m + j]).transpose();
+        for (int j = 0; j < n; ++j) {
+            if (unknown[i * n + j] >= 0) {
+                net[i][j] = x.row(unknown[i * n + j]).transpose();
             }
         }
     }
@@ -146,7 +173,7 @@ std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, int count, in
         }
     }
     if (fair) {
-        fairNet(net, fixed);
+        fairNet(net, fixed, space);
     }
     std::vector<std::vector<Point3D>> points(count);
     for (int i = 0; i < count; ++i) {

@@ -5,7 +5,8 @@
 // the boundary curves at the Greville points; rows next to the boundary that the continuity order
 // fixes take the Coons patch's values (G0: none, G1: one, G2: two on each side: the Coons patch's
 // cross-boundary tangents, and second derivatives, are kept); every other control point minimises
-// the discrete thin-plate energy Σ |Δuu|² + 2 |Δuv|² + |Δvv|² of the control net. The control
+// the surface's own thin-plate energy ∫∫ |Suu|² + 2 |Suv|² + |Svv|² du dv, a quadratic form in the
+// control net, so the faired plate bends no more than the Coons patch's interpolant. The control
 // count grows (8, 16, 32, 64 each way) until the boundary meets the curves within the position
 // tolerance, measured at five points per knot span; beyond that the construction fails with the
 // error reached. Coplanar boundaries give a plane; boundaries that are cubic polynomials are met

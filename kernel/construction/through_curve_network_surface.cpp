@@ -57,20 +57,16 @@ ThroughCurveNetworkSurface::Meeting meet(const Curve& u, const Samples& us, cons
     return {pair.parameter1, pair.parameter2, pair.point, pair.distance};
 }
 
-// Whether every curve of the family runs the way of the first, judged by one coordinate between
-// its parameter ends.
-bool runsOneWay(const std::vector<std::shared_ptr<Curve>>& curves, int coordinate)
+// Whether the values change strictly one way.
+bool strictlyMonotone(const std::vector<double>& values)
 {
-    const auto increasing = [coordinate](const Curve& c) {
-        const ParameterInterval interval = c.getParameterInterval();
-        return c.evaluate(interval.end).asVector()[coordinate] > c.evaluate(interval.start).asVector()[coordinate];
-    };
-    try {
-        return std::all_of(curves.begin(), curves.end(),
-                           [&](const std::shared_ptr<Curve>& c) { return increasing(*c) == increasing(*curves[0]); });
-    } catch (const std::exception&) {
-        return false;
+    bool rising = true;
+    bool falling = true;
+    for (std::size_t k = 1; k < values.size(); ++k) {
+        rising = rising && values[k] > values[k - 1];
+        falling = falling && values[k] < values[k - 1];
     }
+    return rising || falling;
 }
 
 // Cell index and local coordinate of t in [0, 1] over count − 1 equal cells.
@@ -115,10 +111,14 @@ ThroughCurveNetworkSurface::ThroughCurveNetworkSurface(std::vector<std::shared_p
     if (uCurves.size() < 2 || vCurves.size() < 2) {
         throw std::invalid_argument("Through curve network requires at least 2 curves in each direction");
     }
-    if (!validateCurveNetwork()) {
+    const auto valid = [](const std::shared_ptr<Curve>& c) { return c && c->isValid(); };
+    if (!std::all_of(uCurves.begin(), uCurves.end(), valid) || !std::all_of(vCurves.begin(), vCurves.end(), valid)) {
         throw std::invalid_argument("Invalid curve network provided");
     }
     buildIntersectionCache();
+    if (!validateCurveNetwork()) {
+        throw std::invalid_argument("Invalid curve network provided");
+    }
 }
 
 ThroughCurveNetworkSurface::ThroughCurveNetworkSurface(const ThroughCurveNetworkSurface& other)
@@ -175,7 +175,33 @@ bool ThroughCurveNetworkSurface::validateCurveNetwork() const
 {
     const auto valid = [](const std::shared_ptr<Curve>& c) { return c && c->isValid(); };
     return uCurves.size() >= 2 && vCurves.size() >= 2 && std::all_of(uCurves.begin(), uCurves.end(), valid) &&
-           std::all_of(vCurves.begin(), vCurves.end(), valid) && runsOneWay(uCurves, 0) && runsOneWay(vCurves, 1);
+           std::all_of(vCurves.begin(), vCurves.end(), valid) && meetsInOrder();
+}
+
+bool ThroughCurveNetworkSurface::meetsInOrder() const
+{
+    if (grid.size() != uCurves.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < uCurves.size(); ++i) {
+        std::vector<double> along;
+        for (const Meeting& m : grid[i]) {
+            along.push_back(m.uCurveParameter);
+        }
+        if (!strictlyMonotone(along)) {
+            return false;
+        }
+    }
+    for (std::size_t j = 0; j < vCurves.size(); ++j) {
+        std::vector<double> along;
+        for (const auto& row : grid) {
+            along.push_back(row[j].vCurveParameter);
+        }
+        if (!strictlyMonotone(along)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<std::string> ThroughCurveNetworkSurface::getValidationErrors() const

@@ -34,8 +34,8 @@ public:
 
     // Shares the curves. Throws std::invalid_argument "Through curve network requires at least 2
     // curves in each direction" and "Invalid curve network provided" (a missing or invalid curve,
-    // or a family whose curves do not run the same way); curves that do not meet within the
-    // tolerance still give a surface, which isValid then refuses.
+    // or a curve that meets the other family out of its order); curves that do not meet within
+    // the tolerance still give a surface, which isValid then refuses.
     ThroughCurveNetworkSurface(std::vector<std::shared_ptr<Curve>> uCurves, std::vector<std::shared_ptr<Curve>> vCurves,
                                double tolerance);
     // Copies own clones of every curve.
@@ -81,9 +81,13 @@ public:
     // Stores the tolerance and searches the meeting points again; true when all meet within it.
     bool refineNetworkIntersections(double newTolerance);
 
-    // At least 2 curves in each family, every curve valid, each family running one way (u curves
-    // by x, v curves by y, between their parameter ends).
+    // At least 2 curves in each family, every curve valid, and each curve meeting the other
+    // family's curves in their order (meetsInOrder).
     bool validateCurveNetwork() const;
+    // Whether along every curve the meetings with the other family's curves come one after another
+    // in that family's order (their curve parameters strictly rising or strictly falling), so that
+    // the surface can follow each curve from meeting to meeting.
+    bool meetsInOrder() const;
     // Every pair meets within the tolerance.
     bool validateIntersections() const { return getMaxIntersectionError() <= tolerance; }
     bool hasValidIntersectionGrid() const { return validateIntersections(); }

@@ -55,40 +55,28 @@ std::shared_ptr<BSplineSurface> convert(const Surface& surface, const Conversion
     return surface.toNurbs(request.tolerances, request.degrees);
 }
 
-// The B-spline form of the Coons blend itself (a G0 patch of the same sides, so a G1 adjustment of
-// the patch's own form does not count as the patch). Polynomial sides give the exact form; other
-// sides a bicubic interpolant, refined until its measured deviation from the patch is within the
-// general conversion tolerance. Null with the reason when neither is reached.
+// The B-spline form of the Coons patch as it stands, boundary requests included. Polynomial sides
+// without requests give the exact form; otherwise a bicubic interpolant refined until its measured
+// deviation from the patch is within the general conversion tolerance and its normals along the
+// sides within kSideNormalTolerance of the patch's (so it meets the neighbours as the patch does).
+// Null with the reason when neither is reached.
 std::unique_ptr<BSplineSurface> coonsForm(const CoonsPatch& patch, std::string& reason)
 {
-    const auto& sides = patch.getBoundaryCurves();
+    constexpr double kSideNormalTolerance = 1e-4;
     const double tolerance = kGeneralConversion.tolerances[0];
     double deviation = 0.0;
-    for (int level = patch.getSubdivisionLevel(); level <= 10; ++level) {
-        const auto plain =
-            CoonsPatch::create(sides[0], sides[1], sides[2], sides[3], patch.getTolerance(), CoonsPatch::G0, level);
-        if (!plain) {
-            reason = "The Coons patch is not valid";
-            return nullptr;
-        }
-        auto form = plain->toBSpline();
-        if (!form) {
-            reason = "The Coons patch has no B-spline form";
-            return nullptr;
-        }
-        if (plain->isBSplineFormExact()) {
-            orn::foundation::debugLog() << "   Coons patch: exact B-spline form" << std::endl;
-            return form;
-        }
-        deviation = plain->getBSplineDeviation();
-        if (deviation <= tolerance) {
-            orn::foundation::debugLog() << "   Coons patch: bicubic form, measured deviation " << deviation << std::endl;
-            return form;
-        }
+    double angle = 0.0;
+    auto form = patch.toBSplineWithin(tolerance, kSideNormalTolerance, deviation, angle);
+    if (!form) {
+        reason = "The Coons patch's finest B-spline form deviates from it by " + std::to_string(deviation) +
+                 " and turns its normals along the sides by up to " + std::to_string(angle) +
+                 " rad, more than the conversion tolerances " + std::to_string(tolerance) + " and " +
+                 std::to_string(kSideNormalTolerance) + " rad";
+        return nullptr;
     }
-    reason = "The Coons patch's finest B-spline form deviates from it by " + std::to_string(deviation) +
-             ", more than the conversion tolerance " + std::to_string(tolerance);
-    return nullptr;
+    orn::foundation::debugLog() << "   Coons patch: B-spline form, measured deviation " << deviation
+                                << ", side normal angle " << angle << std::endl;
+    return form;
 }
 
 } // namespace

@@ -516,9 +516,11 @@ TOLVANE_API int split_surface_at_v(int handle, double v_parameter, int* bottom_h
 
 /* --- Conversion and transposition ---------------------------------------------------------- */
 /* convert_surface_to_bspline stores the B-spline form of a loft, a ruled surface or a Coons      */
-/* patch under a new handle. A Coons patch of polynomial sides gets its exact form; other sides a */
-/* bicubic interpolant whose deviation from the patch, measured on a grid twice as fine as its    */
-/* net, is at most 1e-4, or -6 with the measured figure. -1 unknown handle, -6 another kind.      */
+/* patch under a new handle. A Coons patch of polynomial sides with no boundary request in force */
+/* gets its exact form; any other a bicubic interpolant of the patch as it stands (requests met)  */
+/* whose deviation from it, measured on a grid twice as fine as its net, is at most 1e-4 and whose */
+/* normals along the four sides turn from the patch's by at most 1e-4 rad, or -6 with the measured */
+/* figures. -1 unknown handle, -6 another kind.                                                   */
 
 TOLVANE_API int convert_surface_to_bspline(int handle);
 TOLVANE_API int convert_surface_to_nurbs(int handle);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,9 @@ std::vector<CurveEndGeometry> endsAtNode(const CurveNetwork& network, const Curv
     return ends;
 }
 
-Eigen::Vector3d estimateNormal(const std::vector<CurveEndGeometry>& ends, int node_id)
+// The normal from the node's own curves; empty where they all run along one line without bending
+// (a node splitting a straight side), which leaves the tangent plane to the neighbours.
+std::optional<Eigen::Vector3d> estimateNormal(const std::vector<CurveEndGeometry>& ends)
 {
     Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
     for (const CurveEndGeometry& end : ends)
@@ -47,7 +50,7 @@ Eigen::Vector3d estimateNormal(const std::vector<CurveEndGeometry>& ends, int no
     const Eigen::Vector3d along = ends.front().direction;
     bending -= bending.dot(along) * along;
     if (bending.norm() < 1e-12)
-        throw std::runtime_error("the curves at node " + std::to_string(node_id) + " span no tangent plane");
+        return std::nullopt;
     return bending.normalized();
 }
 
@@ -110,6 +113,37 @@ void orientNormals(CurveNetwork& network, const CurveMap& curves)
             network.get_node(id).normal = -network.get_node(id).normal;
 }
 
+// Nodes without a normal of their own take one carried along a curve from a neighbour that has
+// one, in turn until none is left; std::runtime_error naming a node no neighbour can reach.
+void carryNormalsToUndecidedNodes(CurveNetwork& network, const CurveMap& curves, std::set<int> undecided)
+{
+    while (!undecided.empty()) {
+        bool progressed = false;
+        for (auto it = undecided.begin(); it != undecided.end();) {
+            const CurveNetworkNode& node = network.get_node(*it);
+            std::optional<Eigen::Vector3d> carried;
+            for (int curve_id : node.incident_curves) {
+                const auto [start, end] = network.get_curve_endpoints(curve_id);
+                const int other = start == node.id ? end : start;
+                if (other != node.id && !undecided.contains(other)) {
+                    carried = carriedAlong(*curves.at(curve_id), start == other, network.get_node(other).normal);
+                    break;
+                }
+            }
+            if (carried) {
+                network.get_node(*it).normal = *carried;
+                it = undecided.erase(it);
+                progressed = true;
+            } else {
+                ++it;
+            }
+        }
+        if (!progressed)
+            throw std::runtime_error("the curves at node " + std::to_string(*undecided.begin()) +
+                                     " span no tangent plane");
+    }
+}
+
 void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends)
 {
     const Eigen::Vector3d& n = node.normal;
@@ -162,10 +196,15 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
 {
     std::map<int, std::vector<CurveEndGeometry>> ends;
+    std::set<int> undecided;
     for (int id : network.get_node_ids()) {
         ends[id] = endsAtNode(network, curves, id);
-        network.get_node(id).normal = estimateNormal(ends[id], id);
+        if (const auto normal = estimateNormal(ends[id]))
+            network.get_node(id).normal = *normal;
+        else
+            undecided.insert(id);
     }
+    carryNormalsToUndecidedNodes(network, curves, std::move(undecided));
     orientNormals(network, curves);
     for (int id : network.get_node_ids())
         estimateCurvature(network.get_node(id), ends[id]);

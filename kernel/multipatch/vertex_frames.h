@@ -6,7 +6,8 @@
 //    eigenvector of Σ t tᵀ with the smallest eigenvalue), so that the tangents lie in the tangent
 //    plane as nearly as possible; exactly t1 × t2 at a node of two curves. The signs are made to
 //    agree along every curve (neighbouring normals point the same way) and then, over the whole
-//    network, away from the nodes' centroid where the nodes do not lie in one plane.
+//    network, away from the nodes' centroid where the nodes do not lie in one plane. A node whose
+//    curves run along one line without bending takes a neighbour's normal carried along a curve.
 //  - Curvature: each curve's own normal curvature at the node, κ_j = (curvature vector) · n, is a
 //    sample of Euler's formula κ(θ_j) = a cos² θ_j + 2b cos θ_j sin θ_j + c sin² θ_j. The form
 //    (a, b, c) is the mean curvature of the samples as an umbilic plus the smallest correction
@@ -35,8 +36,10 @@ struct CurveEndGeometry {
 // std::runtime_error where the curve has no tangent there.
 CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_start);
 
-// Fills `normal`, `reference_direction` and `curvature` of every node. std::runtime_error when
-// the curves at a node span no tangent plane (all tangents along one line and no bending).
+// Fills `normal`, `reference_direction` and `curvature` of every node. A node whose curves span no
+// tangent plane (all tangents along one line and no bending, as where a straight side is split)
+// takes the normal of a neighbour carried along the curve between them; std::runtime_error when
+// no neighbour along its curves has a normal to give.
 void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
 
 } // namespace tolvane::g2_system

@@ -14,6 +14,21 @@ constexpr int kMaxNewtonSteps = 50;
 // Stop when a step moves the parameters by less than this fraction of the domain.
 constexpr double kRelativeStep = 1e-14;
 
+// x wrapped into [low, high) for a periodic direction, clamped to [low, high] otherwise: a foot
+// point near a seam must be able to step across it rather than stop at the domain's end.
+double intoDomain(double x, double low, double high, bool periodic)
+{
+    if (!periodic) {
+        return std::clamp(x, low, high);
+    }
+    const double period = high - low;
+    double wrapped = std::fmod(x - low, period);
+    if (wrapped < 0.0) {
+        wrapped += period;
+    }
+    return low + wrapped;
+}
+
 } // namespace
 
 std::pair<double, double> closestParameterOnSurface(const Surface& surface, const Point3D& point, int uSamples,
@@ -46,11 +61,14 @@ std::pair<double, double> refineClosestParameter(const Surface& surface, const P
 {
     const ParameterDomain d = surface.getParameterDomain();
     const Eigen::Vector3d target = point.asVector();
-    const Eigen::Vector2d lower(d.uMin, d.vMin);
-    const Eigen::Vector2d upper(d.uMax, d.vMax);
     const double scale = std::max(d.uLength(), d.vLength());
-    Eigen::Vector2d uv = Eigen::Vector2d(start.first, start.second).cwiseMax(lower).cwiseMin(upper);
-    for (int step = 0; step < kMaxNewtonSteps; ++step) {
+    const bool periodicU = surface.isPeriodicU();
+    const bool periodicV = surface.isPeriodicV();
+    const auto kept = [&](const Eigen::Vector2d& p) {
+        return Eigen::Vector2d(intoDomain(p.x(), d.uMin, d.uMax, periodicU), intoDomain(p.y(), d.vMin, d.vMax, periodicV));
+    };
+    Eigen::Vector2d uv = kept(Eigen::Vector2d(start.first, start.second));
+    for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
         const SurfaceEvaluation e = surface.evaluateDerivatives(uv.x(), uv.y(), 2);
         if (!e.valid) {
             break;
@@ -72,15 +90,24 @@ std::pair<double, double> refineClosestParameter(const Surface& surface, const P
         if (!delta.allFinite()) {
             break;
         }
-        Eigen::Vector2d next = (uv + delta).cwiseMax(lower).cwiseMin(upper);
+        // The step as taken: clamped at the ends of a bounded direction, unwrapped across a seam.
+        Eigen::Vector2d step = delta;
+        if (!periodicU) {
+            step.x() = std::clamp(uv.x() + delta.x(), d.uMin, d.uMax) - uv.x();
+        }
+        if (!periodicV) {
+            step.y() = std::clamp(uv.y() + delta.y(), d.vMin, d.vMax) - uv.y();
+        }
+        Eigen::Vector2d next = kept(uv + step);
         // Accept only steps that do not move away from the point.
         if ((surface.evaluate(next.x(), next.y()).asVector() - target).squaredNorm() > r.squaredNorm()) {
-            next = (uv + 0.5 * (next - uv));
+            step *= 0.5;
+            next = kept(uv + step);
             if ((surface.evaluate(next.x(), next.y()).asVector() - target).squaredNorm() > r.squaredNorm()) {
                 break;
             }
         }
-        const double moved = (next - uv).norm();
+        const double moved = step.norm();
         uv = next;
         if (moved <= kRelativeStep * scale) {
             break;

@@ -39,12 +39,13 @@ TOLVANE_API void get_continuity_tolerances(double* g0, double* g1, double* g2);
 /* smallest u (row P(0, j)), 3 at the largest u; the two rows are paired point for point, running  */
 /* the same way. Modes: 0 the second surface moves to the first, 1 the first to the second, 2 both */
 /* to the mid line, 3 nothing moves (bridge). The G0 step makes the boundary rows coincide; G1     */
-/* (B-spline surfaces, opposite boundaries: 0 with 1, 2 with 3) then puts the second surface's      */
+/* (B-spline surfaces, either end: 1 with 0 or 1 with 1 alike) then puts the second surface's      */
 /* first inner row on the prolongation of the first surface's legs; G2 then sets its second inner   */
-/* row so the second differences across the seam agree. Codes: -1 an invalid handle, -2 a handle   */
-/* not stored (the corrections), -3 continuity outside 0 to 2, -8 not a B-spline surface (G0 also   */
-/* takes NURBS), -9 boundaries not both from 0, 1 or both from 2, 3, -10 rows that do not pair (    */
-/* other length, degree or knots along the seam, not clamped at the seam, too few rows), -11, -13,  */
+/* row so the normal curvature across the seam agrees, whatever the knot spans across it. Codes:   */
+/* -1 an invalid handle, -2 a handle not stored (the corrections), -3 continuity outside 0 to 2,   */
+/* -8 not a B-spline surface (G0 also takes NURBS), -9 boundaries not both from 0, 1 or both from  */
+/* 2, 3, -10 rows that do not pair (other length, degree or knots along the seam, not clamped at    */
+/* the seam, too few rows, for G2 a degree below 2 across the seam), -11, -13,                      */
 /* -14 an internal failure of the G0, G1, G2 step. Changes of the G0 step stay when G1 or G2 fails. */
 /* tolerance and angular_tolerance are not read by the corrections.                                */
 

@@ -132,15 +132,23 @@ TOLVANE_API int create_coons_patch_surface_with_constraints(
                                               g2_constraint_weights[b]);
                 g2.enabled = g2.weight > 0.0;
             }
+            if ((autoG1 && continuity_type < 1) || (autoG2 && continuity_type < 2))
+                return fail(-1, "Boundary " + std::to_string(b) +
+                                    " asks for extraction from a neighbour that a patch of this continuity does not use");
             if (autoG1 || autoG2) {
                 auto neighbour = neighbourSurface(autoG1 ? g1_neighbor_handles[b] : g2_neighbor_handles[b]);
                 auto other = autoG1 && autoG2 ? neighbourSurface(g2_neighbor_handles[b]) : neighbour;
                 if (!neighbour || !other)
                     return -1;
-                if (autoG1)
+                // Without weights an extracted request acts in full.
+                if (autoG1) {
                     markExtraction(g1, 1, g1_neighbor_handles[b], neighbour);
-                if (autoG2)
+                    g1.enabled = g1_constraint_weights == nullptr || g1.weight > 0.0;
+                }
+                if (autoG2) {
                     markExtraction(g2, 1, g2_neighbor_handles[b], other);
+                    g2.enabled = g2_constraint_weights == nullptr || g2.weight > 0.0;
+                }
             }
         }
         auto patch = CoonsPatch::createWithConstraints(curves[0], curves[1], curves[2], curves[3], constraints,

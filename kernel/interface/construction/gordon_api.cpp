@@ -45,6 +45,15 @@ int networkCurves(int num_u_curves, int num_v_curves, const int* u_curves, const
     return v.empty() ? -3 : 0;
 }
 
+constexpr double kNetworkTolerance = 1e-6;
+
+std::string networkRefusal(const BasicGordonSurface& surface)
+{
+    return "Failed to create valid Gordon surface: its curves miss each other at the network's nodes by up to " +
+           std::to_string(surface.computeMaxIntersectionError()) + " (tolerance " + std::to_string(kNetworkTolerance) +
+           ")";
+}
+
 // The Gordon surface of the given class over copies of the registered curves.
 template <typename GordonSurface>
 int createGordon(const char* operation, int num_u_curves, int num_v_curves, const int* u_curves, const int* v_curves,
@@ -58,9 +67,9 @@ int createGordon(const char* operation, int num_u_curves, int num_v_curves, cons
                                            v_parameters, true, u, v);
             code != 0)
             return code;
-        auto surface = std::make_shared<GordonSurface>(u, v, 1e-6);
+        auto surface = std::make_shared<GordonSurface>(u, v, kNetworkTolerance);
         if (!surface->isValid())
-            return fail(-4, "Failed to create valid Gordon surface");
+            return fail(-4, networkRefusal(*surface));
         return orn_internal::storeSurface(std::move(surface));
     });
 }
@@ -104,9 +113,9 @@ TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int 
                                            v_parameters, false, u, v);
             code != 0)
             return code;
-        auto surface = std::make_shared<AdvancedGordonSurface>(u, v, 1e-6);
+        auto surface = std::make_shared<AdvancedGordonSurface>(u, v, kNetworkTolerance);
         if (!surface->isValid())
-            return fail(-4, "Failed to create valid base Gordon surface");
+            return fail(-4, networkRefusal(*surface));
         return orn_internal::storeSurface(std::move(surface));
     });
 }

@@ -5,7 +5,6 @@
 #include "curves/curve.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
-#include "surfaces/ruled_surface.h"
 
 #include <cmath>
 #include <vector>
@@ -80,11 +79,6 @@ private:
     std::vector<int> handles;
     bool kept = false;
 };
-
-std::shared_ptr<Surface> ruledBetween(const Curve& a, const Curve& b)
-{
-    return std::make_shared<orn::geometry::RuledSurface>(a.clone(), b.clone());
-}
 
 } // namespace
 
@@ -190,22 +184,18 @@ TOLVANE_API int create_nsided_quad_dominant_patches(int* boundary_curve_handles,
             return -3;
         const Point3D centre = orn_internal::arrayToPoint(center_point);
         PatchStore store;
+        double size = 1.0;
+        for (const Curve* c : curves)
+            size = std::max(size, c->getBoundingBox().diagonal().magnitude());
         if (num_curves == 4) {
-            double size = 1.0;
-            for (const Curve* c : curves)
-                size = std::max(size, c->getBoundingBox().diagonal().magnitude());
             store.add(orn::geometry::loopCoonsPatch({curves[0], curves[1], curves[2], curves[3]}, 1e-6 * size));
-        } else if (num_curves == 6) {
-            for (int i = 0; i < 3; ++i)
-                store.add(ruledBetween(*curves[i], *curves[i + 3]));
         } else {
-            // Quads between opposite curves, then fans from the curves no quad took.
-            const int half = num_curves / 2;
-            const int quads = half - 1;
-            for (int k = 0; k < quads; ++k)
-                store.add(ruledBetween(*curves[k], *curves[(k + half) % num_curves]));
-            for (int r = 2 * quads; r < num_curves; ++r)
-                store.add(orn::geometry::fanPatch(*curves[r], centre));
+            try {
+                for (auto& quad : orn::geometry::cornerQuadPatches(curves, centre, 1e-6 * size))
+                    store.add(std::move(quad));
+            } catch (const std::invalid_argument& e) {
+                return fail(-4, e.what());
+            }
         }
         return store.finish(patch_handles, num_patches);
     });

@@ -471,11 +471,21 @@ TOLVANE_API int create_rbf_nsided_patch_with_cos(int* boundary_curves, int num_b
         const std::vector<double> weights(count, 1.0);
         char errorText[256] = {};
         int surface = -1;
+        NSidedQualityMetrics metrics{};
         const int code = create_nsided_patch_rbf(handles.data(), count, along.data(), levels.data(), weights.data(), 8,
                                                  8, stiffness, 50, 1e-6, 0, tolerance, 0.5, 0.1, tolerance, &surface,
-                                                 nullptr, errorText, sizeof errorText);
+                                                 &metrics, errorText, sizeof errorText);
         if (code != 0 || surface <= 0)
             return fail(-8, std::string("The N-sided patch could not be made: ") + errorText);
+        if (metrics.meets_tolerances == 0) {
+            delete_surface(surface);
+            const std::string text = "The N-sided patch misses its boundary constraints by " +
+                                     std::to_string(metrics.max_deviation) + " (RMS " +
+                                     std::to_string(metrics.rms_deviation) + "), more than the tolerance " +
+                                     std::to_string(tolerance);
+            nsidedFail(-8, text, nullptr, 0);
+            return fail(-8, text);
+        }
         return surface;
     });
 }

@@ -292,7 +292,7 @@ TOLVANE_API void cleanup_plate_module(void)
 
 TOLVANE_API int get_plate_module_version(char* buffer, int size)
 {
-    static const std::string kVersion = "PLATE Module v1.0 - GeomPlate Implementation";
+    static const std::string kVersion = "Plate module 1.0 - Coons patches faired by a direct thin-plate solve";
     if (buffer == nullptr || size <= static_cast<int>(kVersion.size()))
         return 0;
     orn_internal::copyTextToBuffer(kVersion, buffer, size);

@@ -4,6 +4,8 @@
 #include "curves/bspline_curve.h"
 #include "fitting/curve_interpolation.h"
 #include "interface/registry.h"
+#include "interface/surface_api_support.h"
+#include "surfaces/surface.h"
 #include "interface/tolvane.h"
 
 #include <algorithm>
@@ -66,6 +68,10 @@ TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int bounda
         if (extracted <= 0)
             return fail(-4, "extract_surface_boundary_constraints failed with error: " + std::to_string(extracted));
         const bool acrossU = boundary < 2;
+        // Derivatives per unit of the source's parameter across, scaled to a parameter running over
+        // [0, 1] across (as the Hermite surface's does): L and L² for an interval of length L.
+        const auto domain = orn_internal::findSurface(surface_handle)->getParameterDomain();
+        const double scale = acrossU ? domain.uLength() : domain.vLength();
         std::array<std::vector<orn::foundation::Point3D>, 3> lists;
         std::vector<double> parameters;
         for (const auto& r : records) {
@@ -75,8 +81,8 @@ TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int bounda
             lists[0].emplace_back(r.position[0], r.position[1], r.position[2]);
             const double* first = acrossU ? r.tangent_u : r.tangent_v;
             const double* second = acrossU ? r.second_u : r.second_v;
-            lists[1].emplace_back(first[0], first[1], first[2]);
-            lists[2].emplace_back(second[0], second[1], second[2]);
+            lists[1].emplace_back(scale * first[0], scale * first[1], scale * first[2]);
+            lists[2].emplace_back(scale * scale * second[0], scale * scale * second[1], scale * scale * second[2]);
             parameters.push_back(r.uv_parameter[acrossU ? 1 : 0]);
         }
         // All three are built before any is stored, so a failure leaves nothing behind.

@@ -54,8 +54,8 @@ TOLVANE_API int create_sweep_surface_loft(int profile_curve, int path_curve, dou
 /* u curve i lies at u = i / (u_count - 1) and v curve j at v = j / (v_count - 1); the surface     */
 /* passes through every curve and every meeting point. Codes: -1 a missing array, fewer than 2     */
 /* curves in a family, a tolerance <= 0 or NaN, a capacity <= 0, a handle that is no network;     */
-/* -3 an unknown or invalid curve; -4 curves that do not meet within the tolerance (nothing is    */
-/* stored) or a failure while building.                                                        */
+/* -3 an unknown or invalid curve; -4 curves that do not meet within the tolerance, or a curve    */
+/* that meets the other family out of its order (nothing is stored), or a failure while building. */
 
 TOLVANE_API int create_through_curve_network_surface(int* u_curves, int u_count, int* v_curves, int v_count,
                                                      double tolerance);
@@ -94,9 +94,11 @@ TOLVANE_API int create_g2_blend_surface_with_tangent_scale(int surface1, int bou
 /* fixed figure per strategy, not a measurement. The centre "optimisation" is one step: 0.7 x the  */
 /* initial centre + 0.3 x the mean of the curves' starts. The patch functions store every patch   */
 /* they report (patch_handles needs room for num_curves entries): triangular, a fan patch from     */
-/* each curve to the centre; quad-dominant, the loop's Coons patch for 4 curves, ruled quads       */
-/* between opposite curves for 6, and otherwise num_curves / 2 - 1 opposite-pair quads with fans   */
-/* from the remaining curves. A failure stores nothing. enforce_g2_continuity tests each patch    */
+/* each curve to the centre; quad-dominant, the loop's Coons patch for 4 curves, and otherwise one */
+/* Coons quad per corner (patch k at the start of curve k): the halves of the two curves meeting   */
+/* there (split at the middle of their intervals) and lines from their midpoints to the centre, so */
+/* the quads share their edges and cover the hole. -4 when the loop does not close or a quad would */
+/* fold (a centre outside the hole). A failure stores nothing. enforce_g2_continuity tests each patch */
 /* with the next (the last with the first) by the surfaces' G2 test at the tolerance; it sets 1   */
 /* when at least 80 % of those pairs pass and never changes the patches.                          */
 

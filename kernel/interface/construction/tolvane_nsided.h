@@ -103,7 +103,9 @@ TOLVANE_API int get_last_nsided_error(char* buffer, int size);
 /* The dialog's form: ordinary curves (G0) then curves on surfaces (continuity_type), all along    */
 /* the loop, spans 8 x 8, regularization blend = stiffness (0 to 1), tolerance as position and gap */
 /* tolerance. The surface handle; -1 bad arguments, -2 fewer than 3 curves, -3 an unknown handle, */
-/* -8 the patch could not be made (the reason in get_last_nsided_error).                          */
+/* -8 the patch could not be made or misses its boundary constraints by more than the tolerance   */
+/* (nothing is kept; the reason, with the measured figures, in get_last_nsided_error). The stored */
+/* patch's figures are read with analyze_nsided_surface_quality_rbf.                              */
 TOLVANE_API int create_rbf_nsided_patch_with_cos(int* boundary_curves, int num_boundary_curves, int* cos_curves,
                                                  int num_cos_curves, double tolerance, int continuity_type,
                                                  double stiffness);

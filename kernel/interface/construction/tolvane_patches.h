@@ -18,14 +18,17 @@
 /* each curve is read over its own parameter interval. The parameter arrays must be given (one    */
 /* value per curve) and finite; the spacing across each family is even whatever they hold.        */
 /* Codes: -1 fewer than 2 curves in a family, a null array or a NaN parameter; -3 a handle that   */
-/* names no valid curve; -4 the network gives no surface.                                          */
+/* names no valid curve; -4 the network gives no surface (its curves miss each other at a node,   */
+/* C_i(j / (num_v - 1)) against D_j(i / (num_u - 1)), by more than 1e-6, the figure in the error).   */
 TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
                                             double* u_parameters, double* v_parameters);
 /* The same network with boundary continuity requests (construction/advanced_gordon_surface.h):  */
 /* near a requested boundary (0 u = 0, 1 u = 1, 2 v = 0, 3 v = 1) points move against the request's */
-/* measured violation. add_g2_curvature_constraint asks for a length of the second derivative     */
-/* along the boundary (parameter is not used): 0, -1 not an advanced Gordon surface, -2 bad boundary */
-/* or a NaN. get_gordon_constraint_quality measures the requests on the network surface: largest   */
+/* measured violation. add_g2_curvature_constraint asks for a normal curvature across the boundary */
+/* (parameter is not used), met by moving points along the surface normal so that every network   */
+/* curve and the boundary's tangent plane stay (only approximately near a corner whose side curve  */
+/* bends otherwise): 0, -1 not an advanced Gordon surface, -2 bad boundary or a NaN.               */
+/* get_gordon_constraint_quality measures the requests on the stored, corrected surface: largest   */
 /* and mean violation, and 1 when every request is within its tolerance; 0 or -1.                 */
 TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
                                                double* u_parameters, double* v_parameters);
@@ -132,8 +135,10 @@ TOLVANE_API int enable_coons_patch_auto_constraint_extraction(int surface_handle
 /* --- Derivative ribbons and the quintic Hermite surface ------------------------------------- */
 /* A ribbon of one boundary (0 u minimum, 1 u maximum, 2 v minimum, 3 v maximum) is three new      */
 /* curves: the boundary itself, the first and the second derivative across it (vectors read as   */
-/* points), each the cubic through num_samples evenly spaced samples at the boundary's own        */
-/* parameters, so all three evaluate at the same surface parameter. Returns 0 with the handles in */
+/* points) per unit of a parameter running over [0, 1] across (the surface's own derivatives times */
+/* the length L of its interval across, and L²), each the cubic through num_samples evenly spaced  */
+/* samples at the boundary's own parameters, so all three evaluate at the same surface parameter  */
+/* and the Hermite surface below takes them as they are. Returns 0 with the handles in            */
 /* out_curves[3]; -1 fewer than 2 samples, -2 bad boundary, -3 null output, -4 the surface cannot */
 /* be sampled, -5/-6 positions or derivatives missing, -7/-8/-9 a curve could not be made (nothing */
 /* is stored then), -100 a failure.                                                               */

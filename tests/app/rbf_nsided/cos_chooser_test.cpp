@@ -214,9 +214,10 @@ TEST_F(MixedLoopTest, LoopTheTrimCannotFollowKeepsThePatchUntrimmedAndSaysSo)
 {
     RBFNSidedPatchDialog dialog(window_.get());
     record_messages(dialog);
-    // Curves on surfaces let the patch bridge the gap; no trim stage closes it.
+    // Curves on surfaces let the patch bridge the gap (within 0.03 of its boundary constraints, so
+    // a tolerance that admits it); no trim stage closes it.
     choose_mixed_loop(dialog, 0.6, bicubic_);
-    dialog.tolerance_spin->setValue(0.01);
+    dialog.tolerance_spin->setValue(0.05);
     dialog.trimmed_to_boundaries_cb->setChecked(true);
     const std::set<int> before = entity_handles();
     dialog.create_surface();

@@ -14,16 +14,16 @@ namespace {
 // y ∈ [y0, y0 + 1] with a wavy height, so nothing about the seam is matched by construction.
 class Stitching : public tolvane_test::RegistryTest {
 protected:
-    static int patch(double y0, double wave, int nu = 4)
+    static int patch(double y0, double wave, int nu = 4, int nv = 4, int vDegree = 3)
     {
         std::vector<double> points;
         for (int i = 0; i < nu; ++i)
-            for (int j = 0; j < 4; ++j) {
+            for (int j = 0; j < nv; ++j) {
                 const double x = i / (nu - 1.0);
-                const double y = y0 + j / 3.0;
+                const double y = y0 + j / (nv - 1.0);
                 points.insert(points.end(), {x, y, wave * std::sin(2.0 * x + 3.0 * y) + 0.1 * i * j});
             }
-        return create_surface_bspline_clamped(points.data(), nu, 4, 3, 3);
+        return create_surface_bspline_clamped(points.data(), nu, nv, 3, vDegree);
     }
     static orn::geometry::ParametricSurface& net(int handle)
     {
@@ -33,10 +33,10 @@ protected:
         double gap = -1, angle = -1, curvature = -1;
         int meets = -1;
     };
-    static Quality quality(int a, int b)
+    static Quality quality(int a, int b, int boundary2 = 0)
     {
         Quality q;
-        EXPECT_EQ(verify_stitching_quality_c(a, 1, b, 0, 1e-6, 1e-6, &q.gap, &q.angle, &q.curvature, &q.meets), 0);
+        EXPECT_EQ(verify_stitching_quality_c(a, 1, b, boundary2, 1e-6, 1e-6, &q.gap, &q.angle, &q.curvature, &q.meets), 0);
         return q;
     }
 };
@@ -63,6 +63,37 @@ TEST_F(Stitching, ClosesAGapAtTheRequestedContinuity)
             EXPECT_GT(q.curvature, 1e-3);
         EXPECT_EQ(q.meets, continuity >= 1 ? 1 : 0);
     }
+}
+
+// The second surface's seam at its own largest v (like boundaries), or with other knot spans and
+// degree across the seam: each order is reached as with matching rows, or refused.
+TEST_F(Stitching, ClosesLikeBoundariesAndUnequalSpansAtTheRequestedContinuity)
+{
+    struct Case {
+        const char* name;
+        int boundary2;
+        int nv, vDegree;
+    };
+    for (const Case c : {Case{"like boundaries", 1, 4, 3}, Case{"five rows across", 0, 5, 3},
+                         Case{"quadratic across, like", 1, 6, 2}}) {
+        for (int continuity = 1; continuity <= 2; ++continuity) {
+            SCOPED_TRACE(testing::Message() << c.name << " G" << continuity);
+            const int a = patch(0.0, 0.2);
+            // Placed beyond the first so that its largest v faces it when it is the seam.
+            const int b = c.boundary2 == 1 ? patch(-2.3, -0.4, 4, c.nv, c.vDegree) : patch(1.3, -0.4, 4, c.nv, c.vDegree);
+            ASSERT_GT(quality(a, b, c.boundary2).angle, 1e-2);
+            ASSERT_EQ(stitch_surfaces_c(a, 1, b, c.boundary2, 0, continuity, 0.001, 0.01), 0);
+            const Quality q = quality(a, b, c.boundary2);
+            EXPECT_LT(q.gap, 1e-12);
+            EXPECT_LT(q.angle, 1e-9);
+            if (continuity == 2)
+                EXPECT_LT(q.curvature, 1e-8);
+        }
+    }
+    // Linear across the seam: no second inner row to set curvature with.
+    const int a = patch(0.0, 0.2);
+    const int flat = patch(1.3, -0.4, 4, 4, 1);
+    EXPECT_EQ(stitch_surfaces_c(a, 1, flat, 0, 0, 2, 0.001, 0.01), -10);
 }
 
 TEST_F(Stitching, ModesChooseWhichRowMoves)

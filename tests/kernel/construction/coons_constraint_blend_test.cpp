@@ -4,7 +4,9 @@
 #include "construction/coons_constraint_blend.h"
 #include "construction/coons_patch.h"
 #include "curves/bspline_curve.h"
+#include "curves/circle_curve.h"
 #include "surfaces/bspline_surface.h"
+#include "surfaces/cylinder_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,56 @@ TEST_F(ConstrainedCoons, WithoutRequestsItIsThePlainPatchAndItsFormStaysExact)
     EXPECT_FALSE(constrained->isBSplineFormExact());
     EXPECT_GT(constrained->getBSplineDeviation(), 0.0);
     EXPECT_LT(constrained->getBSplineDeviation(), 1e-2);
+}
+
+// A patch standing on a horizontal arc of the unit cylinder about z, centred at the angle `centre`
+// from the cylinder's seam, running up and out to an arc of radius 1.5. Its sides leave the
+// cylinder straight up without curving, so both requests can hold up to the corners.
+std::vector<std::shared_ptr<Curve>> onCylinderArc(const orn::geometry::CylinderSurface& cylinder, double centre)
+{
+    const Vector3D seam(cylinder.getBaseCenter(), cylinder.evaluate(0.0, 0.0));
+    const Vector3D z(0, 0, 1);
+    const auto arc = [&](double radius, double height) {
+        return std::make_shared<orn::geometry::CircleCurve>(Point3D(0, 0, height), radius, z, seam, centre - 0.5,
+                                                            centre + 0.5);
+    };
+    const auto low = arc(1.0, 1.0), high = arc(1.5, 2.0);
+    const auto rising = [](const Point3D& a, const Point3D& b) {
+        return curve({a, a + Vector3D(0, 0, 0.3), a + Vector3D(0, 0, 0.6), b});
+    };
+    return {low, high, rising(low->evaluate(0.0), high->evaluate(0.0)), rising(low->evaluate(1.0), high->evaluate(1.0))};
+}
+
+TEST(ConstrainedCoonsOnAPeriodicNeighbour, MeetsItAcrossItsSeamAsAnywhereElse)
+{
+    const auto cylinder = std::make_shared<orn::geometry::CylinderSurface>(Point3D(0, 0, 0), Vector3D(0, 0, 1), 1.0, 3.0);
+    // Closed forms on the unit cylinder: the normal is radial and the normal curvature in a unit
+    // tangent direction d is −(d · e_θ)² along the outward normal.
+    const auto radial = [](const Point3D& p) { return Vector3D(p.x(), p.y(), 0.0); };
+    for (const double centre : {0.0, 0.03, -0.04, 3.0}) {
+        SCOPED_TRACE(centre);
+        const auto c = onCylinderArc(*cylinder, centre);
+        CoonsPatch::BoundaryConstraints requests;
+        requests.g1Constraints[0].enabled = true;
+        requests.g1Constraints[0].adjacentSurface = cylinder;
+        requests.g2Constraints[0].enabled = true;
+        requests.g2Constraints[0].adjacentSurface = cylinder;
+        const auto patch = patchWith(c, requests, CoonsPatch::G2);
+        ASSERT_NE(patch, nullptr);
+        for (int k = 0; k <= 200; ++k) {
+            const double s = k / 200.0;
+            const auto e = patch->evaluateDerivatives(s, 0.0, 2);
+            ASSERT_LT(e.point.distanceTo(c[0]->evaluate(s)), 1e-12);
+            EXPECT_LT(sine(e.normal, radial(e.point)), 1e-9) << s;
+            const Vec outward = radial(e.point).asVector().normalized();
+            const Vec around = Vec(0, 0, 1).cross(outward);
+            const Vec across = (e.dv.asVector() - e.dv.asVector().dot(outward) * outward).normalized();
+            const double wanted = -std::pow(across.dot(around), 2) * e.normal.asVector().dot(outward);
+            EXPECT_NEAR(curvature(*patch, s, 0.0, e.dv.asVector()), wanted, 1e-7) << s;
+        }
+        EXPECT_LT(patch->getMeasuredG1Angle(0), 1e-9);
+        EXPECT_LT(patch->getMeasuredG2CurvatureError(0), 1e-7);
+    }
 }
 
 } // namespace

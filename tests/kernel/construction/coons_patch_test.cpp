@@ -130,6 +130,15 @@ protected:
     {
         return create_curve_bspline_clamped(points.data(), static_cast<int>(points.size() / 3), degree);
     }
+    // Sides leaving the ruling x = 1, z = 0 of that cylinder with its curvature (the third control
+    // point sets it), so that a G2 request can hold up to the corners.
+    static std::vector<int> curvingOffCylinder()
+    {
+        return {curve({1, 0, 0, 1, 0.4, 0, 1, 0.8, 0, 1, 1.2, 0, 1, 1.6, 0, 1, 2, 0}, 3),
+                curve({1.5, 0, 0.8, 1.8, 0.4, 0.8, 2.2, 0.8, 0.8, 2.2, 1.2, 0.8, 1.8, 1.6, 0.8, 1.5, 2, 0.8}, 3),
+                curve({1, 0, 0, 1, 0, 0.15, 0.9325, 0, 0.3, 1, 0, 0.45, 1.2, 0, 0.6, 1.35, 0, 0.72, 1.5, 0, 0.8}, 3),
+                curve({1, 2, 0, 1, 2, 0.15, 0.9325, 2, 0.3, 1, 2, 0.45, 1.2, 2, 0.6, 1.35, 2, 0.72, 1.5, 2, 0.8}, 3)};
+    }
     // A patch leaning off a cylinder of radius 1 about the y axis along its ruling x = 1, z = 0.
     static std::vector<int> besideCylinder()
     {
@@ -164,12 +173,7 @@ TEST_F(CoonsApi, G1AgainstACylinderMeetsItsTangentPlaneWithTheBoundaryFixed)
 
 TEST_F(CoonsApi, G2AgainstACylinderMeetsItsCurvatureWithTangentAndBoundaryKept)
 {
-    // The sides leave the cylinder with its curvature (the third control point sets it), so that
-    // the request can hold up to the corners.
-    std::vector<int> sides = {curve({1, 0, 0, 1, 0.4, 0, 1, 0.8, 0, 1, 1.2, 0, 1, 1.6, 0, 1, 2, 0}, 3),
-                              curve({1.5, 0, 0.8, 1.8, 0.4, 0.8, 2.2, 0.8, 0.8, 2.2, 1.2, 0.8, 1.8, 1.6, 0.8, 1.5, 2, 0.8}, 3),
-                              curve({1, 0, 0, 1, 0, 0.15, 0.9325, 0, 0.3, 1, 0, 0.45, 1.2, 0, 0.6, 1.35, 0, 0.72, 1.5, 0, 0.8}, 3),
-                              curve({1, 2, 0, 1, 2, 0.15, 0.9325, 2, 0.3, 1, 2, 0.45, 1.2, 2, 0.6, 1.35, 2, 0.72, 1.5, 2, 0.8}, 3)};
+    std::vector<int> sides = curvingOffCylinder();
     const int cylinder = create_surface_cylinder(0, 0, 0, 1, 0, 1, 0, 2);
     const int g1 = create_coons_patch_surface(sides.data(), 1e-6, 1, 4);
     const int g2 = create_coons_patch_surface(sides.data(), 1e-6, 2, 4);
@@ -284,6 +288,62 @@ TEST_F(CoonsApi, ConvertsToTheBSplineFormOfItsBlend)
     }
     EXPECT_GT(worst, 0.0);
     EXPECT_LT(worst, 2e-4);
+}
+
+TEST_F(CoonsApi, ExtractsFromANamedNeighbourWithoutWeightsAndConvertsWithTheRequestsMet)
+{
+    // The requests come from the cylinder through creation alone.
+    std::vector<int> sides = curvingOffCylinder();
+    const int cylinder = create_surface_cylinder(0, 0, 0, 1, 0, 1, 0, 2);
+    int autoOn[4] = {1, 0, 0, 0};
+    int neighbours[4] = {cylinder, -1, -1, -1};
+    // The normal's angle to the cylinder's (along x on its ruling x = 1, z = 0) at the side v = 0.
+    const auto angleToCylinder = [](int surface, double s) {
+        const HostPoint3D n = get_surface_normal_at_parameter(surface, s, 0.0);
+        return std::atan2(std::hypot(n.y, n.z), std::abs(n.x));
+    };
+    const int plain = create_coons_patch_surface(sides.data(), 1e-6, 0, 4);
+    double plainWorst = 0.0;
+    for (int k = 1; k < 40; ++k) {
+        plainWorst = std::max(plainWorst, angleToCylinder(plain, k / 40.0));
+    }
+    ASSERT_GT(plainWorst, 1e-2);
+    for (int continuity : {1, 2}) {
+        SCOPED_TRACE(continuity);
+        const int patch = create_coons_patch_surface_with_constraints(
+            sides.data(), 1e-6, continuity, 4, nullptr, nullptr, autoOn, neighbours, nullptr, nullptr, nullptr,
+            continuity == 2 ? autoOn : nullptr, continuity == 2 ? neighbours : nullptr);
+        ASSERT_GT(patch, 0) << tolvane_test::lastError();
+        double g1t[12], g1w[4], g2v[8], g2d[24], g2w[4];
+        int g1a[4] = {}, g2a[4] = {};
+        ASSERT_EQ(get_coons_patch_constraints(patch, g1t, g1w, g1a, g2v, g2d, g2w, g2a), 1);
+        EXPECT_EQ(g1a[0], 1);
+        EXPECT_EQ(g2a[0], continuity == 2 ? 1 : 0);
+        const int form = convert_surface_to_bspline(patch);
+        ASSERT_GT(form, 0) << tolvane_test::lastError();
+        double worstDistance = 0.0, worstPatchAngle = 0.0, worstFormAngle = 0.0;
+        for (int i = 0; i <= 40; ++i) {
+            const double u = i / 40.0;
+            for (int j = 0; j <= 40; ++j) {
+                const HostPoint3D p = evaluate_surface_at_parameter(patch, u, j / 40.0);
+                const HostPoint3D q = evaluate_surface_at_parameter(form, u, j / 40.0);
+                worstDistance = std::max(worstDistance, std::hypot(p.x - q.x, p.y - q.y, p.z - q.z));
+            }
+            worstPatchAngle = std::max(worstPatchAngle, angleToCylinder(patch, u));
+            worstFormAngle = std::max(worstFormAngle, angleToCylinder(form, u));
+        }
+        EXPECT_LT(worstPatchAngle, 1e-9);
+        EXPECT_LE(worstDistance, 1e-4);
+        // The form carries the patch's tangency, not the plain patch's crease.
+        EXPECT_LE(worstFormAngle, 1e-4);
+    }
+    // A G0 patch would not use what it extracted: that is refused, not stored as the plain patch.
+    EXPECT_EQ(create_coons_patch_surface_with_constraints(sides.data(), 1e-6, 0, 4, nullptr, nullptr, autoOn, neighbours,
+                                                          nullptr, nullptr, nullptr, nullptr, nullptr),
+              -1);
+    EXPECT_EQ(create_coons_patch_surface_with_constraints(sides.data(), 1e-6, 1, 4, nullptr, nullptr, nullptr, nullptr,
+                                                          nullptr, nullptr, nullptr, autoOn, neighbours),
+              -1);
 }
 
 TEST_F(CoonsApi, RefusesBadInput)

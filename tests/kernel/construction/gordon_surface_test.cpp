@@ -120,13 +120,17 @@ TEST(GordonSurface, ManyCurvesDoNotMakeTheBlendSwing)
         u.push_back(std::make_shared<BSplineCurve>(std::vector<Point3D>{Point3D(0, y, z), Point3D(1, y, z)},
                                                    std::vector<double>{0, 0, 1, 1}, 1));
     }
+    // The V curves meet every U curve at its node (the polyline through the lines' ends, one span per line).
     Family v;
     for (double x : {0.0, 1.0}) {
         std::vector<Point3D> points;
+        std::vector<double> knots = {0.0};
         for (int i = 0; i < 9; ++i) {
             points.emplace_back(x, i / 8.0, i == 4 ? 1.0 : 0.0);
+            knots.push_back(i / 8.0);
         }
-        v.push_back(std::make_shared<BSplineCurve>(BSplineCurve::interpolatePoints(points, 3)));
+        knots.push_back(1.0);
+        v.push_back(std::make_shared<BSplineCurve>(points, knots, 1));
     }
     const BasicGordonSurface s(u, v, 1e-3);
     double lowest = 0.0;
@@ -204,6 +208,18 @@ TEST_F(GordonApi, CreatesTheSurfaceOfRegisteredCurvesAndRefusesBadInput)
     });
     const int s = create_basic_gordon_surface(3, 2, u.data(), v.data(), up.data(), vp.data());
     ASSERT_GT(s, 0) << tolvane_test::lastError();
+    // The middle U curve lifted off the V curves: a surface through all of them does not exist, and
+    // none is stored (each kind of Gordon surface alike).
+    const auto lifted = std::dynamic_pointer_cast<BSplineCurve>(isoCurve(true, 0.5));
+    std::vector<double> flat;
+    for (const Point3D& p : lifted->getControlPoints()) {
+        flat.insert(flat.end(), {p.x(), p.y(), p.z() + 0.3});
+    }
+    std::vector<int> off = {u[0], create_curve_bspline_clamped(flat.data(), 3, 2), u[2]};
+    EXPECT_FALSE(BasicGordonSurface(family(true, 2), Family{isoCurve(false, 0.0), isoCurve(false, 0.9)}, 1e-6).isValid());
+    EXPECT_EQ(create_basic_gordon_surface(3, 2, off.data(), v.data(), up.data(), vp.data()), -4);
+    EXPECT_NE(tolvane_test::lastError().find("miss each other"), std::string::npos);
+    EXPECT_EQ(create_advanced_gordon_surface(3, 2, off.data(), v.data(), up.data(), vp.data()), -4);
     // The surface keeps copies: deleting a curve leaves it as it was.
     delete_curve(u[1]);
     const HostPoint3D p = evaluate_surface_at_parameter(s, 0.3, 0.7);
@@ -219,34 +235,62 @@ using orn::geometry::AdvancedGordonSurface;
 using orn::geometry::BoundaryContinuitySystem;
 using orn::geometry::BoundaryType;
 
-TEST(AdvancedGordonSurface, RequestsMoveOnlyPointsNearTheirBoundaryByTheMeasuredViolation)
+// The network of z = c x (1 − x) y² (quadratic iso-curves): across its edge v = 0 it bends by
+// 2 c x (1 − x), which vanishes at the corners, so a flat request agrees with the side curves there.
+Family bowlFamily(bool alongX, int count)
 {
-    const BasicGordonSurface basic(family(true, 3), family(false, 4), 1e-6);
-    AdvancedGordonSurface s(family(true, 3), family(false, 4), 1e-6);
-    EXPECT_LT(s.evaluate(0.3, 0.1).distanceTo(basic.evaluate(0.3, 0.1)), 1e-15);
+    const auto z = [](double x, double y) { return 0.8 * x * (1 - x) * y * y; };
+    Family curves;
+    for (int i = 0; i < count; ++i) {
+        const double fixed = static_cast<double>(i) / (count - 1);
+        const auto f = [&](double s) { return alongX ? z(s, fixed) : z(fixed, s); };
+        const std::vector<double> b = quadraticBezier(f(0), f(0.5), f(1));
+        std::vector<Point3D> points;
+        for (int k = 0; k < 3; ++k) {
+            points.push_back(alongX ? Point3D(0.5 * k, fixed, b[k]) : Point3D(fixed, 0.5 * k, b[k]));
+        }
+        curves.push_back(std::make_shared<BSplineCurve>(points, std::vector<double>{0, 0, 0, 1, 1, 1}, 2));
+    }
+    return curves;
+}
+
+TEST(AdvancedGordonSurface, ACurvatureRequestMovesAlongTheNormalAndKeepsEveryCurve)
+{
+    const BasicGordonSurface basic(bowlFamily(true, 3), bowlFamily(false, 6), 1e-9);
+    AdvancedGordonSurface s(bowlFamily(true, 3), bowlFamily(false, 6), 1e-9);
     EXPECT_EQ(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.0), 1.0);
     EXPECT_NEAR(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.1), 0.5, 1e-15);
     EXPECT_EQ(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.2), 0.0);
 
-    // Along v = 0 the network's second u derivative is (0, 0, 2): a target of 2 is already met.
-    s.addG2Constraint(BoundaryType::VMin, 2.0, 1.0);
+    // A flat request on v = 0, where the network bends by up to 0.4 across.
+    s.addG2Constraint(BoundaryType::VMin, 0.0, 1.0);
+    BoundaryContinuitySystem request;
+    request.addConstraint(orn::geometry::BoundaryContinuityConstraint(BoundaryType::VMin, 0.0, 1.0));
+    EXPECT_NEAR(request.computeMaxConstraintViolation(basic), 0.4, 1e-9);
+    EXPECT_LT(s.getMaxConstraintViolation(), 1e-6);
     EXPECT_TRUE(s.validateBoundaryConstraints());
-    EXPECT_LT(s.getMaxConstraintViolation(), 1e-9);
-    EXPECT_LT(s.evaluate(0.4, 0.05).distanceTo(basic.evaluate(0.4, 0.05)), 1e-9);
-    // A target of 1.5 replaces it and is violated by 0.5 everywhere along the boundary.
-    s.addG2Constraint(BoundaryType::VMin, 1.5, 0.8);
-    EXPECT_EQ(s.getContinuitySystem().getConstraints().size(), 1u);
-    EXPECT_FALSE(s.validateBoundaryConstraints());
-    EXPECT_NEAR(s.getMaxConstraintViolation(), 0.5, 1e-9);
-    const double w = BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.4, 0.05);
-    EXPECT_LT(s.evaluate(0.4, 0.05).distanceTo(basic.evaluate(0.4, 0.05) + Vector3D(-0.2 * 0.8 * 0.5 * w, 0, 0)), 1e-9);
-    EXPECT_LT(s.evaluate(0.4, 0.3).distanceTo(basic.evaluate(0.4, 0.3)), 1e-15);
-    EXPECT_FALSE(s.testG2Continuity(BoundaryType::VMin, 10, 1e-3));
-    EXPECT_TRUE(s.testG2Continuity(BoundaryType::VMin, 10, 0.6));
-    EXPECT_TRUE(s.testG2Continuity(BoundaryType::UMax, 10, 1e-9));
-    const auto quality = s.computeQualityMetrics();
-    EXPECT_FALSE(quality.constraints_met);
-    EXPECT_NEAR(quality.average_constraint_violation, 0.5, 1e-9);
+    EXPECT_TRUE(s.computeQualityMetrics().constraints_met);
+    double moved = 0.0;
+    for (double t : kOffGrid) {
+        // Every curve of the network stays: the edge v = 0, the sides u = 0 and u = 1, and the
+        // U curve at v = 0.5 (beyond the correction's reach).
+        EXPECT_LT(s.evaluate(t, 0.0).distanceTo(basic.evaluate(t, 0.0)), 1e-15);
+        EXPECT_LT(s.evaluate(t, 0.5).distanceTo(basic.evaluate(t, 0.5)), 1e-15);
+        EXPECT_LT(s.evaluate(0.0, t).distanceTo(basic.evaluate(0.0, t)), 1e-15);
+        EXPECT_LT(s.evaluate(1.0, t).distanceTo(basic.evaluate(1.0, t)), 1e-15);
+        // The tangent plane along the edge stays (the network's normal there is z).
+        EXPECT_LT((s.evaluateDerivatives(t, 0.0, 1).normal.asVector() - Eigen::Vector3d::UnitZ()).norm(), 1e-9);
+        // Points move only along z, the network's normal at the edge.
+        const Eigen::Vector3d shift = s.evaluate(t, 0.1).asVector() - basic.evaluate(t, 0.1).asVector();
+        EXPECT_LT(std::hypot(shift.x(), shift.y()), 1e-15);
+        moved = std::max(moved, std::abs(shift.z()));
+        // The second v derivative at the edge, by a one-sided difference of second order of
+        // points: the flat request leaves none along the normal.
+        const double h = 1e-4;
+        const auto z = [&](double v) { return s.evaluate(t, v).z(); };
+        EXPECT_NEAR((2 * z(0) - 5 * z(h) + 4 * z(2 * h) - z(3 * h)) / (h * h), 0.0, 1e-5) << t;
+    }
+    EXPECT_GT(moved, 1e-4);
 
     // The corrected surface's derivatives are those of its points.
     const double h = 1e-6;
@@ -256,6 +300,13 @@ TEST(AdvancedGordonSurface, RequestsMoveOnlyPointsNearTheirBoundaryByTheMeasured
         EXPECT_LT((e.du.asVector() - (s.evaluate(u + h, v).asVector() - s.evaluate(u - h, v).asVector()) / (2 * h)).norm(), 1e-6);
         EXPECT_LT((e.dv.asVector() - (s.evaluate(u, v + h).asVector() - s.evaluate(u, v - h).asVector()) / (2 * h)).norm(), 1e-6);
     }
+
+    // A request the side curves contradict at the corners (they bend by 0 there) is met only
+    // approximately, and the figures say so, measured on the corrected surface.
+    s.addG2Constraint(BoundaryType::VMin, 0.5, 1.0);
+    EXPECT_FALSE(s.validateBoundaryConstraints());
+    EXPECT_NEAR(s.getMaxConstraintViolation(), 0.5, 1e-6);
+    EXPECT_LT(s.evaluate(0.3, 0.0).distanceTo(basic.evaluate(0.3, 0.0)), 1e-15);
 }
 
 TEST_F(GordonApi, AdvancedSurfacesTakeG2RequestsAndReportThem)
@@ -272,12 +323,21 @@ TEST_F(GordonApi, AdvancedSurfacesTakeG2RequestsAndReportThem)
         {"NaN target", [&] { return add_g2_curvature_constraint(advanced, 0, 0.5, std::nan(""), 1.0); }, -2},
         {"quality of a basic one", [&] { return get_gordon_constraint_quality(basic, nullptr, nullptr, nullptr); }, -1},
     });
-    ASSERT_EQ(add_g2_curvature_constraint(advanced, 2, 0.5, 2.0, 1.0), 0);
+    // A flat request across v = 0, where the network bends: the edge stays and the figures are
+    // those of the stored, corrected surface (its side curves bend there too, so it is not met).
+    ASSERT_EQ(add_g2_curvature_constraint(advanced, 2, 0.5, 0.0, 1.0), 0);
     double worst = -1, mean = -1;
     int met = -1;
     ASSERT_EQ(get_gordon_constraint_quality(advanced, &worst, &mean, &met), 0);
-    EXPECT_LT(worst, 1e-9);
-    EXPECT_EQ(met, 1);
+    const auto* stored = orn_internal::getSurfaceAs<AdvancedGordonSurface>(advanced);
+    EXPECT_EQ(worst, stored->getMaxConstraintViolation());
+    EXPECT_GT(worst, 0.1);
+    EXPECT_EQ(met, 0);
+    for (double t : kOffGrid) {
+        const HostPoint3D p = evaluate_surface_at_parameter(advanced, t, 0.0);
+        const HostPoint3D q = evaluate_surface_at_parameter(basic, t, 0.0);
+        EXPECT_LT(std::hypot(p.x - q.x, p.y - q.y, p.z - q.z), 1e-15);
+    }
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(RibbonApi, RibbonsCarryTheBoundaryDerivativesAndTheHermiteSurfaceMatchesT
     }
 }
 
-TEST_F(RibbonApi, ACylindersRibbonEqualsItsDerivativesOverItsOwnParameters)
+TEST_F(RibbonApi, ACylindersRibbonEqualsItsDerivativesScaledToAUnitParameterAcross)
 {
     const int cylinder = create_surface_cylinder(0, 0, 0, 2.0, 0, 0, 1, 3.0);
     std::array<int, 3> ribbon{};
@@ -85,8 +85,46 @@ TEST_F(RibbonApi, ACylindersRibbonEqualsItsDerivativesOverItsOwnParameters)
         const double u = domain.uMin + (domain.uMax - domain.uMin) * k / 19.0;
         const auto e = s.evaluateDerivatives(u, domain.vMin, 2);
         EXPECT_LT(curve(ribbon[0]).evaluate(u).distanceTo(e.point), 1e-9);
-        EXPECT_LT((curve(ribbon[1]).evaluate(u).asVector() - e.dv.asVector()).norm(), 1e-9);
-        EXPECT_LT((curve(ribbon[2]).evaluate(u).asVector() - e.dvv.asVector()).norm(), 1e-9);
+        // v runs over the height 3: per unit of a parameter over [0, 1], 3 and 9 times the derivatives.
+        EXPECT_LT((curve(ribbon[1]).evaluate(u).asVector() - 3.0 * e.dv.asVector()).norm(), 1e-9);
+        EXPECT_LT((curve(ribbon[2]).evaluate(u).asVector() - 9.0 * e.dvv.asVector()).norm(), 1e-9);
+    }
+}
+
+TEST_F(RibbonApi, TheHermiteSurfaceOfANonUnitDomainsRibbonsMeetsItAlongItsSides)
+{
+    // The bicubic patch of the fixture's net over u in [0, 4] and v in [-1, 1.5].
+    std::vector<double> net;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            net.insert(net.end(), {i + 0.1 * j * j, j - 0.2 * i, 0.3 * ((i * 7 + j * 3) % 5) - 0.1 * i * j});
+        }
+    }
+    const double uKnots[] = {0, 0, 0, 0, 4, 4, 4, 4}, vKnots[] = {-1, -1, -1, -1, 1.5, 1.5, 1.5, 1.5};
+    const int patch = create_surface_bspline(net.data(), 4, 4, uKnots, 8, vKnots, 8, 3, 3);
+    ASSERT_GT(patch, 0) << tolvane_test::lastError();
+    std::array<int, 12> ribbons{};
+    for (int b = 0; b < 4; ++b) {
+        ASSERT_EQ(extract_surface_derivative_ribbon(patch, b, 8, ribbons.data() + 3 * b), 0) << tolvane_test::lastError();
+    }
+    const int hermite = create_hermite_surface_4sided(ribbons.data(), 8, 8);
+    ASSERT_GT(hermite, 0) << tolvane_test::lastError();
+    // Along its four sides the Hermite surface on [0, 1]² takes the patch's points and its cross
+    // derivatives per unit of [0, 1] (4 and 16 times across u, 2.5 and 6.25 times across v).
+    for (int b = 0; b < 4; ++b) {
+        const double scale = b < 2 ? 4.0 : 2.5;
+        for (double t : kOffGrid) {
+            const double s = b == 0 ? 0.0 : b == 1 ? 1.0 : t;
+            const double r = b == 2 ? 0.0 : b == 3 ? 1.0 : t;
+            const auto e = surface(patch).evaluateDerivatives(4 * s, -1 + 2.5 * r, 2);
+            const auto want = std::array<Eigen::Vector3d, 3>{
+                e.point.asVector(), scale * (b < 2 ? e.du : e.dv).asVector(), scale * scale * (b < 2 ? e.duu : e.dvv).asVector()};
+            const auto got = across(surface(hermite), b, t);
+            for (int kind = 0; kind < 3; ++kind) {
+                EXPECT_LT((got[kind] - want[kind]).norm(), 1e-8 * (1 + want[kind].norm()))
+                    << "boundary " << b << " kind " << kind << " at " << t;
+            }
+        }
     }
 }
 

@@ -116,17 +116,35 @@ TEST(ThroughCurveNetworkSurface, PassesThroughEveryCurveOfBothFamilies)
     EXPECT_LT(surface_checks::largestDeviation(s, copy), 1e-15);
 }
 
-TEST(ThroughCurveNetworkSurface, RefusesCurvesThatGiveNoNetwork)
+TEST(ThroughCurveNetworkSurface, NetworksAreJudgedByWhereTheirCurvesMeet)
 {
-    const Family u = {line({0, 0, 0}, {1, 0, 0}), line({1, 1, 0}, {0, 1, 0})};
-    const Family v = {line({0, 0, 0}, {0, 1, 0}), line({1, 0, 0}, {1, 1, 0})};
+    // A trapezoid whose u curves lean inwards (x rising along one, falling along the other) and a
+    // square whose second u curve runs backwards: both meet exactly, in order, and are followed.
+    const Family trapezoidU = {line({0, 0, 0}, {0.3, 1, 0}), line({1, 0, 0}, {0.7, 1, 0})};
+    const Family trapezoidV = {line({0, 0, 0}, {1, 0, 0}), line({0.3, 1, 0}, {0.7, 1, 0})};
+    const Family squareU = {line({0, 0, 0}, {1, 0, 0}), line({1, 1, 0}, {0, 1, 0})};
+    const Family squareV = {line({0, 0, 0}, {0, 1, 0}), line({1, 0, 0}, {1, 1, 0})};
+    for (const auto& [u, v] : {std::pair{trapezoidU, trapezoidV}, std::pair{squareU, squareV}}) {
+        const ThroughCurveNetworkSurface s(u, v, 1e-9);
+        ASSERT_TRUE(s.isValid());
+        for (int k = 0; k <= 20; ++k) {
+            const double t = k / 20.0;
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_LT(distanceToCurve(*u[i], s.evaluate(i, t)), 1e-12) << i << " " << t;
+                EXPECT_LT(distanceToCurve(*v[i], s.evaluate(t, i)), 1e-12) << i << " " << t;
+            }
+        }
+    }
+    // V curves given out of order (x = 0, 1, 0.5): the u curves meet them back and forth.
+    const Family u = {line({0, 0, 0}, {1, 0, 0}), line({0, 1, 0}, {1, 1, 0})};
+    const Family shuffled = {line({0, 0, 0}, {0, 1, 0}), line({1, 0, 0}, {1, 1, 0}), line({0.5, 0, 0}, {0.5, 1, 0})};
     try {
-        ThroughCurveNetworkSurface(u, v, 1e-6);
+        ThroughCurveNetworkSurface(u, shuffled, 1e-6);
         FAIL();
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "Invalid curve network provided");
     }
-    EXPECT_THROW(ThroughCurveNetworkSurface({u[0]}, v, 1e-6), std::invalid_argument);
+    EXPECT_THROW(ThroughCurveNetworkSurface({u[0]}, shuffled, 1e-6), std::invalid_argument);
 }
 
 // ---- The interface ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -109,14 +110,15 @@ TEST_F(NSidedHole, EveryPatchIsStoredAndFollowsTheHolesCurves)
         EXPECT_NEAR(top.z, 0.3, 1e-12); // the fan closes at the centre
     }
 
-    // 5 curves: one quad between curves 0 and 2, fans from curves 2, 3 and 4.
+    // 5 curves: a quad at each corner, its edge v = 0 the first half of the curve starting there.
     const int before = get_surfaces_count();
     ASSERT_EQ(create_nsided_quad_dominant_patches(pentagon.data(), 5, centre, 2, patches, &count), 0);
-    ASSERT_EQ(count, 4);
-    EXPECT_EQ(get_surfaces_count(), before + 4);
-    EXPECT_LT(edgeDistance(patches[0], 0, pentagon[0]), 1e-9);
-    EXPECT_LT(edgeDistance(patches[0], 2, pentagon[2]), 1e-9);
-    EXPECT_LT(edgeDistance(patches[3], 0, pentagon[4]), 1e-9);
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(get_surfaces_count(), before + 5);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_LT(edgeDistance(patches[k], 0, pentagon[k]), 1e-9);
+        EXPECT_LT(edgeDistance(patches[k], 3, pentagon[(k + 4) % 5]), 1e-9);
+    }
 
     // 4 curves: the loop's Coons patch, whose four edges are the four curves.
     auto loop = square(0.2);
@@ -127,11 +129,76 @@ TEST_F(NSidedHole, EveryPatchIsStoredAndFollowsTheHolesCurves)
     EXPECT_LT(edgeDistance(patches[0], 2, loop[2]), 1e-9);
     EXPECT_LT(edgeDistance(patches[0], 3, loop[3]), 1e-9);
 
-    // 6 curves: three quads between opposite curves.
-    auto hexagon = polygon(6, 0.0);
-    ASSERT_EQ(create_nsided_quad_dominant_patches(hexagon.data(), 6, centre, 2, patches, &count), 0);
-    EXPECT_EQ(count, 3);
-    EXPECT_LT(edgeDistance(patches[2], 2, hexagon[5]), 1e-9);
+}
+
+// Regular polygons of straight sides about the origin: the quads, planar and bilinear, must cover
+// the polygon exactly once. Checked by dense sampling (every inside point on some quad, every quad
+// point inside) and by their areas, which sum to the polygon's N sin(2π / N) / 2 only without
+// overlaps or folds (the Jacobian of a planar bilinear quad is linear, so the midpoint rule is exact).
+TEST_F(NSidedHole, QuadDominantPatchesTileTheHoleOnce)
+{
+    for (int n : {3, 5, 6, 7, 8}) {
+        SCOPED_TRACE(n);
+        auto loop = polygon(n, 0.0);
+        double centre[3] = {0.05, -0.03, 0.0};
+        int patches[8] = {};
+        int count = 0;
+        ASSERT_EQ(create_nsided_quad_dominant_patches(loop.data(), n, centre, 0, patches, &count), 0)
+            << tolvane_test::lastError();
+        ASSERT_EQ(count, n);
+        std::vector<const Surface*> quads;
+        double area = 0.0;
+        constexpr int kCells = 40;
+        for (int k = 0; k < count; ++k) {
+            quads.push_back(orn_internal::getSurfaceAs<Surface>(patches[k]));
+            ASSERT_NE(quads.back(), nullptr);
+            const auto d = quads.back()->getParameterDomain();
+            for (int i = 0; i < kCells; ++i) {
+                for (int j = 0; j < kCells; ++j) {
+                    const auto e = quads.back()->evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / kCells,
+                                                                     d.vMin + d.vLength() * (j + 0.5) / kCells, 1);
+                    area += e.du.cross(e.dv).magnitude() * d.uLength() * d.vLength() / (kCells * kCells);
+                    // Inside the polygon: within the apothem cos(π / n) along every side's outward normal.
+                    for (int side = 0; side < n; ++side) {
+                        const double a = 2 * std::numbers::pi * (side + 0.5) / n;
+                        EXPECT_LE(e.point.x() * std::cos(a) + e.point.y() * std::sin(a), std::cos(std::numbers::pi / n) + 1e-12);
+                    }
+                    EXPECT_NEAR(e.point.z(), 0.0, 1e-12);
+                }
+            }
+        }
+        EXPECT_NEAR(area, 0.5 * n * std::sin(2 * std::numbers::pi / n), 1e-9);
+        double worst = 0.0;
+        for (double x = -0.97; x <= 1.0; x += 0.13) {
+            for (double y = -0.97; y <= 1.0; y += 0.13) {
+                bool inside = true;
+                for (int side = 0; side < n; ++side) {
+                    const double a = 2 * std::numbers::pi * (side + 0.5) / n;
+                    inside = inside && x * std::cos(a) + y * std::sin(a) < std::cos(std::numbers::pi / n);
+                }
+                if (!inside)
+                    continue;
+                const orn::foundation::Point3D p(x, y, 0.0);
+                double nearest = std::numeric_limits<double>::infinity();
+                for (const Surface* q : quads) {
+                    const auto [u, v] = q->getClosestParameter(p);
+                    nearest = std::min(nearest, q->evaluate(u, v).distanceTo(p));
+                }
+                worst = std::max(worst, nearest);
+            }
+        }
+        EXPECT_LT(worst, 1e-9);
+    }
+    // A centre outside the hole would fold the quads: refused, nothing stored.
+    auto pentagon = polygon(5, 0.0);
+    double outside[3] = {2.0, 0.0, 0.0};
+    int patches[8] = {};
+    int count = -7;
+    const int before = get_surfaces_count();
+    EXPECT_EQ(create_nsided_quad_dominant_patches(pentagon.data(), 5, outside, 0, patches, &count), -4);
+    EXPECT_NE(tolvane_test::lastError().find("folds"), std::string::npos) << tolvane_test::lastError();
+    EXPECT_EQ(get_surfaces_count(), before);
+    EXPECT_EQ(count, -7);
 }
 
 TEST_F(NSidedHole, ContinuityIsMeasuredBetweenNeighbours)

@@ -236,6 +236,31 @@ TEST_F(NSidedRbfApi, TheDialogsEntryCombinesPlainCurvesAndCurvesOnSurfaces)
     EXPECT_NEAR(p.z, 1.0 + 0.5 * p.x, 1e-9);
 }
 
+TEST_F(NSidedRbfApi, TheDialogsEntryKeepsOnlyPatchesWithinItsTolerance)
+{
+    // A skew quadrilateral of lines: its patch meets the sides only approximately.
+    int sides[] = {create_curve_line(0, 0, 0, 1, 0, 1), create_curve_line(1, 0, 1, 1, 1, 0),
+                   create_curve_line(1, 1, 0, 0, 1, 1), create_curve_line(0, 1, 1, 0, 0, 0)};
+    const int loose = create_rbf_nsided_patch_with_cos(sides, 4, nullptr, 0, 0.05, 1, 0.5);
+    ASSERT_GT(loose, 0) << nsidedError();
+    NSidedQualityMetrics metrics{};
+    char report[256];
+    ASSERT_EQ(analyze_nsided_surface_quality_rbf(loose, &metrics, report, sizeof report), 0) << report;
+    ASSERT_GT(metrics.max_deviation, 0.0);
+    EXPECT_LE(metrics.max_deviation, 0.05);
+    // Independently: the sides' points lie within the tolerance of the stored surface.
+    for (int k = 0; k <= 20; ++k) {
+        const double t = k / 20.0;
+        double x = 0, y = 0, z = 0, u = 0, v = 0;
+        ASSERT_EQ(project_point_to_surface_unified(t, 0, t, loose, "closest_point", 0, 0, 0, 1e-10, &x, &y, &z, &u, &v), 1);
+        EXPECT_LE(std::hypot(x - t, y, z - t), 0.05) << t;
+    }
+    // Asked for a tenth of what it reaches: refused with the figure, nothing kept.
+    const int surfaces = get_surfaces_count();
+    EXPECT_EQ(create_rbf_nsided_patch_with_cos(sides, 4, nullptr, 0, 0.1 * metrics.max_deviation, 1, 0.5), -8);
+    EXPECT_NE(nsidedError().find("more than the tolerance"), std::string::npos) << nsidedError();
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+}
 
 TEST_F(NSidedRbfApi, TheDialogsEntryMeetsANeighbourTangentially)
 {

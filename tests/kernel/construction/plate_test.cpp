@@ -92,6 +92,53 @@ TEST_F(PlateApi, SaddleEdgesAreMetAndTheFigureAreMeasured)
     EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 6), (std::vector<int>{0, 3, 1, 3, 4, 1}));
 }
 
+// The fairing minimises the plate's thin-plate energy over its free control points, the Coons
+// patch's own interpolant among them: the energy measured on the faired surface is never above the
+// unfaired one's. Over the saddle z = x y its x and y stay u and v (linear, of no energy): the
+// fairing moves nothing sideways.
+TEST_F(PlateApi, FairingLowersTheMeasuredBendingEnergyAndSlidesNothingSideways)
+{
+    const auto wave = [](double x, double y) { return 0.25 * std::sin(3.0 * x + 1.0) * std::cos(2.0 * y) + 0.1 * x * y; };
+    const auto side = [&](double x0, double y0, double x1, double y1) {
+        std::vector<double> points;
+        for (int k = 0; k < 7; ++k) {
+            const double x = x0 + (x1 - x0) * k / 6.0, y = y0 + (y1 - y0) * k / 6.0;
+            points.insert(points.end(), {x, y, wave(x, y)});
+        }
+        return curve(points, 3);
+    };
+    const std::vector<std::pair<const char*, std::array<int, 4>>> boundaries = {
+        {"saddle", {curve({0, 0, 0, 1, 0, 0}, 1), curve({0, 1, 0, 1, 1, 1}, 1), curve({0, 0, 0, 0, 1, 0}, 1),
+                    curve({1, 0, 0, 1, 1, 1}, 1)}},
+        {"wavy", {side(0, 0, 1, 0), side(0, 1, 1, 1), side(0, 0, 0, 1), side(1, 0, 1, 1)}}};
+    for (const auto& [name, c] : boundaries) {
+        for (int order : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << name << " G" << order);
+            std::array<double, 2> energy{};
+            std::array<int, 2> plates{};
+            for (int fair : {0, 1}) {
+                PlateSurfaceParams p{{c[0], c[1], c[2], c[3]}, order, 1e-4, 1e-3, 50, fair, 3, 1.0};
+                plates[fair] = create_enhanced_surface(&p);
+                ASSERT_GT(plates[fair], 0) << plateError();
+                PlateQualityMetrics m{};
+                ASSERT_EQ(analyze_surface_quality(plates[fair], &m), 1);
+                EXPECT_LE(m.max_position_error, 1e-4);
+                energy[fair] = m.bending_energy;
+            }
+            EXPECT_LE(energy[1], energy[0] * (1 + 1e-9) + 1e-12);
+            if (std::string(name) == "saddle") {
+                for (double u : {0.1, 0.37, 0.5, 0.83}) {
+                    for (double v : {0.2, 0.5, 0.71}) {
+                        const auto q = at(plates[1], u, v);
+                        EXPECT_NEAR(q[0], u, 1e-9);
+                        EXPECT_NEAR(q[1], v, 1e-9);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(PlateApi, PlateNumbersAreNeverSharedWithOtherSurfaces)
 {
     const int plate = create_g0_coons_patch(curve({0, 0, 0, 1, 0, 0}, 1), curve({0, 1, 0, 1, 1, 0}, 1),
@@ -142,9 +189,11 @@ TEST_F(PlateApi, RefusesBadInputWithItsOwnErrorText)
     EXPECT_EQ(get_plate_last_error(small, 5), static_cast<int>(std::string("Invalid boundary curve handle: 99999").size()));
     EXPECT_STREQ(small, "Inva");
     char version[64];
-    EXPECT_EQ(get_plate_module_version(version, 44), 0);
-    EXPECT_EQ(get_plate_module_version(version, 64), 1);
-    EXPECT_STREQ(version, "PLATE Module v1.0 - GeomPlate Implementation");
+    const std::string expected = "Plate module 1.0 - Coons patches faired by a direct thin-plate solve";
+    EXPECT_EQ(get_plate_module_version(version, static_cast<int>(expected.size())), 0);
+    char whole[80];
+    EXPECT_EQ(get_plate_module_version(whole, sizeof whole), 1);
+    EXPECT_EQ(whole, expected);
 }
 
 } // namespace

@@ -129,6 +129,41 @@ TEST_F(MultiPatchGeometry, FlatGridGivesPlanarPatches)
     expectSeamsMeet(s, 7, 8, 1e-9, 1e-6);
 }
 
+// Two unit squares side by side whose common outer side y = 0 is split at x = 0.5 into two
+// collinear lines: the node between them has no tangent plane of its own, the neighbours' is the
+// plane z = 0. Every face stays in the plane, passes through its sides and meets its neighbour.
+TEST_F(MultiPatchGeometry, ASideSplitIntoCollinearLinesKeepsThePlane)
+{
+    NetworkArrays network;
+    const auto at = [](double x, double y) { return Eigen::Vector3d(x, y, 0); };
+    const auto add = [&](double x0, double y0, double x1, double y1, int from, int to) {
+        network.add(create_curve_line(x0, y0, 0, x1, y1, 0), at(x0, y0), at(x1, y1), from, to);
+    };
+    // Nodes: 1 (0, 0), 2 (0.5, 0), 3 (1, 0), 4 (2, 0), 5 (0, 1), 6 (1, 1), 7 (2, 1).
+    add(0, 0, 0.5, 0, 1, 2);
+    add(0.5, 0, 1, 0, 2, 3);
+    add(1, 0, 2, 0, 3, 4);
+    add(0, 1, 1, 1, 5, 6);
+    add(1, 1, 2, 1, 6, 7);
+    add(0, 0, 0, 1, 1, 5);
+    add(1, 0, 1, 1, 3, 6);
+    add(2, 0, 2, 1, 4, 7);
+    const int handle = make(network);
+    const MultiPatchSurface& s = surface(handle);
+    ASSERT_EQ(s.num_faces(), 2);
+    for (int face = 0; face < s.num_faces(); ++face) {
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 10; ++j) {
+                const Eigen::Vector3d p = s.evaluate(face, i / 10.0, j / 10.0);
+                EXPECT_NEAR(p.z(), 0.0, 1e-12);
+                EXPECT_GE(p.y(), -1e-12);
+                EXPECT_LE(p.y(), 1.0 + 1e-12);
+            }
+        }
+    }
+    expectSeamsMeet(s, 1, 8, 1e-9, 1e-6);
+}
+
 // A saddle, where the curvature differs with the direction: the patches keep the grid lines,
 // stay close to the saddle and meet G2 along every interior line.
 TEST_F(MultiPatchGeometry, SaddleGridMeetsG2)
