@@ -24,9 +24,14 @@ struct SurfaceIntersectionConfig {
     std::int32_t grid_resolution = -1;
     std::int32_t max_grid_resolution = -1;
     std::int32_t max_iterations = 100;
-    // Marching step as a fraction of the smaller surface's bounding-box diagonal.
+    // Largest marching step as a fraction of the smaller surface's bounding-box diagonal; the
+    // step is shortened further wherever the branch or either surface bends.
     double step_size = 0.01;
-    std::int32_t max_steps = 1000;
+    // Largest distance of the branch from the chord between two neighbouring traced points; a
+    // quarter of `tolerance` when negative.
+    double chord_height = -1.0;
+    // Steps in each direction from a seed.
+    std::int32_t max_steps = 10000;
     std::int32_t refinement_level = 1;
     bool debug_create_points = false;
     bool debug_save_points = false;

@@ -116,6 +116,43 @@ bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Param
     return gap < tolerance && inPlane;
 }
 
+Parameters parameterDifference(const Surface& surface1, const Surface& surface2, const Parameters& a,
+                               const Parameters& b)
+{
+    const ParameterDomain d1 = surface1.getParameterDomain();
+    const ParameterDomain d2 = surface2.getParameterDomain();
+    const double periods[4] = {surface1.isPeriodicU() ? d1.uLength() : 0.0, surface1.isPeriodicV() ? d1.vLength() : 0.0,
+                               surface2.isPeriodicU() ? d2.uLength() : 0.0, surface2.isPeriodicV() ? d2.vLength() : 0.0};
+    Parameters difference = b - a;
+    for (int k = 0; k < 4; ++k) {
+        if (periods[k] > 0.0)
+            difference[k] -= periods[k] * std::round(difference[k] / periods[k]);
+    }
+    return difference;
+}
+
+Parameters parametersBetween(const Surface& surface1, const Surface& surface2, const Parameters& a,
+                             const Parameters& b, double fraction)
+{
+    Parameters between = a + fraction * parameterDifference(surface1, surface2, a, b);
+    confineParameters(surface1, surface2, between);
+    return between;
+}
+
+bool solveInPlane(const Surface& surface1, const Surface& surface2, Parameters& guess,
+                  const Eigen::Vector3d& planePoint, const Eigen::Vector3d& planeNormal, double tolerance)
+{
+    const double length = planeNormal.norm();
+    if (!(length > 0.0))
+        return false;
+    Constraint plane;
+    plane.usePlane = true;
+    plane.planePoint = planePoint;
+    plane.planeNormal = planeNormal / length;
+    double gap = 0.0;
+    return solveOnBothSurfaces(surface1, surface2, guess, plane, tolerance, gap);
+}
+
 Eigen::Vector3d intersectionTangent(const Surface& surface1, const Surface& surface2, const Parameters& x)
 {
     const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 1);

@@ -3,7 +3,6 @@
 
 #include "blend/intersection_solver.h"
 #include "blend/surface_intersection.h"
-#include "curves/curve_fitting.h"
 #include "foundation/debug_output.h"
 #include "io/geometry_saver.h"
 #include "surfaces/plane_surface.h"
@@ -11,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <sstream>
+#include <stdexcept>
 
 namespace orn::geometry::blend {
 
@@ -20,7 +21,15 @@ using foundation::Point3D;
 namespace {
 
 constexpr double kMaxTurnCosine = 0.96; // about 16° between the tangents of one step
-constexpr int kStepHalvings = 8;
+// Shortest step, as a fraction of the longest: a branch that needs less ends there.
+constexpr double kShortestStepFraction = 1.0 / 4096.0;
+// A branch starts with this fraction of the longest step, so that a seed where the branch is
+// momentarily straight (a wave's inflection) cannot throw the first step across whole waves; the
+// step then grows by at most kStepGrowth per step while the curvature ahead allows it.
+constexpr double kFirstStepFraction = 1.0 / 8.0;
+constexpr double kStepGrowth = 1.5;
+// Attempts at one step, each shorter than the one before.
+constexpr int kStepAttempts = 16;
 
 IntersectionPoint pointAt(const Surface& surface1, const Surface& surface2, const Parameters& x)
 {
@@ -61,14 +70,8 @@ std::optional<Parameters> marchStep(const Surface& surface1, const Surface& surf
 
     Parameters corrected = predicted;
     const bool leftDomain = detail::confineParameters(surface1, surface2, corrected) >= 0;
-    detail::Constraint plane;
-    plane.usePlane = true;
-    plane.planePoint = start + h * t;
-    plane.planeNormal = t;
-    double gap = 0.0;
-    if (!leftDomain &&
-        detail::solveOnBothSurfaces(surface1, surface2, corrected, plane, SurfaceIntersectionGenerator::kPointTolerance,
-                                    gap))
+    if (!leftDomain && detail::solveInPlane(surface1, surface2, corrected, start + h * t, t,
+                                            SurfaceIntersectionGenerator::kPointTolerance))
         return corrected;
     if (!leftDomain)
         return std::nullopt;
@@ -81,6 +84,81 @@ std::optional<Parameters> marchStep(const Surface& surface1, const Surface& surf
         return std::nullopt;
     atBoundary = true;
     return end;
+}
+
+// Normal curvature of a surface along the unit model direction t, tangent to it at e.
+double normalCurvature(const SurfaceEvaluation& e, const Eigen::Vector3d& normal, const Eigen::Vector3d& t)
+{
+    const Eigen::Vector2d w = detail::parameterStep(e, t);
+    const Eigen::Vector3d first = w[0] * e.du.asVector() + w[1] * e.dv.asVector();
+    const double length2 = first.squaredNorm();
+    if (!(length2 > 0.0))
+        return 0.0;
+    const Eigen::Vector3d second = w[0] * w[0] * e.duu.asVector() + 2.0 * w[0] * w[1] * e.duv.asVector() +
+                                   w[1] * w[1] * e.dvv.asVector();
+    return normal.dot(second) / length2;
+}
+
+// Curvature of the branch at x, where it runs along the unit t. Its curvature vector is normal to
+// t, so it lies in the plane of the two surface normals, and its component along each normal is
+// that surface's normal curvature along t. Infinite where the surfaces are (nearly) tangent or an
+// evaluation fails: nothing then bounds the bending.
+double branchCurvature(const Surface& surface1, const Surface& surface2, const Parameters& x,
+                       const Eigen::Vector3d& t)
+{
+    constexpr double kInfinite = std::numeric_limits<double>::infinity();
+    const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 2);
+    const SurfaceEvaluation e2 = surface2.evaluateDerivatives(x[2], x[3], 2);
+    if (!e1.valid || !e2.valid)
+        return kInfinite;
+    const Eigen::Vector3d n1 = e1.du.asVector().cross(e1.dv.asVector()).normalized();
+    const Eigen::Vector3d n2 = e2.du.asVector().cross(e2.dv.asVector()).normalized();
+    if (!n1.allFinite() || !n2.allFinite())
+        return kInfinite;
+    const double k1 = normalCurvature(e1, n1, t);
+    const double k2 = normalCurvature(e2, n2, t);
+    const double c = n1.dot(n2);
+    const double sine2 = 1.0 - c * c;
+    if (!(sine2 > 1e-12))
+        return kInfinite;
+    const double a = (k1 - c * k2) / sine2;
+    const double b = (k2 - c * k1) / sine2;
+    const double curvature = std::sqrt(std::max(0.0, a * a + b * b + 2.0 * a * b * c));
+    return std::isfinite(curvature) ? curvature : kInfinite;
+}
+
+// Longest chord of a curve of this curvature whose height stays within chordHeight.
+double stepForCurvature(double curvature, double chordHeight)
+{
+    return curvature > 0.0 ? std::sqrt(8.0 * chordHeight / curvature) : std::numeric_limits<double>::infinity();
+}
+
+// Judges the interior step from x to y (length h): the step length it should have had at most,
+// or h itself when it stands. The chord must stay within the chord height of the branch at its
+// middle, the branch must not bend there or at y more than the step allows, and the tangent must
+// not turn sharply.
+double acceptableStep(const Surface& surface1, const Surface& surface2, const Parameters& x, const Parameters& y,
+                      const Eigen::Vector3d& t, double h, double chordHeight)
+{
+    const Eigen::Vector3d tangentAtEnd = detail::intersectionTangent(surface1, surface2, y);
+    if (std::abs(tangentAtEnd.dot(t)) < kMaxTurnCosine)
+        return 0.5 * h;
+    double limit = stepForCurvature(branchCurvature(surface1, surface2, y, tangentAtEnd), chordHeight);
+    const Eigen::Vector3d p = pointAt(surface1, surface2, x).point.asVector();
+    const Eigen::Vector3d q = pointAt(surface1, surface2, y).point.asVector();
+    const Eigen::Vector3d middle = 0.5 * (p + q);
+    Parameters between = detail::parametersBetween(surface1, surface2, x, y, 0.5);
+    if (!detail::solveInPlane(surface1, surface2, between, middle, q - p,
+                              SurfaceIntersectionGenerator::kPointTolerance))
+        return 0.5 * h;
+    const double height = (pointAt(surface1, surface2, between).point.asVector() - middle).norm();
+    if (height > chordHeight)
+        limit = std::min(limit, h * std::sqrt(chordHeight / height));
+    const Eigen::Vector3d tangentBetween = detail::intersectionTangent(surface1, surface2, between);
+    if (!tangentBetween.isZero())
+        limit = std::min(limit, stepForCurvature(branchCurvature(surface1, surface2, between, tangentBetween),
+                                                 chordHeight));
+    return limit >= h ? h : std::min(limit, 0.9 * h);
 }
 
 double distanceToSegment(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b)
@@ -99,6 +177,36 @@ double distanceToChain(const Point3D& p, const std::vector<IntersectionPoint>& c
     for (std::size_t k = 0; k + 1 < chain.size(); ++k)
         best = std::min(best, distanceToSegment(p.asVector(), chain[k].point.asVector(), chain[k + 1].point.asVector()));
     return best;
+}
+
+// Whether the seed lies on the chain: within `radius` of one of its segments in space, and, in
+// the parameters of each surface (measured against its domain), no farther from the segment's
+// middle than the segment's own span, so that a branch close in space only is not taken for it.
+bool chainCovers(const Surface& surface1, const Surface& surface2, const std::vector<IntersectionPoint>& chain,
+                 const IntersectionPoint& seed, double radius)
+{
+    const Parameters x(seed.u1, seed.v1, seed.u2, seed.v2);
+    const ParameterDomain d1 = surface1.getParameterDomain();
+    const ParameterDomain d2 = surface2.getParameterDomain();
+    const Eigen::Array4d lengths(d1.uLength(), d1.vLength(), d2.uLength(), d2.vLength());
+    constexpr double kSlack = 1e-9;
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+        const Eigen::Vector3d a = chain[k].point.asVector();
+        const Eigen::Vector3d b = chain[k + 1].point.asVector();
+        if (distanceToSegment(seed.point.asVector(), a, b) > radius)
+            continue;
+        const Parameters pa(chain[k].u1, chain[k].v1, chain[k].u2, chain[k].v2);
+        const Parameters pb(chain[k + 1].u1, chain[k + 1].v1, chain[k + 1].u2, chain[k + 1].v2);
+        const Parameters halfSpan = 0.5 * detail::parameterDifference(surface1, surface2, pa, pb);
+        const Eigen::Array4d span = halfSpan.array().abs() / lengths;
+        const Eigen::Array4d offset =
+            detail::parameterDifference(surface1, surface2, pa + halfSpan, x).array().abs() / lengths;
+        const bool onFirst = offset.head<2>().maxCoeff() <= 2.0 * span.head<2>().maxCoeff() + kSlack;
+        const bool onSecond = offset.tail<2>().maxCoeff() <= 2.0 * span.tail<2>().maxCoeff() + kSlack;
+        if (onFirst && onSecond)
+            return true;
+    }
+    return false;
 }
 
 double boxDiagonal(const Surface& surface)
@@ -123,23 +231,24 @@ void saveDebugPoints(const std::vector<IntersectionPoint>& points, const Surface
 IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Surface& surface1,
                                                                        const Surface& surface2,
                                                                        const IntersectionPoint& start, double step,
-                                                                       int maxSteps)
+                                                                       double chordHeight, int maxSteps)
 {
     IntersectionCurve curve;
-    if (!start.valid || !(step > 0.0))
+    if (!start.valid || !(step > 0.0) || !(chordHeight > 0.0))
         return curve;
     const Parameters origin(start.u1, start.v1, start.u2, start.v2);
     const Eigen::Vector3d startTangent = detail::intersectionTangent(surface1, surface2, origin);
     curve.points.push_back(start);
     if (startTangent.isZero())
         return curve;
+    const double shortest = kShortestStepFraction * step;
 
     std::vector<IntersectionPoint> backward;
     for (const double direction : {1.0, -1.0}) {
         std::vector<IntersectionPoint>& chain = direction > 0.0 ? curve.points : backward;
         Parameters x = origin;
         Eigen::Vector3d previousTangent = direction * startTangent;
-        double h = step;
+        double h = kFirstStepFraction * step;
         double travelled = 0.0;
         for (int k = 0; k < maxSteps; ++k) {
             Eigen::Vector3d t = detail::intersectionTangent(surface1, surface2, x);
@@ -147,17 +256,24 @@ IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Sur
                 break;
             if (t.dot(previousTangent) < 0.0)
                 t = -t;
+            h = std::clamp(std::min(kStepGrowth * h,
+                                    stepForCurvature(branchCurvature(surface1, surface2, x, t), chordHeight)),
+                           shortest, step);
             bool atBoundary = false;
             std::optional<Parameters> next;
-            for (int halving = 0; halving <= kStepHalvings && !next; ++halving, h *= 0.5) {
+            for (int attempt = 0; attempt < kStepAttempts && !next; ++attempt) {
                 next = marchStep(surface1, surface2, x, t, h, atBoundary);
-                if (next && !atBoundary) {
-                    const Eigen::Vector3d nextTangent = detail::intersectionTangent(surface1, surface2, *next);
-                    if (std::abs(nextTangent.dot(t)) < kMaxTurnCosine)
+                if (next && !atBoundary && h > shortest) {
+                    const double allowed = acceptableStep(surface1, surface2, x, *next, t, h, chordHeight);
+                    if (allowed < h) {
                         next.reset();
+                        h = std::max(shortest, allowed);
+                    }
+                } else if (!next) {
+                    if (h <= shortest)
+                        break;
+                    h = std::max(shortest, 0.5 * h);
                 }
-                if (next)
-                    break;
             }
             if (!next)
                 break;
@@ -174,29 +290,12 @@ IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Sur
                 break;
             x = *next;
             previousTangent = t;
-            h = std::min(step, 1.5 * h);
         }
         if (curve.is_closed)
             break;
     }
     curve.points.insert(curve.points.begin(), backward.rbegin(), backward.rend());
     return curve;
-}
-
-std::unique_ptr<BSplineCurve> SurfaceIntersectionGenerator::fitBSplineThroughPoints(
-    const std::vector<IntersectionPoint>& points, double tolerance)
-{
-    if (points.size() < 2 || !(tolerance > 0.0))
-        return nullptr;
-    std::vector<Point3D> coordinates;
-    for (const auto& p : points) {
-        if (coordinates.empty() || p.point.distanceTo(coordinates.back()) > 1e-12)
-            coordinates.push_back(p.point);
-    }
-    if (coordinates.size() < 2)
-        return nullptr;
-    const int degree = std::min(3, static_cast<int>(coordinates.size()) - 1);
-    return CurveUtils::fitBSplineToPoints(coordinates, degree, tolerance, 0);
 }
 
 CurveQualityMetrics SurfaceIntersectionGenerator::assessCurveQuality(const std::vector<IntersectionPoint>& points,
@@ -273,12 +372,15 @@ std::optional<SurfaceIntersectionConfig> SurfaceIntersectionGenerator::resolveCo
                                       ? static_cast<int>(std::min(std::max(30.0, std::trunc(50.0 * scaled)), 100.0))
                                       : static_cast<int>(std::min(std::max(50.0, std::trunc(100.0 * scaled)), 200.0));
     }
+    if (working.chord_height < 0.0)
+        working.chord_height = 0.25 * working.tolerance;
     if (working.max_grid_resolution < 0)
         working.max_grid_resolution = std::min(2 * working.grid_resolution, 300);
     const bool valid = working.grid_resolution >= 5 && working.grid_resolution <= 500 &&
                        working.max_grid_resolution >= working.grid_resolution &&
                        working.max_grid_resolution <= 1000 && working.max_iterations >= 10 &&
-                       working.step_size > 0.0 && working.step_size < 1.0 && working.max_steps >= 1 &&
+                       working.step_size > 0.0 && working.step_size < 1.0 && working.chord_height > 0.0 &&
+                       working.chord_height <= working.tolerance && working.max_steps >= 1 &&
                        working.max_steps <= 10000;
     if (!valid)
         return std::nullopt;
@@ -297,27 +399,34 @@ std::vector<IntersectionCurve> SurfaceIntersectionGenerator::computeIntersection
     if (!(step > 0.0))
         return {};
 
+    // A seed on a traced branch lies within the chord height of its chain; one farther away, or
+    // near it in space only but elsewhere in either parameter domain, starts a branch of its own.
+    const double coverage = 2.0 * working->chord_height;
     std::vector<IntersectionCurve> curves;
     for (std::size_t k = 0; k < seeds.size(); ++k) {
         const bool covered = std::any_of(curves.begin(), curves.end(), [&](const IntersectionCurve& c) {
-            return distanceToChain(seeds[k].point, c.points) < 2.0 * step;
+            return chainCovers(surface1, surface2, c.points, seeds[k], coverage);
         });
         if (covered)
             continue;
-        IntersectionCurve curve = traceIntersectionCurve(surface1, surface2, seeds[k], step, working->max_steps);
+        IntersectionCurve curve = traceIntersectionCurve(surface1, surface2, seeds[k], step, working->chord_height,
+                                                         working->max_steps);
         if (curve.points.size() < 2)
             continue;
         curve.group_index = static_cast<std::int32_t>(k);
         curves.push_back(std::move(curve));
     }
     curves = filterRedundantCurves(std::move(curves), working->tolerance);
-    std::vector<IntersectionCurve> fitted;
     for (auto& curve : curves) {
-        curve.curve = fitBSplineThroughPoints(curve.points, working->tolerance);
-        if (curve.curve && curve.curve->isValid())
-            fitted.push_back(std::move(curve));
+        curve.curve = fitBranch(surface1, surface2, curve.points, working->tolerance);
+        if (!curve.curve) {
+            std::ostringstream reason;
+            reason << "An intersection branch of " << curve.points.size()
+                   << " traced points could not be fitted within the tolerance " << working->tolerance;
+            throw std::runtime_error(reason.str());
+        }
     }
-    return fitted;
+    return curves;
 }
 
 std::vector<IntersectionCurve> SurfaceIntersectionGenerator::intersectWithPlane(const Surface& surface,
