@@ -47,6 +47,8 @@ bool solveInPlane(const Surface& surface1, const Surface& surface2, Parameters& 
 // Unit direction of the intersection at x (N1 × N2); zero where the surfaces touch tangentially,
 // a normal is degenerate or an evaluation fails.
 Eigen::Vector3d intersectionTangent(const Surface& surface1, const Surface& surface2, const Parameters& x);
+// The same from evaluations of both surfaces at their points.
+Eigen::Vector3d intersectionTangent(const SurfaceEvaluation& e1, const SurfaceEvaluation& e2);
 
 // Parameter change on one surface that moves its point by `step` (least squares in the tangent
 // plane); zero where the tangent plane is degenerate.

@@ -99,51 +99,62 @@ double normalCurvature(const SurfaceEvaluation& e, const Eigen::Vector3d& normal
     return normal.dot(second) / length2;
 }
 
-// Curvature of the branch at x, where it runs along the unit t. Its curvature vector is normal to
-// t, so it lies in the plane of the two surface normals, and its component along each normal is
-// that surface's normal curvature along t. Infinite where the surfaces are (nearly) tangent or an
-// evaluation fails: nothing then bounds the bending.
-double branchCurvature(const Surface& surface1, const Surface& surface2, const Parameters& x,
-                       const Eigen::Vector3d& t)
+// Direction and curvature of the branch at one point.
+struct BranchFrame {
+    // Unit N1 × N2; zero where the surfaces touch tangentially or an evaluation fails.
+    Eigen::Vector3d tangent = Eigen::Vector3d::Zero();
+    double curvature = std::numeric_limits<double>::infinity();
+};
+
+// The branch's curvature vector is normal to its tangent t, so it lies in the plane of the two
+// surface normals, and its component along each normal is that surface's normal curvature along
+// t. The curvature stays infinite where the surfaces are (nearly) tangent: nothing then bounds the
+// bending.
+BranchFrame branchFrame(const Surface& surface1, const Surface& surface2, const Parameters& x)
 {
-    constexpr double kInfinite = std::numeric_limits<double>::infinity();
+    BranchFrame frame;
     const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 2);
     const SurfaceEvaluation e2 = surface2.evaluateDerivatives(x[2], x[3], 2);
-    if (!e1.valid || !e2.valid)
-        return kInfinite;
+    frame.tangent = detail::intersectionTangent(e1, e2);
+    if (frame.tangent.isZero())
+        return frame;
     const Eigen::Vector3d n1 = e1.du.asVector().cross(e1.dv.asVector()).normalized();
     const Eigen::Vector3d n2 = e2.du.asVector().cross(e2.dv.asVector()).normalized();
-    if (!n1.allFinite() || !n2.allFinite())
-        return kInfinite;
-    const double k1 = normalCurvature(e1, n1, t);
-    const double k2 = normalCurvature(e2, n2, t);
+    const double k1 = normalCurvature(e1, n1, frame.tangent);
+    const double k2 = normalCurvature(e2, n2, frame.tangent);
     const double c = n1.dot(n2);
     const double sine2 = 1.0 - c * c;
     if (!(sine2 > 1e-12))
-        return kInfinite;
+        return frame;
     const double a = (k1 - c * k2) / sine2;
     const double b = (k2 - c * k1) / sine2;
     const double curvature = std::sqrt(std::max(0.0, a * a + b * b + 2.0 * a * b * c));
-    return std::isfinite(curvature) ? curvature : kInfinite;
+    if (std::isfinite(curvature))
+        frame.curvature = curvature;
+    return frame;
 }
 
-// Longest chord of a curve of this curvature whose height stays within chordHeight.
+// Longest chord of a curve of this curvature whose height stays within chordHeight and along
+// which the tangent turns well within the largest turn of one step (bends tighter than the chord
+// height would otherwise be crossed in one step).
 double stepForCurvature(double curvature, double chordHeight)
 {
-    return curvature > 0.0 ? std::sqrt(8.0 * chordHeight / curvature) : std::numeric_limits<double>::infinity();
+    if (!(curvature > 0.0))
+        return std::numeric_limits<double>::infinity();
+    const double turn = 0.8 * std::acos(kMaxTurnCosine);
+    return std::min(std::sqrt(8.0 * chordHeight / curvature), turn / curvature);
 }
 
-// Judges the interior step from x to y (length h): the step length it should have had at most,
-// or h itself when it stands. The chord must stay within the chord height of the branch at its
-// middle, the branch must not bend there or at y more than the step allows, and the tangent must
-// not turn sharply.
+// Judges the interior step from x to y (length h, frame at y `reached`): the step length it
+// should have had at most, or h itself when it stands. The tangent must not turn sharply, the
+// branch at y must not bend more than the step allows, and the branch's point in the plane
+// bisecting the chord must lie within the chord height of the chord's middle.
 double acceptableStep(const Surface& surface1, const Surface& surface2, const Parameters& x, const Parameters& y,
-                      const Eigen::Vector3d& t, double h, double chordHeight)
+                      const Eigen::Vector3d& t, const BranchFrame& reached, double h, double chordHeight)
 {
-    const Eigen::Vector3d tangentAtEnd = detail::intersectionTangent(surface1, surface2, y);
-    if (std::abs(tangentAtEnd.dot(t)) < kMaxTurnCosine)
+    if (std::abs(reached.tangent.dot(t)) < kMaxTurnCosine)
         return 0.5 * h;
-    double limit = stepForCurvature(branchCurvature(surface1, surface2, y, tangentAtEnd), chordHeight);
+    double limit = stepForCurvature(reached.curvature, chordHeight);
     const Eigen::Vector3d p = pointAt(surface1, surface2, x).point.asVector();
     const Eigen::Vector3d q = pointAt(surface1, surface2, y).point.asVector();
     const Eigen::Vector3d middle = 0.5 * (p + q);
@@ -154,10 +165,6 @@ double acceptableStep(const Surface& surface1, const Surface& surface2, const Pa
     const double height = (pointAt(surface1, surface2, between).point.asVector() - middle).norm();
     if (height > chordHeight)
         limit = std::min(limit, h * std::sqrt(chordHeight / height));
-    const Eigen::Vector3d tangentBetween = detail::intersectionTangent(surface1, surface2, between);
-    if (!tangentBetween.isZero())
-        limit = std::min(limit, stepForCurvature(branchCurvature(surface1, surface2, between, tangentBetween),
-                                                 chordHeight));
     return limit >= h ? h : std::min(limit, 0.9 * h);
 }
 
@@ -247,24 +254,39 @@ IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Sur
     for (const double direction : {1.0, -1.0}) {
         std::vector<IntersectionPoint>& chain = direction > 0.0 ? curve.points : backward;
         Parameters x = origin;
+        BranchFrame frame = branchFrame(surface1, surface2, x);
         Eigen::Vector3d previousTangent = direction * startTangent;
         double h = kFirstStepFraction * step;
         double travelled = 0.0;
         for (int k = 0; k < maxSteps; ++k) {
-            Eigen::Vector3d t = detail::intersectionTangent(surface1, surface2, x);
+            Eigen::Vector3d t = frame.tangent;
             if (t.isZero())
                 break;
             if (t.dot(previousTangent) < 0.0)
                 t = -t;
-            h = std::clamp(std::min(kStepGrowth * h,
-                                    stepForCurvature(branchCurvature(surface1, surface2, x, t), chordHeight)),
-                           shortest, step);
+            h = std::clamp(std::min(kStepGrowth * h, stepForCurvature(frame.curvature, chordHeight)), shortest, step);
+            // The start lies within this step ahead after going round: the branch is a closed loop,
+            // and its last chord is no longer than the step the curvature allows here. Within two
+            // steps, the next step goes half way, so that the last chord is no longer either.
+            const Eigen::Vector3d toStart = start.point - (chain.empty() ? start.point : chain.back().point);
+            if (direction > 0.0 && travelled > 3.0 * step && toStart.dot(t) > 0.0) {
+                if (toStart.norm() <= 1.01 * h) {
+                    curve.points.push_back(start);
+                    curve.is_closed = true;
+                    break;
+                }
+                if (toStart.norm() <= 2.0 * h)
+                    h = 0.5 * toStart.norm();
+            }
             bool atBoundary = false;
             std::optional<Parameters> next;
+            BranchFrame nextFrame;
             for (int attempt = 0; attempt < kStepAttempts && !next; ++attempt) {
                 next = marchStep(surface1, surface2, x, t, h, atBoundary);
+                if (next)
+                    nextFrame = branchFrame(surface1, surface2, *next);
                 if (next && !atBoundary && h > shortest) {
-                    const double allowed = acceptableStep(surface1, surface2, x, *next, t, h, chordHeight);
+                    const double allowed = acceptableStep(surface1, surface2, x, *next, t, nextFrame, h, chordHeight);
                     if (allowed < h) {
                         next.reset();
                         h = std::max(shortest, allowed);
@@ -279,8 +301,9 @@ IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Sur
                 break;
             const IntersectionPoint reached = pointAt(surface1, surface2, *next);
             travelled += reached.point.distanceTo(chain.empty() ? start.point : chain.back().point);
-            // Back at the start after going round: the branch is a closed loop.
-            if (direction > 0.0 && travelled > 3.0 * step && reached.point.distanceTo(start.point) < 1.5 * h) {
+            // Past the start after going round: the branch is a closed loop.
+            if (direction > 0.0 && travelled > 3.0 * step && reached.point.distanceTo(start.point) < 1.5 * h &&
+                (start.point - reached.point).dot(t) <= 0.0) {
                 curve.points.push_back(start);
                 curve.is_closed = true;
                 break;
@@ -289,6 +312,7 @@ IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Sur
             if (atBoundary)
                 break;
             x = *next;
+            frame = nextFrame;
             previousTangent = t;
         }
         if (curve.is_closed)
@@ -373,14 +397,14 @@ std::optional<SurfaceIntersectionConfig> SurfaceIntersectionGenerator::resolveCo
                                       : static_cast<int>(std::min(std::max(50.0, std::trunc(100.0 * scaled)), 200.0));
     }
     if (working.chord_height < 0.0)
-        working.chord_height = 0.25 * working.tolerance;
+        working.chord_height = 0.5 * working.tolerance;
     if (working.max_grid_resolution < 0)
         working.max_grid_resolution = std::min(2 * working.grid_resolution, 300);
     const bool valid = working.grid_resolution >= 5 && working.grid_resolution <= 500 &&
                        working.max_grid_resolution >= working.grid_resolution &&
                        working.max_grid_resolution <= 1000 && working.max_iterations >= 10 &&
                        working.step_size > 0.0 && working.step_size < 1.0 && working.chord_height > 0.0 &&
-                       working.chord_height <= working.tolerance && working.max_steps >= 1 &&
+                       working.chord_height <= 100.0 * working.tolerance && working.max_steps >= 1 &&
                        working.max_steps <= 10000;
     if (!valid)
         return std::nullopt;
