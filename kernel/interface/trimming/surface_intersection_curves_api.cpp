@@ -90,7 +90,9 @@ TOLVANE_API int compute_surface_intersection_curves(int surface1_handle, int sur
             return fail(-1, "Invalid output parameters");
         SurfaceIntersectionConfig config;
         config.tolerance = tolerance;
-        config.max_iterations = quality_level == 1 ? 50 : quality_level == 3 ? 200 : 100;
+        // The level sets how finely the branches are traced: the largest chord height between
+        // neighbouring traced points. The fitted curves meet the tolerance at every level.
+        config.chord_height = quality_level == 1 ? tolerance : quality_level == 3 ? 0.125 * tolerance : 0.5 * tolerance;
         if (!std::isfinite(tolerance) || !SurfaceIntersectionGenerator::resolveConfiguration(config))
             return fail(-1, "Invalid tolerance");
 

@@ -50,11 +50,13 @@ TOLVANE_API int get_curve_trim_info_c(int curve_handle, char* curve_type, int ty
 
 /* --- Surface-surface intersection curves --------------------------------------------------- */
 /* compute_surface_intersection_curves stores every branch of the intersection of two surfaces  */
-/* as a cubic B-spline within tolerance of its traced points and writes the handles (in tracing    */
-/* order); it returns their count (0 when the surfaces do not meet). quality_level 1 allows 50     */
-/* Newton iterations per point, 3 allows 200, any other value 100. -1 unknown surface, null array, */
-/* max_curves < 1, a tolerance the generator refuses, or more curves than max_curves (the text    */
-/* names the room needed; nothing is stored); -2 a failed computation.                            */
+/* as a cubic B-spline within tolerance of the branch (checked at and between its traced points) */
+/* and writes the handles (in tracing order); it returns their count (0 when the surfaces do not */
+/* meet). quality_level sets how finely branches are traced: the largest chord height between    */
+/* neighbouring traced points is the tolerance at level 1, an eighth of it at 3 and half of it    */
+/* for any other value. -1 unknown surface, null array, max_curves < 1, a tolerance the generator */
+/* refuses, or more curves than max_curves (the text names the room needed; nothing is stored);   */
+/* -2 a failed computation, among them a branch that cannot be fitted within the tolerance.      */
 /* The companions report the last successful computation: get_intersection_computation_stats the  */
 /* traced points, the measured time, the largest gap between the surfaces at a traced point and   */
 /* the largest distance of a traced point from its fitted curve (-5 before any computation);      */
