@@ -96,40 +96,49 @@ std::unique_ptr<BSplineCurve> SurfaceIntersectionGenerator::fitBSplineThroughPoi
     return CurveUtils::fitBSplineToPoints(coordinates, degree, tolerance, 0);
 }
 
-std::unique_ptr<BSplineCurve> SurfaceIntersectionGenerator::fitBranch(const Surface& surface1, const Surface& surface2,
-                                                                    std::vector<IntersectionPoint>& points,
-                                                                    double tolerance)
+bool SurfaceIntersectionGenerator::fitBranch(const Surface& surface1, const Surface& surface2, IntersectionCurve& branch,
+                                             double tolerance)
 {
-    points = withoutRepeats(points);
+    std::vector<IntersectionPoint> points = withoutRepeats(branch.points);
+    branch.curve.reset();
     for (int round = 0; round < kFitRounds; ++round) {
         // Half the tolerance at the points leaves room for the curve between them.
         auto curve = fitBSplineThroughPoints(points, 0.5 * tolerance);
         if (!curve || !curve->isValid())
-            return nullptr;
+            return false;
         const std::vector<double> parameters = chordParameters(points, *curve);
         std::vector<IntersectionPoint> refined;
         refined.reserve(2 * points.size());
+        double largest = 0.0;
         bool within = true;
         for (std::size_t k = 0; k < points.size(); ++k) {
             refined.push_back(points[k]);
+            largest = std::max(largest, curve->evaluate(parameters[k]).distanceTo(points[k].point));
             if (k + 1 == points.size())
                 break;
             const Parameters guess =
                 detail::parametersBetween(surface1, surface2, parametersOf(points[k]), parametersOf(points[k + 1]), 0.5);
             const double middle = 0.5 * (parameters[k] + parameters[k + 1]);
-            if (distanceToBranch(surface1, surface2, *curve, middle, guess) <= tolerance)
+            const double distance = distanceToBranch(surface1, surface2, *curve, middle, guess);
+            if (distance <= tolerance) {
+                largest = std::max(largest, distance);
                 continue;
+            }
             within = false;
             const auto between = pointBetween(surface1, surface2, points[k], points[k + 1]);
             if (!between)
-                return nullptr;
+                return false;
             refined.push_back(*between);
         }
-        if (within)
-            return curve;
+        if (within) {
+            branch.points = std::move(points);
+            branch.curve = std::move(curve);
+            branch.fit_error = largest;
+            return true;
+        }
         points = withoutRepeats(refined);
     }
-    return nullptr;
+    return false;
 }
 
 } // namespace orn::geometry::blend

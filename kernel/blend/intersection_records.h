@@ -73,6 +73,8 @@ struct CurveQualityMetrics {
 struct IntersectionCurve {
     std::vector<IntersectionPoint> points;
     std::unique_ptr<BSplineCurve> curve;
+    // Largest distance of `curve` from the branch, measured at the traced points and between them.
+    double fit_error = 0.0;
     bool is_closed = false;
     std::int32_t group_index = -1;
     CurveQualityMetrics quality;

@@ -442,8 +442,7 @@ std::vector<IntersectionCurve> SurfaceIntersectionGenerator::computeIntersection
     }
     curves = filterRedundantCurves(std::move(curves), working->tolerance);
     for (auto& curve : curves) {
-        curve.curve = fitBranch(surface1, surface2, curve.points, working->tolerance);
-        if (!curve.curve) {
+        if (!fitBranch(surface1, surface2, curve, working->tolerance)) {
             std::ostringstream reason;
             reason << "An intersection branch of " << curve.points.size()
                    << " traced points could not be fitted within the tolerance " << working->tolerance;

@@ -73,12 +73,12 @@ public:
     // when no such fit exists.
     static std::unique_ptr<BSplineCurve> fitBSplineThroughPoints(const std::vector<IntersectionPoint>& points,
                                                                  double tolerance);
-    // The fit of a traced branch, checked between each two neighbouring points against the
-    // branch's point in the curve's normal plane; where it strays beyond the tolerance, the
-    // branch's point between the two is added to `points` and the fit repeated. Empty when that
-    // does not reach the tolerance.
-    static std::unique_ptr<BSplineCurve> fitBranch(const Surface& surface1, const Surface& surface2,
-                                                   std::vector<IntersectionPoint>& points, double tolerance);
+    // Fits the traced branch (its `curve` and `fit_error`), checked between each two neighbouring
+    // points against the branch's point in the curve's normal plane; where it strays beyond the
+    // tolerance, the branch's point between the two is added to its points and the fit repeated.
+    // False, with no curve, when that does not reach the tolerance.
+    static bool fitBranch(const Surface& surface1, const Surface& surface2, IntersectionCurve& branch,
+                          double tolerance);
 
     static CurveQualityMetrics assessCurveQuality(const std::vector<IntersectionPoint>& points, double tolerance);
     // Keeps every distinct branch: drops a curve shorter than the tolerance, or one whose points all

@@ -54,12 +54,14 @@ TOLVANE_API int get_curve_trim_info_c(int curve_handle, char* curve_type, int ty
 /* and writes the handles (in tracing order); it returns their count (0 when the surfaces do not */
 /* meet). quality_level sets how finely branches are traced: the largest chord height between    */
 /* neighbouring traced points is the tolerance at level 1, an eighth of it at 3 and half of it    */
-/* for any other value. -1 unknown surface, null array, max_curves < 1, a tolerance the generator */
+/* for any other value, and the longest step 2%, 0.5% and 1% of the smaller surface's box         */
+/* diagonal. -1 unknown surface, null array, max_curves < 1, a tolerance the generator            */
 /* refuses, or more curves than max_curves (the text names the room needed; nothing is stored);   */
 /* -2 a failed computation, among them a branch that cannot be fitted within the tolerance.      */
 /* The companions report the last successful computation: get_intersection_computation_stats the  */
 /* traced points, the measured time, the largest gap between the surfaces at a traced point and   */
-/* the largest distance of a traced point from its fitted curve (-5 before any computation);      */
+/* the largest distance of a fitted curve from its branch, measured at and between the traced     */
+/* points (-5 before any computation);                                                            */
 /* assess_intersection_curve_quality for one curve of it: 1 when within the tolerance, 1 when      */
 /* closed, its fitting error (-3 for any other curve); get_intersection_debug_info those figures  */
 /* as text (returns its length; copied only into a buffer with room for the text and its NUL).    */
