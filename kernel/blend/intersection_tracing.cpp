@@ -30,6 +30,9 @@ constexpr double kFirstStepFraction = 1.0 / 8.0;
 constexpr double kStepGrowth = 1.5;
 // Attempts at one step, each shorter than the one before.
 constexpr int kStepAttempts = 16;
+// Two points within this fraction of the tolerance, one found from the other's branch, lie on
+// the same branch.
+constexpr double kSameBranch = 0.1;
 
 IntersectionPoint pointAt(const Surface& surface1, const Surface& surface2, const Parameters& x)
 {
@@ -146,9 +149,10 @@ double stepForCurvature(double curvature, double chordHeight)
 }
 
 // Judges the interior step from x to y (length h, frame at y `reached`): the step length it
-// should have had at most, or h itself when it stands. The tangent must not turn sharply, the
-// branch at y must not bend more than the step allows, and the branch's point in the plane
-// bisecting the chord must lie within the chord height of the chord's middle.
+// should have had at most, or h itself when it stands. The point reached must lie close to the
+// predicted one, the tangent must not turn sharply, the branch at y must not bend more than the
+// step allows, and the branch's point in the plane bisecting the chord must lie within the chord
+// height of the chord's middle.
 double acceptableStep(const Surface& surface1, const Surface& surface2, const Parameters& x, const Parameters& y,
                       const Eigen::Vector3d& t, const BranchFrame& reached, double h, double chordHeight)
 {
@@ -157,6 +161,10 @@ double acceptableStep(const Surface& surface1, const Surface& surface2, const Pa
     double limit = stepForCurvature(reached.curvature, chordHeight);
     const Eigen::Vector3d p = pointAt(surface1, surface2, x).point.asVector();
     const Eigen::Vector3d q = pointAt(surface1, surface2, y).point.asVector();
+    // The corrector found the branch far to the side of the step: where the branch winds, the
+    // plane ahead can cut it on a later wave, and the step would skip those between.
+    if ((q - p - h * t).norm() > 0.5 * h)
+        return 0.5 * h;
     const Eigen::Vector3d middle = 0.5 * (p + q);
     Parameters between = detail::parametersBetween(surface1, surface2, x, y, 0.5);
     if (!detail::solveInPlane(surface1, surface2, between, middle, q - p,
@@ -168,39 +176,27 @@ double acceptableStep(const Surface& surface1, const Surface& surface2, const Pa
     return limit >= h ? h : std::min(limit, 0.9 * h);
 }
 
-double distanceToSegment(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b)
-{
-    const Eigen::Vector3d ab = b - a;
-    const double length2 = ab.squaredNorm();
-    const double s = length2 > 0.0 ? std::clamp((p - a).dot(ab) / length2, 0.0, 1.0) : 0.0;
-    return (a + s * ab - p).norm();
-}
-
-double distanceToChain(const Point3D& p, const std::vector<IntersectionPoint>& chain)
-{
-    if (chain.size() == 1)
-        return p.distanceTo(chain.front().point);
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k + 1 < chain.size(); ++k)
-        best = std::min(best, distanceToSegment(p.asVector(), chain[k].point.asVector(), chain[k + 1].point.asVector()));
-    return best;
-}
-
-// Whether the seed lies on the chain: within `radius` of one of its segments in space, and, in
-// the parameters of each surface (measured against its domain), no farther from the segment's
-// middle than the segment's own span, so that a branch close in space only is not taken for it.
+// Whether the point lies on the chain's branch: near one of its segments in space (within the
+// chord height, or a quarter of the segment where the branch may bend away from its chord); in the
+// parameters of each surface (measured against its domain) no farther from the segment's middle
+// than the segment's own span, so that a branch close in space only is not taken for it; and
+// within `sameBranch` of the branch's own point in the plane through it across the segment.
 bool chainCovers(const Surface& surface1, const Surface& surface2, const std::vector<IntersectionPoint>& chain,
-                 const IntersectionPoint& seed, double radius)
+                 const IntersectionPoint& point, double chordHeight, double sameBranch)
 {
-    const Parameters x(seed.u1, seed.v1, seed.u2, seed.v2);
+    const Parameters x(point.u1, point.v1, point.u2, point.v2);
     const ParameterDomain d1 = surface1.getParameterDomain();
     const ParameterDomain d2 = surface2.getParameterDomain();
     const Eigen::Array4d lengths(d1.uLength(), d1.vLength(), d2.uLength(), d2.vLength());
     constexpr double kSlack = 1e-9;
+    const Eigen::Vector3d p = point.point.asVector();
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
         const Eigen::Vector3d a = chain[k].point.asVector();
         const Eigen::Vector3d b = chain[k + 1].point.asVector();
-        if (distanceToSegment(seed.point.asVector(), a, b) > radius)
+        const Eigen::Vector3d ab = b - a;
+        const double length2 = ab.squaredNorm();
+        const double along = length2 > 0.0 ? std::clamp((p - a).dot(ab) / length2, 0.0, 1.0) : 0.0;
+        if ((a + along * ab - p).norm() > std::max(2.0 * chordHeight, 0.25 * std::sqrt(length2)))
             continue;
         const Parameters pa(chain[k].u1, chain[k].v1, chain[k].u2, chain[k].v2);
         const Parameters pb(chain[k + 1].u1, chain[k + 1].v1, chain[k + 1].u2, chain[k + 1].v2);
@@ -210,7 +206,12 @@ bool chainCovers(const Surface& surface1, const Surface& surface2, const std::ve
             detail::parameterDifference(surface1, surface2, pa + halfSpan, x).array().abs() / lengths;
         const bool onFirst = offset.head<2>().maxCoeff() <= 2.0 * span.head<2>().maxCoeff() + kSlack;
         const bool onSecond = offset.tail<2>().maxCoeff() <= 2.0 * span.tail<2>().maxCoeff() + kSlack;
-        if (onFirst && onSecond)
+        if (!onFirst || !onSecond)
+            continue;
+        Parameters across = detail::parametersBetween(surface1, surface2, pa, pb, along);
+        if (length2 > 0.0 &&
+            detail::solveInPlane(surface1, surface2, across, p, ab, SurfaceIntersectionGenerator::kPointTolerance) &&
+            pointAt(surface1, surface2, across).point.distanceTo(point.point) <= sameBranch)
             return true;
     }
     return false;
@@ -361,8 +362,10 @@ CurveQualityMetrics SurfaceIntersectionGenerator::assessCurveQuality(const std::
     return metrics;
 }
 
-std::vector<IntersectionCurve> SurfaceIntersectionGenerator::filterRedundantCurves(std::vector<IntersectionCurve> curves,
-                                                                                   double tolerance)
+std::vector<IntersectionCurve> SurfaceIntersectionGenerator::filterRedundantCurves(const Surface& surface1,
+                                                                                   const Surface& surface2,
+                                                                                   std::vector<IntersectionCurve> curves,
+                                                                                   double tolerance, double chordHeight)
 {
     for (auto& curve : curves)
         curve.quality = assessCurveQuality(curve.points, tolerance);
@@ -375,7 +378,7 @@ std::vector<IntersectionCurve> SurfaceIntersectionGenerator::filterRedundantCurv
             continue;
         const bool covered = std::any_of(kept.begin(), kept.end(), [&](const IntersectionCurve& other) {
             return std::all_of(curve.points.begin(), curve.points.end(), [&](const IntersectionPoint& p) {
-                return distanceToChain(p.point, other.points) <= tolerance;
+                return chainCovers(surface1, surface2, other.points, p, chordHeight, kSameBranch * tolerance);
             });
         });
         if (!covered)
@@ -397,7 +400,7 @@ std::optional<SurfaceIntersectionConfig> SurfaceIntersectionGenerator::resolveCo
                                       : static_cast<int>(std::min(std::max(50.0, std::trunc(100.0 * scaled)), 200.0));
     }
     if (working.chord_height < 0.0)
-        working.chord_height = 0.5 * working.tolerance;
+        working.chord_height = 2.0 * working.tolerance;
     if (working.max_grid_resolution < 0)
         working.max_grid_resolution = std::min(2 * working.grid_resolution, 300);
     const bool valid = working.grid_resolution >= 5 && working.grid_resolution <= 500 &&
@@ -423,13 +426,13 @@ std::vector<IntersectionCurve> SurfaceIntersectionGenerator::computeIntersection
     if (!(step > 0.0))
         return {};
 
-    // A seed on a traced branch lies within the chord height of its chain; one farther away, or
-    // near it in space only but elsewhere in either parameter domain, starts a branch of its own.
-    const double coverage = 2.0 * working->chord_height;
+    // A seed on a traced branch is covered by it; one near it in space only (elsewhere in either
+    // parameter domain, or on a distinct branch close by) starts a branch of its own.
     std::vector<IntersectionCurve> curves;
     for (std::size_t k = 0; k < seeds.size(); ++k) {
         const bool covered = std::any_of(curves.begin(), curves.end(), [&](const IntersectionCurve& c) {
-            return chainCovers(surface1, surface2, c.points, seeds[k], coverage);
+            return chainCovers(surface1, surface2, c.points, seeds[k], working->chord_height,
+                               kSameBranch * working->tolerance);
         });
         if (covered)
             continue;
@@ -440,7 +443,7 @@ std::vector<IntersectionCurve> SurfaceIntersectionGenerator::computeIntersection
         curve.group_index = static_cast<std::int32_t>(k);
         curves.push_back(std::move(curve));
     }
-    curves = filterRedundantCurves(std::move(curves), working->tolerance);
+    curves = filterRedundantCurves(surface1, surface2, std::move(curves), working->tolerance, working->chord_height);
     for (auto& curve : curves) {
         if (!fitBranch(surface1, surface2, curve, working->tolerance)) {
             std::ostringstream reason;

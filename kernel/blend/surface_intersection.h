@@ -43,7 +43,7 @@ public:
 
     // Settings with the automatic (negative) values replaced; nullopt when they are out of range:
     // tolerance > 0, grid 5..500, maximum grid from the grid to 1000, at least 10 iterations, step
-    // strictly inside (0, 1), chord height in (0, tolerance], 1..10000 steps.
+    // strictly inside (0, 1), chord height in (0, 100 × tolerance], 1..10000 steps.
     static std::optional<SurfaceIntersectionConfig> resolveConfiguration(const SurfaceIntersectionConfig& config);
 
     // The point pulled onto both surfaces from its parameters: `valid` only when the gap fell
@@ -82,9 +82,11 @@ public:
 
     static CurveQualityMetrics assessCurveQuality(const std::vector<IntersectionPoint>& points, double tolerance);
     // Keeps every distinct branch: drops a curve shorter than the tolerance, or one whose points all
-    // lie within the tolerance of a longer kept curve.
-    static std::vector<IntersectionCurve> filterRedundantCurves(std::vector<IntersectionCurve> curves,
-                                                                double tolerance);
+    // lie on the branch of a longer kept curve (near it in space and in both parameter domains,
+    // and found again from it within a tenth of the tolerance).
+    static std::vector<IntersectionCurve> filterRedundantCurves(const Surface& surface1, const Surface& surface2,
+                                                                std::vector<IntersectionCurve> curves,
+                                                                double tolerance, double chordHeight);
 };
 
 } // namespace orn::geometry::blend
