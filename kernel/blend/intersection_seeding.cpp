@@ -84,6 +84,13 @@ std::vector<IntersectionPoint> SurfaceIntersectionGenerator::findIntersectionPoi
     const double searchRadius = grid1.spacing + grid2.spacing;
     const double duplicateDistance = 0.25 * std::min(grid1.spacing, grid2.spacing);
 
+    // A seed close to an accepted one in space but a grid cell away from it in either parameter
+    // domain may lie on a distinct branch nearby, and is kept.
+    const ParameterDomain d1 = surface1.getParameterDomain();
+    const ParameterDomain d2 = surface2.getParameterDomain();
+    const Eigen::Array4d cell =
+        Eigen::Array4d(d1.uLength(), d1.vLength(), d2.uLength(), d2.vLength()) / (resolution - 1);
+
     std::vector<IntersectionPoint> accepted;
     for (const auto& sample : grid1.samples) {
         const auto near = tree.radiusSearch(sample.point, searchRadius);
@@ -95,8 +102,12 @@ std::vector<IntersectionPoint> SurfaceIntersectionGenerator::findIntersectionPoi
         const IntersectionPoint refined = refineIntersectionPoint(surface1, surface2, seed);
         if (!refined.valid)
             continue;
+        const Parameters x(refined.u1, refined.v1, refined.u2, refined.v2);
         const bool duplicate = std::any_of(accepted.begin(), accepted.end(), [&](const IntersectionPoint& p) {
-            return p.point.distanceTo(refined.point) < duplicateDistance;
+            if (p.point.distanceTo(refined.point) >= duplicateDistance)
+                return false;
+            const Parameters other(p.u1, p.v1, p.u2, p.v2);
+            return (detail::parameterDifference(surface1, surface2, other, x).array().abs() <= cell).all();
         });
         if (!duplicate)
             accepted.push_back(refined);
