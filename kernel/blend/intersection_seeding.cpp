@@ -83,9 +83,12 @@ std::vector<IntersectionPoint> SurfaceIntersectionGenerator::findIntersectionPoi
     // are at most one spacing of each grid apart.
     const double searchRadius = grid1.spacing + grid2.spacing;
     const double duplicateDistance = 0.25 * std::min(grid1.spacing, grid2.spacing);
+    const double sameBranch = 1e-3 * duplicateDistance;
 
-    // A seed close to an accepted one in space but a grid cell away from it in either parameter
-    // domain may lie on a distinct branch nearby, and is kept.
+    // A seed close to an accepted one is dropped only when it lies on the same branch: within a
+    // grid cell of it in both parameter domains, and found again from it (the branch through the
+    // accepted seed, pulled into the plane through the new one across the branch). Distinct
+    // branches closer than the grid spacing keep their own seeds.
     const ParameterDomain d1 = surface1.getParameterDomain();
     const ParameterDomain d2 = surface2.getParameterDomain();
     const Eigen::Array4d cell =
@@ -106,8 +109,14 @@ std::vector<IntersectionPoint> SurfaceIntersectionGenerator::findIntersectionPoi
         const bool duplicate = std::any_of(accepted.begin(), accepted.end(), [&](const IntersectionPoint& p) {
             if (p.point.distanceTo(refined.point) >= duplicateDistance)
                 return false;
-            const Parameters other(p.u1, p.v1, p.u2, p.v2);
-            return (detail::parameterDifference(surface1, surface2, other, x).array().abs() <= cell).all();
+            Parameters other(p.u1, p.v1, p.u2, p.v2);
+            if (!(detail::parameterDifference(surface1, surface2, other, x).array().abs() <= cell).all())
+                return false;
+            const Eigen::Vector3d across = detail::intersectionTangent(surface1, surface2, other);
+            if (across.isZero())
+                return true;
+            return detail::solveInPlane(surface1, surface2, other, refined.point.asVector(), across, kPointTolerance) &&
+                   surface1.evaluate(other[0], other[1]).distanceTo(refined.point) < sameBranch;
         });
         if (!duplicate)
             accepted.push_back(refined);

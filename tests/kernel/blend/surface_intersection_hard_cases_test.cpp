@@ -201,9 +201,13 @@ TEST_P(CutRod, GivesBothLines)
 
 INSTANTIATE_TEST_SUITE_P(Radii, CutRod, testing::Values(0.005, 0.01, 0.02, 0.05));
 
-TEST(SurfaceIntersectionCloseBranches, CylinderPushedIntoAPlaneGivesTwoLines)
+class CylinderPushedIntoAPlane : public testing::TestWithParam<double> {};
+
+// A cylinder of radius 1 along x pushed `depth` into the plane z = 0 meets it in the two lines
+// y = ±√(1 − (1 − depth)²): 0.028, 2.8e-3 and 2.8e-4 apart here, all beyond the tolerance 1e-4.
+TEST_P(CylinderPushedIntoAPlane, GivesTwoLines)
 {
-    const double depth = 1e-4;
+    const double depth = GetParam();
     const CylinderSurface cylinder(Point3D(0, 0, 1.0 - depth), Vector3D(1, 0, 0), 1.0, 1.0);
     const PlaneSurface plane(Point3D(-0.5, -1.5, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 2.0, 3.0);
     const double y = std::sqrt(1.0 - (1.0 - depth) * (1.0 - depth));
@@ -211,6 +215,27 @@ TEST(SurfaceIntersectionCloseBranches, CylinderPushedIntoAPlaneGivesTwoLines)
         SurfaceIntersectionGenerator::computeIntersectionCurves(cylinder, plane, configWithTolerance(1e-4));
     expectStraightBranches(curves, {{Point3D(0, y, 0), Point3D(1, y, 0)}, {Point3D(0, -y, 0), Point3D(1, -y, 0)}},
                            1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CylinderPushedIntoAPlane, testing::Values(1e-4, 1e-6, 1e-8));
+
+// Resting on the plane, the cylinder touches it along one line: one branch, within the tolerance
+// of it, and not two copies of it.
+TEST(SurfaceIntersectionTangentContact, CylinderOnAPlaneGivesItsLineOnce)
+{
+    const double tolerance = 1e-4;
+    const CylinderSurface cylinder(Point3D(0, 0, 1.0), Vector3D(1, 0, 0), 1.0, 1.0);
+    const PlaneSurface plane(Point3D(-0.5, -1.5, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 2.0, 3.0);
+    const auto curves =
+        SurfaceIntersectionGenerator::computeIntersectionCurves(cylinder, plane, configWithTolerance(tolerance));
+    ASSERT_EQ(curves.size(), 1u);
+    const auto interval = curves[0].curve->getParameterInterval();
+    for (int i = 0; i <= 200; ++i) {
+        const Point3D p = curves[0].curve->evaluate(interval.start + (interval.end - interval.start) * i / 200);
+        EXPECT_LT(std::hypot(p.y(), p.z()), tolerance);
+    }
+    const double reach = curves[0].points.front().point.distanceTo(curves[0].points.back().point);
+    EXPECT_NEAR(reach, 1.0, tolerance);
 }
 
 // Analytic pairs whose branches are circles: each traced point on its circle, the fitted curve
