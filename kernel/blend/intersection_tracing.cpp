@@ -56,14 +56,24 @@ std::optional<Parameters> solveBoundaryEnd(const Surface& surface1, const Surfac
     return guess;
 }
 
-// One marching step of length about h from x along t: the corrected parameters, or the end of the
+// Direction and curvature of the branch at one point, with the surface evaluations they came from.
+struct BranchFrame {
+    // Unit N1 × N2; zero where the surfaces touch tangentially or an evaluation fails.
+    Eigen::Vector3d tangent = Eigen::Vector3d::Zero();
+    double curvature = std::numeric_limits<double>::infinity();
+    // Both surfaces there, to second order; `valid` false where an evaluation failed.
+    SurfaceEvaluation on1;
+    SurfaceEvaluation on2;
+};
+
+// One marching step of length about h from x (where the branch has `frame`) along t: the corrected parameters, or the end of the
 // branch on the domain boundary (`atBoundary`), or nothing.
 std::optional<Parameters> marchStep(const Surface& surface1, const Surface& surface2, const Parameters& x,
-                                    const Eigen::Vector3d& t, double h, bool& atBoundary)
+                                    const BranchFrame& frame, const Eigen::Vector3d& t, double h, bool& atBoundary)
 {
     atBoundary = false;
-    const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 1);
-    const SurfaceEvaluation e2 = surface2.evaluateDerivatives(x[2], x[3], 1);
+    const SurfaceEvaluation& e1 = frame.on1;
+    const SurfaceEvaluation& e2 = frame.on2;
     if (!e1.valid || !e2.valid)
         return std::nullopt;
     Parameters predicted = x;
@@ -102,12 +112,6 @@ double normalCurvature(const SurfaceEvaluation& e, const Eigen::Vector3d& normal
     return normal.dot(second) / length2;
 }
 
-// Direction and curvature of the branch at one point.
-struct BranchFrame {
-    // Unit N1 × N2; zero where the surfaces touch tangentially or an evaluation fails.
-    Eigen::Vector3d tangent = Eigen::Vector3d::Zero();
-    double curvature = std::numeric_limits<double>::infinity();
-};
 
 // The branch's curvature vector is normal to its tangent t, so it lies in the plane of the two
 // surface normals, and its component along each normal is that surface's normal curvature along
@@ -116,8 +120,10 @@ struct BranchFrame {
 BranchFrame branchFrame(const Surface& surface1, const Surface& surface2, const Parameters& x)
 {
     BranchFrame frame;
-    const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 2);
-    const SurfaceEvaluation e2 = surface2.evaluateDerivatives(x[2], x[3], 2);
+    frame.on1 = surface1.evaluateDerivatives(x[0], x[1], 2);
+    frame.on2 = surface2.evaluateDerivatives(x[2], x[3], 2);
+    const SurfaceEvaluation& e1 = frame.on1;
+    const SurfaceEvaluation& e2 = frame.on2;
     frame.tangent = detail::intersectionTangent(e1, e2);
     if (frame.tangent.isZero())
         return frame;
@@ -148,19 +154,20 @@ double stepForCurvature(double curvature, double chordHeight)
     return std::min(std::sqrt(8.0 * chordHeight / curvature), turn / curvature);
 }
 
-// Judges the interior step from x to y (length h, frame at y `reached`): the step length it
+// Judges the interior step from x to y (length h, frames `from` and `reached`): the step length it
 // should have had at most, or h itself when it stands. The point reached must lie close to the
 // predicted one, the tangent must not turn sharply, the branch at y must not bend more than the
 // step allows, and the branch's point in the plane bisecting the chord must lie within the chord
 // height of the chord's middle.
 double acceptableStep(const Surface& surface1, const Surface& surface2, const Parameters& x, const Parameters& y,
-                      const Eigen::Vector3d& t, const BranchFrame& reached, double h, double chordHeight)
+                      const Eigen::Vector3d& t, const BranchFrame& from, const BranchFrame& reached, double h,
+                      double chordHeight)
 {
     if (std::abs(reached.tangent.dot(t)) < kMaxTurnCosine)
         return 0.5 * h;
     double limit = stepForCurvature(reached.curvature, chordHeight);
-    const Eigen::Vector3d p = pointAt(surface1, surface2, x).point.asVector();
-    const Eigen::Vector3d q = pointAt(surface1, surface2, y).point.asVector();
+    const Eigen::Vector3d p = from.on1.point.midpoint(from.on2.point).asVector();
+    const Eigen::Vector3d q = reached.on1.point.midpoint(reached.on2.point).asVector();
     // The corrector found the branch far to the side of the step: where the branch winds, the
     // plane ahead can cut it on a later wave, and the step would skip those between.
     if ((q - p - h * t).norm() > 0.5 * h)
@@ -283,11 +290,11 @@ IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Sur
             std::optional<Parameters> next;
             BranchFrame nextFrame;
             for (int attempt = 0; attempt < kStepAttempts && !next; ++attempt) {
-                next = marchStep(surface1, surface2, x, t, h, atBoundary);
+                next = marchStep(surface1, surface2, x, frame, t, h, atBoundary);
                 if (next)
                     nextFrame = branchFrame(surface1, surface2, *next);
                 if (next && !atBoundary && h > shortest) {
-                    const double allowed = acceptableStep(surface1, surface2, x, *next, t, nextFrame, h, chordHeight);
+                    const double allowed = acceptableStep(surface1, surface2, x, *next, t, frame, nextFrame, h, chordHeight);
                     if (allowed < h) {
                         next.reset();
                         h = std::max(shortest, allowed);
