@@ -27,8 +27,8 @@ struct SurfaceIntersectionConfig {
     // Largest marching step as a fraction of the smaller surface's bounding-box diagonal; the
     // step is shortened further wherever the branch or either surface bends.
     double step_size = 0.01;
-    // Largest distance of the branch from the chord between two neighbouring traced points; twice
-    // `tolerance` when negative (the fitted curve is held to the tolerance on its own, at and
+    // Largest distance of the branch from the chord between two neighbouring traced points; four
+    // times `tolerance` when negative (the fitted curve is held to the tolerance on its own, at and
     // between the traced points).
     double chord_height = -1.0;
     // Steps in each direction from a seed.

@@ -115,6 +115,10 @@ std::vector<IntersectionPoint> SurfaceIntersectionGenerator::findIntersectionPoi
             const Eigen::Vector3d across = detail::intersectionTangent(surface1, surface2, other);
             if (across.isZero())
                 return true;
+            // Well off the branch's direction at the accepted seed: not on it this close by.
+            const Eigen::Vector3d offset = refined.point - p.point;
+            if ((offset - offset.dot(across) * across).norm() > 0.5 * offset.norm())
+                return false;
             return detail::solveInPlane(surface1, surface2, other, refined.point.asVector(), across, kPointTolerance) &&
                    surface1.evaluate(other[0], other[1]).distanceTo(refined.point) < sameBranch;
         });

@@ -407,7 +407,7 @@ std::optional<SurfaceIntersectionConfig> SurfaceIntersectionGenerator::resolveCo
                                       : static_cast<int>(std::min(std::max(50.0, std::trunc(100.0 * scaled)), 200.0));
     }
     if (working.chord_height < 0.0)
-        working.chord_height = 2.0 * working.tolerance;
+        working.chord_height = 4.0 * working.tolerance;
     if (working.max_grid_resolution < 0)
         working.max_grid_resolution = std::min(2 * working.grid_resolution, 300);
     const bool valid = working.grid_resolution >= 5 && working.grid_resolution <= 500 &&

@@ -88,7 +88,7 @@ TOLVANE_API int compute_surface_intersection_curves(int surface1_handle, int sur
         // The level sets how finely the branches are traced: the largest chord height between
         // neighbouring traced points and the longest step. The fitted curves meet the tolerance
         // at every level.
-        config.chord_height = (quality_level == 1 ? 4.0 : quality_level == 3 ? 0.5 : 2.0) * tolerance;
+        config.chord_height = (quality_level == 1 ? 8.0 : quality_level == 3 ? 1.0 : 4.0) * tolerance;
         config.step_size = quality_level == 1 ? 0.02 : quality_level == 3 ? 0.005 : 0.01;
         if (!std::isfinite(tolerance) || !SurfaceIntersectionGenerator::resolveConfiguration(config))
             return fail(-1, "Invalid tolerance");

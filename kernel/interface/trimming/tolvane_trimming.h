@@ -53,11 +53,11 @@ TOLVANE_API int get_curve_trim_info_c(int curve_handle, char* curve_type, int ty
 /* as a cubic B-spline within tolerance of the branch (checked at and between its traced points) */
 /* and writes the handles (in tracing order); it returns their count (0 when the surfaces do not */
 /* meet). quality_level sets how finely branches are traced: the largest chord height between    */
-/* neighbouring traced points is 4 tolerances at level 1, half a tolerance at 3 and 2 tolerances */
-/* for any other value, and the longest step 2%, 0.5% and 1% of the smaller surface's box         */
-/* diagonal. -1 unknown surface, null array, max_curves < 1, a tolerance the generator            */
-/* refuses, or more curves than max_curves (the text names the room needed; nothing is stored);   */
-/* -2 a failed computation, among them a branch that cannot be fitted within the tolerance.      */
+/* neighbouring traced points is 8 tolerances at level 1, one at 3 and 4 for any other value,    */
+/* and the longest step 2%, 0.5% and 1% of the smaller surface's box diagonal. -1 unknown        */
+/* surface, null array, max_curves < 1, a tolerance the generator refuses, or more curves than   */
+/* max_curves (the text names the room needed; nothing is stored); -2 a failed computation,      */
+/* among them a branch that cannot be fitted within the tolerance.                                */
 /* The companions report the last successful computation: get_intersection_computation_stats the  */
 /* traced points, the measured time, the largest gap between the surfaces at a traced point and   */
 /* the largest distance of a fitted curve from its branch, measured at and between the traced     */
