@@ -96,8 +96,8 @@ std::unique_ptr<BSplineCurve> SurfaceIntersectionGenerator::fitBSplineThroughPoi
     return CurveUtils::fitBSplineToPoints(coordinates, degree, tolerance, 0);
 }
 
-bool SurfaceIntersectionGenerator::fitBranch(const Surface& surface1, const Surface& surface2, IntersectionCurve& branch,
-                                             double tolerance)
+bool SurfaceIntersectionGenerator::fitBranch(const Surface& surface1, const Surface& surface2,
+                                             IntersectionCurve& branch, double tolerance)
 {
     std::vector<IntersectionPoint> points = withoutRepeats(branch.points);
     branch.curve.reset();
@@ -116,8 +116,8 @@ bool SurfaceIntersectionGenerator::fitBranch(const Surface& surface1, const Surf
             largest = std::max(largest, curve->evaluate(parameters[k]).distanceTo(points[k].point));
             if (k + 1 == points.size())
                 break;
-            const Parameters guess =
-                detail::parametersBetween(surface1, surface2, parametersOf(points[k]), parametersOf(points[k + 1]), 0.5);
+            const Parameters guess = detail::parametersBetween(surface1, surface2, parametersOf(points[k]),
+                                                               parametersOf(points[k + 1]), 0.5);
             const double middle = 0.5 * (parameters[k] + parameters[k + 1]);
             const double distance = distanceToBranch(surface1, surface2, *curve, middle, guess);
             if (distance <= tolerance) {

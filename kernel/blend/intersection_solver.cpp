@@ -137,8 +137,9 @@ Parameters parameterDifference(const Surface& surface1, const Surface& surface2,
 {
     const ParameterDomain d1 = surface1.getParameterDomain();
     const ParameterDomain d2 = surface2.getParameterDomain();
-    const double periods[4] = {surface1.isPeriodicU() ? d1.uLength() : 0.0, surface1.isPeriodicV() ? d1.vLength() : 0.0,
-                               surface2.isPeriodicU() ? d2.uLength() : 0.0, surface2.isPeriodicV() ? d2.vLength() : 0.0};
+    const double periods[4] = {
+        surface1.isPeriodicU() ? d1.uLength() : 0.0, surface1.isPeriodicV() ? d1.vLength() : 0.0,
+        surface2.isPeriodicU() ? d2.uLength() : 0.0, surface2.isPeriodicV() ? d2.vLength() : 0.0};
     Parameters difference = b - a;
     for (int k = 0; k < 4; ++k) {
         if (periods[k] > 0.0)
@@ -171,7 +172,8 @@ bool solveInPlane(const Surface& surface1, const Surface& surface2, Parameters& 
 
 Eigen::Vector3d intersectionTangent(const Surface& surface1, const Surface& surface2, const Parameters& x)
 {
-    return intersectionTangent(surface1.evaluateDerivatives(x[0], x[1], 1), surface2.evaluateDerivatives(x[2], x[3], 1));
+    return intersectionTangent(surface1.evaluateDerivatives(x[0], x[1], 1),
+                               surface2.evaluateDerivatives(x[2], x[3], 1));
 }
 
 Eigen::Vector3d intersectionTangent(const SurfaceEvaluation& e1, const SurfaceEvaluation& e2)

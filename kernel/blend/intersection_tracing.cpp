@@ -66,8 +66,8 @@ struct BranchFrame {
     SurfaceEvaluation on2;
 };
 
-// One marching step of length about h from x (where the branch has `frame`) along t: the corrected parameters, or the end of the
-// branch on the domain boundary (`atBoundary`), or nothing.
+// One marching step of length about h from x (where the branch has `frame`) along t: the
+// corrected parameters, or the end of the branch on the domain boundary (`atBoundary`), or nothing.
 std::optional<Parameters> marchStep(const Surface& surface1, const Surface& surface2, const Parameters& x,
                                     const BranchFrame& frame, const Eigen::Vector3d& t, double h, bool& atBoundary)
 {
@@ -111,7 +111,6 @@ double normalCurvature(const SurfaceEvaluation& e, const Eigen::Vector3d& normal
                                    w[1] * w[1] * e.dvv.asVector();
     return normal.dot(second) / length2;
 }
-
 
 // The branch's curvature vector is normal to its tangent t, so it lies in the plane of the two
 // surface normals, and its component along each normal is that surface's normal curvature along
@@ -294,7 +293,8 @@ IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Sur
                 if (next)
                     nextFrame = branchFrame(surface1, surface2, *next);
                 if (next && !atBoundary && h > shortest) {
-                    const double allowed = acceptableStep(surface1, surface2, x, *next, t, frame, nextFrame, h, chordHeight);
+                    const double allowed =
+                        acceptableStep(surface1, surface2, x, *next, t, frame, nextFrame, h, chordHeight);
                     if (allowed < h) {
                         next.reset();
                         h = std::max(shortest, allowed);
@@ -369,10 +369,10 @@ CurveQualityMetrics SurfaceIntersectionGenerator::assessCurveQuality(const std::
     return metrics;
 }
 
-std::vector<IntersectionCurve> SurfaceIntersectionGenerator::filterRedundantCurves(const Surface& surface1,
-                                                                                   const Surface& surface2,
-                                                                                   std::vector<IntersectionCurve> curves,
-                                                                                   double tolerance, double chordHeight)
+std::vector<IntersectionCurve>
+SurfaceIntersectionGenerator::filterRedundantCurves(const Surface& surface1, const Surface& surface2,
+                                                    std::vector<IntersectionCurve> curves, double tolerance,
+                                                    double chordHeight)
 {
     for (auto& curve : curves)
         curve.quality = assessCurveQuality(curve.points, tolerance);

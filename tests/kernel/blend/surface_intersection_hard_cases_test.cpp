@@ -176,7 +176,8 @@ void expectStraightBranches(const std::vector<IntersectionCurve>& curves,
                           tolerance);
             const Point3D first = curve.points.front().point;
             const Point3D last = curve.points.back().point;
-            const double reach = std::min(first.distanceTo(a) + last.distanceTo(b), first.distanceTo(b) + last.distanceTo(a));
+            const double reach =
+                std::min(first.distanceTo(a) + last.distanceTo(b), first.distanceTo(b) + last.distanceTo(a));
             EXPECT_LT(reach, 1e-6);
         }
     }
@@ -195,8 +196,8 @@ TEST_P(CutRod, GivesBothLines)
     const PlaneSurface plane(Point3D(-0.5, 0, -0.5), Vector3D(1, 0, 0), Vector3D(0, 0, 1), 2.0, 1.0);
     const auto curves =
         SurfaceIntersectionGenerator::computeIntersectionCurves(rod, plane, configWithTolerance(1e-4));
-    expectStraightBranches(curves, {{Point3D(0, 0, rho), Point3D(1, 0, rho)}, {Point3D(0, 0, -rho), Point3D(1, 0, -rho)}},
-                           1e-4);
+    expectStraightBranches(
+        curves, {{Point3D(0, 0, rho), Point3D(1, 0, rho)}, {Point3D(0, 0, -rho), Point3D(1, 0, -rho)}}, 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, CutRod, testing::Values(0.005, 0.01, 0.02, 0.05));
