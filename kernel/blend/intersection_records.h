@@ -31,8 +31,8 @@ struct SurfaceIntersectionConfig {
     // times `tolerance` when negative (the fitted curve is held to the tolerance on its own, at and
     // between the traced points).
     double chord_height = -1.0;
-    // Steps in each direction from a seed.
-    std::int32_t max_steps = 10000;
+    // Length marched in each direction from a seed, counted in longest steps.
+    std::int32_t max_steps = 1000;
     std::int32_t refinement_level = 1;
     bool debug_create_points = false;
     bool debug_save_points = false;

@@ -265,7 +265,10 @@ IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Sur
         Eigen::Vector3d previousTangent = direction * startTangent;
         double h = kFirstStepFraction * step;
         double travelled = 0.0;
-        for (int k = 0; k < maxSteps; ++k) {
+        // The budget counts longest steps: shorter ones, where the branch bends, do not use it up
+        // faster, and each step advances at least the shortest step.
+        const double reach = maxSteps * step;
+        for (int k = 0; travelled < reach && k < maxSteps / kShortestStepFraction; ++k) {
             Eigen::Vector3d t = frame.tangent;
             if (t.isZero())
                 break;

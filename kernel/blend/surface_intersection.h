@@ -61,10 +61,10 @@ public:
                                                                           const foundation::Vector3D& normal,
                                                                           int isoCount);
 
-    // One branch through the start point, marched both ways with steps of at most `step`, each
-    // short enough that the branch stays within chordHeight of the chord (judged from the
-    // curvature of the branch, which follows from the normal curvatures of both surfaces, and by
-    // the branch's point at the chord's middle).
+    // One branch through the start point, marched both ways for up to maxSteps × step each, with
+    // steps of at most `step`, each short enough that the branch stays within chordHeight of the
+    // chord (judged from the curvature of the branch, which follows from the normal curvatures of
+    // both surfaces, and by the branch's point at the chord's middle).
     static IntersectionCurve traceIntersectionCurve(const Surface& surface1, const Surface& surface2,
                                                     const IntersectionPoint& start, double step, double chordHeight,
                                                     int maxSteps);
