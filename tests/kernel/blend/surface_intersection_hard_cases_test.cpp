@@ -99,6 +99,8 @@ SurfaceIntersectionConfig configWithTolerance(double tolerance)
 struct WaveCase {
     double k;
     double amplitude;
+    // The traced points' chord height in tolerances: the default, and the quality levels' extremes.
+    double chordHeight = 4.0;
 };
 
 class CorrugatedSheetCut : public testing::TestWithParam<WaveCase> {};
@@ -110,8 +112,9 @@ TEST_P(CorrugatedSheetCut, OneBranchFollowsEveryWave)
     const double tolerance = 1e-3;
     const CorrugatedSheet sheet(GetParam().k, GetParam().amplitude);
     const PlaneSurface plane(Point3D(-0.1, 0.5, -1.0), Vector3D(1, 0, 0), Vector3D(0, 0, 1), 1.2, 2.0);
-    const auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(sheet, plane,
-                                                                                configWithTolerance(tolerance));
+    SurfaceIntersectionConfig config = configWithTolerance(tolerance);
+    config.chord_height = GetParam().chordHeight * tolerance;
+    const auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(sheet, plane, config);
     ASSERT_EQ(curves.size(), 1u);
     ASSERT_TRUE(curves[0].curve);
     for (const auto& p : curves[0].points) {
@@ -148,7 +151,7 @@ TEST_P(CorrugatedSheetCut, OneBranchFollowsEveryWave)
 
 INSTANTIATE_TEST_SUITE_P(Waves, CorrugatedSheetCut,
                          testing::Values(WaveCase{30.0, 0.01}, WaveCase{15.0, 0.05}, WaveCase{20.0, 0.05},
-                                         WaveCase{5.0, 0.05}));
+                                         WaveCase{5.0, 0.05}, WaveCase{30.0, 0.01, 8.0}, WaveCase{20.0, 0.05, 1.0}));
 
 // Each expected branch is a straight segment; one curve must run along each, from end to end.
 void expectStraightBranches(const std::vector<IntersectionCurve>& curves,
