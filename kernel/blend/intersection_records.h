@@ -24,8 +24,14 @@ struct SurfaceIntersectionConfig {
     std::int32_t grid_resolution = -1;
     std::int32_t max_grid_resolution = -1;
     std::int32_t max_iterations = 100;
-    // Marching step as a fraction of the smaller surface's bounding-box diagonal.
+    // Largest marching step as a fraction of the smaller surface's bounding-box diagonal; the
+    // step is shortened further wherever the branch or either surface bends.
     double step_size = 0.01;
+    // Largest distance of the branch from the chord between two neighbouring traced points; four
+    // times `tolerance` when negative (the fitted curve is held to the tolerance on its own, at and
+    // between the traced points).
+    double chord_height = -1.0;
+    // Length marched in each direction from a seed, counted in longest steps.
     std::int32_t max_steps = 1000;
     std::int32_t refinement_level = 1;
     bool debug_create_points = false;
@@ -68,6 +74,8 @@ struct CurveQualityMetrics {
 struct IntersectionCurve {
     std::vector<IntersectionPoint> points;
     std::unique_ptr<BSplineCurve> curve;
+    // Largest distance of `curve` from the branch, measured at the traced points and between them.
+    double fit_error = 0.0;
     bool is_closed = false;
     std::int32_t group_index = -1;
     CurveQualityMetrics quality;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 namespace orn::geometry::blend {
 
@@ -50,6 +52,54 @@ SampleGrid sampleSurface(const Surface& surface, int n)
     return grid;
 }
 
+// Indexes of accepted seeds by cell of a cubic grid in space, so that a new seed is compared only
+// with those in the cells around it. With no cell size every seed is its own.
+class AcceptedSeeds {
+public:
+    explicit AcceptedSeeds(double cellSize) : size(cellSize) {}
+
+    void add(const Point3D& p, std::size_t index)
+    {
+        if (size > 0.0)
+            cells[key(cellOf(p))].push_back(index);
+    }
+
+    // The seeds in the 27 cells around p: every one closer than the cell size, and some farther.
+    std::vector<std::size_t> around(const Point3D& p) const
+    {
+        std::vector<std::size_t> found;
+        if (!(size > 0.0))
+            return found;
+        const Eigen::Array3i centre = cellOf(p);
+        for (int i = -1; i <= 1; ++i) {
+            for (int j = -1; j <= 1; ++j) {
+                for (int k = -1; k <= 1; ++k) {
+                    const auto cell = cells.find(key(centre + Eigen::Array3i(i, j, k)));
+                    if (cell != cells.end())
+                        found.insert(found.end(), cell->second.begin(), cell->second.end());
+                }
+            }
+        }
+        return found;
+    }
+
+private:
+    Eigen::Array3i cellOf(const Point3D& p) const
+    {
+        // Cells far out wrap onto others; the distance test sorts them out.
+        const Eigen::Array3d scaled = (p.asVector().array() / size).floor();
+        return scaled.unaryExpr([](double c) { return static_cast<int>(std::fmod(c, 1 << 20)); }).cast<int>();
+    }
+    static std::uint64_t key(const Eigen::Array3i& c)
+    {
+        const auto part = [](int v) { return static_cast<std::uint64_t>(v + (1 << 20)) & 0x1FFFFF; };
+        return (part(c[0]) << 42) | (part(c[1]) << 21) | part(c[2]);
+    }
+
+    double size;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+};
+
 } // namespace
 
 IntersectionPoint SurfaceIntersectionGenerator::refineIntersectionPoint(const Surface& surface1,
@@ -83,8 +133,37 @@ std::vector<IntersectionPoint> SurfaceIntersectionGenerator::findIntersectionPoi
     // are at most one spacing of each grid apart.
     const double searchRadius = grid1.spacing + grid2.spacing;
     const double duplicateDistance = 0.25 * std::min(grid1.spacing, grid2.spacing);
+    const double sameBranch = 1e-3 * duplicateDistance;
+
+    // A seed close to an accepted one is dropped only when it lies on the same branch: within a
+    // grid cell of it in both parameter domains, and found again from it (the branch through the
+    // accepted seed, pulled into the plane through the new one across the branch). Distinct
+    // branches closer than the grid spacing keep their own seeds.
+    const ParameterDomain d1 = surface1.getParameterDomain();
+    const ParameterDomain d2 = surface2.getParameterDomain();
+    const Eigen::Array4d cell =
+        Eigen::Array4d(d1.uLength(), d1.vLength(), d2.uLength(), d2.vLength()) / (resolution - 1);
+
+    const auto sameBranchAs = [&](const IntersectionPoint& p, const IntersectionPoint& refined) {
+        if (p.point.distanceTo(refined.point) >= duplicateDistance)
+            return false;
+        Parameters other(p.u1, p.v1, p.u2, p.v2);
+        const Parameters x(refined.u1, refined.v1, refined.u2, refined.v2);
+        if (!(detail::parameterDifference(surface1, surface2, other, x).array().abs() <= cell).all())
+            return false;
+        const Eigen::Vector3d across = detail::intersectionTangent(surface1, surface2, other);
+        if (across.isZero())
+            return true;
+        // Well off the branch's direction at the accepted seed: not on it this close by.
+        const Eigen::Vector3d offset = refined.point - p.point;
+        if ((offset - offset.dot(across) * across).norm() > 0.5 * offset.norm())
+            return false;
+        return detail::solveInPlane(surface1, surface2, other, refined.point.asVector(), across, kPointTolerance) &&
+               surface1.evaluate(other[0], other[1]).distanceTo(refined.point) < sameBranch;
+    };
 
     std::vector<IntersectionPoint> accepted;
+    AcceptedSeeds nearby(duplicateDistance);
     for (const auto& sample : grid1.samples) {
         const auto near = tree.radiusSearch(sample.point, searchRadius);
         if (near.empty())
@@ -95,11 +174,13 @@ std::vector<IntersectionPoint> SurfaceIntersectionGenerator::findIntersectionPoi
         const IntersectionPoint refined = refineIntersectionPoint(surface1, surface2, seed);
         if (!refined.valid)
             continue;
-        const bool duplicate = std::any_of(accepted.begin(), accepted.end(), [&](const IntersectionPoint& p) {
-            return p.point.distanceTo(refined.point) < duplicateDistance;
-        });
-        if (!duplicate)
+        const auto candidates = nearby.around(refined.point);
+        const bool duplicate = std::any_of(candidates.begin(), candidates.end(),
+                                           [&](std::size_t k) { return sameBranchAs(accepted[k], refined); });
+        if (!duplicate) {
+            nearby.add(refined.point, accepted.size());
             accepted.push_back(refined);
+        }
     }
     return accepted;
 }

@@ -47,6 +47,23 @@ void limitStep(const Surface& surface1, const Surface& surface2, Eigen::Vector4d
     step *= scale;
 }
 
+// The least-norm solution of J·step = −r over its first `rows` rows: through the normal equations
+// of J·Jᵀ while they are well conditioned (the common case, and far cheaper), else by a complete
+// orthogonal decomposition.
+Eigen::Vector4d minimumNormStep(const Eigen::Matrix4d& jacobian, const Eigen::Vector4d& residual, int rows)
+{
+    const auto solveRows = [&](const auto& j, const auto& r) -> Eigen::Vector4d {
+        const auto ldlt = (j * j.transpose()).eval().ldlt();
+        const auto pivots = ldlt.vectorD().cwiseAbs();
+        if (ldlt.info() == Eigen::Success && pivots.minCoeff() > 1e-6 * pivots.maxCoeff())
+            return j.transpose() * ldlt.solve(-r);
+        return j.completeOrthogonalDecomposition().solve(-r);
+    };
+    if (rows == 3)
+        return solveRows(jacobian.topRows<3>().eval(), residual.head<3>().eval());
+    return solveRows(jacobian, residual);
+}
+
 } // namespace
 
 int confineParameters(const Surface& surface1, const Surface& surface2, Parameters& x)
@@ -75,8 +92,9 @@ bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Param
             return false;
         const Eigen::Vector3d r = e1.point - e2.point;
         gap = r.norm();
-        const int rows = constraint.usePlane ? 4 : 3;
-        Eigen::VectorXd residual(rows);
+        // Without a plane the fourth row stays zero, which leaves the minimum-norm step unchanged;
+        // fixed sizes keep the many small solves free of allocation.
+        Eigen::Vector4d residual = Eigen::Vector4d::Zero();
         residual.head<3>() = r;
         if (constraint.usePlane)
             residual[3] = constraint.planeNormal.dot(e1.point.asVector() - constraint.planePoint);
@@ -87,7 +105,7 @@ bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Param
         if (iteration == kMaxNewtonIterations)
             break;
 
-        Eigen::MatrixXd jacobian(rows, 4);
+        Eigen::Matrix4d jacobian = Eigen::Matrix4d::Zero();
         jacobian.block<3, 1>(0, 0) = e1.du.asVector();
         jacobian.block<3, 1>(0, 1) = e1.dv.asVector();
         jacobian.block<3, 1>(0, 2) = -e2.du.asVector();
@@ -95,12 +113,10 @@ bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Param
         if (constraint.usePlane) {
             jacobian(3, 0) = constraint.planeNormal.dot(e1.du.asVector());
             jacobian(3, 1) = constraint.planeNormal.dot(e1.dv.asVector());
-            jacobian(3, 2) = 0.0;
-            jacobian(3, 3) = 0.0;
         }
         if (constraint.fixedIndex >= 0)
             jacobian.col(constraint.fixedIndex).setZero();
-        Eigen::Vector4d step = jacobian.completeOrthogonalDecomposition().solve(-residual);
+        Eigen::Vector4d step = minimumNormStep(jacobian, residual, constraint.usePlane ? 4 : 3);
         if (!step.allFinite())
             return false;
         limitStep(surface1, surface2, step);
@@ -116,10 +132,52 @@ bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Param
     return gap < tolerance && inPlane;
 }
 
+Parameters parameterDifference(const Surface& surface1, const Surface& surface2, const Parameters& a,
+                               const Parameters& b)
+{
+    const ParameterDomain d1 = surface1.getParameterDomain();
+    const ParameterDomain d2 = surface2.getParameterDomain();
+    const double periods[4] = {
+        surface1.isPeriodicU() ? d1.uLength() : 0.0, surface1.isPeriodicV() ? d1.vLength() : 0.0,
+        surface2.isPeriodicU() ? d2.uLength() : 0.0, surface2.isPeriodicV() ? d2.vLength() : 0.0};
+    Parameters difference = b - a;
+    for (int k = 0; k < 4; ++k) {
+        if (periods[k] > 0.0)
+            difference[k] -= periods[k] * std::round(difference[k] / periods[k]);
+    }
+    return difference;
+}
+
+Parameters parametersBetween(const Surface& surface1, const Surface& surface2, const Parameters& a,
+                             const Parameters& b, double fraction)
+{
+    Parameters between = a + fraction * parameterDifference(surface1, surface2, a, b);
+    confineParameters(surface1, surface2, between);
+    return between;
+}
+
+bool solveInPlane(const Surface& surface1, const Surface& surface2, Parameters& guess,
+                  const Eigen::Vector3d& planePoint, const Eigen::Vector3d& planeNormal, double tolerance)
+{
+    const double length = planeNormal.norm();
+    if (!(length > 0.0))
+        return false;
+    Constraint plane;
+    plane.usePlane = true;
+    plane.planePoint = planePoint;
+    plane.planeNormal = planeNormal / length;
+    double gap = 0.0;
+    return solveOnBothSurfaces(surface1, surface2, guess, plane, tolerance, gap);
+}
+
 Eigen::Vector3d intersectionTangent(const Surface& surface1, const Surface& surface2, const Parameters& x)
 {
-    const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 1);
-    const SurfaceEvaluation e2 = surface2.evaluateDerivatives(x[2], x[3], 1);
+    return intersectionTangent(surface1.evaluateDerivatives(x[0], x[1], 1),
+                               surface2.evaluateDerivatives(x[2], x[3], 1));
+}
+
+Eigen::Vector3d intersectionTangent(const SurfaceEvaluation& e1, const SurfaceEvaluation& e2)
+{
     if (!e1.valid || !e2.valid)
         return Eigen::Vector3d::Zero();
     const Eigen::Vector3d n1 = e1.du.asVector().cross(e1.dv.asVector());

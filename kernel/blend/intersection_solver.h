@@ -30,9 +30,25 @@ struct Constraint {
 bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Parameters& x,
                          const Constraint& constraint, double tolerance, double& gap);
 
+// b − a, taking the short way round periodic directions (b may have been wrapped across the seam).
+Parameters parameterDifference(const Surface& surface1, const Surface& surface2, const Parameters& a,
+                               const Parameters& b);
+
+// The parameters a fraction of the way from a to b, taking the short way round periodic
+// directions (b may have been wrapped across the seam).
+Parameters parametersBetween(const Surface& surface1, const Surface& surface2, const Parameters& a,
+                             const Parameters& b, double fraction);
+
+// The point of both surfaces in the plane through planePoint normal to planeNormal, pulled there
+// from guess; false when the iteration does not converge.
+bool solveInPlane(const Surface& surface1, const Surface& surface2, Parameters& guess,
+                  const Eigen::Vector3d& planePoint, const Eigen::Vector3d& planeNormal, double tolerance);
+
 // Unit direction of the intersection at x (N1 × N2); zero where the surfaces touch tangentially,
 // a normal is degenerate or an evaluation fails.
 Eigen::Vector3d intersectionTangent(const Surface& surface1, const Surface& surface2, const Parameters& x);
+// The same from evaluations of both surfaces at their points.
+Eigen::Vector3d intersectionTangent(const SurfaceEvaluation& e1, const SurfaceEvaluation& e2);
 
 // Parameter change on one surface that moves its point by `step` (least squares in the tangent
 // plane); zero where the tangent plane is degenerate.

@@ -6,7 +6,9 @@
 //  - computeIntersectionCurves(s1, s2, config): every branch of S1 ∩ S2 as an IntersectionCurve.
 //    Each branch holds its ordered points, each on both surfaces within kPointTolerance with its
 //    parameters (u1, v1) on S1 and (u2, v2) on S2, and a cubic B-spline within config.tolerance
-//    of those points. A closed branch repeats its first point at the end and has is_closed set.
+//    of the branch, at its points and between them. A closed branch repeats its first point at
+//    the end and has is_closed set. Throws std::runtime_error, naming the tolerance, when a
+//    branch cannot be fitted that closely.
 //  - intersectWithPlane(surface, origin, normal, config): the same for a surface and an unbounded
 //    plane (u2, v2 are then coordinates in the plane).
 // Parameters are the surfaces' own (their parameter domains, periodic directions wrapped), never a
@@ -14,8 +16,9 @@
 //
 // How: both surfaces are sampled on a grid over their domains, close sample pairs found through a
 // KD-tree are pulled onto both surfaces by a minimum-norm Newton iteration, and from each seed not
-// yet covered a branch is marched in both directions (predictor along N1 × N2, corrector on both
-// surfaces in the plane normal to the step) until it closes on itself or reaches a boundary, where
+// lying on a branch already traced (in space and in both parameter domains) a branch is marched in
+// both directions (predictor along N1 × N2, corrector on both surfaces in the plane normal to the
+// step, step length from the chord height) until it closes on itself or reaches a boundary, where
 // the end point is solved on the boundary itself.
 
 #include "blend/intersection_records.h"
@@ -40,7 +43,7 @@ public:
 
     // Settings with the automatic (negative) values replaced; nullopt when they are out of range:
     // tolerance > 0, grid 5..500, maximum grid from the grid to 1000, at least 10 iterations, step
-    // strictly inside (0, 1), 1..10000 steps.
+    // strictly inside (0, 1), chord height in (0, 100 × tolerance], 1..10000 steps.
     static std::optional<SurfaceIntersectionConfig> resolveConfiguration(const SurfaceIntersectionConfig& config);
 
     // The point pulled onto both surfaces from its parameters: `valid` only when the gap fell
@@ -58,20 +61,32 @@ public:
                                                                           const foundation::Vector3D& normal,
                                                                           int isoCount);
 
-    // One branch through the start point, marched both ways with steps of at most `step`.
+    // One branch through the start point, marched both ways for up to maxSteps × step each, with
+    // steps of at most `step`, each short enough that the branch stays within chordHeight of the
+    // chord (judged from the curvature of the branch, which follows from the normal curvatures of
+    // both surfaces, and by the branch's point at the chord's middle).
     static IntersectionCurve traceIntersectionCurve(const Surface& surface1, const Surface& surface2,
-                                                    const IntersectionPoint& start, double step, int maxSteps);
+                                                    const IntersectionPoint& start, double step, double chordHeight,
+                                                    int maxSteps);
 
     // A cubic (lower for fewer than 4 points) B-spline within tolerance of every point; empty
     // when no such fit exists.
     static std::unique_ptr<BSplineCurve> fitBSplineThroughPoints(const std::vector<IntersectionPoint>& points,
                                                                  double tolerance);
+    // Fits the traced branch (its `curve` and `fit_error`), checked between each two neighbouring
+    // points against the branch's point in the curve's normal plane; where it strays beyond the
+    // tolerance, the branch's point between the two is added to its points and the fit repeated.
+    // False, with no curve, when that does not reach the tolerance.
+    static bool fitBranch(const Surface& surface1, const Surface& surface2, IntersectionCurve& branch,
+                          double tolerance);
 
     static CurveQualityMetrics assessCurveQuality(const std::vector<IntersectionPoint>& points, double tolerance);
     // Keeps every distinct branch: drops a curve shorter than the tolerance, or one whose points all
-    // lie within the tolerance of a longer kept curve.
-    static std::vector<IntersectionCurve> filterRedundantCurves(std::vector<IntersectionCurve> curves,
-                                                                double tolerance);
+    // lie on the branch of a longer kept curve (near it in space and in both parameter domains,
+    // and found again from it within a tenth of the tolerance).
+    static std::vector<IntersectionCurve> filterRedundantCurves(const Surface& surface1, const Surface& surface2,
+                                                                std::vector<IntersectionCurve> curves,
+                                                                double tolerance, double chordHeight);
 };
 
 } // namespace orn::geometry::blend

@@ -24,7 +24,7 @@ namespace {
 struct CurveFigures {
     int pointCount = 0;
     bool closed = false;
-    double fittingError = 0.0; // largest distance of a traced point from the fitted curve
+    double fittingError = 0.0; // largest distance of the fitted curve from the traced branch
 };
 
 // What the last successful computation found; nothing before the first one.
@@ -48,12 +48,7 @@ LastComputation& lastComputation()
 
 CurveFigures figuresOf(const IntersectionCurve& traced)
 {
-    CurveFigures figures{static_cast<int>(traced.points.size()), traced.is_closed, 0.0};
-    for (const auto& point : traced.points) {
-        const double t = traced.curve->getClosestParameter(point.point);
-        figures.fittingError = std::max(figures.fittingError, traced.curve->evaluate(t).distanceTo(point.point));
-    }
-    return figures;
+    return {static_cast<int>(traced.points.size()), traced.is_closed, traced.fit_error};
 }
 
 double largestGap(const IntersectionCurve& traced)
@@ -90,7 +85,11 @@ TOLVANE_API int compute_surface_intersection_curves(int surface1_handle, int sur
             return fail(-1, "Invalid output parameters");
         SurfaceIntersectionConfig config;
         config.tolerance = tolerance;
-        config.max_iterations = quality_level == 1 ? 50 : quality_level == 3 ? 200 : 100;
+        // The level sets how finely the branches are traced: the largest chord height between
+        // neighbouring traced points and the longest step. The fitted curves meet the tolerance
+        // at every level.
+        config.chord_height = (quality_level == 1 ? 8.0 : quality_level == 3 ? 1.0 : 4.0) * tolerance;
+        config.step_size = quality_level == 1 ? 0.02 : quality_level == 3 ? 0.005 : 0.01;
         if (!std::isfinite(tolerance) || !SurfaceIntersectionGenerator::resolveConfiguration(config))
             return fail(-1, "Invalid tolerance");
 

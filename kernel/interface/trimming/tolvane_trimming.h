@@ -50,14 +50,18 @@ TOLVANE_API int get_curve_trim_info_c(int curve_handle, char* curve_type, int ty
 
 /* --- Surface-surface intersection curves --------------------------------------------------- */
 /* compute_surface_intersection_curves stores every branch of the intersection of two surfaces  */
-/* as a cubic B-spline within tolerance of its traced points and writes the handles (in tracing    */
-/* order); it returns their count (0 when the surfaces do not meet). quality_level 1 allows 50     */
-/* Newton iterations per point, 3 allows 200, any other value 100. -1 unknown surface, null array, */
-/* max_curves < 1, a tolerance the generator refuses, or more curves than max_curves (the text    */
-/* names the room needed; nothing is stored); -2 a failed computation.                            */
+/* as a cubic B-spline within tolerance of the branch (checked at and between its traced points) */
+/* and writes the handles (in tracing order); it returns their count (0 when the surfaces do not */
+/* meet). quality_level sets how finely branches are traced: the largest chord height between    */
+/* neighbouring traced points is 8 tolerances at level 1, one at 3 and 4 for any other value,    */
+/* and the longest step 2%, 0.5% and 1% of the smaller surface's box diagonal. -1 unknown        */
+/* surface, null array, max_curves < 1, a tolerance the generator refuses, or more curves than   */
+/* max_curves (the text names the room needed; nothing is stored); -2 a failed computation,      */
+/* among them a branch that cannot be fitted within the tolerance.                                */
 /* The companions report the last successful computation: get_intersection_computation_stats the  */
 /* traced points, the measured time, the largest gap between the surfaces at a traced point and   */
-/* the largest distance of a traced point from its fitted curve (-5 before any computation);      */
+/* the largest distance of a fitted curve from its branch, measured at and between the traced     */
+/* points (-5 before any computation);                                                            */
 /* assess_intersection_curve_quality for one curve of it: 1 when within the tolerance, 1 when      */
 /* closed, its fitting error (-3 for any other curve); get_intersection_debug_info those figures  */
 /* as text (returns its length; copied only into a buffer with room for the text and its NUL).    */

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -79,6 +80,34 @@ TEST_F(SurfaceIntersectionCurvesTest, SurfacesApartGiveNoCurve)
     double estimate = 0.0;
     EXPECT_EQ(validate_surface_intersection_pair(floor, wall, &estimate), 0);
     EXPECT_EQ(estimate, -1.0); // never computed: no time is guessed
+}
+
+// A sphere of radius 2 cut by the plane z = 1 in the circle of radius √3: each higher level traces
+// more points, and every level keeps the fit within the tolerance of the branch.
+TEST_F(SurfaceIntersectionCurvesTest, HigherQualityLevelsTraceMoreFinelyWithinTheTolerance)
+{
+    const int sphere = create_surface_sphere(0, 0, 0, 2.0);
+    const int plane = create_surface_plane(-3, -3, 1, 6, 0, 0, 0, 6, 0);
+    const double tolerance = 1e-3;
+    int previousPoints = 0;
+    for (const int level : {1, 2, 3}) {
+        SCOPED_TRACE(level);
+        int handles[4] = {};
+        ASSERT_EQ(compute_surface_intersection_curves(sphere, plane, tolerance, level, handles, 4), 1);
+        int points = 0;
+        double fitting = -1.0;
+        ASSERT_EQ(get_intersection_computation_stats(&points, nullptr, nullptr, &fitting), 0);
+        EXPECT_GT(points, previousPoints);
+        EXPECT_LE(fitting, tolerance);
+        previousPoints = points;
+        double start[3] = {};
+        double end[3] = {};
+        double length = 0.0;
+        ASSERT_EQ(get_curve_trim_info_c(handles[0], nullptr, 0, start, end, &length), 0);
+        EXPECT_NEAR(std::hypot(start[0], start[1]), std::sqrt(3.0), tolerance);
+        EXPECT_NEAR(start[2], 1.0, tolerance);
+        EXPECT_NEAR(length, 2.0 * std::numbers::pi * std::sqrt(3.0), 10.0 * tolerance);
+    }
 }
 
 TEST_F(SurfaceIntersectionCurvesTest, BadInputIsRefusedAndStoresNothing)
