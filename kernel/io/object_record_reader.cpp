@@ -1,6 +1,11 @@
 #include "io/object_record.h"
 #include "io/record_text.h"
 
+#include "construction/advanced_gordon_surface.h"
+#include "construction/coons_patch.h"
+#include "construction/gordon_surface.h"
+#include "construction/loft_surface.h"
+#include "construction/through_curve_network_surface.h"
 #include "curves/analytic_curves_2d.h"
 #include "curves/bezier_curve.h"
 #include "curves/bspline_curve.h"
@@ -18,6 +23,8 @@
 #include "surfaces/extrude_surface.h"
 #include "surfaces/nurbs_surface.h"
 #include "surfaces/offset_surface.h"
+#include "surfaces/path_guided_sweep_surface.h"
+#include "surfaces/pipe_surface.h"
 #include "surfaces/plane_surface.h"
 #include "surfaces/revolve_surface.h"
 #include "surfaces/ruled_surface.h"
@@ -68,6 +75,9 @@ private:
         std::size_t v = 0;
     };
     Net net();
+    std::vector<std::shared_ptr<Curve>> curves();
+    std::shared_ptr<Surface> coons();
+    std::shared_ptr<const Surface> neighbour(int& handle);
     trimmed::TrimmedSurfaceOptions options();
     void loops(trimmed::TrimmedSurface& surface);
     std::shared_ptr<Surface> trimmedSurface(const std::string& kind);
@@ -227,6 +237,59 @@ std::shared_ptr<ParametricCurve2D> ObjectReader::domainCurve()
     throw std::invalid_argument("the record holds a parameter-plane curve of unknown kind \"" + kind + "\"");
 }
 
+std::vector<std::shared_ptr<Curve>> ObjectReader::curves()
+{
+    const std::size_t count = in_.count();
+    std::vector<std::shared_ptr<Curve>> list;
+    for (std::size_t k = 0; k < count; ++k) {
+        list.push_back(curve());
+    }
+    return list;
+}
+
+std::shared_ptr<const Surface> ObjectReader::neighbour(int& handle)
+{
+    handle = in_.integer(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (in_.integer(0, 1) == 0) {
+        return nullptr;
+    }
+    return surface();
+}
+
+std::shared_ptr<Surface> ObjectReader::coons()
+{
+    const double tolerance = in_.number();
+    const auto continuity = static_cast<CoonsPatch::ContinuityType>(in_.integer(0, 2));
+    const int level = in_.integer(1, 10);
+    const auto sides = curves();
+    if (sides.size() != 4) {
+        throw std::invalid_argument("the record holds a Coons patch of " + std::to_string(sides.size()) + " sides");
+    }
+    auto patch = std::make_shared<CoonsPatch>(sides, tolerance, continuity, level);
+    for (int side = 0; side < 4; ++side) {
+        CoonsPatch::G1Constraint g1;
+        g1.enabled = in_.integer(0, 1) != 0;
+        g1.autoExtract = in_.integer(0, 1) != 0;
+        g1.tangentDirection = in_.vector();
+        g1.weight = in_.number();
+        g1.adjacentSurface = neighbour(g1.adjacentSurfaceHandle);
+        patch->setG1Constraint(side, g1);
+    }
+    for (int side = 0; side < 4; ++side) {
+        CoonsPatch::G2Constraint g2;
+        g2.enabled = in_.integer(0, 1) != 0;
+        g2.autoExtract = in_.integer(0, 1) != 0;
+        g2.curvatureValues[0] = in_.number();
+        g2.curvatureValues[1] = in_.number();
+        g2.curvatureDirections[0] = in_.vector();
+        g2.curvatureDirections[1] = in_.vector();
+        g2.weight = in_.number();
+        g2.adjacentSurface = neighbour(g2.adjacentSurfaceHandle);
+        patch->setG2Constraint(side, g2);
+    }
+    return patch;
+}
+
 trimmed::TrimmedSurfaceOptions ObjectReader::options()
 {
     trimmed::TrimmedSurfaceOptions o;
@@ -379,6 +442,54 @@ std::shared_ptr<Surface> ObjectReader::surface()
         auto first = curve()->clone();
         auto second = curve()->clone();
         return std::make_shared<RuledSurface>(std::move(first), std::move(second), twist, uniform, reverse);
+    }
+    if (kind == "loft") {
+        const auto continuity = static_cast<LoftContinuity>(in_.integer(0, 2));
+        const auto method = static_cast<LoftMethod>(in_.integer(0, 2));
+        const bool closed = in_.integer(0, 1) != 0;
+        const double twist = in_.number();
+        const double scale = in_.number();
+        std::vector<std::unique_ptr<Curve>> profiles;
+        for (const auto& profile : curves()) {
+            profiles.push_back(profile->clone());
+        }
+        return std::make_shared<LoftSurface>(std::move(profiles), continuity, method, closed, twist, scale);
+    }
+    if (kind == "path_sweep") {
+        const double twist = in_.number();
+        const double scale = in_.number();
+        const double banking = in_.number();
+        const bool maintain = in_.integer(0, 1) != 0;
+        const bool align = in_.integer(0, 1) != 0;
+        auto profile = curve()->clone();
+        return std::make_shared<PathGuidedSweepSurface>(std::move(profile), curve(), twist, scale, banking, maintain,
+                                                        align);
+    }
+    if (kind == "pipe") {
+        const double scale = in_.number();
+        const double twist = in_.number();
+        const bool maintain = in_.integer(0, 1) != 0;
+        const double radius = in_.number();
+        const bool custom = in_.integer(0, 1) != 0;
+        const bool closedRequired = in_.integer(0, 1) != 0;
+        auto profile = curve()->clone();
+        return PipeSurface::fromParts(std::move(profile), curve(), scale, twist, maintain, radius, custom,
+                                      closedRequired);
+    }
+    if (kind == "coons") {
+        return coons();
+    }
+    if (kind == "gordon" || kind == "advanced_gordon" || kind == "curve_network") {
+        const double tolerance = in_.number();
+        auto u = curves();
+        auto v = curves();
+        if (kind == "gordon") {
+            return std::make_shared<BasicGordonSurface>(u, v, tolerance);
+        }
+        if (kind == "advanced_gordon") {
+            return std::make_shared<AdvancedGordonSurface>(u, v, tolerance);
+        }
+        return std::make_shared<ThroughCurveNetworkSurface>(std::move(u), std::move(v), tolerance);
     }
     if (kind == "window_trimmed" || kind == "wire_trimmed") {
         return trimmedSurface(kind);

@@ -1,6 +1,11 @@
 #include "io/object_record.h"
 #include "io/record_text.h"
 
+#include "construction/advanced_gordon_surface.h"
+#include "construction/coons_patch.h"
+#include "construction/gordon_surface.h"
+#include "construction/loft_surface.h"
+#include "construction/through_curve_network_surface.h"
 #include "curves/analytic_curves_2d.h"
 #include "curves/bezier_curve.h"
 #include "curves/bspline_curve.h"
@@ -18,6 +23,8 @@
 #include "surfaces/extrude_surface.h"
 #include "surfaces/nurbs_surface.h"
 #include "surfaces/offset_surface.h"
+#include "surfaces/path_guided_sweep_surface.h"
+#include "surfaces/pipe_surface.h"
 #include "surfaces/plane_surface.h"
 #include "surfaces/revolve_surface.h"
 #include "surfaces/ruled_surface.h"
@@ -55,6 +62,8 @@ private:
     void domainCurve(const ParametricCurve2D& c);
     void frame(const analytic::Frame& f);
     void net(const std::vector<std::vector<Point3D>>& points);
+    void curves(const std::vector<std::shared_ptr<Curve>>& list);
+    void coons(const CoonsPatch& patch);
     void trimmedSurface(const trimmed::TrimmedSurface& s);
     void options(const trimmed::TrimmedSurfaceOptions& o);
     void loops(const trimmed::TrimmedSurface& s);
@@ -174,6 +183,49 @@ void ObjectWriter::domainCurve(const ParametricCurve2D& c)
     } else {
         throw std::invalid_argument("the kernel has no record for a parameter-plane curve of kind " +
                                     c.getTypeIdentifier() + " yet");
+    }
+}
+
+void ObjectWriter::curves(const std::vector<std::shared_ptr<Curve>>& list)
+{
+    out_.integer(static_cast<long long>(list.size()));
+    for (const auto& c : list) {
+        curve(*c);
+    }
+}
+
+// The patch's settings, its four curves and its requests along each side, a neighbour that a
+// request names written whole.
+void ObjectWriter::coons(const CoonsPatch& patch)
+{
+    out_.word("coons");
+    out_.number(patch.getTolerance());
+    out_.integer(patch.getContinuityType());
+    out_.integer(patch.getSubdivisionLevel());
+    curves(patch.getBoundaryCurves());
+    const auto neighbour = [this](int handle, const std::shared_ptr<const Surface>& adjacent) {
+        out_.integer(handle);
+        out_.integer(adjacent ? 1 : 0);
+        if (adjacent) {
+            surface(*adjacent);
+        }
+    };
+    for (const auto& g1 : patch.getBoundaryConstraints().g1Constraints) {
+        out_.integer(g1.enabled);
+        out_.integer(g1.autoExtract);
+        out_.vector(g1.tangentDirection);
+        out_.number(g1.weight);
+        neighbour(g1.adjacentSurfaceHandle, g1.adjacentSurface);
+    }
+    for (const auto& g2 : patch.getBoundaryConstraints().g2Constraints) {
+        out_.integer(g2.enabled);
+        out_.integer(g2.autoExtract);
+        out_.number(g2.curvatureValues[0]);
+        out_.number(g2.curvatureValues[1]);
+        out_.vector(g2.curvatureDirections[0]);
+        out_.vector(g2.curvatureDirections[1]);
+        out_.number(g2.weight);
+        neighbour(g2.adjacentSurfaceHandle, g2.adjacentSurface);
     }
 }
 
@@ -326,6 +378,57 @@ void ObjectWriter::surface(const Surface& s)
         out_.integer(ruled->hasReverseDirection());
         curve(*ruled->getFirstCurve());
         curve(*ruled->getSecondCurve());
+    } else if (const auto* loft = exactly<LoftSurface>(s)) {
+        out_.word("loft");
+        out_.integer(static_cast<long long>(loft->getContinuity()));
+        out_.integer(static_cast<long long>(loft->getMethod()));
+        out_.integer(loft->isClosed());
+        out_.number(loft->getTwistAngle());
+        out_.number(loft->getScaleFactor());
+        const auto profiles = loft->getProfileCurves();
+        out_.integer(static_cast<long long>(profiles.size()));
+        for (const Curve* profile : profiles) {
+            curve(*profile);
+        }
+    } else if (const auto* sweep = exactly<PathGuidedSweepSurface>(s)) {
+        out_.word("path_sweep");
+        out_.number(sweep->getTwistAngle());
+        out_.number(sweep->getScaleFactor());
+        out_.number(sweep->getBankingAngle());
+        out_.integer(sweep->getMaintainOrientation());
+        out_.integer(sweep->getAlignToPath());
+        curve(*sweep->getProfileCurve());
+        curve(*sweep->getPathCurve());
+    } else if (const auto* pipe = exactly<PipeSurface>(s)) {
+        out_.word("pipe");
+        out_.number(pipe->getScaleFactor());
+        out_.number(pipe->getTwistAngle());
+        out_.integer(pipe->getMaintainOrientation());
+        out_.number(pipe->getRadius());
+        out_.integer(pipe->hasCustomProfileCurve());
+        out_.integer(pipe->requiresClosedProfile());
+        curve(*pipe->getProfileCurve());
+        curve(*pipe->getPathCurve());
+    } else if (const auto* patch = exactly<CoonsPatch>(s)) {
+        coons(*patch);
+    } else if (const auto* gordon = exactly<BasicGordonSurface>(s)) {
+        out_.word("gordon");
+        out_.number(gordon->getTolerance());
+        curves(gordon->getUCurves());
+        curves(gordon->getVCurves());
+    } else if (const auto* advanced = exactly<AdvancedGordonSurface>(s)) {
+        if (!advanced->getContinuitySystem().getConstraints().empty()) {
+            throw std::invalid_argument("the kernel has no record yet for a Gordon surface with continuity constraints");
+        }
+        out_.word("advanced_gordon");
+        out_.number(advanced->getTolerance());
+        curves(advanced->getUCurves());
+        curves(advanced->getVCurves());
+    } else if (const auto* network = exactly<ThroughCurveNetworkSurface>(s)) {
+        out_.word("curve_network");
+        out_.number(network->getIntersectionTolerance());
+        curves(network->getUCurves());
+        curves(network->getVCurves());
     } else if (const auto* trimmedSurface_ = dynamic_cast<const trimmed::TrimmedSurface*>(&s)) {
         trimmedSurface(*trimmedSurface_);
     } else {

@@ -1,6 +1,10 @@
 #include "io/object_record.h"
 
+#include "construction/advanced_gordon_surface.h"
+#include "construction/coons_patch.h"
+#include "construction/gordon_surface.h"
 #include "construction/loft_surface.h"
+#include "construction/through_curve_network_surface.h"
 #include "curves/analytic_curves_2d.h"
 #include "curves/bezier_curve.h"
 #include "curves/bspline_curve.h"
@@ -18,6 +22,8 @@
 #include "surfaces/extrude_surface.h"
 #include "surfaces/nurbs_surface.h"
 #include "surfaces/offset_surface.h"
+#include "surfaces/path_guided_sweep_surface.h"
+#include "surfaces/pipe_surface.h"
 #include "surfaces/plane_surface.h"
 #include "surfaces/revolve_surface.h"
 #include "surfaces/ruled_surface.h"
@@ -96,6 +102,31 @@ std::shared_ptr<BSplineSurface> wavySurface()
     }
     return std::make_shared<BSplineSurface>(net, std::vector<double>{0, 0, 0, 0.5, 1, 1, 1},
                                             std::vector<double>{0, 0, 0, 0, 0.3, 1, 1, 1, 1}, 2, 3);
+}
+
+std::shared_ptr<Curve> arch(const Point3D& from, const Point3D& to, double rise)
+{
+    const Point3D middle((from.x() + to.x()) / 2, (from.y() + to.y()) / 2, (from.z() + to.z()) / 2 + rise);
+    return std::make_shared<BezierCurve>(std::vector<Point3D>{from, middle, to});
+}
+
+// A network of three arches each way over [0, 2]²: the middle U arch rises by 1, the middle V
+// arch meets it at its crest.
+std::pair<std::vector<std::shared_ptr<Curve>>, std::vector<std::shared_ptr<Curve>>> archNetwork()
+{
+    std::vector<std::shared_ptr<Curve>> u;
+    std::vector<std::shared_ptr<Curve>> v;
+    for (int i = 0; i < 3; ++i) {
+        u.push_back(arch(Point3D(0, i, 0), Point3D(2, i, 0), i == 1 ? 1.0 : 0.0));
+        v.push_back(arch(Point3D(i, 0, 0), Point3D(i, 2, 0), i == 1 ? 1.0 : 0.0));
+    }
+    return {u, v};
+}
+
+std::vector<std::shared_ptr<Curve>> coonsSides()
+{
+    return {arch(Point3D(0, 0, 0), Point3D(2, 0, 0), 0.5), arch(Point3D(0, 2, 0), Point3D(2, 2, 0), -0.3),
+            arch(Point3D(0, 0, 0), Point3D(0, 2, 0), 0.2), arch(Point3D(2, 0, 0), Point3D(2, 2, 0), 0.4)};
 }
 
 // An object turned about a skew axis, so that its frame is no longer the one its constructor picks.
@@ -210,6 +241,46 @@ std::vector<SurfaceCase> surfaceCases()
              return std::make_shared<RuledSurface>(
                  std::make_unique<LineCurve>(Point3D(0, 0, 0), Point3D(4, 0, 0)), wavyCurve()->clone(), 0.3, true,
                  false);
+         }},
+        {"loft",
+         [] {
+             std::vector<std::unique_ptr<Curve>> sections;
+             sections.push_back(wavyCurve()->clone());
+             sections.push_back(arch(Point3D(0, 0, 2), Point3D(4, 0, 2.5), 1.0)->clone());
+             sections.push_back(std::make_unique<LineCurve>(Point3D(0, 1, 4), Point3D(4, -1, 4)));
+             return std::make_shared<LoftSurface>(std::move(sections), LoftContinuity::G1, LoftMethod::Smooth,
+                                                  false, 0.2, 1.1);
+         }},
+        {"sweep along a path",
+         [] {
+             return std::make_shared<PathGuidedSweepSurface>(
+                 std::make_unique<CircleCurve>(Point3D(0, 0, 0), 0.5, Vector3D(1, 0, 0), 0.0, 2 * kPi), wavyCurve(),
+                 0.3, 1.2, 0.1, true, true);
+         }},
+        {"pipe", [] { return std::make_shared<PipeSurface>(wavyCurve(), 0.35, 0.2, true); }},
+        {"coons patch",
+         [] { return std::make_shared<CoonsPatch>(coonsSides(), 1e-6, CoonsPatch::G0, 5); }},
+        {"constrained coons patch",
+         [] {
+             auto patch = std::make_shared<CoonsPatch>(coonsSides(), 1e-6, CoonsPatch::G1, 4);
+             patch->setG1Constraint(0, CoonsPatch::G1Constraint(Vector3D(0, 1, 1), 1.0));
+             patch->setG1Constraint(3, CoonsPatch::G1Constraint(Vector3D(-1, 0, 0.5), 0.5));
+             return patch;
+         }},
+        {"gordon",
+         [] {
+             const auto [u, v] = archNetwork();
+             return std::make_shared<BasicGordonSurface>(u, v, 1e-6);
+         }},
+        {"gordon for continuity",
+         [] {
+             const auto [u, v] = archNetwork();
+             return std::make_shared<AdvancedGordonSurface>(u, v, 1e-6);
+         }},
+        {"through a curve network",
+         [] {
+             auto [u, v] = archNetwork();
+             return std::make_shared<ThroughCurveNetworkSurface>(std::move(u), std::move(v), 1e-6);
          }},
         {"window trimmed",
          [] {
@@ -337,18 +408,17 @@ TEST(ObjectRecordReadTest, RefusesDamagedRecords)
     EXPECT_THROW(readSurfaceRecord("tolvane-record 1 surface bspline 2 2 0 0 0 0"), std::invalid_argument);
 }
 
-// A kind without a record is named, never written as something else.
-TEST(ObjectRecordWriteTest, RefusesKindsWithoutARecordByName)
+// What the record cannot hold yet is named, never written as something else.
+TEST(ObjectRecordWriteTest, RefusesWhatItCannotHoldByName)
 {
-    std::vector<std::unique_ptr<Curve>> profiles;
-    profiles.push_back(std::make_unique<LineCurve>(Point3D(0, 0, 0), Point3D(1, 0, 0)));
-    profiles.push_back(std::make_unique<LineCurve>(Point3D(0, 1, 0), Point3D(1, 1, 1)));
-    const LoftSurface loft(std::move(profiles), LoftContinuity::G0, LoftMethod::Linear, false, 0.0, 1.0);
+    const auto [u, v] = archNetwork();
+    AdvancedGordonSurface constrained(u, v, 1e-6);
+    constrained.addG2Constraint(BoundaryType::UMin, 0.5, 1.0);
     try {
-        writeSurfaceRecord(loft);
-        FAIL() << "a loft has no record yet";
+        writeSurfaceRecord(constrained);
+        FAIL() << "a Gordon surface with continuity constraints has no record yet";
     } catch (const std::invalid_argument& refused) {
-        EXPECT_NE(std::string(refused.what()).find(loft.getTypeIdentifier()), std::string::npos) << refused.what();
+        EXPECT_NE(std::string(refused.what()).find("constraints"), std::string::npos) << refused.what();
     }
     const LineCurve line(Point3D(0, 0, 0), Point3D(std::numeric_limits<double>::infinity(), 0, 0));
     EXPECT_THROW(writeCurveRecord(line), std::invalid_argument);
