@@ -487,7 +487,20 @@ std::shared_ptr<Surface> ObjectReader::surface()
             return std::make_shared<BasicGordonSurface>(u, v, tolerance);
         }
         if (kind == "advanced_gordon") {
-            return std::make_shared<AdvancedGordonSurface>(u, v, tolerance);
+            auto surface = std::make_shared<AdvancedGordonSurface>(u, v, tolerance);
+            const std::size_t count = in_.count();
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto boundary = static_cast<BoundaryType>(in_.integer(0, 3));
+                const auto level = static_cast<ContinuityLevel>(in_.integer(0, 2));
+                BoundaryContinuityConstraint request(boundary, in_.vector(), 1.0);
+                request.level = level;
+                request.target_curvature = in_.number();
+                request.weight = in_.number();
+                request.tolerance = in_.number();
+                request.active = in_.integer(0, 1) != 0;
+                surface->addBoundaryConstraint(request);
+            }
+            return surface;
         }
         return std::make_shared<ThroughCurveNetworkSurface>(std::move(u), std::move(v), tolerance);
     }

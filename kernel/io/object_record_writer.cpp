@@ -417,13 +417,21 @@ void ObjectWriter::surface(const Surface& s)
         curves(gordon->getUCurves());
         curves(gordon->getVCurves());
     } else if (const auto* advanced = exactly<AdvancedGordonSurface>(s)) {
-        if (!advanced->getContinuitySystem().getConstraints().empty()) {
-            throw std::invalid_argument("the kernel has no record yet for a Gordon surface with continuity constraints");
-        }
         out_.word("advanced_gordon");
         out_.number(advanced->getTolerance());
         curves(advanced->getUCurves());
         curves(advanced->getVCurves());
+        const auto& requests = advanced->getContinuitySystem().getConstraints();
+        out_.integer(static_cast<long long>(requests.size()));
+        for (const BoundaryContinuityConstraint& request : requests) {
+            out_.integer(static_cast<long long>(request.boundary));
+            out_.integer(static_cast<long long>(request.level));
+            out_.vector(request.target_tangent);
+            out_.number(request.target_curvature);
+            out_.number(request.weight);
+            out_.number(request.tolerance);
+            out_.integer(request.active);
+        }
     } else if (const auto* network = exactly<ThroughCurveNetworkSurface>(s)) {
         out_.word("curve_network");
         out_.number(network->getIntersectionTolerance());

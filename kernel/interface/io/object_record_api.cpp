@@ -1,5 +1,6 @@
 // Object records through the flat interface.
 
+#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 #include "io/object_record.h"
@@ -19,6 +20,11 @@ int write_object_record(int handle, char* buffer, int size)
                 record = orn::io::writeCurveRecord(*curve->second);
             } else if (const auto surface = g_surfaces.find(handle); surface != g_surfaces.end() && surface->second) {
                 record = orn::io::writeSurfaceRecord(*surface->second);
+            } else if (orn_internal::findMultiPatchSurface(handle) != nullptr) {
+                // The surface keeps the frames its network gave, not the curves it was built on.
+                orn_internal::setLastError("write_object_record: the kernel has no record of a G2 multi-patch surface "
+                                           "yet");
+                return -2;
             } else {
                 orn_internal::setLastError("write_object_record: " + std::to_string(handle) +
                                            " names no curve or surface");

@@ -277,6 +277,14 @@ std::vector<SurfaceCase> surfaceCases()
              const auto [u, v] = archNetwork();
              return std::make_shared<AdvancedGordonSurface>(u, v, 1e-6);
          }},
+        {"gordon with continuity requests",
+         [] {
+             const auto [u, v] = archNetwork();
+             auto surface = std::make_shared<AdvancedGordonSurface>(u, v, 1e-6);
+             surface->addG1Constraint(BoundaryType::VMin, Vector3D(0, 1, 0.5), 2.0);
+             surface->addG2Constraint(BoundaryType::UMax, 0.25, 1.0);
+             return surface;
+         }},
         {"through a curve network",
          [] {
              auto [u, v] = archNetwork();
@@ -408,18 +416,9 @@ TEST(ObjectRecordReadTest, RefusesDamagedRecords)
     EXPECT_THROW(readSurfaceRecord("tolvane-record 1 surface bspline 2 2 0 0 0 0"), std::invalid_argument);
 }
 
-// What the record cannot hold yet is named, never written as something else.
-TEST(ObjectRecordWriteTest, RefusesWhatItCannotHoldByName)
+// What the record cannot hold is refused, never written as something else.
+TEST(ObjectRecordWriteTest, RefusesValuesItCannotHold)
 {
-    const auto [u, v] = archNetwork();
-    AdvancedGordonSurface constrained(u, v, 1e-6);
-    constrained.addG2Constraint(BoundaryType::UMin, 0.5, 1.0);
-    try {
-        writeSurfaceRecord(constrained);
-        FAIL() << "a Gordon surface with continuity constraints has no record yet";
-    } catch (const std::invalid_argument& refused) {
-        EXPECT_NE(std::string(refused.what()).find("constraints"), std::string::npos) << refused.what();
-    }
     const LineCurve line(Point3D(0, 0, 0), Point3D(std::numeric_limits<double>::infinity(), 0, 0));
     EXPECT_THROW(writeCurveRecord(line), std::invalid_argument);
 }
