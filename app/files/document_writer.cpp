@@ -263,6 +263,13 @@ Json entity_entry(SafeTolvane* kernel, const EntityLifecycleManager& registry, c
     // exchange formats read, as far as they can still be had.
     try {
         entry["properties"] = property_block(kernel, registry, entity);
+        // A polynomial spline's control-point block is already whole and exact: a record would
+        // only double the largest entries of a document.
+        if (types::is_parametric_curve(entity.type) || types::is_parametric_surface(entity.type)) {
+            if (object_records::holds_polynomial_spline(*record.text)) {
+                return entry;
+            }
+        }
     } catch (const std::exception&) {
         entry["properties"] = Json{{"properties", recorded_values(entity)}};
     }

@@ -1,8 +1,8 @@
 #include "files/object_records.h"
 
 #include <array>
+#include <sstream>
 #include <stdexcept>
-#include <vector>
 
 namespace object_records {
 namespace {
@@ -24,15 +24,29 @@ std::string write(const KernelApi& api, int handle)
     if (api.write_object_record == nullptr) {
         throw std::runtime_error("the kernel library writes no object records");
     }
-    const int length = api.write_object_record(handle, nullptr, 0);
+    // Most records are short: a second call is needed only for a longer one.
+    std::string text(4096, '\0');
+    int length = api.write_object_record(handle, text.data(), static_cast<int>(text.size()));
+    if (length >= static_cast<int>(text.size())) {
+        text.assign(static_cast<std::size_t>(length) + 1, '\0');
+        if (api.write_object_record(handle, text.data(), static_cast<int>(text.size())) != length) {
+            throw std::runtime_error("the kernel's record changed while it was read");
+        }
+    }
     if (length < 0) {
         throw std::runtime_error(kernel_reason(api));
     }
-    std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
-    if (api.write_object_record(handle, text.data(), static_cast<int>(text.size())) != length) {
-        throw std::runtime_error("the kernel's record changed while it was read");
-    }
-    return std::string(text.data(), static_cast<std::size_t>(length));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+bool holds_polynomial_spline(const std::string& record)
+{
+    // The head is "tolvane-record", the version, "curve" or "surface", then the object's kind.
+    std::istringstream words(record.substr(0, 64));
+    std::string tag, version, family, kind;
+    words >> tag >> version >> family >> kind;
+    return kind == "bspline" || kind == "bezier";
 }
 
 ReadObject read(const KernelApi& api, const std::string& record)

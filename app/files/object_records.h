@@ -13,6 +13,10 @@ namespace object_records {
 // when the kernel cannot write it (or the library has no records).
 std::string write(const KernelApi& api, int handle);
 
+// Whether the record holds a polynomial B-spline or Bézier curve or surface: an object that the
+// document's own control-point block keeps whole and exactly, so the record would only repeat it.
+bool holds_polynomial_spline(const std::string& record);
+
 struct ReadObject {
     int handle = 0;
     bool surface = false;

@@ -34,18 +34,14 @@ const std::map<std::string, Setting, std::less<>>& settings()
               e.color = e.render_properties.color;
           }}},
         {"opacity", render_setting(&EntityRenderProperties::opacity)},
-        {"metallic", render_setting(&EntityRenderProperties::metallic)},
-        {"roughness", render_setting(&EntityRenderProperties::roughness)},
         {"line_width",
          {[](const VellaroSafeEntity& e) { return Json(e.render_properties.line_width); },
           [](VellaroSafeEntity& e, const Json& v) {
               e.render_properties.line_width = v.get<double>();
               e.line_width = e.render_properties.line_width;
           }}},
-        {"point_size", render_setting(&EntityRenderProperties::point_size)},
         {"show_edges", render_setting(&EntityRenderProperties::show_edges)},
         {"show_wireframe", render_setting(&EntityRenderProperties::show_wireframe)},
-        {"lighting_enabled", render_setting(&EntityRenderProperties::lighting_enabled)},
     };
     return table;
 }

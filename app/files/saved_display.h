@@ -9,8 +9,8 @@ class EntityLifecycleManager;
 class VellaroSafeEntity;
 
 // How an entity looks, as a native document keeps it beside its geometry: the "display" map of
-// its entry (colour, opacity, material, line width, point size, edges, wireframe, lighting and the
-// control points, normal, direction and U/V aids shown).
+// its entry (colour, opacity, line width, edges, wireframe and the control points, normal,
+// direction and U/V aids shown: what the user can change).
 namespace saved_display {
 
 Json display_of(const VellaroSafeEntity& entity);
