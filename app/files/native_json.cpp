@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -84,6 +85,13 @@ void replace_all(std::string& text, const std::string& quoted_mark, std::string_
     }
 }
 
+// The bare words of non-finite numbers and the marked strings that stand for them while parsing.
+constexpr std::pair<std::string_view, std::string_view> bare_words[] = {
+    {"NaN", "\"\\u0001NaN\""},
+    {"-Infinity", "\"\\u0001-Infinity\""},
+    {"Infinity", "\"\\u0001Infinity\""},
+};
+
 bool starts_with_at(std::string_view text, std::size_t at, std::string_view word)
 {
     return text.substr(at, word.size()) == word;
@@ -131,9 +139,7 @@ Json parse(std::string_view text)
         if (c != 'N' && c != 'I' && c != '-') {
             continue;
         }
-        for (const auto& [word, mark] : {std::pair{std::string_view("NaN"), std::string_view("\"\\u0001NaN\"")},
-                                         std::pair{std::string_view("-Infinity"), std::string_view("\"\\u0001-Infinity\"")},
-                                         std::pair{std::string_view("Infinity"), std::string_view("\"\\u0001Infinity\"")}}) {
+        for (const auto& [word, mark] : bare_words) {
             if (starts_with_at(text, at, word)) {
                 readable.append(text.substr(copied, at - copied));
                 readable.append(mark);

@@ -146,7 +146,7 @@ ObjectReader::Net ObjectReader::net()
 
 std::shared_ptr<Curve> ObjectReader::curve()
 {
-    const RecordReader::Nested level(in_);
+    const RecordReader::Nested nesting(in_);
     const std::string kind = in_.word();
     if (kind == "line") {
         const Point3D start = in_.point();
@@ -359,7 +359,7 @@ std::shared_ptr<Surface> ObjectReader::trimmedSurface(const std::string& kind)
 
 std::shared_ptr<Surface> ObjectReader::surface()
 {
-    const RecordReader::Nested level(in_);
+    const RecordReader::Nested nesting(in_);
     const std::string kind = in_.word();
     if (kind == "bspline" || kind == "nurbs") {
         const int uDegree = in_.integer(1, 64);

@@ -1,10 +1,9 @@
 #include "io/record_text.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
+#include <system_error>
 #include <stdexcept>
 
 namespace orn::io {
@@ -21,10 +20,11 @@ void RecordWriter::number(double value)
     if (!std::isfinite(value)) {
         throw std::invalid_argument("the object holds a value that is not a finite number");
     }
+    // The shortest text that reads back to the same double.
     char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
+    const auto written = std::to_chars(text, text + sizeof text, value);
     separate();
-    text_ += text;
+    text_.append(text, written.ptr);
 }
 
 void RecordWriter::integer(long long value)
@@ -111,11 +111,10 @@ void RecordReader::expect(std::string_view expected)
 
 double RecordReader::number()
 {
-    const std::string found(token("a number"));
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(found.c_str(), &end);
-    if (end != found.c_str() + found.size() || errno == ERANGE || !std::isfinite(value)) {
+    const std::string_view found = token("a number");
+    double value = 0.0;
+    const auto read = std::from_chars(found.data(), found.data() + found.size(), value);
+    if (read.ec != std::errc() || read.ptr != found.data() + found.size() || !std::isfinite(value)) {
         refuse("a finite number", found);
     }
     return value;
@@ -123,11 +122,10 @@ double RecordReader::number()
 
 long long RecordReader::integer()
 {
-    const std::string found(token("a whole number"));
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(found.c_str(), &end, 10);
-    if (end != found.c_str() + found.size() || errno == ERANGE) {
+    const std::string_view found = token("a whole number");
+    long long value = 0;
+    const auto read = std::from_chars(found.data(), found.data() + found.size(), value);
+    if (read.ec != std::errc() || read.ptr != found.data() + found.size()) {
         refuse("a whole number", found);
     }
     return value;

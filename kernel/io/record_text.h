@@ -1,8 +1,8 @@
 #pragma once
 
 // The token layer of object records: words and numbers separated by single spaces. Numbers are
-// written with 17 significant digits, which read back to the same double, so a record keeps its
-// object's values exactly. The reader checks every token and every count before it is used.
+// written as the shortest text that reads back to the same double, so a record keeps its object's
+// values exactly. The reader checks every token and every count before it is used.
 
 #include "foundation/point.h"
 #include "foundation/vector3d.h"

@@ -22,7 +22,8 @@ CylinderSurface::CylinderSurface(Raw, const Point3D& base, double r, double h, c
 {
 }
 
-CylinderSurface CylinderSurface::fromFrame(const Point3D& baseCenter, double radius, double height, const analytic::Frame& axes)
+CylinderSurface CylinderSurface::fromFrame(const Point3D& baseCenter, double radius, double height,
+                                           const analytic::Frame& axes)
 {
     return CylinderSurface(Raw{}, baseCenter, radius, height, axes);
 }

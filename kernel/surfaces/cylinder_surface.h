@@ -56,7 +56,8 @@ public:
 
     // The exact frame, and the surface built on a given one: a stored surface read back as it was.
     const analytic::Frame& getFrame() const { return frame; }
-    static CylinderSurface fromFrame(const Point3D& baseCenter, double radius, double height, const analytic::Frame& axes);
+    static CylinderSurface fromFrame(const Point3D& baseCenter, double radius, double height,
+                                     const analytic::Frame& axes);
 
 private:
     struct Raw {};

@@ -19,7 +19,8 @@ TorusSurface::TorusSurface(Raw, const Point3D& c, const Vector3D& a, double majo
 {
 }
 
-TorusSurface TorusSurface::fromFrame(const Point3D& center, const Vector3D& axis, double majorRadius, double minorRadius, const analytic::Frame& axes)
+TorusSurface TorusSurface::fromFrame(const Point3D& center, const Vector3D& axis, double majorRadius,
+                                     double minorRadius, const analytic::Frame& axes)
 {
     return TorusSurface(Raw{}, center, axis, majorRadius, minorRadius, axes);
 }

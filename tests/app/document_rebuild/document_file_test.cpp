@@ -288,7 +288,8 @@ TEST_F(DocumentFileTest, DependentsAndRecordlessKindsAreWrittenWhole)
     const std::map<std::string, std::vector<Point>> after{
         {"torus", {surface_point(handle_of("torus"), 0.2, 0.7), surface_point(handle_of("torus"), 0.9, 0.1)}},
         {"revolve_surface",
-         {surface_point(handle_of("revolve_surface"), 0.3, 0.4), surface_point(handle_of("revolve_surface"), 1.0, 1.0)}},
+         {surface_point(handle_of("revolve_surface"), 0.3, 0.4),
+          surface_point(handle_of("revolve_surface"), 1.0, 1.0)}},
         {"offset_curve",
          {curve_point(handle_of("offset_curve"), 0.0), curve_point(handle_of("offset_curve"), 0.37),
           curve_point(handle_of("offset_curve"), 1.0)}},

@@ -40,7 +40,8 @@ protected:
             return false;
         };
         files.partial_open_notice = [this](const std::string& summary) { open_notice = summary; };
-        QObject::connect(&files, &CADFileManager::file_error, [this](const std::string& error) { errors.push_back(error); });
+        QObject::connect(&files, &CADFileManager::file_error,
+                         [this](const std::string& error) { errors.push_back(error); });
     }
     void TearDown() override
     {

@@ -368,22 +368,19 @@ TEST_P(SurfaceRecordTest, ReadsBackTheSameSurface)
     expectSameRecord(writeSurfaceRecord(*copy), record);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, CurveRecordTest, ::testing::ValuesIn(curveCases()),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
-INSTANTIATE_TEST_SUITE_P(EveryKind, SurfaceRecordTest, ::testing::ValuesIn(surfaceCases()),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
+// The case's name with every character a test name cannot hold replaced by an underscore.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, CurveRecordTest, ::testing::ValuesIn(curveCases()), caseName<CurveCase>);
+INSTANTIATE_TEST_SUITE_P(EveryKind, SurfaceRecordTest, ::testing::ValuesIn(surfaceCases()), caseName<SurfaceCase>);
 
 // A record that is not whole, not of this kernel's versions, or whose values a class refuses is
 // refused with a reason, whatever is wrong with it.
