@@ -224,6 +224,16 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
     make("snipped first", "trimmed_surface", first_half);
     make("snipped second", "trimmed_surface", second_half);
 
+    const int floor = helper(api().create_surface_plane(0, -2, 0, 4, 0, 0, 0, 4, 0));
+    const int wall = helper(api().create_surface_plane(0, -2, 0, 0, 4, 0, 0, 0, 4));
+    make("rolling ball blend", "rolling_ball_blend",
+         api().create_rolling_ball_blend(floor, wall, 0.5, 10, 20, 10, 12, 1, 1));
+    const double quad[] = {0, 0, 0, 3, 0, 0.5, 3, 3, 0, 0, 3, 1};
+    make("mesh patch", "mesh_patch", api().create_surface_from_quad_mesh(quad, 5));
+
+    for (int handle : {floor, wall}) {
+        api().delete_surface(handle);
+    }
     for (int handle : {profile, second, third, ring}) {
         api().delete_curve(handle);
     }
