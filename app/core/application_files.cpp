@@ -48,11 +48,12 @@ bool VellaroApplication::document_matches_model(bool done, const std::string& su
         }
         return false;
     }
-    // An insert, or a document of which not every entity was rebuilt, leaves a model that the file
-    // does not hold: it stays modified.
+    // An insert, a document of which not every entity was rebuilt, or a save without every
+    // entity leaves a model that the file does not hold: it stays modified.
     model_modified_ = file_manager->model_differs_from_document;
     current_path_from_import_ = false;
-    log_message(success_line);
+    log_message(model_modified_ ? success_line + "; the file does not hold the whole model, which stays unsaved"
+                                : success_line);
     return true;
 }
 

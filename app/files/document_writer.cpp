@@ -6,10 +6,13 @@
 #include "entities/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "files/document_parameters.h"
+#include "files/object_records.h"
+#include "files/saved_display.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -212,6 +215,32 @@ Json property_block(SafeTolvane* kernel, const EntityLifecycleManager& registry,
     return block;
 }
 
+// The kernel's record of the entity's curve or surface, or why there is none.
+struct KernelRecord {
+    std::optional<std::string> text;
+    std::string refusal;
+};
+
+KernelRecord kernel_record(SafeTolvane* kernel, const VellaroSafeEntity& entity)
+{
+    if (entity.type == types::point) {
+        return {};
+    }
+    try {
+        return {object_records::write(need_api(kernel), entity.handle), {}};
+    } catch (const std::exception& error) {
+        return {std::nullopt, error.what()};
+    }
+}
+
+// Whether the entry's property block holds the entity's geometry: a type the application knows
+// the recipe of. Other types keep only their record values there, which cannot rebuild them.
+bool block_holds_geometry(const std::string& type)
+{
+    return types::is_parametric_curve(type) || types::is_parametric_surface(type) || type == types::point ||
+           !document_parameters::keys_of(type).empty();
+}
+
 Json entity_entry(SafeTolvane* kernel, const EntityLifecycleManager& registry, const VellaroSafeEntity& entity)
 {
     Json entry = Json::object();
@@ -221,7 +250,30 @@ Json entity_entry(SafeTolvane* kernel, const EntityLifecycleManager& registry, c
     entry["visible"] = entity.visible;
     entry["selected"] = entity.selected;
     entry["creation_time"] = document_timestamp();
-    entry["properties"] = property_block(kernel, registry, entity);
+    entry["display"] = saved_display::display_of(entity);
+    KernelRecord record = kernel_record(kernel, entity);
+    if (!record.text) {
+        if (!block_holds_geometry(entity.type)) {
+            throw ExportError("the kernel cannot write its geometry: " + record.refusal);
+        }
+        entry["properties"] = property_block(kernel, registry, entity);
+        return entry;
+    }
+    // The record rebuilds the entity; the block beside it keeps the values older readers and the
+    // exchange formats read, as far as they can still be had.
+    try {
+        entry["properties"] = property_block(kernel, registry, entity);
+        // A polynomial spline's control-point block is already whole and exact: a record would
+        // only double the largest entries of a document.
+        if (types::is_parametric_curve(entity.type) || types::is_parametric_surface(entity.type)) {
+            if (object_records::holds_polynomial_spline(*record.text)) {
+                return entry;
+            }
+        }
+    } catch (const std::exception&) {
+        entry["properties"] = Json{{"properties", recorded_values(entity)}};
+    }
+    entry["kernel_record"] = std::move(*record.text);
     return entry;
 }
 

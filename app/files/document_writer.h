@@ -23,12 +23,15 @@ struct DocumentExport {
 // Told after each entity (entities done, entities in all); answering false cancels.
 using DocumentProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
-// Builds the document of every entity the registry holds, in registration order. Every entity is
-// written from what the kernel holds now: free-form curves and surfaces and points whole (control
+// Builds the document of every entity the registry holds, in registration order. Each curve and
+// surface is written as the kernel's own record of it ("kernel_record"), exact and whole even when
+// it is built on curves the document does not hold; beside it the entry keeps the values the
+// application reads without the kernel: free-form curves and surfaces and points whole (control
 // points, degrees, knots, weights, coordinates), lines, circles, arcs, ellipses and analytic and
-// constructed surfaces by their defining values, completed from the record's creation values
-// where the kernel keeps none (cone, torus, extrusion, a Coons patch's boundary curves). Other
-// types are written from their record. Without a loaded kernel only those other types are written.
+// constructed surfaces by their defining values where they can be had, other types their record's
+// values. An entity the kernel has no record of is written from those values when they rebuild it,
+// and is a failure otherwise. Every entry keeps the entity's name, visibility and "display"
+// settings.
 DocumentExport export_model_document(const EntityLifecycleManager& registry, SafeTolvane* kernel,
                                      const std::string& version, const DocumentProgress& progress = {});
 

@@ -1,5 +1,7 @@
 #include "files/entity_recreators.h"
 
+#include "files/object_records.h"
+
 #include <array>
 #include <utility>
 
@@ -67,10 +69,35 @@ int RecreationContext::mapped_curve(int saved_handle, std::string_view role) con
     return found->second;
 }
 
+namespace {
+
+RecreatedObject from_kernel_record(const Json& record, RecreationContext& context)
+{
+    if (!record.is_string()) {
+        throw EntryError("its \"kernel_record\" is not a text");
+    }
+    const object_records::ReadObject object = object_records::read(context.api, record.get<std::string>());
+    return {object.handle, object.surface ? KernelKind::surface : KernelKind::curve};
+}
+
+} // namespace
+
 RecreatedObject recreate_entity(const SavedEntry& entry, RecreationContext& context)
 {
     const auto& table = recreators_by_type();
-    if (const auto found = table.find(entry.type()); found != table.end()) {
+    const auto found = table.find(entry.type());
+    if (const auto record = entry.entry().find("kernel_record"); record != entry.entry().end()) {
+        try {
+            return from_kernel_record(*record, context);
+        } catch (const std::exception& error) {
+            if (found == table.end()) {
+                throw EntryError(std::string("its kernel record was refused: ") + error.what());
+            }
+            context.warn(entry.type() + " " + std::to_string(entry.saved_handle()) +
+                         ": its kernel record was refused (" + error.what() + "); rebuilt from its saved values");
+        }
+    }
+    if (found != table.end()) {
         return found->second(entry, context);
     }
     if (entry.type() == "rail_sweep_surface") {

@@ -15,6 +15,10 @@
 // the object needs and the entry does not hold fails the entity (only knots and degrees missing
 // from older files are generated clamped, with a warning).
 //
+// An entry that holds the kernel's own record of its object ("kernel_record", beside "type") is
+// rebuilt from that record alone, whatever its type; when the kernel refuses the record, a type
+// with a re-creator below is rebuilt from its values with a warning.
+//
 // Keys read, each looked up in the nested parameter map, then the properties, the geometry
 // section and the entry itself (SavedEntry::find), unless said otherwise:
 //   point            "coordinates" (geometry first)

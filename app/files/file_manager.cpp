@@ -77,7 +77,8 @@ CADFileManager::CADFileManager(VellaroApplication* application, QObject* parent)
             main_app, "Save Incomplete",
             QString::fromStdString(std::to_string(failures.size()) +
                                    " entities cannot be written and would be missing from the file:" +
-                                   joined_lines(failures) + "\n\nSave the rest anyway?"),
+                                   joined_lines(failures) +
+                                   "\n\nSave the rest anyway? The model will still count as unsaved."),
             QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
         return answer == QMessageBox::Save;
     };
@@ -156,8 +157,9 @@ bool CADFileManager::new_document()
 
 // --- Saving ----------------------------------------------------------------------------------------
 
-bool CADFileManager::write_model(const std::string& path)
+bool CADFileManager::write_model(const std::string& path, bool& whole)
 {
+    whole = false;
     EntityLifecycleManager* entities = registry();
     if (entities == nullptr) {
         return fail("Cannot save: the application has no entity registry");
@@ -178,6 +180,7 @@ bool CADFileManager::write_model(const std::string& path)
         return fail("Could not save " + file_name_of(path) + ": " + error.what());
     }
     debug_print("file_io", "💾 Saved " + std::to_string(exported.document["entities"].size()) + " entities to " + path);
+    whole = exported.failures.empty();
     return true;
 }
 
@@ -187,10 +190,12 @@ bool CADFileManager::save_document()
     if (!current_file_path) {
         return save_as_file();
     }
-    if (!write_model(*current_file_path)) {
+    bool whole = false;
+    if (!write_model(*current_file_path, whole)) {
         return false;
     }
-    model_differs_from_document = false;
+    // A file without every entity does not hold the model: it stays unsaved.
+    model_differs_from_document = !whole;
     remember_recent(*current_file_path);
     emit file_saved(*current_file_path);
     return true;
@@ -207,17 +212,22 @@ bool CADFileManager::save_as_file()
     if (!path.has_extension()) {
         path += ".torvex";
     }
-    if (!write_model(path.string())) {
+    bool whole = false;
+    if (!write_model(path.string(), whole)) {
         return false;
     }
     current_file_path = path.string();
-    model_differs_from_document = false;
+    model_differs_from_document = !whole;
     remember_recent(path.string());
     emit file_saved(path.string());
     return true;
 }
 
-bool CADFileManager::write_document_copy(const std::string& path) { return write_model(path); }
+bool CADFileManager::write_document_copy(const std::string& path)
+{
+    bool whole = false;
+    return write_model(path, whole);
+}
 
 // --- Opening ---------------------------------------------------------------------------------------
 

@@ -63,7 +63,7 @@ public:
     std::optional<std::string> current_file_path;
     std::string file_version = "2.0";
     // What the last open rebuilt, and whether the model now differs from the current document
-    // (inserted into the model, or not every entity rebuilt).
+    // (inserted into the model, not every entity rebuilt, or saved without every entity).
     std::string last_open_summary;
     bool model_differs_from_document = false;
     // Whether the last open or save-as call ended because no file was chosen (no failure).
@@ -92,7 +92,8 @@ private:
     SafeTolvane* kernel() const;
     EntityLifecycleManager* registry() const;
     // Builds the document and writes it to `path`; false (and file_error) when it was not written.
-    bool write_model(const std::string& path);
+    // `whole` tells whether every entity is in the file (else the user chose to save the rest).
+    bool write_model(const std::string& path, bool& whole);
     // Opens `path` into the model in `mode` (asking for it when `cancel`); the mode used, or no
     // value (and file_error) when nothing was opened.
     std::optional<LoadMode> read_into_model(const std::string& path, LoadMode mode);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -10,6 +11,21 @@ namespace {
 constexpr std::string_view nan_mark = "\x01NaN";
 constexpr std::string_view infinity_mark = "\x01Infinity";
 constexpr std::string_view negative_infinity_mark = "\x01-Infinity";
+
+bool holds_non_finite(const Json& value)
+{
+    if (value.is_number_float()) {
+        return !std::isfinite(value.get<double>());
+    }
+    if (value.is_structured()) {
+        for (const Json& member : value) {
+            if (holds_non_finite(member)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 Json marked_non_finite(const Json& value)
 {
@@ -69,6 +85,13 @@ void replace_all(std::string& text, const std::string& quoted_mark, std::string_
     }
 }
 
+// The bare words of non-finite numbers and the marked strings that stand for them while parsing.
+constexpr std::pair<std::string_view, std::string_view> bare_words[] = {
+    {"NaN", "\"\\u0001NaN\""},
+    {"-Infinity", "\"\\u0001-Infinity\""},
+    {"Infinity", "\"\\u0001Infinity\""},
+};
+
 bool starts_with_at(std::string_view text, std::size_t at, std::string_view word)
 {
     return text.substr(at, word.size()) == word;
@@ -80,6 +103,10 @@ namespace native_json {
 
 std::string dump(const Json& document)
 {
+    // Most documents hold only finite numbers: they are written as they stand, without a copy.
+    if (!holds_non_finite(document)) {
+        return document.dump(2, ' ', false);
+    }
     std::string text = marked_non_finite(document).dump(2, ' ', false);
     replace_all(text, "\"\\u0001-Infinity\"", "-Infinity");
     replace_all(text, "\"\\u0001Infinity\"", "Infinity");
@@ -89,16 +116,17 @@ std::string dump(const Json& document)
 
 Json parse(std::string_view text)
 {
-    // Outside strings, the three bare words become marked strings the library can read.
+    // Outside strings, the three bare words become marked strings the library can read; a text
+    // without them is read as it stands.
     std::string readable;
-    readable.reserve(text.size());
+    bool marked = false;
     bool in_string = false;
+    std::size_t copied = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
         if (in_string) {
-            readable += c;
-            if (c == '\\' && at + 1 < text.size()) {
-                readable += text[++at];
+            if (c == '\\') {
+                ++at;
             } else if (c == '"') {
                 in_string = false;
             }
@@ -106,21 +134,26 @@ Json parse(std::string_view text)
         }
         if (c == '"') {
             in_string = true;
-        } else if (starts_with_at(text, at, "NaN")) {
-            readable += "\"\\u0001NaN\"";
-            at += 2;
-            continue;
-        } else if (starts_with_at(text, at, "-Infinity")) {
-            readable += "\"\\u0001-Infinity\"";
-            at += 8;
-            continue;
-        } else if (starts_with_at(text, at, "Infinity")) {
-            readable += "\"\\u0001Infinity\"";
-            at += 7;
             continue;
         }
-        readable += c;
+        if (c != 'N' && c != 'I' && c != '-') {
+            continue;
+        }
+        for (const auto& [word, mark] : bare_words) {
+            if (starts_with_at(text, at, word)) {
+                readable.append(text.substr(copied, at - copied));
+                readable.append(mark);
+                at += word.size() - 1;
+                copied = at + 1;
+                marked = true;
+                break;
+            }
+        }
     }
+    if (!marked) {
+        return Json::parse(text);
+    }
+    readable.append(text.substr(copied));
     Json document = Json::parse(readable);
     restore_non_finite(document);
     return document;

@@ -1,6 +1,7 @@
 #include "files/proven_geometry_recreation.h"
 
 #include "files/entity_recreators.h"
+#include "files/saved_display.h"
 
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
@@ -174,6 +175,9 @@ void ProvenGeometryRecreator::import_entry(const std::string& key, const Json& v
         if (!registry_->on_entity_created(object.handle, entry.type(), entry.properties())) {
             delete_kernel_object(api, object);
             throw EntryError("the entity registry did not take the rebuilt object");
+        }
+        for (std::string& skipped : saved_display::restore(*registry_, object.handle, value)) {
+            context.warn(entry.type() + " " + std::to_string(entry.saved_handle()) + ": " + skipped);
         }
         if (entry.saved_handle() > 0) {
             handle_mapping_[entry.saved_handle()] = object.handle;

@@ -35,6 +35,8 @@ public:
 
     char getDirection() const { return direction; }
     double getIsoValue() const { return isoValue; }
+    double getRangeStart() const { return rangeStart; }
+    double getRangeEnd() const { return rangeEnd; }
     bool runsBackward() const { return backward; }
 
 private:
@@ -75,6 +77,9 @@ public:
     std::unique_ptr<ParametricCurve2D> reverse() const override;
     std::vector<foundation::Point2D> adaptiveTessellate(double tolerance) const override { return tessellate(2); }
 
+    const foundation::Point2D& getStartPoint() const { return startPoint; }
+    const foundation::Point2D& getEndPoint() const { return endPoint; }
+
 private:
     foundation::Point2D startPoint;
     foundation::Point2D endPoint;
@@ -91,6 +96,10 @@ public:
     std::string getTypeIdentifier() const override { return "CircularCurve2D"; }
     std::unique_ptr<orn::geometry::ParametricCurve2D> clone() const override;
     bool isValid() const override { return radius > 1e-10; }
+    const orn::foundation::Point2D& getCenter() const { return center; }
+    double getRadius() const { return radius; }
+    double getStartAngle() const { return startAngle; }
+    double getEndAngle() const { return endAngle; }
     orn::geometry::ParameterInterval2D getParameterInterval() const override { return {0.0, 1.0}; }
     // The arc spans a full turn (either way) within 1e-6 rad; the tolerance is not used.
     bool isClosed(const orn::foundation::ToleranceContext& tol) const override;

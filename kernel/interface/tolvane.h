@@ -568,6 +568,7 @@ TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, in
 #include "analysis/tolvane_analysis.h"
 #include "trimming/tolvane_trimming.h"
 #include "multipatch/tolvane_multipatch.h"
+#include "io/tolvane_io.h"
 #include "rational/tolvane_rational.h"
 #include "refinement/tolvane_refinement.h"
 

@@ -17,6 +17,11 @@ ConeSurface::ConeSurface(Raw, const Point3D& a, double r, double h, const analyt
 {
 }
 
+ConeSurface ConeSurface::fromFrame(const Point3D& apex, double radius, double height, const analytic::Frame& axes)
+{
+    return ConeSurface(Raw{}, apex, radius, height, axes);
+}
+
 std::unique_ptr<Surface> ConeSurface::clone() const { return std::make_unique<ConeSurface>(*this); }
 
 bool ConeSurface::isValid() const { return radius > 1e-4 && height > 1e-4 && frame.z.magnitude() > 1e-4; }

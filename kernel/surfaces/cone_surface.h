@@ -55,6 +55,10 @@ public:
     double getRadius() const { return radius; }
     double getHeight() const { return height; }
 
+    // The exact frame, and the surface built on a given one: a stored surface read back as it was.
+    const analytic::Frame& getFrame() const { return frame; }
+    static ConeSurface fromFrame(const Point3D& apex, double radius, double height, const analytic::Frame& axes);
+
 private:
     struct Raw {};
     ConeSurface(Raw, const Point3D& apex, double radius, double height, const analytic::Frame& frame);

@@ -22,6 +22,12 @@ CylinderSurface::CylinderSurface(Raw, const Point3D& base, double r, double h, c
 {
 }
 
+CylinderSurface CylinderSurface::fromFrame(const Point3D& baseCenter, double radius, double height,
+                                           const analytic::Frame& axes)
+{
+    return CylinderSurface(Raw{}, baseCenter, radius, height, axes);
+}
+
 std::unique_ptr<Surface> CylinderSurface::clone() const { return std::make_unique<CylinderSurface>(*this); }
 
 ParameterDomain CylinderSurface::getParameterDomain() const { return {0.0, 2.0 * std::numbers::pi, 0.0, height}; }

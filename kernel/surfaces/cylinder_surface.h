@@ -54,6 +54,11 @@ public:
     double getRadius() const { return radius; }
     double getHeight() const { return height; }
 
+    // The exact frame, and the surface built on a given one: a stored surface read back as it was.
+    const analytic::Frame& getFrame() const { return frame; }
+    static CylinderSurface fromFrame(const Point3D& baseCenter, double radius, double height,
+                                     const analytic::Frame& axes);
+
 private:
     struct Raw {};
     CylinderSurface(Raw, const Point3D& baseCenter, double radius, double height, const analytic::Frame& frame);

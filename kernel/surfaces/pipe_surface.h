@@ -43,6 +43,16 @@ public:
     double getMaximumRadius() const;
     bool hasConstantRadius() const;
 
+    // The radius of a circular pipe (negative for a custom profile), whether the profile is the
+    // caller's own and must be closed; and the pipe rebuilt from exactly these values and its
+    // profile as it stands (a stored pipe read back, nothing re-validated or re-made).
+    double getRadius() const { return radius; }
+    bool hasCustomProfileCurve() const { return hasCustomProfile; }
+    bool requiresClosedProfile() const { return requireClosedProfile; }
+    static std::unique_ptr<PipeSurface> fromParts(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> path,
+                                                  double scaleFactor, double twistAngle, bool maintainOrientation,
+                                                  double radius, bool customProfile, bool closedRequired);
+
 protected:
     void initialize() { validateAndSetupProfile(); }
 

@@ -24,6 +24,11 @@ SphereSurface::SphereSurface(Raw, const Point3D& c, double r, const analytic::Fr
 {
 }
 
+SphereSurface SphereSurface::fromFrame(const Point3D& center, double radius, const analytic::Frame& axes)
+{
+    return SphereSurface(Raw{}, center, radius, axes);
+}
+
 std::unique_ptr<Surface> SphereSurface::clone() const { return std::make_unique<SphereSurface>(*this); }
 
 ParameterDomain SphereSurface::getParameterDomain() const { return {0.0, 2.0 * kPi, -kPi / 2.0, kPi / 2.0}; }

@@ -50,6 +50,10 @@ public:
     double getRadius() const { return radius; }
     const Vector3D& getAxis() const { return frame.z; }
 
+    // The exact frame, and the surface built on a given one: a stored surface read back as it was.
+    const analytic::Frame& getFrame() const { return frame; }
+    static SphereSurface fromFrame(const Point3D& center, double radius, const analytic::Frame& axes);
+
 private:
     struct Raw {};
     SphereSurface(Raw, const Point3D& center, double radius, const analytic::Frame& frame);

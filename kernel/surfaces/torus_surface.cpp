@@ -19,6 +19,12 @@ TorusSurface::TorusSurface(Raw, const Point3D& c, const Vector3D& a, double majo
 {
 }
 
+TorusSurface TorusSurface::fromFrame(const Point3D& center, const Vector3D& axis, double majorRadius,
+                                     double minorRadius, const analytic::Frame& axes)
+{
+    return TorusSurface(Raw{}, center, axis, majorRadius, minorRadius, axes);
+}
+
 std::unique_ptr<Surface> TorusSurface::clone() const { return std::make_unique<TorusSurface>(*this); }
 
 bool TorusSurface::isValid() const { return majorRadius > 0.0 && minorRadius > 0.0 && axis.magnitude() > 0.0; }

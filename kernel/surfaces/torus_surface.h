@@ -55,6 +55,11 @@ public:
     double getMajorRadius() const { return majorRadius; }
     double getMinorRadius() const { return minorRadius; }
 
+    // The exact frame, and the surface built on a given one: a stored surface read back as it was.
+    const analytic::Frame& getFrame() const { return frame; }
+    static TorusSurface fromFrame(const Point3D& center, const Vector3D& axis, double majorRadius, double minorRadius,
+                                  const analytic::Frame& axes);
+
 private:
     struct Raw {};
     TorusSurface(Raw, const Point3D& center, const Vector3D& axis, double majorRadius, double minorRadius,

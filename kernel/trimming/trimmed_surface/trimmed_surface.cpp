@@ -128,6 +128,12 @@ void TrimmedSurface::addMultipleInnerLoops(const std::vector<TrimLoop>& loops)
     invalidateCache();
 }
 
+void TrimmedSurface::restoreTrimLoop(TrimLoop loop)
+{
+    trimLoops.push_back(std::move(loop));
+    invalidateCache();
+}
+
 void TrimmedSurface::clearTrimLoops()
 {
     trimLoops.clear();

@@ -62,6 +62,9 @@ public:
     void addOuterLoop(const TrimLoop& loop);
     void addInnerLoop(const TrimLoop& loop);
     void addMultipleInnerLoops(const std::vector<TrimLoop>& loops);
+    // Adds the loop exactly as given, orientation untouched: a stored surface read back, whose
+    // loops were oriented when they were first added.
+    void restoreTrimLoop(TrimLoop loop);
     void clearTrimLoops();
     std::size_t getNumOuterLoops() const;
     std::size_t getNumInnerLoops() const;

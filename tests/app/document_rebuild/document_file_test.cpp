@@ -7,6 +7,8 @@
 #include "files/native_json.h"
 
 #include <QTemporaryDir>
+#include <vtkActor.h>
+#include <vtkProperty.h>
 
 #include <cmath>
 #include <filesystem>
@@ -258,20 +260,107 @@ TEST_F(DocumentFileTest, DefinedCurvesAndSurfacesReopenAsTheKernelHoldsThem)
     }
 }
 
-TEST_F(DocumentFileTest, WhatCannotBeRebuiltIsNamedNotSaved)
+TEST_F(DocumentFileTest, DependentsAndRecordlessKindsAreWrittenWhole)
 {
-    // A torus whose record never learnt its radii (the kernel keeps none it can report) and a
-    // revolution whose profile curve the model no longer holds.
+    // A torus whose record never learnt its radii, a revolution whose profile curve the model no
+    // longer holds, and an offset curve, whose record keeps no values that could rebuild it: the
+    // kernel's records write each whole.
     const int torus = add(api().create_surface_torus(0, 0, 0, 0, 0, 1, 3.0, 0.7), "torus");
-    const int line = add(api().create_curve_line(1, 0, 0, 1, 0, 1), "line");
+    const int line = add(api().create_curve_line(1, 0, 0, 1.5, 0, 1), "line");
     const int revolve = add(api().create_surface_revolve(line, 0, 0, 0, 0, 0, 1, 0.0, pi), "revolve_surface");
+    const double arc[] = {0, 0, 0, 1, 1, 0, 2, 0, 0};
+    const int bezier = add(api().create_curve_bezier(arc, 3), "bezier_curve");
+    const int offset = add(api().create_offset_curve(bezier, 0.25, 1e-6), "offset_curve");
     registry->delete_entity(line);
+    registry->delete_entity(bezier);
+    const std::map<std::string, std::vector<Point>> before{
+        {"torus", {surface_point(torus, 0.2, 0.7), surface_point(torus, 0.9, 0.1)}},
+        {"revolve_surface", {surface_point(revolve, 0.3, 0.4), surface_point(revolve, 1.0, 1.0)}},
+        {"offset_curve", {curve_point(offset, 0.0), curve_point(offset, 0.37), curve_point(offset, 1.0)}},
+    };
+    ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
+    EXPECT_TRUE(refused_failures.empty());
+    EXPECT_FALSE(files.model_differs_from_document);
+
+    clear();
+    ASSERT_TRUE(files.open_file(path("model.torvex"))) << (errors.empty() ? "" : errors.back());
+    EXPECT_FALSE(files.model_differs_from_document) << files.last_open_summary;
+    const std::map<std::string, std::vector<Point>> after{
+        {"torus", {surface_point(handle_of("torus"), 0.2, 0.7), surface_point(handle_of("torus"), 0.9, 0.1)}},
+        {"revolve_surface",
+         {surface_point(handle_of("revolve_surface"), 0.3, 0.4),
+          surface_point(handle_of("revolve_surface"), 1.0, 1.0)}},
+        {"offset_curve",
+         {curve_point(handle_of("offset_curve"), 0.0), curve_point(handle_of("offset_curve"), 0.37),
+          curve_point(handle_of("offset_curve"), 1.0)}},
+    };
+    for (const auto& [type, points] : before) {
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(after.at(type)[k][c], points[k][c]) << type << " sample " << k;
+            }
+        }
+    }
+}
+
+TEST_F(DocumentFileTest, WhatCannotBeWrittenIsNamedAndTheRestStaysUnsaved)
+{
+    // An offset curve whose kernel object is gone: neither a record nor its values can rebuild
+    // it, so it is named, never written with empty properties.
+    add(api().create_curve_line(0, 0, 0, 1, 2, 3), "line");
+    const double arc[] = {0, 0, 0, 1, 1, 0, 2, 0, 0};
+    const int bezier = api().create_curve_bezier(arc, 3);
+    const int offset = add(api().create_offset_curve(bezier, 0.25, 1e-6), "offset_curve");
+    api().delete_curve(offset);
     EXPECT_FALSE(files.save_as_file());
-    ASSERT_EQ(refused_failures.size(), 2U);
-    EXPECT_NE(refused_failures[0].find(std::to_string(torus)), std::string::npos) << refused_failures[0];
-    EXPECT_NE(refused_failures[0].find("major_radius"), std::string::npos) << refused_failures[0];
-    EXPECT_NE(refused_failures[1].find(std::to_string(revolve)), std::string::npos) << refused_failures[1];
+    ASSERT_EQ(refused_failures.size(), 1U);
+    EXPECT_NE(refused_failures[0].find(std::to_string(offset)), std::string::npos) << refused_failures[0];
     EXPECT_FALSE(std::filesystem::exists(path("model.torvex")));
+
+    // Saving the rest anyway writes the file, but the model still differs from it.
+    files.partial_save_prompt = [](const std::vector<std::string>&) { return true; };
+    ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
+    EXPECT_TRUE(files.model_differs_from_document);
+    const Json document = native_json::parse(file_io::read_text_file(path("model.torvex")));
+    EXPECT_EQ(document["entities"].size(), 1U);
+    EXPECT_FALSE(document["entities"].contains(std::to_string(offset)));
+    ASSERT_TRUE(files.save_document());
+    EXPECT_TRUE(files.model_differs_from_document);
+    api().delete_curve(bezier);
+}
+
+TEST_F(DocumentFileTest, NamesVisibilityAndDisplayComeBack)
+{
+    const int line = add(api().create_curve_line(0, 0, 0, 1, 2, 3), "line");
+    const int plane = add(api().create_surface_plane(0, 0, 0, 2, 0, 0, 0, 4, 0), "plane");
+    ASSERT_TRUE(registry->update_entity_properties(line, std::string("Rail left")));
+    ASSERT_TRUE(registry->update_entity_properties(plane, std::string("Floor")));
+    registry->update_entity_visibility(line, false);
+    VellaroSafeEntity& floor = registry->entities.at(plane);
+    floor.render_properties.color = {0.25, 0.5, 0.75};
+    floor.render_properties.opacity = 0.4;
+    floor.render_properties.show_wireframe = true;
+    ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
+
+    clear();
+    ASSERT_TRUE(files.open_file(path("model.torvex"))) << (errors.empty() ? "" : errors.back());
+    const VellaroSafeEntity& rail = registry->entities.at(handle_of("line"));
+    const VellaroSafeEntity& reopened = registry->entities.at(handle_of("plane"));
+    EXPECT_EQ(rail.name, "Rail left");
+    EXPECT_FALSE(rail.visible);
+    EXPECT_EQ(reopened.name, "Floor");
+    EXPECT_TRUE(reopened.visible);
+    EXPECT_EQ(reopened.render_properties.color, (Color{0.25, 0.5, 0.75}));
+    EXPECT_EQ(reopened.render_properties.opacity, 0.4);
+    EXPECT_TRUE(reopened.render_properties.show_wireframe);
+    ASSERT_NE(reopened.vtk_actor, nullptr);
+    EXPECT_DOUBLE_EQ(reopened.vtk_actor->GetProperty()->GetOpacity(), 0.4);
+
+    // Opened again beside itself, the names stay as saved, whatever the new handles.
+    ASSERT_TRUE(files.load_document_copy(path("model.torvex")));
+    for (const auto& [handle, entity] : registry->entities) {
+        EXPECT_TRUE(entity.name == "Rail left" || entity.name == "Floor") << entity.name;
+    }
 }
 
 TEST_F(DocumentFileTest, FailedSaveLeavesThePreviousFileAsItWas)

@@ -1,0 +1,38 @@
+#pragma once
+
+// Object records: the stable, versioned text form of one kernel curve or surface, written from the
+// object's own values (exact to the last bit) and read back into an object of the same class with
+// the same values. An object built on others (an offset, a curve on a surface, an extrusion, a
+// trimmed surface) carries them whole inside its record, so a record stands alone.
+//
+// A record is "tolvane-record", the version, "curve" or "surface", then the object: the name of
+// its kind and its values, objects inside it written the same way.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orn::geometry {
+class Curve;
+class Surface;
+} // namespace orn::geometry
+
+namespace orn::io {
+
+inline constexpr int kObjectRecordVersion = 1;
+
+// Throw std::invalid_argument naming the class when the record cannot hold the object (a kind
+// that has no record yet, or a value that is not finite).
+std::string writeCurveRecord(const geometry::Curve& curve);
+std::string writeSurfaceRecord(const geometry::Surface& surface);
+
+// The kind a record holds: "curve" or "surface"; throws std::invalid_argument for text that is
+// not a record of a version this kernel reads.
+std::string recordKind(std::string_view record);
+
+// Throw std::invalid_argument saying what is wrong with the record (malformed, a later version,
+// another kind, values the object's class refuses); nothing is kept of a refused record.
+std::shared_ptr<geometry::Curve> readCurveRecord(std::string_view record);
+std::shared_ptr<geometry::Surface> readSurfaceRecord(std::string_view record);
+
+} // namespace orn::io

@@ -1,0 +1,539 @@
+#include "io/object_record.h"
+#include "io/record_text.h"
+
+#include "construction/advanced_gordon_surface.h"
+#include "construction/coons_patch.h"
+#include "construction/gordon_surface.h"
+#include "construction/loft_surface.h"
+#include "construction/through_curve_network_surface.h"
+#include "curves/analytic_curves_2d.h"
+#include "curves/bezier_curve.h"
+#include "curves/bspline_curve.h"
+#include "curves/bspline_curve_2d.h"
+#include "curves/circle_curve.h"
+#include "curves/curve_on_surface.h"
+#include "curves/ellipse_curve.h"
+#include "curves/line_curve.h"
+#include "curves/nurbs_curve.h"
+#include "curves/offset_curve.h"
+#include "surfaces/bezier_surface.h"
+#include "surfaces/bspline_surface.h"
+#include "surfaces/cone_surface.h"
+#include "surfaces/cylinder_surface.h"
+#include "surfaces/extrude_surface.h"
+#include "surfaces/nurbs_surface.h"
+#include "surfaces/offset_surface.h"
+#include "surfaces/path_guided_sweep_surface.h"
+#include "surfaces/pipe_surface.h"
+#include "surfaces/plane_surface.h"
+#include "surfaces/revolve_surface.h"
+#include "surfaces/ruled_surface.h"
+#include "surfaces/sphere_surface.h"
+#include "surfaces/torus_surface.h"
+#include "trimming/trimmed_surface/rectangular_trimmed_surface.h"
+#include "trimming/trimmed_surface/trimmed_surface.h"
+#include "trimming/trimmed_surface/wire_trimmed_surface.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace orn::io {
+namespace {
+
+using namespace orn::geometry;
+using foundation::Point2D;
+using foundation::Point3D;
+namespace trimmed = orn::geometry::trimmed_surface;
+
+// A spline object whose values its class does not accept is refused before anything evaluates it.
+template <typename Object>
+std::shared_ptr<Object> checked(std::shared_ptr<Object> object, const char* kind)
+{
+    if (!object->isValid()) {
+        throw std::invalid_argument(std::string("the record's ") + kind + " is not a valid one");
+    }
+    return object;
+}
+
+class ObjectReader {
+public:
+    explicit ObjectReader(std::string_view text) : in_(text) {}
+
+    // Reads the head and checks that the record holds an object of this kind.
+    void head(std::string_view kind);
+    std::shared_ptr<Curve> curve();
+    std::shared_ptr<Surface> surface();
+    void finish() { in_.finish(); }
+
+private:
+    std::shared_ptr<ParametricCurve2D> domainCurve();
+    std::vector<Point3D> points(std::size_t count);
+    analytic::Frame frame();
+    struct Net {
+        std::vector<std::vector<Point3D>> points;
+        std::size_t u = 0;
+        std::size_t v = 0;
+    };
+    Net net();
+    std::vector<std::shared_ptr<Curve>> curves();
+    std::shared_ptr<Surface> coons();
+    std::shared_ptr<const Surface> neighbour(int& handle);
+    trimmed::TrimmedSurfaceOptions options();
+    void loops(trimmed::TrimmedSurface& surface);
+    std::shared_ptr<Surface> trimmedSurface(const std::string& kind);
+
+    RecordReader in_;
+};
+
+// The head of a record: its tag and version, then the kind of object it holds.
+std::string readHead(RecordReader& in)
+{
+    in.expect("tolvane-record");
+    const long long version = in.integer();
+    if (version < 1 || version > kObjectRecordVersion) {
+        throw std::invalid_argument("the record is of version " + std::to_string(version) +
+                                    ", which this kernel does not read (it reads up to " +
+                                    std::to_string(kObjectRecordVersion) + ")");
+    }
+    std::string kind = in.word();
+    if (kind != "curve" && kind != "surface") {
+        throw std::invalid_argument("the record holds a \"" + kind.substr(0, 40) + "\", neither a curve nor a surface");
+    }
+    return kind;
+}
+
+void ObjectReader::head(std::string_view kind)
+{
+    const std::string found = readHead(in_);
+    if (found != kind) {
+        throw std::invalid_argument("the record holds a " + found + ", not a " + std::string(kind));
+    }
+}
+
+std::vector<Point3D> ObjectReader::points(std::size_t count)
+{
+    std::vector<Point3D> result;
+    result.reserve(std::min<std::size_t>(count, 4096));
+    for (std::size_t k = 0; k < count; ++k) {
+        result.push_back(in_.point());
+    }
+    return result;
+}
+
+analytic::Frame ObjectReader::frame()
+{
+    analytic::Frame f;
+    f.x = in_.vector();
+    f.y = in_.vector();
+    f.z = in_.vector();
+    return f;
+}
+
+ObjectReader::Net ObjectReader::net()
+{
+    Net n;
+    n.u = in_.count();
+    n.v = in_.count();
+    if (n.u == 0 || n.v == 0 || n.u * n.v > RecordReader::kMaxCount) {
+        throw std::invalid_argument("the record holds a control net of " + std::to_string(n.u) + " × " +
+                                    std::to_string(n.v) + " points");
+    }
+    for (std::size_t i = 0; i < n.u; ++i) {
+        n.points.push_back(points(n.v));
+    }
+    return n;
+}
+
+std::shared_ptr<Curve> ObjectReader::curve()
+{
+    const RecordReader::Nested nesting(in_);
+    const std::string kind = in_.word();
+    if (kind == "line") {
+        const Point3D start = in_.point();
+        return std::make_shared<LineCurve>(start, in_.point());
+    }
+    if (kind == "circle") {
+        const Point3D center = in_.point();
+        const double radius = in_.number();
+        const Vector3D normal = in_.vector();
+        const Vector3D startAxis = in_.vector();
+        const double start = in_.number();
+        return std::make_shared<CircleCurve>(center, radius, normal, startAxis, start, in_.number());
+    }
+    if (kind == "ellipse") {
+        const Point3D center = in_.point();
+        const double a = in_.number();
+        const double b = in_.number();
+        const Vector3D major = in_.vector();
+        const Vector3D normal = in_.vector();
+        const double start = in_.number();
+        const double end = in_.number();
+        return std::make_shared<EllipseCurve>(center, a, b, major, start, end, normal);
+    }
+    if (kind == "bspline" || kind == "nurbs") {
+        const int degree = in_.integer(1, 64);
+        const std::vector<Point3D> controls = points(in_.count());
+        if (kind == "bspline") {
+            const std::vector<double> knots = in_.numbers();
+            return checked(std::make_shared<BSplineCurve>(controls, knots, degree), "B-spline curve");
+        }
+        const std::vector<double> weights = in_.numbers();
+        const std::vector<double> knots = in_.numbers();
+        return checked(std::make_shared<NurbsCurve>(controls, weights, knots, degree), "NURBS curve");
+    }
+    if (kind == "bezier") {
+        return checked(std::make_shared<BezierCurve>(points(in_.count())), "Bézier curve");
+    }
+    if (kind == "offset_normal") {
+        const double distance = in_.number();
+        return std::make_shared<OffsetCurve>(curve(), distance);
+    }
+    if (kind == "offset_along") {
+        const double distance = in_.number();
+        const Vector3D direction = in_.vector();
+        return std::make_shared<OffsetCurve>(curve(), distance, direction);
+    }
+    if (kind == "on_surface") {
+        const int surfaceId = in_.integer(-1, std::numeric_limits<int>::max());
+        auto domain = domainCurve();
+        return std::make_shared<CurveOnSurface>(std::move(domain), surfaceId, surface());
+    }
+    throw std::invalid_argument("the record holds a curve of unknown kind \"" + kind + "\"");
+}
+
+std::shared_ptr<ParametricCurve2D> ObjectReader::domainCurve()
+{
+    const std::string kind = in_.word();
+    if (kind == "bspline2d") {
+        const int degree = in_.integer(1, 64);
+        const std::size_t count = in_.count();
+        std::vector<Point2D> controls;
+        for (std::size_t k = 0; k < count; ++k) {
+            controls.push_back(in_.point2());
+        }
+        const std::vector<double> weights = in_.numbers();
+        const std::vector<double> knots = in_.numbers();
+        return std::make_shared<BSplineCurve2D>(controls, knots, degree, weights);
+    }
+    if (kind == "line2d") {
+        const Point2D start = in_.point2();
+        return std::make_shared<LinearCurve2D>(start, in_.point2());
+    }
+    if (kind == "iso2d") {
+        const std::string direction = in_.word();
+        if (direction != "u" && direction != "v") {
+            throw std::invalid_argument("the record holds an iso-curve in direction \"" + direction + "\"");
+        }
+        const double value = in_.number();
+        const double start = in_.number();
+        return std::make_shared<IsoCurve2D>(direction[0], value, start, in_.number());
+    }
+    if (kind == "circle2d") {
+        const Point2D center = in_.point2();
+        const double radius = in_.number();
+        const double start = in_.number();
+        return std::make_shared<CircularCurve2D>(center, radius, start, in_.number());
+    }
+    throw std::invalid_argument("the record holds a parameter-plane curve of unknown kind \"" + kind + "\"");
+}
+
+std::vector<std::shared_ptr<Curve>> ObjectReader::curves()
+{
+    const std::size_t count = in_.count();
+    std::vector<std::shared_ptr<Curve>> list;
+    for (std::size_t k = 0; k < count; ++k) {
+        list.push_back(curve());
+    }
+    return list;
+}
+
+std::shared_ptr<const Surface> ObjectReader::neighbour(int& handle)
+{
+    handle = in_.integer(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (in_.integer(0, 1) == 0) {
+        return nullptr;
+    }
+    return surface();
+}
+
+std::shared_ptr<Surface> ObjectReader::coons()
+{
+    const double tolerance = in_.number();
+    const auto continuity = static_cast<CoonsPatch::ContinuityType>(in_.integer(0, 2));
+    const int level = in_.integer(1, 10);
+    const auto sides = curves();
+    if (sides.size() != 4) {
+        throw std::invalid_argument("the record holds a Coons patch of " + std::to_string(sides.size()) + " sides");
+    }
+    auto patch = std::make_shared<CoonsPatch>(sides, tolerance, continuity, level);
+    for (int side = 0; side < 4; ++side) {
+        CoonsPatch::G1Constraint g1;
+        g1.enabled = in_.integer(0, 1) != 0;
+        g1.autoExtract = in_.integer(0, 1) != 0;
+        g1.tangentDirection = in_.vector();
+        g1.weight = in_.number();
+        g1.adjacentSurface = neighbour(g1.adjacentSurfaceHandle);
+        patch->setG1Constraint(side, g1);
+    }
+    for (int side = 0; side < 4; ++side) {
+        CoonsPatch::G2Constraint g2;
+        g2.enabled = in_.integer(0, 1) != 0;
+        g2.autoExtract = in_.integer(0, 1) != 0;
+        g2.curvatureValues[0] = in_.number();
+        g2.curvatureValues[1] = in_.number();
+        g2.curvatureDirections[0] = in_.vector();
+        g2.curvatureDirections[1] = in_.vector();
+        g2.weight = in_.number();
+        g2.adjacentSurface = neighbour(g2.adjacentSurfaceHandle);
+        patch->setG2Constraint(side, g2);
+    }
+    return patch;
+}
+
+trimmed::TrimmedSurfaceOptions ObjectReader::options()
+{
+    trimmed::TrimmedSurfaceOptions o;
+    o.positionTolerance = in_.number();
+    o.angularTolerance = in_.number();
+    o.autoHealGaps = in_.integer(0, 1) != 0;
+    o.generate3DCurves = in_.integer(0, 1) != 0;
+    o.validateTopology = in_.integer(0, 1) != 0;
+    o.orientationConvention = static_cast<trimmed::TrimmedSurfaceOptions::OrientationConvention>(in_.integer(0, 1));
+    return o;
+}
+
+void ObjectReader::loops(trimmed::TrimmedSurface& surface)
+{
+    const std::size_t count = in_.count();
+    for (std::size_t k = 0; k < count; ++k) {
+        trimmed::TrimLoop loop;
+        loop.loopType = static_cast<trimmed::TrimLoopType>(in_.integer(0, 2));
+        loop.isCounterClockwise = in_.integer(0, 1) != 0;
+        loop.isClosed = in_.integer(0, 1) != 0;
+        loop.tolerance = in_.number();
+        loop.tag = in_.integer(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        const std::size_t pointCount = in_.count();
+        for (std::size_t p = 0; p < pointCount; ++p) {
+            loop.points.push_back(in_.point2());
+        }
+        const std::size_t curveCount = in_.count();
+        for (std::size_t c = 0; c < curveCount; ++c) {
+            const std::string where = in_.word();
+            if (where == "base") {
+                const int surfaceId = in_.integer(-1, std::numeric_limits<int>::max());
+                loop.curves.push_back(
+                    std::make_shared<CurveOnSurface>(domainCurve(), surfaceId, surface.getBaseSurface()));
+            } else if (where == "own") {
+                auto piece = std::dynamic_pointer_cast<CurveOnSurface>(curve());
+                if (!piece) {
+                    throw std::invalid_argument("the record holds a trim curve that is not a curve on a surface");
+                }
+                loop.curves.push_back(std::move(piece));
+            } else {
+                throw std::invalid_argument("the record holds \"" + where + "\" where a trim curve should stand");
+            }
+        }
+        surface.restoreTrimLoop(std::move(loop));
+    }
+}
+
+std::shared_ptr<Surface> ObjectReader::trimmedSurface(const std::string& kind)
+{
+    if (kind == "window_trimmed") {
+        double bounds[4];
+        for (double& bound : bounds) {
+            bound = in_.number();
+        }
+        const bool trimU = in_.integer(0, 1) != 0;
+        const bool trimV = in_.integer(0, 1) != 0;
+        const trimmed::TrimmedSurfaceOptions o = options();
+        return std::make_shared<trimmed::RectangularTrimmedSurface>(surface(), bounds[0], bounds[1], bounds[2],
+                                                                    bounds[3], o, trimU, trimV);
+    }
+    const int baseId = in_.integer(-1, std::numeric_limits<int>::max());
+    const trimmed::TrimmedSurfaceOptions o = options();
+    auto result = std::make_shared<trimmed::WireTrimmedSurface>(surface(), o, baseId);
+    loops(*result);
+    return result;
+}
+
+std::shared_ptr<Surface> ObjectReader::surface()
+{
+    const RecordReader::Nested nesting(in_);
+    const std::string kind = in_.word();
+    if (kind == "bspline" || kind == "nurbs") {
+        const int uDegree = in_.integer(1, 64);
+        const int vDegree = in_.integer(1, 64);
+        const Net n = net();
+        if (kind == "bspline") {
+            const std::vector<double> uKnots = in_.numbers();
+            const std::vector<double> vKnots = in_.numbers();
+            return checked(std::make_shared<BSplineSurface>(n.points, uKnots, vKnots, uDegree, vDegree),
+                           "B-spline surface");
+        }
+        std::vector<std::vector<double>> weights(n.u, std::vector<double>(n.v));
+        for (auto& row : weights) {
+            for (double& w : row) {
+                w = in_.number();
+            }
+        }
+        const std::vector<double> uKnots = in_.numbers();
+        const std::vector<double> vKnots = in_.numbers();
+        return checked(std::make_shared<NurbsSurface>(n.points, weights, uKnots, vKnots, uDegree, vDegree),
+                       "NURBS surface");
+    }
+    if (kind == "bezier") {
+        return checked(std::make_shared<BezierSurface>(net().points), "Bézier surface");
+    }
+    if (kind == "plane") {
+        const Point3D origin = in_.point();
+        const Vector3D u = in_.vector();
+        const Vector3D v = in_.vector();
+        const double uExtent = in_.number();
+        return std::make_shared<PlaneSurface>(origin, u, v, uExtent, in_.number());
+    }
+    if (kind == "sphere") {
+        const Point3D center = in_.point();
+        const double radius = in_.number();
+        return std::make_shared<SphereSurface>(SphereSurface::fromFrame(center, radius, frame()));
+    }
+    if (kind == "cylinder" || kind == "cone") {
+        const Point3D base = in_.point();
+        const double radius = in_.number();
+        const double height = in_.number();
+        const analytic::Frame axes = frame();
+        if (kind == "cylinder") {
+            return std::make_shared<CylinderSurface>(CylinderSurface::fromFrame(base, radius, height, axes));
+        }
+        return std::make_shared<ConeSurface>(ConeSurface::fromFrame(base, radius, height, axes));
+    }
+    if (kind == "torus") {
+        const Point3D center = in_.point();
+        const Vector3D axis = in_.vector();
+        const double major = in_.number();
+        const double minor = in_.number();
+        return std::make_shared<TorusSurface>(TorusSurface::fromFrame(center, axis, major, minor, frame()));
+    }
+    if (kind == "extrude") {
+        const Vector3D direction = in_.vector();
+        const double distance = in_.number();
+        return std::make_shared<ExtrudeSurface>(curve()->clone(), direction, distance);
+    }
+    if (kind == "revolve") {
+        const Point3D axisPoint = in_.point();
+        const Vector3D axisDirection = in_.vector();
+        const double start = in_.number();
+        const double end = in_.number();
+        return std::make_shared<RevolveSurface>(curve()->clone(), axisPoint, axisDirection, start, end);
+    }
+    if (kind == "offset_normal") {
+        const double distance = in_.number();
+        return std::make_shared<OffsetSurface>(surface(), distance);
+    }
+    if (kind == "offset_along") {
+        const double distance = in_.number();
+        const Vector3D direction = in_.vector();
+        return std::make_shared<OffsetSurface>(surface(), distance, direction);
+    }
+    if (kind == "ruled") {
+        const double twist = in_.number();
+        const bool uniform = in_.integer(0, 1) != 0;
+        const bool reverse = in_.integer(0, 1) != 0;
+        auto first = curve()->clone();
+        auto second = curve()->clone();
+        return std::make_shared<RuledSurface>(std::move(first), std::move(second), twist, uniform, reverse);
+    }
+    if (kind == "loft") {
+        const auto continuity = static_cast<LoftContinuity>(in_.integer(0, 2));
+        const auto method = static_cast<LoftMethod>(in_.integer(0, 2));
+        const bool closed = in_.integer(0, 1) != 0;
+        const double twist = in_.number();
+        const double scale = in_.number();
+        std::vector<std::unique_ptr<Curve>> profiles;
+        for (const auto& profile : curves()) {
+            profiles.push_back(profile->clone());
+        }
+        return std::make_shared<LoftSurface>(std::move(profiles), continuity, method, closed, twist, scale);
+    }
+    if (kind == "path_sweep") {
+        const double twist = in_.number();
+        const double scale = in_.number();
+        const double banking = in_.number();
+        const bool maintain = in_.integer(0, 1) != 0;
+        const bool align = in_.integer(0, 1) != 0;
+        auto profile = curve()->clone();
+        return std::make_shared<PathGuidedSweepSurface>(std::move(profile), curve(), twist, scale, banking, maintain,
+                                                        align);
+    }
+    if (kind == "pipe") {
+        const double scale = in_.number();
+        const double twist = in_.number();
+        const bool maintain = in_.integer(0, 1) != 0;
+        const double radius = in_.number();
+        const bool custom = in_.integer(0, 1) != 0;
+        const bool closedRequired = in_.integer(0, 1) != 0;
+        auto profile = curve()->clone();
+        return PipeSurface::fromParts(std::move(profile), curve(), scale, twist, maintain, radius, custom,
+                                      closedRequired);
+    }
+    if (kind == "coons") {
+        return coons();
+    }
+    if (kind == "gordon" || kind == "advanced_gordon" || kind == "curve_network") {
+        const double tolerance = in_.number();
+        auto u = curves();
+        auto v = curves();
+        if (kind == "gordon") {
+            return std::make_shared<BasicGordonSurface>(u, v, tolerance);
+        }
+        if (kind == "advanced_gordon") {
+            auto surface = std::make_shared<AdvancedGordonSurface>(u, v, tolerance);
+            const std::size_t count = in_.count();
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto boundary = static_cast<BoundaryType>(in_.integer(0, 3));
+                const auto level = static_cast<ContinuityLevel>(in_.integer(0, 2));
+                BoundaryContinuityConstraint request(boundary, in_.vector(), 1.0);
+                request.level = level;
+                request.target_curvature = in_.number();
+                request.weight = in_.number();
+                request.tolerance = in_.number();
+                request.active = in_.integer(0, 1) != 0;
+                surface->addBoundaryConstraint(request);
+            }
+            return surface;
+        }
+        return std::make_shared<ThroughCurveNetworkSurface>(std::move(u), std::move(v), tolerance);
+    }
+    if (kind == "window_trimmed" || kind == "wire_trimmed") {
+        return trimmedSurface(kind);
+    }
+    throw std::invalid_argument("the record holds a surface of unknown kind \"" + kind + "\"");
+}
+
+} // namespace
+
+std::string recordKind(std::string_view record)
+{
+    RecordReader in(record);
+    return readHead(in);
+}
+
+std::shared_ptr<geometry::Curve> readCurveRecord(std::string_view record)
+{
+    ObjectReader reader(record);
+    reader.head("curve");
+    auto result = reader.curve();
+    reader.finish();
+    return result;
+}
+
+std::shared_ptr<geometry::Surface> readSurfaceRecord(std::string_view record)
+{
+    ObjectReader reader(record);
+    reader.head("surface");
+    auto result = reader.surface();
+    reader.finish();
+    return result;
+}
+
+} // namespace orn::io
