@@ -43,7 +43,8 @@ std::optional<Value> parameter_read(const KernelApi* api, std::string_view funct
         });
 }
 
-std::string loft_continuity_name(int continuity) { return "C" + std::to_string(continuity); }
+// The loft joins its sections geometrically (G0, G1, G2): documents once called these C0 to C2.
+std::string loft_continuity_name(int continuity) { return "G" + std::to_string(continuity); }
 
 // The saved documents know the linear method and the smooth ones (1 and 2 both smooth across).
 std::string loft_method_name(int method) { return method == 0 ? "linear" : "smooth"; }

@@ -85,6 +85,13 @@ CADFileManager::CADFileManager(VellaroApplication* application, QObject* parent)
     partial_open_notice = [this](const std::string& summary) {
         QMessageBox::warning(main_app, "Document Partly Opened", QString::fromStdString(summary));
     };
+    // Shown without waiting for it, so that the model and any caller go on.
+    open_error_notice = [this](const std::string& text) {
+        auto* box = new QMessageBox(QMessageBox::Critical, "Open Error", QString::fromStdString(text), QMessageBox::Ok,
+                                    main_app);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
     progress_prompt = [this](const std::string& label) -> DocumentProgress {
         auto dialog = std::make_shared<QProgressDialog>(QString::fromStdString(label), "Cancel", 0, 0, main_app);
         dialog->setWindowTitle("Document");
@@ -234,20 +241,26 @@ bool CADFileManager::write_document_copy(const std::string& path)
 Json CADFileManager::read_document(const std::string& path)
 {
     if (!std::filesystem::is_regular_file(path)) {
-        throw std::runtime_error("no such file: " + path);
+        throw ReadError("Failed to open file: no such file: " + path);
     }
     Json document;
     try {
         document = native_json::parse(file_io::read_text_file(path));
     } catch (const Json::exception& error) {
-        throw std::runtime_error(file_name_of(path) + " is not a valid document: " + error.what());
+        throw ReadError("Invalid file format: " + file_name_of(path) + " is not a valid document: " + error.what());
+    } catch (const std::exception& error) {
+        throw ReadError("Failed to open file: " + std::string(error.what()));
+    }
+    if (!document.is_object()) {
+        throw ReadError("Failed to open file: " + file_name_of(path) + " does not hold a document object");
     }
     const Json tag = json_get(document, "file_format");
     if (!tag.is_string() || !tag.get_ref<const std::string&>().starts_with(document_tag)) {
-        throw std::runtime_error(file_name_of(path) + " is not a document of this application");
+        throw ReadError("Failed to import model data: " + file_name_of(path) +
+                        " is not a document of this application");
     }
     if (!json_get(document, "entities", Json::object()).is_object()) {
-        throw std::runtime_error(file_name_of(path) + " holds no entity map");
+        throw ReadError("Failed to open file: " + file_name_of(path) + " holds no entity map");
     }
     return document;
 }
@@ -272,6 +285,7 @@ std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const st
     try {
         document = read_document(path);
     } catch (const std::exception& error) {
+        open_error_notice(error.what());
         fail("Could not open: " + std::string(error.what()));
         return std::nullopt;
     }
@@ -301,6 +315,7 @@ std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const st
         return std::nullopt;
     }
     if (!report.ok()) {
+        open_error_notice("Failed to import model data: " + last_open_summary);
         fail("Could not open " + file_name_of(path) + ": " + last_open_summary);
         return std::nullopt;
     }

@@ -57,6 +57,10 @@ public:
 
     // The parsed document at `path`; throws std::runtime_error saying why it cannot be one (no
     // such file, not JSON, not a document of this system).
+    // Why a document could not be read, as the "Open Error" box words it.
+    struct ReadError : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
     static Json read_document(const std::string& path);
 
     VellaroApplication* main_app;
@@ -79,6 +83,9 @@ public:
     std::function<bool(const std::vector<std::string>& failures)> partial_save_prompt;
     // Shown after an open that did not rebuild every entity.
     std::function<void(const std::string& summary)> partial_open_notice;
+    // Shown when a document cannot be opened at all: the critical "Open Error" box with `text`
+    // ("Invalid file format: …", "Failed to open file: …", "Failed to import model data: …").
+    std::function<void(const std::string& text)> open_error_notice;
     // The progress report of one save or open, labelled: a dialog with Cancel that appears when
     // the work lasts longer than a second.
     std::function<DocumentProgress(const std::string& label)> progress_prompt;

@@ -301,7 +301,8 @@ RecreatedObject loft_surface(const SavedEntry& entry, RecreationContext& context
     if (sections.size() < 2) {
         throw EntryError("a loft needs at least 2 section curves");
     }
-    const int continuity = loft_code(entry, "continuity_type", {"C0", "C1", "C2"}, 1);
+    // Older documents wrote the geometric continuity as C0 to C2.
+    const int continuity = loft_code(entry, "continuity_type", {"G0", "G1", "G2", "C0", "C1", "C2"}, 1) % 3;
     const int method = loft_code(entry, "method_type", {"linear", "smooth"}, 0);
     const Json* closed = entry.find("is_closed");
     const int is_closed = closed != nullptr && SavedEntry::flag(closed, "is_closed") ? 1 : 0;

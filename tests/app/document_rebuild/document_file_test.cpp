@@ -47,6 +47,7 @@ protected:
             return false;
         };
         files.partial_open_notice = [](const std::string&) {};
+        files.open_error_notice = [this](const std::string& text) { open_errors.push_back(text); };
         QObject::connect(&files, &CADFileManager::file_error, [this](const std::string& error) { errors.push_back(error); });
     }
     void TearDown() override
@@ -86,6 +87,7 @@ protected:
     QTemporaryDir folder;
     CADFileManager files;
     std::vector<std::string> errors;
+    std::vector<std::string> open_errors;
     std::vector<std::string> refused_failures;
 };
 
@@ -482,25 +484,34 @@ TEST_F(DocumentFileTest, OneEntityIsRebuiltFromItsEntryOrNamedAsNot)
 TEST_F(DocumentFileTest, BadFilesLeaveTheModelUntouched)
 {
     const int line = add(api().create_curve_line(0, 0, 0, 1, 1, 1), "line");
+    // Each failure is also told in the "Open Error" box, whose text starts as the kind of failure.
     const struct {
         const char* name;
         const char* text;
+        const char* box;
     } cases[] = {
-        {"invalid.torvex", "{\"file_format\": \"Torvex_Professional\", \"entities\": {"},
-        {"foreign.torvex", "{\"file_format\": \"Other\", \"entities\": {}}"},
-        {"list.torvex", "[1, 2, 3]"},
-        {"empty.torvex", ""},
+        {"invalid.torvex", "{\"file_format\": \"Torvex_Professional\", \"entities\": {", "Invalid file format: "},
+        {"foreign.torvex", "{\"file_format\": \"Other\", \"entities\": {}}", "Failed to import model data: "},
+        {"list.torvex", "[1, 2, 3]", "Failed to open file: "},
+        {"empty.torvex", "", "Invalid file format: "},
+        {"model.step", "ISO-10303-21;\nHEADER;\nENDSEC;\n", "Invalid file format: "},
     };
     for (const auto& c : cases) {
         std::ofstream(path(c.name)) << c.text;
         errors.clear();
+        open_errors.clear();
         EXPECT_FALSE(files.open_file(path(c.name))) << c.name;
         EXPECT_FALSE(errors.empty()) << c.name;
+        ASSERT_EQ(open_errors.size(), 1U) << c.name;
+        EXPECT_TRUE(open_errors.front().starts_with(c.box)) << open_errors.front();
         ASSERT_EQ(registry->entities.size(), 1U) << c.name;
         EXPECT_TRUE(registry->entities.contains(line)) << c.name;
         EXPECT_EQ(api().get_curve_type(line) >= 0, true) << c.name;
     }
+    open_errors.clear();
     EXPECT_FALSE(files.open_file(path("missing.torvex")));
+    ASSERT_EQ(open_errors.size(), 1U);
+    EXPECT_TRUE(open_errors.front().starts_with("Failed to open file: no such file")) << open_errors.front();
     EXPECT_EQ(registry->entities.size(), 1U);
     EXPECT_FALSE(files.current_file_path.has_value());
 }
