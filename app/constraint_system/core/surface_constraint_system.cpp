@@ -9,10 +9,6 @@
 
 namespace constraint_system {
 
-namespace {
-
-} // namespace
-
 std::string ApplicationResult::status_text() const
 {
     if (applied) {
@@ -68,11 +64,29 @@ bool SurfaceConstraintSystem::apply_constraints(int surface_handle, SurfaceType 
             constraint_solver.matched_sides.push_back(match.target_boundary_id);
         }
         const ConstraintMask mask = generate_constraint_mask(surface_type, *target);
+        const std::vector<Eigen::Vector3d> net_before = target->control_points;
+        const std::vector<Eigen::Vector3d> sides_before = side_points(*tolvane, surface_handle, judged_side_samples);
         SolveOutcome outcome = apply_direct_constraints(*target, constraints, mask);
         last_application.method = member_name(solver_params.method);
         if (!outcome) {
             system_log.info("Direct constraint solving failed, trying alternative methods");
             outcome = _try_alternative_optimization(*target, constraints, mask);
+        }
+        if (outcome) {
+            std::string miss;
+            try {
+                miss = judge_written_surface(surface_handle, matches, target_continuity, sides_before);
+            } catch (...) {
+                miss = "The solved surface cannot be measured: " + guarded::current_exception_text();
+            }
+            if (!miss.empty()) {
+                const std::string refusal = write_control_net(*tolvane, *target, net_before);
+                outcome.applied = false;
+                outcome.message = refusal.empty() ? miss + ": the old net is restored"
+                                                  : miss + "; the old net could NOT be restored: " + refusal;
+                last_application.relaxed = false;
+                system_log.warning(outcome.message);
+            }
         }
         last_application.applied = outcome.applied;
         last_application.outcome = outcome;
@@ -88,6 +102,34 @@ bool SurfaceConstraintSystem::apply_constraints(int surface_handle, SurfaceType 
         system_log.error("Error applying constraints: " + guarded::current_exception_text());
         return false;
     }
+}
+
+std::string SurfaceConstraintSystem::judge_written_surface(int surface_handle,
+                                                           const std::vector<BoundaryMatch>& matches,
+                                                           ConstraintLevel level,
+                                                           const std::vector<Eigen::Vector3d>& sides_before)
+{
+    const std::vector<Eigen::Vector3d> sides_after = side_points(*tolvane, surface_handle, judged_side_samples);
+    double moved = 0.0;
+    for (std::size_t k = 0; k < sides_after.size() && k < sides_before.size(); ++k) {
+        moved = std::max(moved, (sides_after[k] - sides_before[k]).norm());
+    }
+    JoinMeasure worst;
+    for (const BoundaryMatch& match : matches) {
+        worst.take_worst(measure_join_along_side(*tolvane, match, judged_side_samples));
+    }
+    last_application.measured_join = worst;
+    last_application.edge_movement = moved;
+    system_log.info("Written surface: " + worst.to_text() + ", sides moved by " + text_format::format_real(moved));
+    if (!(moved < join_gap_tolerance)) {
+        return "The solved surface moved its edges by " + text_format::format_real(moved) + " (" + worst.to_text() +
+               ")";
+    }
+    if (!worst.meets(level)) {
+        return "The solved surface does not meet " + std::string(member_name(level)) +
+               " along the shared boundary: " + worst.to_text();
+    }
+    return {};
 }
 
 std::vector<BoundaryMatch> SurfaceConstraintSystem::detect_boundary_matches(int target_handle,
