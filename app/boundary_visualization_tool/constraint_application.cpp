@@ -281,7 +281,9 @@ void BoundaryVisualizationDialog::apply_constraints()
                    std::to_string(solver_params.max_iterations) + " iterations, weights " +
                    format_real(solver_params.constraint_weight) + "/" + format_real(solver_params.smoothness_weight));
         if (!system.apply_constraints(edit, surface_type, neighbors, level_value, true)) {
-            log_result("❌ The constraint system could not solve the constraints");
+            const std::string& reason = system.last_application.outcome.message;
+            log_result("❌ The constraint system could not solve the constraints" +
+                       (reason.empty() ? std::string() : ": " + reason));
             return false;
         }
         const Json info = system.get_optimization_statistics().value("constraint_solver_info", Json::object());
