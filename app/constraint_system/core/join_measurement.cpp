@@ -133,4 +133,27 @@ std::vector<Eigen::Vector3d> side_points(SafeTolvane& kernel, int surface_handle
     return points;
 }
 
+JoinJudgement judge_written_join(SafeTolvane& kernel, int surface_handle, const std::vector<BoundaryMatch>& matches,
+                                 ConstraintLevel level, const std::vector<Eigen::Vector3d>& sides_before)
+{
+    JoinJudgement judgement;
+    const std::vector<Eigen::Vector3d> sides_after = side_points(kernel, surface_handle, judged_side_samples);
+    for (std::size_t k = 0; k < sides_after.size() && k < sides_before.size(); ++k) {
+        judgement.edge_movement = std::max(judgement.edge_movement, (sides_after[k] - sides_before[k]).norm());
+    }
+    for (const BoundaryMatch& match : matches) {
+        judgement.worst.take_worst(measure_join_along_side(kernel, match, judged_side_samples));
+    }
+    if (matches.empty()) {
+        judgement.miss = "The solved surface shares no boundary with its neighbours any more";
+    } else if (!(judgement.edge_movement < join_gap_tolerance)) {
+        judgement.miss = "The solved surface moved its edges by " + text_format::format_real(judgement.edge_movement) +
+                         " (" + judgement.worst.to_text() + ")";
+    } else if (!judgement.worst.meets(level)) {
+        judgement.miss = "The solved surface does not meet " + std::string(member_name(level)) +
+                         " along the shared boundary: " + judgement.worst.to_text();
+    }
+    return judgement;
+}
+
 } // namespace constraint_system

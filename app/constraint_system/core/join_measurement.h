@@ -47,4 +47,15 @@ JoinMeasure measure_join_along_side(SafeTolvane& kernel, const BoundaryMatch& ma
 // Throws when the kernel cannot evaluate the surface.
 std::vector<Eigen::Vector3d> side_points(SafeTolvane& kernel, int surface_handle, int samples);
 
+// A written surface judged against the points of its sides before the edit: the worst join along
+// every matched side (judged_side_samples each), how far its sides moved, and, when the join does
+// not hold at the level or a side moved by join_gap_tolerance or more, the measured figures.
+struct JoinJudgement {
+    JoinMeasure worst;
+    double edge_movement = 0.0;
+    std::string miss;
+};
+JoinJudgement judge_written_join(SafeTolvane& kernel, int surface_handle, const std::vector<BoundaryMatch>& matches,
+                                 ConstraintLevel level, const std::vector<Eigen::Vector3d>& sides_before);
+
 } // namespace constraint_system

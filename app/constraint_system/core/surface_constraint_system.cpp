@@ -75,7 +75,13 @@ bool SurfaceConstraintSystem::apply_constraints(int surface_handle, SurfaceType 
         if (outcome) {
             std::string miss;
             try {
-                miss = judge_written_surface(surface_handle, matches, target_continuity, sides_before);
+                const JoinJudgement judgement =
+                    judge_written_join(*tolvane, surface_handle, matches, target_continuity, sides_before);
+                last_application.measured_join = judgement.worst;
+                last_application.edge_movement = judgement.edge_movement;
+                system_log.info("Written surface: " + judgement.worst.to_text() + ", sides moved by " +
+                                text_format::format_real(judgement.edge_movement));
+                miss = judgement.miss;
             } catch (...) {
                 miss = "The solved surface cannot be measured: " + guarded::current_exception_text();
             }
@@ -102,34 +108,6 @@ bool SurfaceConstraintSystem::apply_constraints(int surface_handle, SurfaceType 
         system_log.error("Error applying constraints: " + guarded::current_exception_text());
         return false;
     }
-}
-
-std::string SurfaceConstraintSystem::judge_written_surface(int surface_handle,
-                                                           const std::vector<BoundaryMatch>& matches,
-                                                           ConstraintLevel level,
-                                                           const std::vector<Eigen::Vector3d>& sides_before)
-{
-    const std::vector<Eigen::Vector3d> sides_after = side_points(*tolvane, surface_handle, judged_side_samples);
-    double moved = 0.0;
-    for (std::size_t k = 0; k < sides_after.size() && k < sides_before.size(); ++k) {
-        moved = std::max(moved, (sides_after[k] - sides_before[k]).norm());
-    }
-    JoinMeasure worst;
-    for (const BoundaryMatch& match : matches) {
-        worst.take_worst(measure_join_along_side(*tolvane, match, judged_side_samples));
-    }
-    last_application.measured_join = worst;
-    last_application.edge_movement = moved;
-    system_log.info("Written surface: " + worst.to_text() + ", sides moved by " + text_format::format_real(moved));
-    if (!(moved < join_gap_tolerance)) {
-        return "The solved surface moved its edges by " + text_format::format_real(moved) + " (" + worst.to_text() +
-               ")";
-    }
-    if (!worst.meets(level)) {
-        return "The solved surface does not meet " + std::string(member_name(level)) +
-               " along the shared boundary: " + worst.to_text();
-    }
-    return {};
 }
 
 std::vector<BoundaryMatch> SurfaceConstraintSystem::detect_boundary_matches(int target_handle,

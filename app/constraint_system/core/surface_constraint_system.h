@@ -100,10 +100,6 @@ public:
     void set_solver_parameters(const SolverParameters& params);
 
 private:
-    // Judges the surface the kernel now holds against its state before the run: empty when the
-    // join holds, else the measured figures.
-    std::string judge_written_surface(int surface_handle, const std::vector<BoundaryMatch>& matches,
-                                      ConstraintLevel level, const std::vector<Eigen::Vector3d>& sides_before);
     // Whether every handle is a surface the kernel can evaluate.
     bool surfaces_available(int surface_handle, const std::vector<int>& neighbor_handles);
 };
