@@ -180,6 +180,28 @@ TEST_F(PatchPair, ContinuityIsMeasuredOnTheSurfaces)
     EXPECT_FALSE(report.passes_g2);
 }
 
+TEST_F(PatchPair, AJoinMetOnlyWhereItWasSampledIsRefusedWithTheWholeEdgesFigures)
+{
+    REQUIRE_KERNEL();
+    const double lift = 0.05;
+    make(1, lift);
+    SurfaceConstraintSystem system(&kernel());
+    // One target, at the corner, where the edge is not creased: the solver meets it untouched.
+    system.extraction_params.samples_per_boundary = 1;
+    EXPECT_FALSE(system.apply_constraints(edit, SurfaceType::COONS, {neighbor}, ConstraintLevel::G1));
+    EXPECT_EQ(net_of(edit), before);
+    EXPECT_EQ(system.last_application.status_text(), "not applied");
+    ASSERT_TRUE(system.last_application.measured_join);
+    // The crease at the middle of the edge, which the dense measurement finds.
+    EXPECT_NEAR(system.last_application.measured_join->angle_degrees,
+                std::atan(3.0 * lift * middle_bernstein(0.5)) * 180.0 / std::numbers::pi, 1e-9);
+    EXPECT_LT(system.last_application.measured_join->gap, 1e-12);
+    EXPECT_EQ(system.last_application.edge_movement, 0.0);
+    EXPECT_NE(system.last_application.outcome.message.find("does not meet G1 along the shared boundary: gap "),
+              std::string::npos)
+        << system.last_application.outcome.message;
+}
+
 TEST_F(PatchPair, DisjointSurfacesPassNothing)
 {
     REQUIRE_KERNEL();
