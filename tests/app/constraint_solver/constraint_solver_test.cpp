@@ -351,4 +351,22 @@ TEST(LeastSquares, ReportsTheResidualOfTheSystem)
     EXPECT_NEAR(minimum.residual, 0.0, 1e-12);
 }
 
+// A Jacobian by forward differences carries noise of about 1e-7 of its largest singular value: a
+// direction that weak is noise, and dividing by it would move the parameters by 1e9 for nothing.
+TEST(LeastSquares, DirectionsAtTheDifferencingNoiseDoNotMoveTheSolution)
+{
+    Eigen::MatrixXd a(2, 2);
+    a << 1.0, 0.0, 0.0, 1e-9;
+    const LeastSquaresSolution solution = solve_least_squares(a, Eigen::Vector2d(1.0, 1e-3));
+    EXPECT_EQ(solution.rank, 1);
+    EXPECT_NEAR(solution.x[0], 1.0, 1e-12);
+    EXPECT_EQ(solution.x[1], 0.0);
+    EXPECT_NEAR(solution.residual, 1e-3, 1e-12);
+    // A weak but real direction, well above the noise, is kept.
+    a(1, 1) = 1e-4;
+    const LeastSquaresSolution kept = solve_least_squares(a, Eigen::Vector2d(1.0, 1e-3));
+    EXPECT_EQ(kept.rank, 2);
+    EXPECT_NEAR(kept.x[1], 10.0, 1e-9);
+}
+
 } // namespace
