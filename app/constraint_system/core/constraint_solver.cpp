@@ -90,8 +90,8 @@ LeastSquaresSolution solve_least_squares(const Eigen::MatrixXd& a, const Eigen::
     // The Jacobians are forward differences, good to about 1e-7 of their largest singular value:
     // directions weaker than the differencing noise are noise, and dividing by them would throw
     // the net far away for nothing.
-    svd.setThreshold(std::max(differencing_noise,
-                              std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(a.rows(), a.cols()))));
+    const double rounding = std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(a.rows(), a.cols()));
+    svd.setThreshold(std::max(differencing_noise, rounding));
     LeastSquaresSolution solution;
     solution.x = largest > 0.0 ? Eigen::VectorXd(svd.solve(b)) : Eigen::VectorXd::Zero(a.cols());
     solution.residual = (a * solution.x - b).norm();

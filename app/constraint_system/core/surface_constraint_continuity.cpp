@@ -52,7 +52,8 @@ ContinuityReport SurfaceConstraintSystem::_analyze_continuity(const std::vector<
         }
         JoinMeasure worst;
         for (std::size_t k = 0; k < samples; ++k) {
-            worst.take_worst(measure_join(*tolvane, match, match.sample_parameters[k], match.neighbor_sample_parameters[k]));
+            worst.take_worst(
+                measure_join(*tolvane, match, match.sample_parameters[k], match.neighbor_sample_parameters[k]));
         }
         report.g0_max_deviation = std::max(report.g0_max_deviation, worst.gap);
         report.g1_max_angle_error = std::max(report.g1_max_angle_error, worst.angle_degrees);

@@ -134,9 +134,10 @@ bool SurfaceConstraintManager::apply_g1g2_constraints(int surface_handle, std::s
                                       {"constraints_applied", constraint_system.last_constraints.size()},
                                       {"message", result.outcome.message}};
         if (result.measured_join) {
-            last_operation_results["measured_join"] = Json{{"max_position_gap", result.measured_join->gap},
-                                                           {"max_normal_angle_degrees", result.measured_join->angle_degrees},
-                                                           {"max_curvature_difference", result.measured_join->curvature_difference},
+            const JoinMeasure& join = *result.measured_join;
+            last_operation_results["measured_join"] = Json{{"max_position_gap", join.gap},
+                                                           {"max_normal_angle_degrees", join.angle_degrees},
+                                                           {"max_curvature_difference", join.curvature_difference},
                                                            {"edge_movement", result.edge_movement}};
         }
         if (!success) {

@@ -1,42 +1,31 @@
 // The boundary tool's constraint-system route (no constraints extracted in Tab 2) through the real
-// window, measured afterwards on the kernel's surfaces alone. The constraint surface is the plane
-// z = offset; two points of the edit surface next to the shared edge stand `lift` off it, which
-// creases the edge by 20°; putting them back is an exact join, so `lift` is the least move.
+// window over the shared-edge cases of one neighbour (join_cases.h), measured afterwards on the
+// kernel's surfaces alone.
 #include "boundary_constraint_tool_support.h"
+
+#include "constraint_system/join_cases.h"
 
 namespace {
 
 using namespace boundary_tool_test;
+using boundary_fixtures::JoinCase;
 
-const double lift = std::tan(20.0 * std::numbers::pi / 180.0) / 2.25;
 constexpr int samples = 121;
-
-// A bicubic patch over [x0, x0 + 1] x [0, 1] in the plane z = offset, shifted by `offset` along x
-// and y as well; `lifted` raises points (1, 1) and (1, 2).
-int make_lifted_patch(double x0, double offset, bool lifted)
-{
-    std::vector<double> net;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const bool raised = lifted && i == 1 && (j == 1 || j == 2);
-            net.insert(net.end(), {offset + x0 + i / 3.0, offset + j / 3.0, offset + (raised ? lift : 0.0)});
-        }
-    }
-    return kernel_api().create_surface_bspline_clamped(net.data(), 4, 4, 3, 3);
-}
 
 struct Figures {
     double angle_degrees = 0.0;
     double curvature = 0.0;
 };
 
-// The edit surface's edge u = u_min against the plane: normal angle and normal curvature across.
-Figures against_plane(int edit)
+// The edit surface's u side (0 minimum, 1 maximum) against the plane: normal angle and normal
+// curvature across.
+Figures against_plane(int edit, int side)
 {
     const ParameterBox box = ParameterBox::of(edit);
     Figures worst;
     for (int k = 0; k < samples; ++k) {
-        const SurfaceFrame f = SurfaceFrame::at(edit, box.u0, box.v0 + (box.v1 - box.v0) * k / (samples - 1.0));
+        const SurfaceFrame f =
+            SurfaceFrame::at(edit, side == 0 ? box.u0 : box.u1, box.v0 + (box.v1 - box.v0) * k / (samples - 1.0));
         const Eigen::Vector3d n = f.normal();
         worst.angle_degrees =
             std::max(worst.angle_degrees, std::atan2(std::hypot(n.x(), n.y()), std::abs(n.z())) * 180.0 / std::numbers::pi);
@@ -68,25 +57,21 @@ double largest_move(const PointRows& before, const PointRows& after)
                                          : std::numeric_limits<double>::infinity();
 }
 
-struct RouteCase {
-    const char* name;
-    double offset;
-    bool g2;
-};
-
-class ConstraintSystemRoute : public BoundaryConstraintWorkflow, public ::testing::WithParamInterface<RouteCase> {};
+class ConstraintSystemRoute : public BoundaryConstraintWorkflow,
+                              public ::testing::WithParamInterface<std::tuple<JoinCase, bool>> {};
 
 TEST_P(ConstraintSystemRoute, MeetsTheLevelWithEveryEdgeInPlace)
 {
-    const RouteCase& route = GetParam();
-    const int constraint = registered(make_lifted_patch(-1.0, route.offset, false), "bspline_surface");
-    const int edit = registered(make_lifted_patch(0.0, route.offset, true), "bspline_surface");
+    const auto& [join, g2] = GetParam();
+    const int constraint = registered(boundary_fixtures::make_join_neighbours(join).front(), "bspline_surface");
+    const int edit = registered(boundary_fixtures::make_join_edit(join), "bspline_surface");
+    const int side = boundary_fixtures::join_shared_side(join);
     const PointRows before = net_of(edit);
     const std::vector<Eigen::Vector3d> edges_before = all_edges(edit);
-    ASSERT_NEAR(against_plane(edit).angle_degrees, 20.0, 1e-9);
+    ASSERT_NEAR(against_plane(edit, side).angle_degrees, 20.0, 1e-9);
     open_tool();
     analyse(edit, constraint);
-    (route.g2 ? dialog->g2_radio : dialog->g1_radio)->setChecked(true);
+    (g2 ? dialog->g2_radio : dialog->g1_radio)->setChecked(true);
     dialog->apply_constraints_btn->click();
 
     ASSERT_EQ(dialog->success_indicator->text(), "✅ Success") << log_text();
@@ -94,19 +79,22 @@ TEST_P(ConstraintSystemRoute, MeetsTheLevelWithEveryEdgeInPlace)
     for (std::size_t k = 0; k < edges_before.size(); ++k) {
         EXPECT_LT((edges_after[k] - edges_before[k]).norm(), 1e-9) << "edge sample " << k;
     }
-    const Figures joined = against_plane(edit);
+    const Figures joined = against_plane(edit, side);
     EXPECT_LT(joined.angle_degrees, 1e-3);
-    if (route.g2) {
+    if (g2) {
         EXPECT_LT(joined.curvature, 1e-4);
     }
-    EXPECT_LT(largest_move(before, net_of(edit)), 3.0 * lift) << "the net moved far beyond the join's need";
+    EXPECT_LT(largest_move(before, net_of(edit)), 3.0 * boundary_fixtures::join_lift)
+        << "the net moved far beyond the join's need";
 }
 
 INSTANTIATE_TEST_SUITE_P(Joins, ConstraintSystemRoute,
-                         ::testing::Values(RouteCase{"crease_G1", 0.0, false}, RouteCase{"crease_G2", 0.0, true},
-                                           RouteCase{"shifted_1e4_G1", 1e4, false},
-                                           RouteCase{"shifted_1e4_G2", 1e4, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::ValuesIn(boundary_fixtures::single_neighbour_join_cases()),
+                                            ::testing::Bool()),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) +
+                                    (std::get<1>(test.param) ? "_G2" : "_G1");
+                         });
 
 // A plane creased along the whole edge, corners included: only moving the edges could join it, so
 // the run fails with the solver's figures and every control point goes back.

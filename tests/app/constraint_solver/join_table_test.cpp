@@ -1,10 +1,7 @@
-// G1 and G2 joins through SurfaceConstraintSystem::apply_constraints, measured afterwards on the
-// kernel's surfaces alone. Every neighbour is flat, so the truth is closed-form: the edit patch's
-// shared edge must stay in the neighbour's plane, its normal must be the plane's and (G2) its normal
-// curvature across the edge must vanish. The edit patch creases against the neighbour because two
-// points next to the edge stand `lift` off the plane; putting them back is an exact join, so the
-// least move any join needs is `lift`.
-#include "constraint_system/boundary_fixtures.h"
+// G1 and G2 joins through SurfaceConstraintSystem::apply_constraints over the shared-edge cases,
+// measured afterwards on the kernel's surfaces alone: the shared edge must stay in the neighbour's
+// plane, its normal must be the plane's and (G2) its normal curvature across the edge must vanish.
+#include "constraint_system/join_cases.h"
 
 #include "constraint_system/core/surface_constraint_system.h"
 #include "constraint_system/core/surface_differential.h"
@@ -23,8 +20,6 @@ using namespace constraint_system;
 using namespace boundary_fixtures;
 
 constexpr int samples = 121;
-// The crease at the middle of the edge: tan(20°) = 3 · lift · (3/4) on a patch one unit across.
-const double lift = std::tan(20.0 * std::numbers::pi / 180.0) / 2.25;
 
 std::vector<Eigen::Vector3d> net_of(int handle)
 {
@@ -101,23 +96,6 @@ EdgeFigures against_plane(int handle, int side, double height)
     return worst;
 }
 
-enum class Neighbour { bicubic, mixed_degrees, rational };
-
-struct JoinCase {
-    const char* name;
-    Neighbour neighbour = Neighbour::bicubic;
-    // The edit patch's domain (both directions) and the offset of the whole scene.
-    double domain_start = 0.0;
-    double domain_end = 1.0;
-    double offset = 0.0;
-    // The edit patch's u runs from x = 1 to x = 0, so its u maximum meets the neighbour's.
-    bool like_sides = false;
-    // A second flat neighbour along the edit patch's v minimum side.
-    bool adjacent = false;
-};
-
-std::ostream& operator<<(std::ostream& out, const JoinCase& c) { return out << c.name; }
-
 class JoinTable : public ::testing::TestWithParam<std::tuple<JoinCase, SurfaceType, ConstraintLevel>> {
 protected:
     void SetUp() override
@@ -126,56 +104,14 @@ protected:
             GTEST_SKIP() << "the kernel library did not load";
         }
         const JoinCase& c = std::get<0>(GetParam());
-        const Eigen::Vector3d shift = Eigen::Vector3d::Constant(c.offset);
         height = c.offset;
-        neighbours.push_back(make_neighbour(c.neighbour, shift + Eigen::Vector3d(-1.0, 0.0, 0.0),
-                                            {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}));
-        if (c.adjacent) {
-            neighbours.push_back(make_surface(flat_net(shift + Eigen::Vector3d(0.0, -1.0, 0.0), {1.0, 0.0, 0.0},
-                                                       {0.0, 1.0, 0.0})));
-        }
-        Net net = c.like_sides ? flat_net(shift + Eigen::Vector3d(1.0, 0.0, 0.0), {-1.0, 0.0, 0.0}, {0.0, 1.0, 0.0})
-                               : flat_net(shift, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0});
-        const int row = c.like_sides ? 2 : 1;
-        net[row][1].z() += lift;
-        net[row][2].z() += lift;
-        shared_side = c.like_sides ? 1 : 0;
-        edit = make_surface_on_domain(net, c.domain_start, c.domain_end, c.domain_start, c.domain_end);
+        neighbours = make_join_neighbours(c);
+        edit = make_join_edit(c);
+        shared_side = join_shared_side(c);
         ASSERT_GT(edit, 0);
         for (const int neighbour : neighbours) {
             ASSERT_GT(neighbour, 0);
         }
-    }
-
-    static int make_neighbour(Neighbour kind, const Eigen::Vector3d& corner, const Eigen::Vector3d& a,
-                              const Eigen::Vector3d& b)
-    {
-        if (kind == Neighbour::bicubic) {
-            return make_surface(flat_net(corner, a, b));
-        }
-        // Quadratic across the edge, quartic along it; rational with uneven weights: still flat.
-        const int nu = kind == Neighbour::rational ? 4 : 3;
-        const int nv = kind == Neighbour::rational ? 4 : 5;
-        const int du = nu - 1;
-        const int dv = nv - 1;
-        std::vector<double> points;
-        std::vector<double> weights;
-        for (int i = 0; i < nu; ++i) {
-            for (int j = 0; j < nv; ++j) {
-                const Eigen::Vector3d p = corner + (i / double(nu - 1)) * a + (j / double(nv - 1)) * b;
-                points.insert(points.end(), {p.x(), p.y(), p.z()});
-                weights.push_back(1.0 + 0.4 * ((i + j) % 2));
-            }
-        }
-        std::vector<double> u_knots(static_cast<std::size_t>(2 * nu), 0.0);
-        std::vector<double> v_knots(static_cast<std::size_t>(2 * nv), 0.0);
-        std::fill(u_knots.begin() + nu, u_knots.end(), 1.0);
-        std::fill(v_knots.begin() + nv, v_knots.end(), 1.0);
-        if (kind == Neighbour::rational) {
-            return api().create_surface_nurbs(points.data(), nu, nv, weights.data(), u_knots.data(), 2 * nu,
-                                              v_knots.data(), 2 * nv, du, dv);
-        }
-        return api().create_surface_bspline_clamped(points.data(), nu, nv, du, dv);
     }
 
     double height = 0.0;
@@ -213,29 +149,19 @@ TEST_P(JoinTable, ASuccessHoldsAlongTheWholeEdgeWithEveryEdgeInPlace)
             EXPECT_LT(second.curvature, 1e-4);
         }
     }
-    EXPECT_LT(largest_move(net_before, net_after), 3.0 * lift) << "the net moved far beyond the join's need";
+    EXPECT_LT(largest_move(net_before, net_after), 3.0 * join_lift) << "the net moved far beyond the join's need";
     ASSERT_TRUE(system.last_application.measured_join);
     EXPECT_TRUE(system.last_application.measured_join->meets(level));
 }
-
-const JoinCase join_cases[] = {
-    {"crease"},
-    {"mixed_degrees", Neighbour::mixed_degrees},
-    {"rational_neighbour", Neighbour::rational},
-    {"domain_2_5", Neighbour::bicubic, 2.0, 5.0},
-    {"shifted_1e4", Neighbour::bicubic, 0.0, 1.0, 1e4},
-    {"like_sides", Neighbour::bicubic, 0.0, 1.0, 0.0, true},
-    {"adjacent_neighbours", Neighbour::bicubic, 0.0, 1.0, 0.0, false, true},
-};
 
 INSTANTIATE_TEST_SUITE_P(
     Joins, JoinTable,
     ::testing::Combine(::testing::ValuesIn(join_cases), ::testing::Values(SurfaceType::BSPLINE, SurfaceType::COONS),
                        ::testing::Values(ConstraintLevel::G1, ConstraintLevel::G2)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" +
-               std::string(member_name(std::get<1>(info.param))) + "_" +
-               std::string(member_name(std::get<2>(info.param)));
+    [](const auto& test) {
+        return std::string(std::get<0>(test.param).name) + "_" +
+               std::string(member_name(std::get<1>(test.param))) + "_" +
+               std::string(member_name(std::get<2>(test.param)));
     });
 
 } // namespace
