@@ -85,7 +85,8 @@ LeastSquaresSolution solve_least_squares(const Eigen::MatrixXd& a, const Eigen::
         // No parameter to move (or no residual): the SVD of an empty matrix is not defined.
         return LeastSquaresSolution{Eigen::VectorXd::Zero(a.cols()), b.norm(), 0};
     }
-    Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    // Divide and conquer: the edge anchors of a large net make systems of hundreds of rows.
+    Eigen::BDCSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const double largest = svd.singularValues().size() > 0 ? svd.singularValues()[0] : 0.0;
     // The Jacobians are forward differences, good to about 1e-7 of their largest singular value:
     // directions weaker than the differencing noise are noise, and dividing by them would throw
