@@ -1,8 +1,9 @@
 // The constraint solver at the sizes of real edits: G1 along one edge of a 10 x 10 bicubic surface
 // (20 samples) by L-BFGS, G2 along one edge of a 20 x 20 bicubic surface and G1 on it with every
-// point free (the B-spline type), written back to the kernel and judged there. Each edit surface lifts interior points near the shared edge of a flat
-// neighbour, so the join starts with a crease (G1) or a curvature jump (G2). Reports the time, the
-// optimiser's iterations and its objective evaluations.
+// point free (the B-spline type), written back to the kernel and judged there. Each edit surface
+// lifts interior points near the shared edge of a flat neighbour, so the join starts with a crease
+// (G1) or a curvature jump (G2). Reports the time, the optimiser's iterations and its objective
+// evaluations.
 
 #include "bench_kernel.h"
 #include "binding/safe_tolvane.h"
