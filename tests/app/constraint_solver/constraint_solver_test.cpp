@@ -202,6 +202,28 @@ TEST_F(PatchPair, AJoinMetOnlyWhereItWasSampledIsRefusedWithTheWholeEdgesFigures
         << system.last_application.outcome.message;
 }
 
+TEST_F(PatchPair, ASharpCreaseIsStillASharedEdge)
+{
+    REQUIRE_KERNEL();
+    // 40 degrees at the middle of the edge: the normals agree far less than a smooth join's would.
+    const double lift = std::tan(40.0 * std::numbers::pi / 180.0) / (3.0 * middle_bernstein(0.5));
+    make(1, lift);
+    SurfaceConstraintSystem system(&kernel());
+    const ContinuityReport report = system.validate_continuity(edit, {neighbor}, ConstraintLevel::G1);
+    ASSERT_EQ(system.last_boundary_matches.size(), 1u);
+    EXPECT_LT(system.last_boundary_matches.front().normal_alignment, 0.9);
+    double expected = 0.0;
+    for (const SurfaceUv& uv : system.last_boundary_matches.front().sample_parameters) {
+        expected = std::max(expected, std::atan(3.0 * lift * middle_bernstein(uv.v)));
+    }
+    EXPECT_NEAR(report.g1_max_angle_error, expected * 180.0 / std::numbers::pi, 1e-6);
+
+    ASSERT_TRUE(system.apply_constraints(edit, SurfaceType::COONS, {neighbor}, ConstraintLevel::G1))
+        << system.last_application.outcome.message;
+    EXPECT_LT(max_join_angle(), 1e-6);
+    expect_fixed_points_unmoved(net_of(edit));
+}
+
 TEST_F(PatchPair, DisjointSurfacesPassNothing)
 {
     REQUIRE_KERNEL();
