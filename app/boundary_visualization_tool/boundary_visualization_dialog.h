@@ -324,6 +324,11 @@ private:
     // a report without analysis points when no side is shared. Safe off the GUI thread.
     constraint_system::ContinuityReport shared_boundary_continuity(int target, const std::vector<int>& neighbors,
                                                                   constraint_system::ConstraintLevel level) const;
+    // Whether the edit surface as the kernel now holds it meets its neighbours at the level along
+    // every shared side, densely, with none of its sides moved from `sides_before`; logs the
+    // measured figures either way. Safe off the GUI thread.
+    bool written_join_holds(int edit, const std::vector<int>& neighbors, const std::string& level,
+                            const std::vector<Eigen::Vector3d>& sides_before);
     void refresh_surface(int handle, const std::string& modification_type);
 
     // The progress of the running matching analysis, while one runs.

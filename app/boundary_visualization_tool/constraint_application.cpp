@@ -241,6 +241,17 @@ void BoundaryVisualizationDialog::apply_constraints()
         return;
     }
 
+    // The edit surface's sides before the run: a result that moves any of them is no join.
+    std::vector<Eigen::Vector3d> sides_before;
+    try {
+        sides_before = constraint_system::side_points(*tolvane, edit, constraint_system::judged_side_samples);
+    } catch (...) {
+        log_result("❌ Surface " + std::to_string(edit) + " refused: its sides cannot be measured (" +
+                   guarded::current_exception_text() + ") - nothing was changed");
+        constraint_status_label->setText("Status: ❌ Constraint application refused");
+        return;
+    }
+
     const std::vector<G1G2Constraint> tab2 = tab2_constraints();
     if (level == "G2") {
         log_result("🔍 Checking G2 constraint data availability...");
@@ -281,7 +292,9 @@ void BoundaryVisualizationDialog::apply_constraints()
                    std::to_string(solver_params.max_iterations) + " iterations, weights " +
                    format_real(solver_params.constraint_weight) + "/" + format_real(solver_params.smoothness_weight));
         if (!system.apply_constraints(edit, surface_type, neighbors, level_value, true)) {
-            log_result("❌ The constraint system could not solve the constraints");
+            const std::string& reason = system.last_application.outcome.message;
+            log_result("❌ The constraint system could not solve the constraints" +
+                       (reason.empty() ? std::string() : ": " + reason));
             return false;
         }
         const Json info = system.get_optimization_statistics().value("constraint_solver_info", Json::object());
@@ -322,6 +335,9 @@ void BoundaryVisualizationDialog::apply_constraints()
                     log_result("✅ G1 fallback with Tab 1 & 2 data succeeded!");
                 }
             }
+        }
+        if (run.success && !run.cancel_requested) {
+            run.success = written_join_holds(edit, neighbors, run.constraint_level, sides_before);
         }
         if (run.success && !run.cancel_requested) {
             const constraint_system::ContinuityReport report = shared_boundary_continuity(
@@ -393,6 +409,28 @@ void BoundaryVisualizationDialog::apply_constraints()
     }
     record.processing_time = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     show_application_record(record);
+}
+
+bool BoundaryVisualizationDialog::written_join_holds(int edit, const std::vector<int>& neighbors,
+                                                     const std::string& level,
+                                                     const std::vector<Eigen::Vector3d>& sides_before)
+{
+    constraint_system::SurfaceConstraintSystem system(tolvane);
+    const ConstraintLevel level_value = level == "G2" ? ConstraintLevel::G2 : ConstraintLevel::G1;
+    return guarded::run_guarded<bool>(
+        [&] {
+            const constraint_system::JoinJudgement judgement = constraint_system::judge_written_join(
+                *tolvane, edit, system.detect_boundary_matches(edit, neighbors), level_value, sides_before);
+            if (!judgement.miss.empty()) {
+                log_result("❌ " + judgement.miss + " - judged failed");
+                return false;
+            }
+            log_result("📏 Measured along the whole shared boundary: " + judgement.worst.to_text() +
+                       "; the edges moved by " + format_real(judgement.edge_movement));
+            return true;
+        },
+        [&](const std::string& error) { log_result("❌ The result could not be measured: " + error + " - judged failed"); },
+        false);
 }
 
 void BoundaryVisualizationDialog::cancel_application()

@@ -25,21 +25,22 @@ namespace {
 
 constexpr int net_size = 10;
 
-// A 10 x 10 clamped bicubic over one unit of y: the plane z = 0 for x in [0, 1] (rising = false),
-// or a plane rising at 20 degrees from the line x = 1 (rising = true), which creases against it.
-int patch(bool rising)
+// A 10 x 10 clamped bicubic over one unit of y: the plane z = 0 for x in [0, 1] (creased = false),
+// or the plane z = 0 for x in [1, 2] with the inner points of its second row raised
+// (creased = true): that creases against the first along x = 1, by 20 degrees where no corner
+// point reaches, and lowering those points joins the two without moving an edge.
+int patch(bool creased)
 {
-    const double angle = 20.0 * std::numbers::pi / 180.0;
+    // Away from the ends the second row's basis functions sum to 1 along the edge, and the first
+    // two rows are 1/9 apart: the slope there is 9 · lift.
+    const double lift = std::tan(20.0 * std::numbers::pi / 180.0) / 9.0;
     std::vector<double> net;
     for (int i = 0; i < net_size; ++i) {
         for (int j = 0; j < net_size; ++j) {
             const double s = double(i) / (net_size - 1);
             const double y = double(j) / (net_size - 1);
-            if (rising) {
-                net.insert(net.end(), {1.0 + s * std::cos(angle), y, s * std::sin(angle)});
-            } else {
-                net.insert(net.end(), {s, y, 0.0});
-            }
+            const bool raised = creased && i == 1 && j > 0 && j + 1 < net_size;
+            net.insert(net.end(), {creased ? 1.0 + s : s, y, raised ? lift : 0.0});
         }
     }
     return bench_kernel().library()->api().create_surface_bspline_clamped(net.data(), net_size, net_size, 3, 3);

@@ -1,8 +1,9 @@
 // The constraint solver at the sizes of real edits: G1 along one edge of a 10 x 10 bicubic surface
-// (20 samples) by L-BFGS, and G2 along one edge of a 20 x 20 bicubic surface, written back to the
-// kernel and judged there. Each edit surface lifts interior points near the shared edge of a flat
-// neighbour, so the join starts with a crease (G1) or a curvature jump (G2). Reports the time, the
-// optimiser's iterations and its objective evaluations.
+// (20 samples) by L-BFGS, G2 along one edge of a 20 x 20 bicubic surface and G1 on it with every
+// point free (the B-spline type), written back to the kernel and judged there. Each edit surface
+// lifts interior points near the shared edge of a flat neighbour, so the join starts with a crease
+// (G1) or a curvature jump (G2). Reports the time, the optimiser's iterations and its objective
+// evaluations.
 
 #include "bench_kernel.h"
 #include "binding/safe_tolvane.h"
@@ -106,7 +107,21 @@ void BM_G2_20x20(benchmark::State& state)
     solve_repeatedly(state, *edit, {});
 }
 
+// The B-spline type frees every point, edges included, and holds the edges by their anchors: the
+// largest systems the solver meets.
+void BM_G1_20x20_BSPLINE(benchmark::State& state)
+{
+    auto edit = prepare(20, 1, ConstraintLevel::G1);
+    if (!edit) {
+        state.SkipWithError("the kernel library did not load or found no shared edge");
+        return;
+    }
+    edit->mask = ConstraintMaskGenerator().generate_mask(SurfaceType::BSPLINE, edit->surface);
+    solve_repeatedly(state, *edit, {});
+}
+
 } // namespace
 
 BENCHMARK(BM_G1_10x10_LBFGS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_G2_20x20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_G1_20x20_BSPLINE)->Unit(benchmark::kMillisecond);

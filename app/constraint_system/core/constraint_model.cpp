@@ -79,9 +79,27 @@ std::vector<std::pair<double, double>> curvature_pairs(const G1G2Constraint& con
     return pairs;
 }
 
+// Anchors along each side, per control point of the side: dense enough that the side's points cannot
+// move between them.
+constexpr int anchors_per_side_point = 2;
+
+bool on_border(const LoadedSurface& surface, int i, int j)
+{
+    return i == 0 || j == 0 || i == surface.u_count - 1 || j == surface.v_count - 1;
+}
+
 bool finite(const Vector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 } // namespace
+
+Eigen::Vector3d EdgeAnchor::displacement(const ParameterVector& delta) const
+{
+    Eigen::Vector3d moved = Eigen::Vector3d::Zero();
+    for (const auto& [point, value] : terms) {
+        moved += value * delta.segment<3>(3 * point);
+    }
+    return moved;
+}
 
 SurfaceDifferential SampleResponse::at(const ParameterVector& delta) const
 {
@@ -251,7 +269,48 @@ std::optional<ConstraintModel> ConstraintModel::build(SafeTolvane& kernel, const
         }
         model.located_.push_back(std::move(located));
     }
+    if (!model.add_edge_anchors(kernel, error)) {
+        return std::nullopt;
+    }
     return model;
+}
+
+bool ConstraintModel::add_edge_anchors(SafeTolvane& kernel, std::string& error)
+{
+    if (std::none_of(adjustable_.begin(), adjustable_.end(),
+                     [this](const auto& point) { return on_border(surface_, point.first, point.second); })) {
+        return true;
+    }
+    for (int side = 0; side < 4; ++side) {
+        const int count = anchors_per_side_point * (side_runs_along_u(side) ? surface_.u_count : surface_.v_count) + 1;
+        for (int k = 0; k < count; ++k) {
+            const SurfaceUv uv = side_parameter(surface_.domain, side, k / static_cast<double>(count - 1));
+            const auto u_basis = basis_row(kernel, surface_.u_degree, surface_.u_knots, surface_.u_count, uv.u);
+            const auto v_basis = basis_row(kernel, surface_.v_degree, surface_.v_knots, surface_.v_count, uv.v);
+            if (!u_basis || !v_basis) {
+                error = "the kernel gives no basis of surface " + std::to_string(surface_.handle) + " on its edges";
+                return false;
+            }
+            EdgeAnchor anchor;
+            for (std::size_t p = 0; p < adjustable_.size(); ++p) {
+                const auto [i, j] = adjustable_[p];
+                const double value =
+                    u_basis->value[static_cast<std::size_t>(i)] * v_basis->value[static_cast<std::size_t>(j)];
+                if (value != 0.0) {
+                    anchor.terms.emplace_back(static_cast<int>(p), value);
+                }
+            }
+            if (!anchor.terms.empty()) {
+                anchors_.push_back(std::move(anchor));
+            }
+        }
+    }
+    return true;
+}
+
+double ConstraintModel::anchor_weight() const
+{
+    return 1.0 / std::max(surface_.scale(), std::numeric_limits<double>::min());
 }
 
 std::vector<double> ConstraintModel::residuals_of(const LocatedConstraint& located, const ParameterVector& delta) const
@@ -267,6 +326,11 @@ ParameterVector ConstraintModel::residuals(const ParameterVector& delta) const
     for (const LocatedConstraint& located : located_) {
         append_constraint_residuals(located.constraint, located.response.at(delta), located.side, all);
     }
+    const double weight = anchor_weight();
+    for (const EdgeAnchor& anchor : anchors_) {
+        const Eigen::Vector3d moved = anchor.displacement(delta);
+        all.insert(all.end(), {weight * moved.x(), weight * moved.y(), weight * moved.z()});
+    }
     return Eigen::Map<const ParameterVector>(all.data(), static_cast<Eigen::Index>(all.size()));
 }
 
@@ -278,7 +342,8 @@ Eigen::MatrixXd ConstraintModel::residual_jacobian(const ParameterVector& delta)
         base.push_back(residuals_of(located, delta));
         rows += static_cast<Eigen::Index>(base.back().size());
     }
-    Eigen::MatrixXd jacobian = Eigen::MatrixXd::Zero(rows, parameter_count());
+    Eigen::MatrixXd jacobian = Eigen::MatrixXd::Zero(rows + 3 * static_cast<Eigen::Index>(anchors_.size()),
+                                                     parameter_count());
     const double step = 1e-7 * std::max(1.0, surface_.scale());
     ParameterVector shifted = delta;
     Eigen::Index row = 0;
@@ -296,6 +361,15 @@ Eigen::MatrixXd ConstraintModel::residual_jacobian(const ParameterVector& delta)
         }
         row += static_cast<Eigen::Index>(base[c].size());
     }
+    const double weight = anchor_weight();
+    for (const EdgeAnchor& anchor : anchors_) {
+        for (const auto& [point, value] : anchor.terms) {
+            for (int axis = 0; axis < 3; ++axis) {
+                jacobian(row + axis, 3 * point + axis) = weight * value;
+            }
+        }
+        row += 3;
+    }
     return jacobian;
 }
 
@@ -306,6 +380,15 @@ std::vector<double> ConstraintModel::errors(const ParameterVector& delta) const
         result.push_back(constraint_error(located.constraint, located.response.at(delta), located.side));
     }
     return result;
+}
+
+double ConstraintModel::largest_edge_move(const ParameterVector& delta) const
+{
+    double largest = 0.0;
+    for (const EdgeAnchor& anchor : anchors_) {
+        largest = std::max(largest, anchor.displacement(delta).norm());
+    }
+    return largest;
 }
 
 std::vector<Eigen::Vector3d> ConstraintModel::displacement_field(const ParameterVector& delta) const

@@ -56,6 +56,14 @@ struct LocatedConstraint {
     SampleResponse response;
 };
 
+// A point of the surface's edge that must stay where it is: the basis value of every adjustable
+// point that moves it.
+struct EdgeAnchor {
+    std::vector<std::pair<int, double>> terms;
+
+    Eigen::Vector3d displacement(const ParameterVector& delta) const;
+};
+
 class ConstraintModel {
 public:
     // No model, with the reason, when a position cannot be placed or the kernel cannot evaluate.
@@ -67,12 +75,18 @@ public:
 
     const std::vector<std::pair<int, int>>& adjustable_points() const { return adjustable_; }
     const std::vector<LocatedConstraint>& located() const { return located_; }
+    const std::vector<EdgeAnchor>& anchors() const { return anchors_; }
     Eigen::Index parameter_count() const { return 3 * static_cast<Eigen::Index>(adjustable_.size()); }
 
+    // The constraints' residuals, then, where the mask frees points of the net's border, the
+    // displacement of each edge anchor over the net's size: the edges may not leave.
     ParameterVector residuals(const ParameterVector& delta) const;
-    // Each constraint's rows by forward differences over the points that reach it.
+    // Each constraint's rows by forward differences over the points that reach it; the anchors'
+    // rows exactly.
     Eigen::MatrixXd residual_jacobian(const ParameterVector& delta) const;
     std::vector<double> errors(const ParameterVector& delta) const;
+    // How far the displacement moves the farthest edge anchor (0 without anchors).
+    double largest_edge_move(const ParameterVector& delta) const;
 
     // Bending energy of the displacement field over the net: the mean squared second differences
     // along u and v and, twice, the mixed difference; fixed points do not move.
@@ -84,6 +98,9 @@ public:
     std::vector<Eigen::Vector3d> moved_net(const ParameterVector& delta) const;
 
 private:
+    // The anchors along every side, when the mask frees points of the net's border.
+    bool add_edge_anchors(SafeTolvane& kernel, std::string& error);
+    double anchor_weight() const;
     std::vector<double> residuals_of(const LocatedConstraint& located, const ParameterVector& delta) const;
     // The displacement of every net point, zero for the fixed ones.
     std::vector<Eigen::Vector3d> displacement_field(const ParameterVector& delta) const;
@@ -94,6 +111,7 @@ private:
     LoadedSurface surface_;
     std::vector<std::pair<int, int>> adjustable_;
     std::vector<LocatedConstraint> located_;
+    std::vector<EdgeAnchor> anchors_;
 };
 
 // The (u, v) on one of the sides nearest to `position`, and that side.

@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "constraint_system/core/constraint_model.h"
+#include "constraint_system/core/join_measurement.h"
 #include "core/guarded.h"
 #include "core/named_logger.h"
 #include "core/text_format.h"
@@ -18,6 +19,8 @@ namespace {
 const NamedLogger solver_log("constraint_system.core.constraint_solver");
 
 constexpr int gauss_newton_steps = 12;
+// Singular values below this fraction of the largest are cut off.
+constexpr double differencing_noise = 1e-6;
 
 struct GaussNewtonResult {
     ParameterVector delta;
@@ -58,6 +61,16 @@ SolveOutcome judged(const std::vector<double>& errors, double tolerance)
     return outcome;
 }
 
+bool meets_all(const ConstraintModel& model, const std::optional<ParameterVector>& delta,
+               const SolverParameters& params)
+{
+    if (!delta) {
+        return false;
+    }
+    const SolveOutcome outcome = judged(model.errors(*delta), params.convergence_tolerance);
+    return outcome.satisfied_count == outcome.total_constraints;
+}
+
 std::string satisfied_text(const SolveOutcome& outcome)
 {
     return std::to_string(outcome.satisfied_count) + "/" + std::to_string(outcome.total_constraints) +
@@ -72,9 +85,14 @@ LeastSquaresSolution solve_least_squares(const Eigen::MatrixXd& a, const Eigen::
         // No parameter to move (or no residual): the SVD of an empty matrix is not defined.
         return LeastSquaresSolution{Eigen::VectorXd::Zero(a.cols()), b.norm(), 0};
     }
-    Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    // Divide and conquer: the edge anchors of a large net make systems of hundreds of rows.
+    Eigen::BDCSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const double largest = svd.singularValues().size() > 0 ? svd.singularValues()[0] : 0.0;
-    svd.setThreshold(std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(a.rows(), a.cols())));
+    // The Jacobians are forward differences, good to about 1e-7 of their largest singular value:
+    // directions weaker than the differencing noise are noise, and dividing by them would throw
+    // the net far away for nothing.
+    const double rounding = std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(a.rows(), a.cols()));
+    svd.setThreshold(std::max(differencing_noise, rounding));
     LeastSquaresSolution solution;
     solution.x = largest > 0.0 ? Eigen::VectorXd(svd.solve(b)) : Eigen::VectorXd::Zero(a.cols());
     solution.residual = (a * solution.x - b).norm();
@@ -141,8 +159,18 @@ SolveOutcome ConstraintSolver::solve_constraints(LoadedSurface& surface, const s
             solver_log.info("Using linear constraint solver");
             delta = _solve_linear_constraints(*model);
         } else {
-            solver_log.info("Using nonlinear optimization solver");
-            delta = _solve_nonlinear_constraints(*model, surface, mask, params);
+            // Curvature targets: minimum-norm steps from the net as it is move it no more than the
+            // targets need, where the optimiser's bending energy pulls elsewhere; it runs only when
+            // they miss.
+            if (g2 > 0) {
+                delta = _solve_linear_constraints(*model);
+            }
+            if (meets_all(*model, delta, params)) {
+                solver_log.info("Minimum-norm steps met the curvature targets");
+            } else {
+                solver_log.info("Using nonlinear optimization solver");
+                delta = _solve_nonlinear_constraints(*model, surface, mask, params);
+            }
         }
         if (!delta) {
             refused.message = "The solver found no solution";
@@ -152,6 +180,12 @@ SolveOutcome ConstraintSolver::solve_constraints(LoadedSurface& surface, const s
         SolveOutcome predicted = judged(model->errors(*delta), params.convergence_tolerance);
         if (predicted.satisfied_count < predicted.total_constraints) {
             predicted.message = "Only " + satisfied_text(predicted) + ": the surface is left as it was";
+            solver_log.warning(predicted.message);
+            return predicted;
+        }
+        if (const double moved = model->largest_edge_move(*delta); !(moved < join_gap_tolerance)) {
+            predicted.message = "The solution moves the surface's edges by " + text_format::format_real(moved) +
+                                ": the surface is left as it was";
             solver_log.warning(predicted.message);
             return predicted;
         }

@@ -2,77 +2,15 @@
 #include "constraint_system/core/surface_constraint_system.h"
 
 #include "binding/safe_tolvane.h"
+#include "constraint_system/core/join_measurement.h"
 #include "constraint_system/core/surface_constraint_system_log.h"
 #include "constraint_system/core/surface_differential.h"
 #include "core/guarded.h"
 #include "core/text_format.h"
 
-#include <Eigen/Geometry>
-
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace constraint_system {
-
-namespace {
-
-constexpr double g0_tolerance = 0.001;
-constexpr double g1_tolerance_degrees = 1.0;
-constexpr double g2_tolerance = 0.01;
-
-struct JoinMeasure {
-    double gap = 0.0;
-    double angle_degrees = 0.0;
-    double curvature_difference = 0.0;
-};
-
-// The normal curvature across the side, measured with the given normal.
-std::optional<double> across_curvature(const SurfaceDifferential& frame, int side, const Eigen::Vector3d& normal)
-{
-    const auto across = across_side_direction(frame, side);
-    if (!across) {
-        return std::nullopt;
-    }
-    return frame.second_form(*across, *across, normal);
-}
-
-// Both surfaces at one sample of a match: the target at its own (u, v), the neighbour at the point
-// of its side nearest to the target's point.
-JoinMeasure measure_join(SafeTolvane& kernel, const BoundaryMatch& match, std::size_t sample)
-{
-    const DifferentialResult target =
-        evaluate_differential(kernel, match.target_surface_handle, match.sample_parameters.at(sample));
-    const auto domain = surface_domain(kernel, match.neighbor_surface_handle);
-    if (!target.frame || !domain) {
-        throw std::runtime_error("the kernel cannot evaluate the surfaces of the match");
-    }
-    const auto uv = nearest_on_side(kernel, match.neighbor_surface_handle, *domain, match.neighbor_boundary_id,
-                                    match.neighbor_sample_parameters.at(sample), target.frame->point);
-    const DifferentialResult neighbor =
-        uv ? evaluate_differential(kernel, match.neighbor_surface_handle, *uv) : DifferentialResult{};
-    auto target_normal = target.frame->normal();
-    auto neighbor_normal = neighbor.frame ? neighbor.frame->normal() : std::nullopt;
-    if (!target_normal || !neighbor_normal) {
-        throw std::runtime_error("a tangent plane degenerates on the shared boundary");
-    }
-    if (neighbor_normal->dot(*target_normal) < 0.0) {
-        *neighbor_normal = -*neighbor_normal;
-    }
-    JoinMeasure measure;
-    measure.gap = (target.frame->point - neighbor.frame->point).norm();
-    measure.angle_degrees = std::atan2(target_normal->cross(*neighbor_normal).norm(),
-                                       target_normal->dot(*neighbor_normal)) * 180.0 / std::numbers::pi;
-    const auto target_curvature = across_curvature(*target.frame, match.target_boundary_id, *target_normal);
-    const auto neighbor_curvature = across_curvature(*neighbor.frame, match.neighbor_boundary_id, *neighbor_normal);
-    if (!target_curvature || !neighbor_curvature) {
-        throw std::runtime_error("a tangent plane degenerates on the shared boundary");
-    }
-    measure.curvature_difference = std::abs(*target_curvature - *neighbor_curvature);
-    return measure;
-}
-
-} // namespace
 
 ContinuityReport SurfaceConstraintSystem::validate_continuity(int surface_handle,
                                                               const std::vector<int>& neighbor_handles,
@@ -114,10 +52,8 @@ ContinuityReport SurfaceConstraintSystem::_analyze_continuity(const std::vector<
         }
         JoinMeasure worst;
         for (std::size_t k = 0; k < samples; ++k) {
-            const JoinMeasure measure = measure_join(*tolvane, match, k);
-            worst.gap = std::max(worst.gap, measure.gap);
-            worst.angle_degrees = std::max(worst.angle_degrees, measure.angle_degrees);
-            worst.curvature_difference = std::max(worst.curvature_difference, measure.curvature_difference);
+            worst.take_worst(
+                measure_join(*tolvane, match, match.sample_parameters[k], match.neighbor_sample_parameters[k]));
         }
         report.g0_max_deviation = std::max(report.g0_max_deviation, worst.gap);
         report.g1_max_angle_error = std::max(report.g1_max_angle_error, worst.angle_degrees);
@@ -132,12 +68,12 @@ ContinuityReport SurfaceConstraintSystem::_analyze_continuity(const std::vector<
                                  {"max_normal_angle_degrees", worst.angle_degrees},
                                  {"max_curvature_difference", worst.curvature_difference}});
     }
-    report.passes_g0 = report.g0_max_deviation < g0_tolerance;
-    report.passes_g1 = report.passes_g0 && report.g1_max_angle_error < g1_tolerance_degrees;
-    report.passes_g2 = report.passes_g1 && report.g2_max_curvature_error < g2_tolerance;
-    const double g0_score = std::max(0.0, 1.0 - report.g0_max_deviation / g0_tolerance);
-    const double g1_score = std::max(0.0, 1.0 - report.g1_max_angle_error / g1_tolerance_degrees);
-    const double g2_score = std::max(0.0, 1.0 - report.g2_max_curvature_error / g2_tolerance);
+    report.passes_g0 = report.g0_max_deviation < join_gap_tolerance;
+    report.passes_g1 = report.passes_g0 && report.g1_max_angle_error < join_angle_tolerance_degrees;
+    report.passes_g2 = report.passes_g1 && report.g2_max_curvature_error < join_curvature_tolerance;
+    const double g0_score = std::max(0.0, 1.0 - report.g0_max_deviation / join_gap_tolerance);
+    const double g1_score = std::max(0.0, 1.0 - report.g1_max_angle_error / join_angle_tolerance_degrees);
+    const double g2_score = std::max(0.0, 1.0 - report.g2_max_curvature_error / join_curvature_tolerance);
     report.overall_quality_score = (g0_score + g1_score + g2_score) / 3.0;
     report.detailed_errors = Json{{"matches", per_match}};
     return report;

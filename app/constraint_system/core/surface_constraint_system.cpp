@@ -9,10 +9,6 @@
 
 namespace constraint_system {
 
-namespace {
-
-} // namespace
-
 std::string ApplicationResult::status_text() const
 {
     if (applied) {
@@ -68,11 +64,35 @@ bool SurfaceConstraintSystem::apply_constraints(int surface_handle, SurfaceType 
             constraint_solver.matched_sides.push_back(match.target_boundary_id);
         }
         const ConstraintMask mask = generate_constraint_mask(surface_type, *target);
+        const std::vector<Eigen::Vector3d> net_before = target->control_points;
+        const std::vector<Eigen::Vector3d> sides_before = side_points(*tolvane, surface_handle, judged_side_samples);
         SolveOutcome outcome = apply_direct_constraints(*target, constraints, mask);
         last_application.method = member_name(solver_params.method);
         if (!outcome) {
             system_log.info("Direct constraint solving failed, trying alternative methods");
             outcome = _try_alternative_optimization(*target, constraints, mask);
+        }
+        if (outcome) {
+            std::string miss;
+            try {
+                const JoinJudgement judgement =
+                    judge_written_join(*tolvane, surface_handle, matches, target_continuity, sides_before);
+                last_application.measured_join = judgement.worst;
+                last_application.edge_movement = judgement.edge_movement;
+                system_log.info("Written surface: " + judgement.worst.to_text() + ", sides moved by " +
+                                text_format::format_real(judgement.edge_movement));
+                miss = judgement.miss;
+            } catch (...) {
+                miss = "The solved surface cannot be measured: " + guarded::current_exception_text();
+            }
+            if (!miss.empty()) {
+                const std::string refusal = write_control_net(*tolvane, *target, net_before);
+                outcome.applied = false;
+                outcome.message = refusal.empty() ? miss + ": the old net is restored"
+                                                  : miss + "; the old net could NOT be restored: " + refusal;
+                last_application.relaxed = false;
+                system_log.warning(outcome.message);
+            }
         }
         last_application.applied = outcome.applied;
         last_application.outcome = outcome;

@@ -4,6 +4,7 @@
 #include "constraint_system/core/constraint_extractor.h"
 #include "constraint_system/core/constraint_mask_generator.h"
 #include "constraint_system/core/constraint_solver.h"
+#include "constraint_system/core/join_measurement.h"
 #include "constraint_system/core/loaded_surface.h"
 #include "constraint_system/core/optimization_engine.h"
 #include "constraint_system/data/constraint_types.h"
@@ -20,7 +21,10 @@ class SafeTolvane;
 // its neighbours, derives the targets along them, chooses the movable control points by the kind
 // of surface and has the solver meet the targets; when the direct solve fails it tries three other
 // methods and finally the targets at half weight (a relaxed result, reported as such). The surface
-// changes in the kernel only when the net read back meets the constraints. It also measures the
+// changes in the kernel only when the net read back meets the constraints and the surface as
+// written meets its neighbours at the level asked for along every matched side, densely, with no
+// side of it moved; otherwise the old net is put back and the run fails with the measured figures.
+// It also measures the
 // continuity between surfaces on the surfaces themselves. Runs on the caller's thread; never throws.
 namespace constraint_system {
 
@@ -32,6 +36,10 @@ struct ApplicationResult {
     // The method that succeeded, or empty.
     std::string method;
     SolveOutcome outcome;
+    // The worst join of the written surface along its matched sides and the farthest any point of
+    // its sides moved; measured only when the solver met its constraints.
+    std::optional<JoinMeasure> measured_join;
+    double edge_movement = 0.0;
 
     // "applied", "applied (relaxed)", "partial (3/5 constraints satisfied)" or "not applied".
     std::string status_text() const;

@@ -181,7 +181,10 @@ std::string to_text(const Vector3D& vector) { return coordinates_text("Vector3D"
 
 bool BoundaryMatch::is_high_confidence() const
 {
-    return match_score > 0.8 && average_distance < 0.01 && normal_alignment > 0.9;
+    // A side lying on the neighbour's along its whole length is a shared edge whatever the normals
+    // and curvatures do there: a crease or a curvature jump is what a constraint removes.
+    const bool shared_by_position = sample_points.size() > 1 && average_distance < 0.01 && max_distance < 0.01;
+    return shared_by_position || (match_score > 0.8 && average_distance < 0.01 && normal_alignment > 0.9);
 }
 
 bool G1G2Constraint::has_g1_constraints() const

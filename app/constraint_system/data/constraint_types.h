@@ -122,6 +122,7 @@ struct BoundaryMatch {
     std::vector<SurfaceUv> sample_parameters;
     std::vector<SurfaceUv> neighbor_sample_parameters;
 
+    // Shared by position (sampled along its length, average and largest distance below 0.01), or
     // match_score > 0.8, average_distance < 0.01 and normal_alignment > 0.9.
     bool is_high_confidence() const;
     bool operator==(const BoundaryMatch&) const = default;

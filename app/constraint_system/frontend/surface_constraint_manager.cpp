@@ -131,9 +131,18 @@ bool SurfaceConstraintManager::apply_g1g2_constraints(int surface_handle, std::s
                                       {"success", success},
                                       {"status", result.status_text()},
                                       {"boundary_matches", constraint_system.last_boundary_matches.size()},
-                                      {"constraints_applied", constraint_system.last_constraints.size()}};
+                                      {"constraints_applied", constraint_system.last_constraints.size()},
+                                      {"message", result.outcome.message}};
+        if (result.measured_join) {
+            const JoinMeasure& join = *result.measured_join;
+            last_operation_results["measured_join"] = Json{{"max_position_gap", join.gap},
+                                                           {"max_normal_angle_degrees", join.angle_degrees},
+                                                           {"max_curvature_difference", join.curvature_difference},
+                                                           {"edge_movement", result.edge_movement}};
+        }
         if (!success) {
-            manager_log.error("❌ Failed to apply G1/G2 constraints: " + result.status_text());
+            manager_log.error("❌ Failed to apply G1/G2 constraints: " + result.status_text() +
+                              (result.outcome.message.empty() ? std::string() : " - " + result.outcome.message));
             return false;
         }
         manager_log.info(result.relaxed ? "⚠️ G1/G2 constraints applied only with relaxed weights"

@@ -36,6 +36,10 @@ constexpr int preview_delay_ms = 150;
 constexpr double g1_angle_tolerance_degrees = 1.0;
 // Normal curvatures across a boundary closer than this meet G2.
 constexpr double g2_curvature_tolerance = 0.01;
+// Edges farther apart than this do not meet at all.
+constexpr double seam_gap_tolerance = 0.001;
+// Points measured along each seam: dense enough that a crease between them cannot hide.
+constexpr int seam_samples = 121;
 
 QComboBox* boundary_list()
 {
@@ -332,7 +336,8 @@ QString ApplyConstraintsDialog::continuity_report(int surface, const std::vector
     const bool g2 = g2_radio->isChecked();
     QStringList lines;
     for (const ConstraintPair& pair : pairs) {
-        const auto seam = constraint_geometry::measure_seam(*kernel, surface, pair.surface, pair.constraint_boundary);
+        const auto seam = constraint_geometry::measure_seam(*kernel, surface, pair.surface, pair.constraint_boundary,
+                                                            seam_samples);
         const QString where = QString("  %1 against surface %2 (%3): ")
                                   .arg(constraint_geometry::boundary_name(pair.editing_boundary))
                                   .arg(pair.surface)
@@ -346,6 +351,10 @@ QString ApplyConstraintsDialog::continuity_report(int surface, const std::vector
                                    .arg(seam->angle_degrees, 0, 'f', 3);
         if (g2) {
             line += QString(", curvature jump %1").arg(seam->curvature_jump, 0, 'g', 4);
+        }
+        if (seam->gap > seam_gap_tolerance) {
+            lines << line + QString(" — the edges do NOT meet (gap above %1)").arg(seam_gap_tolerance);
+            continue;
         }
         line += seam->angle_degrees <= g1_angle_tolerance_degrees
                     ? QString(" — tangent planes agree within %1°").arg(g1_angle_tolerance_degrees)

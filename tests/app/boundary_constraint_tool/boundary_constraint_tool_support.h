@@ -48,6 +48,22 @@ inline Eigen::Vector3d bowl_point(int i, int j)
     return {1.0 + i / 3.0, j / 3.0, 0.5 * coefficients[i]};
 }
 
+// The plane z = 0 over [1, 2] x [0, 1] with the two inner points of row 1 raised: the edge x = 1
+// creases against the flat patch, by 20 degrees at its middle and not at all at its corners, so
+// lowering those two points is a join that moves no edge.
+inline Eigen::Vector3d inner_crease_point(int i, int j)
+{
+    const double lift = std::tan(20.0 * std::numbers::pi / 180.0) / 2.25;
+    return {1.0 + i / 3.0, j / 3.0, i == 1 && (j == 1 || j == 2) ? lift : 0.0};
+}
+
+// The same plane with the two inner points of row 2 raised by 0.25: tangent to the flat patch
+// along x = 1, with normal curvature up to 1.125 across that edge and none at its corners.
+inline Eigen::Vector3d inner_bump_point(int i, int j)
+{
+    return {1.0 + i / 3.0, j / 3.0, i == 2 && (j == 1 || j == 2) ? 0.25 : 0.0};
+}
+
 inline Eigen::Vector3d shifted_flat_point(int i, int j) { return flat_point(i, j) + Eigen::Vector3d(5.0, 0.0, 0.0); }
 
 inline int make_patch(ControlPoint point)

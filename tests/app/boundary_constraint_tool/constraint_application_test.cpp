@@ -13,7 +13,7 @@ using namespace boundary_tool_test;
 TEST_F(BoundaryConstraintWorkflow, G1ClosesATwentyDegreeCrease)
 {
     const int constraint = registered(make_patch(flat_point), "bspline_surface");
-    const int edit = registered(make_patch(crease_point), "bspline_surface");
+    const int edit = registered(make_patch(inner_crease_point), "bspline_surface");
     const std::vector<Eigen::Vector3d> edge_before = edge_points(edit);
     ASSERT_GT(max_normal_angle(edit, constraint), 19.9);
     open_tool();
@@ -58,7 +58,7 @@ TEST_F(BoundaryConstraintWorkflow, G1ClosesATwentyDegreeCrease)
 TEST_F(BoundaryConstraintWorkflow, G2EvensOutACurvatureJump)
 {
     const int constraint = registered(make_patch(flat_point), "bspline_surface");
-    const int edit = registered(make_patch(bowl_point), "bspline_surface");
+    const int edit = registered(make_patch(inner_bump_point), "bspline_surface");
     ASSERT_LT(max_normal_angle(edit, constraint), 1e-9) << "the tangents match from the start";
     ASSERT_GT(max_cross_curvature(edit), 0.9);
     const std::vector<Eigen::Vector3d> edge_before = edge_points(edit);

@@ -30,7 +30,7 @@ TEST_F(StepWidgetWorkflow, StepWidgetsAreTheTabs)
 TEST_F(StepWidgetWorkflow, G1ChosenInTheConfigurationWidgetIsApplied)
 {
     const int constraint = registered(make_patch(flat_point), "bspline_surface");
-    const int edit = registered(make_patch(crease_point), "bspline_surface");
+    const int edit = registered(make_patch(inner_crease_point), "bspline_surface");
     open_tool();
     analyse(edit, constraint);
     EXPECT_TRUE(logged("✅ Best boundary match passed to constraint widget:"));

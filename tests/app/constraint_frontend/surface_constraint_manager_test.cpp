@@ -81,6 +81,11 @@ TEST_F(CreasedPair, G1RemovesTheCreaseAndValidationMeasuresIt)
 
     const double measured = max_join_angle_degrees();
     EXPECT_LT(measured, 1.0);
+    // What the system measured on the written surface agrees with the measurement here.
+    const Json& judged = record["measured_join"];
+    EXPECT_LT(judged["edge_movement"].get<double>(), 1e-9);
+    EXPECT_LT(judged["max_position_gap"].get<double>(), 1e-9);
+    EXPECT_NEAR(judged["max_normal_angle_degrees"].get<double>(), measured, 1e-3);
     const Json after = manager.validate_continuity(edit, {neighbor}, "G1");
     EXPECT_TRUE(after["passes_g1"].get<bool>()) << after.dump();
     EXPECT_NEAR(after["g1_max_angle_error"].get<double>(), measured, 0.05);

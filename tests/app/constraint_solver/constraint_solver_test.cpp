@@ -180,6 +180,50 @@ TEST_F(PatchPair, ContinuityIsMeasuredOnTheSurfaces)
     EXPECT_FALSE(report.passes_g2);
 }
 
+TEST_F(PatchPair, AJoinMetOnlyWhereItWasSampledIsRefusedWithTheWholeEdgesFigures)
+{
+    REQUIRE_KERNEL();
+    const double lift = 0.05;
+    make(1, lift);
+    SurfaceConstraintSystem system(&kernel());
+    // One target, at the corner, where the edge is not creased: the solver meets it untouched.
+    system.extraction_params.samples_per_boundary = 1;
+    EXPECT_FALSE(system.apply_constraints(edit, SurfaceType::COONS, {neighbor}, ConstraintLevel::G1));
+    EXPECT_EQ(net_of(edit), before);
+    EXPECT_EQ(system.last_application.status_text(), "not applied");
+    ASSERT_TRUE(system.last_application.measured_join);
+    // The crease at the middle of the edge, which the dense measurement finds.
+    EXPECT_NEAR(system.last_application.measured_join->angle_degrees,
+                std::atan(3.0 * lift * middle_bernstein(0.5)) * 180.0 / std::numbers::pi, 1e-9);
+    EXPECT_LT(system.last_application.measured_join->gap, 1e-12);
+    EXPECT_EQ(system.last_application.edge_movement, 0.0);
+    EXPECT_NE(system.last_application.outcome.message.find("does not meet G1 along the shared boundary: gap "),
+              std::string::npos)
+        << system.last_application.outcome.message;
+}
+
+TEST_F(PatchPair, ASharpCreaseIsStillASharedEdge)
+{
+    REQUIRE_KERNEL();
+    // 40 degrees at the middle of the edge: the normals agree far less than a smooth join's would.
+    const double lift = std::tan(40.0 * std::numbers::pi / 180.0) / (3.0 * middle_bernstein(0.5));
+    make(1, lift);
+    SurfaceConstraintSystem system(&kernel());
+    const ContinuityReport report = system.validate_continuity(edit, {neighbor}, ConstraintLevel::G1);
+    ASSERT_EQ(system.last_boundary_matches.size(), 1u);
+    EXPECT_LT(system.last_boundary_matches.front().normal_alignment, 0.9);
+    double expected = 0.0;
+    for (const SurfaceUv& uv : system.last_boundary_matches.front().sample_parameters) {
+        expected = std::max(expected, std::atan(3.0 * lift * middle_bernstein(uv.v)));
+    }
+    EXPECT_NEAR(report.g1_max_angle_error, expected * 180.0 / std::numbers::pi, 1e-6);
+
+    ASSERT_TRUE(system.apply_constraints(edit, SurfaceType::COONS, {neighbor}, ConstraintLevel::G1))
+        << system.last_application.outcome.message;
+    EXPECT_LT(max_join_angle(), 1e-6);
+    expect_fixed_points_unmoved(net_of(edit));
+}
+
 TEST_F(PatchPair, DisjointSurfacesPassNothing)
 {
     REQUIRE_KERNEL();
@@ -327,6 +371,24 @@ TEST(LeastSquares, ReportsTheResidualOfTheSystem)
     const LeastSquaresSolution minimum = solve_least_squares(wide, Eigen::VectorXd::Constant(1, 2.0));
     EXPECT_NEAR(minimum.x[0], 1.0, 1e-12);
     EXPECT_NEAR(minimum.residual, 0.0, 1e-12);
+}
+
+// A Jacobian by forward differences carries noise of about 1e-7 of its largest singular value: a
+// direction that weak is noise, and dividing by it would move the parameters by 1e9 for nothing.
+TEST(LeastSquares, DirectionsAtTheDifferencingNoiseDoNotMoveTheSolution)
+{
+    Eigen::MatrixXd a(2, 2);
+    a << 1.0, 0.0, 0.0, 1e-9;
+    const LeastSquaresSolution solution = solve_least_squares(a, Eigen::Vector2d(1.0, 1e-3));
+    EXPECT_EQ(solution.rank, 1);
+    EXPECT_NEAR(solution.x[0], 1.0, 1e-12);
+    EXPECT_EQ(solution.x[1], 0.0);
+    EXPECT_NEAR(solution.residual, 1e-3, 1e-12);
+    // A weak but real direction, well above the noise, is kept.
+    a(1, 1) = 1e-4;
+    const LeastSquaresSolution kept = solve_least_squares(a, Eigen::Vector2d(1.0, 1e-3));
+    EXPECT_EQ(kept.rank, 2);
+    EXPECT_NEAR(kept.x[1], 10.0, 1e-9);
 }
 
 } // namespace

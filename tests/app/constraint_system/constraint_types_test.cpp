@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 using namespace constraint_system;
@@ -58,6 +61,18 @@ TEST(ConstraintTypes, RecordPredicates)
     EXPECT_TRUE(match.is_high_confidence());
     match.average_distance = 0.01;
     EXPECT_FALSE(match.is_high_confidence());
+
+    // A side lying on the neighbour's along its whole length is shared, however sharp the crease
+    // there: position decides before normals and curvatures.
+    BoundaryMatch creased;
+    creased.sample_points = {Point3D{0, 0, 0}, Point3D{0, 1, 0}};
+    creased.match_score = 0.5;
+    creased.normal_alignment = std::cos(60.0 * std::numbers::pi / 180.0);
+    creased.average_distance = 1e-12;
+    creased.max_distance = 1e-12;
+    EXPECT_TRUE(creased.is_high_confidence());
+    creased.max_distance = 0.01;
+    EXPECT_FALSE(creased.is_high_confidence()) << "part of the side lies off the neighbour's";
 
     const Point3D origin{0, 0, 0};
     G1G2Constraint normal_only(origin);
