@@ -345,9 +345,11 @@ public:
     // failed validation, -4 the reconstruction failed, -5 an unexpected error, -6 a constraint was
     // refused (the log names it), -7 the interpolation points found no place on a first fit. What
     // the call made is deleted on every path.
+    // control_u × control_v is the control grid the engine fits (it grows to hold tangent constraints).
     int create_surface_from_points_constrained_se4(const PointList& fit_points, const PointList& interp_points = {},
                                                    const std::vector<SurfaceFitConstraint>& constraints = {},
-                                                   int quality_level = 1, int strategy = 3, double tolerance = 1e-06);
+                                                   int quality_level = 1, int strategy = 3, double tolerance = 1e-06,
+                                                   int control_u = 4, int control_v = 4);
     // The new surface's handle, or the kernel's code (0 or less), or -1.
     int fair_surface_basic(int surface_handle, double smoothness_u = 1.0, double smoothness_v = 1.0,
                            int max_iterations = 100, int boundary_condition_type = 0,

@@ -354,16 +354,17 @@ int SafeTolvane::simplify_surface(int surface_handle, const std::string& method,
     if (api == nullptr) {
         return not_available("surface", "simplify_surface", -1);
     }
-    // The kernel keeps the degrees and the corners and takes no deviation limit of its own: those
-    // settings are shown, not sent.
+    // The kernel keeps the corners and holds the position tolerance itself: the maximum deviation
+    // and the boundary flag are shown, not sent.
     debug_print("geometry", joined("   Method: ", method, " (", surface_method_code(method), ")"));
     debug_print("geometry", joined("   Target degrees: ", target_u_degree, "x", target_v_degree, ", max deviation: ",
                                    max_deviation, ", preserve boundaries: ", preserve_boundaries));
     return query<int>(
         "surface", "SIMPLIFY: Exception: ",
         [&] {
-            const int result = api->simplify_surface(surface_handle, surface_method_code(method), position_tolerance,
-                                                     angular_tolerance, u_reduction_percent, v_reduction_percent);
+            const int result =
+                api->simplify_surface(surface_handle, surface_method_code(method), position_tolerance, angular_tolerance,
+                                      u_reduction_percent, v_reduction_percent, target_u_degree, target_v_degree);
             if (result > 0) {
                 debug_success("kernel", joined("SIMPLIFY: Surface simplified successfully, new handle: ", result));
                 return result;
@@ -403,11 +404,15 @@ std::optional<SimplificationPreview> SafeTolvane::preview_surface_simplification
                                                                                  int u_reduction_percent,
                                                                                  int v_reduction_percent)
 {
-    (void)method;
     (void)position_tolerance;
-    // The kernel reduces each direction by its percentage whatever the method, to no fewer than
-    // four control points and one more than the degree; the estimate follows that rule on the
-    // surface's present net.
+    // Only the control-point method's counts can be told beforehand: the kernel reduces each
+    // direction by its percentage, to no fewer than four control points and one more than the
+    // degree. The degree method keeps the counts; the tolerance method finds them by trial fits.
+    if (method == "tolerance") {
+        debug_info("surface", "PREVIEW: a tolerance-based simplification finds its control points in the kernel");
+        return std::nullopt;
+    }
+    const bool by_percent = method != "degree";
     return query<std::optional<SimplificationPreview>>(
         "surface", "PREVIEW: Error previewing surface simplification: ",
         [&]() -> std::optional<SimplificationPreview> {
@@ -420,8 +425,9 @@ std::optional<SimplificationPreview> SafeTolvane::preview_surface_simplification
                                                               "outside 0 .. 100"));
                 return std::nullopt;
             }
-            const auto reduced = [](int count, int percent, int degree) {
-                return std::min(count, std::max({4, degree + 1, int(count * (100.0 - percent) / 100.0)}));
+            const auto reduced = [by_percent](int count, int percent, int degree) {
+                return by_percent ? std::min(count, std::max({4, degree + 1, int(count * (100.0 - percent) / 100.0)}))
+                                  : count;
             };
             SimplificationPreview preview;
             preview.estimated_u_control_points = reduced(net->u_count, u_reduction_percent, *degrees->u_degree);

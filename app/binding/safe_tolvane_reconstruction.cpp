@@ -296,12 +296,14 @@ bool SafeTolvane::zevovid_ozidur4_delete_constraint_set(int constraint_set_handl
 int SafeTolvane::create_surface_from_points_constrained_se4(const PointList& fit_points,
                                                             const PointList& interp_points,
                                                             const std::vector<SurfaceFitConstraint>& constraints,
-                                                            int quality_level, int strategy, double tolerance)
+                                                            int quality_level, int strategy, double tolerance,
+                                                            int control_u, int control_v)
 {
     return query<int>(
         "surface", joined(prefix, "Exception in constrained fitting: "),
         [&]() -> int {
-            const auto reconstructor = create_zevovid_ozidur4_reconstructor(quality_level, strategy, 4, 4, tolerance);
+            const auto reconstructor =
+                create_zevovid_ozidur4_reconstructor(quality_level, strategy, control_u, control_v, tolerance);
             if (!reconstructor) {
                 return no_reconstructor;
             }

@@ -227,7 +227,7 @@ bool RBFNSidedPatch::buildThinPlateSplineConstraints()
 bool RBFNSidedPatch::fitRBFSurface()
 {
     try {
-        fitted = isUsingHRBF() ? fitHRBFSurface() : rbf_engine->Fit(parameters.regularization);
+        fitted = isUsingHRBF() ? fitHRBFSurface() : rbf_engine->Fit(parameters.regularization, parameters.use_polynomial_terms);
     } catch (const std::exception&) {
         fitted = false;
     }

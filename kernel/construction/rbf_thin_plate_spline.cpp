@@ -108,7 +108,7 @@ bool RBFThinPlateSpline::ValidateConstraintSystem() const
                          [](const RBFConstraint& c) { return c.type == RBFConstraintType::Position; }) >= 3;
 }
 
-bool RBFThinPlateSpline::Fit(double regularization)
+bool RBFThinPlateSpline::Fit(double regularization, bool usePolynomialTerms)
 {
     fitted = false;
     if (!ValidateConstraintSystem()) {
@@ -134,8 +134,9 @@ bool RBFThinPlateSpline::Fit(double regularization)
         }
     }
     const int m = static_cast<int>(rows.size());
-    Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m + 6, n + 6);
-    Eigen::VectorXd b = Eigen::VectorXd::Zero(m + 6);
+    const int p = usePolynomialTerms ? 6 : 0;
+    Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m + p, n + p);
+    Eigen::VectorXd b = Eigen::VectorXd::Zero(m + p);
     for (int i = 0; i < m; ++i) {
         const RBFConstraint& c = *owners[i];
         const double w = c.weight;
@@ -143,7 +144,7 @@ bool RBFThinPlateSpline::Fit(double regularization)
             a(i, j) = w * combine(rows[i].first, radial(c.position.x() - centers[j].x(), c.position.y() - centers[j].y()));
         }
         const auto mono = monomials(c.position.x(), c.position.y());
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < p; ++k) {
             a(i, n + k) = w * combine(rows[i].first, mono[k]);
         }
         b[i] = w * rows[i].second;
@@ -151,7 +152,7 @@ bool RBFThinPlateSpline::Fit(double regularization)
     // The radial weights see no quadratic: Σ w_j q(c_j) = 0.
     for (int j = 0; j < n; ++j) {
         const auto mono = monomials(centers[j].x(), centers[j].y());
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < p; ++k) {
             a(m + k, j) = mono[k][0];
         }
     }
@@ -163,7 +164,8 @@ bool RBFThinPlateSpline::Fit(double regularization)
         return false;
     }
     weights.assign(x.data(), x.data() + n);
-    for (int k = 0; k < 6; ++k) {
+    polynomial.fill(0.0);
+    for (int k = 0; k < p; ++k) {
         polynomial[k] = x[n + k];
     }
     double x0 = constraints[0].position.x(), x1 = x0, y0 = constraints[0].position.y(), y1 = y0;

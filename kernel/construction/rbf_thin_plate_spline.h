@@ -43,8 +43,9 @@ public:
 
     // Least squares by a rank-revealing factorisation, regularisation added on the radial diagonal.
     // False without 3 position constraints or for a failed solve. The domain becomes the
-    // constraints' x-y box widened by 10 % each way.
-    bool Fit(double regularization = 1e-12);
+    // constraints' x-y box widened by 10 % each way. Without the polynomial terms the field is
+    // radial functions alone: it no longer reproduces quadratic (not even affine) data exactly.
+    bool Fit(double regularization = 1e-12, bool usePolynomialTerms = true);
     bool IsFitted() const { return fitted; }
     // Throw std::runtime_error "RBF surface not fitted yet" before a fit.
     double EvaluateAt(double x, double y) const;

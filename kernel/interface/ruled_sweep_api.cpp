@@ -195,7 +195,7 @@ TOLVANE_API int create_surface_pipe_radius(int path_curve, double radius, double
         record.twist_angle = twist_angle;
         record.keep_normal = keep_normal != 0;
         record.is_circular = true;
-        return storeValidPipe(PipeSurface::createCircularPipe(std::move(path), radius, twist_angle), record);
+        return storeValidPipe(PipeSurface::createCircularPipe(std::move(path), radius, twist_angle, record.keep_normal), record);
     });
 }
 
@@ -222,7 +222,8 @@ TOLVANE_API int create_surface_pipe(int profile_curve, int path_curve, double pr
         record.keep_normal = keep_normal != 0;
         record.is_circular = false;
         return storeValidPipe(
-            PipeSurface::createCustomPipe(std::move(profile), std::move(path), profile_scale, twist_angle, true),
+            PipeSurface::createCustomPipe(std::move(profile), std::move(path), profile_scale, twist_angle, true,
+                                          record.keep_normal),
             record);
     });
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <numbers>
 #include <sstream>
 
 using orn::foundation::Point3D;
@@ -254,17 +255,22 @@ TOLVANE_API int elevate_surface_v_degree(int handle, int times, int* result_hand
 }
 
 TOLVANE_API int simplify_surface(int surface_handle, int method, double position_tolerance, double angular_tolerance,
-                                 int u_reduction_percent, int v_reduction_percent)
+                                 int u_reduction_percent, int v_reduction_percent, int target_u_degree,
+                                 int target_v_degree)
 {
     return runGuarded("simplify_surface", -1, [&] {
         const Surface* surface = findSurface(surface_handle);
         if (surface == nullptr)
             return fail(-1, "Invalid surface handle");
+        if (method < 0 || method > 2)
+            return fail(-1, "Simplification method must be 0 (tolerance), 1 (control points) or 2 (degree)");
         if (u_reduction_percent < 0 || u_reduction_percent > 100 || v_reduction_percent < 0 ||
             v_reduction_percent > 100)
             return fail(-1, "Reduction percentages must lie between 0 and 100");
         if (!(position_tolerance > 0.0) || !std::isfinite(position_tolerance))
             return fail(-1, "Position tolerance must be a positive number");
+        if (!(angular_tolerance >= 0.0) || !(angular_tolerance < 180.0))
+            return fail(-1, "Angular tolerance must lie between 0 and 180 degrees");
         const auto* bspline = dynamic_cast<const BSplineSurface*>(surface);
         if (bspline == nullptr)
             return fail(-6, "Only B-spline surfaces can be simplified");
@@ -272,21 +278,74 @@ TOLVANE_API int simplify_surface(int surface_handle, int method, double position
         const int nv = bspline->getVControlPointCount();
         const int p = bspline->getUDegree();
         const int q = bspline->getVDegree();
-        const int newU = std::min(nu, reducedCount(nu, u_reduction_percent, p));
-        const int newV = std::min(nv, reducedCount(nv, v_reduction_percent, q));
-        if (newU == nu && newV == nv)
-            return fail(-2, "Nothing to simplify: the surface has no more than " + std::to_string(nu) + "×" +
-                                std::to_string(nv) + " control points after the requested reduction");
-        auto simplified = orn_internal::approximateWithFewerControlPoints(*bspline, newU, newV, p, q);
-        const orn_internal::DeviationCheck check =
-            orn_internal::checkParametricDeviation(*bspline, *simplified, position_tolerance);
-        orn::foundation::debugLog() << "🔧 Simplified surface " << surface_handle << ": " << nu << "×" << nv << " → "
-                                    << newU << "×" << newV << " control points, deviation " << check.deviation
-                                    << std::endl;
-        if (!check.within) {
+        if (method == 2 && (target_u_degree < 1 || target_u_degree > p || target_v_degree < 1 || target_v_degree > q))
+            return fail(-1, "Target degrees must lie between 1 and the surface's degrees (" + std::to_string(p) + "×" +
+                                std::to_string(q) + ")");
+
+        // Every candidate is held to both tolerances: the position by the bounded parametric
+        // deviation, the angle between normals (when asked) on a dense grid.
+        const double angleLimit = angular_tolerance * std::numbers::pi / 180.0;
+        struct Verdict {
+            orn_internal::DeviationCheck position;
+            double angle = 0.0;
+            bool holds = false;
+        };
+        const auto judge = [&](const BSplineSurface& candidate) {
+            Verdict verdict;
+            verdict.position = orn_internal::checkDeviationAgainst(*bspline, candidate, position_tolerance);
+            if (angular_tolerance > 0.0)
+                verdict.angle = orn_internal::sampledNormalAngle(*bspline, candidate, 41);
+            verdict.holds = verdict.position.within && verdict.angle <= angleLimit + 1e-12;
+            return verdict;
+        };
+        const auto approximate = [&](int uCount, int vCount, int uDegree, int vDegree) {
+            return orn_internal::approximateWithFewerControlPoints(*bspline, uCount, vCount, uDegree, vDegree);
+        };
+
+        int newU = nu;
+        int newV = nv;
+        int newP = p;
+        int newQ = q;
+        if (method == 0) {
+            // The fewest control points in U (all of V kept), then in V, that hold the tolerances.
+            for (int count = std::min(nu, std::max(4, p + 1)); count < nu; ++count)
+                if (judge(*approximate(count, nv, p, q)).holds) {
+                    newU = count;
+                    break;
+                }
+            for (int count = std::min(nv, std::max(4, q + 1)); count < nv; ++count)
+                if (judge(*approximate(newU, count, p, q)).holds) {
+                    newV = count;
+                    break;
+                }
+        } else if (method == 1) {
+            newU = std::min(nu, reducedCount(nu, u_reduction_percent, p));
+            newV = std::min(nv, reducedCount(nv, v_reduction_percent, q));
+        } else {
+            newP = target_u_degree;
+            newQ = target_v_degree;
+        }
+        if (newU == nu && newV == nv && newP == p && newQ == q)
+            return fail(method == 0 ? -4 : -2,
+                        method == 0 ? "No fewer control points hold the position and angular tolerances"
+                                    : "Nothing to simplify: the request keeps the surface's " + std::to_string(nu) +
+                                          "×" + std::to_string(nv) + " control points and degrees");
+        auto simplified = approximate(newU, newV, newP, newQ);
+        const Verdict verdict = judge(*simplified);
+        orn::foundation::debugLog() << "🔧 Simplified surface " << surface_handle << ": " << nu << "×" << nv
+                                    << " degree " << p << "×" << q << " → " << newU << "×" << newV << " degree "
+                                    << newP << "×" << newQ << ", deviation " << verdict.position.deviation
+                                    << ", normal angle " << verdict.angle << " rad" << std::endl;
+        if (!verdict.position.within) {
             std::ostringstream message;
-            message << "Simplified surface deviates by " << check.deviation
+            message << "Simplified surface deviates by " << verdict.position.deviation
                     << " (not shown to stay within the position tolerance " << position_tolerance << ")";
+            return fail(-4, message.str());
+        }
+        if (!verdict.holds) {
+            std::ostringstream message;
+            message << "Simplified surface turns its normals by " << verdict.angle * 180.0 / std::numbers::pi
+                    << "° (more than the angular tolerance " << angular_tolerance << "°)";
             return fail(-4, message.str());
         }
         return orn_internal::storeSurface(std::move(simplified));

@@ -210,4 +210,42 @@ DeviationCheck checkParametricDeviation(const BSplineSurface& first, const BSpli
     }
 }
 
+DeviationCheck checkDeviationAgainst(const BSplineSurface& reference, const BSplineSurface& candidate,
+                                     double tolerance)
+{
+    const int uRaise = reference.getUDegree() - candidate.getUDegree();
+    const int vRaise = reference.getVDegree() - candidate.getVDegree();
+    if (uRaise < 0 || vRaise < 0)
+        return {false, std::numeric_limits<double>::infinity()};
+    using orn::geometry::SplineSurface;
+    const std::unique_ptr<SplineSurface> raisedU = uRaise > 0 ? candidate.elevateUDegree(uRaise) : nullptr;
+    const SplineSurface& afterU = raisedU ? *raisedU : static_cast<const SplineSurface&>(candidate);
+    const std::unique_ptr<SplineSurface> raisedV = vRaise > 0 ? afterU.elevateVDegree(vRaise) : nullptr;
+    const auto* elevated = dynamic_cast<const BSplineSurface*>(raisedV ? raisedV.get() : &afterU);
+    if (elevated == nullptr)
+        return {false, std::numeric_limits<double>::infinity()};
+    return checkParametricDeviation(reference, *elevated, tolerance);
+}
+
+double sampledNormalAngle(const BSplineSurface& first, const BSplineSurface& second, int samples)
+{
+    const ParameterDomain d = first.getParameterDomain();
+    const auto us = uniformParameters(d.uMin, d.uMax, samples);
+    const auto vs = uniformParameters(d.vMin, d.vMax, samples);
+    double largest = 0.0;
+    for (double u : us) {
+        for (double v : vs) {
+            const auto a = first.evaluateDerivatives(u, v, 1);
+            const auto b = second.evaluateDerivatives(u, v, 1);
+            const Eigen::Vector3d na = a.du.asVector().cross(a.dv.asVector());
+            const Eigen::Vector3d nb = b.du.asVector().cross(b.dv.asVector());
+            if (na.norm() <= 1e-12 || nb.norm() <= 1e-12)
+                continue;
+            const double cosine = std::clamp(na.normalized().dot(nb.normalized()), -1.0, 1.0);
+            largest = std::max(largest, std::acos(cosine));
+        }
+    }
+    return largest;
+}
+
 } // namespace orn_internal

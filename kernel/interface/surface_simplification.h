@@ -1,8 +1,8 @@
 #pragma once
 
-// Reduction of a B-spline surface to fewer control points: a least-squares approximation on
-// clamped uniform knots over the source's own domain, with the four boundary curves' end points
-// (the corners) kept exactly, and the deviation it costs.
+// Reduction of a B-spline surface to fewer control points or lower degrees: a least-squares
+// approximation on clamped uniform knots over the source's own domain, with the four boundary
+// curves' end points (the corners) kept exactly, and the deviation it costs.
 
 #include <memory>
 
@@ -31,5 +31,15 @@ struct DeviationCheck {
 };
 DeviationCheck checkParametricDeviation(const orn::geometry::BSplineSurface& first,
                                         const orn::geometry::BSplineSurface& second, double tolerance);
+
+// The same decision for a candidate of degrees no higher than the reference's: the candidate is
+// first raised (exactly) to the reference's degrees.
+DeviationCheck checkDeviationAgainst(const orn::geometry::BSplineSurface& reference,
+                                     const orn::geometry::BSplineSurface& candidate, double tolerance);
+
+// The largest angle (radians) between the two surfaces' unit normals at equal parameters on a
+// samples × samples grid over the first one's domain; points without a normal are skipped.
+double sampledNormalAngle(const orn::geometry::BSplineSurface& first, const orn::geometry::BSplineSurface& second,
+                          int samples);
 
 } // namespace orn_internal

@@ -504,8 +504,17 @@ TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_d
 TOLVANE_API int modify_surface_control_point(int handle, int i, int j, double x, double y, double z);
 TOLVANE_API int elevate_surface_u_degree(int handle, int times, int* result_handle);
 TOLVANE_API int elevate_surface_v_degree(int handle, int times, int* result_handle);
+/* Simplifies a B-spline surface into a new one by least squares on clamped uniform knots, the      */
+/* corners kept. method 0 (tolerance): the fewest control points in U, then in V, that hold the      */
+/* tolerances; 1 (control points): the counts cut by the percentages (to no fewer than 4 and the     */
+/* degree + 1); 2 (degree): the same counts at the target degrees (1 .. the surface's own). Every    */
+/* result is held to position_tolerance by a bound on its parametric deviation and, when            */
+/* angular_tolerance (degrees) is above 0, to that largest angle between normals on a 41 × 41 grid.  */
+/* Codes: -1 bad handle or parameters, -2 nothing to simplify, -4 tolerance not held (nothing       */
+/* stored), -6 not a B-spline surface.                                                                */
 TOLVANE_API int simplify_surface(int surface_handle, int method, double position_tolerance, double angular_tolerance,
-                                 int u_reduction_percent, int v_reduction_percent);
+                                 int u_reduction_percent, int v_reduction_percent, int target_u_degree,
+                                 int target_v_degree);
 
 /* --- Splitting ---------------------------------------------------------------------------- */
 /* The parameter is a fraction in (0, 1) of the surface's domain; the halves keep the source's   */

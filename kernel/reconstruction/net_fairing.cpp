@@ -8,10 +8,20 @@ namespace orn::geometry {
 
 namespace {
 
-// One squared term of an energy: sum of coefficient x point over its entries.
+// One squared term of an energy: sum of coefficient x point over its entries, less its target
+// (zero for the fairness energies, the starting value for the terms that hold the source).
 struct Stencil {
     std::vector<std::pair<int, double>> entries;
+    Eigen::Vector3d target = Eigen::Vector3d::Zero();
 };
+
+Eigen::Vector3d stencilValue(const Stencil& stencil, const std::vector<foundation::Point3D>& net)
+{
+    Eigen::Vector3d value = -stencil.target;
+    for (const auto& [index, c] : stencil.entries)
+        value += c * net[static_cast<std::size_t>(index)].asVector();
+    return value;
+}
 
 // The forward differences of `order` along one direction, starting at every point where they fit.
 void addDifferences(std::vector<Stencil>& stencils, int rows, int cols, int order, bool alongRows, double weight)
@@ -46,17 +56,18 @@ void addMixed(std::vector<Stencil>& stencils, int rows, int cols, double weight)
     }
 }
 
-std::vector<Stencil> stencilsOf(int rows, int cols, FairingEnergy energy)
+std::vector<Stencil> stencilsOf(int rows, int cols, FairingEnergy energy, double weight = 1.0)
 {
     std::vector<Stencil> stencils;
-    const auto both = [&](int order, double weight) {
-        addDifferences(stencils, rows, cols, order, true, weight);
-        addDifferences(stencils, rows, cols, order, false, weight);
+    const double scale = std::sqrt(weight);
+    const auto both = [&](int order, double share) {
+        addDifferences(stencils, rows, cols, order, true, scale * share);
+        addDifferences(stencils, rows, cols, order, false, scale * share);
     };
     switch (energy) {
     case FairingEnergy::BENDING:
         both(2, 1.0);
-        addMixed(stencils, rows, cols, std::sqrt(2.0));
+        addMixed(stencils, rows, cols, scale * std::sqrt(2.0));
         break;
     case FairingEnergy::CURVATURE_VARIATION:
         both(3, 1.0);
@@ -66,7 +77,7 @@ std::vector<Stencil> stencilsOf(int rows, int cols, FairingEnergy energy)
         break;
     case FairingEnergy::HYBRID:
         both(2, 1.0);
-        addMixed(stencils, rows, cols, std::sqrt(2.0));
+        addMixed(stencils, rows, cols, scale * std::sqrt(2.0));
         both(1, 1.0);
         break;
     }
@@ -76,19 +87,55 @@ std::vector<Stencil> stencilsOf(int rows, int cols, FairingEnergy energy)
 double energyOf(const std::vector<Stencil>& stencils, const std::vector<foundation::Point3D>& net)
 {
     double sum = 0.0;
-    for (const Stencil& stencil : stencils) {
-        Eigen::Vector3d value = Eigen::Vector3d::Zero();
-        for (const auto& [index, c] : stencil.entries)
-            value += c * net[static_cast<std::size_t>(index)].asVector();
-        sum += value.squaredNorm();
-    }
+    for (const Stencil& stencil : stencils)
+        sum += stencilValue(stencil, net).squaredNorm();
     return sum;
 }
 
-// Points that never move: the boundary ring, and the next ring when tangents are kept.
-std::vector<bool> fixedPoints(int rows, int cols, bool keepTangency)
+void append(std::vector<Stencil>& to, std::vector<Stencil> from)
 {
-    const int ring = keepTangency ? 2 : 1;
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+// Terms that hold the source: each aims at the value it has on the starting net.
+std::vector<Stencil> anchoredTo(std::vector<Stencil> stencils, const std::vector<foundation::Point3D>& net)
+{
+    for (Stencil& stencil : stencils)
+        stencil.target = stencilValue(stencil, net);
+    return stencils;
+}
+
+// The whole objective: the chosen energy weighted against the optional terms of the settings.
+std::vector<Stencil> objectiveOf(const std::vector<foundation::Point3D>& net, int rows, int cols,
+                                 const NetFairingSettings& settings)
+{
+    auto stencils = stencilsOf(rows, cols, settings.energy, settings.fairness_weight);
+    if (settings.laplacian_weight > 0.0)
+        append(stencils, stencilsOf(rows, cols, FairingEnergy::MEMBRANE, settings.laplacian_weight));
+    if (settings.curvature_variation_weight > 0.0)
+        append(stencils, stencilsOf(rows, cols, FairingEnergy::CURVATURE_VARIATION,
+                                    settings.curvature_variation_weight));
+    if (settings.edge_weight > 0.0)
+        append(stencils, anchoredTo(stencilsOf(rows, cols, FairingEnergy::MEMBRANE, settings.edge_weight), net));
+    if (settings.attraction_weight > 0.0) {
+        std::vector<Stencil> pull;
+        for (int q = 0; q < rows * cols; ++q)
+            pull.push_back({{{q, std::sqrt(settings.attraction_weight)}}});
+        append(stencils, anchoredTo(std::move(pull), net));
+    }
+    return stencils;
+}
+
+// Points that never move: the boundary ring, and the next ring when tangents are kept.
+std::vector<bool> fixedPoints(int rows, int cols, const NetFairingSettings& settings)
+{
+    if (!settings.fixed_points.empty()) {
+        if (static_cast<int>(settings.fixed_points.size()) != rows * cols)
+            throw std::invalid_argument("Fixed-point flags do not match the control net");
+        return settings.fixed_points;
+    }
+    const bool keepTangency = settings.keep_tangency || settings.energy == FairingEnergy::HYBRID;
+    const int ring = keepTangency ? 2 : (settings.fix_boundary ? 1 : 0);
     std::vector<bool> fixed(static_cast<std::size_t>(rows * cols), false);
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
@@ -114,9 +161,14 @@ NetFairingResult fairNet(const std::vector<foundation::Point3D>& net, int rows, 
 {
     if (rows < 1 || cols < 1 || static_cast<int>(net.size()) != rows * cols)
         throw std::invalid_argument("Control net does not match its size");
-    const auto stencils = stencilsOf(rows, cols, settings.energy);
-    const auto fixed =
-        fixedPoints(rows, cols, settings.keep_tangency || settings.energy == FairingEnergy::HYBRID);
+    for (const double weight : {settings.fairness_weight, settings.laplacian_weight, settings.attraction_weight,
+                                settings.edge_weight, settings.curvature_variation_weight}) {
+        if (!(weight >= 0.0) || !std::isfinite(weight))
+            throw std::invalid_argument("Fairing weights must be finite and not negative");
+    }
+    const auto fairness = stencilsOf(rows, cols, settings.energy);
+    const auto stencils = objectiveOf(net, rows, cols, settings);
+    const auto fixed = fixedPoints(rows, cols, settings);
 
     // A step of 1 / L with L bounding the gradient's Lipschitz constant never raises the energy,
     // also after the projection onto the tolerance balls.
@@ -133,15 +185,14 @@ NetFairingResult fairNet(const std::vector<foundation::Point3D>& net, int rows, 
 
     NetFairingResult result;
     result.net = net;
-    result.initial_energy = energyOf(stencils, net);
-    double energy = result.initial_energy;
+    result.initial_energy = energyOf(fairness, net);
+    const double initialObjective = energyOf(stencils, net);
+    double energy = initialObjective;
     std::vector<Eigen::Vector3d> gradient(net.size());
     for (int k = 0; k < settings.max_iterations && step > 0.0; ++k) {
         std::fill(gradient.begin(), gradient.end(), Eigen::Vector3d::Zero());
         for (const Stencil& stencil : stencils) {
-            Eigen::Vector3d value = Eigen::Vector3d::Zero();
-            for (const auto& [index, c] : stencil.entries)
-                value += c * result.net[static_cast<std::size_t>(index)].asVector();
+            const Eigen::Vector3d value = stencilValue(stencil, result.net);
             for (const auto& [index, c] : stencil.entries)
                 gradient[static_cast<std::size_t>(index)] += 2.0 * c * value;
         }
@@ -159,14 +210,15 @@ NetFairingResult fairNet(const std::vector<foundation::Point3D>& net, int rows, 
         energy = next;
         // Relative to the starting energy: the energy grows with the square of the model's size,
         // and a model drawn ten times larger must stop after the same iterations.
-        if (change < settings.convergence_tolerance * result.initial_energy) {
+        if (change < settings.convergence_tolerance * initialObjective) {
             result.converged = true;
             break;
         }
     }
-    result.final_energy = energy;
-    result.improvement_ratio =
-        result.initial_energy > 0.0 ? (result.initial_energy - energy) / result.initial_energy : 0.0;
+    result.final_energy = energyOf(fairness, result.net);
+    result.improvement_ratio = result.initial_energy > 0.0
+                                   ? (result.initial_energy - result.final_energy) / result.initial_energy
+                                   : 0.0;
     for (std::size_t q = 0; q < net.size(); ++q)
         result.max_displacement = std::max(result.max_displacement, result.net[q].distanceTo(net[q]));
     return result;

@@ -12,6 +12,11 @@
 //   MEMBRANE             first differences (what Laplacian smoothing minimises)
 //   HYBRID               bending plus membrane, with the first interior ring fixed as well so
 //                        that the boundary tangents stay
+// The chosen energy is weighted against optional terms: a membrane term, a pull of every point
+// toward where it started, a pull of every edge of the net toward its starting vector (which holds
+// the polygon's length against the shrinking that fairing causes) and a curvature-variation term
+// (third differences), which straightens the turning where it changes direction (inflections).
+// The reported energies are always those of the chosen energy alone.
 
 #include "foundation/point.h"
 
@@ -31,6 +36,15 @@ struct NetFairingSettings {
     double convergence_tolerance = 1e-6;
     double position_tolerance = 1e-3;
     bool keep_tangency = false;
+    // The boundary ring stays where it is; false lets it move within the tolerance.
+    bool fix_boundary = true;
+    // When not empty (one flag a point), these points stay and the boundary rule above is not used.
+    std::vector<bool> fixed_points;
+    double fairness_weight = 1.0;
+    double laplacian_weight = 0.0;
+    double attraction_weight = 0.0;
+    double edge_weight = 0.0;
+    double curvature_variation_weight = 0.0;
 };
 
 struct NetFairingResult {

@@ -11,17 +11,17 @@
 
 namespace orn::geometry {
 
-PipeSurface::PipeSurface(std::shared_ptr<Curve> pathCurve, double r, double twist, bool maintain)
+PipeSurface::PipeSurface(std::shared_ptr<Curve> pathCurve, double r, double twist, bool maintain, bool keepNormal)
     : PathGuidedSweepSurface(createCircularProfilePerpendicular(pathCurve, r), pathCurve, twist, 1.0, 0.0, maintain,
-                             true),
+                             !keepNormal),
       radius(r), hasCustomProfile(false), requireClosedProfile(true), minRadius(r), maxRadius(r),
       radiusStatsValid(true)
 {
 }
 
 PipeSurface::PipeSurface(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> pathCurve, double scale, double twist,
-                         bool maintain, bool closedRequired)
-    : PathGuidedSweepSurface(std::move(profile), std::move(pathCurve), twist, scale, 0.0, maintain, true),
+                         bool maintain, bool closedRequired, bool keepNormal)
+    : PathGuidedSweepSurface(std::move(profile), std::move(pathCurve), twist, scale, 0.0, maintain, !keepNormal),
       radius(-1.0), hasCustomProfile(true), requireClosedProfile(closedRequired), minRadius(0.0), maxRadius(0.0),
       radiusStatsValid(false)
 {
@@ -29,8 +29,10 @@ PipeSurface::PipeSurface(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> 
 }
 
 PipeSurface::PipeSurface(Raw, std::unique_ptr<Curve> profile, std::shared_ptr<Curve> pathCurve, double scale,
-                         double twist, bool maintain, double r, bool customProfile, bool closedRequired)
-    : PathGuidedSweepSurface(std::move(profile), std::move(pathCurve), twist, scale, 0.0, maintain, true), radius(r),
+                         double twist, bool maintain, double r, bool customProfile, bool closedRequired,
+                         bool keepNormal)
+    : PathGuidedSweepSurface(std::move(profile), std::move(pathCurve), twist, scale, 0.0, maintain, !keepNormal),
+      radius(r),
       hasCustomProfile(customProfile), requireClosedProfile(closedRequired), minRadius(r), maxRadius(r),
       radiusStatsValid(!customProfile)
 {
@@ -46,24 +48,26 @@ std::unique_ptr<PipeSurface> PipeSurface::fromParts(std::unique_ptr<Curve> profi
 }
 
 std::unique_ptr<PipeSurface> PipeSurface::createCircularPipe(std::shared_ptr<Curve> path, double radius,
-                                                             double twistAngle)
+                                                             double twistAngle, bool keepSectionNormal)
 {
-    return std::make_unique<PipeSurface>(std::move(path), radius, twistAngle, true);
+    return std::make_unique<PipeSurface>(std::move(path), radius, twistAngle, true, keepSectionNormal);
 }
 
 std::unique_ptr<PipeSurface> PipeSurface::createCustomPipe(std::unique_ptr<Curve> profile,
                                                            std::shared_ptr<Curve> path, double scaleFactor,
-                                                           double twistAngle, bool requireClosedProfile)
+                                                           double twistAngle, bool requireClosedProfile,
+                                                           bool keepSectionNormal)
 {
     return std::make_unique<PipeSurface>(std::move(profile), std::move(path), scaleFactor, twistAngle, true,
-                                         requireClosedProfile);
+                                         requireClosedProfile, keepSectionNormal);
 }
 
 std::unique_ptr<Surface> PipeSurface::clone() const
 {
     return std::unique_ptr<Surface>(new PipeSurface(Raw{}, getProfileCurve()->clone(), getPathCurve(),
                                                     getScaleFactor(), getTwistAngle(), getMaintainOrientation(),
-                                                    radius, hasCustomProfile, requireClosedProfile));
+                                                    radius, hasCustomProfile, requireClosedProfile,
+                                                    !getAlignToPath()));
 }
 
 bool PipeSurface::isValid() const

@@ -11,19 +11,22 @@ namespace orn::geometry {
 
 class PipeSurface : public PathGuidedSweepSurface {
 public:
+    // With keepSectionNormal the section is carried along the path without turning (its normal
+    // stays as it was at the start); otherwise it turns with the path's rotation-minimising frame.
     // Circular pipe; throws std::invalid_argument "Invalid path curve for pipe surface" for a
     // missing or invalid path.
-    PipeSurface(std::shared_ptr<Curve> path, double radius, double twistAngle, bool maintainOrientation);
+    PipeSurface(std::shared_ptr<Curve> path, double radius, double twistAngle, bool maintainOrientation,
+                bool keepSectionNormal = false);
     // Custom pipe; a profile that must be closed and cannot be closed within 0.001 throws
     // std::invalid_argument "Pipe surface profile curve must be closed or closeable within tolerance".
     PipeSurface(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> path, double scaleFactor, double twistAngle,
-                bool maintainOrientation, bool requireClosedProfile);
+                bool maintainOrientation, bool requireClosedProfile, bool keepSectionNormal = false);
 
     static std::unique_ptr<PipeSurface> createCircularPipe(std::shared_ptr<Curve> path, double radius,
-                                                           double twistAngle);
+                                                           double twistAngle, bool keepSectionNormal = false);
     static std::unique_ptr<PipeSurface> createCustomPipe(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> path,
                                                          double scaleFactor, double twistAngle,
-                                                         bool requireClosedProfile);
+                                                         bool requireClosedProfile, bool keepSectionNormal = false);
 
     std::string getTypeIdentifier() const override { return "PipeSurface"; }
     // A copy with a cloned profile and the shared path.
@@ -59,7 +62,8 @@ protected:
 private:
     struct Raw {};
     PipeSurface(Raw, std::unique_ptr<Curve> profile, std::shared_ptr<Curve> path, double scaleFactor,
-                double twistAngle, bool maintainOrientation, double radius, bool customProfile, bool closedRequired);
+                double twistAngle, bool maintainOrientation, double radius, bool customProfile, bool closedRequired,
+                bool keepSectionNormal);
 
     static std::unique_ptr<Curve> createCircularProfilePerpendicular(const std::shared_ptr<Curve>& path,
                                                                      double radius);

@@ -475,8 +475,13 @@ void SurfaceFromPointsConstrainedDialog::create_surface()
     debug_print("surface", "🔧 Creating constrained surface: ", fit.size(), " fit points, ", interp.size(),
                 " interpolation points, ", tangent_count, " G1 tangent and ", g1_normal_constraints.records.size(),
                 " G1 normal constraints");
-    // Neither route builds a tensor grid the user chooses: both pick their own, so the settings
-    // are reported rather than ignored in silence.
+    // The engine fits the control grid asked for but chooses its own degrees (bicubic where the
+    // grid allows) and parameterisation (on the points' best plane); the HRBF route chooses all
+    // three. What a route does not take is reported rather than ignored in silence.
+    const QString not_by_engine = QString("\nNot used by this engine: degrees %1 × %2, %3 parameterisation.")
+                                      .arg(u_degree_spinbox->value())
+                                      .arg(v_degree_spinbox->value())
+                                      .arg(param_method_combo->currentText());
     const QString not_applied = QString("\nNot used by this engine (it chooses its own grid): degrees %1 × %2, "
                                         "control points %3 × %4, %5 parameterisation.")
                                     .arg(u_degree_spinbox->value())
@@ -528,7 +533,7 @@ void SurfaceFromPointsConstrainedDialog::create_surface()
         show_message(QMessageBox::Information, "HRBF Surface Created",
                      text + "\n\nEngine: HRBF (Hermite Radial Basis Function)" + not_applied + left_out);
     } else {
-        handle = create_with_engine(fit, interp, not_applied + left_out);
+        handle = create_with_engine(fit, interp, control_u, control_v, not_by_engine + left_out);
         if (handle <= 0) {
             return;
         }
@@ -539,7 +544,7 @@ void SurfaceFromPointsConstrainedDialog::create_surface()
 }
 
 int SurfaceFromPointsConstrainedDialog::create_with_engine(const PointList& fit, const PointList& interp,
-                                                           const QString& notes)
+                                                           int control_u, int control_v, const QString& notes)
 {
     // Each tangent record is sent whole: its position and both tangents at its own (u, v), with
     // its own weight.
@@ -553,7 +558,7 @@ int SurfaceFromPointsConstrainedDialog::create_with_engine(const PointList& fit,
     constexpr int constrained_strategy = 3;
     const int handle =
         kernel->create_surface_from_points_constrained_se4(fit, interp, constraints, high_quality, constrained_strategy,
-                                                           1e-06);
+                                                           1e-06, control_u, control_v);
     const bool tangents = !g1_constraints.records.empty();
     const QString what = tangents ? "ZevovidOzidur4 G1 constrained surface" : "ZevovidOzidur4 constrained surface";
     if (handle <= 0) {
@@ -570,6 +575,7 @@ int SurfaceFromPointsConstrainedDialog::create_with_engine(const PointList& fit,
         text += QString("\n• G1 tangent constraints: %1 (position, tangent U and tangent V at each (u, v))")
                     .arg(g1_constraints.records.size());
     }
+    text += QString("\n• Control grid asked for: %1 × %2").arg(control_u).arg(control_v);
     show_message(QMessageBox::Information, "ZevovidOzidur4 Constrained Surface Created",
                  text + "\n\nEngine: ZevovidOzidur4 (Quality: High, Strategy: CONSTRAINED)\nTolerance: 1e-6" + notes);
     return handle;

@@ -90,7 +90,8 @@ private:
     QWidget* setup_interp_points_tab();
     QWidget* setup_g1_tangent_tab();
     QWidget* setup_g1_normal_tab();
-    int create_with_engine(const PointList& fit, const PointList& interp, const QString& not_applied);
+    int create_with_engine(const PointList& fit, const PointList& interp, int control_u, int control_v,
+                           const QString& not_applied);
 
     std::unique_ptr<point_interpolation::EntityPointList> fit_entities_;
     std::unique_ptr<point_interpolation::EntityPointList> interp_entities_;

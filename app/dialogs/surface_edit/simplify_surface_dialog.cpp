@@ -25,6 +25,14 @@ QSpinBox* make_percent_spin(QWidget* parent)
     return spin;
 }
 
+QSpinBox* make_degree_spin(QWidget* parent)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(1, 15);
+    spin->setValue(3);
+    return spin;
+}
+
 } // namespace
 
 SimplifySurfaceDialog::SimplifySurfaceDialog(VellaroApplication* application)
@@ -36,18 +44,29 @@ SimplifySurfaceDialog::SimplifySurfaceDialog(VellaroApplication* application)
     method_combo = new QComboBox(parameters);
     method_combo->addItem("Tolerance Based", "tolerance");
     method_combo->addItem("Control Point Reduction", "control_points");
+    method_combo->addItem("Degree Reduction", "degree");
     position_tolerance_spin = new QDoubleSpinBox(parameters);
     position_tolerance_spin->setDecimals(4);
     position_tolerance_spin->setRange(0.0001, 10.0);
     position_tolerance_spin->setSingleStep(0.01);
     position_tolerance_spin->setValue(0.01);
+    angular_tolerance_spin = new QDoubleSpinBox(parameters);
+    angular_tolerance_spin->setDecimals(2);
+    angular_tolerance_spin->setRange(0.01, 45.0);
+    angular_tolerance_spin->setValue(1.0);
+    angular_tolerance_spin->setSuffix("°");
     u_reduction_spin = make_percent_spin(parameters);
     v_reduction_spin = make_percent_spin(parameters);
+    target_u_degree_spin = make_degree_spin(parameters);
+    target_v_degree_spin = make_degree_spin(parameters);
     replace_original_check = new QCheckBox("Replace original surface", parameters);
     form->addRow("Method:", method_combo);
     form->addRow("Position Tolerance:", position_tolerance_spin);
+    form->addRow("Angular Tolerance:", angular_tolerance_spin);
     form->addRow("U Reduction:", u_reduction_spin);
     form->addRow("V Reduction:", v_reduction_spin);
+    form->addRow("Target U Degree:", target_u_degree_spin);
+    form->addRow("Target V Degree:", target_v_degree_spin);
     form->addRow(replace_original_check);
     controls_layout()->addWidget(parameters);
 
@@ -64,7 +83,22 @@ SimplifySurfaceDialog::SimplifySurfaceDialog(VellaroApplication* application)
     connect(surface_choice, &SurfaceChoice::surface_chosen, this, [this] { update_preview(); });
     connect(u_reduction_spin, &QSpinBox::valueChanged, this, [this] { update_preview(); });
     connect(v_reduction_spin, &QSpinBox::valueChanged, this, [this] { update_preview(); });
-    connect(method_combo, &QComboBox::currentIndexChanged, this, [this] { update_preview(); });
+    connect(method_combo, &QComboBox::currentIndexChanged, this, [this] {
+        update_parameter_availability();
+        update_preview();
+    });
+    update_parameter_availability();
+}
+
+// Each method reads its own fields: the percentages the control-point method, the target degrees
+// the degree method; the tolerances hold for all three.
+void SimplifySurfaceDialog::update_parameter_availability()
+{
+    const std::string chosen = method();
+    u_reduction_spin->setEnabled(chosen == "control_points");
+    v_reduction_spin->setEnabled(chosen == "control_points");
+    target_u_degree_spin->setEnabled(chosen == "degree");
+    target_v_degree_spin->setEnabled(chosen == "degree");
 }
 
 std::string SimplifySurfaceDialog::method() const
@@ -86,6 +120,10 @@ void SimplifySurfaceDialog::update_preview()
                                    : QString("No control net (not a B-spline surface)"));
     const auto preview = binding.preview_surface_simplification(*surface, method(), position_tolerance_spin->value(),
                                                                 u_reduction_spin->value(), v_reduction_spin->value());
+    if (method() == "tolerance") {
+        preview_label->setText("The fewest control points within the tolerances, found when simplifying");
+        return;
+    }
     preview_label->setText(preview ? QString("%1 x %2 (%3% fewer points)")
                                          .arg(preview->estimated_u_control_points)
                                          .arg(preview->estimated_v_control_points)
@@ -106,7 +144,8 @@ void SimplifySurfaceDialog::apply()
         return;
     }
     const int simplified = application_->safe_kernel->simplify_surface(
-        *surface, method(), position_tolerance_spin->value(), 1.0, u_reduction_spin->value(), v_reduction_spin->value());
+        *surface, method(), position_tolerance_spin->value(), angular_tolerance_spin->value(), u_reduction_spin->value(),
+        v_reduction_spin->value(), target_u_degree_spin->value(), target_v_degree_spin->value());
     if (simplified <= 0) {
         show_error("Simplification failed: " + QString::fromStdString(kernel_error()));
         return;

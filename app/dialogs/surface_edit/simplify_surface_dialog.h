@@ -8,8 +8,10 @@ class QDoubleSpinBox;
 class QLabel;
 class QSpinBox;
 
-// Approximates a surface with fewer control points, within a position tolerance the kernel
-// measures; the preview follows every control and shows the net the kernel will make.
+// Simplifies a surface by one of three methods (the fewest control points within the tolerances,
+// a percentage reduction of the control points, or lower degrees), held by the kernel to the
+// position and angular tolerances; the preview follows every control and shows the net the
+// kernel will make where it can be told beforehand.
 class SimplifySurfaceDialog : public SurfaceEditDialog {
     Q_OBJECT
 
@@ -18,8 +20,11 @@ public:
 
     QComboBox* method_combo = nullptr;
     QDoubleSpinBox* position_tolerance_spin = nullptr;
+    QDoubleSpinBox* angular_tolerance_spin = nullptr;
     QSpinBox* u_reduction_spin = nullptr;
     QSpinBox* v_reduction_spin = nullptr;
+    QSpinBox* target_u_degree_spin = nullptr;
+    QSpinBox* target_v_degree_spin = nullptr;
     QCheckBox* replace_original_check = nullptr;
     QLabel* current_net_label = nullptr;
     QLabel* preview_label = nullptr;
@@ -31,4 +36,5 @@ protected:
 
 private:
     std::string method() const;
+    void update_parameter_availability();
 };

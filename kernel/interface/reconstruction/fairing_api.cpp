@@ -11,7 +11,9 @@
 #include "surfaces/bspline_surface.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 using orn::foundation::Point3D;
 using orn::geometry::FairingEnergy;
@@ -26,6 +28,7 @@ struct FairingRecord {
     NetFairingResult run;
     double deviation = 0.0;        // largest distance of the faired object from its source
     double length_deviation = 0.0; // curves: relative change of the arc length
+    double curvature_variation_improvement = 0.0; // curves: relative fall of the polygon's third differences
 };
 
 orn_internal::ObjectRecords<orn::geometry::Surface, FairingRecord> g_surface_fairing_results;
@@ -178,6 +181,100 @@ TOLVANE_API int get_fairing_result_info(int faired_handle, double* final_energy,
     });
 }
 
+namespace {
+
+// fair_curve's settings: the chosen algorithm weighted against a membrane term (0.3), the pull of
+// every control point toward the source (0.5), of every polygon edge toward its source vector
+// (0.8, which holds the length) and the curvature-variation term that removes inflections.
+NetFairingSettings defaultCurveSettings(int algorithm, double smoothness, int max_iterations)
+{
+    NetFairingSettings settings;
+    settings.energy = static_cast<FairingEnergy>(algorithm);
+    settings.step_factor = std::min(smoothness, 1.0);
+    settings.max_iterations = max_iterations;
+    settings.convergence_tolerance = 1e-6;
+    settings.position_tolerance = 0.001;
+    settings.laplacian_weight = 0.3;
+    settings.attraction_weight = 0.5;
+    settings.edge_weight = 0.8;
+    settings.curvature_variation_weight = 1.0;
+    return settings;
+}
+
+bool validCurveRun(int algorithm, double smoothness, int max_iterations)
+{
+    return algorithm >= 0 && algorithm <= 3 && positive(smoothness) && max_iterations >= 1 &&
+           max_iterations <= kMaxFairingIterations;
+}
+
+// The curvature variation of a polygon, whose fall tells how much smoother the turning became.
+double curvatureVariation(const std::vector<Point3D>& points)
+{
+    return orn::geometry::netFairnessEnergy(points, static_cast<int>(points.size()), 1,
+                                            FairingEnergy::CURVATURE_VARIATION);
+}
+
+struct CurveRun {
+    std::shared_ptr<orn::geometry::BSplineCurve> curve;
+    FairingRecord record;
+};
+
+// Fairs the curve's control polygon; the curve keeps its degree and knots, and the record holds
+// the figures measured against the source.
+CurveRun fairCurvePolygon(const orn::geometry::BSplineCurve& source, const NetFairingSettings& settings)
+{
+    const auto points = source.getControlPoints();
+    CurveRun run;
+    run.record.run = orn::geometry::fairNet(points, static_cast<int>(points.size()), 1, settings);
+    run.curve = std::make_shared<orn::geometry::BSplineCurve>(run.record.run.net, source.getKnotVector(),
+                                                              source.getDegree());
+    const auto interval = source.getParameterInterval();
+    const double t0 = interval.start;
+    const double t1 = interval.end;
+    for (int k = 0; k <= kCurveSamples; ++k) {
+        const double t = t0 + (t1 - t0) * k / kCurveSamples;
+        run.record.deviation = std::max(run.record.deviation, run.curve->evaluate(t).distanceTo(source.evaluate(t)));
+    }
+    const double length = curveLength(source, t0, t1);
+    run.record.length_deviation = length > 0.0 ? std::abs(curveLength(*run.curve, t0, t1) - length) / length : 0.0;
+    const double variation = curvatureVariation(points);
+    run.record.curvature_variation_improvement =
+        variation > 0.0 ? (variation - curvatureVariation(run.record.run.net)) / variation : 0.0;
+    return run;
+}
+
+// 0 for a stored B-spline curve, else -1 (unknown handle) or -2 (another kind of curve).
+int unusableCurve(int curve_handle)
+{
+    if (g_curves.count(curve_handle) == 0)
+        return fail(-1, "Curve handle " + std::to_string(curve_handle) + " not found");
+    if (!orn_internal::getCurveShared<orn::geometry::BSplineCurve>(curve_handle))
+        return fail(-2, "Curve fairing currently supports B-spline curves only");
+    return 0;
+}
+
+// Fairs and stores: the new handle, -1 unknown handle, -2 not a B-spline curve or storing failed.
+int fairAndStoreCurve(int curve_handle, const NetFairingSettings& settings)
+{
+    if (const int code = unusableCurve(curve_handle); code != 0)
+        return code;
+    const auto source = orn_internal::getCurveShared<orn::geometry::BSplineCurve>(curve_handle);
+    CurveRun run = fairCurvePolygon(*source, settings);
+    const int handle = orn_internal::storeCurve(std::move(run.curve));
+    if (handle <= 0)
+        return fail(-2, "Failed to store the faired curve");
+    g_curve_fairing_results.put(handle, run.record);
+    return handle;
+}
+
+int controlPointCount(int curve_handle)
+{
+    return static_cast<int>(
+        orn_internal::getCurveShared<orn::geometry::BSplineCurve>(curve_handle)->getControlPoints().size());
+}
+
+} // namespace
+
 TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoothness, double fairness_weight,
                                     double length_preservation, int max_iterations, int boundary_condition,
                                     double convergence_tolerance, double position_tolerance, int preserve_endpoints,
@@ -185,46 +282,26 @@ TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoo
                                     int remove_inflections)
 {
     return runGuarded("fair_curve_advanced", -3, [&] {
-        if (g_curves.count(curve_handle) == 0)
-            return fail(-1, "Curve handle " + std::to_string(curve_handle) + " not found");
-        const auto source = orn_internal::getCurveShared<orn::geometry::BSplineCurve>(curve_handle);
-        if (!source)
-            return fail(-2, "Curve fairing currently supports B-spline curves only");
-        if (algorithm < 0 || algorithm > 3)
-            return fail(-4, "Invalid fairing algorithm (must be 0-3)");
-        if (!positive(smoothness) || !positive(fairness_weight) || max_iterations < 1 ||
-            max_iterations > kMaxFairingIterations || !positive(convergence_tolerance) ||
-            !positive(position_tolerance) || !std::isfinite(length_preservation) || !std::isfinite(laplacian_weight) ||
+        if (const int code = unusableCurve(curve_handle); code != 0)
+            return code;
+        if (!validCurveRun(algorithm, smoothness, max_iterations) || !positive(fairness_weight) ||
+            !positive(convergence_tolerance) || !positive(position_tolerance) || !std::isfinite(length_preservation) ||
+            !(laplacian_weight >= 0.0) || !std::isfinite(laplacian_weight) || !(auxiliary_weight >= 0.0) ||
             !std::isfinite(auxiliary_weight))
-            return fail(-4, "Fairing parameters must be finite, iterations and tolerances positive");
-        (void)preserve_endpoints;  // the ends never move
-        (void)remove_inflections;  // every energy here damps inflections alike
-        NetFairingSettings settings;
-        settings.energy = static_cast<FairingEnergy>(algorithm);
-        settings.step_factor = std::min(smoothness, 1.0);
-        settings.max_iterations = max_iterations;
+            return fail(-4, "Fairing parameters must be finite, weights not negative, iterations and tolerances "
+                            "positive, the algorithm 0-3");
+        NetFairingSettings settings = defaultCurveSettings(algorithm, smoothness, max_iterations);
+        settings.fairness_weight = fairness_weight;
+        settings.edge_weight = std::max(length_preservation, 0.0);
+        settings.laplacian_weight = laplacian_weight;
+        settings.attraction_weight = auxiliary_weight;
+        settings.curvature_variation_weight = remove_inflections != 0 ? fairness_weight : 0.0;
         settings.convergence_tolerance = convergence_tolerance;
         settings.position_tolerance = position_tolerance;
         settings.keep_tangency = maintain_tangency != 0 || boundary_condition == 2;
-        const auto points = source->getControlPoints();
-        FairingRecord record;
-        record.run = orn::geometry::fairNet(points, static_cast<int>(points.size()), 1, settings);
-        auto faired =
-            std::make_shared<orn::geometry::BSplineCurve>(record.run.net, source->getKnotVector(), source->getDegree());
-        const auto interval = source->getParameterInterval();
-        const double t0 = interval.start;
-        const double t1 = interval.end;
-        for (int k = 0; k <= kCurveSamples; ++k) {
-            const double t = t0 + (t1 - t0) * k / kCurveSamples;
-            record.deviation = std::max(record.deviation, faired->evaluate(t).distanceTo(source->evaluate(t)));
-        }
-        const double length = curveLength(*source, t0, t1);
-        record.length_deviation = length > 0.0 ? std::abs(curveLength(*faired, t0, t1) - length) / length : 0.0;
-        const int handle = orn_internal::storeCurve(std::move(faired));
-        if (handle <= 0)
-            return fail(-2, "Failed to store the faired curve");
-        g_curve_fairing_results.put(handle, record);
-        return handle;
+        // Natural boundaries let the ends move unless they are asked to stay.
+        settings.fix_boundary = preserve_endpoints != 0 || boundary_condition != 1;
+        return fairAndStoreCurve(curve_handle, settings);
     });
 }
 
@@ -233,6 +310,74 @@ TOLVANE_API int fair_curve(int curve_handle, double smoothness, int max_iteratio
 {
     return fair_curve_advanced(curve_handle, 0, smoothness, 1.0, 0.8, max_iterations, boundary_condition,
                                convergence_tolerance, 0.001, 1, 0, 0.3, 0.5, 1);
+}
+
+TOLVANE_API int fair_curve_boundary_preserving(int curve_handle, int endpoint_flag_1, int endpoint_flag_2,
+                                               int tangency_flag_1, int tangency_flag_2, int algorithm,
+                                               double smoothness)
+{
+    return runGuarded("fair_curve_boundary_preserving", -3, [&] {
+        if (const int code = unusableCurve(curve_handle); code != 0)
+            return code;
+        if (!validCurveRun(algorithm, smoothness, 100))
+            return fail(-4, "Invalid fairing algorithm (must be 0-3) or smoothness not positive");
+        NetFairingSettings settings = defaultCurveSettings(algorithm, smoothness, 100);
+        // Each end on its own: a kept tangent keeps that end and its neighbour.
+        const int count = controlPointCount(curve_handle);
+        const auto last = static_cast<std::size_t>(count - 1);
+        settings.fixed_points.assign(static_cast<std::size_t>(count), false);
+        settings.fixed_points[0] = endpoint_flag_1 != 0 || tangency_flag_1 != 0;
+        settings.fixed_points[last] = endpoint_flag_2 != 0 || tangency_flag_2 != 0;
+        if (count > 1) {
+            settings.fixed_points[1] = settings.fixed_points[1] || tangency_flag_1 != 0;
+            settings.fixed_points[last - 1] = settings.fixed_points[last - 1] || tangency_flag_2 != 0;
+        }
+        return fairAndStoreCurve(curve_handle, settings);
+    });
+}
+
+TOLVANE_API int fair_curve_constrained(int curve_handle, const int* constraints, int constraint_count,
+                                       double smoothness, int max_iterations)
+{
+    return runGuarded("fair_curve_constrained", -3, [&] {
+        if (const int code = unusableCurve(curve_handle); code != 0)
+            return code;
+        const int count = controlPointCount(curve_handle);
+        if (constraint_count < 0 || (constraint_count > 0 && constraints == nullptr) ||
+            !validCurveRun(0, smoothness, max_iterations))
+            return fail(-4, "Invalid constraint list, smoothness or iteration count");
+        NetFairingSettings settings = defaultCurveSettings(0, smoothness, max_iterations);
+        settings.fixed_points.assign(static_cast<std::size_t>(count), false);
+        settings.fixed_points.front() = true;
+        settings.fixed_points.back() = true;
+        for (int k = 0; k < constraint_count; ++k) {
+            if (constraints[k] < 0 || constraints[k] >= count)
+                return fail(-4, "Constraint " + std::to_string(k) + " names control point " +
+                                    std::to_string(constraints[k]) + " of a curve with " + std::to_string(count));
+            settings.fixed_points[static_cast<std::size_t>(constraints[k])] = true;
+        }
+        return fairAndStoreCurve(curve_handle, settings);
+    });
+}
+
+TOLVANE_API int fair_curves_batch(const int* curve_handles, int count, int algorithm, double smoothness,
+                                  int max_iterations, int* out_handles)
+{
+    int successes = 0;
+    runGuarded("fair_curves_batch", 0, [&] {
+        if (curve_handles == nullptr || out_handles == nullptr || count < 1 ||
+            !validCurveRun(algorithm, smoothness, max_iterations))
+            return fail(0, "Invalid batch: both arrays, a positive count, algorithm 0-3, positive smoothness "
+                           "and iterations are needed");
+        const NetFairingSettings settings = defaultCurveSettings(algorithm, smoothness, max_iterations);
+        for (int k = 0; k < count; ++k) {
+            out_handles[k] = fairAndStoreCurve(curve_handles[k], settings);
+            if (out_handles[k] > 0)
+                ++successes;
+        }
+        return successes;
+    });
+    return successes;
 }
 
 TOLVANE_API int analyze_curve_fairness(int curve_handle, double* current_fairness, double* improvement_potential,
@@ -275,6 +420,76 @@ TOLVANE_API int get_curve_fairing_result_info(int faired_handle, double* initial
             *converged = record->run.converged ? 1 : 0;
         if (length_deviation != nullptr)
             *length_deviation = record->length_deviation;
+        return 1;
+    });
+}
+
+TOLVANE_API int get_curve_fairing_quality_metrics(int faired_handle, double* max_deviation,
+                                                  double* improvement_ratio, double* length_kept,
+                                                  double* curvature_variation_improvement)
+{
+    return runGuarded("get_curve_fairing_quality_metrics", 0, [&] {
+        const auto* record = g_curve_fairing_results.find(faired_handle);
+        if (record == nullptr)
+            return fail(0, "No fairing result for curve " + std::to_string(faired_handle));
+        if (max_deviation != nullptr)
+            *max_deviation = record->deviation;
+        if (improvement_ratio != nullptr)
+            *improvement_ratio = record->run.improvement_ratio;
+        if (length_kept != nullptr)
+            *length_kept = 1.0 - record->length_deviation;
+        if (curvature_variation_improvement != nullptr)
+            *curvature_variation_improvement = record->curvature_variation_improvement;
+        return 1;
+    });
+}
+
+TOLVANE_API int get_curve_fairing_algorithm_info(int algorithm, char* name_buffer, int name_size,
+                                                 char* description_buffer, int description_size)
+{
+    struct Text {
+        const char* name;
+        const char* description;
+    };
+    static constexpr Text kTexts[] = {
+        {"Energy Minimization",
+         "Minimizes bending energy for optimal smoothness. Best for general fairness improvement."},
+        {"Curvature Variation",
+         "Reduces curvature variation across the curve. Good for eliminating bumps and irregularities."},
+        {"Laplacian Smoothing",
+         "Discrete smoothing using Laplacian operator. Fast but less precise than energy methods."},
+        {"Hybrid Approach", "Combines energy minimization with constraint handling. Most robust for complex curves."},
+    };
+    if (algorithm < 0 || algorithm > 3)
+        return 0;
+    const auto copy = [](const char* text, char* buffer, int size) {
+        if (buffer == nullptr || size < 1)
+            return;
+        const std::size_t length = std::min(std::strlen(text), static_cast<std::size_t>(size - 1));
+        std::memcpy(buffer, text, length);
+        buffer[length] = '\0';
+    };
+    copy(kTexts[algorithm].name, name_buffer, name_size);
+    copy(kTexts[algorithm].description, description_buffer, description_size);
+    return 1;
+}
+
+TOLVANE_API int benchmark_curve_fairing_algorithms(int curve_handle, double* time_energy, double* time_curvature,
+                                                   double* time_laplacian, double* time_hybrid)
+{
+    return runGuarded("benchmark_curve_fairing_algorithms", 0, [&] {
+        const auto source = orn_internal::getCurveShared<orn::geometry::BSplineCurve>(curve_handle);
+        if (!source)
+            return fail(0, "No B-spline curve under handle " + std::to_string(curve_handle));
+        double* const outputs[] = {time_energy, time_curvature, time_laplacian, time_hybrid};
+        for (int algorithm = 0; algorithm < 4; ++algorithm) {
+            if (outputs[algorithm] == nullptr)
+                continue;
+            const auto start = std::chrono::steady_clock::now();
+            const CurveRun run = fairCurvePolygon(*source, defaultCurveSettings(algorithm, 1.0, 50));
+            const auto stop = std::chrono::steady_clock::now();
+            *outputs[algorithm] = std::chrono::duration<double, std::milli>(stop - start).count();
+        }
         return 1;
     });
 }

@@ -116,9 +116,13 @@ TOLVANE_API int analyze_surface_fairness(int surface_handle, double* fairness_en
 TOLVANE_API int get_fairing_result_info(int faired_handle, double* final_energy, double* improvement_ratio,
                                         int* iterations, int* converged);
 /* Codes: -1 unknown handle, -2 not a B-spline curve, -4 invalid parameters, -3 other failure. */
+/* The chosen algorithm's energy, weighted by fairness_weight, is balanced against a membrane    */
+/* term (laplacian_weight), a pull of each control point toward the source (auxiliary_weight), a */
+/* pull of each polygon edge toward its source vector (length_preservation, <= 0 off), which     */
+/* keeps the length, and with remove_inflections the curvature-variation term (weighted as the   */
+/* fairness energy), which straightens the turning where it changes direction. Weights are not  */
+/* negative. The ends stay unless boundary_condition is 1 (natural) and preserve_endpoints is 0; */
 /* boundary_condition 2 or maintain_tangency keeps the end tangents; smoothness sets the step.  */
-/* fairness_weight, length_preservation, laplacian_weight, auxiliary_weight, preserve_endpoints */
-/* and remove_inflections are checked but do not change the result.                           */
 TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoothness, double fairness_weight,
                                     double length_preservation, int max_iterations, int boundary_condition,
                                     double convergence_tolerance, double position_tolerance, int preserve_endpoints,
@@ -127,6 +131,33 @@ TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoo
 /* Bending fairing with position tolerance 0.001. */
 TOLVANE_API int fair_curve(int curve_handle, double smoothness, int max_iterations, int boundary_condition,
                            double convergence_tolerance);
+/* fair_curve's weights and tolerances, 100 iterations; each end stays when its endpoint flag is  */
+/* set and keeps its tangent too when its tangency flag is set; an end with neither may move.    */
+TOLVANE_API int fair_curve_boundary_preserving(int curve_handle, int endpoint_flag_1, int endpoint_flag_2,
+                                               int tangency_flag_1, int tangency_flag_2, int algorithm,
+                                               double smoothness);
+/* Bending fairing as fair_curve with fixed ends, and the control points whose indices are in     */
+/* constraints staying where they are. -4 for a missing list or an index outside the polygon.    */
+TOLVANE_API int fair_curve_constrained(int curve_handle, const int* constraints, int constraint_count,
+                                       double smoothness, int max_iterations);
+/* Fairs each curve as fair_curve with the given algorithm; out_handles[k] gets the new handle,  */
+/* -1 (unknown handle) or -2 (not a B-spline curve). Returns the number faired, 0 for bad input. */
+TOLVANE_API int fair_curves_batch(const int* curve_handles, int count, int algorithm, double smoothness,
+                                  int max_iterations, int* out_handles);
+/* 1 with the fairing's largest distance from the source, its improvement ratio, 1 - relative    */
+/* length change, and the relative fall of the polygon's curvature variation; 0 without record.  */
+/* Null outputs are skipped.                                                                      */
+TOLVANE_API int get_curve_fairing_quality_metrics(int faired_handle, double* max_deviation,
+                                                  double* improvement_ratio, double* length_kept,
+                                                  double* curvature_variation_improvement);
+/* 1 with the algorithm's name and description cut to the buffers (zero-terminated); 0 for an    */
+/* algorithm outside 0 .. 3. A null buffer or size < 1 is skipped.                               */
+TOLVANE_API int get_curve_fairing_algorithm_info(int algorithm, char* name_buffer, int name_size,
+                                                 char* description_buffer, int description_size);
+/* 1 with the measured time in milliseconds of a 50-iteration fairing of the curve by each of the */
+/* four algorithms (nothing stored; a null output skips that algorithm); 0 without B-spline curve.*/
+TOLVANE_API int benchmark_curve_fairing_algorithms(int curve_handle, double* time_energy, double* time_curvature,
+                                                   double* time_laplacian, double* time_hybrid);
 /* 1 with the bending energy of the polygon and a trial fairing's improvement and iterations. */
 TOLVANE_API int analyze_curve_fairness(int curve_handle, double* current_fairness, double* improvement_potential,
                                        int* recommended_iterations);

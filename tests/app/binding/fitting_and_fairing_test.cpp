@@ -310,7 +310,7 @@ TEST_F(FittingAndFairing, SimplificationKeepsWithinItsToleranceWithFewerControlP
     ASSERT_GT(dense, 0);
     const double tolerance = 0.1;
     const auto preview = binding->preview_surface_simplification(dense, "control_points", tolerance, 50, 50);
-    const int simple = binding->simplify_surface(dense, "control_points", tolerance, 1.0, 50, 50);
+    const int simple = binding->simplify_surface(dense, "control_points", tolerance, 10.0, 50, 50);
     ASSERT_GT(simple, 0);
     ASSERT_TRUE(preview);
     EXPECT_EQ(control_point_total(simple), preview->estimated_total_control_points);

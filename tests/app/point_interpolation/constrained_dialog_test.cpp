@@ -194,6 +194,36 @@ TEST_F(ConstrainedDialogTest, TheEngineMeetsInterpolationPointsAndTangentConstra
     }
 }
 
+// The control counts of "Surface Parameters" are the grid the engine fits: a dense dome fitted
+// twice gives the two nets asked for, and the box names only the settings the engine cannot take.
+TEST_F(ConstrainedDialogTest, TheEngineFitsTheControlGridAskedFor)
+{
+    PointList dense;
+    for (int i = 0; i < 24; ++i) {
+        for (int j = 0; j < 24; ++j) {
+            const double x = -1.0 + 2.0 * i / 23.0;
+            const double y = -1.0 + 2.0 * j / 23.0;
+            dense.emplace_back(x, y, 0.5 - 0.2 * (x * x + y * y));
+        }
+    }
+    for (const auto& [u_count, v_count] : {std::pair{6, 9}, std::pair{9, 5}}) {
+        auto dialog = open_dialog();
+        dialog->fit_points.replace(dense);
+        dialog->control_u_spinbox->setValue(u_count);
+        dialog->control_v_spinbox->setValue(v_count);
+        boxes_.clear();
+        dialog->create_surface();
+        ASSERT_GT(dialog->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
+        const auto net = test_kernel().get_surface_control_points(dialog->created_surface);
+        ASSERT_TRUE(net);
+        EXPECT_EQ(net->u_count, u_count);
+        EXPECT_EQ(net->v_count, v_count);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text.find("control points"), std::string::npos) << boxes_[0].text;
+        EXPECT_NE(boxes_[0].text.find("parameterisation"), std::string::npos) << boxes_[0].text;
+    }
+}
+
 TEST_F(ConstrainedDialogTest, TheHermiteRbfSurfaceMeetsItsPointsWithTheGivenNormalsAndItsPreviewLeavesWithTheDialog)
 {
     auto dialog = open_dialog();

@@ -180,6 +180,32 @@ TEST_F(CurveSurfaceDialogTest, PipeStaysAtItsRadiusFromThePath)
     }
 }
 
+// "Keep the section's normal fixed" carries the circle along a bent path without turning it: at
+// the path's end it still faces the start direction (x); unchecked, it faces the end direction (y).
+TEST_F(CurveSurfaceDialogTest, PipeSectionKeepsItsNormalWhenAsked)
+{
+    const int path = registered_curve({{0.0, 0.0, 0.0}, {2.0, 0.0, 0.0}, {2.0, 2.0, 0.0}}, 2);
+    for (const bool keep : {true, false}) {
+        PipeSurfaceDialog dialog(window_.get());
+        ASSERT_TRUE(choose_handle(dialog.path_combo, path));
+        dialog.radius_var->setText("0.3");
+        dialog.keep_normal->setChecked(keep);
+        const int surface = create(dialog);
+        ASSERT_GT(surface, 0);
+        const auto d = domain(surface);
+        double spread_x = 0.0;
+        double spread_y = 0.0;
+        for (int k = 0; k < 8; ++k) {
+            const Eigen::Vector3d p = at(surface, d[0] + (d[1] - d[0]) * k / 8.0, d[3]);
+            EXPECT_NEAR((p - Eigen::Vector3d(2.0, 2.0, 0.0)).norm(), 0.3, 1e-6);
+            spread_x = std::max(spread_x, std::abs(p.x() - 2.0));
+            spread_y = std::max(spread_y, std::abs(p.y() - 2.0));
+        }
+        EXPECT_LT(keep ? spread_x : spread_y, 1e-6) << "keep " << keep;
+        EXPECT_NEAR(keep ? spread_y : spread_x, 0.3, 1e-3) << "keep " << keep;
+    }
+}
+
 TEST_F(CurveSurfaceDialogTest, SweepStartsOnTheProfile)
 {
     const int profile = registered(kernel_api().create_curve_line(-1.0, 0.0, 0.0, 1.0, 0.0, 0.0));

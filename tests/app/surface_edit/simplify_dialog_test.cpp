@@ -3,9 +3,13 @@
 #include "dialogs/surface_edit/simplify_surface_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSpinBox>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -44,11 +48,13 @@ TEST_F(SurfaceEditTest, SimplifyingMakesASmallerNetWithinTheToleranceAsPreviewed
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->surface_choice->choose(fine));
         EXPECT_EQ(dialog->current_net_label->text(), "10 x 10");
+        dialog->method_combo->setCurrentIndex(dialog->method_combo->findData("control_points"));
         // The preview follows the controls.
         dialog->u_reduction_spin->setValue(40);
         dialog->v_reduction_spin->setValue(30);
         EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 7")) << dialog->preview_label->text().toStdString();
         dialog->position_tolerance_spin->setValue(tolerance);
+        dialog->angular_tolerance_spin->setValue(5.0); // the 6 x 7 net turns the normals by about 1.6°
         dialog->replace_original_check->setChecked(replace);
         const auto before = handles_now();
         EXPECT_EQ(apply_answering(dialog).toStdString(), "");
@@ -72,6 +78,7 @@ TEST_F(SurfaceEditTest, ASimplificationBeyondTheToleranceFailsVisiblyAndKeepsThe
     auto* dialog = open_dialog<SimplifySurfaceDialog>("simplify_surface");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->surface_choice->choose(bicubic_));
+    dialog->method_combo->setCurrentIndex(dialog->method_combo->findData("control_points"));
     dialog->position_tolerance_spin->setValue(0.0001);
     dialog->replace_original_check->setChecked(true);
     const auto surfaces_before = kernel_api().get_surfaces_count();
@@ -81,6 +88,72 @@ TEST_F(SurfaceEditTest, ASimplificationBeyondTheToleranceFailsVisiblyAndKeepsThe
     EXPECT_NE(registry_->get_entity(bicubic_), nullptr);
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces_before);
     EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
+}
+
+// Each method makes its own surface: the degree method the target degrees on the same net, the
+// tolerance method fewer points at the same degrees; both within the tolerance.
+TEST_F(SurfaceEditTest, TheMethodChoosesTheSimplification)
+{
+    constexpr double tolerance = 0.05;
+    const int fine = registered(make_fine_surface());
+    struct Case {
+        const char* method;
+        int degree;
+        bool fewer_points;
+    };
+    for (const Case& c : {Case{"degree", 2, false}, Case{"tolerance", 3, true}}) {
+        SCOPED_TRACE(c.method);
+        auto* dialog = open_dialog<SimplifySurfaceDialog>("simplify_surface");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->surface_choice->choose(fine));
+        dialog->method_combo->setCurrentIndex(dialog->method_combo->findData(c.method));
+        EXPECT_EQ(dialog->target_u_degree_spin->isEnabled(), c.degree == 2);
+        EXPECT_EQ(dialog->u_reduction_spin->isEnabled(), false);
+        dialog->target_u_degree_spin->setValue(2);
+        dialog->target_v_degree_spin->setValue(2);
+        dialog->position_tolerance_spin->setValue(tolerance);
+        const auto before = handles_now();
+        EXPECT_EQ(apply_answering(dialog).toStdString(), "");
+        const auto made = new_handles(before);
+        ASSERT_EQ(made.size(), 1U);
+        const auto degrees = test_kernel().get_surface_degrees(made.front());
+        ASSERT_TRUE(degrees && degrees->u_degree && degrees->v_degree);
+        EXPECT_EQ(*degrees->u_degree, c.degree);
+        EXPECT_EQ(*degrees->v_degree, c.degree);
+        const auto net = test_kernel().get_surface_control_points(made.front());
+        ASSERT_TRUE(net);
+        EXPECT_EQ(net->u_count < 10 && net->v_count < 10, c.fewer_points);
+        const Domain d = domain_of(fine);
+        for (int a = 0; a <= 10; ++a) {
+            for (int b = 0; b <= 10; ++b) {
+                const double u = d.u0 + a / 10.0 * (d.u1 - d.u0), v = d.v0 + b / 10.0 * (d.v1 - d.v0);
+                EXPECT_LE((point_of(made.front(), u, v) - point_of(fine, u, v)).norm(), tolerance);
+            }
+        }
+    }
+}
+
+// The angular tolerance reaches the kernel: a rippled surface halved within a generous position
+// tolerance turns its normals by more than the smallest angle allowed, and is refused.
+TEST_F(SurfaceEditTest, TheAngularToleranceRefusesTurnedNormals)
+{
+    std::vector<double> rippled;
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            rippled.insert(rippled.end(), {double(i), 0.25 * j, 0.2 * std::sin(0.9 * j) * std::cos(0.6 * i)});
+        }
+    }
+    const int source = registered(kernel_api().create_surface_bspline_clamped(rippled.data(), 8, 20, 3, 3));
+    auto* dialog = open_dialog<SimplifySurfaceDialog>("simplify_surface");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->surface_choice->choose(source));
+    dialog->method_combo->setCurrentIndex(dialog->method_combo->findData("control_points"));
+    dialog->position_tolerance_spin->setValue(10.0);
+    dialog->angular_tolerance_spin->setValue(0.01);
+    const auto before = handles_now();
+    EXPECT_NE(apply_answering(dialog).indexOf("angular tolerance"), -1);
+    EXPECT_TRUE(new_handles(before).empty());
     dialog->reject();
 }
 

@@ -190,6 +190,20 @@ TEST(RBFNSidedPatchFit, AQuadraticHeightFieldIsReproducedInsideItsLoop)
     EXPECT_TRUE(patch.isValid());
 }
 
+// The same loop fitted by radial functions alone: the boundary is still met, but the quadratic
+// inside the loop is no longer reproduced.
+TEST(RBFNSidedPatchFit, WithoutPolynomialTermsTheQuadraticIsLostInside)
+{
+    const Curves square = fieldSquare();
+    NSidedPatchParameters parameters = parametersFor(4, 0);
+    parameters.use_polynomial_terms = false;
+    RBFNSidedPatch patch(square, parameters);
+    const auto surface = patch.createFromBoundaries(square, parameters);
+    ASSERT_TRUE(surface) << patch.getValidationResults().error_message;
+    const Point3D centre = surface->evaluate(0.5, 0.5);
+    EXPECT_GT(std::abs(centre.z() - height(centre.x(), centre.y())), 1e-4);
+}
+
 TEST(RBFNSidedPatchFit, AnUprightLoopGivesItsOwnPlane)
 {
     // A triangle standing in the plane y = 2: no height over the x-y plane could describe it.

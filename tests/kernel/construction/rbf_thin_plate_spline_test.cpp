@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -46,6 +47,32 @@ TEST(RbfThinPlateSpline, ReproducesAQuadraticHeightField)
     const auto surface = f.ConvertToBSpline(8, &deviation);
     ASSERT_NE(surface, nullptr);
     EXPECT_LT(deviation, 1e-8);
+}
+
+// Radial functions alone cannot make a plane: the polynomial terms are what reproduce affine data
+// between and beyond the sites; both fits still pass through the sites themselves.
+TEST(RbfThinPlateSpline, PolynomialTermsReproduceAnAffineFieldExactly)
+{
+    const auto affine = [](double x, double y) { return 2.0 + 0.5 * x - 0.3 * y; };
+    double worst[2] = {0.0, 0.0};
+    for (const bool withPolynomial : {true, false}) {
+        RBFThinPlateSpline f;
+        for (const auto& [x, y] : sites()) {
+            f.AddPositionConstraint(Point3D(x, y, 0.0), affine(x, y), 1.0);
+        }
+        ASSERT_TRUE(f.Fit(1e-12, withPolynomial));
+        for (const auto& [x, y] : sites()) {
+            EXPECT_NEAR(f.EvaluateAt(x, y), affine(x, y), 1e-8) << withPolynomial;
+        }
+        for (double x : {0.05, 0.33, 0.71, 1.05}) {
+            for (double y : {0.12, 0.5, 0.93, -0.05}) {
+                worst[withPolynomial ? 0 : 1] =
+                    std::max(worst[withPolynomial ? 0 : 1], std::abs(f.EvaluateAt(x, y) - affine(x, y)));
+            }
+        }
+    }
+    EXPECT_LT(worst[0], 1e-9);
+    EXPECT_GT(worst[1], 1e-3);
 }
 
 TEST(RbfThinPlateSpline, DerivativeConstraintsPullTheLeastSquaresFitTowardsThem)

@@ -190,7 +190,7 @@ TEST_F(SurfaceEditing, ControlPointEditsInPlace)
 TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviation)
 {
     const int saddleHandle = createSaddle(10, 10, 3, 3);
-    const int simplified = simplify_surface(saddleHandle, 0, 1e-9, 0.01, 50, 50);
+    const int simplified = simplify_surface(saddleHandle, 1, 1e-9, 0.01, 50, 50, 3, 3);
     ASSERT_GT(simplified, 0) << lastErrorText();
     EXPECT_EQ(get_surface_u_control_points_count(simplified), 5);
     EXPECT_EQ(get_surface_v_control_points_count(simplified), 5);
@@ -199,7 +199,7 @@ TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviatio
             expectNear3(pointAt(simplified, u, v), saddle(u, v), 1e-9); // the saddle lies in the smaller space
 
     const int narrow = createSaddle(3, 10, 2, 3);
-    const int reduced = simplify_surface(narrow, 0, 1e-9, 0.0, 50, 50);
+    const int reduced = simplify_surface(narrow, 1, 1e-9, 0.0, 50, 50, 2, 3);
     ASSERT_GT(reduced, 0);
     EXPECT_EQ(get_surface_u_control_points_count(reduced), 3);
     EXPECT_EQ(get_surface_v_control_points_count(reduced), 5);
@@ -209,10 +209,10 @@ TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviatio
     for (int i = 0; i + 1 < nu; ++i)
         EXPECT_NE(net[3 * (i * nv)], net[3 * ((i + 1) * nv)]) << "no row repeats another";
 
-    EXPECT_EQ(simplify_surface(createSaddle(3, 3, 2, 2), 0, 1e-9, 0.0, 50, 50), -2);
+    EXPECT_EQ(simplify_surface(createSaddle(3, 3, 2, 2), 1, 1e-9, 0.0, 50, 50, 2, 2), -2);
     // No tolerance, no check: refused rather than unchecked.
-    EXPECT_EQ(simplify_surface(narrow, 0, 0.0, 0.0, 50, 50), -1);
-    EXPECT_EQ(simplify_surface(narrow, 0, -1.0, 0.0, 50, 50), -1);
+    EXPECT_EQ(simplify_surface(narrow, 1, 0.0, 0.0, 50, 50, 2, 3), -1);
+    EXPECT_EQ(simplify_surface(narrow, 1, -1.0, 0.0, 50, 50, 2, 3), -1);
 
     // A wavy surface cannot lose half its points within a tiny tolerance: honest failure.
     std::vector<double> wavy;
@@ -221,9 +221,55 @@ TEST_F(SurfaceEditing, SimplificationFitsWithoutDuplicatesAndMeasuresItsDeviatio
             wavy.insert(wavy.end(), {double(i), double(j), std::sin(1.7 * i) * std::cos(2.3 * j)});
     const int rough = create_surface_bspline_clamped(wavy.data(), 12, 12, 3, 3);
     const int count = get_surfaces_count();
-    EXPECT_EQ(simplify_surface(rough, 0, 1e-6, 0.0, 50, 50), -4);
+    EXPECT_EQ(simplify_surface(rough, 1, 1e-6, 0.0, 50, 50, 3, 3), -4);
     EXPECT_NE(lastErrorText().find("position tolerance"), std::string::npos);
     EXPECT_EQ(get_surfaces_count(), count);
+}
+
+// The three methods on one bicubic saddle (which is bilinear): the tolerance method finds the
+// fewest cubic points, the control-point method cuts by the percentages, the degree method lowers
+// the degrees; each result is a different net and still the saddle.
+TEST_F(SurfaceEditing, EachSimplificationMethodGivesItsOwnSurfaceWithinTolerance)
+{
+    const int source = createSaddle(10, 10, 3, 3);
+    struct Case {
+        const char* name;
+        int method;
+        int counts;
+        int degree;
+    };
+    for (const Case& c : {Case{"tolerance", 0, 4, 3}, Case{"control points", 1, 5, 3}, Case{"degree", 2, 10, 1}}) {
+        SCOPED_TRACE(c.name);
+        const int simplified = simplify_surface(source, c.method, 1e-9, 0.01, 50, 50, 1, 1);
+        ASSERT_GT(simplified, 0) << lastErrorText();
+        EXPECT_EQ(get_surface_u_control_points_count(simplified), c.counts);
+        EXPECT_EQ(get_surface_v_control_points_count(simplified), c.counts);
+        int p = 0, q = 0;
+        ASSERT_EQ(get_surface_degrees_ex(simplified, &p, &q), 0);
+        EXPECT_EQ(p, c.degree);
+        EXPECT_EQ(q, c.degree);
+        for (double u : {0.0, 0.35, 0.8})
+            for (double v : {0.1, 0.5, 1.0})
+                expectNear3(pointAt(simplified, u, v), saddle(u, v), 1e-9);
+    }
+}
+
+// A rippled surface halved within a generous position tolerance: the angular tolerance, when
+// given, refuses the turned normals; the degree method cannot flatten the ripples either.
+TEST_F(SurfaceEditing, SimplificationHoldsItsAngularTolerance)
+{
+    std::vector<double> rippled;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 20; ++j)
+            rippled.insert(rippled.end(), {double(i), 0.25 * j, 0.2 * std::sin(0.9 * j) * std::cos(0.6 * i)});
+    const int source = create_surface_bspline_clamped(rippled.data(), 8, 20, 3, 3);
+    const int count = get_surfaces_count();
+    EXPECT_EQ(simplify_surface(source, 1, 10.0, 0.5, 0, 50, 3, 3), -4);
+    EXPECT_NE(lastErrorText().find("angular tolerance"), std::string::npos) << lastErrorText();
+    EXPECT_EQ(simplify_surface(source, 2, 1e-3, 0.0, 0, 0, 1, 1), -4);
+    EXPECT_EQ(get_surfaces_count(), count);
+    EXPECT_GT(simplify_surface(source, 1, 10.0, 0.0, 0, 50, 3, 3), 0) << lastErrorText();
+    EXPECT_GT(simplify_surface(source, 1, 10.0, 90.0, 0, 50, 3, 3), 0) << lastErrorText();
 }
 
 // Rippled nets at half the control points: a simplification succeeds only where the deviation,
@@ -239,7 +285,7 @@ TEST_F(SurfaceEditing, SimplificationHoldsItsPositionTolerance)
                 rippled.insert(rippled.end(), {double(i), 0.25 * j, 0.2 * std::sin(0.9 * j) * std::cos(0.6 * i)});
         const int source = create_surface_bspline_clamped(rippled.data(), 8, columns, 3, 3);
         ASSERT_GT(source, 0) << lastErrorText();
-        const int generous = simplify_surface(source, 0, 10.0, 0.0, 0, 50);
+        const int generous = simplify_surface(source, 1, 10.0, 0.0, 0, 50, 3, 3);
         ASSERT_GT(generous, 0) << lastErrorText();
         double deviation = 0.0;
         for (int a = 0; a <= 300; ++a)
@@ -250,9 +296,9 @@ TEST_F(SurfaceEditing, SimplificationHoldsItsPositionTolerance)
             }
         ASSERT_GT(deviation, 1e-3) << "the ripples cannot be kept whole";
         const int count = get_surfaces_count();
-        EXPECT_EQ(simplify_surface(source, 0, 0.98 * deviation, 0.0, 0, 50), -4);
+        EXPECT_EQ(simplify_surface(source, 1, 0.98 * deviation, 0.0, 0, 50, 3, 3), -4);
         EXPECT_EQ(get_surfaces_count(), count);
-        EXPECT_GT(simplify_surface(source, 0, 1.1 * deviation, 0.0, 0, 50), 0) << lastErrorText();
+        EXPECT_GT(simplify_surface(source, 1, 1.1 * deviation, 0.0, 0, 50, 3, 3), 0) << lastErrorText();
     }
 }
 
