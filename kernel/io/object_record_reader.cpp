@@ -472,9 +472,10 @@ std::shared_ptr<Surface> ObjectReader::surface()
         const double radius = in_.number();
         const bool custom = in_.integer(0, 1) != 0;
         const bool closedRequired = in_.integer(0, 1) != 0;
+        const bool keepNormal = in_.integer(0, 1) != 0;
         auto profile = curve()->clone();
         return PipeSurface::fromParts(std::move(profile), curve(), scale, twist, maintain, radius, custom,
-                                      closedRequired);
+                                      closedRequired, keepNormal);
     }
     if (kind == "coons") {
         return coons();

@@ -40,11 +40,12 @@ PipeSurface::PipeSurface(Raw, std::unique_ptr<Curve> profile, std::shared_ptr<Cu
 
 std::unique_ptr<PipeSurface> PipeSurface::fromParts(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> path,
                                                    double scaleFactor, double twistAngle, bool maintainOrientation,
-                                                   double radius, bool customProfile, bool closedRequired)
+                                                   double radius, bool customProfile, bool closedRequired,
+                                                   bool keepSectionNormal)
 {
     return std::unique_ptr<PipeSurface>(new PipeSurface(Raw{}, std::move(profile), std::move(path), scaleFactor,
                                                         twistAngle, maintainOrientation, radius, customProfile,
-                                                        closedRequired));
+                                                        closedRequired, keepSectionNormal));
 }
 
 std::unique_ptr<PipeSurface> PipeSurface::createCircularPipe(std::shared_ptr<Curve> path, double radius,

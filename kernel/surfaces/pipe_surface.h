@@ -54,7 +54,8 @@ public:
     bool requiresClosedProfile() const { return requireClosedProfile; }
     static std::unique_ptr<PipeSurface> fromParts(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> path,
                                                   double scaleFactor, double twistAngle, bool maintainOrientation,
-                                                  double radius, bool customProfile, bool closedRequired);
+                                                  double radius, bool customProfile, bool closedRequired,
+                                                  bool keepSectionNormal);
 
 protected:
     void initialize() { validateAndSetupProfile(); }
