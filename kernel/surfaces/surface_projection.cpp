@@ -1,92 +1,232 @@
 #include "surfaces/surface_projection.h"
 
-#include <Eigen/Cholesky>
+#include "surfaces/surface_patch_tree.h"
+
+#include <Eigen/Dense>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <mutex>
 
 namespace orn::geometry {
 
 namespace {
 
-constexpr int kMaxNewtonSteps = 50;
-// Stop when a step moves the parameters by less than this fraction of the domain.
+constexpr int kMaxNewtonSteps = 60;
+// A step shorter than this fraction of the domain's extent ends the search.
 constexpr double kRelativeStep = 1e-14;
+// Surfaces whose index is kept; the least recently used one is dropped beyond.
+constexpr std::size_t kCachedSurfaces = 64;
+
+struct ParameterBounds {
+    Eigen::Vector2d lower;
+    Eigen::Vector2d upper;
+};
+
+struct Descent {
+    Eigen::Vector2d uv;
+    double squaredDistance = std::numeric_limits<double>::infinity();
+};
+
+// The Newton step on the coordinates not held at a bound; the Gauss–Newton matrix where the full
+// Hessian is not positive there (away from a minimum, or a point beyond a strongly bent surface).
+Eigen::Vector2d newtonStep(const Eigen::Matrix2d& hessian, const Eigen::Matrix2d& gaussNewton,
+                           const Eigen::Vector2d& gradient, const std::array<bool, 2>& held)
+{
+    Eigen::Vector2d step = Eigen::Vector2d::Zero();
+    if (!held[0] && !held[1]) {
+        if (hessian(0, 0) > 0.0 && hessian.determinant() > 0.0)
+            return hessian.inverse() * -gradient;
+        const Eigen::Matrix2d damped =
+            gaussNewton + (1e-12 * gaussNewton.trace() + 1e-300) * Eigen::Matrix2d::Identity();
+        return damped.ldlt().solve(-gradient);
+    }
+    const int k = held[0] ? 1 : 0;
+    const double curvature = hessian(k, k) > 0.0 ? hessian(k, k) : gaussNewton(k, k);
+    if (curvature > 0.0)
+        step[k] = -gradient[k] / curvature;
+    return step;
+}
+
+// Minimises the distance from target over the bounded rectangle, starting at start.
+Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const ParameterBounds& bounds,
+                Eigen::Vector2d start, double stepTolerance)
+{
+    Descent best{start.cwiseMax(bounds.lower).cwiseMin(bounds.upper)};
+    SurfaceJet jet = tree.evaluate(best.uv.x(), best.uv.y());
+    if (!jet.valid)
+        return best;
+    Eigen::Vector3d offset = jet.point - target;
+    best.squaredDistance = offset.squaredNorm();
+    for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
+        const Eigen::Vector2d gradient(offset.dot(jet.du), offset.dot(jet.dv));
+        Eigen::Matrix2d gaussNewton;
+        gaussNewton << jet.du.dot(jet.du), jet.du.dot(jet.dv), jet.du.dot(jet.dv), jet.dv.dot(jet.dv);
+        Eigen::Matrix2d hessian = gaussNewton;
+        hessian(0, 0) += offset.dot(jet.duu);
+        hessian(0, 1) += offset.dot(jet.duv);
+        hessian(1, 0) += offset.dot(jet.duv);
+        hessian(1, 1) += offset.dot(jet.dvv);
+        // A coordinate at a bound where the distance falls outwards stays there: the search goes on
+        // along that edge curve, and ends at the corner when both are held.
+        std::array<bool, 2> held{};
+        for (int k = 0; k < 2; ++k)
+            held[k] = (best.uv[k] <= bounds.lower[k] && gradient[k] > 0.0) ||
+                      (best.uv[k] >= bounds.upper[k] && gradient[k] < 0.0);
+        if (held[0] && held[1])
+            break;
+        Eigen::Vector2d step = newtonStep(hessian, gaussNewton, gradient, held);
+        if (!(step.dot(gradient) < 0.0)) {
+            // Not downhill: the steepest descent scaled by the first fundamental form.
+            for (int k = 0; k < 2; ++k)
+                step[k] = held[k] ? 0.0 : -gradient[k] / std::max(gaussNewton(k, k), 1e-300);
+            if (!(step.dot(gradient) < 0.0))
+                break;
+        }
+        bool improved = false;
+        bool converged = false;
+        for (double fraction = 1.0; fraction > 1e-12 && !improved && !converged; fraction *= 0.5) {
+            const Eigen::Vector2d next = (best.uv + fraction * step).cwiseMax(bounds.lower).cwiseMin(bounds.upper);
+            const double moved = (next - best.uv).cwiseAbs().maxCoeff();
+            converged = moved <= stepTolerance;
+            const SurfaceJet nextJet = tree.evaluate(next.x(), next.y());
+            if (!nextJet.valid || !(moved > 0.0))
+                continue;
+            const double squaredDistance = (nextJet.point - target).squaredNorm();
+            if (squaredDistance < best.squaredDistance || (converged && squaredDistance == best.squaredDistance)) {
+                best = {next, squaredDistance};
+                jet = nextJet;
+                offset = jet.point - target;
+                improved = true;
+            }
+        }
+        if (!improved || converged)
+            break;
+    }
+    return best;
+}
+
+double stepToleranceOf(const ParameterDomain& d)
+{
+    return kRelativeStep * std::max({1.0, d.uLength(), d.vLength()});
+}
+
+ParameterBounds wholeDomain(const SurfacePatchTree& tree)
+{
+    const ParameterDomain& d = tree.domain();
+    const double infinity = std::numeric_limits<double>::infinity();
+    return {{tree.periodicU() ? -infinity : d.uMin, tree.periodicV() ? -infinity : d.vMin},
+            {tree.periodicU() ? infinity : d.uMax, tree.periodicV() ? infinity : d.vMax}};
+}
+
+double wrapInto(double t, double start, double length)
+{
+    return start + (t - start) - length * std::floor((t - start) / length);
+}
+
+SurfaceFoot footAt(const SurfacePatchTree& tree, const Descent& descent)
+{
+    SurfaceFoot foot;
+    const ParameterDomain& d = tree.domain();
+    foot.u = d.uMin;
+    foot.v = d.vMin;
+    if (!std::isfinite(descent.squaredDistance))
+        return foot;
+    foot.u = tree.periodicU() ? wrapInto(descent.uv.x(), d.uMin, d.uLength()) : descent.uv.x();
+    foot.v = tree.periodicV() ? wrapInto(descent.uv.y(), d.vMin, d.vLength()) : descent.uv.y();
+    const SurfaceJet jet = tree.evaluate(foot.u, foot.v);
+    foot.point = Point3D(jet.point.x(), jet.point.y(), jet.point.z());
+    foot.distance = std::sqrt(descent.squaredDistance);
+    foot.found = jet.valid;
+    return foot;
+}
+
+SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
+{
+    const Eigen::Vector3d target = point.asVector();
+    const double stepTolerance = stepToleranceOf(tree.domain());
+    Descent best;
+    best.uv = Eigen::Vector2d(tree.domain().uMin, tree.domain().vMin);
+    tree.visitNear(target, std::numeric_limits<double>::infinity(), [&](const SurfacePatchTree::Patch& patch) {
+        int nearest = 0;
+        for (int k = 1; k < 9; ++k)
+            if ((patch.samples[k] - target).squaredNorm() < (patch.samples[nearest] - target).squaredNorm())
+                nearest = k;
+        const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
+        const Descent local = descend(tree, target, bounds, patch.sampleParameters[nearest], stepTolerance);
+        if (local.squaredDistance < best.squaredDistance)
+            best = local;
+        return best.squaredDistance;
+    });
+    if (!std::isfinite(best.squaredDistance))
+        return footAt(tree, best);
+    // A foot on the edge between two patches lies inside the domain: free it of the patch bounds.
+    const Descent polished = descend(tree, target, wholeDomain(tree), best.uv, stepTolerance);
+    return footAt(tree, polished.squaredDistance <= best.squaredDistance ? polished : best);
+}
+
+struct CacheEntry {
+    const Surface* surface = nullptr;
+    std::shared_ptr<const SurfacePatchTree> tree;
+    unsigned long lastUse = 0;
+};
 
 } // namespace
 
-std::pair<double, double> closestParameterOnSurface(const Surface& surface, const Point3D& point, int uSamples,
-                                                    int vSamples)
+std::shared_ptr<const SurfacePatchTree> surfacePatchTree(const Surface& surface)
 {
-    const ParameterDomain d = surface.getParameterDomain();
-    const Eigen::Vector3d target = point.asVector();
-    uSamples = std::max(uSamples, 2);
-    vSamples = std::max(vSamples, 2);
-
-    Eigen::Vector2d best(d.uMin, d.vMin);
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < uSamples; ++i) {
-        const double u = d.uMin + d.uLength() * i / (uSamples - 1);
-        for (int j = 0; j < vSamples; ++j) {
-            const double v = d.vMin + d.vLength() * j / (vSamples - 1);
-            const double distance = (surface.evaluate(u, v).asVector() - target).squaredNorm();
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = {u, v};
-            }
-        }
+    static std::mutex mutex;
+    static std::vector<CacheEntry> cache;
+    static unsigned long clock = 0;
+    const std::lock_guard<std::mutex> lock(mutex);
+    ++clock;
+    const auto found =
+        std::find_if(cache.begin(), cache.end(), [&](const CacheEntry& e) { return e.surface == &surface; });
+    if (found != cache.end()) {
+        found->lastUse = clock;
+        if (found->tree->describes(surface))
+            return found->tree;
+        found->tree = std::make_shared<const SurfacePatchTree>(surface);
+        return found->tree;
     }
+    if (cache.size() >= kCachedSurfaces)
+        cache.erase(std::min_element(cache.begin(), cache.end(),
+                                     [](const CacheEntry& a, const CacheEntry& b) { return a.lastUse < b.lastUse; }));
+    cache.push_back({&surface, std::make_shared<const SurfacePatchTree>(surface), clock});
+    return cache.back().tree;
+}
 
-    return refineClosestParameter(surface, point, {best.x(), best.y()});
+SurfaceFoot closestPointOnSurface(const Surface& surface, const Point3D& point)
+{
+    return closestOn(*surfacePatchTree(surface), point);
+}
+
+std::vector<SurfaceFoot> closestPointsOnSurface(const Surface& surface, std::span<const Point3D> points)
+{
+    const auto tree = surfacePatchTree(surface);
+    std::vector<SurfaceFoot> feet;
+    feet.reserve(points.size());
+    for (const Point3D& point : points)
+        feet.push_back(closestOn(*tree, point));
+    return feet;
+}
+
+std::pair<double, double> closestParameterOnSurface(const Surface& surface, const Point3D& point)
+{
+    const SurfaceFoot foot = closestPointOnSurface(surface, point);
+    return {foot.u, foot.v};
 }
 
 std::pair<double, double> refineClosestParameter(const Surface& surface, const Point3D& point,
                                                  std::pair<double, double> start)
 {
-    const ParameterDomain d = surface.getParameterDomain();
-    const Eigen::Vector3d target = point.asVector();
-    const Eigen::Vector2d lower(d.uMin, d.vMin);
-    const Eigen::Vector2d upper(d.uMax, d.vMax);
-    const double scale = std::max(d.uLength(), d.vLength());
-    Eigen::Vector2d uv = Eigen::Vector2d(start.first, start.second).cwiseMax(lower).cwiseMin(upper);
-    for (int step = 0; step < kMaxNewtonSteps; ++step) {
-        const SurfaceEvaluation e = surface.evaluateDerivatives(uv.x(), uv.y(), 2);
-        if (!e.valid) {
-            break;
-        }
-        const Eigen::Vector3d r = e.point.asVector() - target;
-        const Eigen::Vector3d& su = e.du.asVector();
-        const Eigen::Vector3d& sv = e.dv.asVector();
-        const Eigen::Vector2d gradient(r.dot(su), r.dot(sv));
-        Eigen::Matrix2d hessian;
-        hessian << su.dot(su) + r.dot(e.duu.asVector()), su.dot(sv) + r.dot(e.duv.asVector()),
-            su.dot(sv) + r.dot(e.duv.asVector()), sv.dot(sv) + r.dot(e.dvv.asVector());
-        Eigen::LDLT<Eigen::Matrix2d> solver(hessian);
-        if (solver.info() != Eigen::Success || !solver.isPositive()) {
-            // Away from a minimum the full Hessian can be indefinite: take the Gauss–Newton step.
-            hessian << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
-            solver.compute(hessian);
-        }
-        const Eigen::Vector2d delta = solver.solve(-gradient);
-        if (!delta.allFinite()) {
-            break;
-        }
-        Eigen::Vector2d next = (uv + delta).cwiseMax(lower).cwiseMin(upper);
-        // Accept only steps that do not move away from the point.
-        if ((surface.evaluate(next.x(), next.y()).asVector() - target).squaredNorm() > r.squaredNorm()) {
-            next = (uv + 0.5 * (next - uv));
-            if ((surface.evaluate(next.x(), next.y()).asVector() - target).squaredNorm() > r.squaredNorm()) {
-                break;
-            }
-        }
-        const double moved = (next - uv).norm();
-        uv = next;
-        if (moved <= kRelativeStep * scale) {
-            break;
-        }
-    }
-    return {uv.x(), uv.y()};
+    const auto tree = surfacePatchTree(surface);
+    const Descent descent = descend(*tree, point.asVector(), wholeDomain(*tree),
+                                    Eigen::Vector2d(start.first, start.second), stepToleranceOf(tree->domain()));
+    if (!std::isfinite(descent.squaredDistance))
+        return start;
+    const SurfaceFoot foot = footAt(*tree, descent);
+    return {foot.u, foot.v};
 }
 
 } // namespace orn::geometry
