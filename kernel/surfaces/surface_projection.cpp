@@ -15,6 +15,8 @@ namespace {
 constexpr int kMaxNewtonSteps = 60;
 // A step shorter than this fraction of the domain's extent ends the search.
 constexpr double kRelativeStep = 1e-14;
+// A full Newton step shorter than this fraction of the extent ends the search after it.
+constexpr double kQuadraticStep = 1e-7;
 // Surfaces whose index is kept; the least recently used one is dropped beyond.
 constexpr std::size_t kCachedSurfaces = 64;
 
@@ -28,23 +30,34 @@ struct Descent {
     double squaredDistance = std::numeric_limits<double>::infinity();
 };
 
+struct Step {
+    Eigen::Vector2d delta = Eigen::Vector2d::Zero();
+    // From the full Hessian: near the minimum each such step squares the error.
+    bool exact = false;
+};
+
 // The Newton step on the coordinates not held at a bound; the Gauss–Newton matrix where the full
 // Hessian is not positive there (away from a minimum, or a point beyond a strongly bent surface).
-Eigen::Vector2d newtonStep(const Eigen::Matrix2d& hessian, const Eigen::Matrix2d& gaussNewton,
-                           const Eigen::Vector2d& gradient, const std::array<bool, 2>& held)
+Step newtonStep(const Eigen::Matrix2d& hessian, const Eigen::Matrix2d& gaussNewton, const Eigen::Vector2d& gradient,
+                const std::array<bool, 2>& held)
 {
-    Eigen::Vector2d step = Eigen::Vector2d::Zero();
+    Step step;
     if (!held[0] && !held[1]) {
-        if (hessian(0, 0) > 0.0 && hessian.determinant() > 0.0)
-            return hessian.inverse() * -gradient;
+        step.exact = hessian(0, 0) > 0.0 && hessian.determinant() > 0.0;
+        if (step.exact) {
+            step.delta = hessian.inverse() * -gradient;
+            return step;
+        }
         const Eigen::Matrix2d damped =
             gaussNewton + (1e-12 * gaussNewton.trace() + 1e-300) * Eigen::Matrix2d::Identity();
-        return damped.ldlt().solve(-gradient);
+        step.delta = damped.ldlt().solve(-gradient);
+        return step;
     }
     const int k = held[0] ? 1 : 0;
-    const double curvature = hessian(k, k) > 0.0 ? hessian(k, k) : gaussNewton(k, k);
+    step.exact = hessian(k, k) > 0.0;
+    const double curvature = step.exact ? hessian(k, k) : gaussNewton(k, k);
     if (curvature > 0.0)
-        step[k] = -gradient[k] / curvature;
+        step.delta[k] = -gradient[k] / curvature;
     return step;
 }
 
@@ -52,6 +65,7 @@ Eigen::Vector2d newtonStep(const Eigen::Matrix2d& hessian, const Eigen::Matrix2d
 Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const ParameterBounds& bounds,
                 Eigen::Vector2d start, double stepTolerance)
 {
+    const double stepScale = stepTolerance / kRelativeStep;
     Descent best{start.cwiseMax(bounds.lower).cwiseMin(bounds.upper)};
     SurfaceJet jet = tree.evaluate(best.uv.x(), best.uv.y());
     if (!jet.valid)
@@ -75,29 +89,36 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
                       (best.uv[k] >= bounds.upper[k] && gradient[k] < 0.0);
         if (held[0] && held[1])
             break;
-        Eigen::Vector2d step = newtonStep(hessian, gaussNewton, gradient, held);
-        if (!(step.dot(gradient) < 0.0)) {
+        Step step = newtonStep(hessian, gaussNewton, gradient, held);
+        if (!(step.delta.dot(gradient) < 0.0)) {
             // Not downhill: the steepest descent scaled by the first fundamental form.
+            step.exact = false;
             for (int k = 0; k < 2; ++k)
-                step[k] = held[k] ? 0.0 : -gradient[k] / std::max(gaussNewton(k, k), 1e-300);
-            if (!(step.dot(gradient) < 0.0))
+                step.delta[k] = held[k] ? 0.0 : -gradient[k] / std::max(gaussNewton(k, k), 1e-300);
+            if (!(step.delta.dot(gradient) < 0.0))
                 break;
         }
         bool improved = false;
         bool converged = false;
         for (double fraction = 1.0; fraction > 1e-12 && !improved && !converged; fraction *= 0.5) {
-            const Eigen::Vector2d next = (best.uv + fraction * step).cwiseMax(bounds.lower).cwiseMin(bounds.upper);
+            const Eigen::Vector2d wanted = best.uv + fraction * step.delta;
+            const Eigen::Vector2d next = wanted.cwiseMax(bounds.lower).cwiseMin(bounds.upper);
             const double moved = (next - best.uv).cwiseAbs().maxCoeff();
+            // Nothing left to gain above the rounding of the parameters.
             converged = moved <= stepTolerance;
+            if (converged)
+                break;
             const SurfaceJet nextJet = tree.evaluate(next.x(), next.y());
-            if (!nextJet.valid || !(moved > 0.0))
+            if (!nextJet.valid)
                 continue;
             const double squaredDistance = (nextJet.point - target).squaredNorm();
-            if (squaredDistance < best.squaredDistance || (converged && squaredDistance == best.squaredDistance)) {
+            if (squaredDistance < best.squaredDistance) {
                 best = {next, squaredDistance};
                 jet = nextJet;
                 offset = jet.point - target;
                 improved = true;
+                // A short full Newton step leaves an error of the order of its square.
+                converged = step.exact && fraction == 1.0 && next == wanted && moved <= kQuadraticStep * stepScale;
             }
         }
         if (!improved || converged)
@@ -141,26 +162,63 @@ SurfaceFoot footAt(const SurfacePatchTree& tree, const Descent& descent)
     return foot;
 }
 
+// Whether uv lies on a bound of the patch that is not a bound of the domain.
+bool onInnerBound(const SurfacePatchTree& tree, const SurfacePatchTree::Patch& patch, const Eigen::Vector2d& uv)
+{
+    const ParameterDomain& d = tree.domain();
+    const auto inner = [](double t, double low, double high, double domainLow, double domainHigh, bool periodic) {
+        return (t <= low && (periodic || low > domainLow)) || (t >= high && (periodic || high < domainHigh));
+    };
+    return inner(uv.x(), patch.uMin, patch.uMax, d.uMin, d.uMax, tree.periodicU()) ||
+           inner(uv.y(), patch.vMin, patch.vMax, d.vMin, d.vMax, tree.periodicV());
+}
+
+int nearestSample(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
+{
+    int nearest = 0;
+    for (int k = 1; k < 9; ++k)
+        if ((patch.samples[k] - target).squaredNorm() < (patch.samples[nearest] - target).squaredNorm())
+            nearest = k;
+    return nearest;
+}
+
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
 {
     const Eigen::Vector3d target = point.asVector();
     const double stepTolerance = stepToleranceOf(tree.domain());
-    Descent best;
-    best.uv = Eigen::Vector2d(tree.domain().uMin, tree.domain().vMin);
-    tree.visitNear(target, std::numeric_limits<double>::infinity(), [&](const SurfacePatchTree::Patch& patch) {
-        int nearest = 0;
-        for (int k = 1; k < 9; ++k)
-            if ((patch.samples[k] - target).squaredNorm() < (patch.samples[nearest] - target).squaredNorm())
-                nearest = k;
+    const auto solveIn = [&](const SurfacePatchTree::Patch& patch) {
         const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
-        const Descent local = descend(tree, target, bounds, patch.sampleParameters[nearest], stepTolerance);
-        if (local.squaredDistance < best.squaredDistance)
-            best = local;
+        return descend(tree, target, bounds, patch.sampleParameters[nearestSample(patch, target)], stepTolerance);
+    };
+    // The patch of the nearest sample first (found without evaluating): its foot is usually the
+    // answer, and its distance keeps most other patches from being searched.
+    const SurfacePatchTree::Patch* first = nullptr;
+    double firstSample = std::numeric_limits<double>::infinity();
+    tree.visitNear(target, firstSample, [&](const SurfacePatchTree::Patch& patch) {
+        const double sample = (patch.samples[nearestSample(patch, target)] - target).squaredNorm();
+        if (sample < firstSample) {
+            first = &patch;
+            firstSample = sample;
+        }
+        return firstSample;
+    });
+    if (first == nullptr)
+        return footAt(tree, {Eigen::Vector2d(tree.domain().uMin, tree.domain().vMin)});
+    Descent best = solveIn(*first);
+    const SurfacePatchTree::Patch* bestPatch = first;
+    tree.visitNear(target, best.squaredDistance, [&](const SurfacePatchTree::Patch& patch) {
+        if (&patch != first) {
+            const Descent local = solveIn(patch);
+            if (local.squaredDistance < best.squaredDistance) {
+                best = local;
+                bestPatch = &patch;
+            }
+        }
         return best.squaredDistance;
     });
-    if (!std::isfinite(best.squaredDistance))
+    if (!std::isfinite(best.squaredDistance) || !onInnerBound(tree, *bestPatch, best.uv))
         return footAt(tree, best);
-    // A foot on the edge between two patches lies inside the domain: free it of the patch bounds.
+    // A foot held on the edge between two patches may lie beyond it: free it of the patch bounds.
     const Descent polished = descend(tree, target, wholeDomain(tree), best.uv, stepTolerance);
     return footAt(tree, polished.squaredDistance <= best.squaredDistance ? polished : best);
 }
