@@ -16,7 +16,7 @@ constexpr int kMaxNewtonSteps = 60;
 // A step shorter than this fraction of the domain's extent ends the search.
 constexpr double kRelativeStep = 1e-14;
 // A full Newton step shorter than this fraction of the extent ends the search after it.
-constexpr double kQuadraticStep = 1e-7;
+constexpr double kQuadraticStep = 1e-9;
 // Surfaces whose index is kept; the least recently used one is dropped beyond.
 constexpr std::size_t kCachedSurfaces = 64;
 
@@ -104,10 +104,12 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
             const Eigen::Vector2d wanted = best.uv + fraction * step.delta;
             const Eigen::Vector2d next = wanted.cwiseMax(bounds.lower).cwiseMin(bounds.upper);
             const double moved = (next - best.uv).cwiseAbs().maxCoeff();
-            // Nothing left to gain above the rounding of the parameters.
+            // A step this short is taken unmeasured: the distance changes below its rounding.
             converged = moved <= stepTolerance;
-            if (converged)
+            if (converged) {
+                best.uv = next;
                 break;
+            }
             const SurfaceJet nextJet = tree.evaluate(next.x(), next.y());
             if (!nextJet.valid)
                 continue;
