@@ -76,13 +76,11 @@ spline::HSurface homogeneous(const spline::SurfaceView& view)
     h.vDegree = view.vDegree;
     h.uKnots.assign(view.uKnots.begin(), view.uKnots.end());
     h.vKnots.assign(view.vKnots.begin(), view.vKnots.end());
-    h.net.assign(view.uCount, std::vector<spline::HPoint>(view.vCount));
-    for (int i = 0; i < view.uCount; ++i)
-        for (int j = 0; j < view.vCount; ++j) {
-            const int k = i * view.vCount + j;
-            const double w = view.rational() ? view.weights[k] : 1.0;
-            h.net[i][j] = spline::HPoint(w * view.points[k].x(), w * view.points[k].y(), w * view.points[k].z(), w);
-        }
+    const std::size_t row = static_cast<std::size_t>(view.vCount);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(view.uCount); ++i)
+        h.net.push_back(spline::toHomogeneous(view.points.subspan(i * row, row),
+                                              view.rational() ? view.weights.subspan(i * row, row)
+                                                              : std::span<const double>()));
     return h;
 }
 
@@ -97,11 +95,6 @@ SurfaceJet jetFromEvaluation(const SurfaceEvaluation& e)
     jet.duv = e.duv.asVector();
     jet.dvv = e.dvv.asVector();
     return jet;
-}
-
-double wrapInto(double t, double start, double length)
-{
-    return start + (t - start) - length * std::floor((t - start) / length);
 }
 
 SurfacePatchTree::Patch patchOver(double uMin, double uMax, double vMin, double vMax)
@@ -286,16 +279,25 @@ bool SurfacePatchTree::describes(const Surface& surface) const
     return std::ranges::equal(signature, signature_);
 }
 
+Eigen::Vector2d SurfacePatchTree::wrapped(Eigen::Vector2d uv) const
+{
+    const auto wrap = [](double t, double start, double length) {
+        return start + (t - start) - length * std::floor((t - start) / length);
+    };
+    if (periodicU_)
+        uv.x() = wrap(uv.x(), domain_.uMin, domain_.uLength());
+    if (periodicV_)
+        uv.y() = wrap(uv.y(), domain_.vMin, domain_.vLength());
+    return uv;
+}
+
 SurfaceJet SurfacePatchTree::evaluate(double u, double v) const
 {
-    if (periodicU_)
-        u = wrapInto(u, domain_.uMin, domain_.uLength());
-    if (periodicV_)
-        v = wrapInto(v, domain_.vMin, domain_.vLength());
+    const Eigen::Vector2d uv = wrapped({u, v});
+    u = std::clamp(uv.x(), domain_.uMin, domain_.uMax);
+    v = std::clamp(uv.y(), domain_.vMin, domain_.vMax);
     if (!spline_)
         return jetFromEvaluation(source_->evaluateDerivatives(u, v, 2));
-    u = std::clamp(u, domain_.uMin, domain_.uMax);
-    v = std::clamp(v, domain_.vMin, domain_.vMax);
     spline::SurfaceDerivatives d;
     spline::surfaceDerivatives(view_, u, v, 2, d);
     SurfaceJet jet;

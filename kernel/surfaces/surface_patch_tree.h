@@ -52,7 +52,10 @@ public:
     // Whether the index still describes the surface (same kind, domain and shape data).
     bool describes(const Surface& surface) const;
 
+    // Periodic parameters are wrapped into the domain, the others held to it.
     SurfaceJet evaluate(double u, double v) const;
+    // uv with its periodic coordinates wrapped into the domain.
+    Eigen::Vector2d wrapped(Eigen::Vector2d uv) const;
 
     const ParameterDomain& domain() const { return domain_; }
     bool periodicU() const { return periodicU_; }

@@ -142,11 +142,6 @@ ParameterBounds wholeDomain(const SurfacePatchTree& tree)
             {tree.periodicU() ? infinity : d.uMax, tree.periodicV() ? infinity : d.vMax}};
 }
 
-double wrapInto(double t, double start, double length)
-{
-    return start + (t - start) - length * std::floor((t - start) / length);
-}
-
 SurfaceFoot footAt(const SurfacePatchTree& tree, const Descent& descent)
 {
     SurfaceFoot foot;
@@ -155,8 +150,9 @@ SurfaceFoot footAt(const SurfacePatchTree& tree, const Descent& descent)
     foot.v = d.vMin;
     if (!std::isfinite(descent.squaredDistance))
         return foot;
-    foot.u = tree.periodicU() ? wrapInto(descent.uv.x(), d.uMin, d.uLength()) : descent.uv.x();
-    foot.v = tree.periodicV() ? wrapInto(descent.uv.y(), d.vMin, d.vLength()) : descent.uv.y();
+    const Eigen::Vector2d uv = tree.wrapped(descent.uv);
+    foot.u = uv.x();
+    foot.v = uv.y();
     const SurfaceJet jet = tree.evaluate(foot.u, foot.v);
     foot.point = Point3D(jet.point.x(), jet.point.y(), jet.point.z());
     foot.distance = std::sqrt(descent.squaredDistance);

@@ -204,7 +204,8 @@ TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, dou
 /* distance of its samples from the source curve, the samples taken, the samples that missed and   */
 /* the time taken (ms); 0 for any other handle. The cache holds these figures: its stats are the    */
 /* curves held and the look-ups answered. set_projection_advanced_options: the Newton iteration cap */
-/* and step tolerance (relative to the domain's extent) of later projections; option_flag 0 or 1 is */
+/* and step tolerance (relative to the domain's extent) of later projections along a direction    */
+/* (the closest point solves to the parameters' rounding on its own); option_flag 0 or 1 is       */
 /* kept with them and selects nothing yet. 1 when accepted, 0 when refused.                        */
 
 TOLVANE_API int project_geometry_unified(int* curve_handles, int num_curves, int* surface_handles, int num_surfaces,
