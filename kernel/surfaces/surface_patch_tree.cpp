@@ -22,8 +22,15 @@ constexpr int kMinPatchesPerDirection = 8;
 // Cells per direction of a surface without a control net.
 constexpr int kSampledCells = 16;
 // Where a surface without a control net is sampled to recognise it (fractions of the domain).
-constexpr std::array<std::array<double, 2>, 5> kSignatureSamples = {
-    {{0.137, 0.291}, {0.5, 0.5}, {0.853, 0.642}, {0.312, 0.771}, {0.689, 0.188}}};
+constexpr std::array<std::array<double, 2>, 9> kSignatureSamples = {{{0.0137, 0.0291},
+                                                                      {0.5, 0.5},
+                                                                      {0.9853, 0.9642},
+                                                                      {0.312, 0.771},
+                                                                      {0.689, 0.188},
+                                                                      {0.0419, 0.8837},
+                                                                      {0.9521, 0.0733},
+                                                                      {0.2377, 0.3961},
+                                                                      {0.7213, 0.6104}}};
 
 // The spline core's view of a surface whose own evaluation is the core's, else none.
 std::optional<spline::SurfaceView> splineViewOf(const Surface& surface)
