@@ -264,11 +264,6 @@ TOLVANE_API int project_point_to_surface_unified(double x, double y, double z, i
             const auto foot = projection::ProjectionSolvers::closest_surface_point(p, surface);
             if (!foot.found)
                 return refuse("The surface cannot be evaluated near the point", nullptr, 0);
-            if (params->projection_type == projection::ProjectionType::SURFACE_NORMAL &&
-                !projection::ProjectionSolvers::is_normal_foot(p, foot, surface))
-                return refuse("No surface normal runs through the point: its nearest surface point lies on the "
-                              "boundary",
-                              nullptr, 0);
             u = foot.u;
             v = foot.v;
         } else {

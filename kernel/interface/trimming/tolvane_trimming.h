@@ -193,9 +193,8 @@ TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, dou
 /* generate_projection_preview: the projected points of at most 20 samples per pair (1 or 0).       */
 /* project_point_to_surface_unified: 1 with the point and its (u, v) inside the surface's domain,   */
 /* 0 when the solve does not converge, misses the surface, or an argument is refused.               */
-/* "closest_point" gives the nearest surface point, on an edge or at a corner where the point lies  */
-/* beyond the surface; "surface_normal" the same foot, refused where it lies on the boundary with    */
-/* the offset not along the normal.                                                                */
+/* "closest_point" and "surface_normal" give the nearest surface point, on an edge or at a corner  */
+/* where the point lies beyond the surface.                                                        */
 /* closest_points_on_surface: the nearest surface point of each of count points (x, y, z each) at  */
 /* once: out_points (3 per point), out_uv (2 per point) and out_distances (1 per point), each only   */
 /* when not null; 1, or 0 with the last error (unknown surface, null or empty points, a point not   */

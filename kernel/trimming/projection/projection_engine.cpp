@@ -45,10 +45,9 @@ bool followsNormal(ProjectionType type)
     return type == ProjectionType::CLOSEST_POINT || type == ProjectionType::SURFACE_NORMAL;
 }
 
-// One point onto the surface; invalid when the solve fails or misses. Closest point takes the
-// nearest surface point, edges and corners included; surface normal the same foot, but only where
-// the offset runs along the normal (a point beyond an edge has no such foot). View and custom
-// vector start the ray's search from the guess.
+// One point onto the surface; invalid when the solve fails or misses. Closest point and surface
+// normal take the nearest surface point (the offset is normal to the surface, or the foot lies on
+// an edge or at a corner); view and custom vector start the ray's search from the guess.
 SamplePoint projectPoint(double t, const Point3D& p, const Surface& surface, const UnifiedProjectionParams& params,
                          std::pair<double, double> guess)
 {
@@ -57,10 +56,7 @@ SamplePoint projectPoint(double t, const Point3D& p, const Surface& surface, con
     sample.curve_point = p;
     if (followsNormal(params.projection_type)) {
         const geometry::SurfaceFoot foot = ProjectionSolvers::closest_surface_point(p, surface);
-        const bool valid = params.projection_type == ProjectionType::CLOSEST_POINT
-                               ? foot.found
-                               : ProjectionSolvers::is_normal_foot(p, foot, surface);
-        sample.uvs = {foot.u, foot.v, 0.0, valid};
+        sample.uvs = {foot.u, foot.v, 0.0, foot.found};
     } else {
         const auto direction =
             ProjectionSolvers::resolve_projection_direction(params.projection_type, params.direction, surface, guess);

@@ -16,8 +16,6 @@ using geometry::Surface;
 
 namespace {
 
-// Cosine of the angle between offset and tangent below which the offset counts as normal.
-constexpr double kNormalFootTolerance = 1e-7;
 constexpr double kBoundsEpsilon = 1e-6;
 const Vector3D kDefaultDirection(0.0, 0.0, -1.0);
 
@@ -60,25 +58,6 @@ Vector3D ProjectionSolvers::resolve_projection_direction(ProjectionType type, co
 geometry::SurfaceFoot ProjectionSolvers::closest_surface_point(const Point3D& point, const Surface& surface)
 {
     return geometry::closestPointOnSurface(surface, point);
-}
-
-bool ProjectionSolvers::is_normal_foot(const Point3D& point, const geometry::SurfaceFoot& foot, const Surface& surface)
-{
-    if (!foot.found)
-        return false;
-    const Eigen::Vector3d offset = vec(point) - vec(foot.point);
-    const double length = offset.norm();
-    if (length <= kNormalFootTolerance * std::max(1.0, vec(foot.point).norm()))
-        return true;
-    const auto e = surface.evaluateDerivatives(foot.u, foot.v, 1);
-    if (!e.valid)
-        return false;
-    for (const Eigen::Vector3d& tangent : {vec(e.du), vec(e.dv)}) {
-        const double size = tangent.norm();
-        if (size > 0.0 && std::abs(offset.dot(tangent)) > kNormalFootTolerance * length * size)
-            return false;
-    }
-    return true;
 }
 
 UVS ProjectionSolvers::newton_directional_projection(const Point3D& point, const Vector3D& direction,

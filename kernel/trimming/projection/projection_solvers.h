@@ -21,10 +21,6 @@ public:
     // edge or at a corner.
     static geometry::SurfaceFoot closest_surface_point(const foundation::Point3D& point,
                                                        const geometry::Surface& surface);
-    // Whether the offset from the foot to the point runs along the surface normal there: false for
-    // a foot held on an edge or at a corner with the point beyond it.
-    static bool is_normal_foot(const foundation::Point3D& point, const geometry::SurfaceFoot& foot,
-                               const geometry::Surface& surface);
     // Where the ray point + s · direction meets the surface inside its domain; s may be negative.
     static UVS newton_directional_projection(const foundation::Point3D& point, const foundation::Vector3D& direction,
                                              const geometry::Surface& surface, double uStart, double vStart,
