@@ -6,6 +6,7 @@
 #include "curves/curve_on_surface.h"
 #include "curves/spline_interpolation.h"
 #include "surfaces/surface.h"
+#include "surfaces/surface_projection.h"
 #include "trimming/projection/projection_solvers.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ constexpr int kPreviewSamples = 20;
 constexpr double kExitResolution = 1e-13;
 // A crossing within this part of the sample spacing replaces the sample beside it.
 constexpr double kMergedCrossing = 1e-3;
+// Distances that differ by less than this (relative) reach the same nearest distance.
+constexpr double kSameDistance = 1e-9;
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -45,41 +48,53 @@ bool followsNormal(ProjectionType type)
     return type == ProjectionType::CLOSEST_POINT || type == ProjectionType::SURFACE_NORMAL;
 }
 
-// One point onto the surface; invalid when the solve fails or misses. Closest point and surface
-// normal take the nearest surface point (the offset is normal to the surface, or the foot lies on
-// an edge or at a corner); view and custom vector start the ray's search from the guess.
-SamplePoint projectPoint(double t, const Point3D& p, const Surface& surface, const UnifiedProjectionParams& params,
-                         std::pair<double, double> guess)
+// The nearest surface point of p; after a previous sample, the foot that a local search from it
+// reaches whenever that foot is as near, so that the projection of a curve keeps to one of two
+// equally near stretches and runs along a collapsed edge without jumping.
+UVS nearestFoot(const Point3D& p, const Surface& surface, const SamplePoint* previous)
 {
-    SamplePoint sample;
-    sample.parameter = t;
-    sample.curve_point = p;
-    if (followsNormal(params.projection_type)) {
-        const geometry::SurfaceFoot foot = ProjectionSolvers::closest_surface_point(p, surface);
-        sample.uvs = {foot.u, foot.v, 0.0, foot.found};
-    } else {
-        const auto direction =
-            ProjectionSolvers::resolve_projection_direction(params.projection_type, params.direction, surface, guess);
-        sample.uvs =
-            ProjectionSolvers::newton_directional_projection(p, direction, surface, guess.first, guess.second, params);
+    const geometry::SurfaceFoot foot = ProjectionSolvers::closest_surface_point(p, surface);
+    if (foot.found && previous != nullptr) {
+        const auto [u, v] = geometry::refineClosestParameter(surface, p, {previous->uvs.u, previous->uvs.v});
+        if (surface.evaluate(u, v).distanceTo(p) <= foot.distance + kSameDistance * std::max(1.0, foot.distance))
+            return {u, v, 0.0, true};
     }
-    sample.valid = sample.uvs.valid && ProjectionSolvers::is_within_surface_bounds(sample.uvs.u, sample.uvs.v, surface);
-    if (sample.valid)
-        sample.surface_point = surface.evaluate(sample.uvs.u, sample.uvs.v);
-    return sample;
+    return {foot.u, foot.v, 0.0, foot.found};
 }
 
-// A sample from the previous hit first, then from a fresh guess; periodic parameters follow the
-// previous hit so that a stretch runs on without jumps.
+// One point onto the surface; invalid when the solve fails or misses. Closest point and surface
+// normal take the nearest surface point (the offset is normal to the surface, or the foot lies on
+// an edge or at a corner); view and custom vector follow the ray from the previous hit, else from
+// the nearest surface point. Periodic parameters follow the previous hit so that a stretch runs on
+// without jumps.
 SamplePoint projectFollowing(double t, const Point3D& p, const Surface& surface, const UnifiedProjectionParams& params,
                              const SamplePoint* previous)
 {
+    const auto along = [&](std::pair<double, double> guess) {
+        const auto direction =
+            ProjectionSolvers::resolve_projection_direction(params.projection_type, params.direction, surface, guess);
+        return ProjectionSolvers::newton_directional_projection(p, direction, surface, guess.first, guess.second,
+                                                                params);
+    };
     SamplePoint sample;
-    if (previous != nullptr && !followsNormal(params.projection_type))
-        sample = projectPoint(t, p, surface, params, {previous->uvs.u, previous->uvs.v});
+    sample.parameter = t;
+    sample.curve_point = p;
+    const auto lands = [&] {
+        return sample.uvs.valid && ProjectionSolvers::is_within_surface_bounds(sample.uvs.u, sample.uvs.v, surface);
+    };
+    if (followsNormal(params.projection_type)) {
+        sample.uvs = nearestFoot(p, surface, previous);
+    } else {
+        if (previous != nullptr)
+            sample.uvs = along({previous->uvs.u, previous->uvs.v});
+        if (!lands())
+            sample.uvs = along(ProjectionSolvers::find_initial_uv_guess(p, surface));
+    }
+    sample.valid = lands();
     if (!sample.valid)
-        sample = projectPoint(t, p, surface, params, ProjectionSolvers::find_initial_uv_guess(p, surface));
-    if (sample.valid && previous != nullptr) {
+        return sample;
+    sample.surface_point = surface.evaluate(sample.uvs.u, sample.uvs.v);
+    if (previous != nullptr) {
         const auto d = surface.getParameterDomain();
         if (surface.isPeriodicU())
             sample.uvs.u = unwrap(sample.uvs.u, previous->uvs.u, d.uLength());
