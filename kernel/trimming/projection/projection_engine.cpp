@@ -29,8 +29,6 @@ constexpr int kPreviewSamples = 20;
 constexpr double kExitResolution = 1e-13;
 // A crossing within this part of the sample spacing replaces the sample beside it.
 constexpr double kMergedCrossing = 1e-3;
-// Distances that differ by less than this (relative) reach the same nearest distance.
-constexpr double kSameDistance = 1e-9;
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -48,17 +46,16 @@ bool followsNormal(ProjectionType type)
     return type == ProjectionType::CLOSEST_POINT || type == ProjectionType::SURFACE_NORMAL;
 }
 
-// The nearest surface point of p; after a previous sample, the foot that a local search from it
-// reaches whenever that foot is as near, so that the projection of a curve keeps to one of two
-// equally near stretches and runs along a collapsed edge without jumping.
+// The nearest surface point of p; after a previous sample, the foot that the held Newton search
+// from it reaches, so that the projection of a curve keeps to one of two equally near stretches,
+// runs along a collapsed edge without jumping, and costs one local search a sample.
 UVS nearestFoot(const Point3D& p, const Surface& surface, const SamplePoint* previous)
 {
-    const geometry::SurfaceFoot foot = ProjectionSolvers::closest_surface_point(p, surface);
-    if (foot.found && previous != nullptr) {
+    if (previous != nullptr) {
         const auto [u, v] = geometry::refineClosestParameter(surface, p, {previous->uvs.u, previous->uvs.v});
-        if (surface.evaluate(u, v).distanceTo(p) <= foot.distance + kSameDistance * std::max(1.0, foot.distance))
-            return {u, v, 0.0, true};
+        return {u, v, 0.0, true};
     }
+    const geometry::SurfaceFoot foot = ProjectionSolvers::closest_surface_point(p, surface);
     return {foot.u, foot.v, 0.0, foot.found};
 }
 
