@@ -10,8 +10,7 @@
 // Closest point and surface normal both take the surface point nearest to the first sample, then
 // the foot that the held Newton search reaches from the previous one (the offset is normal to the
 // surface, or the foot lies on an edge or at a corner); view and custom vector follow the given
-// direction. A pair that gives no curve is listed with its reason in the
-// result's failures.
+// direction. A pair that gives no curve is listed with its reason in the result's failures.
 
 #include "trimming/projection/projection_records.h"
 
