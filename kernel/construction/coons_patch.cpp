@@ -301,7 +301,7 @@ SurfaceEvaluation CoonsPatch::plainDerivatives(double u, double v, int nd) const
 
 std::pair<double, double> CoonsPatch::getClosestParameter(const Point3D& point) const
 {
-    return closestParameterOnSurface(*this, point, 21, 21);
+    return closestParameterOnSurface(*this, point);
 }
 
 std::unique_ptr<CoonsPatch> CoonsPatch::rebuilt(const std::vector<std::shared_ptr<Curve>>& curves,

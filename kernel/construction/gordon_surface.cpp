@@ -223,7 +223,7 @@ BoundingBox BasicGordonSurface::getBoundingBox() const
 
 std::pair<double, double> BasicGordonSurface::getClosestParameter(const Point3D& point) const
 {
-    return closestParameterOnSurface(*this, point, 21, 21);
+    return closestParameterOnSurface(*this, point);
 }
 
 Vector3D BasicGordonSurface::compareWithTCN(double u, double v) const

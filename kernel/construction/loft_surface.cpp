@@ -697,9 +697,7 @@ BoundingBox LoftSurface::getBoundingBox() const
 
 std::pair<double, double> LoftSurface::getClosestParameter(const Point3D& point) const
 {
-    return closestParameterOnSurface(*this, point,
-                                     nearestPointSamples(form->getUControlPointCount(), form->getUDegree()),
-                                     nearestPointSamples(form->getVControlPointCount(), form->getVDegree()));
+    return closestParameterOnSurface(*this, point);
 }
 
 std::unique_ptr<LoftSurface> LoftSurface::withProfiles(std::vector<std::unique_ptr<Curve>> sectionCurves) const

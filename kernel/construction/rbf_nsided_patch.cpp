@@ -3,6 +3,7 @@
 #include "construction/spline_space.h"
 #include "curves/curve_on_surface.h"
 #include "foundation/spline_core.h"
+#include "surfaces/surface_projection.h"
 
 #include <Eigen/Eigenvalues>
 #include <Eigen/SparseCholesky>
@@ -625,7 +626,7 @@ SurfaceEvaluation RBFNSidedPatch::evaluateDerivatives(double u, double v, int or
 
 std::pair<double, double> RBFNSidedPatch::getClosestParameter(const Point3D& point) const
 {
-    return bspline_surface ? bspline_surface->getClosestParameter(point) : std::pair{0.5, 0.5};
+    return bspline_surface ? bspline_surface->getClosestParameter(point) : closestParameterOnSurface(*this, point);
 }
 
 std::unique_ptr<Surface> RBFNSidedPatch::clone() const { return std::make_unique<RBFNSidedPatch>(*this); }

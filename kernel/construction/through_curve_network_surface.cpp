@@ -334,7 +334,7 @@ BoundingBox ThroughCurveNetworkSurface::getBoundingBox() const
 
 std::pair<double, double> ThroughCurveNetworkSurface::getClosestParameter(const Point3D& point) const
 {
-    return closestParameterOnSurface(*this, point, 21, 21);
+    return closestParameterOnSurface(*this, point);
 }
 
 std::unique_ptr<Surface> ThroughCurveNetworkSurface::transform(const Transform3D& t) const

@@ -94,7 +94,7 @@ void BezierSurface::evaluateGrid(std::span<const double> us, std::span<const dou
 
 std::pair<double, double> BezierSurface::getClosestParameter(const Point3D& point) const
 {
-    return closestParameterOnSurface(*this, point, std::max(10, 3 * uDegree + 1), std::max(10, 3 * vDegree + 1));
+    return closestParameterOnSurface(*this, point);
 }
 
 std::unique_ptr<Surface> BezierSurface::transform(const Transform3D& transform) const

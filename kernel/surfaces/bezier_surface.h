@@ -55,8 +55,10 @@ public:
     std::unique_ptr<BezierSurface> elevateUDegree(int times) const;
     std::unique_ptr<BezierSurface> elevateVDegree(int times) const;
 
-private:
+    // The spline core's view (valid while the surface lives and is not changed).
     foundation::spline::SurfaceView view() const;
+
+private:
     void refreshSplineForm();
 
     std::vector<std::vector<Point3D>> controlPoints;

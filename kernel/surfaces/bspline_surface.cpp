@@ -82,8 +82,7 @@ void BSplineSurface::evaluateGrid(std::span<const double> us, std::span<const do
 
 std::pair<double, double> BSplineSurface::getClosestParameter(const Point3D& point) const
 {
-    return closestParameterOnSurface(*this, point, nearestPointSamples(getUControlPointCount(), uDegree),
-                                     nearestPointSamples(getVControlPointCount(), vDegree));
+    return closestParameterOnSurface(*this, point);
 }
 
 std::unique_ptr<Surface> BSplineSurface::transform(const Transform3D& transform) const

@@ -121,7 +121,6 @@ bool isInKnotDomain(double t, const std::vector<double>& knots, int degree, bool
     return strict ? (t > first && t < last) : (t >= first && t <= last);
 }
 
-int nearestPointSamples(int count, int degree) { return std::max(10, 3 * (count - degree) + 1); }
 
 std::vector<std::vector<double>> basisDerivativesAt(const std::vector<double>& knots, int degree, int count, double t,
                                                     int order)

@@ -46,8 +46,6 @@ void fromHomogeneousSurface(const foundation::spline::HSurface& surface, Control
 double clampToKnotDomain(double t, const std::vector<double>& knots, int degree);
 // t inside that domain, ends included or (strict) excluded.
 bool isInKnotDomain(double t, const std::vector<double>& knots, int degree, bool strict);
-// Seed samples per direction of the nearest-point search: a few per knot span.
-int nearestPointSamples(int count, int degree);
 
 // The count basis values at t (zero outside the active ones); t is clamped into the domain.
 std::vector<double> basisValuesAt(const std::vector<double>& knots, int degree, int count, double t);

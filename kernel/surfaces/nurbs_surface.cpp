@@ -92,8 +92,7 @@ std::pair<double, double> NurbsSurface::getClosestParameter(const Point3D& point
     if (!evaluable) {
         throw std::runtime_error("NurbsSurface: no nearest point on an invalid surface");
     }
-    return closestParameterOnSurface(*this, point, nearestPointSamples(getUControlPointCount(), uDegree),
-                                     nearestPointSamples(getVControlPointCount(), vDegree));
+    return closestParameterOnSurface(*this, point);
 }
 
 std::unique_ptr<Surface> NurbsSurface::transform(const Transform3D& transform) const

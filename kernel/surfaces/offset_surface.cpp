@@ -2,6 +2,7 @@
 
 #include "surfaces/analytic_support.h"
 #include "surfaces/bspline_conversion.h"
+#include "surfaces/surface_projection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,7 +162,8 @@ BoundingBox OffsetSurface::getBoundingBox() const
 
 std::pair<double, double> OffsetSurface::getClosestParameter(const Point3D& point) const
 {
-    return baseSurface->getClosestParameter(useNormalDirection ? point : point - offsetDirection * offsetDistance);
+    // The base's foot is the offset's only inside and only within the base's radii of curvature.
+    return closestParameterOnSurface(*this, point);
 }
 
 std::optional<std::pair<double, Vector3D>> OffsetSurface::transformedOffset(const Transform3D& t) const

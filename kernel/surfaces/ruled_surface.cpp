@@ -204,7 +204,7 @@ BoundingBox RuledSurface::getBoundingBox() const
 
 std::pair<double, double> RuledSurface::getClosestParameter(const Point3D& point) const
 {
-    return closestParameterOnSurface(*this, point, 21, 21);
+    return closestParameterOnSurface(*this, point);
 }
 
 std::unique_ptr<Surface> RuledSurface::transform(const Transform3D& t) const

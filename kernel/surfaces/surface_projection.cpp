@@ -1,119 +1,288 @@
 #include "surfaces/surface_projection.h"
 
-#include <Eigen/Cholesky>
+#include "surfaces/surface_patch_tree.h"
+
+#include <Eigen/Dense>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <mutex>
 
 namespace orn::geometry {
 
 namespace {
 
-constexpr int kMaxNewtonSteps = 50;
-// Stop when a step moves the parameters by less than this fraction of the domain.
+constexpr int kMaxNewtonSteps = 60;
+// A step shorter than this fraction of the domain's extent ends the search.
 constexpr double kRelativeStep = 1e-14;
+// A full Newton step shorter than this fraction of the extent ends the search after it.
+constexpr double kQuadraticStep = 1e-9;
+// Surfaces whose index is kept; the least recently used one is dropped beyond.
+constexpr std::size_t kCachedSurfaces = 64;
 
-// x wrapped into [low, high) for a periodic direction, clamped to [low, high] otherwise: a foot
-// point near a seam must be able to step across it rather than stop at the domain's end.
-double intoDomain(double x, double low, double high, bool periodic)
+struct ParameterBounds {
+    Eigen::Vector2d lower;
+    Eigen::Vector2d upper;
+};
+
+struct Descent {
+    Eigen::Vector2d uv;
+    double squaredDistance = std::numeric_limits<double>::infinity();
+};
+
+struct Step {
+    Eigen::Vector2d delta = Eigen::Vector2d::Zero();
+    // From the full Hessian: near the minimum each such step squares the error.
+    bool exact = false;
+};
+
+// The Newton step on the coordinates not held at a bound; the Gauss–Newton matrix where the full
+// Hessian is not positive there (away from a minimum, or a point beyond a strongly bent surface).
+Step newtonStep(const Eigen::Matrix2d& hessian, const Eigen::Matrix2d& gaussNewton, const Eigen::Vector2d& gradient,
+                const std::array<bool, 2>& held)
 {
-    if (!periodic) {
-        return std::clamp(x, low, high);
+    Step step;
+    if (!held[0] && !held[1]) {
+        step.exact = hessian(0, 0) > 0.0 && hessian.determinant() > 0.0;
+        if (step.exact) {
+            step.delta = hessian.inverse() * -gradient;
+            return step;
+        }
+        const Eigen::Matrix2d damped =
+            gaussNewton + (1e-12 * gaussNewton.trace() + 1e-300) * Eigen::Matrix2d::Identity();
+        step.delta = damped.ldlt().solve(-gradient);
+        return step;
     }
-    const double period = high - low;
-    double wrapped = std::fmod(x - low, period);
-    if (wrapped < 0.0) {
-        wrapped += period;
-    }
-    return low + wrapped;
+    const int k = held[0] ? 1 : 0;
+    step.exact = hessian(k, k) > 0.0;
+    const double curvature = step.exact ? hessian(k, k) : gaussNewton(k, k);
+    if (curvature > 0.0)
+        step.delta[k] = -gradient[k] / curvature;
+    return step;
 }
+
+// Minimises the distance from target over the bounded rectangle, starting at start.
+Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const ParameterBounds& bounds,
+                Eigen::Vector2d start, double stepTolerance)
+{
+    const double stepScale = stepTolerance / kRelativeStep;
+    Descent best{start.cwiseMax(bounds.lower).cwiseMin(bounds.upper)};
+    SurfaceJet jet = tree.evaluate(best.uv.x(), best.uv.y());
+    if (!jet.valid)
+        return best;
+    Eigen::Vector3d offset = jet.point - target;
+    best.squaredDistance = offset.squaredNorm();
+    for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
+        const Eigen::Vector2d gradient(offset.dot(jet.du), offset.dot(jet.dv));
+        Eigen::Matrix2d gaussNewton;
+        gaussNewton << jet.du.dot(jet.du), jet.du.dot(jet.dv), jet.du.dot(jet.dv), jet.dv.dot(jet.dv);
+        Eigen::Matrix2d hessian = gaussNewton;
+        hessian(0, 0) += offset.dot(jet.duu);
+        hessian(0, 1) += offset.dot(jet.duv);
+        hessian(1, 0) += offset.dot(jet.duv);
+        hessian(1, 1) += offset.dot(jet.dvv);
+        // A coordinate at a bound where the distance falls outwards stays there: the search goes on
+        // along that edge curve, and ends at the corner when both are held.
+        std::array<bool, 2> held{};
+        for (int k = 0; k < 2; ++k)
+            held[k] = (best.uv[k] <= bounds.lower[k] && gradient[k] > 0.0) ||
+                      (best.uv[k] >= bounds.upper[k] && gradient[k] < 0.0);
+        if (held[0] && held[1])
+            break;
+        Step step = newtonStep(hessian, gaussNewton, gradient, held);
+        if (!(step.delta.dot(gradient) < 0.0)) {
+            // Not downhill: the steepest descent scaled by the first fundamental form.
+            step.exact = false;
+            for (int k = 0; k < 2; ++k)
+                step.delta[k] = held[k] ? 0.0 : -gradient[k] / std::max(gaussNewton(k, k), 1e-300);
+            if (!(step.delta.dot(gradient) < 0.0))
+                break;
+        }
+        bool improved = false;
+        bool converged = false;
+        for (double fraction = 1.0; fraction > 1e-12 && !improved && !converged; fraction *= 0.5) {
+            const Eigen::Vector2d wanted = best.uv + fraction * step.delta;
+            const Eigen::Vector2d next = wanted.cwiseMax(bounds.lower).cwiseMin(bounds.upper);
+            const double moved = (next - best.uv).cwiseAbs().maxCoeff();
+            // A step this short is taken unmeasured: the distance changes below its rounding.
+            converged = moved <= stepTolerance;
+            if (converged) {
+                best.uv = next;
+                break;
+            }
+            const SurfaceJet nextJet = tree.evaluate(next.x(), next.y());
+            if (!nextJet.valid)
+                continue;
+            const double squaredDistance = (nextJet.point - target).squaredNorm();
+            if (squaredDistance < best.squaredDistance) {
+                best = {next, squaredDistance};
+                jet = nextJet;
+                offset = jet.point - target;
+                improved = true;
+                // A short full Newton step leaves an error of the order of its square.
+                converged = step.exact && fraction == 1.0 && next == wanted && moved <= kQuadraticStep * stepScale;
+            }
+        }
+        if (!improved || converged)
+            break;
+    }
+    return best;
+}
+
+double stepToleranceOf(const ParameterDomain& d)
+{
+    return kRelativeStep * std::max({1.0, d.uLength(), d.vLength()});
+}
+
+ParameterBounds wholeDomain(const SurfacePatchTree& tree)
+{
+    const ParameterDomain& d = tree.domain();
+    const double infinity = std::numeric_limits<double>::infinity();
+    return {{tree.periodicU() ? -infinity : d.uMin, tree.periodicV() ? -infinity : d.vMin},
+            {tree.periodicU() ? infinity : d.uMax, tree.periodicV() ? infinity : d.vMax}};
+}
+
+SurfaceFoot footAt(const SurfacePatchTree& tree, const Descent& descent)
+{
+    SurfaceFoot foot;
+    const ParameterDomain& d = tree.domain();
+    foot.u = d.uMin;
+    foot.v = d.vMin;
+    if (!std::isfinite(descent.squaredDistance))
+        return foot;
+    const Eigen::Vector2d uv = tree.wrapped(descent.uv);
+    foot.u = uv.x();
+    foot.v = uv.y();
+    const SurfaceJet jet = tree.evaluate(foot.u, foot.v);
+    foot.point = Point3D(jet.point.x(), jet.point.y(), jet.point.z());
+    foot.distance = std::sqrt(descent.squaredDistance);
+    foot.found = jet.valid;
+    return foot;
+}
+
+// Whether uv lies on a bound of the patch that is not a bound of the domain.
+bool onInnerBound(const SurfacePatchTree& tree, const SurfacePatchTree::Patch& patch, const Eigen::Vector2d& uv)
+{
+    const ParameterDomain& d = tree.domain();
+    const auto inner = [](double t, double low, double high, double domainLow, double domainHigh, bool periodic) {
+        return (t <= low && (periodic || low > domainLow)) || (t >= high && (periodic || high < domainHigh));
+    };
+    return inner(uv.x(), patch.uMin, patch.uMax, d.uMin, d.uMax, tree.periodicU()) ||
+           inner(uv.y(), patch.vMin, patch.vMax, d.vMin, d.vMax, tree.periodicV());
+}
+
+int nearestSample(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
+{
+    int nearest = 0;
+    for (int k = 1; k < 9; ++k)
+        if ((patch.samples[k] - target).squaredNorm() < (patch.samples[nearest] - target).squaredNorm())
+            nearest = k;
+    return nearest;
+}
+
+SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
+{
+    const Eigen::Vector3d target = point.asVector();
+    const double stepTolerance = stepToleranceOf(tree.domain());
+    const auto solveIn = [&](const SurfacePatchTree::Patch& patch) {
+        const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
+        return descend(tree, target, bounds, patch.sampleParameters[nearestSample(patch, target)], stepTolerance);
+    };
+    // The patch of the nearest sample first (found without evaluating): its foot is usually the
+    // answer, and its distance keeps most other patches from being searched.
+    const SurfacePatchTree::Patch* first = nullptr;
+    double firstSample = std::numeric_limits<double>::infinity();
+    tree.visitNear(target, firstSample, [&](const SurfacePatchTree::Patch& patch) {
+        const double sample = (patch.samples[nearestSample(patch, target)] - target).squaredNorm();
+        if (sample < firstSample) {
+            first = &patch;
+            firstSample = sample;
+        }
+        return firstSample;
+    });
+    if (first == nullptr)
+        return footAt(tree, {Eigen::Vector2d(tree.domain().uMin, tree.domain().vMin)});
+    Descent best = solveIn(*first);
+    const SurfacePatchTree::Patch* bestPatch = first;
+    tree.visitNear(target, best.squaredDistance, [&](const SurfacePatchTree::Patch& patch) {
+        if (&patch != first) {
+            const Descent local = solveIn(patch);
+            if (local.squaredDistance < best.squaredDistance) {
+                best = local;
+                bestPatch = &patch;
+            }
+        }
+        return best.squaredDistance;
+    });
+    if (!std::isfinite(best.squaredDistance) || !onInnerBound(tree, *bestPatch, best.uv))
+        return footAt(tree, best);
+    // A foot held on the edge between two patches may lie beyond it: free it of the patch bounds.
+    const Descent polished = descend(tree, target, wholeDomain(tree), best.uv, stepTolerance);
+    return footAt(tree, polished.squaredDistance <= best.squaredDistance ? polished : best);
+}
+
+struct CacheEntry {
+    const Surface* surface = nullptr;
+    std::shared_ptr<const SurfacePatchTree> tree;
+    unsigned long lastUse = 0;
+};
 
 } // namespace
 
-std::pair<double, double> closestParameterOnSurface(const Surface& surface, const Point3D& point, int uSamples,
-                                                    int vSamples)
+std::shared_ptr<const SurfacePatchTree> surfacePatchTree(const Surface& surface)
 {
-    const ParameterDomain d = surface.getParameterDomain();
-    const Eigen::Vector3d target = point.asVector();
-    uSamples = std::max(uSamples, 2);
-    vSamples = std::max(vSamples, 2);
-
-    Eigen::Vector2d best(d.uMin, d.vMin);
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < uSamples; ++i) {
-        const double u = d.uMin + d.uLength() * i / (uSamples - 1);
-        for (int j = 0; j < vSamples; ++j) {
-            const double v = d.vMin + d.vLength() * j / (vSamples - 1);
-            const double distance = (surface.evaluate(u, v).asVector() - target).squaredNorm();
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = {u, v};
-            }
-        }
+    static std::mutex mutex;
+    static std::vector<CacheEntry> cache;
+    static unsigned long clock = 0;
+    const std::lock_guard<std::mutex> lock(mutex);
+    ++clock;
+    const auto found =
+        std::find_if(cache.begin(), cache.end(), [&](const CacheEntry& e) { return e.surface == &surface; });
+    if (found != cache.end()) {
+        found->lastUse = clock;
+        if (found->tree->describes(surface))
+            return found->tree;
+        found->tree = std::make_shared<const SurfacePatchTree>(surface);
+        return found->tree;
     }
+    if (cache.size() >= kCachedSurfaces)
+        cache.erase(std::min_element(cache.begin(), cache.end(),
+                                     [](const CacheEntry& a, const CacheEntry& b) { return a.lastUse < b.lastUse; }));
+    cache.push_back({&surface, std::make_shared<const SurfacePatchTree>(surface), clock});
+    return cache.back().tree;
+}
 
-    return refineClosestParameter(surface, point, {best.x(), best.y()});
+SurfaceFoot closestPointOnSurface(const Surface& surface, const Point3D& point)
+{
+    return closestOn(*surfacePatchTree(surface), point);
+}
+
+std::vector<SurfaceFoot> closestPointsOnSurface(const Surface& surface, std::span<const Point3D> points)
+{
+    const auto tree = surfacePatchTree(surface);
+    std::vector<SurfaceFoot> feet;
+    feet.reserve(points.size());
+    for (const Point3D& point : points)
+        feet.push_back(closestOn(*tree, point));
+    return feet;
+}
+
+std::pair<double, double> closestParameterOnSurface(const Surface& surface, const Point3D& point)
+{
+    const SurfaceFoot foot = closestPointOnSurface(surface, point);
+    return {foot.u, foot.v};
 }
 
 std::pair<double, double> refineClosestParameter(const Surface& surface, const Point3D& point,
                                                  std::pair<double, double> start)
 {
-    const ParameterDomain d = surface.getParameterDomain();
-    const Eigen::Vector3d target = point.asVector();
-    const double scale = std::max(d.uLength(), d.vLength());
-    const bool periodicU = surface.isPeriodicU();
-    const bool periodicV = surface.isPeriodicV();
-    const auto kept = [&](const Eigen::Vector2d& p) {
-        return Eigen::Vector2d(intoDomain(p.x(), d.uMin, d.uMax, periodicU), intoDomain(p.y(), d.vMin, d.vMax, periodicV));
-    };
-    Eigen::Vector2d uv = kept(Eigen::Vector2d(start.first, start.second));
-    for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
-        const SurfaceEvaluation e = surface.evaluateDerivatives(uv.x(), uv.y(), 2);
-        if (!e.valid) {
-            break;
-        }
-        const Eigen::Vector3d r = e.point.asVector() - target;
-        const Eigen::Vector3d& su = e.du.asVector();
-        const Eigen::Vector3d& sv = e.dv.asVector();
-        const Eigen::Vector2d gradient(r.dot(su), r.dot(sv));
-        Eigen::Matrix2d hessian;
-        hessian << su.dot(su) + r.dot(e.duu.asVector()), su.dot(sv) + r.dot(e.duv.asVector()),
-            su.dot(sv) + r.dot(e.duv.asVector()), sv.dot(sv) + r.dot(e.dvv.asVector());
-        Eigen::LDLT<Eigen::Matrix2d> solver(hessian);
-        if (solver.info() != Eigen::Success || !solver.isPositive()) {
-            // Away from a minimum the full Hessian can be indefinite: take the Gauss–Newton step.
-            hessian << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
-            solver.compute(hessian);
-        }
-        const Eigen::Vector2d delta = solver.solve(-gradient);
-        if (!delta.allFinite()) {
-            break;
-        }
-        // The step as taken: clamped at the ends of a bounded direction, unwrapped across a seam.
-        Eigen::Vector2d step = delta;
-        if (!periodicU) {
-            step.x() = std::clamp(uv.x() + delta.x(), d.uMin, d.uMax) - uv.x();
-        }
-        if (!periodicV) {
-            step.y() = std::clamp(uv.y() + delta.y(), d.vMin, d.vMax) - uv.y();
-        }
-        Eigen::Vector2d next = kept(uv + step);
-        // Accept only steps that do not move away from the point.
-        if ((surface.evaluate(next.x(), next.y()).asVector() - target).squaredNorm() > r.squaredNorm()) {
-            step *= 0.5;
-            next = kept(uv + step);
-            if ((surface.evaluate(next.x(), next.y()).asVector() - target).squaredNorm() > r.squaredNorm()) {
-                break;
-            }
-        }
-        const double moved = step.norm();
-        uv = next;
-        if (moved <= kRelativeStep * scale) {
-            break;
-        }
-    }
-    return {uv.x(), uv.y()};
+    const auto tree = surfacePatchTree(surface);
+    const Descent descent = descend(*tree, point.asVector(), wholeDomain(*tree),
+                                    Eigen::Vector2d(start.first, start.second), stepToleranceOf(tree->domain()));
+    if (!std::isfinite(descent.squaredDistance))
+        return start;
+    const SurfaceFoot foot = footAt(*tree, descent);
+    return {foot.u, foot.v};
 }
 
 } // namespace orn::geometry

@@ -1,19 +1,50 @@
 #pragma once
 
-// Nearest-point search on a surface: a grid of samples picks the start, Newton's method on the
-// squared distance (limited to the parameter domain) refines it.
+// The kernel's closest-point engine for surfaces: the point of a surface nearest to a given point,
+// feet on edges and corners included, and the wrap of periodic directions.
+//
+// Each surface gets an index of bounded patches (`SurfacePatchTree`), built on first use and kept
+// until the surface changes. A query visits the patches nearest first and, in each patch whose box
+// could hold a nearer point than the best so far, minimises the distance over the patch's
+// rectangle by Newton's method held to the bounds: a step that would leave the rectangle stops at
+// its edge; where the distance keeps falling outwards there, the search runs on along the edge
+// curve and, failing that, stops at the corner; a step is taken only when it brings the surface
+// point nearer. The best foot is polished over the whole domain (unbounded in a periodic direction
+// and wrapped back into it afterwards).
 
 #include "surfaces/surface.h"
 
+#include <limits>
+#include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace orn::geometry {
 
-// (u, v) of the surface point nearest to point; uSamples × vSamples (each at least 2) seed the search.
-std::pair<double, double> closestParameterOnSurface(const Surface& surface, const Point3D& point, int uSamples,
-                                                    int vSamples);
+class SurfacePatchTree;
 
-// Newton's method alone from start: for a caller that already knows a nearby parameter.
+struct SurfaceFoot {
+    double u = 0.0;
+    double v = 0.0;
+    Point3D point;
+    double distance = std::numeric_limits<double>::infinity();
+    // False when the surface could not be evaluated anywhere near the point.
+    bool found = false;
+};
+
+// The index of the surface, shared by every query until the surface changes.
+std::shared_ptr<const SurfacePatchTree> surfacePatchTree(const Surface& surface);
+
+SurfaceFoot closestPointOnSurface(const Surface& surface, const Point3D& point);
+// One foot per point, in order, through one look-up of the index.
+std::vector<SurfaceFoot> closestPointsOnSurface(const Surface& surface, std::span<const Point3D> points);
+
+// (u, v) of closestPointOnSurface; the domain's lower corner where it found nothing.
+std::pair<double, double> closestParameterOnSurface(const Surface& surface, const Point3D& point);
+
+// The held Newton search alone from start over the whole domain: for a caller that already knows
+// a nearby parameter and wants the local foot.
 std::pair<double, double> refineClosestParameter(const Surface& surface, const Point3D& point,
                                                  std::pair<double, double> start);
 

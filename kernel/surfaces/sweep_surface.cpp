@@ -99,7 +99,7 @@ SurfaceEvaluation SweepSurface::evaluateDerivatives(double u, double v, int orde
 
 std::pair<double, double> SweepSurface::getClosestParameter(const Point3D& point) const
 {
-    return closestParameterOnSurface(*this, point, 21, 21);
+    return closestParameterOnSurface(*this, point);
 }
 
 std::unique_ptr<Surface> SweepSurface::transform(const Transform3D& t) const

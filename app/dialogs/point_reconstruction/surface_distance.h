@@ -8,8 +8,8 @@
 #include <optional>
 
 // How far points lie from a stored surface: each point's distance to its closest surface point,
-// found from the nearest of a dense grid of surface samples and refined by the kernel's
-// evaluators. This is what the reconstruction reports as its fitting error.
+// found by the kernel's closest-point engine a batch at a time. This is what the reconstruction
+// reports as its fitting error.
 struct PointDistances {
     double max_distance = 0.0;
     double rms_distance = 0.0;
@@ -19,7 +19,7 @@ struct PointDistances {
 };
 
 // No value when the surface cannot be evaluated, a point finds no closest point, or `stop`
-// answers true (checked every few hundred points).
+// answers true (checked between batches of a few hundred points).
 std::optional<PointDistances> measure_point_distances(const KernelApi& api, int surface_handle,
                                                       const PointList& points, double within_distance = -1.0,
                                                       const std::function<bool()>& stop = {});

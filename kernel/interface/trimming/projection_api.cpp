@@ -6,6 +6,7 @@
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 #include "surfaces/surface.h"
+#include "surfaces/surface_projection.h"
 #include "trimming/projection/projection_engine.h"
 #include "trimming/projection/projection_solvers.h"
 
@@ -126,6 +127,19 @@ bool resolveHandles(const int* curveHandles, int numCurves, const int* surfaceHa
     return true;
 }
 
+// Every failed pair with its reason, naming the curve and surface by handle.
+std::string failureText(const projection::ProjectionResult& result, const int* curveHandles, const int* surfaceHandles)
+{
+    std::string text;
+    for (const auto& failure : result.failures) {
+        if (!text.empty())
+            text += "; ";
+        text += "Curve " + std::to_string(curveHandles[failure.curve_index]) + " onto surface " +
+                std::to_string(surfaceHandles[failure.surface_index]) + ": " + failure.reason;
+    }
+    return text.empty() ? result.error_message : text;
+}
+
 } // namespace
 
 TOLVANE_API int project_geometry_unified(int* curve_handles, int num_curves, int* surface_handles, int num_surfaces,
@@ -164,7 +178,7 @@ TOLVANE_API int project_geometry_unified(int* curve_handles, int num_curves, int
 
         const auto result = projection::UnifiedProjectionEngine::project_geometry(curves, surfaces, *params);
         if (!result.success)
-            return refuse(result.error_message, error_buffer, error_buffer_size);
+            return refuse(failureText(result, curve_handles, surface_handles), error_buffer, error_buffer_size);
         const std::size_t room = static_cast<std::size_t>(num_curves) * static_cast<std::size_t>(num_surfaces);
         if (result.curves_on_surface.size() > room || result.curves_3d.size() > room)
             return refuse("The projection gives " +
@@ -183,6 +197,9 @@ TOLVANE_API int project_geometry_unified(int* curve_handles, int num_curves, int
             store(result.curves_on_surface, out_cos_handles, out_cos_count);
         if (wants3d)
             store(result.curves_3d, out_curve_handles, out_curve_count);
+        // Some pairs gave no curve: the others are kept and every failure is told.
+        if (!result.failures.empty())
+            refuse(failureText(result, curve_handles, surface_handles), error_buffer, error_buffer_size);
         return 1;
     });
 }
@@ -240,18 +257,17 @@ TOLVANE_API int project_point_to_surface_unified(double x, double y, double z, i
             return refuse(error, nullptr, 0);
         const Surface& surface = *target.surface;
         const Point3D p(x, y, z);
-        const auto guess = projection::ProjectionSolvers::find_initial_uv_guess(p, surface);
         double u = 0.0;
         double v = 0.0;
         if (params->projection_type == projection::ProjectionType::CLOSEST_POINT ||
             params->projection_type == projection::ProjectionType::SURFACE_NORMAL) {
-            const auto solve = projection::ProjectionSolvers::newton_raphson_surface_projection(p, surface, guess.first,
-                                                                                                guess.second, *params);
-            if (!solve.converged)
-                return refuse("The closest-point solve did not converge", nullptr, 0);
-            u = solve.u;
-            v = solve.v;
+            const auto foot = projection::ProjectionSolvers::closest_surface_point(p, surface);
+            if (!foot.found)
+                return refuse("The surface cannot be evaluated near the point", nullptr, 0);
+            u = foot.u;
+            v = foot.v;
         } else {
+            const auto guess = projection::ProjectionSolvers::find_initial_uv_guess(p, surface);
             const auto direction = projection::ProjectionSolvers::resolve_projection_direction(
                 params->projection_type, params->direction, surface, guess);
             const auto hit = projection::ProjectionSolvers::newton_directional_projection(
@@ -266,6 +282,44 @@ TOLVANE_API int project_point_to_surface_unified(double x, double y, double z, i
                                   std::pair{out_y, onSurface.y()}, std::pair{out_z, onSurface.z()}})
             if (out != nullptr)
                 *out = value;
+        return 1;
+    });
+}
+
+TOLVANE_API int closest_points_on_surface(int surface_handle, const double* points, int count, double* out_points,
+                                          double* out_uv, double* out_distances)
+{
+    return runGuarded("closest_points_on_surface", 0, [&] {
+        const auto target = targetSurface(surface_handle);
+        if (target.surface == nullptr)
+            return refuse("Invalid surface handle: " + std::to_string(surface_handle), nullptr, 0);
+        if (points == nullptr || count < 1)
+            return refuse("No points given", nullptr, 0);
+        std::vector<Point3D> queries;
+        queries.reserve(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k) {
+            const double* p = points + 3 * static_cast<std::size_t>(k);
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                return refuse("Point " + std::to_string(k) + " is not finite", nullptr, 0);
+            queries.emplace_back(p[0], p[1], p[2]);
+        }
+        const auto feet = orn::geometry::closestPointsOnSurface(*target.surface, queries);
+        for (std::size_t k = 0; k < feet.size(); ++k)
+            if (!feet[k].found)
+                return refuse("The surface cannot be evaluated near point " + std::to_string(k), nullptr, 0);
+        for (std::size_t k = 0; k < feet.size(); ++k) {
+            if (out_points != nullptr) {
+                out_points[3 * k] = feet[k].point.x();
+                out_points[3 * k + 1] = feet[k].point.y();
+                out_points[3 * k + 2] = feet[k].point.z();
+            }
+            if (out_uv != nullptr) {
+                out_uv[2 * k] = feet[k].u;
+                out_uv[2 * k + 1] = feet[k].v;
+            }
+            if (out_distances != nullptr)
+                out_distances[k] = feet[k].distance;
+        }
         return 1;
     });
 }

@@ -191,14 +191,24 @@ TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, dou
 /* result is split, one curve per stretch. The handle arrays hold num_curves x num_surfaces        */
 /* entries: a result with more curves fails and stores nothing.                                    */
 /* project_geometry_unified returns 1, or 0 with the reason in error_buffer (cut to its size).    */
+/* When some pairs project and others do not, it returns 1 with the curves made, and every failed */
+/* pair ("Curve <handle> onto surface <handle>: <reason>", joined by "; ") goes to error_buffer    */
+/* and the last error.                                                                             */
 /* generate_projection_preview: the projected points of at most 20 samples per pair (1 or 0).       */
 /* project_point_to_surface_unified: 1 with the point and its (u, v) inside the surface's domain,   */
 /* 0 when the solve does not converge, misses the surface, or an argument is refused.               */
+/* "closest_point" and "surface_normal" give the nearest surface point, on an edge or at a corner  */
+/* where the point lies beyond the surface.                                                        */
+/* closest_points_on_surface: the nearest surface point of each of count points (x, y, z each) at  */
+/* once: out_points (3 per point), out_uv (2 per point) and out_distances (1 per point), each only   */
+/* when not null; 1, or 0 with the last error (unknown surface, null or empty points, a point not   */
+/* finite, a surface that cannot be evaluated) and nothing written.                                */
 /* get_projection_quality_metrics: for a curve stored by a projection, the largest and mean         */
 /* distance of its samples from the source curve, the samples taken, the samples that missed and   */
 /* the time taken (ms); 0 for any other handle. The cache holds these figures: its stats are the    */
 /* curves held and the look-ups answered. set_projection_advanced_options: the Newton iteration cap */
-/* and step tolerance (relative to the domain's extent) of later projections; option_flag 0 or 1 is */
+/* and step tolerance (relative to the domain's extent) of later projections along a direction    */
+/* (the closest point solves to the parameters' rounding on its own); option_flag 0 or 1 is       */
 /* kept with them and selects nothing yet. 1 when accepted, 0 when refused.                        */
 
 TOLVANE_API int project_geometry_unified(int* curve_handles, int num_curves, int* surface_handles, int num_surfaces,
@@ -217,6 +227,8 @@ TOLVANE_API int project_point_to_surface_unified(double x, double y, double z, i
                                                  const char* projection_type, double direction_x, double direction_y,
                                                  double direction_z, double tolerance, double* out_x, double* out_y,
                                                  double* out_z, double* out_u, double* out_v);
+TOLVANE_API int closest_points_on_surface(int surface_handle, const double* points, int count, double* out_points,
+                                          double* out_uv, double* out_distances);
 TOLVANE_API int validate_projection_parameters(const char* projection_type, double direction_x, double direction_y,
                                                double direction_z, const char* result_type,
                                                const char* fitting_method, double tolerance, char* error_buffer,

@@ -6,6 +6,7 @@
 #include "curves/curve_on_surface.h"
 #include "curves/spline_interpolation.h"
 #include "surfaces/surface.h"
+#include "surfaces/surface_projection.h"
 #include "trimming/projection/projection_solvers.h"
 
 #include <algorithm>
@@ -24,6 +25,10 @@ namespace spline = foundation::spline;
 namespace {
 
 constexpr int kPreviewSamples = 20;
+// Relative parameter resolution to which a crossing of the surface's boundary is solved.
+constexpr double kExitResolution = 1e-13;
+// A crossing within this part of the sample spacing replaces the sample beside it.
+constexpr double kMergedCrossing = 1e-3;
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -36,47 +41,57 @@ double unwrap(double value, double reference, double period)
     return value - period * std::round((value - reference) / period);
 }
 
-// Closest point and surface normal solve the same equations: the offset from the surface point is
-// along the normal there. Starting from the previous hit keeps the normal foot local.
 bool followsNormal(ProjectionType type)
 {
     return type == ProjectionType::CLOSEST_POINT || type == ProjectionType::SURFACE_NORMAL;
 }
 
-// One point onto the surface from a starting guess; invalid when the solve fails or misses.
-SamplePoint projectPoint(double t, const Point3D& p, const Surface& surface, const UnifiedProjectionParams& params,
-                         std::pair<double, double> guess)
+// The nearest surface point of p; after a previous sample, the foot that the held Newton search
+// from it reaches, so that the projection of a curve keeps to one of two equally near stretches,
+// runs along a collapsed edge without jumping, and costs one local search a sample.
+UVS nearestFoot(const Point3D& p, const Surface& surface, const SamplePoint* previous)
 {
-    SamplePoint sample;
-    sample.parameter = t;
-    sample.curve_point = p;
-    if (followsNormal(params.projection_type)) {
-        const SurfacePointSolve solve =
-            ProjectionSolvers::newton_raphson_surface_projection(p, surface, guess.first, guess.second, params);
-        sample.uvs = {solve.u, solve.v, 0.0, solve.converged};
-    } else {
-        const auto direction =
-            ProjectionSolvers::resolve_projection_direction(params.projection_type, params.direction, surface, guess);
-        sample.uvs =
-            ProjectionSolvers::newton_directional_projection(p, direction, surface, guess.first, guess.second, params);
+    if (previous != nullptr) {
+        const auto [u, v] = geometry::refineClosestParameter(surface, p, {previous->uvs.u, previous->uvs.v});
+        return {u, v, 0.0, true};
     }
-    sample.valid = sample.uvs.valid && ProjectionSolvers::is_within_surface_bounds(sample.uvs.u, sample.uvs.v, surface);
-    if (sample.valid)
-        sample.surface_point = surface.evaluate(sample.uvs.u, sample.uvs.v);
-    return sample;
+    const geometry::SurfaceFoot foot = ProjectionSolvers::closest_surface_point(p, surface);
+    return {foot.u, foot.v, 0.0, foot.found};
 }
 
-// A sample from the previous hit first, then from a fresh guess; periodic parameters follow the
-// previous hit so that a stretch runs on without jumps.
+// One point onto the surface; invalid when the solve fails or misses. Closest point and surface
+// normal take the nearest surface point (the offset is normal to the surface, or the foot lies on
+// an edge or at a corner); view and custom vector follow the ray from the previous hit, else from
+// the nearest surface point. Periodic parameters follow the previous hit so that a stretch runs on
+// without jumps.
 SamplePoint projectFollowing(double t, const Point3D& p, const Surface& surface, const UnifiedProjectionParams& params,
                              const SamplePoint* previous)
 {
+    const auto along = [&](std::pair<double, double> guess) {
+        const auto direction =
+            ProjectionSolvers::resolve_projection_direction(params.projection_type, params.direction, surface, guess);
+        return ProjectionSolvers::newton_directional_projection(p, direction, surface, guess.first, guess.second,
+                                                                params);
+    };
     SamplePoint sample;
-    if (previous != nullptr)
-        sample = projectPoint(t, p, surface, params, {previous->uvs.u, previous->uvs.v});
+    sample.parameter = t;
+    sample.curve_point = p;
+    const auto lands = [&] {
+        return sample.uvs.valid && ProjectionSolvers::is_within_surface_bounds(sample.uvs.u, sample.uvs.v, surface);
+    };
+    if (followsNormal(params.projection_type)) {
+        sample.uvs = nearestFoot(p, surface, previous);
+    } else {
+        if (previous != nullptr)
+            sample.uvs = along({previous->uvs.u, previous->uvs.v});
+        if (!lands())
+            sample.uvs = along(ProjectionSolvers::find_initial_uv_guess(p, surface));
+    }
+    sample.valid = lands();
     if (!sample.valid)
-        sample = projectPoint(t, p, surface, params, ProjectionSolvers::find_initial_uv_guess(p, surface));
-    if (sample.valid && previous != nullptr) {
+        return sample;
+    sample.surface_point = surface.evaluate(sample.uvs.u, sample.uvs.v);
+    if (previous != nullptr) {
         const auto d = surface.getParameterDomain();
         if (surface.isPeriodicU())
             sample.uvs.u = unwrap(sample.uvs.u, previous->uvs.u, d.uLength());
@@ -84,6 +99,53 @@ SamplePoint projectFollowing(double t, const Point3D& p, const Surface& surface,
             sample.uvs.v = unwrap(sample.uvs.v, previous->uvs.v, d.vLength());
     }
     return sample;
+}
+
+// Where the projection of the curve crosses the surface's boundary between a sample that lands
+// and one that misses: bisection on the curve parameter down to the curve's parameter resolution,
+// giving the landing sample nearest the crossing.
+SamplePoint solveExit(const Curve& curve, const Surface& surface, const UnifiedProjectionParams& params,
+                      const SamplePoint& landing, double missingParameter)
+{
+    SamplePoint inside = landing;
+    double outside = missingParameter;
+    const double resolution = kExitResolution * std::max(1.0, std::abs(inside.parameter) + std::abs(outside));
+    while (std::abs(outside - inside.parameter) > resolution) {
+        const double t = 0.5 * (inside.parameter + outside);
+        const SamplePoint probe = projectFollowing(t, curve.evaluate(t), surface, params, &inside);
+        if (probe.valid)
+            inside = probe;
+        else
+            outside = t;
+    }
+    return inside;
+}
+
+// The samples with the crossing of the boundary added wherever the projection enters or leaves
+// the surface between two of them; a crossing closer to its neighbour than a small part of the
+// spacing takes that neighbour's place, so the fit sees no near-double points.
+std::vector<SamplePoint> withExits(const std::vector<SamplePoint>& samples, const Curve& curve, const Surface& surface,
+                                   const UnifiedProjectionParams& params)
+{
+    std::vector<SamplePoint> result;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const SamplePoint& s = samples[k];
+        bool skip = false;
+        if (k > 0 && samples[k - 1].valid != s.valid) {
+            const SamplePoint& landing = s.valid ? s : samples[k - 1];
+            const SamplePoint& missing = s.valid ? samples[k - 1] : s;
+            const SamplePoint crossing = solveExit(curve, surface, params, landing, missing.parameter);
+            const bool merged = std::abs(crossing.parameter - landing.parameter) <
+                                kMergedCrossing * std::abs(s.parameter - samples[k - 1].parameter);
+            if (merged && !s.valid && !result.empty() && result.back().parameter == landing.parameter)
+                result.pop_back();
+            result.push_back(crossing);
+            skip = merged && s.valid;
+        }
+        if (!skip)
+            result.push_back(s);
+    }
+    return result;
 }
 
 // Runs of consecutive valid samples, each of at least two.
@@ -218,7 +280,8 @@ ProjectionResult UnifiedProjectionEngine::project_single_curve(const Curve& curv
     const auto start = std::chrono::steady_clock::now();
     ProjectionResult result;
     for (int count = params.sample_density;; count = std::min(2 * count - 1, kMaxSamples)) {
-        const std::vector<SamplePoint> samples = sample_and_project_curve(curve, *target.surface, params, count);
+        const std::vector<SamplePoint> samples =
+            withExits(sample_and_project_curve(curve, *target.surface, params, count), curve, *target.surface, params);
         const auto runs = stretches(samples);
         if (runs.empty()) {
             result.error_message = "All projections failed";
@@ -274,23 +337,27 @@ ProjectionResult UnifiedProjectionEngine::project_geometry(const std::vector<std
         result.error_message = "Invalid projection parameters";
         return result;
     }
-    for (const auto& curve : curves) {
-        for (const Target& target : surfaces) {
-            if (curve == nullptr || target.surface == nullptr) {
-                ++result.failure_count;
+    const auto fail = [&](std::size_t c, std::size_t s, const std::string& reason) {
+        ++result.failure_count;
+        result.failures.push_back({static_cast<int>(c), static_cast<int>(s), reason});
+        if (result.error_message.empty())
+            result.error_message = reason;
+    };
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        for (std::size_t s = 0; s < surfaces.size(); ++s) {
+            if (curves[c] == nullptr || surfaces[s].surface == nullptr) {
+                fail(c, s, curves[c] == nullptr ? "No curve given" : "No surface given");
                 continue;
             }
-            ProjectionResult pair = project_single_curve(*curve, target, params);
+            ProjectionResult pair = project_single_curve(*curves[c], surfaces[s], params);
             if (!pair.success) {
-                ++result.failure_count;
-                if (result.error_message.empty())
-                    result.error_message = pair.error_message;
+                fail(c, s, pair.error_message);
                 continue;
             }
-            for (auto& c : pair.curves_on_surface)
-                result.curves_on_surface.push_back(std::move(c));
-            for (auto& c : pair.curves_3d)
-                result.curves_3d.push_back(std::move(c));
+            for (auto& piece : pair.curves_on_surface)
+                result.curves_on_surface.push_back(std::move(piece));
+            for (auto& piece : pair.curves_3d)
+                result.curves_3d.push_back(std::move(piece));
             result.reports.insert(result.reports.end(), pair.reports.begin(), pair.reports.end());
             ++result.success_count;
         }

@@ -2,11 +2,15 @@
 
 // Projects curves onto surfaces: samples each curve over its own parameter interval, carries the
 // samples onto the surface, and fits the hits as a curve on the surface and / or a 3-D curve.
-// Where the projection leaves the surface the result is split into one curve per stretch. The
-// fits interpolate the hits and are checked between the samples against fresh projections; the
-// samples are doubled until the deviation is within the tolerance, else the pair fails.
-// Closest point and surface normal both find the foot of the perpendicular from each sample (the
-// offset is normal to the surface); view and custom vector follow the given direction.
+// Where the projection leaves the surface the result is split into one curve per stretch, each
+// running to where it leaves (solved between the last sample that lands and the first that
+// misses, to the curve's parameter resolution), not to its last sample. The fits interpolate the
+// hits and are checked between the samples against fresh projections; the samples are doubled
+// until the deviation is within the tolerance, else the pair fails.
+// Closest point and surface normal both take the surface point nearest to the first sample, then
+// the foot that the held Newton search reaches from the previous one (the offset is normal to the
+// surface, or the foot lies on an edge or at a corner); view and custom vector follow the given
+// direction. A pair that gives no curve is listed with its reason in the result's failures.
 
 #include "trimming/projection/projection_records.h"
 

@@ -75,13 +75,22 @@ struct ProjectionReport {
     double processing_time = 0.0; // milliseconds
 };
 
+// A (curve, surface) pair that gave no curve: the indices into the lists given, and why.
+struct ProjectionFailure {
+    int curve_index = 0;
+    int surface_index = 0;
+    std::string reason;
+};
+
 struct ProjectionResult {
     std::vector<std::shared_ptr<geometry::CurveOnSurface>> curves_on_surface;
     std::vector<std::shared_ptr<geometry::Curve>> curves_3d;
     // One per curve built; a curve on surface and its 3-D twin share one.
     std::vector<ProjectionReport> reports;
     bool success = false;
+    // The first failure's reason; every failure is in failures.
     std::string error_message;
+    std::vector<ProjectionFailure> failures;
     int success_count = 0;
     int failure_count = 0;
 };

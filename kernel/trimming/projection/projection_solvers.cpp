@@ -16,7 +16,6 @@ using geometry::Surface;
 
 namespace {
 
-constexpr int kGuessSamples = 9;
 constexpr double kBoundsEpsilon = 1e-6;
 const Vector3D kDefaultDirection(0.0, 0.0, -1.0);
 
@@ -56,44 +55,9 @@ Vector3D ProjectionSolvers::resolve_projection_direction(ProjectionType type, co
     return kDefaultDirection;
 }
 
-SurfacePointSolve ProjectionSolvers::newton_raphson_surface_projection(const Point3D& point, const Surface& surface,
-                                                                       double uStart, double vStart,
-                                                                       const UnifiedProjectionParams& params)
+geometry::SurfaceFoot ProjectionSolvers::closest_surface_point(const Point3D& point, const Surface& surface)
 {
-    const Bounds bounds(surface);
-    const double stepTolerance = params.convergence_tolerance * bounds.scale();
-    SurfacePointSolve solve{bounds.clampU(uStart), bounds.clampV(vStart), false};
-    for (int k = 0; k < params.max_iterations; ++k) {
-        const auto e = surface.evaluateDerivatives(solve.u, solve.v, 2);
-        if (!e.valid)
-            return solve;
-        const Eigen::Vector3d r = vec(e.point) - vec(point);
-        const Eigen::Vector3d su = vec(e.du), sv = vec(e.dv);
-        const double fu = su.dot(r), fv = sv.dot(r);
-        const double j11 = su.dot(su) + r.dot(vec(e.duu));
-        const double j12 = su.dot(sv) + r.dot(vec(e.duv));
-        const double j22 = sv.dot(sv) + r.dot(vec(e.dvv));
-        const double det = j11 * j22 - j12 * j12;
-        double du = 0.0, dv = 0.0;
-        if (std::abs(det) > 1e-300 && det > 0.0) {
-            du = (-fu * j22 + fv * j12) / det;
-            dv = (fu * j12 - fv * j11) / det;
-        } else {
-            // Not a minimum's neighbourhood: a gradient step scaled by the first derivatives.
-            du = -fu / std::max(su.squaredNorm(), 1e-300);
-            dv = -fv / std::max(sv.squaredNorm(), 1e-300);
-        }
-        const double u = bounds.clampU(solve.u + du);
-        const double v = bounds.clampV(solve.v + dv);
-        const bool small = std::abs(u - solve.u) <= stepTolerance && std::abs(v - solve.v) <= stepTolerance;
-        solve.u = u;
-        solve.v = v;
-        if (small) {
-            solve.converged = true;
-            return solve;
-        }
-    }
-    return solve;
+    return geometry::closestPointOnSurface(surface, point);
 }
 
 UVS ProjectionSolvers::newton_directional_projection(const Point3D& point, const Vector3D& direction,
@@ -139,28 +103,9 @@ UVS ProjectionSolvers::newton_directional_projection(const Point3D& point, const
 
 std::pair<double, double> ProjectionSolvers::find_initial_uv_guess(const Point3D& point, const Surface& surface)
 {
-    const Bounds bounds(surface);
-    const auto& d = bounds.domain;
-    std::pair<double, double> best((d.uMin + d.uMax) / 2.0, (d.vMin + d.vMax) / 2.0);
-    double bestDistance = std::numeric_limits<double>::max();
-    const auto consider = [&](double u, double v) {
-        const double distance = surface.evaluate(u, v).distanceTo(point);
-        if (std::isfinite(distance) && distance < bestDistance) {
-            bestDistance = distance;
-            best = {u, v};
-        }
-    };
-    for (int i = 0; i < kGuessSamples; ++i)
-        for (int j = 0; j < kGuessSamples; ++j)
-            consider(d.uMin + i * d.uLength() / (kGuessSamples - 1), d.vMin + j * d.vLength() / (kGuessSamples - 1));
-    try {
-        const auto [u, v] = surface.getClosestParameter(point);
-        if (std::isfinite(u) && std::isfinite(v))
-            consider(bounds.clampU(u), bounds.clampV(v));
-    } catch (const std::exception&) {
-        // The sampling above stands.
-    }
-    return best;
+    const geometry::SurfaceFoot foot = geometry::closestPointOnSurface(surface, point);
+    const auto d = surface.getParameterDomain();
+    return foot.found ? std::pair{foot.u, foot.v} : std::pair{(d.uMin + d.uMax) / 2.0, (d.vMin + d.vMax) / 2.0};
 }
 
 bool ProjectionSolvers::is_within_surface_bounds(double u, double v, const Surface& surface)

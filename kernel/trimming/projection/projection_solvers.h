@@ -3,23 +3,13 @@
 // Carrying one point onto one surface: the travel direction, the nearest surface point, the hit
 // of a ray, the starting guess and the bounds test. Periodic directions are not bounded.
 
+#include "surfaces/surface_projection.h"
 #include "trimming/projection/projection_records.h"
 
 #include <utility>
 #include <vector>
 
-namespace orn::geometry {
-class Surface;
-}
-
 namespace orn::projection {
-
-struct SurfacePointSolve {
-    double u = 0.0;
-    double v = 0.0;
-    // False when the iteration ran out before its steps became small.
-    bool converged = false;
-};
 
 class ProjectionSolvers {
 public:
@@ -27,15 +17,15 @@ public:
     static foundation::Vector3D resolve_projection_direction(ProjectionType type, const foundation::Vector3D& direction,
                                                              const geometry::Surface& surface,
                                                              std::pair<double, double> uvGuess);
-    // Nearest surface point, kept inside the domain (a point beyond an edge goes to the edge).
-    static SurfacePointSolve newton_raphson_surface_projection(const foundation::Point3D& point,
-                                                               const geometry::Surface& surface, double uStart,
-                                                               double vStart, const UnifiedProjectionParams& params);
+    // The nearest surface point (the kernel's closest-point engine); beyond an edge it lies on the
+    // edge or at a corner.
+    static geometry::SurfaceFoot closest_surface_point(const foundation::Point3D& point,
+                                                       const geometry::Surface& surface);
     // Where the ray point + s · direction meets the surface inside its domain; s may be negative.
     static UVS newton_directional_projection(const foundation::Point3D& point, const foundation::Vector3D& direction,
                                              const geometry::Surface& surface, double uStart, double vStart,
                                              const UnifiedProjectionParams& params);
-    // The nearest of a 9 × 9 sampling of the domain and of the surface's own closest parameter.
+    // The parameters of the nearest surface point: where a ray from the point starts its search.
     static std::pair<double, double> find_initial_uv_guess(const foundation::Point3D& point,
                                                            const geometry::Surface& surface);
     static bool is_within_surface_bounds(double u, double v, const geometry::Surface& surface);

@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         RegistryTest::SetUp();
+        // The figures of earlier projections outlive the registry's clearing.
+        ASSERT_EQ(clear_projection_cache(), 1);
         cylinder = create_surface_cylinder(0, 0, 0, 1.0, 0, 0, 1, 2.0);
         ASSERT_GT(cylinder, 0) << lastError();
         plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
@@ -27,6 +29,117 @@ protected:
     int cylinder = 0;
     int plane = 0;
 };
+
+// A bicubic 20 x 20 net over the unit square, its height rising and falling three times along x.
+int createWavyBicubic()
+{
+    constexpr int n = 20;
+    std::vector<double> net;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = i / (n - 1.0);
+            const double y = j / (n - 1.0);
+            net.insert(net.end(), {x, y, 0.12 * std::sin(3.0 * M_PI * x) * std::cos(2.0 * M_PI * y)});
+        }
+    return create_surface_bspline_clamped(net.data(), n, n, 3, 3);
+}
+
+// A line from beyond one edge of the surface to beyond the opposite one, carried along a view
+// direction and a slanted vector: the projection runs from edge to edge, its ends on the edges.
+TEST_F(ProjectionApiTest, ProjectionOfALineBeyondTheSurfaceReachesBothEdges)
+{
+    const int wavy = createWavyBicubic();
+    ASSERT_GT(wavy, 0) << lastError();
+    int line = create_curve_line(-0.5, 0.4, 1.0, 1.5, 0.6, 1.0);
+    const struct {
+        const char* type;
+        double dx;
+        int surface;
+    } cases[] = {{"view", 0.0, plane}, {"custom_vector", 0.2, plane}, {"view", 0.0, wavy}, {"custom_vector", 0.2, wavy}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.surface == plane ? " onto the plane" : " onto the bicubic"));
+        int surface = c.surface;
+        int curve3d = -1;
+        int count = 0;
+        char error[256] = {};
+        ASSERT_EQ(project_geometry_unified(&line, 1, &surface, 1, c.type, c.dx, 0, -1, "3d_curve", "loose", 1e-6, 0, 0,
+                                           "nearest", 0, nullptr, nullptr, &curve3d, &count, error, sizeof error),
+                  1)
+            << error;
+        ASSERT_EQ(count, 1);
+        double range[2] = {};
+        ASSERT_EQ(get_curve_parameter_range(curve3d, &range[0], &range[1]), 1);
+        double start[3] = {};
+        double end[3] = {};
+        ASSERT_EQ(evaluate_curve_position(curve3d, range[0], &start[0], &start[1], &start[2]), 0);
+        ASSERT_EQ(evaluate_curve_position(curve3d, range[1], &end[0], &end[1], &end[2]), 0);
+        EXPECT_NEAR(std::min(start[0], end[0]), 0.0, 1e-9);
+        EXPECT_NEAR(std::max(start[0], end[0]), 1.0, 1e-9);
+        EXPECT_EQ(std::string(error), "");
+    }
+}
+
+// Two curves of which the second passes beside the surface: the first is projected, the second
+// named with its reason in the error text and the last error.
+TEST_F(ProjectionApiTest, ACurveThatCannotBeProjectedIsReported)
+{
+    int curves[2] = {create_curve_line(0.1, 0.2, 3.0, 0.9, 0.6, 1.0), create_curve_line(3.0, 3.0, 1.0, 4.0, 4.0, 1.0)};
+    int handles[2] = {-1, -1};
+    int count = 0;
+    char error[256] = {};
+    ASSERT_EQ(project_geometry_unified(curves, 2, &plane, 1, "view", 0, 0, -1, "3d_curve", "loose", 1e-6, 0, 0,
+                                       "nearest", 0, nullptr, nullptr, handles, &count, error, sizeof error),
+              1);
+    EXPECT_EQ(count, 1);
+    const std::string expected =
+        "Curve " + std::to_string(curves[1]) + " onto surface " + std::to_string(plane) + ": All projections failed";
+    EXPECT_EQ(std::string(error), expected);
+    EXPECT_EQ(lastError(), expected);
+}
+
+// The reported point whose foot lies inside the bicubic, far from the corner it was sent to; and
+// the batch entry point giving, point by point, what single calls give.
+TEST_F(ProjectionApiTest, ClosestPointsOneByOneAndInABatchAgree)
+{
+    const int wavy = createWavyBicubic();
+    ASSERT_GT(wavy, 0) << lastError();
+    const std::vector<double> points = {0.148, 0.970, -0.369, 0.5, 0.5, 0.3, -0.4, 1.3, 0.2, 1.2, 0.45, -0.6,
+                                        2.0, -1.0, 0.0};
+    const int n = static_cast<int>(points.size() / 3);
+    std::vector<double> feet(3 * n), uv(2 * n), distances(n);
+    ASSERT_EQ(closest_points_on_surface(wavy, points.data(), n, feet.data(), uv.data(), distances.data()), 1)
+        << lastError();
+    for (int k = 0; k < n; ++k) {
+        double q[3] = {};
+        double u = 0.0;
+        double v = 0.0;
+        ASSERT_EQ(project_point_to_surface_unified(points[3 * k], points[3 * k + 1], points[3 * k + 2], wavy,
+                                                   "closest_point", 0, 0, 0, 1e-6, &q[0], &q[1], &q[2], &u, &v),
+                  1)
+            << lastError();
+        EXPECT_EQ(u, uv[2 * k]);
+        EXPECT_EQ(v, uv[2 * k + 1]);
+        EXPECT_NEAR(std::hypot(q[0] - points[3 * k], q[1] - points[3 * k + 1], q[2] - points[3 * k + 2]),
+                    distances[k], 1e-12);
+    }
+    // Beside the corner (0, 1), not at it.
+    EXPECT_LT(distances[0], 0.5);
+    EXPECT_GT(uv[0], 1e-3);
+    EXPECT_LT(uv[1], 1.0 - 1e-3);
+    // Beyond the edge u = 0 and far beyond the corner (1, 0): the feet lie there.
+    EXPECT_EQ(uv[4], 0.0);
+    EXPECT_EQ(uv[8], 1.0);
+    EXPECT_EQ(uv[9], 0.0);
+
+    double point[3] = {0.1, 0.1, std::nan("")};
+    tolvane_test::expectAllRejected({
+        {"batch onto an unknown surface",
+         [&] { return closest_points_on_surface(49999, points.data(), n, nullptr, nullptr, nullptr); }, 0},
+        {"batch of no points", [&] { return closest_points_on_surface(wavy, points.data(), 0, nullptr, nullptr, nullptr); },
+         0},
+        {"batch with a NaN", [&] { return closest_points_on_surface(wavy, point, 1, nullptr, nullptr, nullptr); }, 0},
+    });
+}
 
 TEST_F(ProjectionApiTest, LineAlongTheNormalOntoACylinderLiesOnTheCylinder)
 {

@@ -1,0 +1,321 @@
+#include "surfaces/surface_patch_tree.h"
+
+#include "surfaces/bezier_surface.h"
+#include "surfaces/bspline_surface.h"
+#include "surfaces/nurbs_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <typeinfo>
+
+namespace orn::geometry {
+
+namespace spline = foundation::spline;
+
+namespace {
+
+// Enough patches per direction that one patch holds at most a gentle bend of a single-span surface.
+constexpr int kMinPatchesPerDirection = 8;
+// Cells per direction of a surface without a control net.
+constexpr int kSampledCells = 16;
+// Where a surface without a control net is sampled to recognise it (fractions of the domain).
+constexpr std::array<std::array<double, 2>, 9> kSignatureSamples = {{{0.0137, 0.0291},
+                                                                      {0.5, 0.5},
+                                                                      {0.9853, 0.9642},
+                                                                      {0.312, 0.771},
+                                                                      {0.689, 0.188},
+                                                                      {0.0419, 0.8837},
+                                                                      {0.9521, 0.0733},
+                                                                      {0.2377, 0.3961},
+                                                                      {0.7213, 0.6104}}};
+
+// The spline core's view of a surface whose own evaluation is the core's, else none.
+std::optional<spline::SurfaceView> splineViewOf(const Surface& surface)
+{
+    if (!surface.isValid())
+        return std::nullopt;
+    if (typeid(surface) == typeid(BSplineSurface))
+        return static_cast<const BSplineSurface&>(surface).view();
+    if (typeid(surface) == typeid(BezierSurface))
+        return static_cast<const BezierSurface&>(surface).view();
+    if (typeid(surface) == typeid(NurbsSurface)) {
+        const auto view = static_cast<const NurbsSurface&>(surface).view();
+        // The net bounds the surface only where every weight is positive.
+        if (std::all_of(view.weights.begin(), view.weights.end(), [](double w) { return w > 0.0; }))
+            return view;
+    }
+    return std::nullopt;
+}
+
+// The distinct knots over the domain, each span cut into equal parts so that there are at least
+// kMinPatchesPerDirection parts.
+std::vector<double> patchBreaks(std::span<const double> knots, int degree)
+{
+    const int n = static_cast<int>(knots.size()) - degree - 1;
+    std::vector<double> distinct;
+    for (int k = degree; k <= n; ++k)
+        if (distinct.empty() || knots[k] - distinct.back() > spline::kKnotEpsilon)
+            distinct.push_back(knots[k]);
+    const int spans = static_cast<int>(distinct.size()) - 1;
+    const int parts = std::max(1, (kMinPatchesPerDirection + spans - 1) / spans);
+    std::vector<double> breaks;
+    for (int s = 0; s < spans; ++s)
+        for (int k = 0; k < parts; ++k)
+            breaks.push_back(distinct[s] + (distinct[s + 1] - distinct[s]) * k / parts);
+    breaks.push_back(distinct.back());
+    return breaks;
+}
+
+bool isBezierPiece(const spline::HCurve& c)
+{
+    const int p = c.degree;
+    return static_cast<int>(c.points.size()) == p + 1 && c.knots.front() == c.knots[p] &&
+           c.knots.back() == c.knots[p + 1];
+}
+
+spline::HSurface homogeneous(const spline::SurfaceView& view)
+{
+    spline::HSurface h;
+    h.uDegree = view.uDegree;
+    h.vDegree = view.vDegree;
+    h.uKnots.assign(view.uKnots.begin(), view.uKnots.end());
+    h.vKnots.assign(view.vKnots.begin(), view.vKnots.end());
+    const std::size_t row = static_cast<std::size_t>(view.vCount);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(view.uCount); ++i)
+        h.net.push_back(spline::toHomogeneous(view.points.subspan(i * row, row),
+                                              view.rational() ? view.weights.subspan(i * row, row)
+                                                              : std::span<const double>()));
+    return h;
+}
+
+SurfaceJet jetFromEvaluation(const SurfaceEvaluation& e)
+{
+    SurfaceJet jet;
+    jet.valid = e.valid;
+    jet.point = e.point.asVector();
+    jet.du = e.du.asVector();
+    jet.dv = e.dv.asVector();
+    jet.duu = e.duu.asVector();
+    jet.duv = e.duv.asVector();
+    jet.dvv = e.dvv.asVector();
+    return jet;
+}
+
+SurfacePatchTree::Patch patchOver(double uMin, double uMax, double vMin, double vMax)
+{
+    SurfacePatchTree::Patch patch;
+    patch.uMin = uMin;
+    patch.uMax = uMax;
+    patch.vMin = vMin;
+    patch.vMax = vMax;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            patch.sampleParameters[3 * a + b] = {patch.uMin + 0.5 * a * (patch.uMax - patch.uMin),
+                                                 patch.vMin + 0.5 * b * (patch.vMax - patch.vMin)};
+    return patch;
+}
+
+} // namespace
+
+SurfacePatchTree::SurfacePatchTree(const Surface& surface)
+    : source_(&surface), type_(surface.getTypeIdentifier()), domain_(surface.getParameterDomain()),
+      periodicU_(surface.isPeriodicU()), periodicV_(surface.isPeriodicV())
+{
+    if (const auto view = splineViewOf(surface)) {
+        spline_ = true;
+        uDegree_ = view->uDegree;
+        vDegree_ = view->vDegree;
+        uCount_ = view->uCount;
+        vCount_ = view->vCount;
+        uKnots_.assign(view->uKnots.begin(), view->uKnots.end());
+        vKnots_.assign(view->vKnots.begin(), view->vKnots.end());
+        points_.assign(view->points.begin(), view->points.end());
+        weights_.assign(view->weights.begin(), view->weights.end());
+        view_ = {uDegree_, vDegree_, uKnots_, vKnots_, uCount_, vCount_, points_, weights_};
+        buildSplinePatches();
+    }
+    if (patches_.empty()) {
+        spline_ = false;
+        buildSampledPatches(surface);
+    }
+    signature_ = signatureOf(surface);
+    std::vector<int> all(patches_.size());
+    std::iota(all.begin(), all.end(), 0);
+    nodes_.emplace_back();
+    buildNode(0, all);
+}
+
+void SurfacePatchTree::buildSplinePatches()
+{
+    const spline::HSurface net = homogeneous(view_);
+    const std::vector<double> uBreaks = patchBreaks(uKnots_, uDegree_);
+    const std::vector<double> vBreaks = patchBreaks(vKnots_, vDegree_);
+    std::vector<Patch> patches;
+    for (std::size_t a = 0; a + 1 < uBreaks.size(); ++a) {
+        bool bezier = true;
+        const spline::HSurface strip = spline::mapSurfaceRows(net, true, [&](const spline::HCurve& c) {
+            spline::HCurve piece = spline::extractCurve(c, uBreaks[a], uBreaks[a + 1]);
+            bezier = bezier && isBezierPiece(piece);
+            return piece;
+        });
+        for (std::size_t b = 0; bezier && b + 1 < vBreaks.size(); ++b) {
+            const spline::HSurface piece = spline::mapSurfaceRows(strip, false, [&](const spline::HCurve& c) {
+                spline::HCurve part = spline::extractCurve(c, vBreaks[b], vBreaks[b + 1]);
+                bezier = bezier && isBezierPiece(part);
+                return part;
+            });
+            Patch patch = patchOver(uBreaks[a], uBreaks[a + 1], vBreaks[b], vBreaks[b + 1]);
+            for (const auto& row : piece.net)
+                for (const spline::HPoint& h : row)
+                    patch.box.extend(Eigen::Vector3d(h.head<3>() / h[3]));
+            for (int k = 0; k < 9; ++k)
+                patch.samples[k] = spline::surfacePoint(view_, patch.sampleParameters[k].x(),
+                                                        patch.sampleParameters[k].y());
+            patches.push_back(patch);
+        }
+        // A knot vector open at an end gives pieces that are not in Bézier form: sample instead.
+        if (!bezier)
+            return;
+    }
+    patches_ = std::move(patches);
+}
+
+void SurfacePatchTree::buildSampledPatches(const Surface& surface)
+{
+    const int count = 2 * kSampledCells + 1;
+    const std::vector<double> us = uniformSamples(domain_.uMin, domain_.uMax, count);
+    const std::vector<double> vs = uniformSamples(domain_.vMin, domain_.vMax, count);
+    std::vector<Eigen::Vector3d> grid(static_cast<std::size_t>(count) * count);
+    surface.evaluateGrid(us, vs, false, [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D>) {
+        for (std::size_t j = 0; j < points.size(); ++j)
+            grid[i * count + j] = points[j].asVector();
+    });
+    for (int a = 0; a < kSampledCells; ++a)
+        for (int b = 0; b < kSampledCells; ++b) {
+            Patch patch = patchOver(us[2 * a], us[2 * a + 2], vs[2 * b], vs[2 * b + 2]);
+            bool finite = true;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    patch.samples[3 * i + j] = grid[(2 * a + i) * count + 2 * b + j];
+                    finite = finite && patch.samples[3 * i + j].allFinite();
+                    patch.box.extend(patch.samples[3 * i + j]);
+                }
+            // Between three samples in a row a gently bending surface strays from their box by less
+            // than half their second difference; the full difference leaves room for more bending.
+            double bend = 0.0;
+            const auto& s = patch.samples;
+            for (int k = 0; k < 3; ++k) {
+                bend = std::max(bend, (s[k] - 2.0 * s[3 + k] + s[6 + k]).norm());
+                bend = std::max(bend, (s[3 * k] - 2.0 * s[3 * k + 1] + s[3 * k + 2]).norm());
+            }
+            const double infinity = std::numeric_limits<double>::infinity();
+            if (!finite || !std::isfinite(bend))
+                patch.box = Eigen::AlignedBox3d(Eigen::Vector3d::Constant(-infinity), Eigen::Vector3d::Constant(infinity));
+            else
+                patch.box.extend(patch.box.min() - Eigen::Vector3d::Constant(bend))
+                    .extend(patch.box.max() + Eigen::Vector3d::Constant(bend));
+            patches_.push_back(patch);
+        }
+}
+
+void SurfacePatchTree::buildNode(int slot, std::span<int> patchIndices)
+{
+    Eigen::AlignedBox3d box;
+    for (int k : patchIndices)
+        box.extend(patches_[k].box);
+    nodes_[slot].box = box;
+    if (patchIndices.size() == 1) {
+        nodes_[slot].patch = patchIndices.front();
+        return;
+    }
+    // Halve along the parameter direction in which the patches spread furthest.
+    const auto centre = [&](int k, bool u) {
+        const Patch& p = patches_[k];
+        return u ? (p.uMin + p.uMax - 2.0 * domain_.uMin) / std::max(domain_.uLength(), 1e-300)
+                 : (p.vMin + p.vMax - 2.0 * domain_.vMin) / std::max(domain_.vLength(), 1e-300);
+    };
+    const auto spread = [&](bool u) {
+        const auto [low, high] = std::minmax_element(patchIndices.begin(), patchIndices.end(),
+                                                     [&](int a, int b) { return centre(a, u) < centre(b, u); });
+        return centre(*high, u) - centre(*low, u);
+    };
+    const bool alongU = spread(true) >= spread(false);
+    const auto middle = patchIndices.begin() + patchIndices.size() / 2;
+    std::nth_element(patchIndices.begin(), middle, patchIndices.end(),
+                     [&](int a, int b) { return centre(a, alongU) < centre(b, alongU); });
+    const int first = static_cast<int>(nodes_.size());
+    nodes_[slot].first = first;
+    nodes_.emplace_back();
+    nodes_.emplace_back();
+    const std::size_t half = patchIndices.size() / 2;
+    buildNode(first, patchIndices.subspan(0, half));
+    buildNode(first + 1, patchIndices.subspan(half));
+}
+
+std::vector<double> SurfacePatchTree::signatureOf(const Surface& surface) const
+{
+    const ParameterDomain d = surface.getParameterDomain();
+    std::vector<double> signature = {d.uMin, d.uMax, d.vMin, d.vMax, surface.isPeriodicU() ? 1.0 : 0.0,
+                                     surface.isPeriodicV() ? 1.0 : 0.0};
+    if (spline_)
+        return signature; // the spline's data are compared themselves
+    for (const auto& [a, b] : kSignatureSamples) {
+        const Point3D p = surface.evaluate(d.uMin + a * d.uLength(), d.vMin + b * d.vLength());
+        signature.insert(signature.end(), {p.x(), p.y(), p.z()});
+    }
+    return signature;
+}
+
+bool SurfacePatchTree::describes(const Surface& surface) const
+{
+    if (&surface != source_ || surface.getTypeIdentifier() != type_)
+        return false;
+    if (spline_) {
+        const auto view = splineViewOf(surface);
+        if (!view || view->uDegree != uDegree_ || view->vDegree != vDegree_ || view->uCount != uCount_ ||
+            view->vCount != vCount_ || !std::ranges::equal(view->uKnots, uKnots_) ||
+            !std::ranges::equal(view->vKnots, vKnots_) || !std::ranges::equal(view->weights, weights_) ||
+            !std::ranges::equal(view->points, points_,
+                                [](const Point3D& a, const Point3D& b) { return a.x() == b.x() && a.y() == b.y() && a.z() == b.z(); }))
+            return false;
+    }
+    const std::vector<double> signature = signatureOf(surface);
+    return std::ranges::equal(signature, signature_);
+}
+
+Eigen::Vector2d SurfacePatchTree::wrapped(Eigen::Vector2d uv) const
+{
+    const auto wrap = [](double t, double start, double length) {
+        return start + (t - start) - length * std::floor((t - start) / length);
+    };
+    if (periodicU_)
+        uv.x() = wrap(uv.x(), domain_.uMin, domain_.uLength());
+    if (periodicV_)
+        uv.y() = wrap(uv.y(), domain_.vMin, domain_.vLength());
+    return uv;
+}
+
+SurfaceJet SurfacePatchTree::evaluate(double u, double v) const
+{
+    const Eigen::Vector2d uv = wrapped({u, v});
+    u = std::clamp(uv.x(), domain_.uMin, domain_.uMax);
+    v = std::clamp(uv.y(), domain_.vMin, domain_.vMax);
+    if (!spline_)
+        return jetFromEvaluation(source_->evaluateDerivatives(u, v, 2));
+    spline::SurfaceDerivatives d;
+    spline::surfaceDerivatives(view_, u, v, 2, d);
+    SurfaceJet jet;
+    jet.point = d.d[0][0];
+    jet.du = d.d[1][0];
+    jet.dv = d.d[0][1];
+    jet.duu = d.d[2][0];
+    jet.duv = d.d[1][1];
+    jet.dvv = d.d[0][2];
+    jet.valid = jet.point.allFinite() && jet.du.allFinite() && jet.dv.allFinite();
+    return jet;
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,133 @@
+#pragma once
+
+// The index behind closest-point queries on one surface: its domain cut into small rectangles,
+// each with a box that holds the surface over it and a 3 × 3 grid of samples, and a hierarchy of
+// those boxes.
+//
+// A spline surface (B-spline, NURBS with positive weights, Bézier) is cut at its knots into Bézier
+// pieces; the box of a piece's control net holds the piece (convex hull). The index keeps a copy of
+// the spline's data, evaluates from it through the spline core, and recognises the surface by
+// that data, so an edited net is noticed. Any other surface is cut into a grid of cells whose boxes
+// are those of their samples, widened by how far the surface bends between the samples; it is
+// evaluated through its own functions and recognised by a few fixed samples.
+
+#include "foundation/spline_core.h"
+#include "surfaces/surface.h"
+
+#include <Eigen/Geometry>
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orn::geometry {
+
+// Point and first and second partial derivatives at one (u, v).
+struct SurfaceJet {
+    Eigen::Vector3d point;
+    Eigen::Vector3d du;
+    Eigen::Vector3d dv;
+    Eigen::Vector3d duu;
+    Eigen::Vector3d duv;
+    Eigen::Vector3d dvv;
+    bool valid = false;
+};
+
+class SurfacePatchTree {
+public:
+    struct Patch {
+        double uMin = 0.0;
+        double uMax = 0.0;
+        double vMin = 0.0;
+        double vMax = 0.0;
+        Eigen::AlignedBox3d box;
+        // Samples at the corners, edge middles and centre, row by row in u.
+        std::array<Eigen::Vector3d, 9> samples;
+        std::array<Eigen::Vector2d, 9> sampleParameters;
+    };
+
+    explicit SurfacePatchTree(const Surface& surface);
+
+    // Whether the index still describes the surface (same kind, domain and shape data).
+    bool describes(const Surface& surface) const;
+
+    // Periodic parameters are wrapped into the domain, the others held to it.
+    SurfaceJet evaluate(double u, double v) const;
+    // uv with its periodic coordinates wrapped into the domain.
+    Eigen::Vector2d wrapped(Eigen::Vector2d uv) const;
+
+    const ParameterDomain& domain() const { return domain_; }
+    bool periodicU() const { return periodicU_; }
+    bool periodicV() const { return periodicV_; }
+    const std::vector<Patch>& patches() const { return patches_; }
+
+    // Calls visit(patch) for every patch whose box lies nearer to point than the bound, nearest
+    // boxes first; visit returns the bound (a squared distance) for the boxes after it.
+    template <typename Visit>
+    void visitNear(const Eigen::Vector3d& point, double squaredBound, Visit&& visit) const;
+
+private:
+    struct Node {
+        Eigen::AlignedBox3d box;
+        int first = -1; // children (first, first + 1), or -1 at a leaf
+        int patch = -1;
+    };
+
+    void buildSplinePatches();
+    void buildSampledPatches(const Surface& surface);
+    // Fills nodes_[slot] over the patches, appending its children.
+    void buildNode(int slot, std::span<int> patchIndices);
+    std::vector<double> signatureOf(const Surface& surface) const;
+
+    const Surface* source_ = nullptr; // evaluated only for surfaces that are not splines
+    std::string type_;
+    ParameterDomain domain_;
+    bool periodicU_ = false;
+    bool periodicV_ = false;
+
+    // A spline surface's own data, and the core's view of it; empty for the other surfaces.
+    bool spline_ = false;
+    int uDegree_ = 0;
+    int vDegree_ = 0;
+    int uCount_ = 0;
+    int vCount_ = 0;
+    std::vector<double> uKnots_;
+    std::vector<double> vKnots_;
+    std::vector<Point3D> points_;
+    std::vector<double> weights_;
+    foundation::spline::SurfaceView view_;
+
+    std::vector<double> signature_;
+    std::vector<Patch> patches_;
+    std::vector<Node> nodes_;
+};
+
+template <typename Visit>
+void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBound, Visit&& visit) const
+{
+    if (nodes_.empty())
+        return;
+    // Depth first, the nearer child first; a box is tested again when it is taken from the stack
+    // because the bound may have shrunk meanwhile.
+    std::array<std::pair<int, double>, 128> stack;
+    int top = 0;
+    stack[top++] = {0, nodes_[0].box.squaredExteriorDistance(point)};
+    while (top > 0) {
+        const auto [index, squaredDistance] = stack[--top];
+        if (squaredDistance >= squaredBound)
+            continue;
+        const Node& node = nodes_[index];
+        if (node.first < 0) {
+            squaredBound = visit(patches_[node.patch]);
+            continue;
+        }
+        const double a = nodes_[node.first].box.squaredExteriorDistance(point);
+        const double b = nodes_[node.first + 1].box.squaredExteriorDistance(point);
+        const bool firstNearer = a <= b;
+        stack[top++] = firstNearer ? std::pair{node.first + 1, b} : std::pair{node.first, a};
+        stack[top++] = firstNearer ? std::pair{node.first, a} : std::pair{node.first + 1, b};
+    }
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,231 @@
+// The closest-point engine against an exhaustive search: a dense sample grid over the domain finds
+// the best sample, a shrinking pattern search around it (nothing but comparisons of distances)
+// finds the foot to far below the judged 1e-7.
+
+#include "surfaces/bspline_surface.h"
+#include "surfaces/nurbs_surface.h"
+#include "surfaces/surface_patch_tree.h"
+#include "surfaces/surface_projection.h"
+#include "surfaces/torus_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace orn::geometry {
+namespace {
+
+using Net = std::vector<std::vector<Point3D>>;
+
+// A bicubic over the unit square whose height rises and falls three times along u, twice along v.
+std::shared_ptr<BSplineSurface> wavyBicubic(int count)
+{
+    Net net(count, std::vector<Point3D>(count));
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j) {
+            const double x = i / (count - 1.0);
+            const double y = j / (count - 1.0);
+            net[i][j] = Point3D(x, y, 0.12 * std::sin(3.0 * M_PI * x) * std::cos(2.0 * M_PI * y) + 0.05 * x * y);
+        }
+    return std::make_shared<BSplineSurface>(BSplineSurface::createClamped(net, 3, 3));
+}
+
+// A biquadratic bowl with uneven weights, over parameters that are not the unit square.
+std::shared_ptr<NurbsSurface> rationalBowl()
+{
+    Net net(4, std::vector<Point3D>(5));
+    std::vector<std::vector<double>> weights(4, std::vector<double>(5));
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 5; ++j) {
+            const double x = i / 3.0 - 0.5;
+            const double y = j / 4.0 - 0.5;
+            net[i][j] = Point3D(x, y, 0.8 * (x * x + y * y) - 0.3 * x * y);
+            weights[i][j] = 0.5 + 1.5 * std::abs(std::sin(1.7 * i + 2.3 * j));
+        }
+    return std::make_shared<NurbsSurface>(net, weights, std::vector<double>{2, 2, 2, 2.5, 3, 3, 3},
+                                          std::vector<double>{-1, -1, -1, -0.4, 0.2, 1, 1, 1}, 2, 2);
+}
+
+struct Truth {
+    double u = 0.0;
+    double v = 0.0;
+    double distance = 0.0;
+};
+
+// The exhaustive search. Periodic directions wrap; the others are held to the domain.
+class BruteForce {
+public:
+    BruteForce(const Surface& surface, int samples) : surface_(surface), domain_(surface.getParameterDomain())
+    {
+        for (int i = 0; i < samples; ++i)
+            for (int j = 0; j < samples; ++j) {
+                const double u = domain_.uMin + domain_.uLength() * i / (samples - 1);
+                const double v = domain_.vMin + domain_.vLength() * j / (samples - 1);
+                grid_.push_back({u, v, surface.evaluate(u, v).asVector()});
+            }
+        step_ = std::max(domain_.uLength(), domain_.vLength()) / (samples - 1);
+    }
+
+    Truth nearest(const Point3D& point) const
+    {
+        const Eigen::Vector3d target = point.asVector();
+        const Sample* best = &grid_.front();
+        for (const Sample& s : grid_)
+            if ((s.point - target).squaredNorm() < (best->point - target).squaredNorm())
+                best = &s;
+        double u = best->u;
+        double v = best->v;
+        double distance = distanceAt(point, u, v);
+        for (double h = step_; h > 1e-13 * step_;) {
+            double bestU = u;
+            double bestV = v;
+            for (int a = -1; a <= 1; ++a)
+                for (int b = -1; b <= 1; ++b) {
+                    const double cu = hold(u + a * h, domain_.uMin, domain_.uMax, surface_.isPeriodicU());
+                    const double cv = hold(v + b * h, domain_.vMin, domain_.vMax, surface_.isPeriodicV());
+                    const double d = distanceAt(point, cu, cv);
+                    if (d < distance) {
+                        distance = d;
+                        bestU = cu;
+                        bestV = cv;
+                    }
+                }
+            if (bestU == u && bestV == v)
+                h *= 0.5;
+            u = bestU;
+            v = bestV;
+        }
+        return {u, v, distance};
+    }
+
+private:
+    struct Sample {
+        double u;
+        double v;
+        Eigen::Vector3d point;
+    };
+
+    static double hold(double t, double low, double high, bool periodic)
+    {
+        return periodic ? t : std::clamp(t, low, high);
+    }
+    double distanceAt(const Point3D& point, double u, double v) const
+    {
+        return surface_.evaluate(u, v).distanceTo(point);
+    }
+
+    const Surface& surface_;
+    ParameterDomain domain_;
+    std::vector<Sample> grid_;
+    double step_ = 0.0;
+};
+
+struct Tally {
+    int wrong = 0;
+    int onBoundary = 0;
+    std::string firstWrong;
+};
+
+// Random points in the box grown by margin on every side; every foot is checked against the
+// exhaustive search and against the surface at its own parameters.
+Tally judge(const Surface& surface, int count, double margin, unsigned seed, int gridSamples)
+{
+    const BoundingBox box = surface.getBoundingBox();
+    const BruteForce brute(surface, gridSamples);
+    const ParameterDomain d = surface.getParameterDomain();
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Point3D> points;
+    for (int k = 0; k < count; ++k) {
+        const Point3D low = box.minPoint();
+        const Point3D high = box.maxPoint();
+        const auto coordinate = [&](double a, double b) { return a - margin + (b - a + 2.0 * margin) * unit(random); };
+        points.emplace_back(coordinate(low.x(), high.x()), coordinate(low.y(), high.y()),
+                            coordinate(low.z(), high.z()));
+    }
+    const std::vector<SurfaceFoot> feet = closestPointsOnSurface(surface, points);
+    Tally tally;
+    for (int k = 0; k < count; ++k) {
+        const SurfaceFoot& foot = feet[k];
+        const Truth truth = brute.nearest(points[k]);
+        const bool held = (!surface.isPeriodicU() && (truth.u <= d.uMin + 1e-9 || truth.u >= d.uMax - 1e-9)) ||
+                          (!surface.isPeriodicV() && (truth.v <= d.vMin + 1e-9 || truth.v >= d.vMax - 1e-9));
+        tally.onBoundary += held ? 1 : 0;
+        const bool inside = (surface.isPeriodicU() || (foot.u >= d.uMin && foot.u <= d.uMax)) &&
+                            (surface.isPeriodicV() || (foot.v >= d.vMin && foot.v <= d.vMax));
+        const bool consistent = foot.found && inside &&
+                                std::abs(foot.point.distanceTo(points[k]) - foot.distance) < 1e-12 &&
+                                surface.evaluate(foot.u, foot.v).distanceTo(foot.point) < 1e-12;
+        if (!consistent || foot.distance > truth.distance + 1e-7) {
+            if (tally.wrong++ == 0)
+                tally.firstWrong = "point " + std::to_string(k) + ": found " + std::to_string(foot.distance) +
+                                   " at (" + std::to_string(foot.u) + ", " + std::to_string(foot.v) + "), truth " +
+                                   std::to_string(truth.distance) + " at (" + std::to_string(truth.u) + ", " +
+                                   std::to_string(truth.v) + ")";
+        }
+    }
+    return tally;
+}
+
+TEST(ClosestPointEngine, MatchesExhaustiveSearchAroundAndBeyondSurfaces)
+{
+    const struct {
+        const char* name;
+        std::shared_ptr<Surface> surface;
+        int count;
+        double margin;
+        int gridSamples;
+    } cases[] = {
+        {"wavy bicubic", wavyBicubic(20), 10000, 0.3, 161},
+        {"rational bowl", rationalBowl(), 2000, 0.4, 121},
+        {"torus (periodic both ways)", std::make_shared<TorusSurface>(Point3D(0.2, -0.1, 0.3), Vector3D(0.3, 0.2, 1.0),
+                                                                      1.5, 0.4),
+         2000, 0.6, 121},
+    };
+    for (const auto& c : cases) {
+        const Tally tally = judge(*c.surface, c.count, c.margin, 61u, c.gridSamples);
+        EXPECT_EQ(tally.wrong, 0) << c.name << ": " << tally.firstWrong;
+        // The points around and beyond put many feet on edges and corners.
+        if (!c.surface->isPeriodicU()) {
+            EXPECT_GT(tally.onBoundary, c.count / 5) << c.name;
+        }
+    }
+}
+
+// The reported failure: a point whose foot lies inside, far from the corner the old solver gave.
+TEST(ClosestPointEngine, FootBesideACornerIsNotTheCorner)
+{
+    const auto surface = wavyBicubic(20);
+    const Point3D point(0.148, 0.970, -0.369);
+    const SurfaceFoot foot = closestPointOnSurface(*surface, point);
+    const Truth truth = BruteForce(*surface, 201).nearest(point);
+    EXPECT_NEAR(foot.distance, truth.distance, 1e-9);
+    EXPECT_LT(foot.distance, 0.5);
+}
+
+TEST(ClosestPointEngine, IndexFollowsAnEditedNet)
+{
+    auto surface = wavyBicubic(6);
+    const auto before = surfacePatchTree(*surface);
+    EXPECT_EQ(surfacePatchTree(*surface), before) << "an unchanged surface keeps its index";
+    const SurfaceFoot footBefore = closestPointOnSurface(*surface, Point3D(0.3, 0.6, 0.5));
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            const Point3D p = surface->getControlPoint(i, j);
+            surface->setControlPoint(i, j, Point3D(p.x(), p.y(), p.z() + 1.0));
+        }
+    EXPECT_NE(surfacePatchTree(*surface), before);
+    // The lifted surface seen from the lifted point is the old one seen from the old point.
+    const SurfaceFoot footAfter = closestPointOnSurface(*surface, Point3D(0.3, 0.6, 1.5));
+    EXPECT_NEAR(footAfter.distance, footBefore.distance, 1e-12);
+    EXPECT_NEAR(footAfter.u, footBefore.u, 1e-9);
+    EXPECT_NEAR(footAfter.v, footBefore.v, 1e-9);
+}
+
+} // namespace
+} // namespace orn::geometry
