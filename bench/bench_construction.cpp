@@ -230,7 +230,8 @@ void PlatePatchOverFourCubicCurves(benchmark::State& state)
         cubic(Point3D(1, 0, 0), Point3D(1.1, 0.3, -0.3), Point3D(0.9, 0.7, 0.4), Point3D(1, 1, 0.2))};
     for (auto _ : state) {
         std::string error;
-        auto plate = orn::geometry::PlateCoonsPatch::construct(sides, orn::geometry::PlateCoonsPatch::G2, 1e-6, true, error);
+        auto plate = orn::geometry::PlateCoonsPatch::construct(sides, orn::geometry::PlateCoonsPatch::G2, 1e-6, true, 50,
+                                                               error);
         if (!plate) {
             state.SkipWithError(error.c_str());
             break;
