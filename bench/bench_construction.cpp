@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace {
@@ -216,6 +217,38 @@ void GordonSurfacePoint6x6(benchmark::State& state)
     }
 }
 BENCHMARK(GordonSurfacePoint6x6)->Unit(benchmark::kMicrosecond);
+
+// A display grid (points and normals) of a Gordon surface and of a bicubic B-spline of the same
+// sheet, the grid side the argument: the Gordon path should keep pace with the spline's.
+void gridOf(benchmark::State& state, const orn::geometry::Surface& surface)
+{
+    const std::vector<double> ts = orn::geometry::uniformSamples(0.0, 1.0, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        surface.evaluateGrid(ts, ts, true, [](std::size_t, std::span<const Point3D> points, auto) {
+            benchmark::DoNotOptimize(points.data());
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ts.size() * ts.size()));
+}
+
+void GordonSurfaceGrid6x6(benchmark::State& state)
+{
+    gridOf(state, orn::geometry::BasicGordonSurface(wavyFamily(true, 6), wavyFamily(false, 6), 1e-3));
+}
+BENCHMARK(GordonSurfaceGrid6x6)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BicubicBSplineGridOfTheSameSheet(benchmark::State& state)
+{
+    std::vector<std::vector<Point3D>> net(12, std::vector<Point3D>(12));
+    for (int i = 0; i < 12; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            const double x = i / 11.0, y = j / 11.0;
+            net[i][j] = Point3D(x, y, 0.3 * std::sin(2 * x) * std::cos(3 * y));
+        }
+    }
+    gridOf(state, BSplineSurface::createClamped(net, 3, 3));
+}
+BENCHMARK(BicubicBSplineGridOfTheSameSheet)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void PlatePatchOverFourCubicCurves(benchmark::State& state)
 {

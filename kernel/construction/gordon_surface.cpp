@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace orn::geometry {
 
@@ -55,44 +57,81 @@ Family reversedOrder(Family curves)
     return curves;
 }
 
-// Basis values and curve values (with derivatives) of one family at one parameter.
-struct FamilyAt {
-    std::array<std::vector<double>, NodeInterpolationBasis::kMaxOrder + 1> blend; // across the family
-    std::vector<std::array<Eigen::Vector3d, 3>> curves;                           // along the curves
-};
+// A family's blending values across it (blend[d][i]: d-th derivative of its i-th function) and its
+// curves' values along them (curves[i][d]), each at one parameter.
+using Blend = std::array<std::vector<double>, NodeInterpolationBasis::kMaxOrder + 1>;
+using CurveSamples = std::vector<std::array<Eigen::Vector3d, 3>>;
 
-FamilyAt sampleFamily(const Family& curves, const NodeInterpolationBasis& across, double along, double acrossAt,
-                      int order)
+Blend blendAt(const NodeInterpolationBasis& across, double t, int order)
 {
-    FamilyAt f;
-    across.evaluate(acrossAt, order, f.blend);
-    f.curves.reserve(curves.size());
-    for (const auto& c : curves) {
-        f.curves.push_back(curveAtUnitParameter(*c, along, order));
-    }
-    return f;
+    Blend b;
+    across.evaluate(t, order, b);
+    return b;
 }
 
-// d^a/du^a d^b/dv^b of the Boolean sum, from the U family sampled at u (blended in v) and the V
-// family sampled at v (blended in u).
-Eigen::Vector3d booleanSum(const FamilyAt& uf, const FamilyAt& vf, const std::vector<std::vector<Point3D>>& grid, int a,
+CurveSamples curvesAt(const Family& curves, double along, int order)
+{
+    CurveSamples samples;
+    samples.reserve(curves.size());
+    for (const auto& c : curves) {
+        samples.push_back(curveAtUnitParameter(*c, along, order));
+    }
+    return samples;
+}
+
+// The network's nodes blended in u: rows[i][a] = Σ_j ψ_j^(a)(u) P_ij, the correction term's part
+// that depends on u alone.
+std::vector<std::array<Eigen::Vector3d, 3>> nodeRowsAt(const Blend& uBlend, const std::vector<std::vector<Point3D>>& grid,
+                                                       int order)
+{
+    std::vector<std::array<Eigen::Vector3d, 3>> rows(grid.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        for (int a = 0; a <= order; ++a) {
+            rows[i][a] = Eigen::Vector3d::Zero();
+            for (std::size_t j = 0; j < grid[i].size(); ++j) {
+                rows[i][a] += uBlend[a][j] * grid[i][j].asVector();
+            }
+        }
+    }
+    return rows;
+}
+
+// d^a/du^a d^b/dv^b of the Boolean sum, from the U curves sampled at u with the v blend of their
+// family, the V curves sampled at v with the u blend of theirs, and the node rows at u.
+Eigen::Vector3d booleanSum(const CurveSamples& uSamples, const Blend& vBlend, const CurveSamples& vSamples,
+                           const Blend& uBlend, const std::vector<std::array<Eigen::Vector3d, 3>>& nodeRows, int a,
                            int b)
 {
     Eigen::Vector3d s = Eigen::Vector3d::Zero();
-    for (std::size_t i = 0; i < uf.curves.size(); ++i) {
-        s += uf.blend[b][i] * uf.curves[i][a];
+    for (std::size_t i = 0; i < uSamples.size(); ++i) {
+        s += vBlend[b][i] * (uSamples[i][a] - nodeRows[i][a]);
     }
-    for (std::size_t j = 0; j < vf.curves.size(); ++j) {
-        s += vf.blend[a][j] * vf.curves[j][b];
-    }
-    for (std::size_t i = 0; i < uf.curves.size(); ++i) {
-        Eigen::Vector3d row = Eigen::Vector3d::Zero();
-        for (std::size_t j = 0; j < vf.curves.size(); ++j) {
-            row += vf.blend[a][j] * grid[i][j].asVector();
-        }
-        s -= uf.blend[b][i] * row;
+    for (std::size_t j = 0; j < vSamples.size(); ++j) {
+        s += uBlend[a][j] * vSamples[j][b];
     }
     return s;
+}
+
+// Runs body(first, last) over [0, count) split in blocks, on several threads when the work is
+// large enough to pay for them.
+void forRowBlocks(std::size_t count, std::size_t workPerRow, const std::function<void(std::size_t, std::size_t)>& body)
+{
+    constexpr std::size_t kWorkPerThread = 8192;
+    const std::size_t hardware = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t threads = std::clamp<std::size_t>(count * workPerRow / kWorkPerThread, 1, std::min<std::size_t>(hardware, 8));
+    if (threads <= 1 || count < 2) {
+        body(0, count);
+        return;
+    }
+    const std::size_t block = (count + threads - 1) / threads;
+    std::vector<std::thread> workers;
+    for (std::size_t first = block; first < count; first += block) {
+        workers.emplace_back(body, first, std::min(count, first + block));
+    }
+    body(0, std::min(count, block));
+    for (auto& w : workers) {
+        w.join();
+    }
 }
 
 } // namespace
@@ -172,7 +211,67 @@ void BasicGordonSurface::checkDomain(double u, double v) const
 Point3D BasicGordonSurface::evaluate(double u, double v) const
 {
     checkDomain(u, v);
-    return Point3D(booleanSum(sampleFamily(uCurves, vBasis, u, v, 0), sampleFamily(vCurves, uBasis, v, u, 0), grid, 0, 0));
+    const Blend uBlend = blendAt(uBasis, u, 0);
+    return Point3D(booleanSum(curvesAt(uCurves, u, 0), blendAt(vBasis, v, 0), curvesAt(vCurves, v, 0), uBlend,
+                              nodeRowsAt(uBlend, grid, 0), 0, 0));
+}
+
+void BasicGordonSurface::evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                                      const SurfaceGridRow& row) const
+{
+    for (double u : us) {
+        checkDomain(u, 0.0);
+    }
+    for (double v : vs) {
+        checkDomain(0.0, v);
+    }
+    // Everything that depends on one parameter alone is computed once per grid line (on this
+    // thread: curves may fill caches of their own as they evaluate); the points then only combine.
+    const int order = withNormals ? 1 : 0;
+    struct Line {
+        Blend blend;
+        CurveSamples curves;
+        std::vector<std::array<Eigen::Vector3d, 3>> nodeRows;
+    };
+    std::vector<Line> uLines(us.size());
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        uLines[i].blend = blendAt(uBasis, us[i], order);
+        uLines[i].curves = curvesAt(uCurves, us[i], order);
+        uLines[i].nodeRows = nodeRowsAt(uLines[i].blend, grid, order);
+    }
+    std::vector<Line> vLines(vs.size());
+    for (std::size_t j = 0; j < vs.size(); ++j) {
+        vLines[j].blend = blendAt(vBasis, vs[j], order);
+        vLines[j].curves = curvesAt(vCurves, vs[j], order);
+    }
+    const std::size_t width = vs.size();
+    std::vector<Point3D> points(us.size() * width);
+    std::vector<Vector3D> normals(withNormals ? points.size() : 0);
+    forRowBlocks(us.size(), width * (uCurves.size() + vCurves.size()) * (order + 1), [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const Line& ul = uLines[i];
+            for (std::size_t j = 0; j < width; ++j) {
+                const Line& vl = vLines[j];
+                const auto sum = [&](int a, int b) {
+                    return booleanSum(ul.curves, vl.blend, vl.curves, ul.blend, ul.nodeRows, a, b);
+                };
+                points[i * width + j] = Point3D(sum(0, 0));
+                if (withNormals) {
+                    normals[i * width + j] = unitNormal(Vector3D(sum(1, 0)), Vector3D(sum(0, 1)));
+                }
+            }
+        }
+    });
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        // A degenerate tangent plane takes the pointwise limit normal.
+        for (std::size_t j = 0; j < width && withNormals; ++j) {
+            if (normals[i * width + j].magnitude() == 0.0) {
+                normals[i * width + j] = getNormal(us[i], vs[j]);
+            }
+        }
+        row(i, std::span<const Point3D>(points).subspan(i * width, width),
+            withNormals ? std::span<const Vector3D>(normals).subspan(i * width, width) : std::span<const Vector3D>());
+    }
 }
 
 SurfaceEvaluation BasicGordonSurface::evaluateDerivatives(double u, double v, int order) const
@@ -184,9 +283,12 @@ SurfaceEvaluation BasicGordonSurface::evaluateNetwork(double u, double v, int or
 {
     checkDomain(u, v);
     const int nd = std::clamp(order, 0, 2);
-    const FamilyAt uf = sampleFamily(uCurves, vBasis, u, v, nd);
-    const FamilyAt vf = sampleFamily(vCurves, uBasis, v, u, nd);
-    const auto mixed = [&](int a, int b) { return booleanSum(uf, vf, grid, a, b); };
+    const CurveSamples uSamples = curvesAt(uCurves, u, nd);
+    const CurveSamples vSamples = curvesAt(vCurves, v, nd);
+    const Blend uBlend = blendAt(uBasis, u, nd);
+    const Blend vBlend = blendAt(vBasis, v, nd);
+    const auto nodeRows = nodeRowsAt(uBlend, grid, nd);
+    const auto mixed = [&](int a, int b) { return booleanSum(uSamples, vBlend, vSamples, uBlend, nodeRows, a, b); };
     SurfaceEvaluation e;
     e.point = Point3D(mixed(0, 0));
     if (nd >= 1) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,51 @@ TEST(GordonSurface, ReproducesAQuadraticHeightFieldExactlyWithItsDerivatives)
         }
         EXPECT_TRUE(s.testCurvePassage(1e-12));
     }
+}
+
+// The grid path caches curve samples and blending values per grid line and combines rows on
+// several threads; its points and normals must still be the height field's, at small grids (one
+// thread) and large ones (several), and an advanced surface with a request keeps its correction.
+TEST(GordonSurface, GridEvaluationGivesTheSurfacesPointsAndNormals)
+{
+    const BasicGordonSurface s(family(true, 5), family(false, 4), 1e-6);
+    for (int count : {7, 240}) {
+        SCOPED_TRACE(count);
+        std::vector<double> us = orn::geometry::uniformSamples(0.0, 1.0, count);
+        std::vector<double> vs = count == 7 ? kOffGrid : orn::geometry::uniformSamples(0.0, 1.0, count + 3);
+        std::size_t rows = 0;
+        double worst = 0.0;
+        s.evaluateGrid(us, vs, true, [&](std::size_t i, std::span<const Point3D> points,
+                                         std::span<const orn::foundation::Vector3D> normals) {
+            EXPECT_EQ(i, rows++);
+            ASSERT_EQ(points.size(), vs.size());
+            ASSERT_EQ(normals.size(), vs.size());
+            for (std::size_t j = 0; j < vs.size(); ++j) {
+                const double u = us[i], v = vs[j];
+                const Eigen::Vector3d n = Eigen::Vector3d(-(2 * u + 0.2 * v - 0.5), -(0.2 * u + 0.6 * v - 0.4), 1).normalized();
+                worst = std::max({worst, (points[j].asVector() - Eigen::Vector3d(u, v, height(u, v))).norm(),
+                                  (normals[j].asVector() - n).norm()});
+            }
+        });
+        EXPECT_EQ(rows, us.size());
+        EXPECT_LT(worst, 1e-10);
+    }
+    s.evaluateGrid(kOffGrid, kOffGrid, false, [&](std::size_t, std::span<const Point3D> points,
+                                                   std::span<const orn::foundation::Vector3D> normals) {
+        EXPECT_EQ(points.size(), kOffGrid.size());
+        EXPECT_TRUE(normals.empty());
+    });
+    const std::vector<double> outside = {0.5, 1.5};
+    EXPECT_THROW(s.evaluateGrid(outside, kOffGrid, false, [](std::size_t, auto, auto) {}), std::invalid_argument);
+
+    orn::geometry::AdvancedGordonSurface bent(family(true, 5), family(false, 4), 1e-6);
+    bent.addG2Constraint(orn::geometry::BoundaryType::VMin, 1.5, 1.0);
+    bent.evaluateGrid(kOffGrid, kOffGrid, false, [&](std::size_t i, std::span<const Point3D> points, auto) {
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            EXPECT_LT(points[j].distanceTo(bent.evaluate(kOffGrid[i], kOffGrid[j])), 1e-12);
+        }
+    });
+    EXPECT_GT(bent.evaluate(0.5, 0.05).distanceTo(s.evaluate(0.5, 0.05)), 1e-6);
 }
 
 TEST(GordonSurface, TwoByTwoNetworkIsTheBilinearlyBlendedCoonsPatch)
