@@ -8,7 +8,7 @@
 // the surface's own thin-plate energy ∫∫ |Suu|² + 2 |Suv|² + |Svv|² du dv, a quadratic form in the
 // control net, reached by at most `maxIterations` preconditioned conjugate-gradient steps from the
 // Coons patch's interpolant: each step lowers the energy, so the faired plate bends no more than
-// that interpolant, and a few dozen steps reach the fairest plate for the nets used here. The control
+// that interpolant and comes nearer the fairest one with every step allowed. The control
 // count grows (8, 16, 32, 64 each way) until the boundary meets the curves within the position
 // tolerance, measured at five points per knot span; beyond that the construction fails with the
 // error reached. Coplanar boundaries give a plane; boundaries that are cubic polynomials are met

@@ -41,6 +41,18 @@ protected:
         }
     }
 
+    // The jet of face a's patch at parameter s along the boundary's side, along and across it.
+    static tolvane::g2_system::gregory_patch::PatchJet sideJet(const MultiPatchSurface& s,
+                                                               const tolvane::g2_system::PatchBoundary& boundary,
+                                                               double at)
+    {
+        const auto& patch = s.patch(boundary.face_a);
+        const Eigen::Vector2d along =
+            (patch.domain_corner((boundary.side_a + 1) % patch.num_sides()) - patch.domain_corner(boundary.side_a))
+                .normalized();
+        return patch.jet(patch.side_point(boundary.side_a, at), along, patch.inward_normal(boundary.side_a), 1e-4);
+    }
+
     // Distance of a point from the nearest network curve: off the sphere or off the great circle's
     // plane (arcs of one polyhedron meet only at their ends, so the nearest plane is its arc's).
     static double distanceFromArcs(const NetworkArrays& network, const Eigen::Vector3d& p)
@@ -99,12 +111,7 @@ TEST_P(SpherePolyhedra, ReproduceTheCurvesAndMeetG2)
     expectSeamsMeet(s, static_cast<std::size_t>(GetParam().faces * GetParam().sides / 2), 12, 1e-6, 1e-5 / kRadius);
     for (const auto& boundary : s.find_patch_boundaries()) {
         // Both sides carry the sphere's own normal and curvature there.
-        const auto& patch = s.patch(boundary.face_a);
-        const Eigen::Vector2d along =
-            (patch.domain_corner((boundary.side_a + 1) % patch.num_sides()) - patch.domain_corner(boundary.side_a))
-                .normalized();
-        const auto jet = patch.jet(patch.side_point(boundary.side_a, 0.3), along, patch.inward_normal(boundary.side_a),
-                                   1e-4);
+        const auto jet = sideJet(s, boundary, 0.3);
         EXPECT_LT(std::acos(std::min(1.0, jet.normal().dot(jet.position.normalized()))), 1e-6);
         const Eigen::Vector3d across = jet.normal().cross(jet.along_a.normalized());
         EXPECT_NEAR(jet.normal_curvature(across), -1.0 / kRadius, 1e-5);
@@ -170,12 +177,7 @@ TEST_F(MultiPatchGeometry, CallerRibbonsShapeThePatchesAndTheSeamsStayG2)
     }
     for (const auto& boundary : bent.find_patch_boundaries()) {
         EXPECT_TRUE(bent.verify_boundary_continuity(boundary, 1e-5, 12)) << "curve " << boundary.curve_id;
-        const auto& patch = bent.patch(boundary.face_a);
-        const Eigen::Vector2d along =
-            (patch.domain_corner((boundary.side_a + 1) % patch.num_sides()) - patch.domain_corner(boundary.side_a))
-                .normalized();
-        const auto jet = patch.jet(patch.side_point(boundary.side_a, 0.4), along, patch.inward_normal(boundary.side_a),
-                                   1e-4);
+        const auto jet = sideJet(bent, boundary, 0.4);
         EXPECT_NEAR(std::abs(jet.normal_curvature(jet.normal().cross(jet.along_a.normalized()))), kappa, 1e-5);
     }
     EXPECT_GT(tolvane::g2_system::compute_surface_area(bent, 16), 6.0 + 1e-3);
