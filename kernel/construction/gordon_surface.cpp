@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
-#include <thread>
 
 namespace orn::geometry {
 
@@ -112,28 +110,6 @@ Eigen::Vector3d booleanSum(const CurveSamples& uSamples, const Blend& vBlend, co
     return s;
 }
 
-// Runs body(first, last) over [0, count) split in blocks, on several threads when the work is
-// large enough to pay for them.
-void forRowBlocks(std::size_t count, std::size_t workPerRow, const std::function<void(std::size_t, std::size_t)>& body)
-{
-    constexpr std::size_t kWorkPerThread = 8192;
-    const std::size_t hardware = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t threads = std::clamp<std::size_t>(count * workPerRow / kWorkPerThread, 1, std::min<std::size_t>(hardware, 8));
-    if (threads <= 1 || count < 2) {
-        body(0, count);
-        return;
-    }
-    const std::size_t block = (count + threads - 1) / threads;
-    std::vector<std::thread> workers;
-    for (std::size_t first = block; first < count; first += block) {
-        workers.emplace_back(body, first, std::min(count, first + block));
-    }
-    body(0, std::min(count, block));
-    for (auto& w : workers) {
-        w.join();
-    }
-}
-
 } // namespace
 
 BasicGordonSurface::BasicGordonSurface(const Family& uCurves_, const Family& vCurves_, double tolerance_)
@@ -225,52 +201,89 @@ void BasicGordonSurface::evaluateGrid(std::span<const double> us, std::span<cons
     for (double v : vs) {
         checkDomain(0.0, v);
     }
-    // Everything that depends on one parameter alone is computed once per grid line (on this
-    // thread: curves may fill caches of their own as they evaluate); the points then only combine.
+    // The Boolean sum's derivative (a, b) over the whole grid, coordinate c, is two matrix products
+    //   X = A_a,c Φ_b + Ψ_a D_b,c,
+    // A_a,c(i, k) = (C_k^(a) − Σ_j ψ_j^(a) P_kj)(u_i), Φ_b(k, j) = φ_k^(b)(v_j), Ψ_a(i, l) = ψ_l^(a)(u_i),
+    // D_b,c(l, j) = D_l^(b)(v_j): each curve and blending function is evaluated once per grid line.
     const int order = withNormals ? 1 : 0;
-    struct Line {
-        Blend blend;
-        CurveSamples curves;
-        std::vector<std::array<Eigen::Vector3d, 3>> nodeRows;
-    };
-    std::vector<Line> uLines(us.size());
-    for (std::size_t i = 0; i < us.size(); ++i) {
-        uLines[i].blend = blendAt(uBasis, us[i], order);
-        uLines[i].curves = curvesAt(uCurves, us[i], order);
-        uLines[i].nodeRows = nodeRowsAt(uLines[i].blend, grid, order);
+    const auto nu = static_cast<Eigen::Index>(us.size());
+    const auto nv = static_cast<Eigen::Index>(vs.size());
+    const auto nU = static_cast<Eigen::Index>(uCurves.size());
+    const auto nV = static_cast<Eigen::Index>(vCurves.size());
+    std::array<std::array<Eigen::MatrixXd, 3>, 2> a;
+    std::array<std::array<Eigen::MatrixXd, 3>, 2> d;
+    std::array<Eigen::MatrixXd, 2> psi;
+    std::array<Eigen::MatrixXd, 2> phi;
+    for (int k = 0; k <= order; ++k) {
+        psi[k].resize(nu, nV);
+        phi[k].resize(nU, nv);
+        for (int c = 0; c < 3; ++c) {
+            a[k][c].resize(nu, nU);
+            d[k][c].resize(nV, nv);
+        }
     }
-    std::vector<Line> vLines(vs.size());
-    for (std::size_t j = 0; j < vs.size(); ++j) {
-        vLines[j].blend = blendAt(vBasis, vs[j], order);
-        vLines[j].curves = curvesAt(vCurves, vs[j], order);
-    }
-    const std::size_t width = vs.size();
-    std::vector<Point3D> points(us.size() * width);
-    std::vector<Vector3D> normals(withNormals ? points.size() : 0);
-    forRowBlocks(us.size(), width * (uCurves.size() + vCurves.size()) * (order + 1), [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) {
-            const Line& ul = uLines[i];
-            for (std::size_t j = 0; j < width; ++j) {
-                const Line& vl = vLines[j];
-                const auto sum = [&](int a, int b) {
-                    return booleanSum(ul.curves, vl.blend, vl.curves, ul.blend, ul.nodeRows, a, b);
-                };
-                points[i * width + j] = Point3D(sum(0, 0));
-                if (withNormals) {
-                    normals[i * width + j] = unitNormal(Vector3D(sum(1, 0)), Vector3D(sum(0, 1)));
+    for (Eigen::Index i = 0; i < nu; ++i) {
+        const Blend blend = blendAt(uBasis, us[static_cast<std::size_t>(i)], order);
+        const CurveSamples samples = curvesAt(uCurves, us[static_cast<std::size_t>(i)], order);
+        const auto nodeRows = nodeRowsAt(blend, grid, order);
+        for (int k = 0; k <= order; ++k) {
+            for (Eigen::Index l = 0; l < nV; ++l) {
+                psi[k](i, l) = blend[k][static_cast<std::size_t>(l)];
+            }
+            for (Eigen::Index m = 0; m < nU; ++m) {
+                const Eigen::Vector3d value = samples[static_cast<std::size_t>(m)][k] - nodeRows[static_cast<std::size_t>(m)][k];
+                for (int c = 0; c < 3; ++c) {
+                    a[k][c](i, m) = value[c];
                 }
             }
         }
-    });
-    for (std::size_t i = 0; i < us.size(); ++i) {
-        // A degenerate tangent plane takes the pointwise limit normal.
-        for (std::size_t j = 0; j < width && withNormals; ++j) {
-            if (normals[i * width + j].magnitude() == 0.0) {
-                normals[i * width + j] = getNormal(us[i], vs[j]);
+    }
+    for (Eigen::Index j = 0; j < nv; ++j) {
+        const Blend blend = blendAt(vBasis, vs[static_cast<std::size_t>(j)], order);
+        const CurveSamples samples = curvesAt(vCurves, vs[static_cast<std::size_t>(j)], order);
+        for (int k = 0; k <= order; ++k) {
+            for (Eigen::Index m = 0; m < nU; ++m) {
+                phi[k](m, j) = blend[k][static_cast<std::size_t>(m)];
+            }
+            for (Eigen::Index l = 0; l < nV; ++l) {
+                for (int c = 0; c < 3; ++c) {
+                    d[k][c](l, j) = samples[static_cast<std::size_t>(l)][k][c];
+                }
             }
         }
-        row(i, std::span<const Point3D>(points).subspan(i * width, width),
-            withNormals ? std::span<const Vector3D>(normals).subspan(i * width, width) : std::span<const Vector3D>());
+    }
+    const auto derivative = [&](int du, int dv) {
+        std::array<Eigen::MatrixXd, 3> x;
+        for (int c = 0; c < 3; ++c) {
+            x[c].noalias() = a[du][c] * phi[dv];
+            x[c].noalias() += psi[du] * d[dv][c];
+        }
+        return x;
+    };
+    const auto point = derivative(0, 0);
+    std::array<Eigen::MatrixXd, 3> su, sv;
+    if (withNormals) {
+        su = derivative(1, 0);
+        sv = derivative(0, 1);
+    }
+    const auto at = [](const std::array<Eigen::MatrixXd, 3>& x, Eigen::Index i, Eigen::Index j) {
+        return Vector3D(x[0](i, j), x[1](i, j), x[2](i, j));
+    };
+    std::vector<Point3D> points(vs.size());
+    std::vector<Vector3D> normals(withNormals ? vs.size() : 0);
+    for (Eigen::Index i = 0; i < nu; ++i) {
+        for (Eigen::Index j = 0; j < nv; ++j) {
+            const auto k = static_cast<std::size_t>(j);
+            points[k] = Point3D(point[0](i, j), point[1](i, j), point[2](i, j));
+            if (withNormals) {
+                normals[k] = unitNormal(at(su, i, j), at(sv, i, j));
+                if (normals[k].magnitude() == 0.0) {
+                    // A degenerate tangent plane takes the pointwise limit normal.
+                    normals[k] = getNormal(us[static_cast<std::size_t>(i)], vs[k]);
+                }
+            }
+        }
+        row(static_cast<std::size_t>(i), points, normals);
     }
 }
 

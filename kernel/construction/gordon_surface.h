@@ -43,8 +43,8 @@ public:
     Point3D evaluate(double u, double v) const override;
     SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
     // The grid's curve samples, blending values and node rows are computed once per grid line
-    // and the points combined from them, on several threads for large grids: the same points as
-    // evaluate at a fraction of the cost. Throws as evaluate for a parameter outside the domain.
+    // and the points combined from them by matrix products: the same points as evaluate at a
+    // fraction of the cost. Throws as evaluate for a parameter outside the domain.
     void evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
                       const SurfaceGridRow& row) const override;
     // The Boolean sum itself, whatever a derived surface adds to its evaluation.

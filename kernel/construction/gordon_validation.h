@@ -5,7 +5,7 @@
 // surface's blending functions), the through-curve-network surface of the same curves, the
 // crossing points, and central differences of the surface's own points for its derivatives.
 // Every check evaluates through the surface's virtual evaluation, so a derived surface is tested
-// with what it adds. The grid path (per-line caches, rows on several threads) is compared with
+// with what it adds. The grid path (per-line caches combined by matrix products) is compared with
 // point-by-point evaluation, for its points and for its speed.
 
 #include "construction/gordon_surface.h"

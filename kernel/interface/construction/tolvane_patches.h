@@ -64,10 +64,11 @@ TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_vi
 /* test_count is not used. test_gordon_enhanced_derivatives: that largest relative derivative     */
 /* difference over sample_count points, or -1.0. test_gordon_optimized_caching: the time of       */
 /* sample_count point-by-point evaluations over that of the same points through the grid path     */
-/* (per-line caches, rows on several threads), or -1.0 (also for sample_count below 1); the step-4 */
-/* check also compares the grid path's points with evaluation. test_g2_constraint_accuracy: the   */
-/* largest deviation of the boundary curvature from four test targets (mean, Gaussian: boundary 0 (0, 0), 1 (0.1, 0),  */
-/* 2 (0, 0), 3 (0, 0.1)), as (|dH| + |dK|) / 2; -1.0 unknown handle, -2.0 not an advanced Gordon   */
+/* (per-line caches combined by matrix products), or -1.0 (also for sample_count below 1); the   */
+/* step-4 check also compares the grid path's points with evaluation. test_g2_constraint_accuracy: */
+/* the largest deviation of the boundary curvature from four test targets (mean, Gaussian:         */
+/* boundary 0 (0, 0), 1 (0.1, 0), 2 (0, 0), 3 (0, 0.1)), as (|dH| + |dK|) / 2; -1.0 unknown      */
+/* handle, -2.0 not an advanced Gordon                                                             */
 /* surface, -3.0 a failure (tolerance is not used).                                                */
 
 /* Constraint optimisation of advanced Gordon surfaces (fitting/constraint_optimization_solver.h). */

@@ -75,9 +75,9 @@ TEST(GordonSurface, ReproducesAQuadraticHeightFieldExactlyWithItsDerivatives)
     }
 }
 
-// The grid path caches curve samples and blending values per grid line and combines rows on
-// several threads; its points and normals must still be the height field's, at small grids (one
-// thread) and large ones (several), and an advanced surface with a request keeps its correction.
+// The grid path caches curve samples and blending values per grid line and combines them by
+// matrix products; its points and normals must still be the height field's, on small and large
+// grids, and an advanced surface with a request keeps its correction.
 TEST(GordonSurface, GridEvaluationGivesTheSurfacesPointsAndNormals)
 {
     const BasicGordonSurface s(family(true, 5), family(false, 4), 1e-6);
