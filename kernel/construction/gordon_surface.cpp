@@ -252,31 +252,30 @@ void BasicGordonSurface::evaluateGrid(std::span<const double> us, std::span<cons
             }
         }
     }
-    const auto derivative = [&](int du, int dv) {
-        std::array<Eigen::MatrixXd, 3> x;
+    // One grid row at a time, so that the sums stay small and are read in order.
+    std::array<std::array<Eigen::RowVectorXd, 3>, 3> sums; // point, Su, Sv
+    const auto derivativeRow = [&](Eigen::Index i, int du, int dv, std::array<Eigen::RowVectorXd, 3>& x) {
         for (int c = 0; c < 3; ++c) {
-            x[c].noalias() = a[du][c] * phi[dv];
-            x[c].noalias() += psi[du] * d[dv][c];
+            x[c].noalias() = a[du][c].row(i) * phi[dv];
+            x[c].noalias() += psi[du].row(i) * d[dv][c];
         }
-        return x;
     };
-    const auto point = derivative(0, 0);
-    std::array<Eigen::MatrixXd, 3> su, sv;
-    if (withNormals) {
-        su = derivative(1, 0);
-        sv = derivative(0, 1);
-    }
-    const auto at = [](const std::array<Eigen::MatrixXd, 3>& x, Eigen::Index i, Eigen::Index j) {
-        return Vector3D(x[0](i, j), x[1](i, j), x[2](i, j));
+    const auto at = [](const std::array<Eigen::RowVectorXd, 3>& x, Eigen::Index j) {
+        return Eigen::Vector3d(x[0][j], x[1][j], x[2][j]);
     };
     std::vector<Point3D> points(vs.size());
     std::vector<Vector3D> normals(withNormals ? vs.size() : 0);
     for (Eigen::Index i = 0; i < nu; ++i) {
+        derivativeRow(i, 0, 0, sums[0]);
+        if (withNormals) {
+            derivativeRow(i, 1, 0, sums[1]);
+            derivativeRow(i, 0, 1, sums[2]);
+        }
         for (Eigen::Index j = 0; j < nv; ++j) {
             const auto k = static_cast<std::size_t>(j);
-            points[k] = Point3D(point[0](i, j), point[1](i, j), point[2](i, j));
+            points[k] = Point3D(at(sums[0], j));
             if (withNormals) {
-                normals[k] = unitNormal(at(su, i, j), at(sv, i, j));
+                normals[k] = unitNormal(Vector3D(at(sums[1], j)), Vector3D(at(sums[2], j)));
                 if (normals[k].magnitude() == 0.0) {
                     // A degenerate tangent plane takes the pointwise limit normal.
                     normals[k] = getNormal(us[static_cast<std::size_t>(i)], vs[k]);
