@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace orn::geometry {
@@ -20,17 +21,18 @@ struct Foot {
     double distance = 0.0;
 };
 
-// The nearest point of the network's boundary: a scan of each boundary, then a golden-section
-// search in the bracket round the best sample.
-Foot nearestBoundaryPoint(const BasicGordonSurface& surface, const Point3D& p)
+// The nearest point of each boundary of the network: a scan, then a golden-section search in the
+// bracket round the best sample.
+std::array<Foot, 4> nearestBoundaryPoints(const BasicGordonSurface& surface, const Point3D& p)
 {
     constexpr int kScan = 200;
     const auto distanceAt = [&](BoundaryType b, double t) {
         const auto [u, v] = boundaryPoint(b, t);
         return surface.evaluateNetwork(u, v, 0).point.distanceTo(p);
     };
-    Foot best{BoundaryType::UMin, 0.0, distanceAt(BoundaryType::UMin, 0.0)};
-    for (BoundaryType b : kBoundaries) {
+    std::array<Foot, 4> feet;
+    for (std::size_t n = 0; n < kBoundaries.size(); ++n) {
+        const BoundaryType b = kBoundaries[n];
         int bestK = 0;
         double bestD = distanceAt(b, 0.0);
         for (int k = 1; k <= kScan; ++k) {
@@ -53,14 +55,9 @@ Foot nearestBoundaryPoint(const BasicGordonSurface& surface, const Point3D& p)
             }
         }
         const double t = 0.5 * (lo + hi);
-        for (const double candidate : {t, static_cast<double>(bestK) / kScan}) {
-            const double d = distanceAt(b, candidate);
-            if (d < best.distance) {
-                best = {b, candidate, d};
-            }
-        }
+        feet[n] = distanceAt(b, t) < bestD ? Foot{b, t, distanceAt(b, t)} : Foot{b, static_cast<double>(bestK) / kScan, bestD};
     }
-    return best;
+    return feet;
 }
 
 // The neighbour's normal curvature in the direction of `direction` (taken into its tangent plane),
@@ -85,14 +82,31 @@ double neighbourCurvature(const NeighbourSample& s, const Eigen::Vector3d& direc
 std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vector<NeighbourSample>& samples,
                                   int level, double weight)
 {
+    // The boundaries each record lies on: a record at a corner lies on two, and joins the one the
+    // records that lie on a single boundary use most.
+    std::vector<std::vector<Foot>> onBoundaries(samples.size());
+    std::map<BoundaryType, int> use;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        double nearest = std::numeric_limits<double>::max();
+        for (const Foot& foot : nearestBoundaryPoints(surface, samples[k].position)) {
+            nearest = std::min(nearest, foot.distance);
+            if (foot.distance <= surface.getTolerance()) {
+                onBoundaries[k].push_back(foot);
+            }
+        }
+        if (onBoundaries[k].empty()) {
+            return "Boundary constraint record " + std::to_string(k) + " lies on no boundary of the network (nearest at " +
+                   std::to_string(nearest) + ")";
+        }
+        if (onBoundaries[k].size() == 1) {
+            ++use[onBoundaries[k].front().boundary];
+        }
+    }
     std::map<BoundaryType, std::vector<std::pair<double, double>>> profiles;
     for (std::size_t k = 0; k < samples.size(); ++k) {
         const NeighbourSample& s = samples[k];
-        const Foot foot = nearestBoundaryPoint(surface, s.position);
-        if (foot.distance > surface.getTolerance()) {
-            return "Boundary constraint record " + std::to_string(k) + " lies on no boundary of the network (nearest at " +
-                   std::to_string(foot.distance) + ")";
-        }
+        const Foot foot = *std::max_element(onBoundaries[k].begin(), onBoundaries[k].end(),
+                                            [&](const Foot& a, const Foot& b) { return use[a.boundary] < use[b.boundary]; });
         if (level < 1 || !s.frame) {
             continue;
         }

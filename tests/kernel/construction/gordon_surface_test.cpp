@@ -1,4 +1,5 @@
 #include "construction/advanced_gordon_surface.h"
+#include "construction/gordon_neighbour_requests.h"
 #include "curves/bspline_curve.h"
 #include "interface/bad_input_support.h"
 
@@ -118,6 +119,26 @@ TEST(GordonSurface, GridEvaluationGivesTheSurfacesPointsAndNormals)
         }
     });
     EXPECT_GT(bent.evaluate(0.5, 0.05).distanceTo(s.evaluate(0.5, 0.05)), 1e-6);
+}
+
+// Records sampled along the edge y = 0 of the height field itself, its two corners among them:
+// the corner records join the edge the others lie on, so one request is made, on v = 0, and the
+// surface the records describe is met.
+TEST(AdvancedGordonSurface, CornerRecordsJoinTheirNeighboursBoundary)
+{
+    orn::geometry::AdvancedGordonSurface s(family(true, 3), family(false, 3), 1e-6);
+    std::vector<orn::geometry::NeighbourSample> records;
+    for (double x : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        using orn::foundation::Vector3D;
+        const Vector3D su(1, 0, 2 * x - 0.5), sv(0, 1, 0.2 * x - 0.4);
+        records.push_back({Point3D(x, 0, height(x, 0)), std::array<Vector3D, 3>{su, sv, su.cross(sv).normalized()},
+                           std::array<Vector3D, 3>{Vector3D(0, 0, 2), Vector3D(0, 0, 0.6), Vector3D(0, 0, 0.2)}});
+    }
+    ASSERT_EQ(orn::geometry::applyNeighbourSamples(s, records, 2, 1.0), "");
+    const auto& requests = s.getContinuitySystem().getConstraints();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests.front().boundary, orn::geometry::BoundaryType::VMin);
+    EXPECT_LT(s.getMaxConstraintViolation(), 1e-9);
 }
 
 TEST(GordonSurface, TwoByTwoNetworkIsTheBilinearlyBlendedCoonsPatch)
