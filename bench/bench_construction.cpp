@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace {
@@ -177,20 +178,27 @@ void G2BlendOfTwoBicubicPatches(benchmark::State& state)
 }
 BENCHMARK(G2BlendOfTwoBicubicPatches)->Unit(benchmark::kMicrosecond);
 
-// The iso-curves of z = 0.3 sin(2x) cos(3y) over the unit square as cubic splines of 12 points.
+// The bicubic sheet z = sheet(x, y) over the unit square.
+double sheet(double x, double y) { return 0.3 * (2 * x - 1.3 * x * x * x) * (1 - 2 * y * y + y * y * y); }
+
+// Its iso-curves as cubic Béziers running at unit speed in x (or y), exact for a cubic: the inner
+// control values come from the end slopes. The curves of the two families meet exactly at the
+// nodes, as a Gordon network must.
 std::vector<std::shared_ptr<Curve>> wavyFamily(bool alongX, int count)
 {
     std::vector<std::shared_ptr<Curve>> curves;
+    constexpr double h = 1e-6;
     for (int c = 0; c < count; ++c) {
         const double fixed = static_cast<double>(c) / (count - 1);
+        const auto f = [&](double s) { return alongX ? sheet(s, fixed) : sheet(fixed, s); };
+        const auto slope = [&](double s) { return (f(s + h) - f(s - h)) / (2 * h); };
+        const double z[4] = {f(0), f(0) + slope(0) / 3, f(1) - slope(1) / 3, f(1)};
         std::vector<Point3D> points;
-        for (int k = 0; k < 12; ++k) {
-            const double s = k / 11.0;
-            const double x = alongX ? s : fixed;
-            const double y = alongX ? fixed : s;
-            points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(3 * y));
+        for (int k = 0; k < 4; ++k) {
+            const double s = k / 3.0;
+            points.emplace_back(alongX ? s : fixed, alongX ? fixed : s, z[k]);
         }
-        curves.push_back(std::make_shared<BSplineCurve>(BSplineCurve::interpolatePoints(points, 3)));
+        curves.push_back(std::make_shared<BSplineCurve>(points, std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}, 3));
     }
     return curves;
 }
@@ -217,6 +225,38 @@ void GordonSurfacePoint6x6(benchmark::State& state)
 }
 BENCHMARK(GordonSurfacePoint6x6)->Unit(benchmark::kMicrosecond);
 
+// A display grid (points and normals) of a Gordon surface and of a bicubic B-spline of the same
+// sheet, the grid side the argument: the Gordon path should keep pace with the spline's.
+void gridOf(benchmark::State& state, const orn::geometry::Surface& surface)
+{
+    const std::vector<double> ts = orn::geometry::uniformSamples(0.0, 1.0, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        surface.evaluateGrid(ts, ts, true, [](std::size_t, std::span<const Point3D> points, auto) {
+            benchmark::DoNotOptimize(points.data());
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ts.size() * ts.size()));
+}
+
+void GordonSurfaceGrid6x6(benchmark::State& state)
+{
+    gridOf(state, orn::geometry::BasicGordonSurface(wavyFamily(true, 6), wavyFamily(false, 6), 1e-3));
+}
+BENCHMARK(GordonSurfaceGrid6x6)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BicubicBSplineGridOfTheSameSheet(benchmark::State& state)
+{
+    std::vector<std::vector<Point3D>> net(12, std::vector<Point3D>(12));
+    for (int i = 0; i < 12; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            const double x = i / 11.0, y = j / 11.0;
+            net[i][j] = Point3D(x, y, sheet(x, y));
+        }
+    }
+    gridOf(state, BSplineSurface::createClamped(net, 3, 3));
+}
+BENCHMARK(BicubicBSplineGridOfTheSameSheet)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
 void PlatePatchOverFourCubicCurves(benchmark::State& state)
 {
     const auto cubic = [](Point3D a, Point3D b, Point3D c, Point3D d) {
@@ -230,7 +270,8 @@ void PlatePatchOverFourCubicCurves(benchmark::State& state)
         cubic(Point3D(1, 0, 0), Point3D(1.1, 0.3, -0.3), Point3D(0.9, 0.7, 0.4), Point3D(1, 1, 0.2))};
     for (auto _ : state) {
         std::string error;
-        auto plate = orn::geometry::PlateCoonsPatch::construct(sides, orn::geometry::PlateCoonsPatch::G2, 1e-6, true, error);
+        auto plate = orn::geometry::PlateCoonsPatch::construct(sides, orn::geometry::PlateCoonsPatch::G2, 1e-6, true, 50,
+                                                               error);
         if (!plate) {
             state.SkipWithError(error.c_str());
             break;

@@ -81,6 +81,24 @@ void BoundaryContinuitySystem::removeConstraint(BoundaryType boundary, Continuit
     std::erase_if(constraints, [&](const auto& c) { return c.boundary == boundary && c.level == level; });
 }
 
+double BoundaryContinuityConstraint::targetCurvatureAt(double t) const
+{
+    const auto& p = curvature_profile;
+    if (p.empty()) {
+        return target_curvature;
+    }
+    const auto after = std::lower_bound(p.begin(), p.end(), t, [](const auto& entry, double at) { return entry.first < at; });
+    if (after == p.begin()) {
+        return p.front().second;
+    }
+    if (after == p.end()) {
+        return p.back().second;
+    }
+    const auto& [t0, k0] = *(after - 1);
+    const auto& [t1, k1] = *after;
+    return t1 > t0 ? k0 + (k1 - k0) * (t - t0) / (t1 - t0) : k1;
+}
+
 double BoundaryContinuitySystem::blendWeight(BoundaryType boundary, double u, double v)
 {
     const double distance = boundary == BoundaryType::UMin   ? u
@@ -105,7 +123,7 @@ Vector3D BoundaryContinuitySystem::computeConstraintViolation(const BasicGordonS
     }
     if (c.level == ContinuityLevel::G2) {
         const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 2);
-        return Vector3D((curvatureAcross(c.boundary, e) - c.target_curvature) * e.normal.asVector());
+        return Vector3D((curvatureAcross(c.boundary, e) - c.targetCurvatureAt(t)) * e.normal.asVector());
     }
     return Vector3D::zero();
 }
@@ -137,7 +155,7 @@ Eigen::Vector3d BoundaryContinuitySystem::curvatureRibbon(const BasicGordonSurfa
         const Eigen::Vector3d cross = runsInV(c.boundary) ? e.du.asVector() : e.dv.asVector();
         const Eigen::Vector3d second = runsInV(c.boundary) ? e.duu.asVector() : e.dvv.asVector();
         const Eigen::Vector3d n = e.normal.asVector();
-        return Eigen::Vector3d((c.target_curvature * cross.squaredNorm() - second.dot(n)) * n);
+        return Eigen::Vector3d((c.targetCurvatureAt(s) * cross.squaredNorm() - second.dot(n)) * n);
     };
     return raw(t) - (1.0 - t) * raw(0.0) - t * raw(1.0);
 }
@@ -226,6 +244,16 @@ AdvancedGordonSurface::AdvancedGordonSurface(const std::vector<std::shared_ptr<C
 }
 
 std::unique_ptr<Surface> AdvancedGordonSurface::clone() const { return std::make_unique<AdvancedGordonSurface>(*this); }
+
+void AdvancedGordonSurface::evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                                         const SurfaceGridRow& row) const
+{
+    if (system.getConstraints().empty()) {
+        BasicGordonSurface::evaluateGrid(us, vs, withNormals, row);
+    } else {
+        Surface::evaluateGrid(us, vs, withNormals, row);
+    }
+}
 
 Point3D AdvancedGordonSurface::evaluate(double u, double v) const
 {

@@ -42,9 +42,14 @@ struct BoundaryContinuityConstraint {
     ContinuityLevel level;
     Vector3D target_tangent;
     double target_curvature = 0.0;
+    // A G2 target that varies along the boundary: (t, curvature) pairs in increasing t, read
+    // piecewise linearly and held beyond the ends. Empty: target_curvature everywhere.
+    std::vector<std::pair<double, double>> curvature_profile;
     double weight;
     double tolerance;
     bool active = true;
+
+    double targetCurvatureAt(double t) const;
 };
 
 // The requests of one surface and their measures on the uncorrected network surface.
@@ -111,6 +116,9 @@ public:
     // boundary exactly (along it by central differences), the G1 corrections' by central
     // differences (step 1e-5, one-sided at the domain's edges).
     SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
+    // The network's grid evaluation while no request corrects the surface, else point by point.
+    void evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                      const SurfaceGridRow& row) const override;
 
     void addBoundaryConstraint(const BoundaryContinuityConstraint& constraint) { system.addConstraint(constraint); }
     void addG1Constraint(BoundaryType boundary, const Vector3D& tangent, double weight);

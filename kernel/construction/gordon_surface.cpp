@@ -55,42 +55,57 @@ Family reversedOrder(Family curves)
     return curves;
 }
 
-// Basis values and curve values (with derivatives) of one family at one parameter.
-struct FamilyAt {
-    std::array<std::vector<double>, NodeInterpolationBasis::kMaxOrder + 1> blend; // across the family
-    std::vector<std::array<Eigen::Vector3d, 3>> curves;                           // along the curves
-};
+// A family's blending values across it (blend[d][i]: d-th derivative of its i-th function) and its
+// curves' values along them (curves[i][d]), each at one parameter.
+using Blend = std::array<std::vector<double>, NodeInterpolationBasis::kMaxOrder + 1>;
+using CurveSamples = std::vector<std::array<Eigen::Vector3d, 3>>;
 
-FamilyAt sampleFamily(const Family& curves, const NodeInterpolationBasis& across, double along, double acrossAt,
-                      int order)
+Blend blendAt(const NodeInterpolationBasis& across, double t, int order)
 {
-    FamilyAt f;
-    across.evaluate(acrossAt, order, f.blend);
-    f.curves.reserve(curves.size());
-    for (const auto& c : curves) {
-        f.curves.push_back(curveAtUnitParameter(*c, along, order));
-    }
-    return f;
+    Blend b;
+    across.evaluate(t, order, b);
+    return b;
 }
 
-// d^a/du^a d^b/dv^b of the Boolean sum, from the U family sampled at u (blended in v) and the V
-// family sampled at v (blended in u).
-Eigen::Vector3d booleanSum(const FamilyAt& uf, const FamilyAt& vf, const std::vector<std::vector<Point3D>>& grid, int a,
+CurveSamples curvesAt(const Family& curves, double along, int order)
+{
+    CurveSamples samples;
+    samples.reserve(curves.size());
+    for (const auto& c : curves) {
+        samples.push_back(curveAtUnitParameter(*c, along, order));
+    }
+    return samples;
+}
+
+// The network's nodes blended in u: rows[i][a] = Σ_j ψ_j^(a)(u) P_ij, the correction term's part
+// that depends on u alone.
+std::vector<std::array<Eigen::Vector3d, 3>> nodeRowsAt(const Blend& uBlend, const std::vector<std::vector<Point3D>>& grid,
+                                                       int order)
+{
+    std::vector<std::array<Eigen::Vector3d, 3>> rows(grid.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        for (int a = 0; a <= order; ++a) {
+            rows[i][a] = Eigen::Vector3d::Zero();
+            for (std::size_t j = 0; j < grid[i].size(); ++j) {
+                rows[i][a] += uBlend[a][j] * grid[i][j].asVector();
+            }
+        }
+    }
+    return rows;
+}
+
+// d^a/du^a d^b/dv^b of the Boolean sum, from the U curves sampled at u with the v blend of their
+// family, the V curves sampled at v with the u blend of theirs, and the node rows at u.
+Eigen::Vector3d booleanSum(const CurveSamples& uSamples, const Blend& vBlend, const CurveSamples& vSamples,
+                           const Blend& uBlend, const std::vector<std::array<Eigen::Vector3d, 3>>& nodeRows, int a,
                            int b)
 {
     Eigen::Vector3d s = Eigen::Vector3d::Zero();
-    for (std::size_t i = 0; i < uf.curves.size(); ++i) {
-        s += uf.blend[b][i] * uf.curves[i][a];
+    for (std::size_t i = 0; i < uSamples.size(); ++i) {
+        s += vBlend[b][i] * (uSamples[i][a] - nodeRows[i][a]);
     }
-    for (std::size_t j = 0; j < vf.curves.size(); ++j) {
-        s += vf.blend[a][j] * vf.curves[j][b];
-    }
-    for (std::size_t i = 0; i < uf.curves.size(); ++i) {
-        Eigen::Vector3d row = Eigen::Vector3d::Zero();
-        for (std::size_t j = 0; j < vf.curves.size(); ++j) {
-            row += vf.blend[a][j] * grid[i][j].asVector();
-        }
-        s -= uf.blend[b][i] * row;
+    for (std::size_t j = 0; j < vSamples.size(); ++j) {
+        s += uBlend[a][j] * vSamples[j][b];
     }
     return s;
 }
@@ -172,7 +187,103 @@ void BasicGordonSurface::checkDomain(double u, double v) const
 Point3D BasicGordonSurface::evaluate(double u, double v) const
 {
     checkDomain(u, v);
-    return Point3D(booleanSum(sampleFamily(uCurves, vBasis, u, v, 0), sampleFamily(vCurves, uBasis, v, u, 0), grid, 0, 0));
+    const Blend uBlend = blendAt(uBasis, u, 0);
+    return Point3D(booleanSum(curvesAt(uCurves, u, 0), blendAt(vBasis, v, 0), curvesAt(vCurves, v, 0), uBlend,
+                              nodeRowsAt(uBlend, grid, 0), 0, 0));
+}
+
+void BasicGordonSurface::evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                                      const SurfaceGridRow& row) const
+{
+    for (double u : us) {
+        checkDomain(u, 0.0);
+    }
+    for (double v : vs) {
+        checkDomain(0.0, v);
+    }
+    // The Boolean sum's derivative (a, b) over the whole grid, coordinate c, is two matrix products
+    //   X = A_a,c Φ_b + Ψ_a D_b,c,
+    // A_a,c(i, k) = (C_k^(a) − Σ_j ψ_j^(a) P_kj)(u_i), Φ_b(k, j) = φ_k^(b)(v_j), Ψ_a(i, l) = ψ_l^(a)(u_i),
+    // D_b,c(l, j) = D_l^(b)(v_j): each curve and blending function is evaluated once per grid line.
+    const int order = withNormals ? 1 : 0;
+    const auto nu = static_cast<Eigen::Index>(us.size());
+    const auto nv = static_cast<Eigen::Index>(vs.size());
+    const auto nU = static_cast<Eigen::Index>(uCurves.size());
+    const auto nV = static_cast<Eigen::Index>(vCurves.size());
+    std::array<std::array<Eigen::MatrixXd, 3>, 2> a;
+    std::array<std::array<Eigen::MatrixXd, 3>, 2> d;
+    std::array<Eigen::MatrixXd, 2> psi;
+    std::array<Eigen::MatrixXd, 2> phi;
+    for (int k = 0; k <= order; ++k) {
+        psi[k].resize(nu, nV);
+        phi[k].resize(nU, nv);
+        for (int c = 0; c < 3; ++c) {
+            a[k][c].resize(nu, nU);
+            d[k][c].resize(nV, nv);
+        }
+    }
+    for (Eigen::Index i = 0; i < nu; ++i) {
+        const Blend blend = blendAt(uBasis, us[static_cast<std::size_t>(i)], order);
+        const CurveSamples samples = curvesAt(uCurves, us[static_cast<std::size_t>(i)], order);
+        const auto nodeRows = nodeRowsAt(blend, grid, order);
+        for (int k = 0; k <= order; ++k) {
+            for (Eigen::Index l = 0; l < nV; ++l) {
+                psi[k](i, l) = blend[k][static_cast<std::size_t>(l)];
+            }
+            for (Eigen::Index m = 0; m < nU; ++m) {
+                const Eigen::Vector3d value = samples[static_cast<std::size_t>(m)][k] - nodeRows[static_cast<std::size_t>(m)][k];
+                for (int c = 0; c < 3; ++c) {
+                    a[k][c](i, m) = value[c];
+                }
+            }
+        }
+    }
+    for (Eigen::Index j = 0; j < nv; ++j) {
+        const Blend blend = blendAt(vBasis, vs[static_cast<std::size_t>(j)], order);
+        const CurveSamples samples = curvesAt(vCurves, vs[static_cast<std::size_t>(j)], order);
+        for (int k = 0; k <= order; ++k) {
+            for (Eigen::Index m = 0; m < nU; ++m) {
+                phi[k](m, j) = blend[k][static_cast<std::size_t>(m)];
+            }
+            for (Eigen::Index l = 0; l < nV; ++l) {
+                for (int c = 0; c < 3; ++c) {
+                    d[k][c](l, j) = samples[static_cast<std::size_t>(l)][k][c];
+                }
+            }
+        }
+    }
+    // One grid row at a time, so that the sums stay small and are read in order.
+    std::array<std::array<Eigen::RowVectorXd, 3>, 3> sums; // point, Su, Sv
+    const auto derivativeRow = [&](Eigen::Index i, int du, int dv, std::array<Eigen::RowVectorXd, 3>& x) {
+        for (int c = 0; c < 3; ++c) {
+            x[c].noalias() = a[du][c].row(i) * phi[dv];
+            x[c].noalias() += psi[du].row(i) * d[dv][c];
+        }
+    };
+    const auto at = [](const std::array<Eigen::RowVectorXd, 3>& x, Eigen::Index j) {
+        return Eigen::Vector3d(x[0][j], x[1][j], x[2][j]);
+    };
+    std::vector<Point3D> points(vs.size());
+    std::vector<Vector3D> normals(withNormals ? vs.size() : 0);
+    for (Eigen::Index i = 0; i < nu; ++i) {
+        derivativeRow(i, 0, 0, sums[0]);
+        if (withNormals) {
+            derivativeRow(i, 1, 0, sums[1]);
+            derivativeRow(i, 0, 1, sums[2]);
+        }
+        for (Eigen::Index j = 0; j < nv; ++j) {
+            const auto k = static_cast<std::size_t>(j);
+            points[k] = Point3D(at(sums[0], j));
+            if (withNormals) {
+                normals[k] = unitNormal(Vector3D(at(sums[1], j)), Vector3D(at(sums[2], j)));
+                if (normals[k].magnitude() == 0.0) {
+                    // A degenerate tangent plane takes the pointwise limit normal.
+                    normals[k] = getNormal(us[static_cast<std::size_t>(i)], vs[k]);
+                }
+            }
+        }
+        row(static_cast<std::size_t>(i), points, normals);
+    }
 }
 
 SurfaceEvaluation BasicGordonSurface::evaluateDerivatives(double u, double v, int order) const
@@ -184,9 +295,12 @@ SurfaceEvaluation BasicGordonSurface::evaluateNetwork(double u, double v, int or
 {
     checkDomain(u, v);
     const int nd = std::clamp(order, 0, 2);
-    const FamilyAt uf = sampleFamily(uCurves, vBasis, u, v, nd);
-    const FamilyAt vf = sampleFamily(vCurves, uBasis, v, u, nd);
-    const auto mixed = [&](int a, int b) { return booleanSum(uf, vf, grid, a, b); };
+    const CurveSamples uSamples = curvesAt(uCurves, u, nd);
+    const CurveSamples vSamples = curvesAt(vCurves, v, nd);
+    const Blend uBlend = blendAt(uBasis, u, nd);
+    const Blend vBlend = blendAt(vBasis, v, nd);
+    const auto nodeRows = nodeRowsAt(uBlend, grid, nd);
+    const auto mixed = [&](int a, int b) { return booleanSum(uSamples, vBlend, vSamples, uBlend, nodeRows, a, b); };
     SurfaceEvaluation e;
     e.point = Point3D(mixed(0, 0));
     if (nd >= 1) {

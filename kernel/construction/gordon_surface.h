@@ -42,6 +42,11 @@ public:
     // Throw std::invalid_argument "Parameters outside valid domain [0,1] x [0,1]" (NaN included).
     Point3D evaluate(double u, double v) const override;
     SurfaceEvaluation evaluateDerivatives(double u, double v, int order) const override;
+    // The grid's curve samples, blending values and node rows are computed once per grid line
+    // and the points combined from them by matrix products: the same points as evaluate at a
+    // fraction of the cost. Throws as evaluate for a parameter outside the domain.
+    void evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
+                      const SurfaceGridRow& row) const override;
     // The Boolean sum itself, whatever a derived surface adds to its evaluation.
     SurfaceEvaluation evaluateNetwork(double u, double v, int order) const;
     // The curves' boxes merged with a 21 × 21 sample of the surface (the blend may leave the hull

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <sstream>
+#include <vector>
 
 namespace orn::geometry {
 
@@ -188,6 +191,43 @@ bool Step4GordonValidator::testComplexNetworks(const BasicGordonSurface& surface
     return true;
 }
 
+double Step4GordonValidator::testGridEvaluationAccuracy(const BasicGordonSurface& surface, int samples)
+{
+    const std::vector<double> ts = uniformSamples(0.0, 1.0, std::max(samples, 2));
+    double worst = 0.0;
+    surface.evaluateGrid(ts, ts, true, [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> normals) {
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            worst = std::max({worst, points[j].distanceTo(surface.evaluate(ts[i], ts[j])),
+                              (normals[j] - surface.getNormal(ts[i], ts[j])).magnitude()});
+        }
+    });
+    return worst;
+}
+
+double Step4GordonValidator::testPerformanceImprovement(const BasicGordonSurface& surface, int evaluations)
+{
+    if (evaluations < 1)
+        return 0.0;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(evaluations))));
+    const std::vector<double> ts = uniformSamples(0.0, 1.0, std::max(side, 2));
+    volatile double sink = 0.0;
+    using Clock = std::chrono::steady_clock;
+    const auto pointwiseStart = Clock::now();
+    for (double u : ts) {
+        for (double v : ts) {
+            sink = sink + surface.evaluate(u, v).x();
+        }
+    }
+    const auto gridStart = Clock::now();
+    surface.evaluateGrid(ts, ts, false, [&](std::size_t, std::span<const Point3D> points, std::span<const Vector3D>) {
+        sink = sink + points.front().x();
+    });
+    const auto end = Clock::now();
+    const double grid = std::chrono::duration<double>(end - gridStart).count();
+    const double pointwise = std::chrono::duration<double>(gridStart - pointwiseStart).count();
+    return grid > 0.0 ? pointwise / grid : pointwise > 0.0 ? std::numeric_limits<double>::max() : 1.0;
+}
+
 Step4GordonValidator::Step4ValidationResults Step4GordonValidator::runCompleteValidation(
     const BasicGordonSurface& surface, double tolerance)
 {
@@ -199,6 +239,8 @@ Step4GordonValidator::Step4ValidationResults Step4GordonValidator::runCompleteVa
         r.derivative_accuracy_passed = kDerivativeTolerance > r.derivative_accuracy_error;
         r.intersection_grid_passed = BasicGordonSurfaceValidator::testMathematicalConsistency(surface, tolerance);
         r.complex_networks_passed = testComplexNetworks(surface);
+        r.grid_evaluation_error = testGridEvaluationAccuracy(surface, 41);
+        r.grid_evaluation_passed = tolerance > r.grid_evaluation_error;
     } catch (const std::exception& error) {
         r = Step4ValidationResults{};
         r.error_message = std::string("Step 4 validation exception: ") + error.what();
@@ -218,6 +260,8 @@ Step4GordonValidator::Step4ValidationResults Step4GordonValidator::runCompleteVa
         text << "Intersection grid (beyond " << tolerance << ") ";
     if (!r.complex_networks_passed)
         text << "Complex network testing failed ";
+    if (!r.grid_evaluation_passed)
+        text << "Grid evaluation (" << r.grid_evaluation_error << " > " << tolerance << ") ";
     r.error_message = text.str();
     return r;
 }

@@ -5,8 +5,8 @@
 // surface's blending functions), the through-curve-network surface of the same curves, the
 // crossing points, and central differences of the surface's own points for its derivatives.
 // Every check evaluates through the surface's virtual evaluation, so a derived surface is tested
-// with what it adds. A Gordon surface has one evaluation path (its blending functions are
-// evaluated exactly), so there is no cached or parallel path to compare against.
+// with what it adds. The grid path (per-line caches combined by matrix products) is compared with
+// point-by-point evaluation, for its points and for its speed.
 
 #include "construction/gordon_surface.h"
 
@@ -56,14 +56,16 @@ public:
         bool derivative_accuracy_passed = false;
         bool intersection_grid_passed = false;
         bool complex_networks_passed = false;
+        bool grid_evaluation_passed = false;
         double curve_passage_error = 0.0;
         double derivative_accuracy_error = 0.0;
+        double grid_evaluation_error = 0.0;
         std::string error_message;
 
         bool allTestsPassed() const
         {
             return curve_passage_passed && derivative_accuracy_passed && intersection_grid_passed &&
-                   complex_networks_passed;
+                   complex_networks_passed && grid_evaluation_passed;
         }
     };
 
@@ -75,6 +77,13 @@ public:
     // derivatives and central differences (step 1e-5) at samples points spread over the inside.
     static double testEnhancedDerivativeAccuracy(const BasicGordonSurface& surface, int samples);
     static bool testComplexNetworks(const BasicGordonSurface& surface);
+    // Largest distance between the grid path's points and unit normals and those of evaluate and
+    // getNormal over a samples × samples grid including the boundary.
+    static double testGridEvaluationAccuracy(const BasicGordonSurface& surface, int samples);
+    // The time of `evaluations` point-by-point evaluations over the time of the same count of
+    // points through the grid path (a k × k grid, k² ≥ evaluations): above 1 when the grid path
+    // pays. 0 for fewer than one evaluation.
+    static double testPerformanceImprovement(const BasicGordonSurface& surface, int evaluations);
 
     static constexpr double kDerivativeTolerance = 1e-6;
 };

@@ -4,11 +4,12 @@
 #include "construction/spline_space.h"
 #include "foundation/spline_core.h"
 
-#include <Eigen/SparseCholesky>
+#include <Eigen/IterativeLinearSolvers>
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 namespace orn::geometry {
 
@@ -96,10 +97,47 @@ std::array<Eigen::MatrixXd, 3> derivativeGrams(const SplineSpace& space)
     return grams;
 }
 
-// The control points not fixed minimise the surface's own thin-plate energy
+// Preconditioned conjugate gradients on K X = B with X's three columns (the coordinates) moved by
+// shared step lengths: every iterate is then X0 plus one polynomial in K applied to the initial
+// residual, so an affine relation that the start and the exact answer both satisfy (a plane, a
+// coordinate already at its optimum) holds after any number of steps, and each step lowers the
+// energy ½ tr(XᵀKX) − tr(XᵀB). At most `maxIterations` steps; fewer once the residual vanishes.
+Eigen::MatrixXd relax(const Eigen::SparseMatrix<double>& k, const Eigen::MatrixXd& b, Eigen::MatrixXd x,
+                      int maxIterations)
+{
+    Eigen::IncompleteCholesky<double> preconditioner(k);
+    if (preconditioner.info() != Eigen::Success) {
+        throw std::runtime_error("The plate's fairing system is singular");
+    }
+    Eigen::MatrixXd r = b - k * x;
+    const double stop = 1e-14 * std::max(r.norm(), b.norm());
+    Eigen::MatrixXd z = preconditioner.solve(r);
+    Eigen::MatrixXd d = z;
+    double rz = r.cwiseProduct(z).sum();
+    for (int step = 0; step < maxIterations && r.norm() > stop; ++step) {
+        const Eigen::MatrixXd kd = k * d;
+        const double curvature = d.cwiseProduct(kd).sum();
+        if (!(curvature > 0.0)) {
+            break;
+        }
+        const double alpha = rz / curvature;
+        x += alpha * d;
+        r -= alpha * kd;
+        z = preconditioner.solve(r);
+        const double next = r.cwiseProduct(z).sum();
+        d = z + (next / rz) * d;
+        rz = next;
+    }
+    return x;
+}
+
+// The control points not fixed move towards the minimum of the surface's own thin-plate energy
 // ∫∫ |Suu|² + 2 |Suv|² + |Svv|² du dv, a quadratic form in the net (the same form for each
-// coordinate): K = G2 ⊗ G0 + 2 G1 ⊗ G1 + G0 ⊗ G2 over the tensor space of `space` with itself.
-void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<bool>>& fixed, const SplineSpace& space)
+// coordinate): K = G2 ⊗ G0 + 2 G1 ⊗ G1 + G0 ⊗ G2 over the tensor space of `space` with itself. The
+// walk starts from the net given, so a capped number of steps leaves a plate between it and the
+// fairest one.
+void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<bool>>& fixed, const SplineSpace& space,
+             int maxIterations)
 {
     const int n = static_cast<int>(net.size());
     std::vector<int> unknown(n * n, -1);
@@ -111,19 +149,21 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
             }
         }
     }
-    if (count == 0) {
+    if (count == 0 || maxIterations == 0) {
         return;
     }
     const auto g = derivativeGrams(space);
     const int band = space.degree;
     std::vector<Eigen::Triplet<double>> entries;
     Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(count, 3);
+    Eigen::MatrixXd start(count, 3);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             const int row = unknown[i * n + j];
             if (row < 0) {
                 continue;
             }
+            start.row(row) = net[i][j].transpose();
             for (int k = std::max(0, i - band); k <= std::min(n - 1, i + band); ++k) {
                 for (int l = std::max(0, j - band); l <= std::min(n - 1, j + band); ++l) {
                     const double coefficient =
@@ -140,11 +180,7 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
     }
     Eigen::SparseMatrix<double> a(count, count);
     a.setFromTriplets(entries.begin(), entries.end());
-    const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(a);
-    if (solver.info() != Eigen::Success) {
-        throw std::runtime_error("The plate's fairing system is singular");
-    }
-    const Eigen::MatrixXd x = solver.solve(rhs);
+    const Eigen::MatrixXd x = relax(a, rhs, start, maxIterations);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             if (unknown[i * n + j] >= 0) {
@@ -155,7 +191,7 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
 }
 
 // The bicubic plate with `count` control points each way over the Coons patch.
-std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, int count, int fixedRows, bool fair)
+std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, int count, int fixedRows, int fairingSteps)
 {
     const SplineSpace space = SplineSpace::clampedUniform(3, count);
     std::vector<std::vector<Vec>> net;
@@ -172,9 +208,7 @@ std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, int count, in
             fixed[i][j] = depth <= fixedRows;
         }
     }
-    if (fair) {
-        fairNet(net, fixed, space);
-    }
+    fairNet(net, fixed, space, fairingSteps);
     std::vector<std::vector<Point3D>> points(count);
     for (int i = 0; i < count; ++i) {
         for (const Vec& p : net[i]) {
@@ -187,8 +221,13 @@ std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, int count, in
 } // namespace
 
 std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves, ContinuityOrder order_,
-                                                            double positionTolerance, bool fair, std::string& error)
+                                                            double positionTolerance, bool fair, int maxIterations,
+                                                            std::string& error)
 {
+    if (maxIterations < 0) {
+        error = "The plate's iteration count must not be negative";
+        return nullptr;
+    }
     const auto arranged = arrange(curves, positionTolerance);
     if (!arranged) {
         error = "The four boundary curves do not meet at four corners within the position tolerance";
@@ -204,7 +243,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     patch->order = order_;
     const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
     for (int count = 8;; count *= 2) {
-        auto surface = plateOver(*coons, count, fixedRows, fair);
+        auto surface = plateOver(*coons, count, fixedRows, fair ? maxIterations : 0);
         Quality q;
         for (int b = 0; b < 4; ++b) {
             const int samples = 5 * (count - 3);

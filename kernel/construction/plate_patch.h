@@ -6,7 +6,9 @@
 // fixes take the Coons patch's values (G0: none, G1: one, G2: two on each side: the Coons patch's
 // cross-boundary tangents, and second derivatives, are kept); every other control point minimises
 // the surface's own thin-plate energy ∫∫ |Suu|² + 2 |Suv|² + |Svv|² du dv, a quadratic form in the
-// control net, so the faired plate bends no more than the Coons patch's interpolant. The control
+// control net, reached by at most `maxIterations` preconditioned conjugate-gradient steps from the
+// Coons patch's interpolant: each step lowers the energy, so the faired plate bends no more than
+// that interpolant and comes nearer the fairest one with every step allowed. The control
 // count grows (8, 16, 32, 64 each way) until the boundary meets the curves within the position
 // tolerance, measured at five points per knot span; beyond that the construction fails with the
 // error reached. Coplanar boundaries give a plane; boundaries that are cubic polynomials are met
@@ -37,12 +39,12 @@ public:
         double bendingEnergy = 0.0;  // thin-plate bending energy of the patch
     };
 
-        // Null with the reason in `error` when the curves do not close into four corners or the
-    // boundary cannot be met within the tolerance. Without fairing the plate is the B-spline
-    // interpolant of the Coons patch itself.
+    // Null with the reason in `error` when the curves do not close into four corners, the
+    // boundary cannot be met within the tolerance or the iteration count is negative. Without
+    // fairing (or with no iteration) the plate is the B-spline interpolant of the Coons patch itself.
     static std::unique_ptr<PlateCoonsPatch> construct(const std::array<std::shared_ptr<Curve>, 4>& curves,
                                                       ContinuityOrder order, double positionTolerance, bool fair,
-                                                      std::string& error);
+                                                      int maxIterations, std::string& error);
 
     const std::shared_ptr<BSplineSurface>& getSurface() const { return surface; }
     const Quality& getQuality() const { return quality; }

@@ -85,7 +85,7 @@ ConstraintOptimizationSolver::evaluateConstraintViolations(const AdvancedGordonS
                             ? std::atan2(tangent.cross(target).norm(), tangent.dot(target))
                             : 1.0;
         } else if (c.level == ContinuityLevel::G2) {
-            violation = std::abs(computeBoundaryCurvature(surface, c.boundary, kMiddle) - c.target_curvature);
+            violation = std::abs(computeBoundaryCurvature(surface, c.boundary, kMiddle) - c.targetCurvatureAt(kMiddle));
         }
         violations.push_back(c.weight * violation);
     }
@@ -117,7 +117,7 @@ Eigen::VectorXd ConstraintOptimizationSolver::residualsWithParameters(AdvancedGo
                                             : Eigen::Vector3d(1.0, 0.0, 0.0);
             r.insert(r.end(), {c.weight * gap.x(), c.weight * gap.y(), c.weight * gap.z()});
         } else if (c.level == ContinuityLevel::G2) {
-            r.push_back(c.weight * (computeBoundaryCurvature(surface, c.boundary, kMiddle) - c.target_curvature));
+            r.push_back(c.weight * (computeBoundaryCurvature(surface, c.boundary, kMiddle) - c.targetCurvatureAt(kMiddle)));
         }
     }
     return Eigen::Map<const Eigen::VectorXd>(r.data(), static_cast<Eigen::Index>(r.size()));

@@ -15,24 +15,32 @@ namespace tolvane::g2_system {
 
 namespace {
 
-// The ribbon of one side of a face: the curve run from corner k to corner k + 1, with the node
-// normals and the nodes' normal curvatures across the curve at both ends.
-Ribbon sideRibbon(const CurveNetwork& network, const CurveMap& curves, const network_topology::Face& face,
-                  int side)
+// The ribbons of every curve from the node frames: the node normals at its ends and the nodes'
+// normal curvatures across it (the cross direction's sign does not change the curvature).
+CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
+{
+    CurveRibbons ribbons;
+    for (const auto& [id, curve] : curves) {
+        const auto [start_node, end_node] = network.get_curve_endpoints(id);
+        const CurveNetworkNode& start = network.get_node(start_node);
+        const CurveNetworkNode& end = network.get_node(end_node);
+        ribbons[id] = {start.normal, end.normal,
+                       start.normal_curvature_towards(start.normal.cross(curve_end_geometry(*curve, true).direction)),
+                       end.normal_curvature_towards(end.normal.cross(curve_end_geometry(*curve, false).direction))};
+    }
+    return ribbons;
+}
+
+// The ribbon of one side of a face: the curve run from corner k to corner k + 1.
+Ribbon sideRibbon(const CurveMap& curves, const CurveRibbons& ribbons, const network_topology::Face& face, int side)
 {
     const auto k = static_cast<std::size_t>(side);
     const auto& curve = curves.at(face.curve_ids[k]);
+    const CurveRibbon& r = ribbons.at(face.curve_ids[k]);
     const orn::geometry::ParameterInterval interval = curve->getParameterInterval();
-    const bool forward = face.forward[k];
-    const CurveNetworkNode& start = network.get_node(face.corner_nodes[k]);
-    const CurveNetworkNode& end = network.get_node(face.corner_nodes[(k + 1) % face.curve_ids.size()]);
-    const CurveEndGeometry leaving = curve_end_geometry(*curve, forward);
-    const CurveEndGeometry arriving = curve_end_geometry(*curve, !forward);
-    // The cross direction is normal × running tangent; its sign does not change the curvature.
-    const double kappa_start = start.normal_curvature_towards(start.normal.cross(leaving.direction));
-    const double kappa_end = end.normal_curvature_towards(end.normal.cross(arriving.direction));
-    return Ribbon(curve, forward ? interval.start : interval.end, forward ? interval.end : interval.start,
-                  start.normal, end.normal, kappa_start, kappa_end);
+    if (face.forward[k])
+        return Ribbon(curve, interval.start, interval.end, r.normal_start, r.normal_end, r.kappa_start, r.kappa_end);
+    return Ribbon(curve, interval.end, interval.start, r.normal_end, r.normal_start, r.kappa_end, r.kappa_start);
 }
 
 double angleBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
@@ -44,7 +52,36 @@ double angleBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 
 MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curves) : network_(std::move(network))
 {
-    estimate_node_frames(network_, curves);
+    try {
+        estimate_node_frames(network_, curves);
+        build(curves, nodeRibbons(network_, curves));
+    } catch (const std::exception& error) {
+        error_message_ = error.what();
+    }
+}
+
+MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curves, const CurveRibbons& ribbons)
+    : network_(std::move(network))
+{
+    std::string missing;
+    for (const auto& entry : curves)
+        if (ribbons.count(entry.first) == 0)
+            missing += std::to_string(entry.first) + " ";
+    if (!missing.empty()) {
+        error_message_ = "Missing ribbons for curves: " + missing;
+        return;
+    }
+    try {
+        // The node frames still order the curves round each node when the faces are found.
+        estimate_node_frames(network_, curves);
+        build(curves, ribbons);
+    } catch (const std::exception& error) {
+        error_message_ = error.what();
+    }
+}
+
+void MultiPatchSurface::build(const CurveMap& curves, const CurveRibbons& ribbons)
+{
     faces_ = network_topology::find_faces(network_, curves);
     if (faces_.empty())
         throw std::runtime_error("No faces found in network");
@@ -54,10 +91,10 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
                                      std::to_string(face.num_sides()) + " sides; a patch takes " +
                                      std::to_string(network_topology::kMinimumSides) + " to " +
                                      std::to_string(network_topology::kMaximumSides));
-        std::vector<Ribbon> ribbons;
+        std::vector<Ribbon> sides;
         for (int side = 0; side < face.num_sides(); ++side)
-            ribbons.push_back(sideRibbon(network_, curves, face, side));
-        patches_.emplace_back(std::move(ribbons));
+            sides.push_back(sideRibbon(curves, ribbons, face, side));
+        patches_.emplace_back(std::move(sides));
     }
 }
 
@@ -76,6 +113,11 @@ const gregory_patch::GregoryPatch& MultiPatchSurface::patch(int face_id) const
 Eigen::Vector3d MultiPatchSurface::evaluate(int face_id, double u, double v) const
 {
     return patch(face_id).evaluate(u, v);
+}
+
+Eigen::Vector3d MultiPatchSurface::evaluate_normal(int face_id, double u, double v) const
+{
+    return patch(face_id).evaluate_normal(u, v);
 }
 
 std::vector<PatchBoundary> MultiPatchSurface::find_patch_boundaries() const
@@ -120,6 +162,38 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
                 measure.max_curvature_jump, std::abs(ja.normal_curvature(direction) - jb.normal_curvature(direction)));
     }
     return measure;
+}
+
+bool MultiPatchSurface::verify_boundary_continuity(const PatchBoundary& boundary, double tolerance, int samples) const
+{
+    const BoundaryMeasure m = measure_boundary(boundary, samples);
+    return m.max_gap <= tolerance && m.max_normal_angle <= tolerance && m.max_curvature_jump <= tolerance;
+}
+
+bool MultiPatchSurface::verify_inter_patch_continuity(double tolerance, int samples) const
+{
+    const auto boundaries = find_patch_boundaries();
+    return std::all_of(boundaries.begin(), boundaries.end(),
+                       [&](const PatchBoundary& b) { return verify_boundary_continuity(b, tolerance, samples); });
+}
+
+double compute_surface_area(const MultiPatchSurface& surface, int resolution)
+{
+    if (resolution < 1 || !surface.is_valid())
+        return 0.0;
+    double area = 0.0;
+    for (int face_id = 0; face_id < surface.num_patches(); ++face_id) {
+        const auto at = [&](int i, int j) {
+            return surface.evaluate(face_id, static_cast<double>(i) / resolution, static_cast<double>(j) / resolution);
+        };
+        for (int i = 0; i < resolution; ++i) {
+            for (int j = 0; j < resolution; ++j) {
+                const Eigen::Vector3d aa = at(i, j), ba = at(i + 1, j), ab = at(i, j + 1), bb = at(i + 1, j + 1);
+                area += 0.5 * (ba - aa).cross(ab - aa).norm() + 0.5 * (bb - ba).cross(bb - ab).norm();
+            }
+        }
+    }
+    return area;
 }
 
 MultiPatchTessellation MultiPatchSurface::tessellate(int resolution) const

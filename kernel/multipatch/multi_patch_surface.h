@@ -1,16 +1,17 @@
 #pragma once
 
 // A G2 multi-patch surface: one Gregory patch per face of a curve network, the patches built from
-// ribbons that the network itself determines (node normals and curvatures from the vertex
-// curvature solver, ribbons along every curve between them), so that the patches on the two sides
-// of a curve osculate the same ribbon and meet G2 along it. The seams are measured, not assumed:
-// `measure_boundary` compares the two patches' positions, normals and normal curvatures along a
-// shared curve.
+// one ribbon per curve, so that the patches on the two sides of a curve osculate the same ribbon
+// and meet G2 along it. The ribbons come from the caller, or the network itself determines them
+// (node normals and curvatures from the vertex curvature solver, ribbons along every curve
+// between them). The seams are measured, not assumed: `measure_boundary` compares the two
+// patches' positions, normals and normal curvatures along a shared curve.
 
 #include "multipatch/gregory_patch.h"
 #include "multipatch/network_topology.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ struct BoundaryMeasure {
     double max_curvature_jump = 0.0;   // normal curvature along, across and diagonally to the curve
 };
 
+// The ribbon of one curve in the curve's own running direction: the surface normals and the
+// normal curvatures across the curve at its start and end (see Ribbon).
+struct CurveRibbon {
+    Eigen::Vector3d normal_start;
+    Eigen::Vector3d normal_end;
+    double kappa_start = 0.0;
+    double kappa_end = 0.0;
+};
+using CurveRibbons = std::map<int, CurveRibbon>;
+
 struct MultiPatchTessellation {
     std::vector<Eigen::Vector3d> vertices;
     std::vector<Eigen::Vector3d> normals;
@@ -41,10 +52,17 @@ struct MultiPatchTessellation {
 
 class MultiPatchSurface {
 public:
-    // Estimates the node frames, finds the faces and builds their patches. Throws
-    // std::runtime_error with the reason when the network closes no face, a face has fewer than
-    // three or more than eleven sides, or the geometry cannot carry a frame.
+    // Estimates the node frames, finds the faces and builds their patches from the ribbons the
+    // node frames give. A surface that cannot be built is not valid, with the reason in
+    // error_message: the network closes no face, a face has fewer than three or more than eleven
+    // sides, or the geometry cannot carry a frame.
     MultiPatchSurface(CurveNetwork network, const CurveMap& curves);
+    // The same with the caller's ribbon for every curve ("Missing ribbons for curves: " and the
+    // ids, each followed by a blank, when some curve has none).
+    MultiPatchSurface(CurveNetwork network, const CurveMap& curves, const CurveRibbons& ribbons);
+
+    bool is_valid() const { return error_message_.empty(); }
+    const std::string& error_message() const { return error_message_; }
 
     int num_faces() const { return static_cast<int>(faces_.size()); }
     int num_patches() const { return static_cast<int>(patches_.size()); }
@@ -54,20 +72,35 @@ public:
 
     // std::out_of_range for a face the surface does not have.
     Eigen::Vector3d evaluate(int face_id, double u, double v) const;
+    // The patch's unit normal.
+    Eigen::Vector3d evaluate_normal(int face_id, double u, double v) const;
 
     std::vector<PatchBoundary> find_patch_boundaries() const;
     // Compares the two patches at `samples` points strictly inside the boundary (its corners,
     // where the blends are singular, excluded).
     BoundaryMeasure measure_boundary(const PatchBoundary& boundary, int samples) const;
+    // G2 within one tolerance at `samples` points: the gap (model units), the normal angle
+    // (radians) and the normal-curvature jump all at most `tolerance`.
+    bool verify_boundary_continuity(const PatchBoundary& boundary, double tolerance, int samples) const;
+    // Every shared curve passes verify_boundary_continuity; true without one.
+    bool verify_inter_patch_continuity(double tolerance, int samples) const;
 
     // Every face's patch at resolution × resolution points, in face order, vertex indices raised
     // past the faces before; seams carry duplicate vertices. std::invalid_argument below 2.
     MultiPatchTessellation tessellate(int resolution) const;
 
 private:
+    void build(const CurveMap& curves, const CurveRibbons& ribbons);
+
+    std::string error_message_;
     CurveNetwork network_;
     std::vector<network_topology::Face> faces_;
     std::vector<gregory_patch::GregoryPatch> patches_;
 };
+
+// The area of every patch: at resolution × resolution cells of its parameter square, two
+// triangles per cell; it converges on the true area as the resolution grows. 0 for a resolution
+// below 1 or a surface that is not valid.
+double compute_surface_area(const MultiPatchSurface& surface, int resolution);
 
 } // namespace tolvane::g2_system

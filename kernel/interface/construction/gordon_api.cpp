@@ -2,6 +2,7 @@
 
 #include "construction/advanced_gordon_surface.h"
 #include "construction/g2_curvature_constraint.h"
+#include "construction/gordon_neighbour_requests.h"
 #include "construction/gordon_validation.h"
 #include "fitting/constraint_optimization_solver.h"
 #include "interface/construction/curve_family.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,31 @@ int networkCurves(int num_u_curves, int num_v_curves, const int* u_curves, const
 }
 
 constexpr double kNetworkTolerance = 1e-6;
+
+// A record as a sample of the neighbour: its position, with the first-order frame when g1_valid
+// and the second derivatives when g2_valid too; nullopt without a position or with a value that
+// is not finite among those read.
+std::optional<orn::geometry::NeighbourSample> neighbourSample(const torvex::BoundaryConstraint& r)
+{
+    using orn::foundation::Vector3D;
+    const auto vec = [](const double* d) { return Vector3D(d[0], d[1], d[2]); };
+    const auto finite = [](const double* d) { return orn_internal::finiteValues(d, 3); };
+    if (r.g0_valid != 1 || !finite(r.position))
+        return std::nullopt;
+    orn::geometry::NeighbourSample s;
+    s.position = orn::foundation::Point3D(r.position[0], r.position[1], r.position[2]);
+    if (r.g1_valid == 1) {
+        if (!finite(r.tangent_u) || !finite(r.tangent_v) || !finite(r.normal))
+            return std::nullopt;
+        s.frame = std::array<Vector3D, 3>{vec(r.tangent_u), vec(r.tangent_v), vec(r.normal)};
+        if (r.g2_valid == 1) {
+            if (!finite(r.second_u) || !finite(r.second_v) || !finite(r.mixed_uv))
+                return std::nullopt;
+            s.second = std::array<Vector3D, 3>{vec(r.second_u), vec(r.second_v), vec(r.mixed_uv)};
+        }
+    }
+    return s;
+}
 
 std::string networkRefusal(const BasicGordonSurface& surface)
 {
@@ -104,10 +131,14 @@ TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int 
             return fail(-1, "Continuity level must be 0 (G0), 1 (G1), or 2 (G2)");
         if (!(cos_blend_factor >= 0.0 && cos_blend_factor <= 1.0))
             return fail(-1, "COS blend factor must be between 0.0 and 1.0");
-        // A record samples a neighbouring surface at its own parameters and names no boundary of
-        // the network: nothing says where on the Gordon surface it would act.
-        if (num_constraints > 0)
-            return fail(-1, "Boundary constraint records cannot shape a Gordon surface; pass none");
+        std::vector<orn::geometry::NeighbourSample> samples;
+        for (int k = 0; k < num_constraints; ++k) {
+            const auto sample = neighbourSample(constraints[k]);
+            if (!sample)
+                return fail(-1, "Boundary constraint record " + std::to_string(k) +
+                                    " has no position or holds values that are not finite");
+            samples.push_back(*sample);
+        }
         Curves u, v;
         if (const int code = networkCurves(num_u_curves, num_v_curves, u_curves, v_curves, u_parameters,
                                            v_parameters, false, u, v);
@@ -116,8 +147,22 @@ TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int 
         auto surface = std::make_shared<AdvancedGordonSurface>(u, v, kNetworkTolerance);
         if (!surface->isValid())
             return fail(-4, networkRefusal(*surface));
+        if (const std::string refusal =
+                orn::geometry::applyNeighbourSamples(*surface, samples, continuity_level, cos_blend_factor);
+            !refusal.empty())
+            return fail(-1, refusal);
         return orn_internal::storeSurface(std::move(surface));
     });
+}
+
+TOLVANE_API int create_cos_enhanced_gordon_surface_c(int num_u_curves, int num_v_curves, int* u_curves,
+                                                     int* v_curves, double* u_parameters, double* v_parameters,
+                                                     void* constraints, int num_constraints, int continuity_level,
+                                                     double cos_blend_factor)
+{
+    return create_cos_enhanced_gordon_surface(num_u_curves, num_v_curves, u_curves, v_curves, u_parameters,
+                                              v_parameters, static_cast<torvex::BoundaryConstraint*>(constraints),
+                                              num_constraints, continuity_level, cos_blend_factor);
 }
 
 TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, double parameter,
@@ -334,14 +379,14 @@ TOLVANE_API int validate_gordon_step4_comprehensive(int surface_handle, int test
 
 TOLVANE_API double test_gordon_optimized_caching(int surface_handle, int sample_count)
 {
-    (void)sample_count;
     return runGuarded("test_gordon_optimized_caching", -1.0, [&] {
         std::string reason;
-        if (gordonForTest(surface_handle, reason) == nullptr)
+        const BasicGordonSurface* surface = gordonForTest(surface_handle, reason);
+        if (surface == nullptr)
             return static_cast<double>(fail(-1, reason));
-        return static_cast<double>(
-            fail(-1, "A Gordon surface evaluates its blending functions exactly: it has no cached evaluation to "
-                     "compare or time"));
+        if (sample_count < 1)
+            return static_cast<double>(fail(-1, "Sample count must be at least 1"));
+        return orn::geometry::Step4GordonValidator::testPerformanceImprovement(*surface, sample_count);
     });
 }
 

@@ -123,7 +123,8 @@ TOLVANE_API int create_enhanced_surface(const PlateSurfaceParams* params)
                                                            : PlateCoonsPatch::G2;
         std::string reason;
         std::shared_ptr<PlateCoonsPatch> patch = PlateCoonsPatch::construct(
-            curves, order, params->position_tolerance, params->use_thin_plate_spline != 0, reason);
+            curves, order, params->position_tolerance, params->use_thin_plate_spline != 0, params->max_iterations,
+            reason);
         if (!patch)
             return plateFail(-1, "Failed to construct PLATE Coons patch surface: " + reason);
         const int handle = orn_internal::storeSurface(patch->getSurface());
@@ -292,7 +293,7 @@ TOLVANE_API void cleanup_plate_module(void)
 
 TOLVANE_API int get_plate_module_version(char* buffer, int size)
 {
-    static const std::string kVersion = "Plate module 1.0 - Coons patches faired by a direct thin-plate solve";
+    static const std::string kVersion = "Plate module 1.1 - Coons patches faired by thin-plate relaxation";
     if (buffer == nullptr || size <= static_cast<int>(kVersion.size()))
         return 0;
     orn_internal::copyTextToBuffer(kVersion, buffer, size);

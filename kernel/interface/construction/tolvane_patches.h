@@ -33,15 +33,25 @@ TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, 
 TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
                                                double* u_parameters, double* v_parameters);
 #ifdef __cplusplus
-/* The advanced Gordon surface of the network, with C++ linkage. Parameter arrays may be null.    */
-/* Boundary constraint records cannot shape it: num_constraints must be 0 (else -1, like a count  */
-/* below 0, a null array for records, a level outside 0 to 2 or a blend factor outside 0 to 1).  */
+/* The advanced Gordon surface of the network shaped by boundary constraint records sampled from  */
+/* a neighbouring surface (construction/gordon_neighbour_requests.h), with C++ linkage. Parameter */
+/* arrays may be null. Every record needs g0_valid and must lie on a boundary of the network      */
+/* within 1e-6; from continuity_level 1 a record with g1_valid must give the network's tangent    */
+/* plane within 1e-3 rad; at level 2 records with g1_valid and g2_valid make, per boundary, a G2  */
+/* request for the neighbour's normal curvature across it, following the records along it, of     */
+/* weight cos_blend_factor (1 meets it, 0.5 goes half way). -1 a count below 0, a null array for  */
+/* records, a record refused as above, a level outside 0 to 2 or a blend factor outside 0 to 1;   */
 /* -3 an unknown curve, -4 no valid surface.                                                      */
 TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves,
                                                           int* v_curves, double* u_parameters, double* v_parameters,
                                                           torvex::BoundaryConstraint* constraints, int num_constraints,
                                                           int continuity_level, double cos_blend_factor);
 #endif
+/* The same with plain linkage, the records passed as num_constraints torvex::BoundaryConstraint. */
+TOLVANE_API int create_cos_enhanced_gordon_surface_c(int num_u_curves, int num_v_curves, int* u_curves,
+                                                     int* v_curves, double* u_parameters, double* v_parameters,
+                                                     void* constraints, int num_constraints, int continuity_level,
+                                                     double cos_blend_factor);
 TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, double parameter,
                                             double target_curvature, double weight);
 TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_violation, double* average_violation,
@@ -52,10 +62,13 @@ TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_vi
 /* derivatives agreeing with central differences (relative 1e-6), finite points and derivatives;  */
 /* 1 when all pass, else 0; *report gets a malloc'ed text (release with free()) on every path.      */
 /* test_count is not used. test_gordon_enhanced_derivatives: that largest relative derivative     */
-/* difference over sample_count points, or -1.0. test_gordon_optimized_caching: -1.0, a Gordon    */
-/* surface has no cached evaluation path. test_g2_constraint_accuracy: the largest deviation of   */
-/* the boundary curvature from four test targets (mean, Gaussian: boundary 0 (0, 0), 1 (0.1, 0),  */
-/* 2 (0, 0), 3 (0, 0.1)), as (|dH| + |dK|) / 2; -1.0 unknown handle, -2.0 not an advanced Gordon   */
+/* difference over sample_count points, or -1.0. test_gordon_optimized_caching: the time of       */
+/* sample_count point-by-point evaluations over that of the same points through the grid path     */
+/* (per-line caches combined by matrix products), or -1.0 (also for sample_count below 1); the   */
+/* step-4 check also compares the grid path's points with evaluation. test_g2_constraint_accuracy: */
+/* the largest deviation of the boundary curvature from four test targets (mean, Gaussian:         */
+/* boundary 0 (0, 0), 1 (0.1, 0), 2 (0, 0), 3 (0, 0.1)), as (|dH| + |dK|) / 2; -1.0 unknown      */
+/* handle, -2.0 not an advanced Gordon                                                             */
 /* surface, -3.0 a failure (tolerance is not used).                                                */
 
 /* Constraint optimisation of advanced Gordon surfaces (fitting/constraint_optimization_solver.h). */
@@ -183,10 +196,11 @@ TOLVANE_API int create_rbf_surface_with_point_normal_constraints(const double* r
 /* The patch is a bicubic B-spline surface stored in the surface registry under the handle         */
 /* returned, so every surface function reads it; a number is never shared with another surface.   */
 /* The plate functions report through get_plate_last_error. Creation returns the handle or -1;    */
-/* the queries 1 or 0 (get_max_curvature_discontinuity the value or -1.0). max_iterations and      */
-/* the settings' iteration count are accepted and not needed (the solve is direct);                */
-/* use_thin_plate_spline 0 keeps the plain Coons patch. Quality figures are measured: boundary     */
-/* distance, tangent and second-derivative differences from the Coons patch at 20 samples per      */
+/* the queries 1 or 0 (get_max_curvature_discontinuity the value or -1.0). max_iterations (the    */
+/* settings' count for the G2 preset) caps the fairing's conjugate-gradient steps, each of which   */
+/* lowers the bending energy; 0 or use_thin_plate_spline 0 keeps the plain Coons patch, a negative */
+/* count is refused. Quality figures are measured: boundary distance, tangent and second-derivative */
+/* differences from the Coons patch at 20 samples per                                              */
 /* side, bending energy, and construction_quality = position tolerance / max(tolerance, error).   */
 typedef struct PlateSurfaceParams {
     int boundary_curves[4];

@@ -40,7 +40,7 @@ namespace {
 using orn_internal::multiPatchSurfaces;
 
 // Runs a body under the kernel lock; an exception is printed after `prefix` and gives -1.
-// Construction failures (std::runtime_error from the surface) get their own prefix.
+// A surface that cannot be built is reported with its own prefix.
 template <typename Body>
 int guarded(const char* prefix, Body&& body) noexcept
 {
@@ -145,12 +145,10 @@ TOLVANE_API int create_g2_multi_patch_surface(const int* curve_ids, int num_curv
             std::cerr << "Multi-patch surface creation failed: Missing ribbons for curves: " << missing << '\n';
             return -1;
         }
-        std::shared_ptr<const MultiPatchSurface> surface;
-        try {
-            surface = std::make_shared<const MultiPatchSurface>(
-                networkFromArrays(curve_ids, num_curves, points, point_counts, endpoints, curves), curves);
-        } catch (const std::runtime_error& error) {
-            std::cerr << "Multi-patch surface creation failed: " << error.what() << '\n';
+        const auto surface = std::make_shared<const MultiPatchSurface>(
+            networkFromArrays(curve_ids, num_curves, points, point_counts, endpoints, curves), curves);
+        if (!surface->is_valid()) {
+            std::cerr << "Multi-patch surface creation failed: " << surface->error_message() << '\n';
             return -1;
         }
         const int handle = takeSurfaceHandle();

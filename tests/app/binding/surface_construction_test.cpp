@@ -577,23 +577,35 @@ TEST_F(SurfaceConstruction, APlatePatchFillsItsFourCurvesAndIsMeasured)
     EXPECT_FALSE(binding->enforce_g2_continuity({plate}).success);
 }
 
-TEST_F(SurfaceConstruction, MissingKernelConstructionsSayTheKernelCannotYet)
+// The COS-enhanced Gordon surface reaches the kernel with its records: the twisted network
+// z = x y is built, records on its boundary with its own tangent plane are taken, and a record
+// off every boundary is refused with nothing stored.
+TEST_F(SurfaceConstruction, CosEnhancedGordonSurfacesTakeTheirBoundaryRecords)
 {
-    const std::vector<int> u = {line({0, 0, 0}, {1, 0, 0}), line({0, 1, 0}, {1, 1, 0})};
-    const std::vector<int> v = {line({0, 0, 0}, {0, 1, 0}), line({1, 0, 0}, {1, 1, 0})};
+    const std::vector<int> u = {line({0, 0, 0}, {1, 0, 0}), line({0, 1, 0}, {1, 1, 1})};
+    const std::vector<int> v = {line({0, 0, 0}, {0, 1, 0}), line({1, 0, 0}, {1, 1, 1})};
+    const auto plain = binding->create_cos_enhanced_gordon_surface(u, v);
+    ASSERT_TRUE(plain);
+    EXPECT_NEAR(binding->evaluate_surface_at_parameter(*plain, 0.5, 0.5)->z(), 0.25, 1e-12);
+
+    // Along x = 0 the surface z = x y has Su = (1, 0, y), Sv = (0, 1, 0) and normal (−y, 0, 1) / |…|.
+    std::vector<GordonBoundaryConstraint> records;
+    for (double y : {0.0, 0.5, 1.0}) {
+        GordonBoundaryConstraint r;
+        r.position = Eigen::Vector3d(0, y, 0);
+        r.tangent_u = Eigen::Vector3d(1, 0, y);
+        r.tangent_v = Eigen::Vector3d(0, 1, 0);
+        r.normal = Eigen::Vector3d(-y, 0, 1).normalized();
+        records.push_back(r);
+    }
+    const auto shaped = binding->create_cos_enhanced_gordon_surface(u, v, records, std::nullopt, std::nullopt, 1, 1.0);
+    ASSERT_TRUE(shaped);
+    EXPECT_NEAR(binding->evaluate_surface_at_parameter(*shaped, 0.3, 0.6)->z(), 0.18, 1e-12);
+
     const int before = surface_count();
-    const std::string log = logged_by([&] {
-        if (!binding->library()->has("create_cos_enhanced_gordon_surface_c")) {
-            EXPECT_FALSE(binding->create_cos_enhanced_gordon_surface(u, v));
-        }
-        if (!binding->library()->has("create_rbf_nsided_patch_with_cos")) {
-            EXPECT_EQ(binding->create_rbf_nsided_patch_with_cos({u[0], u[1], v[0], v[1]}, Json::array(), 1e-3, 0, 0.0),
-                      0);
-        }
-    });
+    records.back().position = Eigen::Vector3d(0.5, 0.5, 0.25);
+    EXPECT_FALSE(binding->create_cos_enhanced_gordon_surface(u, v, records, std::nullopt, std::nullopt, 1, 1.0));
     EXPECT_EQ(surface_count(), before);
-    EXPECT_NE(log.find("not available"), std::string::npos) << log;
-    EXPECT_EQ(log.find("fallback handle"), std::string::npos) << log;
 }
 
 TEST_F(SurfaceConstruction, HrbfRequestsNeedThreePointsAndOneNormal)

@@ -1,4 +1,5 @@
 #include "construction/advanced_gordon_surface.h"
+#include "construction/gordon_neighbour_requests.h"
 #include "curves/bspline_curve.h"
 #include "interface/bad_input_support.h"
 
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <memory>
 #include <vector>
 
@@ -72,6 +74,71 @@ TEST(GordonSurface, ReproducesAQuadraticHeightFieldExactlyWithItsDerivatives)
         }
         EXPECT_TRUE(s.testCurvePassage(1e-12));
     }
+}
+
+// The grid path caches curve samples and blending values per grid line and combines them by
+// matrix products; its points and normals must still be the height field's, on small and large
+// grids, and an advanced surface with a request keeps its correction.
+TEST(GordonSurface, GridEvaluationGivesTheSurfacesPointsAndNormals)
+{
+    const BasicGordonSurface s(family(true, 5), family(false, 4), 1e-6);
+    for (int count : {7, 240}) {
+        SCOPED_TRACE(count);
+        std::vector<double> us = orn::geometry::uniformSamples(0.0, 1.0, count);
+        std::vector<double> vs = count == 7 ? kOffGrid : orn::geometry::uniformSamples(0.0, 1.0, count + 3);
+        std::size_t rows = 0;
+        double worst = 0.0;
+        s.evaluateGrid(us, vs, true, [&](std::size_t i, std::span<const Point3D> points,
+                                         std::span<const orn::foundation::Vector3D> normals) {
+            EXPECT_EQ(i, rows++);
+            ASSERT_EQ(points.size(), vs.size());
+            ASSERT_EQ(normals.size(), vs.size());
+            for (std::size_t j = 0; j < vs.size(); ++j) {
+                const double u = us[i], v = vs[j];
+                const Eigen::Vector3d n = Eigen::Vector3d(-(2 * u + 0.2 * v - 0.5), -(0.2 * u + 0.6 * v - 0.4), 1).normalized();
+                worst = std::max({worst, (points[j].asVector() - Eigen::Vector3d(u, v, height(u, v))).norm(),
+                                  (normals[j].asVector() - n).norm()});
+            }
+        });
+        EXPECT_EQ(rows, us.size());
+        EXPECT_LT(worst, 1e-10);
+    }
+    s.evaluateGrid(kOffGrid, kOffGrid, false, [&](std::size_t, std::span<const Point3D> points,
+                                                   std::span<const orn::foundation::Vector3D> normals) {
+        EXPECT_EQ(points.size(), kOffGrid.size());
+        EXPECT_TRUE(normals.empty());
+    });
+    const std::vector<double> outside = {0.5, 1.5};
+    EXPECT_THROW(s.evaluateGrid(outside, kOffGrid, false, [](std::size_t, auto, auto) {}), std::invalid_argument);
+
+    orn::geometry::AdvancedGordonSurface bent(family(true, 5), family(false, 4), 1e-6);
+    bent.addG2Constraint(orn::geometry::BoundaryType::VMin, 1.5, 1.0);
+    bent.evaluateGrid(kOffGrid, kOffGrid, false, [&](std::size_t i, std::span<const Point3D> points, auto) {
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            EXPECT_LT(points[j].distanceTo(bent.evaluate(kOffGrid[i], kOffGrid[j])), 1e-12);
+        }
+    });
+    EXPECT_GT(bent.evaluate(0.5, 0.05).distanceTo(s.evaluate(0.5, 0.05)), 1e-6);
+}
+
+// Records sampled along the edge y = 0 of the height field itself, its two corners among them:
+// the corner records join the edge the others lie on, so one request is made, on v = 0, and the
+// surface the records describe is met.
+TEST(AdvancedGordonSurface, CornerRecordsJoinTheirNeighboursBoundary)
+{
+    orn::geometry::AdvancedGordonSurface s(family(true, 3), family(false, 3), 1e-6);
+    std::vector<orn::geometry::NeighbourSample> records;
+    for (double x : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        using orn::foundation::Vector3D;
+        const Vector3D su(1, 0, 2 * x - 0.5), sv(0, 1, 0.2 * x - 0.4);
+        records.push_back({Point3D(x, 0, height(x, 0)), std::array<Vector3D, 3>{su, sv, su.cross(sv).normalized()},
+                           std::array<Vector3D, 3>{Vector3D(0, 0, 2), Vector3D(0, 0, 0.6), Vector3D(0, 0, 0.2)}});
+    }
+    ASSERT_EQ(orn::geometry::applyNeighbourSamples(s, records, 2, 1.0), "");
+    const auto& requests = s.getContinuitySystem().getConstraints();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests.front().boundary, orn::geometry::BoundaryType::VMin);
+    EXPECT_LT(s.getMaxConstraintViolation(), 1e-9);
 }
 
 TEST(GordonSurface, TwoByTwoNetworkIsTheBilinearlyBlendedCoonsPatch)

@@ -4,6 +4,7 @@
 #include "curves/circle_curve.h"
 #include "interface/bad_input_support.h"
 
+#include <Eigen/Geometry>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,6 +156,8 @@ TEST_F(GordonSelfTests, TheExportedChecksMeasureTheSurface)
     std::free(report);
     EXPECT_LT(test_gordon_enhanced_derivatives(basic, 50), 1e-8);
     EXPECT_GE(test_gordon_enhanced_derivatives(basic, 50), 0.0);
+    // A ratio of two measured times: positive whatever the machine.
+    EXPECT_GT(test_gordon_optimized_caching(basic, 400), 0.0) << tolvane_test::lastError();
     // A hyperbolic paraboloid: H = 0 only on the diagonals, so the measured violation is positive.
     EXPECT_GT(test_g2_constraint_accuracy(advanced, 10, 1e-6), 0.0);
 }
@@ -177,7 +181,8 @@ TEST_F(GordonSelfTests, BadInputAndMissingSolversAreTold)
         {"optimize no solver", [&] { return optimize_gordon_constraints(advanced, 49999, nullptr, nullptr, nullptr); }, -3},
         {"step5 no solver", [&] { return validate_gordon_step5_comprehensive(advanced, 49999, 1e-6, step5); }, -3},
         {"step5 plane", [&] { return validate_gordon_step5_comprehensive(plane, 7, 1e-6, step5); }, -2},
-        {"caching", [&] { return static_cast<long long>(test_gordon_optimized_caching(basic, 100)); }, -1},
+        {"caching no samples", [&] { return static_cast<long long>(test_gordon_optimized_caching(basic, 0)); }, -1},
+        {"caching plane", [&] { return static_cast<long long>(test_gordon_optimized_caching(plane, 100)); }, -1},
         {"derivatives plane", [&] { return static_cast<long long>(test_gordon_enhanced_derivatives(plane, 10)); }, -1},
         {"derivatives no samples", [&] { return static_cast<long long>(test_gordon_enhanced_derivatives(basic, 0)); }, -1},
         {"g2 basic", [&] { return static_cast<long long>(test_g2_constraint_accuracy(basic, 10, 1e-6)); }, -2},
@@ -191,7 +196,7 @@ TEST_F(GordonSelfTests, BadInputAndMissingSolversAreTold)
 
 namespace {
 
-TEST_F(GordonSelfTests, TheCosEnhancedFormBuildsTheNetworkAndRefusesRecords)
+TEST_F(GordonSelfTests, TheCosEnhancedFormBuildsTheNetworkAndRefusesBadInput)
 {
     int us[] = {create_curve_line(0, 0, 0, 2, 0, 0), create_curve_line(0, 1, 0, 2, 1, 1)};
     int vs[] = {create_curve_line(0, 0, 0, 0, 1, 0), create_curve_line(2, 0, 0, 2, 1, 1)};
@@ -204,7 +209,7 @@ TEST_F(GordonSelfTests, TheCosEnhancedFormBuildsTheNetworkAndRefusesRecords)
     const std::vector<tolvane_test::BadInputCase> table = {
         {"one u curve", [&] { return create_cos_enhanced_gordon_surface(1, 2, us, vs, nullptr, nullptr, nullptr, 0, 1, 0.5); }, -1},
         {"records without array", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, vs, nullptr, nullptr, nullptr, 1, 1, 0.5); }, -1},
-        {"records given", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, vs, nullptr, nullptr, &record, 1, 1, 0.5); }, -1},
+        {"record without position", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, vs, nullptr, nullptr, &record, 1, 1, 0.5); }, -1},
         {"blend factor", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, vs, nullptr, nullptr, nullptr, 0, 1, 1.01); }, -1},
         {"level", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, vs, nullptr, nullptr, nullptr, 0, 3, 0.5); }, -1},
         {"unknown v curve", [&] { return create_cos_enhanced_gordon_surface(2, 2, us, unknown, nullptr, nullptr, nullptr, 0, 1, 0.5); }, -3},
@@ -212,6 +217,121 @@ TEST_F(GordonSelfTests, TheCosEnhancedFormBuildsTheNetworkAndRefusesRecords)
     tolvane_test::expectAllRejected(table);
     create_cos_enhanced_gordon_surface(2, 2, us, unknown, nullptr, nullptr, nullptr, 0, 1, 0.5);
     EXPECT_EQ(tolvane_test::lastError(), "Invalid V-curve handle: 99999");
+}
+
+// A neighbour along the edge x = 0 of the network z = x² / 4 over the unit square: the sheet
+// (R(y) sin θ, y, R(y)(1 − cos θ)), θ ≤ 0, whose normal curvature across the edge is 1 / R(y)
+// = 0.5 + 0.3 y (1 − y), equal to the network's 0.5 at the corners only. Its records, written
+// out in closed form, ask the Gordon surface to bend like it across the edge.
+class CosGordonRecords : public GordonSelfTests {
+protected:
+    static double kappa(double y) { return 0.5 + 0.3 * y * (1.0 - y); }
+    static torvex::BoundaryConstraint record(double y, int level)
+    {
+        const double r = 1.0 / kappa(y);
+        torvex::BoundaryConstraint c{};
+        c.position[1] = y;
+        c.g0_valid = 1;
+        if (level >= 1) {
+            c.tangent_u[0] = r; // ∂/∂θ at θ = 0
+            c.tangent_v[1] = 1.0;
+            c.normal[2] = 1.0;
+            c.g1_valid = 1;
+        }
+        if (level >= 2) {
+            c.second_u[2] = r;
+            c.mixed_uv[0] = -0.3 * (1.0 - 2.0 * y) * r * r; // dR/dy
+            c.g2_valid = 1;
+        }
+        return c;
+    }
+    int network()
+    {
+        us[0] = create_curve_bezier(std::vector<double>{0, 0, 0, 0.5, 0, 0, 1, 0, 0.25}.data(), 3);
+        us[1] = create_curve_bezier(std::vector<double>{0, 1, 0, 0.5, 1, 0, 1, 1, 0.25}.data(), 3);
+        vs[0] = create_curve_line(0, 0, 0, 0, 1, 0);
+        vs[1] = create_curve_line(1, 0, 0.25, 1, 1, 0.25);
+        return us[0] > 0 && us[1] > 0 && vs[0] > 0 && vs[1] > 0;
+    }
+    int build(const std::vector<torvex::BoundaryConstraint>& records, int level, double blend)
+    {
+        return create_cos_enhanced_gordon_surface_c(2, 2, us, vs, nullptr, nullptr,
+                                                    const_cast<torvex::BoundaryConstraint*>(records.data()),
+                                                    static_cast<int>(records.size()), level, blend);
+    }
+    // S_uu · n / |S_u|² at (0, v): the normal curvature across the edge.
+    static double curvatureAcross(int surface, double v)
+    {
+        double du[3], dv[3], duu[3], dvv[3], duv[3];
+        EXPECT_EQ(get_surface_first_derivatives(surface, 0.0, v, &du[0], &du[1], &du[2], &dv[0], &dv[1], &dv[2]), 0)
+            << tolvane_test::lastError();
+        EXPECT_EQ(get_surface_second_derivatives(surface, 0.0, v, &duu[0], &duu[1], &duu[2], &dvv[0], &dvv[1],
+                                                 &dvv[2], &duv[0], &duv[1], &duv[2]),
+                  0)
+            << tolvane_test::lastError();
+        const Eigen::Vector3d su(du[0], du[1], du[2]), sv(dv[0], dv[1], dv[2]);
+        return Eigen::Vector3d(duu[0], duu[1], duu[2]).dot(su.cross(sv).normalized()) / su.squaredNorm();
+    }
+    int us[2] = {}, vs[2] = {};
+};
+
+TEST_F(CosGordonRecords, CurvatureRecordsBendTheEdgeLikeTheNeighbourAndTheBlendGoesPartWay)
+{
+    ASSERT_TRUE(network());
+    std::vector<torvex::BoundaryConstraint> records;
+    for (int k = 0; k <= 10; ++k) {
+        records.push_back(record(k / 10.0, 2));
+    }
+    const int plain = build({}, 2, 1.0);
+    const int full = build(records, 2, 1.0);
+    const int half = build(records, 2, 0.5);
+    ASSERT_GT(plain, 0) << tolvane_test::lastError();
+    ASSERT_GT(full, 0) << tolvane_test::lastError();
+    ASSERT_GT(half, 0) << tolvane_test::lastError();
+    for (double v : {0.0, 0.2, 0.35, 0.5, 0.8, 1.0}) {
+        SCOPED_TRACE(v);
+        EXPECT_NEAR(curvatureAcross(plain, v), 0.5, 1e-6);
+        // Between records the target is read linearly: within the chord error of 1 / R.
+        EXPECT_NEAR(curvatureAcross(full, v), kappa(v), 1e-3);
+        EXPECT_NEAR(curvatureAcross(half, v), 0.5 + 0.5 * (kappa(v) - 0.5), 1e-3);
+        // The edge and its tangent plane stay.
+        for (int s : {full, half}) {
+            const HostPoint3D p = evaluate_surface_at_parameter(s, 0.0, v);
+            EXPECT_NEAR(std::hypot(p.x, p.y - v, p.z), 0.0, 1e-9);
+            EXPECT_NEAR(std::abs(get_surface_normal_at_parameter(s, 0.0, v).z), 1.0, 1e-9);
+        }
+    }
+    // Position and tangent-plane records that the network already meets are taken and change nothing.
+    for (int level : {0, 1}) {
+        std::vector<torvex::BoundaryConstraint> lower;
+        for (double y : {0.0, 0.4, 1.0}) {
+            lower.push_back(record(y, level));
+        }
+        const int surface = build(lower, level, 1.0);
+        ASSERT_GT(surface, 0) << tolvane_test::lastError();
+        EXPECT_NEAR(evaluate_surface_at_parameter(surface, 0.3, 0.6).z, 0.25 * 0.09, 1e-12);
+    }
+}
+
+TEST_F(CosGordonRecords, RecordsTheNetworkCannotMeetAreRefused)
+{
+    ASSERT_TRUE(network());
+    torvex::BoundaryConstraint off = record(0.5, 0);
+    off.position[0] = 0.3; // inside the patch, on no boundary
+    torvex::BoundaryConstraint tilted = record(0.5, 1);
+    tilted.normal[0] = 0.1; // a tangent plane the straight edge's cross curves do not give
+    torvex::BoundaryConstraint nan = record(0.5, 2);
+    nan.second_u[1] = std::nan("");
+    const std::vector<std::pair<torvex::BoundaryConstraint, const char*>> cases = {
+        {off, "lies on no boundary of the network"},
+        {tilted, "asks for a tangent plane"},
+        {nan, "not finite"},
+    };
+    for (const auto& [bad, why] : cases) {
+        SCOPED_TRACE(why);
+        EXPECT_EQ(build({record(0.2, 2), bad}, 2, 1.0), -1);
+        EXPECT_NE(tolvane_test::lastError().find(why), std::string::npos) << tolvane_test::lastError();
+    }
 }
 
 } // namespace

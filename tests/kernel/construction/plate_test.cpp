@@ -26,6 +26,20 @@ protected:
     {
         return create_curve_bspline_clamped(points.data(), static_cast<int>(points.size() / 3), degree);
     }
+    // The edges of a wavy sheet over the unit square, in the Coons order, as cubic curves.
+    static std::array<int, 4> wavySides()
+    {
+        const auto wave = [](double x, double y) { return 0.25 * std::sin(3.0 * x + 1.0) * std::cos(2.0 * y) + 0.1 * x * y; };
+        const auto side = [&](double x0, double y0, double x1, double y1) {
+            std::vector<double> points;
+            for (int k = 0; k < 7; ++k) {
+                const double x = x0 + (x1 - x0) * k / 6.0, y = y0 + (y1 - y0) * k / 6.0;
+                points.insert(points.end(), {x, y, wave(x, y)});
+            }
+            return curve(points, 3);
+        };
+        return {side(0, 0, 1, 0), side(0, 1, 1, 1), side(0, 0, 0, 1), side(1, 0, 1, 1)};
+    }
     static std::array<double, 3> at(int plate, double u, double v)
     {
         double p[3], n[3], du[3], dv[3];
@@ -98,19 +112,10 @@ TEST_F(PlateApi, SaddleEdgesAreMetAndTheFigureAreMeasured)
 // fairing moves nothing sideways.
 TEST_F(PlateApi, FairingLowersTheMeasuredBendingEnergyAndSlidesNothingSideways)
 {
-    const auto wave = [](double x, double y) { return 0.25 * std::sin(3.0 * x + 1.0) * std::cos(2.0 * y) + 0.1 * x * y; };
-    const auto side = [&](double x0, double y0, double x1, double y1) {
-        std::vector<double> points;
-        for (int k = 0; k < 7; ++k) {
-            const double x = x0 + (x1 - x0) * k / 6.0, y = y0 + (y1 - y0) * k / 6.0;
-            points.insert(points.end(), {x, y, wave(x, y)});
-        }
-        return curve(points, 3);
-    };
     const std::vector<std::pair<const char*, std::array<int, 4>>> boundaries = {
         {"saddle", {curve({0, 0, 0, 1, 0, 0}, 1), curve({0, 1, 0, 1, 1, 1}, 1), curve({0, 0, 0, 0, 1, 0}, 1),
                     curve({1, 0, 0, 1, 1, 1}, 1)}},
-        {"wavy", {side(0, 0, 1, 0), side(0, 1, 1, 1), side(0, 0, 0, 1), side(1, 0, 1, 1)}}};
+        {"wavy", wavySides()}};
     for (const auto& [name, c] : boundaries) {
         for (int order : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << name << " G" << order);
@@ -137,6 +142,48 @@ TEST_F(PlateApi, FairingLowersTheMeasuredBendingEnergyAndSlidesNothingSideways)
             }
         }
     }
+}
+
+// The fairing walks from the Coons patch's interpolant towards the fairest plate in at most
+// max_iterations steps, each lowering the energy: more steps bend the plate less until the walk
+// has arrived, after which more change nothing; the boundary is met at every count. The module
+// setting does the same for the G2 preset.
+TEST_F(PlateApi, IterationCountTakesTheFairingPartWayOrAllTheWay)
+{
+    const auto c = wavySides();
+    const auto energyAfter = [&](int iterations) {
+        PlateSurfaceParams p{{c[0], c[1], c[2], c[3]}, 1, 1e-4, 1e-3, iterations, 1, 3, 1.0};
+        const int plate = create_enhanced_surface(&p);
+        EXPECT_GT(plate, 0) << plateError();
+        PlateQualityMetrics m{};
+        EXPECT_EQ(analyze_surface_quality(plate, &m), 1);
+        EXPECT_LE(m.max_position_error, 1e-4);
+        EXPECT_LE(m.max_tangent_error, 1e-3);
+        return m.bending_energy;
+    };
+    const std::vector<int> counts = {0, 1, 2, 4, 500};
+    std::vector<double> energy;
+    for (int count : counts) {
+        energy.push_back(energyAfter(count));
+    }
+    for (std::size_t k = 1; k < counts.size(); ++k) {
+        EXPECT_LT(energy[k], energy[k - 1] * (1 - 1e-6)) << counts[k] << " steps";
+    }
+    EXPECT_NEAR(energyAfter(1000), energy.back(), 1e-9 * energy.back());
+
+    const auto presetEnergy = [&](int iterations) {
+        set_plate_max_iterations(iterations);
+        const int plate = create_g2_coons_patch(c[0], c[1], c[2], c[3]);
+        EXPECT_GT(plate, 0) << plateError();
+        PlateQualityMetrics m{};
+        EXPECT_EQ(analyze_surface_quality(plate, &m), 1);
+        return m.bending_energy;
+    };
+    EXPECT_GT(presetEnergy(1), presetEnergy(500) * (1 + 1e-6));
+
+    set_plate_max_iterations(-1);
+    EXPECT_EQ(create_g2_coons_patch(c[0], c[1], c[2], c[3]), -1);
+    EXPECT_NE(plateError().find("iteration count must not be negative"), std::string::npos) << plateError();
 }
 
 TEST_F(PlateApi, PlateNumbersAreNeverSharedWithOtherSurfaces)
@@ -189,7 +236,7 @@ TEST_F(PlateApi, RefusesBadInputWithItsOwnErrorText)
     EXPECT_EQ(get_plate_last_error(small, 5), static_cast<int>(std::string("Invalid boundary curve handle: 99999").size()));
     EXPECT_STREQ(small, "Inva");
     char version[64];
-    const std::string expected = "Plate module 1.0 - Coons patches faired by a direct thin-plate solve";
+    const std::string expected = "Plate module 1.1 - Coons patches faired by thin-plate relaxation";
     EXPECT_EQ(get_plate_module_version(version, static_cast<int>(expected.size())), 0);
     char whole[80];
     EXPECT_EQ(get_plate_module_version(whole, sizeof whole), 1);

@@ -2,6 +2,7 @@
 // edges; the sphere's normals and curvature 1/R along every curve) and a flat grid.
 
 #include "interface/multipatch/multipatch_registry.h"
+#include "curves/curve.h"
 #include "multipatch/gregory_patch.h"
 #include "network_fixtures.h"
 
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
 
 namespace {
 
@@ -36,6 +39,18 @@ protected:
             EXPECT_LT(measure.max_normal_angle, angle);
             EXPECT_LT(measure.max_curvature_jump, curvature);
         }
+    }
+
+    // The jet of face a's patch at parameter s along the boundary's side, along and across it.
+    static tolvane::g2_system::gregory_patch::PatchJet sideJet(const MultiPatchSurface& s,
+                                                               const tolvane::g2_system::PatchBoundary& boundary,
+                                                               double at)
+    {
+        const auto& patch = s.patch(boundary.face_a);
+        const Eigen::Vector2d along =
+            (patch.domain_corner((boundary.side_a + 1) % patch.num_sides()) - patch.domain_corner(boundary.side_a))
+                .normalized();
+        return patch.jet(patch.side_point(boundary.side_a, at), along, patch.inward_normal(boundary.side_a), 1e-4);
     }
 
     // Distance of a point from the nearest network curve: off the sphere or off the great circle's
@@ -96,12 +111,7 @@ TEST_P(SpherePolyhedra, ReproduceTheCurvesAndMeetG2)
     expectSeamsMeet(s, static_cast<std::size_t>(GetParam().faces * GetParam().sides / 2), 12, 1e-6, 1e-5 / kRadius);
     for (const auto& boundary : s.find_patch_boundaries()) {
         // Both sides carry the sphere's own normal and curvature there.
-        const auto& patch = s.patch(boundary.face_a);
-        const Eigen::Vector2d along =
-            (patch.domain_corner((boundary.side_a + 1) % patch.num_sides()) - patch.domain_corner(boundary.side_a))
-                .normalized();
-        const auto jet = patch.jet(patch.side_point(boundary.side_a, 0.3), along, patch.inward_normal(boundary.side_a),
-                                   1e-4);
+        const auto jet = sideJet(s, boundary, 0.3);
         EXPECT_LT(std::acos(std::min(1.0, jet.normal().dot(jet.position.normalized()))), 1e-6);
         const Eigen::Vector3d across = jet.normal().cross(jet.along_a.normalized());
         EXPECT_NEAR(jet.normal_curvature(across), -1.0 / kRadius, 1e-5);
@@ -127,6 +137,88 @@ TEST_F(MultiPatchGeometry, FlatGridGivesPlanarPatches)
             for (double v : {0.0, 0.4, 1.0})
                 EXPECT_NEAR(s.evaluate(face, u, v).z(), 0.0, 1e-12);
     expectSeamsMeet(s, 7, 8, 1e-9, 1e-6);
+}
+
+// The curves of a surface's network, as the surface's constructors take them.
+tolvane::g2_system::CurveMap networkCurves(const MultiPatchSurface& s)
+{
+    tolvane::g2_system::CurveMap curves;
+    for (int id : s.network().get_curve_ids())
+        curves[id] = orn_internal::getCurveRegistry().at(id);
+    return curves;
+}
+
+// Ribbons from the caller shape the patches: on the flat grid, ribbons that bend by κ across every
+// curve lift the patches out of the plane while the two sides of each curve still meet G2 and bend
+// by κ across it; the plane's own area grows. The node-frame ribbons keep the plane, whose
+// triangulated area is exact.
+TEST_F(MultiPatchGeometry, CallerRibbonsShapeThePatchesAndTheSeamsStayG2)
+{
+    const MultiPatchSurface& flat = surface(make(tolvane_test::flatGrid(2, 3)));
+    ASSERT_TRUE(flat.is_valid()) << flat.error_message();
+    EXPECT_NEAR(tolvane::g2_system::compute_surface_area(flat, 8), 6.0, 1e-9);
+    EXPECT_TRUE(flat.verify_inter_patch_continuity(1e-6, 8));
+
+    constexpr double kappa = 0.4;
+    const auto curves = networkCurves(flat);
+    tolvane::g2_system::CurveRibbons ribbons;
+    for (const auto& entry : curves)
+        ribbons[entry.first] = {Eigen::Vector3d::UnitZ(), Eigen::Vector3d::UnitZ(), kappa, kappa};
+    const MultiPatchSurface bent(flat.network(), curves, ribbons);
+    ASSERT_TRUE(bent.is_valid()) << bent.error_message();
+    ASSERT_EQ(bent.num_faces(), 6);
+    for (int face = 0; face < bent.num_faces(); ++face) {
+        EXPECT_GT(std::abs(bent.evaluate(face, 0.5, 0.5).z()), 1e-3);
+        // The sides stay on the grid lines, with the ribbons' normal.
+        for (double t : {0.2, 0.5, 0.8}) {
+            EXPECT_NEAR(bent.evaluate(face, t, 0.0).z(), 0.0, 1e-12);
+            EXPECT_NEAR(std::abs(bent.evaluate_normal(face, t, 0.0).z()), 1.0, 1e-9);
+        }
+    }
+    for (const auto& boundary : bent.find_patch_boundaries()) {
+        EXPECT_TRUE(bent.verify_boundary_continuity(boundary, 1e-5, 12)) << "curve " << boundary.curve_id;
+        const auto jet = sideJet(bent, boundary, 0.4);
+        EXPECT_NEAR(std::abs(jet.normal_curvature(jet.normal().cross(jet.along_a.normalized()))), kappa, 1e-5);
+    }
+    EXPECT_GT(tolvane::g2_system::compute_surface_area(bent, 16), 6.0 + 1e-3);
+    EXPECT_EQ(tolvane::g2_system::compute_surface_area(bent, 0), 0.0);
+
+}
+
+// On the sphere the caller's ribbons are the sphere's own (outward normal, curvature −1/R across):
+// the patches take its normals along the curves and its area as the resolution grows.
+TEST_F(MultiPatchGeometry, TheSpheresRibbonsGiveItsNormalsAndArea)
+{
+    const MultiPatchSurface& cube = surface(make(tolvane_test::sphericalPolyhedron(tolvane_test::cubeVertices(), kRadius)));
+    const auto curves = networkCurves(cube);
+    tolvane::g2_system::CurveRibbons ribbons;
+    for (const auto& [id, curve] : curves) {
+        const auto interval = curve->getParameterInterval();
+        ribbons[id] = {curve->evaluate(interval.start).asVector() / kRadius,
+                       curve->evaluate(interval.end).asVector() / kRadius, -1.0 / kRadius, -1.0 / kRadius};
+    }
+    const MultiPatchSurface sphere(cube.network(), curves, ribbons);
+    ASSERT_TRUE(sphere.is_valid()) << sphere.error_message();
+    EXPECT_TRUE(sphere.verify_inter_patch_continuity(1e-5, 12));
+    for (int face = 0; face < sphere.num_faces(); ++face)
+        for (double t : {0.1, 0.5, 0.9}) {
+            const Eigen::Vector3d p = sphere.evaluate(face, t, 0.0);
+            EXPECT_NEAR(std::abs(sphere.evaluate_normal(face, t, 0.0).dot(p.normalized())), 1.0, 1e-9);
+        }
+    const double area = 4.0 * std::numbers::pi * kRadius * kRadius;
+    EXPECT_NEAR(tolvane::g2_system::compute_surface_area(sphere, 48), area, 0.01 * area);
+
+    auto missing = ribbons;
+    const int first = missing.begin()->first;
+    const int last = missing.rbegin()->first;
+    missing.erase(first);
+    missing.erase(last);
+    const MultiPatchSurface refused(cube.network(), curves, missing);
+    EXPECT_FALSE(refused.is_valid());
+    EXPECT_EQ(refused.error_message(),
+              "Missing ribbons for curves: " + std::to_string(first) + " " + std::to_string(last) + " ");
+    EXPECT_EQ(refused.num_patches(), 0);
+    EXPECT_EQ(tolvane::g2_system::compute_surface_area(refused, 8), 0.0);
 }
 
 // Two unit squares side by side whose common outer side y = 0 is split at x = 0.5 into two

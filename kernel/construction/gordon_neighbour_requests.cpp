@@ -1,0 +1,136 @@
+#include "construction/gordon_neighbour_requests.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace orn::geometry {
+
+namespace {
+
+constexpr std::array<BoundaryType, 4> kBoundaries = {BoundaryType::UMin, BoundaryType::UMax, BoundaryType::VMin,
+                                                     BoundaryType::VMax};
+
+bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
+
+struct Foot {
+    BoundaryType boundary = BoundaryType::UMin;
+    double t = 0.0;
+    double distance = 0.0;
+};
+
+// The nearest point of each boundary of the network: a scan, then a golden-section search in the
+// bracket round the best sample.
+std::array<Foot, 4> nearestBoundaryPoints(const BasicGordonSurface& surface, const Point3D& p)
+{
+    constexpr int kScan = 200;
+    const auto distanceAt = [&](BoundaryType b, double t) {
+        const auto [u, v] = boundaryPoint(b, t);
+        return surface.evaluateNetwork(u, v, 0).point.distanceTo(p);
+    };
+    std::array<Foot, 4> feet;
+    for (std::size_t n = 0; n < kBoundaries.size(); ++n) {
+        const BoundaryType b = kBoundaries[n];
+        int bestK = 0;
+        double bestD = distanceAt(b, 0.0);
+        for (int k = 1; k <= kScan; ++k) {
+            const double d = distanceAt(b, static_cast<double>(k) / kScan);
+            if (d < bestD) {
+                bestD = d;
+                bestK = k;
+            }
+        }
+        double lo = std::max(0.0, (bestK - 1.0) / kScan);
+        double hi = std::min(1.0, (bestK + 1.0) / kScan);
+        const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+        for (int step = 0; step < 60; ++step) {
+            const double a = hi - ratio * (hi - lo);
+            const double c = lo + ratio * (hi - lo);
+            if (distanceAt(b, a) < distanceAt(b, c)) {
+                hi = c;
+            } else {
+                lo = a;
+            }
+        }
+        const double t = 0.5 * (lo + hi);
+        feet[n] = distanceAt(b, t) < bestD ? Foot{b, t, distanceAt(b, t)} : Foot{b, static_cast<double>(bestK) / kScan, bestD};
+    }
+    return feet;
+}
+
+// The neighbour's normal curvature in the direction of `direction` (taken into its tangent plane),
+// signed against `normal`.
+double neighbourCurvature(const NeighbourSample& s, const Eigen::Vector3d& direction, const Eigen::Vector3d& normal)
+{
+    const auto& [su, sv, n] = *s.frame;
+    const auto& [suu, svv, suv] = *s.second;
+    Eigen::Matrix2d first;
+    first << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
+    const Eigen::Vector2d ab = first.ldlt().solve(Eigen::Vector2d(su.asVector().dot(direction), sv.asVector().dot(direction)));
+    const double a = ab[0], b = ab[1];
+    const Eigen::Vector3d nb = n.asVector().normalized();
+    const double secondForm = a * a * suu.asVector().dot(nb) + 2 * a * b * suv.asVector().dot(nb) + b * b * svv.asVector().dot(nb);
+    const double firstForm = ab.dot(first * ab);
+    const double kappa = firstForm > 0.0 ? secondForm / firstForm : 0.0;
+    return nb.dot(normal) < 0.0 ? -kappa : kappa;
+}
+
+} // namespace
+
+std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vector<NeighbourSample>& samples,
+                                  int level, double weight)
+{
+    // The boundaries each record lies on: a record at a corner lies on two, and joins the one the
+    // records that lie on a single boundary use most.
+    std::vector<std::vector<Foot>> onBoundaries(samples.size());
+    std::map<BoundaryType, int> use;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        double nearest = std::numeric_limits<double>::max();
+        for (const Foot& foot : nearestBoundaryPoints(surface, samples[k].position)) {
+            nearest = std::min(nearest, foot.distance);
+            if (foot.distance <= surface.getTolerance()) {
+                onBoundaries[k].push_back(foot);
+            }
+        }
+        if (onBoundaries[k].empty()) {
+            return "Boundary constraint record " + std::to_string(k) + " lies on no boundary of the network (nearest at " +
+                   std::to_string(nearest) + ")";
+        }
+        if (onBoundaries[k].size() == 1) {
+            ++use[onBoundaries[k].front().boundary];
+        }
+    }
+    std::map<BoundaryType, std::vector<std::pair<double, double>>> profiles;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const NeighbourSample& s = samples[k];
+        const Foot foot = *std::max_element(onBoundaries[k].begin(), onBoundaries[k].end(),
+                                            [&](const Foot& a, const Foot& b) { return use[a.boundary] < use[b.boundary]; });
+        if (level < 1 || !s.frame) {
+            continue;
+        }
+        const auto [u, v] = boundaryPoint(foot.boundary, foot.t);
+        const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 1);
+        const Eigen::Vector3d normal = e.normal.asVector();
+        const double sine = normal.cross((*s.frame)[2].asVector().normalized()).norm();
+        if (!(sine <= std::sin(kTangentPlaneTolerance))) {
+            return "Boundary constraint record " + std::to_string(k) +
+                   " asks for a tangent plane the network's curves do not give (off by " +
+                   std::to_string(std::asin(std::min(1.0, sine))) + " rad); a Gordon surface keeps its curves' tangent planes";
+        }
+        if (level >= 2 && s.second) {
+            const Eigen::Vector3d cross = runsInV(foot.boundary) ? e.du.asVector() : e.dv.asVector();
+            profiles[foot.boundary].emplace_back(foot.t, neighbourCurvature(s, cross, normal));
+        }
+    }
+    for (auto& [boundary, profile] : profiles) {
+        std::sort(profile.begin(), profile.end());
+        BoundaryContinuityConstraint request(boundary, profile.front().second, weight);
+        request.curvature_profile = profile;
+        surface.addBoundaryConstraint(request);
+    }
+    return {};
+}
+
+} // namespace orn::geometry
