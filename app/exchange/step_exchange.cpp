@@ -3,7 +3,7 @@
 #include "core/file_io.h"
 #include "core/json.h"
 #include "exchange/step_reader.h"
-#include "exchange/step_surface_approximation.h"
+#include "exchange/step_spline_approximation.h"
 #include "exchange/step_text.h"
 #include "exchange/step_writer.h"
 #include "files/document_writer.h"
@@ -67,8 +67,8 @@ bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, c
         const Json document = native_json::parse(file_io::read_text_file(torvex_file));
         std::cout << "📊 Found " << json_get(document, "entities", Json::object()).size() << " entities to convert"
                   << std::endl;
-        const SurfaceApproximation approximation =
-            kernel != nullptr ? kernel_surface_approximation(*kernel, document) : SurfaceApproximation{};
+        const SplineApproximation approximation =
+            kernel != nullptr ? kernel_spline_approximation(*kernel, document) : SplineApproximation{};
         const StepExport exported =
             write_step_text(document, file_name_of(step_file), document_timestamp().substr(0, 19), approximation);
         for (const std::string& line : exported.approximated) {
@@ -96,7 +96,7 @@ std::vector<std::string> SimpleSTEPExporter::summary() const
 {
     std::vector<std::string> lines{std::to_string(written) + " entities written"};
     if (!approximated.empty()) {
-        lines.push_back(std::to_string(approximated.size()) + " surfaces written as B-splines within " +
+        lines.push_back(std::to_string(approximated.size()) + " entities written as B-splines within " +
                         step_text::real(tolerance) + ":");
         for (const std::string& line : approximated) {
             lines.push_back("  " + line);

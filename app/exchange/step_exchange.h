@@ -28,8 +28,8 @@ public:
 class SimpleSTEPExporter {
 public:
     // Reads the native document at `torvex_file` and writes its entities to `step_file`. With a
-    // `kernel` holding the document's model, surfaces without an exact STEP form go out as
-    // B-splines within 1e-6 of the model's size; without one they are left out.
+    // `kernel` holding the document's model, surfaces and curves without an exact STEP form go
+    // out as B-splines within 1e-6 of the model's size; without one they are left out.
     bool export_torvex_to_step(const std::string& torvex_file, const std::string& step_file);
     // The lines the user is shown after an export: what was written, what was approximated to
     // which deviation, and what was left out with the reason.

@@ -169,7 +169,7 @@ public:
     // `by_handle` finds the document's curves that surfaces are built on; `approximation` gives
     // the B-spline forms of surfaces without an exact one, told in `approximated`.
     GeometryWriter(DataSection& data, const std::map<int, const Json*>& by_handle,
-                   const SurfaceApproximation& approximation, StepExport& result)
+                   const SplineApproximation& approximation, StepExport& result)
         : data_(data), by_handle_(by_handle), approximation_(approximation), result_(result)
     {}
 
@@ -277,8 +277,10 @@ private:
 
     int approximated(const SavedEntry& entry, const std::string& name)
     {
-        const ApproximatedSurface form = approximation_.approximate(entry.saved_handle(), entry.type());
-        const int item = spline_surface(SavedEntry(form.record), name, false);
+        const ApproximatedSpline form = approximation_.approximate(entry.saved_handle(), entry.type());
+        const SavedEntry spline(form.record);
+        const int item = spline.type() == "bspline_surface" ? spline_surface(spline, name, false)
+                                                            : spline_curve(spline, name, false);
         result_.approximated.push_back(entry.type() + " " + std::to_string(entry.saved_handle()) +
                                        ": B-spline within " + step_text::real(approximation_.tolerance) +
                                        ", deviation " + step_text::real(form.deviation));
@@ -627,7 +629,7 @@ private:
 
     DataSection& data_;
     const std::map<int, const Json*>& by_handle_;
-    const SurfaceApproximation& approximation_;
+    const SplineApproximation& approximation_;
     StepExport& result_;
     std::map<int, WrittenCurve> curves_;
 };
@@ -641,7 +643,7 @@ std::string entry_label(const Json& value, const std::string& key)
 } // namespace
 
 StepExport write_step_text(const Json& document, const std::string& file_name, const std::string& timestamp,
-                           const SurfaceApproximation& approximation)
+                           const SplineApproximation& approximation)
 {
     const Json entities = json_get(document, "entities", Json::object());
     if (!entities.is_object() && !entities.is_array()) {

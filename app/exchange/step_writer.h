@@ -30,21 +30,21 @@
 //                    and 0 to 1 along a VECTOR of the extrusion's length
 //   revolution       RECTANGULAR_TRIMMED_SURFACE of a SURFACE_OF_REVOLUTION of the profile about an
 //                    AXIS1_PLACEMENT, between its angles and over the curve's range
-//   other types      their spline form as above when the record holds it whole; otherwise a
-//                    surface's B-spline form within a tolerance, from `SurfaceApproximation`,
-//                    its measured deviation told in `approximated`
+//   other types      their spline form as above when the record holds it whole; otherwise their
+//                    B-spline form within a tolerance from `SplineApproximation` (a curve on a
+//                    surface as its 3-D curve), its measured deviation told in `approximated`
 // An entity that cannot be written (no exact form and no approximation within the tolerance; no
 // knots; a degenerate line; malformed values) is left out and named in `skipped`; nothing is
 // written with made-up values.
-struct ApproximatedSurface {
-    Json record; // a bspline_surface document entry
+struct ApproximatedSpline {
+    Json record; // a bspline_surface, bspline_curve or nurbs_curve document entry
     double deviation = 0.0;
 };
 // The B-spline form of the document's entity `handle` of `type`; throws EntryError with the
 // reason when it has none within the tolerance.
-struct SurfaceApproximation {
+struct SplineApproximation {
     double tolerance = 0.0;
-    std::function<ApproximatedSurface(int handle, const std::string& type)> approximate;
+    std::function<ApproximatedSpline(int handle, const std::string& type)> approximate;
 };
 
 struct StepExport {
@@ -61,4 +61,4 @@ struct StepExport {
 // written. `file_name` is the STEP file's base name; `timestamp` goes into the header. Without an
 // approximation only exact forms are written.
 StepExport write_step_text(const Json& document, const std::string& file_name, const std::string& timestamp,
-                           const SurfaceApproximation& approximation = {});
+                           const SplineApproximation& approximation = {});

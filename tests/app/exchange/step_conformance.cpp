@@ -1,9 +1,12 @@
 #include "step_conformance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <numbers>
 #include <numeric>
+#include <string_view>
 
 namespace {
 
@@ -236,17 +239,23 @@ private:
         return v.kind == Value::Kind::reference && !target(v).complex && target(v).records.front().name == entity;
     }
 
-    bool is_curve(const Value& v) const
+    // Whether `v` refers to an instance holding the `spline` record or, as a simple instance, to
+    // one of the `names`.
+    bool refers_to_kind(const Value& v, const char* spline, std::initializer_list<std::string_view> names) const
     {
         if (v.kind != Value::Kind::reference) {
             return false;
         }
-        const Instance& curve = target(v);
-        const std::string& name = curve.records.front().name;
-        return curve.record("B_SPLINE_CURVE") != nullptr ||
-               (!curve.complex && (name == "LINE" || name == "CIRCLE" || name == "ELLIPSE" ||
-                                   name == "TRIMMED_CURVE" || name == "B_SPLINE_CURVE_WITH_KNOTS" ||
-                                   name == "BEZIER_CURVE"));
+        const Instance& item = target(v);
+        const std::string& name = item.records.front().name;
+        return item.record(spline) != nullptr ||
+               (!item.complex && std::find(names.begin(), names.end(), name) != names.end());
+    }
+
+    bool is_curve(const Value& v) const
+    {
+        return refers_to_kind(v, "B_SPLINE_CURVE",
+                              {"LINE", "CIRCLE", "ELLIPSE", "TRIMMED_CURVE", "B_SPLINE_CURVE_WITH_KNOTS", "BEZIER_CURVE"});
     }
 
     // Positions, radii and angles within the ranges the geometry schema's types and rules allow.
@@ -318,16 +327,10 @@ private:
 
     bool is_face_surface(const Value& v) const
     {
-        if (v.kind != Value::Kind::reference) {
-            return false;
-        }
-        const Instance& surface = target(v);
-        const std::string& name = surface.records.front().name;
-        return surface.record("B_SPLINE_SURFACE") != nullptr ||
-               (!surface.complex && (name == "PLANE" || name == "SPHERICAL_SURFACE" ||
-                                     name == "CYLINDRICAL_SURFACE" || name == "CONICAL_SURFACE" ||
-                                     name == "TOROIDAL_SURFACE" || name == "SURFACE_OF_LINEAR_EXTRUSION" ||
-                                     name == "SURFACE_OF_REVOLUTION" || name == "B_SPLINE_SURFACE_WITH_KNOTS"));
+        return refers_to_kind(v, "B_SPLINE_SURFACE",
+                              {"PLANE", "SPHERICAL_SURFACE", "CYLINDRICAL_SURFACE", "CONICAL_SURFACE",
+                               "TOROIDAL_SURFACE", "SURFACE_OF_LINEAR_EXTRUSION", "SURFACE_OF_REVOLUTION",
+                               "B_SPLINE_SURFACE_WITH_KNOTS"});
     }
 
     // The vertex an oriented edge starts (or ends) at, following its orientation; 0 when the edge

@@ -284,7 +284,7 @@ int profile_curve(const KernelApi& api, double y, double bend)
     return api.create_curve_bspline(polygon, 5, knots, 9, 3);
 }
 
-TEST_F(StepRoundTripTest, SurfacesWithoutAnExactFormComeBackWithinTheStatedTolerance)
+TEST_F(StepRoundTripTest, KindsWithoutAnExactFormComeBackWithinTheStatedTolerance)
 {
     const int first = add(profile_curve(api(), 0.0, 0.5), "bspline_curve");
     const int second = add(profile_curve(api(), 2.0, -0.8), "bspline_curve");
@@ -302,6 +302,25 @@ TEST_F(StepRoundTripTest, SurfacesWithoutAnExactFormComeBackWithinTheStatedToler
     ASSERT_TRUE(registry->update_entity_properties(coons, std::nullopt,
                                                    Json{{"boundary_curve_handles", {bottom, top, left, right}}}));
     add(api().create_surface_sphere(0.5, -1, 2, 1.25), "sphere");
+    // A line dropped onto the loft: a curve on a surface, which goes out as its 3-D curve.
+    int line = api().create_curve_line(0.5, 0.5, 9, 3.5, 4.5, 9);
+    int loft = registry->entities.rbegin()->first;
+    for (const auto& [handle, entity] : registry->entities) {
+        loft = entity.type == "loft_surface" ? handle : loft;
+    }
+    int on_surface = 0;
+    int on_surface_count = 0;
+    int curve_made = 0;
+    int curves_made = 0;
+    char error[256] = "";
+    ASSERT_EQ(api().project_geometry_unified(&line, 1, &loft, 1, "view", 0, 0, -1,
+                                             "curve_on_surface", "tight", 1e-7, 0, 0, "nearest", 0, &on_surface,
+                                             &on_surface_count, &curve_made, &curves_made, error, sizeof error),
+              1)
+        << error;
+    ASSERT_EQ(on_surface_count, 1);
+    add(on_surface, "curve_on_surface");
+    api().delete_curve(line);
     const auto before = sample_model();
 
     SimpleSTEPExporter exporter;
@@ -320,11 +339,11 @@ TEST_F(StepRoundTripTest, SurfacesWithoutAnExactFormComeBackWithinTheStatedToler
     }
     const Point extent = minus(high, low);
     EXPECT_NEAR(exporter.tolerance, 1e-6 * std::sqrt(dot(extent, extent)), 1e-8);
-    ASSERT_EQ(exporter.approximated.size(), 3U);
+    ASSERT_EQ(exporter.approximated.size(), 4U);
     const auto summary = exporter.summary();
     EXPECT_EQ(summary.front(), std::to_string(before.size()) + " entities written");
-    EXPECT_NE(summary[1].find("3 surfaces written as B-splines within"), std::string::npos) << summary[1];
-    for (const char* kind : {"loft_surface", "ruled_surface", "coons_patch"}) {
+    EXPECT_NE(summary[1].find("4 entities written as B-splines within"), std::string::npos) << summary[1];
+    for (const char* kind : {"loft_surface", "ruled_surface", "coons_patch", "curve_on_surface"}) {
         const auto line = std::find_if(exporter.approximated.begin(), exporter.approximated.end(),
                                        [&](const std::string& text) { return text.starts_with(kind); });
         ASSERT_NE(line, exporter.approximated.end()) << kind;

@@ -280,6 +280,22 @@ TEST_F(SurfacePrimitives, ApproximationStaysWithinItsToleranceAndSaysByHowMuch)
     EXPECT_EQ(approximate_surface_as_bspline(sphere, std::nan(""), &deviation), -1);
     EXPECT_EQ(approximate_surface_as_bspline(sphere, 1e-6, nullptr), -1);
     EXPECT_EQ(approximate_surface_as_bspline(987654, 1e-6, &deviation), -1);
+
+    // A circle's cubic form stays on the circle between the measured samples too.
+    const int circle = create_curve_circle(1, 2, 3, 1.5, 0, 0, 1);
+    const int circleForm = approximate_curve_as_bspline(circle, 1e-6, &deviation);
+    ASSERT_GT(circleForm, 0) << lastErrorText();
+    EXPECT_LE(deviation, 1e-6);
+    double t0 = 0, t1 = 0;
+    ASSERT_EQ(get_curve_parameter_range(circleForm, &t0, &t1), 1);
+    for (int k = 0; k <= 3001; ++k) {
+        double p[3];
+        ASSERT_EQ(evaluate_curve_position(circleForm, t0 + (t1 - t0) * k / 3001.0, &p[0], &p[1], &p[2]), 0);
+        EXPECT_LE(std::abs(std::hypot(p[0] - 1, p[1] - 2) - 1.5), 1e-6) << k;
+        EXPECT_NEAR(p[2], 3, 1e-6);
+    }
+    EXPECT_EQ(approximate_curve_as_bspline(sphere, 1e-6, &deviation), -1) << "a surface is no curve";
+    EXPECT_EQ(approximate_curve_as_bspline(circle, -1.0, &deviation), -1);
 }
 
 TEST_F(SurfacePrimitives, ArithmeticCombinesMatchingNets)

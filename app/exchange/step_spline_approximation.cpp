@@ -1,4 +1,4 @@
-#include "exchange/step_surface_approximation.h"
+#include "exchange/step_spline_approximation.h"
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
@@ -107,21 +107,9 @@ double model_size(const KernelApi& api, const Json& document)
     return box.diagonal();
 }
 
-ApproximatedSurface approximate(const KernelApi& api, int handle, const std::string& type, double tolerance)
+// The kernel's surface form `form` as a document entry, the form deleted again.
+Json surface_record(const KernelApi& api, int form)
 {
-    if (api.approximate_surface_as_bspline == nullptr || api.delete_surface == nullptr) {
-        throw EntryError("it has no exact STEP form and the kernel offers no B-spline approximation");
-    }
-    double deviation = 0.0;
-    const int form = api.approximate_surface_as_bspline(handle, tolerance, &deviation);
-    // The kernel holds no surface under the handle: a curve or point kind without a STEP form.
-    if (form == -1) {
-        throw EntryError("no STEP form is written for " + type + " entities");
-    }
-    if (form <= 0) {
-        throw EntryError("it has no exact STEP form and no B-spline form within " + step_text::real(tolerance) +
-                         binding_support::kernel_reason(api));
-    }
     const auto control = entity_kernel::surface_control(api, form);
     std::optional<std::vector<double>> weights;
     if (control && control->rational) {
@@ -141,12 +129,58 @@ ApproximatedSurface approximate(const KernelApi& api, int handle, const std::str
     if (weights) {
         properties["weights"] = *weights;
     }
-    return {Json{{"type", "bspline_surface"}, {"handle", handle}, {"properties", properties}}, deviation};
+    return Json{{"type", "bspline_surface"}, {"properties", properties}};
+}
+
+// The kernel's curve form `form` as a document entry (rational only where a weight is not 1),
+// the form deleted again.
+Json curve_record(const KernelApi& api, int form)
+{
+    const auto control = entity_kernel::curve_control(api, form);
+    const std::size_t count = control ? control->control_points.size() : 0;
+    const auto knots = control ? entity_kernel::curve_knots(api, form, static_cast<int>(count) + control->degree + 1)
+                               : std::nullopt;
+    const auto weights = control ? entity_kernel::curve_weights(api, form, static_cast<int>(count)) : std::nullopt;
+    api.delete_curve(form);
+    if (!control || !knots) {
+        throw EntryError("the kernel's B-spline form of it could not be read back");
+    }
+    Json properties{{"control_points", control->control_points}, {"degree", control->degree}, {"knots", *knots}};
+    const bool rational =
+        weights && std::any_of(weights->begin(), weights->end(), [](double w) { return w != 1.0; });
+    if (rational) {
+        properties["weights"] = *weights;
+    }
+    return Json{{"type", rational ? "nurbs_curve" : "bspline_curve"}, {"properties", properties}};
+}
+
+ApproximatedSpline approximate(const KernelApi& api, int handle, const std::string& type, double tolerance)
+{
+    if (api.approximate_surface_as_bspline == nullptr || api.approximate_curve_as_bspline == nullptr ||
+        api.delete_surface == nullptr || api.delete_curve == nullptr) {
+        throw EntryError("it has no exact STEP form and the kernel offers no B-spline approximation");
+    }
+    double deviation = 0.0;
+    bool surface = true;
+    int form = api.approximate_surface_as_bspline(handle, tolerance, &deviation);
+    // No surface under the handle: perhaps a curve.
+    if (form == -1) {
+        surface = false;
+        form = api.approximate_curve_as_bspline(handle, tolerance, &deviation);
+    }
+    if (form == -1) {
+        throw EntryError("no STEP form is written for " + type + " entities");
+    }
+    if (form <= 0) {
+        throw EntryError("it has no exact STEP form and no B-spline form within " + step_text::real(tolerance) +
+                         binding_support::kernel_reason(api));
+    }
+    return {surface ? surface_record(api, form) : curve_record(api, form), deviation};
 }
 
 } // namespace
 
-SurfaceApproximation kernel_surface_approximation(const KernelApi& api, const Json& document,
+SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json& document,
                                                   double relative_tolerance)
 {
     const double size = model_size(api, document);
