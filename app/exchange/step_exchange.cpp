@@ -1,10 +1,10 @@
 #include "exchange/step_exchange.h"
 
 #include "core/file_io.h"
+#include "core/text_format.h"
 #include "core/json.h"
 #include "exchange/step_reader.h"
 #include "exchange/step_spline_approximation.h"
-#include "exchange/step_text.h"
 #include "exchange/step_writer.h"
 #include "files/document_writer.h"
 #include "files/native_json.h"
@@ -97,7 +97,7 @@ std::vector<std::string> SimpleSTEPExporter::summary() const
     std::vector<std::string> lines{std::to_string(written) + " entities written"};
     if (!approximated.empty()) {
         lines.push_back(std::to_string(approximated.size()) + " entities written as B-splines within " +
-                        step_text::real(tolerance) + ":");
+                        text_format::format_real(tolerance) + ":");
         for (const std::string& line : approximated) {
             lines.push_back("  " + line);
         }

@@ -2,9 +2,9 @@
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
+#include "core/text_format.h"
 #include "entities/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
-#include "exchange/step_text.h"
 #include "files/saved_entry.h"
 
 #include <algorithm>
@@ -172,8 +172,8 @@ ApproximatedSpline approximate(const KernelApi& api, int handle, const std::stri
         throw EntryError("no STEP form is written for " + type + " entities");
     }
     if (form <= 0) {
-        throw EntryError("it has no exact STEP form and no B-spline form within " + step_text::real(tolerance) +
-                         binding_support::kernel_reason(api));
+        throw EntryError("it has no exact STEP form and no B-spline form within " +
+                         text_format::format_real(tolerance) + binding_support::kernel_reason(api));
     }
     return {surface ? surface_record(api, form) : curve_record(api, form), deviation};
 }
@@ -181,7 +181,7 @@ ApproximatedSpline approximate(const KernelApi& api, int handle, const std::stri
 } // namespace
 
 SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json& document,
-                                                  double relative_tolerance)
+                                                double relative_tolerance)
 {
     const double size = model_size(api, document);
     const double tolerance = relative_tolerance * (size > 0.0 ? size : 1.0);

@@ -12,4 +12,4 @@ struct KernelApi;
 // extent counts as 1 mm). The kernel measures each form's deviation; an entity it cannot bring
 // within the tolerance, or a surface trimmed by loops, is refused with its reason.
 SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json& document,
-                                                  double relative_tolerance = 1e-6);
+                                                double relative_tolerance = 1e-6);

@@ -1,9 +1,9 @@
 #include "exchange/step_writer.h"
 
+#include "core/text_format.h"
 #include "exchange/step_text.h"
 #include "files/saved_entry.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -167,7 +167,7 @@ private:
 class GeometryWriter {
 public:
     // `by_handle` finds the document's curves that surfaces are built on; `approximation` gives
-    // the B-spline forms of surfaces without an exact one, told in `approximated`.
+    // the B-spline forms of entities without an exact one, told in the result's `approximated`.
     GeometryWriter(DataSection& data, const std::map<int, const Json*>& by_handle,
                    const SplineApproximation& approximation, StepExport& result)
         : data_(data), by_handle_(by_handle), approximation_(approximation), result_(result)
@@ -282,9 +282,8 @@ private:
         const int item = spline.type() == "bspline_surface" ? spline_surface(spline, name, false)
                                                             : spline_curve(spline, name, false);
         result_.approximated.push_back(entry.type() + " " + std::to_string(entry.saved_handle()) +
-                                       ": B-spline within " + step_text::real(approximation_.tolerance) +
-                                       ", deviation " + step_text::real(form.deviation));
-        result_.largest_deviation = std::max(result_.largest_deviation, form.deviation);
+                                       ": B-spline within " + text_format::format_real(approximation_.tolerance) +
+                                       ", deviation " + text_format::format_real(form.deviation));
         return item;
     }
 

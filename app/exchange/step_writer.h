@@ -54,7 +54,6 @@ struct StepExport {
     std::vector<std::string> skipped;
     // One line for each entity written as a B-spline within the tolerance, with its deviation.
     std::vector<std::string> approximated;
-    double largest_deviation = 0.0;
 };
 
 // Throws std::runtime_error when the document holds no entity map or not one entity could be
