@@ -54,6 +54,9 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     clear_all_prompt = [this](std::size_t entity_count) { return ask_clear_all(entity_count); };
     file_path_prompt = [this](const FileDialogRequest& request) { return ask_file_path(request); };
     overwrite_prompt = [this](const std::string& path) { return ask_overwrite(path); };
+    exchange_summary_notice = [this](const std::string& title, const std::vector<std::string>& lines) {
+        show_exchange_summary(title, lines);
+    };
 
     safe_kernel = std::make_unique<SafeTolvane>();
     // Without a kernel the window still opens, but says so for the whole session and every

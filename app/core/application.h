@@ -231,6 +231,8 @@ public:
     // Whether an existing file may be overwritten; asked by the first Save into a document path
     // that a STEP import proposed. Tests may replace it.
     std::function<bool(const std::string& path)> overwrite_prompt;
+    // Shows the summary of a STEP import or export (title, lines) to the user. Tests may replace it.
+    std::function<void(const std::string& title, const std::vector<std::string>& lines)> exchange_summary_notice;
 
     // --- Creation and completion callbacks (application_callbacks.cpp) -------------------------
     // Each registers what a dialog made and reports it; the result says whether it did.
@@ -329,6 +331,7 @@ private:
     bool document_matches_model(bool done, const std::string& success_line);
     std::optional<std::string> ask_file_path(const FileDialogRequest& request);
     bool ask_overwrite(const std::string& path);
+    void show_exchange_summary(const std::string& title, const std::vector<std::string>& lines);
 
     ActionDispatcher dispatcher_;
     bool model_modified_ = false;

@@ -1,6 +1,8 @@
 // STEP import and export through native documents in a private temporary folder.
 #include "core/application.h"
 
+#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
 #include "core/guarded.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -9,6 +11,7 @@
 #include "files/file_manager.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -47,6 +50,15 @@ std::optional<std::string> VellaroApplication::ask_file_path(const FileDialogReq
     return chosen.toStdString();
 }
 
+void VellaroApplication::show_exchange_summary(const std::string& title, const std::vector<std::string>& lines)
+{
+    QStringList text;
+    for (const std::string& line : lines) {
+        text << QString::fromStdString(line);
+    }
+    QMessageBox::information(this, QString::fromStdString(title), text.join('\n'));
+}
+
 bool VellaroApplication::import_step_document(const std::string& step_path)
 {
     const QTemporaryDir folder;
@@ -61,10 +73,15 @@ bool VellaroApplication::import_step_document(const std::string& step_path)
         log_message("❌ STEP file converted but failed to load");
         return false;
     }
-    log_message("📈 Imported " + std::to_string(importer.converted) + " entities from " + file_name_of(step_path));
+    const std::string imported =
+        "📈 Imported " + std::to_string(importer.converted) + " entities from " + file_name_of(step_path);
+    log_message(imported);
+    std::vector<std::string> summary{imported};
     if (!importer.unsupported.empty()) {
-        log_message("⚠️ Not imported (no native form): " + importer.unsupported);
+        summary.push_back("⚠️ Not imported (no native form): " + importer.unsupported);
+        log_message(summary.back());
     }
+    exchange_summary_notice("STEP Import", summary);
     // The imported model is saved nowhere yet.
     mark_model_modified();
     return true;
@@ -146,14 +163,21 @@ bool VellaroApplication::export_step()
                 return false;
             }
             SimpleSTEPExporter exporter;
+            if (safe_kernel->library()) {
+                exporter.kernel = &safe_kernel->library()->api();
+            }
             if (!exporter.export_torvex_to_step(document, *step_path)) {
                 log_message("❌ STEP export failed: " + exporter.last_error);
                 return false;
+            }
+            for (const std::string& line : exporter.approximated) {
+                log_message("📐 Written as a B-spline: " + line);
             }
             for (const std::string& skipped : exporter.skipped) {
                 log_message("⚠️ Not exported: " + skipped);
             }
             log_message("✅ STEP export completed successfully: " + std::to_string(exporter.written) + " entities");
+            exchange_summary_notice("STEP Export", exporter.summary());
             return true;
         },
         [&](const std::string& error) { log_message("❌ STEP export error: " + error); }, false);

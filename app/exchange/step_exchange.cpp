@@ -1,8 +1,10 @@
 #include "exchange/step_exchange.h"
 
 #include "core/file_io.h"
+#include "core/text_format.h"
 #include "core/json.h"
 #include "exchange/step_reader.h"
+#include "exchange/step_spline_approximation.h"
 #include "exchange/step_writer.h"
 #include "files/document_writer.h"
 #include "files/native_json.h"
@@ -57,18 +59,28 @@ bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, c
 {
     last_error.clear();
     written = 0;
+    tolerance = 0.0;
+    approximated.clear();
     skipped.clear();
     std::cout << "🔄 Converting " << torvex_file << " to STEP format..." << std::endl;
     try {
         const Json document = native_json::parse(file_io::read_text_file(torvex_file));
         std::cout << "📊 Found " << json_get(document, "entities", Json::object()).size() << " entities to convert"
                   << std::endl;
-        const StepExport exported = write_step_text(document, file_name_of(step_file), document_timestamp().substr(0, 19));
+        const SplineApproximation approximation =
+            kernel != nullptr ? kernel_spline_approximation(*kernel, document) : SplineApproximation{};
+        const StepExport exported =
+            write_step_text(document, file_name_of(step_file), document_timestamp().substr(0, 19), approximation);
+        for (const std::string& line : exported.approximated) {
+            std::cout << "📐 Approximated: " << line << std::endl;
+        }
         for (const std::string& line : exported.skipped) {
             std::cout << "⚠️ Not exported: " << line << std::endl;
         }
         file_io::write_text_atomically(step_file, exported.text);
         written = exported.written;
+        tolerance = approximation.tolerance;
+        approximated = exported.approximated;
         skipped = exported.skipped;
         std::cout << "✅ Successfully exported to " << step_file << std::endl;
         std::cout << "📈 Converted " << exported.instances << " STEP entities" << std::endl;
@@ -78,6 +90,25 @@ bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, c
         std::cout << "❌ Export failed: " << last_error << std::endl;
         return false;
     }
+}
+
+std::vector<std::string> SimpleSTEPExporter::summary() const
+{
+    std::vector<std::string> lines{std::to_string(written) + " entities written"};
+    if (!approximated.empty()) {
+        lines.push_back(std::to_string(approximated.size()) + " entities written as B-splines within " +
+                        text_format::format_real(tolerance) + ":");
+        for (const std::string& line : approximated) {
+            lines.push_back("  " + line);
+        }
+    }
+    if (!skipped.empty()) {
+        lines.push_back(std::to_string(skipped.size()) + " entities not exported:");
+        for (const std::string& line : skipped) {
+            lines.push_back("  " + line);
+        }
+    }
+    return lines;
 }
 
 bool import_step_to_torvex(const std::string& step_file, const std::string& torvex_file,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct KernelApi;
+
 // STEP files pass through native documents: an import converts the STEP file into a native
 // document that the file manager then reads; an export converts a native document into STEP.
 // Each converter answers whether it wrote its output file and otherwise says why in `last_error`.
@@ -25,12 +27,21 @@ public:
 
 class SimpleSTEPExporter {
 public:
-    // Reads the native document at `torvex_file` and writes its entities to `step_file`.
+    // Reads the native document at `torvex_file` and writes its entities to `step_file`. With a
+    // `kernel` holding the document's model, surfaces and curves without an exact STEP form go
+    // out as B-splines within 1e-6 of the model's size; without one they are left out.
     bool export_torvex_to_step(const std::string& torvex_file, const std::string& step_file);
+    // The lines the user is shown after an export: what was written, what was approximated to
+    // which deviation, and what was left out with the reason.
+    std::vector<std::string> summary() const;
 
+    const KernelApi* kernel = nullptr;
     std::string last_error;
-    // Entities written, and one line for each left out with the reason.
+    // Entities written, one line for each written as a B-spline within `tolerance` with its
+    // measured deviation, and one for each left out with the reason.
     std::size_t written = 0;
+    double tolerance = 0.0;
+    std::vector<std::string> approximated;
     std::vector<std::string> skipped;
 };
 

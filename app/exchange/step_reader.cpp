@@ -29,12 +29,22 @@ Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
 double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
 Json json_point(const Vec& p) { return Json::array({p[0], p[1], p[2]}); }
 
-// Entities that only list geometry: what they name still stands alone.
+// Entities that only list geometry: what they name still stands alone. A face is no lister: its
+// surface shows only inside the face's loops, so the surface alone would bring back what the
+// loops cut away. Nor is the definitional representation of an edge's parameter-space curve,
+// whose two-dimensional items belong to that edge.
 bool lists_geometry_only(const std::string& name)
 {
-    return name == "GEOMETRIC_SET" || name == "GEOMETRIC_CURVE_SET" || name == "ADVANCED_FACE" ||
-           name == "FACE_SURFACE" || name.ends_with("REPRESENTATION") || name.find("STYLE") != std::string::npos ||
-           name.starts_with("PRESENTATION");
+    return name == "GEOMETRIC_SET" || name == "GEOMETRIC_CURVE_SET" ||
+           (name.ends_with("REPRESENTATION") && name != "DEFINITIONAL_REPRESENTATION") ||
+           name.find("STYLE") != std::string::npos || name.starts_with("PRESENTATION");
+}
+
+// Faces, shells and solids: topology whose faces do not come in.
+bool is_topology(const std::string& name)
+{
+    return name.find("FACE") != std::string::npos || name.find("SHELL") != std::string::npos ||
+           name.find("BREP") != std::string::npos || name.find("SOLID") != std::string::npos;
 }
 
 // Entity names of geometry and topology that a user would miss when left out.
@@ -213,7 +223,8 @@ public:
             if (kind == Kind::other) {
                 for (const Record& record : instance.records) {
                     if (looks_geometric(record.name)) {
-                        ++result.unsupported[instance.type_name()];
+                        ++result.unsupported[instance.type_name() +
+                                             (is_topology(record.name) ? " (faces bounded by edge loops)" : "")];
                         break;
                     }
                 }

@@ -9,7 +9,8 @@
 
 // The native entities of a STEP file. A curve, surface or point becomes an entity when no other
 // geometry uses it (a control point, a placement's origin or a trimmed curve's basis is part of
-// its user); sets, representations and faces only list geometry and do not count as users.
+// its user); sets and representations only list geometry and do not count as users. A face uses
+// its surface and loops, so a trimmed face never comes in as its whole base surface.
 //   CARTESIAN_POINT                          point
 //   LINE                                     line from its point along its vector (parameters 0 to 1)
 //   CIRCLE, ELLIPSE                          circle, ellipse
@@ -28,7 +29,8 @@
 //   RECTANGULAR_TRIMMED_SURFACE of a spline  that spline, when the window is its whole domain
 // A surface's swept curve comes in as an entity of its own that the surface names, and the window
 // must cover that whole curve. Geometry of other kinds, other windows and unbounded surfaces are
-// counted by entity name in `unsupported`.
+// counted by entity name in `unsupported`; faces, shells and solids as "<name> (faces bounded by
+// edge loops)".
 struct StepImport {
     Json entities = Json::object(); // the native document's "entities": records keyed by instance id
     std::map<std::string, std::size_t> unsupported;

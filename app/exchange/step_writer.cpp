@@ -1,5 +1,6 @@
 #include "exchange/step_writer.h"
 
+#include "core/text_format.h"
 #include "exchange/step_text.h"
 #include "files/saved_entry.h"
 
@@ -165,9 +166,11 @@ private:
 
 class GeometryWriter {
 public:
-    // `by_handle` finds the document's curves that surfaces are built on.
-    GeometryWriter(DataSection& data, const std::map<int, const Json*>& by_handle)
-        : data_(data), by_handle_(by_handle)
+    // `by_handle` finds the document's curves that surfaces are built on; `approximation` gives
+    // the B-spline forms of entities without an exact one, told in the result's `approximated`.
+    GeometryWriter(DataSection& data, const std::map<int, const Json*>& by_handle,
+                   const SplineApproximation& approximation, StepExport& result)
+        : data_(data), by_handle_(by_handle), approximation_(approximation), result_(result)
     {}
 
     // The representation item of one document entry; EntryError when it has no exact STEP form.
@@ -266,12 +269,22 @@ private:
             return entry.find("u_count") != nullptr ? spline_surface(entry, name, false)
                                                     : spline_curve(entry, name, false);
         }
-        if (type == "loft_surface" || type == "sweep_surface" || type == "coons_patch") {
-            throw EntryError("the document keeps how the " + type +
-                             " was built, and the kernel gives its B-spline form only to a tolerance, so it has no "
-                             "exact STEP form");
+        if (approximation_.approximate && entry.saved_handle() != 0) {
+            return approximated(entry, name);
         }
-        throw EntryError("no STEP form is written for " + type + " entities");
+        throw EntryError("no exact STEP form is written for " + type + " entities");
+    }
+
+    int approximated(const SavedEntry& entry, const std::string& name)
+    {
+        const ApproximatedSpline form = approximation_.approximate(entry.saved_handle(), entry.type());
+        const SavedEntry spline(form.record);
+        const int item = spline.type() == "bspline_surface" ? spline_surface(spline, name, false)
+                                                            : spline_curve(spline, name, false);
+        result_.approximated.push_back(entry.type() + " " + std::to_string(entry.saved_handle()) +
+                                       ": B-spline within " + text_format::format_real(approximation_.tolerance) +
+                                       ", deviation " + text_format::format_real(form.deviation));
+        return item;
     }
 
     int point(const Vec& p, const std::string& name = "")
@@ -615,6 +628,8 @@ private:
 
     DataSection& data_;
     const std::map<int, const Json*>& by_handle_;
+    const SplineApproximation& approximation_;
+    StepExport& result_;
     std::map<int, WrittenCurve> curves_;
 };
 
@@ -626,7 +641,8 @@ std::string entry_label(const Json& value, const std::string& key)
 
 } // namespace
 
-StepExport write_step_text(const Json& document, const std::string& file_name, const std::string& timestamp)
+StepExport write_step_text(const Json& document, const std::string& file_name, const std::string& timestamp,
+                           const SplineApproximation& approximation)
 {
     const Json entities = json_get(document, "entities", Json::object());
     if (!entities.is_object() && !entities.is_array()) {
@@ -665,7 +681,7 @@ StepExport write_step_text(const Json& document, const std::string& file_name, c
             by_handle.emplace(handle.get<int>(), &value);
         }
     }
-    GeometryWriter writer(data, by_handle);
+    GeometryWriter writer(data, by_handle, approximation, result);
     std::vector<std::string> items;
     const auto write_one = [&](const std::string& key, const Json& value) {
         const std::size_t mark = data.mark();

@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,17 +30,34 @@
 //                    and 0 to 1 along a VECTOR of the extrusion's length
 //   revolution       RECTANGULAR_TRIMMED_SURFACE of a SURFACE_OF_REVOLUTION of the profile about an
 //                    AXIS1_PLACEMENT, between its angles and over the curve's range
-//   other types      their spline form as above when the record holds it whole
-// An entity that cannot be written exactly (lofts, sweeps and Coons patches, whose B-spline form
-// the kernel gives only to a tolerance; no knots; a degenerate line; malformed values) is left
-// out and named in `skipped`; nothing is written with made-up values.
+//   other types      their spline form as above when the record holds it whole; otherwise their
+//                    B-spline form within a tolerance from `SplineApproximation` (a curve on a
+//                    surface as its 3-D curve), its measured deviation told in `approximated`
+// An entity that cannot be written (no exact form and no approximation within the tolerance; no
+// knots; a degenerate line; malformed values) is left out and named in `skipped`; nothing is
+// written with made-up values.
+struct ApproximatedSpline {
+    Json record; // a bspline_surface, bspline_curve or nurbs_curve document entry
+    double deviation = 0.0;
+};
+// The B-spline form of the document's entity `handle` of `type`; throws EntryError with the
+// reason when it has none within the tolerance.
+struct SplineApproximation {
+    double tolerance = 0.0;
+    std::function<ApproximatedSpline(int handle, const std::string& type)> approximate;
+};
+
 struct StepExport {
     std::string text;
     std::size_t written = 0;
     std::size_t instances = 0;
     std::vector<std::string> skipped;
+    // One line for each entity written as a B-spline within the tolerance, with its deviation.
+    std::vector<std::string> approximated;
 };
 
 // Throws std::runtime_error when the document holds no entity map or not one entity could be
-// written. `file_name` is the STEP file's base name; `timestamp` goes into the header.
-StepExport write_step_text(const Json& document, const std::string& file_name, const std::string& timestamp);
+// written. `file_name` is the STEP file's base name; `timestamp` goes into the header. Without an
+// approximation only exact forms are written.
+StepExport write_step_text(const Json& document, const std::string& file_name, const std::string& timestamp,
+                           const SplineApproximation& approximation = {});

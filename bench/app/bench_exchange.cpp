@@ -1,5 +1,6 @@
 // Exchange formats: a native document of 500 bicubic 20 × 20 B-spline surfaces written to STEP
-// and read back, and an OBJ mesh of 10,000 quads turned into patches in the kernel (loaded through
+// and read back, 500 ruled surfaces of the kernel written as B-splines within the model's
+// tolerance, and an OBJ mesh of 10,000 quads turned into patches in the kernel (loaded through
 // the binding, as the application loads it). Times are whole operations, in seconds.
 
 #include "bench_kernel.h"
@@ -12,6 +13,7 @@
 
 #include <QTemporaryDir>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -99,6 +101,49 @@ void BM_StepImport500Bicubic20x20(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StepImport500Bicubic20x20)->Unit(benchmark::kSecond)->Iterations(3);
+
+// 500 ruled surfaces between pairs of wavy cubic curves, none with an exact STEP form: each goes
+// out as a B-spline that the kernel fits and measures.
+void BM_StepExport500RuledApproximated(benchmark::State& state)
+{
+    const KernelApi& api = bench_kernel().library()->api();
+    Json entities = Json::object();
+    std::vector<int> curves;
+    std::vector<int> surfaces;
+    for (int k = 0; k < 500; ++k) {
+        std::array<int, 2> sides{};
+        for (int side = 0; side < 2; ++side) {
+            std::vector<double> polygon;
+            for (int i = 0; i < 5; ++i) {
+                polygon.insert(polygon.end(), {1.0 * i, 3.0 * side + 5.0 * k, std::sin(i + k + side)});
+            }
+            const double knots[] = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+            sides[side] = api.create_curve_bspline(polygon.data(), 5, knots, 9, 3);
+            curves.push_back(sides[side]);
+        }
+        const int ruled = api.create_ruled_surface(sides[0], sides[1], 0.0, 0, 0);
+        surfaces.push_back(ruled);
+        entities[std::to_string(ruled)] = {{"type", "ruled_surface"}, {"handle", ruled}, {"properties", Json::object()}};
+    }
+    file_io::write_text_atomically(files().path("ruled.torvex"),
+                                   native_json::dump({{"file_format", "Torvex_Professional"}, {"entities", entities}}));
+    for (auto _ : state) {
+        SimpleSTEPExporter exporter;
+        exporter.kernel = &api;
+        if (!exporter.export_torvex_to_step(files().path("ruled.torvex"), files().path("ruled.stp")) ||
+            exporter.approximated.size() != 500) {
+            state.SkipWithError(exporter.skipped.empty() ? exporter.last_error.c_str() : exporter.skipped.front().c_str());
+            break;
+        }
+    }
+    for (const int handle : surfaces) {
+        api.delete_surface(handle);
+    }
+    for (const int handle : curves) {
+        api.delete_curve(handle);
+    }
+}
+BENCHMARK(BM_StepExport500RuledApproximated)->Unit(benchmark::kSecond)->Iterations(3);
 
 void BM_ObjConversion10000Quads(benchmark::State& state)
 {

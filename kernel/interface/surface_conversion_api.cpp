@@ -9,13 +9,18 @@
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 #include "surfaces/bezier_surface.h"
+#include "surfaces/bspline_conversion.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/nurbs_surface.h"
 #include "surfaces/ruled_surface.h"
 #include "surfaces/sweep_surface.h"
+#include "trimming/trimmed_surface/trimmed_surface.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 using orn::geometry::AnalyticSurface;
 using orn::geometry::BezierSurface;
@@ -26,6 +31,7 @@ using orn::geometry::NurbsSurface;
 using orn::geometry::RuledSurface;
 using orn::geometry::Surface;
 using orn::geometry::SweepSurface;
+using orn::geometry::trimmed_surface::TrimmedSurface;
 using orn_internal::fail;
 using orn_internal::runGuarded;
 
@@ -79,6 +85,31 @@ std::unique_ptr<BSplineSurface> coonsForm(const CoonsPatch& patch, std::string& 
     return form;
 }
 
+// The largest distance between the surface and its B-spline form at matching parameters, on a
+// grid four times as fine as the form's net in each direction (at least 33 lines), both domains
+// mapped onto each other linearly.
+double measuredDeviation(const Surface& surface, const BSplineSurface& form)
+{
+    const auto d = surface.getParameterDomain();
+    const auto f = form.getParameterDomain();
+    const int uLines = std::max(33, 4 * form.getUControlPointCount() + 1);
+    const int vLines = std::max(33, 4 * form.getVControlPointCount() + 1);
+    double deviation = 0.0;
+    for (int i = 0; i < uLines; ++i) {
+        const double s = static_cast<double>(i) / (uLines - 1);
+        for (int j = 0; j < vLines; ++j) {
+            const double t = static_cast<double>(j) / (vLines - 1);
+            const auto exact = surface.evaluate(d.uMin + s * d.uLength(), d.vMin + t * d.vLength());
+            const auto approximate = form.evaluate(f.uMin + s * f.uLength(), f.vMin + t * f.vLength());
+            const double gap = exact.distanceTo(approximate);
+            if (!std::isfinite(gap))
+                return gap;
+            deviation = std::max(deviation, gap);
+        }
+    }
+    return deviation;
+}
+
 } // namespace
 
 TOLVANE_API int convert_surface_to_bspline(int handle)
@@ -100,6 +131,51 @@ TOLVANE_API int convert_surface_to_bspline(int handle)
         if (!form)
             return fail(-6, reason);
         return orn_internal::storeSurface(std::move(form));
+    });
+}
+
+TOLVANE_API int approximate_surface_as_bspline(int handle, double tolerance, double* deviation)
+{
+    return runGuarded("approximate_surface_as_bspline", -4, [&] {
+        if (deviation == nullptr || !(tolerance > 0.0) || !std::isfinite(tolerance))
+            return fail(-1, "The tolerance must be a positive number and the deviation needs somewhere to go");
+        const Surface* surface = orn_internal::findSurface(handle);
+        if (surface == nullptr)
+            return fail(-1, "Invalid surface handle");
+        // A B-spline of the base alone would show what the loops cut away.
+        if (dynamic_cast<const TrimmedSurface*>(surface) != nullptr)
+            return fail(-6, "A trimmed surface has no single B-spline form: its base and trim loops go together");
+        if (const auto* bspline = dynamic_cast<const BSplineSurface*>(surface)) {
+            *deviation = 0.0;
+            return orn_internal::storeSurface(bspline->clone());
+        }
+        // A kind's own conversion may stop at a fixed net (a Coons patch's form does); the general
+        // refit then goes on to the tolerance.
+        const std::array<double, 2> tolerances{0.5 * tolerance, 1e-2};
+        const std::array<int, 2> degrees{3, 3};
+        std::string reason = "The surface could not be approximated";
+        double closest = std::numeric_limits<double>::infinity();
+        for (const bool own : {true, false}) {
+            std::shared_ptr<BSplineSurface> form;
+            try {
+                form = own ? surface->toNurbs(tolerances, degrees)
+                           : orn::geometry::defaultToNurbsImplementation(*surface, tolerances, degrees);
+            } catch (const std::exception& error) {
+                reason = std::string("The surface could not be approximated: ") + error.what();
+            }
+            if (!form)
+                continue;
+            const double measured = measuredDeviation(*surface, *form);
+            if (measured <= tolerance) {
+                *deviation = measured;
+                return orn_internal::storeSurface(std::make_shared<BSplineSurface>(*form));
+            }
+            closest = std::min(closest, measured);
+        }
+        if (std::isfinite(closest))
+            reason = "The closest B-spline form found deviates from the surface by " + std::to_string(closest) +
+                     ", more than the tolerance " + std::to_string(tolerance);
+        return fail(-6, reason);
     });
 }
 

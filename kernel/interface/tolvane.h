@@ -532,6 +532,17 @@ TOLVANE_API int split_surface_at_v(int handle, double v_parameter, int* bottom_h
 /* figures. -1 unknown handle, -6 another kind.                                                   */
 
 TOLVANE_API int convert_surface_to_bspline(int handle);
+/* approximate_surface_as_bspline stores a cubic B-spline form of any surface but a trimmed one   */
+/* (a B-spline surface is copied) and writes its deviation from the surface: the largest distance */
+/* at matching parameters on a grid four times as fine as its net (at least 33 x 33). Returns the */
+/* new handle; -1 unknown handle, null deviation or tolerance not > 0, -6 a trimmed surface or no */
+/* form within the tolerance (the text gives the measured figure); nothing is stored on failure.  */
+TOLVANE_API int approximate_surface_as_bspline(int handle, double tolerance, double* deviation);
+/* approximate_curve_as_bspline stores a cubic B-spline form of any curve, a curve on a surface   */
+/* as its 3-D curve, and writes its deviation: the largest distance at matching parameters over   */
+/* 1025 samples. -1 unknown handle, null deviation or tolerance not > 0, -6 no form within the    */
+/* tolerance (the text gives the measured figure); nothing is stored on failure.                  */
+TOLVANE_API int approximate_curve_as_bspline(int handle, double tolerance, double* deviation);
 TOLVANE_API int convert_surface_to_nurbs(int handle);
 TOLVANE_API int transpose_bspline_surface(int handle);
 

@@ -3,6 +3,8 @@
 // when they fail.
 #include "commands/commands_test_support.h"
 
+#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "exchange/mesh_import_dialog.h"
 #include "files/file_manager.h"
 #include "gui/menu_system.h"
@@ -32,6 +34,9 @@ protected:
             requests_.push_back(request);
             return chosen_path_;
         };
+        window_->exchange_summary_notice = [this](const std::string& title, const std::vector<std::string>& lines) {
+            summaries_.push_back({title, lines});
+        };
     }
 
     void TearDown() override
@@ -49,6 +54,7 @@ protected:
     QString previous_tmpdir_;
     std::optional<std::string> chosen_path_;
     std::vector<VellaroApplication::FileDialogRequest> requests_;
+    std::vector<std::pair<std::string, std::vector<std::string>>> summaries_;
 };
 
 TEST_F(FileCommandsTest, SaveAsThenOpenGoThroughTheFileDialogAndACancelledChoiceChangesNothing)
@@ -183,6 +189,8 @@ TEST_F(FileCommandsTest, StepExportWritesTheModelAsItIsOrSaysWhyNot)
                                               "✅ file.export.STEP (.stp/.step) completed"}));
     EXPECT_TRUE(std::filesystem::exists(step_file));
     EXPECT_TRUE(temporary_folder_is_empty());
+    using Summary = std::pair<std::string, std::vector<std::string>>;
+    EXPECT_EQ(summaries_, (std::vector<Summary>{{"STEP Export", {"1 entities written"}}}));
 
     // The exported patch comes back beside the one in the model.
     log_.clear();
@@ -191,6 +199,26 @@ TEST_F(FileCommandsTest, StepExportWritesTheModelAsItIsOrSaysWhyNot)
     EXPECT_EQ(log_.back(), "✅ import_file completed");
     EXPECT_EQ(registered_handles().size(), 2u);
     EXPECT_TRUE(temporary_folder_is_empty());
+    ASSERT_EQ(summaries_.size(), 2u);
+    EXPECT_EQ(summaries_[1], (Summary{"STEP Import", {"📈 Imported 1 entities from model.stp"}}));
+
+    // A ruled surface has no exact STEP form: the user is shown that it went out as a B-spline,
+    // within which tolerance and how far from it.
+    const KernelApi& api = window_->safe_kernel->library()->api();
+    const int first = api.create_curve_line(0, 0, 0, 4, 0, 1);
+    const int second = api.create_curve_line(0, 3, 0, 4, 3, -1);
+    ASSERT_TRUE(registry_->on_entity_created(api.create_ruled_surface(first, second, 0.0, 0, 0), "ruled_surface"));
+    log_.clear();
+    window_->handle_action("file.export.STEP (.stp/.step)");
+    ASSERT_EQ(summaries_.size(), 3u);
+    const auto& lines = summaries_[2].second;
+    EXPECT_EQ(summaries_[2].first, "STEP Export");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "3 entities written");
+    EXPECT_TRUE(lines[1].starts_with("1 entities written as B-splines within ")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("  ruled_surface ")) << lines[2];
+    EXPECT_NE(lines[2].find(", deviation "), std::string::npos) << lines[2];
+    EXPECT_TRUE(logged("📐 Written as a B-spline: " + lines[2].substr(2)));
 }
 
 TEST_F(FileCommandsTest, ObjImportRunsTheMeshDialogModally)

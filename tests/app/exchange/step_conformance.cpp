@@ -1,9 +1,12 @@
 #include "step_conformance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <numbers>
 #include <numeric>
+#include <string_view>
 
 namespace {
 
@@ -47,6 +50,20 @@ const std::map<std::string, std::size_t>& attribute_counts()
         {"TOROIDAL_SURFACE", 4},
         {"SURFACE_OF_LINEAR_EXTRUSION", 3},
         {"SURFACE_OF_REVOLUTION", 3},
+        {"VERTEX_POINT", 2},
+        {"EDGE_CURVE", 5},
+        {"ORIENTED_EDGE", 5},
+        {"EDGE_LOOP", 2},
+        {"FACE_BOUND", 3},
+        {"FACE_OUTER_BOUND", 3},
+        {"ADVANCED_FACE", 4},
+        {"PCURVE", 3},
+        {"SURFACE_CURVE", 4},
+        {"DEFINITIONAL_REPRESENTATION", 3},
+        {"OPEN_SHELL", 2},
+        {"CLOSED_SHELL", 2},
+        {"MANIFOLD_SOLID_BREP", 2},
+        {"SHELL_BASED_SURFACE_MODEL", 2},
     };
     return counts;
 }
@@ -62,6 +79,7 @@ const std::map<std::string, std::size_t>& partial_counts()
         {"LENGTH_UNIT", 0}, {"NAMED_UNIT", 1}, {"SI_UNIT", 2}, {"PLANE_ANGLE_UNIT", 0}, {"SOLID_ANGLE_UNIT", 0},
         {"GEOMETRIC_REPRESENTATION_CONTEXT", 1}, {"GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT", 1},
         {"GLOBAL_UNIT_ASSIGNED_CONTEXT", 1}, {"REPRESENTATION_CONTEXT", 2},
+        {"PARAMETRIC_REPRESENTATION_CONTEXT", 0},
     };
     return counts;
 }
@@ -87,6 +105,7 @@ public:
             check_spline(instance);
             check_analytic(instance);
             check_trimmed_surface(instance);
+            check_topology(instance);
             if (!instance.complex && instance.records.front().name == "SHAPE_REPRESENTATION") {
                 check_context(instance);
             }
@@ -220,17 +239,23 @@ private:
         return v.kind == Value::Kind::reference && !target(v).complex && target(v).records.front().name == entity;
     }
 
-    bool is_curve(const Value& v) const
+    // Whether `v` refers to an instance holding the `spline` record or, as a simple instance, to
+    // one of the `names`.
+    bool refers_to_kind(const Value& v, const char* spline, std::initializer_list<std::string_view> names) const
     {
         if (v.kind != Value::Kind::reference) {
             return false;
         }
-        const Instance& curve = target(v);
-        const std::string& name = curve.records.front().name;
-        return curve.record("B_SPLINE_CURVE") != nullptr ||
-               (!curve.complex && (name == "LINE" || name == "CIRCLE" || name == "ELLIPSE" ||
-                                   name == "TRIMMED_CURVE" || name == "B_SPLINE_CURVE_WITH_KNOTS" ||
-                                   name == "BEZIER_CURVE"));
+        const Instance& item = target(v);
+        const std::string& name = item.records.front().name;
+        return item.record(spline) != nullptr ||
+               (!item.complex && std::find(names.begin(), names.end(), name) != names.end());
+    }
+
+    bool is_curve(const Value& v) const
+    {
+        return refers_to_kind(v, "B_SPLINE_CURVE",
+                              {"LINE", "CIRCLE", "ELLIPSE", "TRIMMED_CURVE", "B_SPLINE_CURVE_WITH_KNOTS", "BEZIER_CURVE"});
     }
 
     // Positions, radii and angles within the ranges the geometry schema's types and rules allow.
@@ -297,6 +322,146 @@ private:
         }
         if ((basis == "SPHERICAL_SURFACE" || basis == "TOROIDAL_SURFACE") && vsense != (v2 > v1)) {
             fault(where(instance) + "its v sense does not follow its v bounds");
+        }
+    }
+
+    bool is_face_surface(const Value& v) const
+    {
+        return refers_to_kind(v, "B_SPLINE_SURFACE",
+                              {"PLANE", "SPHERICAL_SURFACE", "CYLINDRICAL_SURFACE", "CONICAL_SURFACE",
+                               "TOROIDAL_SURFACE", "SURFACE_OF_LINEAR_EXTRUSION", "SURFACE_OF_REVOLUTION",
+                               "B_SPLINE_SURFACE_WITH_KNOTS"});
+    }
+
+    // The vertex an oriented edge starts (or ends) at, following its orientation; 0 when the edge
+    // is malformed (the counts check names that).
+    std::int64_t oriented_vertex(const Value& oriented, bool start) const
+    {
+        if (!refers_to(oriented, "ORIENTED_EDGE")) {
+            return 0;
+        }
+        const auto& o = target(oriented).records.front().values;
+        if (o.size() != 5 || !refers_to(o[3], "EDGE_CURVE")) {
+            return 0;
+        }
+        const auto& e = target(o[3]).records.front().values;
+        const bool forward = o[4].text == "T";
+        const Value& vertex = e[start == forward ? 1 : 2];
+        return vertex.kind == Value::Kind::reference ? vertex.id : 0;
+    }
+
+    // Advanced faces on a surface of an allowed kind with one outer bound at most, bounds that are
+    // loops, loops whose oriented edges run end to start round to the first, edges between vertex
+    // points along a curve, pcurves in a parametric representation, and closed shells in which
+    // every edge is used once in each direction.
+    void check_topology(const Instance& instance)
+    {
+        if (instance.complex) {
+            return;
+        }
+        const Record& r = instance.records.front();
+        const auto& v = r.values;
+        if (r.name == "ADVANCED_FACE" && v.size() == 4) {
+            if (!is_face_surface(v[2])) {
+                fault(where(instance) + "its surface is not of a kind an advanced face may lie on");
+            }
+            int outer = 0;
+            for (const Value& bound : v[1].items) {
+                outer += refers_to(bound, "FACE_OUTER_BOUND") ? 1 : 0;
+                if (!refers_to(bound, "FACE_OUTER_BOUND") && !refers_to(bound, "FACE_BOUND")) {
+                    fault(where(instance) + "a bound is no FACE_BOUND");
+                }
+            }
+            if (v[1].items.empty() || outer > 1) {
+                fault(where(instance) + "it has no bound or more than one outer bound");
+            }
+        }
+        if ((r.name == "FACE_BOUND" || r.name == "FACE_OUTER_BOUND") && v.size() == 3 &&
+            !refers_to(v[1], "EDGE_LOOP") && !refers_to(v[1], "VERTEX_LOOP")) {
+            fault(where(instance) + "its bound is no loop");
+        }
+        if (r.name == "EDGE_LOOP" && v.size() == 2) {
+            const auto& edges = v[1].items;
+            for (std::size_t k = 0; k < edges.size(); ++k) {
+                const std::int64_t end = oriented_vertex(edges[k], false);
+                const std::int64_t next = oriented_vertex(edges[(k + 1) % edges.size()], true);
+                if (end == 0 || end != next) {
+                    fault(where(instance) + "edge " + std::to_string(k + 1) + " does not end where the next starts");
+                }
+            }
+            if (edges.empty()) {
+                fault(where(instance) + "it has no edge");
+            }
+        }
+        if (r.name == "EDGE_CURVE" && v.size() == 5) {
+            if (!refers_to(v[1], "VERTEX_POINT") || !refers_to(v[2], "VERTEX_POINT")) {
+                fault(where(instance) + "an end is no VERTEX_POINT");
+            }
+            if (!is_curve(v[3]) && !refers_to(v[3], "SURFACE_CURVE")) {
+                fault(where(instance) + "its geometry is no curve");
+            }
+        }
+        if (r.name == "SURFACE_CURVE" && v.size() == 4) {
+            if (!is_curve(v[1])) {
+                fault(where(instance) + "its 3-D curve is no curve");
+            }
+            for (const Value& associated : v[2].items) {
+                if (!refers_to(associated, "PCURVE") && !is_face_surface(associated)) {
+                    fault(where(instance) + "an associated geometry is neither a PCURVE nor a surface");
+                }
+            }
+        }
+        if (r.name == "PCURVE" && v.size() == 3) {
+            if (!is_face_surface(v[1])) {
+                fault(where(instance) + "its basis is no surface");
+            }
+            if (!refers_to(v[2], "DEFINITIONAL_REPRESENTATION")) {
+                fault(where(instance) + "its curve is not in a DEFINITIONAL_REPRESENTATION");
+            } else if (const auto& d = target(v[2]).records.front().values; d.size() == 3 &&
+                       (d[2].kind != Value::Kind::reference ||
+                        target(d[2]).record("PARAMETRIC_REPRESENTATION_CONTEXT") == nullptr)) {
+                fault(where(instance) + "its representation's context is not parametric");
+            }
+        }
+        if (r.name == "CLOSED_SHELL" && v.size() == 2) {
+            check_closed(instance, v[1].items);
+        }
+        if (r.name == "MANIFOLD_SOLID_BREP" && v.size() == 2 && !refers_to(v[1], "CLOSED_SHELL")) {
+            fault(where(instance) + "its outer shell is no CLOSED_SHELL");
+        }
+    }
+
+    // Each edge of a closed shell bounds two of its faces, once in each direction.
+    void check_closed(const Instance& shell, const std::vector<Value>& faces)
+    {
+        std::map<std::int64_t, std::pair<int, int>> uses;
+        for (const Value& face : faces) {
+            if (!refers_to(face, "ADVANCED_FACE")) {
+                fault(where(shell) + "a face is no ADVANCED_FACE");
+                continue;
+            }
+            const auto& f = target(face).records.front().values;
+            for (const Value& bound : f.size() == 4 ? f[1].items : std::vector<Value>{}) {
+                const auto& b = target(bound).records.front().values;
+                if (b.size() != 3 || !refers_to(b[1], "EDGE_LOOP")) {
+                    continue;
+                }
+                const bool bound_sense = b[2].text == "T";
+                for (const Value& oriented : target(b[1]).records.front().values[1].items) {
+                    if (!refers_to(oriented, "ORIENTED_EDGE")) {
+                        continue;
+                    }
+                    const auto& o = target(oriented).records.front().values;
+                    const bool forward = (o[4].text == "T") == bound_sense;
+                    auto& [ahead, back] = uses[o[3].id];
+                    ++(forward ? ahead : back);
+                }
+            }
+        }
+        for (const auto& [edge, count] : uses) {
+            if (count.first != 1 || count.second != 1) {
+                fault(where(shell) + "edge #" + std::to_string(edge) + " is not used once in each direction");
+            }
         }
     }
 

@@ -3,9 +3,11 @@
 #include "exchange/step_parser.h"
 #include "exchange/step_reader.h"
 #include "exchange/step_text.h"
+#include "step_conformance.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -104,8 +106,117 @@ TEST(StepReader, HandWrittenFileGivesItsEntitiesAndNamesTheUnsupported)
     // Control points, placements and directions are parts of their users, not entities.
     EXPECT_FALSE(imported.entities.contains("20"));
     EXPECT_FALSE(imported.entities.contains("10"));
+    // The face's cylinder is the face's: it is not counted on its own.
     EXPECT_EQ(imported.unsupported_summary(),
-              "1 × ADVANCED_FACE, 1 × CYLINDRICAL_SURFACE (unbounded), 1 × PLANE (unbounded)");
+              "1 × ADVANCED_FACE (faces bounded by edge loops), 1 × PLANE (unbounded)");
+}
+
+// A square face of a plane with a square hole, closed into a solid's shell by the face on the
+// plane's other side, a lone face of a bounded B-spline surface whose loop's edge carries its
+// parameter-space curve, and a free point.
+std::string faces_file()
+{
+    std::string body = "#1=CARTESIAN_POINT('',(0.,0.,0.));\n#2=DIRECTION('',(0.,0.,1.));\n"
+                       "#3=DIRECTION('',(1.,0.,0.));\n#4=AXIS2_PLACEMENT_3D('',#1,#2,#3);\n#5=PLANE('',#4);\n";
+    // Corners 10..13 of the outer square, 20..23 of the hole (their vertices 210.., 220..); each loop
+    // edge a line between them.
+    const double outer[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    const double hole[4][2] = {{1, 1}, {1, 2}, {2, 2}, {2, 1}};
+    int next = 100;
+    const auto loop = [&](const double (&corners)[4][2], int first_point) {
+        std::string edges;
+        for (int k = 0; k < 4; ++k) {
+            const auto& a = corners[k];
+            const auto& b = corners[(k + 1) % 4];
+            const int point = first_point + k;
+            body += "#" + std::to_string(point) + "=CARTESIAN_POINT('',(" + std::to_string(a[0]) + "," +
+                    std::to_string(a[1]) + ",0.));\n";
+            const int vertex = 200 + point;
+            body += "#" + std::to_string(vertex) + "=VERTEX_POINT('',#" + std::to_string(point) + ");\n";
+            const int direction = next++;
+            body += "#" + std::to_string(direction) + "=DIRECTION('',(" + std::to_string(b[0] - a[0]) + "," +
+                    std::to_string(b[1] - a[1]) + ",0.));\n";
+            const int vector = next++;
+            body += "#" + std::to_string(vector) + "=VECTOR('',#" + std::to_string(direction) + ",1.);\n";
+            const int line = next++;
+            body += "#" + std::to_string(line) + "=LINE('',#" + std::to_string(point) + ",#" + std::to_string(vector) +
+                    ");\n";
+            // Each edge ends at the next corner's vertex, written in the next round (or the first).
+            const int edge = next++;
+            body += "#" + std::to_string(edge) + "=EDGE_CURVE('',#" + std::to_string(vertex) + ",#" +
+                    std::to_string(200 + first_point + (k + 1) % 4) + ",#" + std::to_string(line) + ",.T.);\n";
+            const int oriented = next++;
+            body += "#" + std::to_string(oriented) + "=ORIENTED_EDGE('',*,*,#" + std::to_string(edge) + ",.T.);\n";
+            edges += (k == 0 ? "#" : ",#") + std::to_string(oriented);
+        }
+        const int edge_loop = next++;
+        body += "#" + std::to_string(edge_loop) + "=EDGE_LOOP('',(" + edges + "));\n";
+        return edge_loop;
+    };
+    const int outer_loop = loop(outer, 10);
+    const int inner_loop = loop(hole, 20);
+    body += "#60=FACE_OUTER_BOUND('',#" + std::to_string(outer_loop) + ",.T.);\n#61=FACE_BOUND('',#" +
+            std::to_string(inner_loop) + ",.T.);\n#62=ADVANCED_FACE('',(#60,#61),#5,.T.);\n"
+            "#66=FACE_OUTER_BOUND('',#" + std::to_string(outer_loop) + ",.F.);\n#67=FACE_BOUND('',#" +
+            std::to_string(inner_loop) + ",.F.);\n#63=ADVANCED_FACE('',(#66,#67),#5,.F.);\n"
+            "#64=CLOSED_SHELL('',(#62,#63));\n#65=MANIFOLD_SOLID_BREP('',#64);\n";
+    body += "#70=CARTESIAN_POINT('',(0.,0.,0.));\n#71=CARTESIAN_POINT('',(0.,1.,0.));\n"
+            "#72=CARTESIAN_POINT('',(1.,0.,1.));\n#73=CARTESIAN_POINT('',(1.,1.,1.));\n"
+            "#74=B_SPLINE_SURFACE_WITH_KNOTS('',1,1,((#70,#71),(#72,#73)),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),"
+            "(0.,1.),(0.,1.),.UNSPECIFIED.);\n"
+            // The lone face's loop: one diagonal edge there and back, with its parameter-space curve.
+            "#76=CARTESIAN_POINT('',(0.,0.));\n#77=CARTESIAN_POINT('',(1.,1.));\n"
+            "#78=B_SPLINE_CURVE_WITH_KNOTS('',1,(#76,#77),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.);\n"
+            "#79=(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+            "REPRESENTATION_CONTEXT('2D SPACE',''));\n#81=DEFINITIONAL_REPRESENTATION('',(#78),#79);\n"
+            "#82=PCURVE('',#74,#81);\n"
+            "#83=B_SPLINE_CURVE_WITH_KNOTS('',1,(#70,#73),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.);\n"
+            "#84=SURFACE_CURVE('',#83,(#82),.PCURVE_S1.);\n#85=VERTEX_POINT('',#70);\n#86=VERTEX_POINT('',#73);\n"
+            "#87=EDGE_CURVE('',#85,#86,#84,.T.);\n#88=ORIENTED_EDGE('',*,*,#87,.T.);\n"
+            "#89=ORIENTED_EDGE('',*,*,#87,.F.);\n#90=EDGE_LOOP('',(#88,#89));\n#91=FACE_OUTER_BOUND('',#90,.T.);\n"
+            "#75=ADVANCED_FACE('',(#91),#74,.T.);\n"
+            "#80=CARTESIAN_POINT('free',(5.,5.,5.));\n";
+    return step_file(body);
+}
+
+// A face's surface shows only inside its loops, so neither surface comes in whole; the solid and
+// the lone face are named.
+TEST(StepReader, FacesBoundedByEdgeLoopsNeverComeInAsTheirWholeSurface)
+{
+    const StepImport imported = read_step_text(faces_file());
+    ASSERT_EQ(imported.entities.size(), 1U) << imported.entities.dump(1);
+    EXPECT_EQ(imported.entities.at("80").at("type"), "point");
+    EXPECT_EQ(imported.unsupported_summary(),
+              "1 × ADVANCED_FACE (faces bounded by edge loops), 1 × MANIFOLD_SOLID_BREP (faces bounded by edge "
+              "loops)");
+}
+
+// The conformance check of exported files, on faces: the hand-written model conforms, and each
+// fault put into it is found.
+TEST(StepConformance, FacesConformAndBrokenLoopsAndShellsAreFound)
+{
+    const std::string text = faces_file();
+    const auto faults = step_conformance_faults(text);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    const struct {
+        std::string from, to, fault;
+    } broken[] = {
+        // The second face walks its loops the same way as the first: the shell does not close.
+        {".F.);\n#67=FACE_BOUND", ".T.);\n#67=FACE_BOUND", "is not used once in each direction"},
+        // The lone face's loop goes along its edge twice instead of there and back.
+        {"#89=ORIENTED_EDGE('',*,*,#87,.F.)", "#89=ORIENTED_EDGE('',*,*,#87,.T.)", "does not end where the next starts"},
+        {"#78),#79);\n#82=PCURVE", "#78),#5);\n#82=PCURVE", "its representation's context is not parametric"},
+        {"#75=ADVANCED_FACE('',(#91),#74", "#75=ADVANCED_FACE('',(#91),#83", "not of a kind an advanced face"},
+    };
+    for (const auto& [from, to, fault] : broken) {
+        std::string changed = text;
+        ASSERT_NE(changed.find(from), std::string::npos) << from;
+        changed.replace(changed.find(from), from.size(), to);
+        const auto found = step_conformance_faults(changed);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [&](const std::string& line) { return line.find(fault) != std::string::npos; }))
+            << to << ": " << (found.empty() ? "no fault" : found.front());
+    }
 }
 
 TEST(StepReader, TrimmedCurvesAndPlanesTakeTheirTrims)

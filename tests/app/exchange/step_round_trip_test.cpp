@@ -3,6 +3,7 @@
 #include "document_rebuild/rebuild_test_support.h"
 #include "step_conformance.h"
 
+#include "binding/kernel_library.h"
 #include "core/file_io.h"
 #include "exchange/step_exchange.h"
 #include "exchange/step_parser.h"
@@ -11,6 +12,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -65,12 +67,17 @@ protected:
     }
 
     // Writes the model to STEP (every entity written, the file conforming), clears it, reads the
-    // file back and checks that the rebuilt model samples as `before` did; returns the STEP text.
+    // file back and checks that the rebuilt model samples as `before` did: to rounding, or within
+    // the export's tolerance when surfaces went out as B-splines; returns the STEP text.
     std::string round_trip(const std::vector<std::vector<Point>>& before)
+    {
+        SimpleSTEPExporter exporter;
+        return round_trip(before, exporter);
+    }
+    std::string round_trip(const std::vector<std::vector<Point>>& before, SimpleSTEPExporter& exporter)
     {
         const std::size_t count = before.size();
         EXPECT_TRUE(files.write_document_copy(path("model.torvex")));
-        SimpleSTEPExporter exporter;
         EXPECT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
         EXPECT_EQ(exporter.written, count);
         EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
@@ -91,11 +98,10 @@ protected:
         for (std::size_t e = 0; e < std::min(before.size(), after.size()); ++e) {
             EXPECT_EQ(after[e].size(), before[e].size()) << "entity " << e;
             for (std::size_t k = 0; k < std::min(before[e].size(), after[e].size()); ++k) {
-                for (int c = 0; c < 3; ++c) {
-                    const double expected = before[e][k][c];
-                    EXPECT_NEAR(after[e][k][c], expected, 1e-12 * std::max(1.0, std::abs(expected)))
-                        << "entity " << e << " sample " << k;
-                }
+                const Point gap = minus(after[e][k], before[e][k]);
+                EXPECT_LE(std::sqrt(dot(gap, gap)),
+                          exporter.tolerance + 1e-12 * std::max(1.0, std::sqrt(dot(before[e][k], before[e][k]))))
+                    << "entity " << e << " sample " << k;
             }
         }
         return text;
@@ -270,6 +276,104 @@ TEST_F(StepRoundTripTest, AnalyticAndSweptSurfacesComeBackFromStepEvaluatingAsBe
     }
 }
 
+// A profile in the plane y = `y`, bent by `bend`.
+int profile_curve(const KernelApi& api, double y, double bend)
+{
+    const double polygon[] = {0, y, 0, 1, y, bend, 2, y, -bend, 3, y, 0.5 * bend, 4, y, 0};
+    const double knots[] = {0, 0, 0, 0, 0.4, 1, 1, 1, 1};
+    return api.create_curve_bspline(polygon, 5, knots, 9, 3);
+}
+
+TEST_F(StepRoundTripTest, KindsWithoutAnExactFormComeBackWithinTheStatedTolerance)
+{
+    const int first = add(profile_curve(api(), 0.0, 0.5), "bspline_curve");
+    const int second = add(profile_curve(api(), 2.0, -0.8), "bspline_curve");
+    const int third = add(profile_curve(api(), 5.0, 1.2), "bspline_curve");
+    int sections[] = {first, second, third};
+    add(api().create_loft_surface(sections, 3, 1, 1, 0, 0.0, 1.0), "loft_surface");
+    add(api().create_ruled_surface(first, second, 0.0, 0, 0), "ruled_surface");
+    // A Coons patch on a circle's quarter and three lines: its B-spline form is not exact.
+    const int bottom = add(api().create_arc_enhanced(0, 10, 0, 2, 0, 0, 1, 1, 0, 0, 0.0, 1.5707963267948966), "arc");
+    const int top = add(api().create_curve_line(2, 10, 3, 0, 12, 3), "line");
+    const int left = add(api().create_curve_line(2, 10, 0, 2, 10, 3), "line");
+    const int right = add(api().create_curve_line(0, 12, 0, 0, 12, 3), "line");
+    int sides[] = {bottom, top, left, right};
+    const int coons = add(api().create_coons_patch_surface(sides, 1e-6, 0, 3), "coons_patch");
+    ASSERT_TRUE(registry->update_entity_properties(coons, std::nullopt,
+                                                   Json{{"boundary_curve_handles", {bottom, top, left, right}}}));
+    add(api().create_surface_sphere(0.5, -1, 2, 1.25), "sphere");
+    // A line dropped onto the loft: a curve on a surface, which goes out as its 3-D curve.
+    int line = api().create_curve_line(0.5, 0.5, 9, 3.5, 4.5, 9);
+    int loft = registry->entities.rbegin()->first;
+    for (const auto& [handle, entity] : registry->entities) {
+        loft = entity.type == "loft_surface" ? handle : loft;
+    }
+    int on_surface = 0;
+    int on_surface_count = 0;
+    int curve_made = 0;
+    int curves_made = 0;
+    char error[256] = "";
+    ASSERT_EQ(api().project_geometry_unified(&line, 1, &loft, 1, "view", 0, 0, -1,
+                                             "curve_on_surface", "tight", 1e-7, 0, 0, "nearest", 0, &on_surface,
+                                             &on_surface_count, &curve_made, &curves_made, error, sizeof error),
+              1)
+        << error;
+    ASSERT_EQ(on_surface_count, 1);
+    add(on_surface, "curve_on_surface");
+    api().delete_curve(line);
+    const auto before = sample_model();
+
+    SimpleSTEPExporter exporter;
+    exporter.kernel = &api();
+    round_trip(before, exporter);
+    // The stated tolerance is a millionth of the model's extent, which these samples span.
+    Point low = before.front().front();
+    Point high = low;
+    for (const auto& entity : before) {
+        for (const Point& p : entity) {
+            for (int c = 0; c < 3; ++c) {
+                low[c] = std::min(low[c], p[c]);
+                high[c] = std::max(high[c], p[c]);
+            }
+        }
+    }
+    const Point extent = minus(high, low);
+    EXPECT_NEAR(exporter.tolerance, 1e-6 * std::sqrt(dot(extent, extent)), 1e-8);
+    ASSERT_EQ(exporter.approximated.size(), 4U);
+    const auto summary = exporter.summary();
+    EXPECT_EQ(summary.front(), std::to_string(before.size()) + " entities written");
+    EXPECT_NE(summary[1].find("4 entities written as B-splines within"), std::string::npos) << summary[1];
+    for (const char* kind : {"loft_surface", "ruled_surface", "coons_patch", "curve_on_surface"}) {
+        const auto line = std::find_if(exporter.approximated.begin(), exporter.approximated.end(),
+                                       [&](const std::string& text) { return text.starts_with(kind); });
+        ASSERT_NE(line, exporter.approximated.end()) << kind;
+        const double deviation = std::stod(line->substr(line->rfind(' ') + 1));
+        EXPECT_LE(deviation, exporter.tolerance) << *line;
+    }
+}
+
+TEST_F(StepRoundTripTest, TrimmedSurfacesAreNamedWithTheReasonInTheSummary)
+{
+    const auto net = u_fastest(4, 4, [](int i, int j) { return 0.1 * i * j; });
+    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    const int base = add(api().create_surface_bspline(net.data(), 4, 4, knots, 8, knots, 8, 3, 3), "bspline_surface");
+    const int trimmed = api().create_trimmed_surface_with_circular_hole(base, 0.5, 0.5, 0.2, nullptr);
+    add(trimmed, "trimmed_surface");
+    ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+    SimpleSTEPExporter exporter;
+    exporter.kernel = &api();
+    ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
+    EXPECT_EQ(exporter.written, 1U);
+    ASSERT_EQ(exporter.skipped.size(), 1U);
+    EXPECT_TRUE(exporter.skipped[0].starts_with("trimmed_surface " + std::to_string(trimmed) + ": "))
+        << exporter.skipped[0];
+    EXPECT_NE(exporter.skipped[0].find("trim loops"), std::string::npos) << exporter.skipped[0];
+    const auto summary = exporter.summary();
+    ASSERT_EQ(summary.size(), 3U);
+    EXPECT_EQ(summary[1], "1 entities not exported:");
+    EXPECT_EQ(summary[2], "  " + exporter.skipped[0]);
+}
+
 TEST_F(StepRoundTripTest, EntitiesWithoutAnExactStepFormAreLeftOutAndNamed)
 {
     const Json document{
@@ -293,8 +397,8 @@ TEST_F(StepRoundTripTest, EntitiesWithoutAnExactStepFormAreLeftOutAndNamed)
     ASSERT_EQ(exported.skipped.size(), 5U);
     EXPECT_EQ(exported.skipped[0], "line 2: the line's two ends coincide");
     EXPECT_EQ(exported.skipped[1], "bspline_curve 3: it holds no knot vector");
-    EXPECT_EQ(exported.skipped[2], "loft_surface 4: the document keeps how the loft_surface was built, and the kernel "
-                                   "gives its B-spline form only to a tolerance, so it has no exact STEP form");
+    // Without the kernel's approximation only exact forms are written.
+    EXPECT_EQ(exported.skipped[2], "loft_surface 4: no exact STEP form is written for loft_surface entities");
     EXPECT_EQ(exported.skipped[3], "bspline_curve 5: 3 knots for 2 control points of degree 1");
     EXPECT_EQ(exported.skipped[4], "nurbs_curve 6: the weights of the rational nurbs_curve were not saved");
     EXPECT_TRUE(step_conformance_faults(exported.text).empty());

@@ -276,6 +276,55 @@ TEST_F(SurfacePrimitives, ConversionAndTranspositionKeepTheShape)
     expectNear3(pointAt(ruledForm, 0.5, 0.5), pointAt(ruled, 0.5, 0.5), 1e-12);
 }
 
+TEST_F(SurfacePrimitives, ApproximationStaysWithinItsToleranceAndSaysByHowMuch)
+{
+    // The sphere's B-spline form lies on the sphere between the measured grid lines too.
+    const int sphere = create_surface_sphere(1, -2, 0.5, 3);
+    double deviation = -1;
+    const int form = approximate_surface_as_bspline(sphere, 1e-6, &deviation);
+    ASSERT_GT(form, 0) << lastErrorText();
+    EXPECT_GE(deviation, 0.0);
+    EXPECT_LE(deviation, 1e-6);
+    EXPECT_EQ(is_surface_rational(form), 0);
+    const auto d = domainOf(form);
+    for (int i = 0; i <= 37; ++i)
+        for (int j = 0; j <= 37; ++j) {
+            const auto p = pointAt(form, d[0] + (d[1] - d[0]) * i / 37.0, d[2] + (d[3] - d[2]) * j / 37.0);
+            EXPECT_LE(std::abs(distance3(p, {1, -2, 0.5}) - 3), 1e-6) << i << ", " << j;
+        }
+
+    const int saddleSurface = createSaddle(5, 4, 3, 2, {0.4});
+    const int copy = approximate_surface_as_bspline(saddleSurface, 1e-9, &deviation);
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(deviation, 0.0) << "a B-spline is its own form";
+    expectNear3(pointAt(copy, 0.3, 0.6), saddle(0.3, 0.6), 1e-15);
+
+    const int holed = create_trimmed_surface_with_circular_hole(saddleSurface, 0.5, 0.5, 0.2, nullptr);
+    ASSERT_GT(holed, 0) << lastErrorText();
+    EXPECT_EQ(approximate_surface_as_bspline(holed, 1e-6, &deviation), -6);
+    EXPECT_NE(lastErrorText().find("trim loops"), std::string::npos) << lastErrorText();
+    EXPECT_EQ(approximate_surface_as_bspline(sphere, 0.0, &deviation), -1);
+    EXPECT_EQ(approximate_surface_as_bspline(sphere, std::nan(""), &deviation), -1);
+    EXPECT_EQ(approximate_surface_as_bspline(sphere, 1e-6, nullptr), -1);
+    EXPECT_EQ(approximate_surface_as_bspline(987654, 1e-6, &deviation), -1);
+
+    // A circle's cubic form stays on the circle between the measured samples too.
+    const int circle = create_curve_circle(1, 2, 3, 1.5, 0, 0, 1);
+    const int circleForm = approximate_curve_as_bspline(circle, 1e-6, &deviation);
+    ASSERT_GT(circleForm, 0) << lastErrorText();
+    EXPECT_LE(deviation, 1e-6);
+    double t0 = 0, t1 = 0;
+    ASSERT_EQ(get_curve_parameter_range(circleForm, &t0, &t1), 1);
+    for (int k = 0; k <= 3001; ++k) {
+        double p[3];
+        ASSERT_EQ(evaluate_curve_position(circleForm, t0 + (t1 - t0) * k / 3001.0, &p[0], &p[1], &p[2]), 0);
+        EXPECT_LE(std::abs(std::hypot(p[0] - 1, p[1] - 2) - 1.5), 1e-6) << k;
+        EXPECT_NEAR(p[2], 3, 1e-6);
+    }
+    EXPECT_EQ(approximate_curve_as_bspline(sphere, 1e-6, &deviation), -1) << "a surface is no curve";
+    EXPECT_EQ(approximate_curve_as_bspline(circle, -1.0, &deviation), -1);
+}
+
 TEST_F(SurfacePrimitives, ArithmeticCombinesMatchingNets)
 {
     const int s1 = createSaddle(4, 4, 3, 3);

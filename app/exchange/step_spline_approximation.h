@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/json.h"
+#include "exchange/step_writer.h"
+
+struct KernelApi;
+
+// The B-spline forms the STEP writer takes for surfaces and curves (curves on surfaces as their
+// 3-D curves) without an exact STEP form, made by the kernel within `relative_tolerance` of the
+// model's size: the diagonal of the box holding the
+// samples of the document's points, curves and surfaces as the kernel holds them (a model of no
+// extent counts as 1 mm). The kernel measures each form's deviation; an entity it cannot bring
+// within the tolerance, or a surface trimmed by loops, is refused with its reason.
+SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json& document,
+                                                double relative_tolerance = 1e-6);
