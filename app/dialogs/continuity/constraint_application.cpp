@@ -82,18 +82,6 @@ std::optional<EndTarget> end_target(SafeTolvane& kernel, const ConstraintPair& p
     return EndTarget{(at_start ? stretch : -stretch) * frame->outward, stretch * stretch * frame->outward_second};
 }
 
-// The vectors that make the kernel's end control points, P1 = P0 + T / p and
-// P2 = P0 + 2 T / p + C / (p (p - 1)) (mirrored at the end), give a clamped B-spline of degree p
-// the wanted derivatives when its end spans are h1 (the end span) and h2 (the two end spans): the
-// curve's derivatives there are C' = T / h1 and C'' = C / (h1 h2) -/+ (p - 1) (h2 / h1 - 1) T / (h1 h2)
-// (minus at the start, plus at the end).
-EndTarget for_end_spans(const EndTarget& wanted, double h1, double h2, int p, bool at_start)
-{
-    const Eigen::Vector3d tangent = h1 * wanted.tangent;
-    const double sign = at_start ? 1.0 : -1.0;
-    return EndTarget{tangent, h1 * h2 * wanted.second + sign * (p - 1) * (h2 / h1 - 1.0) * tangent};
-}
-
 // The edges a family's curves start and end on.
 std::pair<int, int> family_ends(Family family)
 {
@@ -152,31 +140,11 @@ std::optional<int> reshaped_curve(SafeTolvane& kernel, int curve, const std::vec
     const auto second = [g2](const std::optional<EndTarget>& e) {
         return e && g2 ? std::optional<Eigen::Vector3d>(e->second) : std::nullopt;
     };
-    // A negative scale hands the vectors to the kernel as given. The kernel sets the end control
-    // points as on a single span, so a first pass settles the curve's knots and degree, and the
-    // second, on that curve, gives vectors converted for its end spans.
-    const int settled = kernel.modify_curve_with_hermite_constraints(curve, which, g2 ? 2 : 1, tangent(at_start),
-                                                                     second(at_start), tangent(at_end),
-                                                                     second(at_end), -1.0, false);
-    const auto knots = settled > 0 ? kernel.get_curve_knot_vector(settled) : std::nullopt;
-    const auto net = settled > 0 ? kernel.get_curve_control_points(settled) : std::nullopt;
-    if (knots && net && net->degree >= 2 && int(knots->knots.size()) >= 2 * net->degree + 2) {
-        const std::vector<double>& k = knots->knots;
-        const int p = net->degree;
-        if (at_start) {
-            *at_start = for_end_spans(*at_start, k[std::size_t(p + 1)] - k.front(), k[std::size_t(p + 2)] - k.front(),
-                                      p, true);
-        }
-        if (at_end) {
-            const std::size_t last = k.size() - 1;
-            *at_end = for_end_spans(*at_end, k.back() - k[last - std::size_t(p + 1)],
-                                    k.back() - k[last - std::size_t(p + 2)], p, false);
-        }
-    }
-    const int modified = settled > 0 ? kernel.modify_curve_with_hermite_constraints(
-                                           settled, which, g2 ? 2 : 1, tangent(at_start), second(at_start),
-                                           tangent(at_end), second(at_end), -1.0, false)
-                                     : settled;
+    // A negative scale hands the vectors to the kernel as given: it places the end control points
+    // for the curve's own end spans, so the reshaped curve takes these derivatives exactly.
+    const int modified = kernel.modify_curve_with_hermite_constraints(curve, which, g2 ? 2 : 1, tangent(at_start),
+                                                                      second(at_start), tangent(at_end),
+                                                                      second(at_end), -1.0, false);
     if (modified <= 0) {
         reason = QString("could not be reshaped (code %1: %2)")
                      .arg(modified)

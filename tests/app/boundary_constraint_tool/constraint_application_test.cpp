@@ -85,14 +85,14 @@ TEST_F(BoundaryConstraintWorkflow, RunReportedAsFailedPutsEveryControlPointBack)
     const int edit = configure_g1_on_crease();
     const PointRows before = net_of(edit);
     ASSERT_TRUE(dialog->extracted_constraints);
-    // Two samples hold the corners only: the kernel moves the net, then most of the edge stays
-    // creased and the run is judged failed.
+    // Two samples hold the corners only: the kernel moves the net, and the surface as written back
+    // is judged on the whole boundary and its sides (here it moved its edges), so the run fails.
     dialog->extracted_constraints->erase(dialog->extracted_constraints->begin() + 2, dialog->extracted_constraints->end());
     dialog->apply_constraints_btn->click();
 
     EXPECT_TRUE(logged("   • Samples along it: 2"));
     EXPECT_TRUE(logged("✅ REAL CONSTRAINT SYSTEM: Successfully applied G1 constraints")) << "the kernel moved the net";
-    EXPECT_TRUE(logged("% of the constraints are met (at least 80.0% needed)"));
+    EXPECT_TRUE(logged(") - judged failed")) << log_text();
     EXPECT_EQ(dialog->constraint_status_label->text(), "Status: ❌ Constraint application failed") << log_text();
     EXPECT_EQ(net_of(edit), before) << "every control point back, exactly";
     EXPECT_FALSE(logged("applied successfully"));
