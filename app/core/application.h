@@ -335,7 +335,5 @@ private:
 
     ActionDispatcher dispatcher_;
     bool model_modified_ = false;
-    // The current path came from a STEP import and has not been saved to yet.
-    bool current_path_from_import_ = false;
     QMetaObject::Connection picking_owner_[3];
 };

@@ -125,11 +125,10 @@ bool VellaroApplication::import_step()
             if (!import_step_document(*step_path)) {
                 return false;
             }
-            // The model's document goes beside the STEP file; the first Save there asks before
-            // replacing a file of that name.
-            file_manager->current_file_path =
-                std::filesystem::path(*step_path).replace_extension(".torvex").string();
-            current_path_from_import_ = true;
+            // The imported model has no document yet: Save asks where, starting beside the STEP
+            // file, and never writes over a document that happens to be there or was open before.
+            file_manager->current_file_path.reset();
+            file_manager->proposed_file_path = std::filesystem::path(*step_path).replace_extension(".torvex").string();
             log_message("✅ STEP import completed successfully");
             return true;
         },

@@ -33,7 +33,6 @@ bool VellaroApplication::new_document()
     }
     clear_all();
     model_modified_ = false;
-    current_path_from_import_ = false;
     log_message("📄 New document created");
     return true;
 }
@@ -51,7 +50,6 @@ bool VellaroApplication::document_matches_model(bool done, const std::string& su
     // An insert, a document of which not every entity was rebuilt, or a save without every
     // entity leaves a model that the file does not hold: it stays modified.
     model_modified_ = file_manager->model_differs_from_document;
-    current_path_from_import_ = false;
     log_message(model_modified_ ? success_line + "; the file does not hold the whole model, which stays unsaved"
                                 : success_line);
     return true;
@@ -79,9 +77,8 @@ bool VellaroApplication::ask_overwrite(const std::string& path)
 bool VellaroApplication::save_document()
 {
     debug_print("file_io", "💾 Application: Save document requested");
-    // A path proposed by a STEP import was never chosen for saving, and a document that was not
-    // wholly rebuilt would lose entities: ask before replacing the file there.
-    const bool ask_first = current_path_from_import_ || file_manager->model_differs_from_document;
+    // A document that was not wholly rebuilt would lose entities: ask before replacing the file.
+    const bool ask_first = file_manager->model_differs_from_document;
     if (ask_first && file_manager->current_file_path &&
         std::filesystem::exists(*file_manager->current_file_path) && !overwrite_prompt(*file_manager->current_file_path)) {
         log_message("ℹ️ Save cancelled");

@@ -46,7 +46,7 @@ CADFileManager::CADFileManager(VellaroApplication* application, QObject* parent)
         const std::string title = save ? "Save CAD File" : "Open CAD File";
         const std::string filter = save ? "CAD Files (*.torvex);;JSON Files (*.json);;All Files (*.*)"
                                         : "CAD Files (*.torvex *.json);;All Files (*.*)";
-        const std::string start = current_file_path.value_or("");
+        const std::string start = current_file_path.value_or(proposed_file_path.value_or(""));
         if (main_app != nullptr && main_app->file_path_prompt) {
             return main_app->file_path_prompt({save, title, start, filter});
         }
@@ -158,6 +158,7 @@ void CADFileManager::remember_recent(const std::string& path)
 bool CADFileManager::new_document()
 {
     current_file_path.reset();
+    proposed_file_path.reset();
     model_differs_from_document = false;
     return true;
 }

@@ -65,6 +65,9 @@ public:
 
     VellaroApplication* main_app;
     std::optional<std::string> current_file_path;
+    // Where the save dialog starts for a model that has no document yet (one imported from a STEP
+    // file starts beside it); the document is chosen there, never taken over unasked.
+    std::optional<std::string> proposed_file_path;
     std::string file_version = "2.0";
     // What the last open rebuilt, and whether the model now differs from the current document
     // (inserted into the model, not every entity rebuilt, or saved without every entity).

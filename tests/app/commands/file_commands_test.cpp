@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -165,6 +166,33 @@ TEST_F(FileCommandsTest, AFailedStepImportChangesNeitherModelNorDocument)
     log_.clear();
     window_->handle_action("import_file");
     EXPECT_EQ(log_, (std::vector<std::string>{"ℹ️ STEP import cancelled", "✅ import_file completed"}));
+}
+
+TEST_F(FileCommandsTest, AModelImportedFromStepIsSavedWhereTheUserChooses)
+{
+    ASSERT_TRUE(registry_->on_entity_created(make_flat_patch_at(0, 0)));
+    const std::string step_file = (home_.path() + "/part.stp").toStdString();
+    chosen_path_ = step_file;
+    window_->handle_action("file.export.STEP (.stp/.step)");
+    ASSERT_TRUE(std::filesystem::exists(step_file));
+    // An earlier document lies where the import would propose to save, and one was open before.
+    const std::string beside = (home_.path() + "/part.torvex").toStdString();
+    std::ofstream(beside) << "earlier document";
+    window_->file_manager->current_file_path = (home_.path() + "/earlier.torvex").toStdString();
+
+    window_->handle_action("file.import.STEP (.stp/.step)");
+    EXPECT_FALSE(window_->file_manager->current_file_path.has_value());
+    requests_.clear();
+    const std::string chosen = (home_.path() + "/imported.torvex").toStdString();
+    chosen_path_ = chosen;
+    window_->handle_action("file_save");
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_TRUE(requests_[0].save);
+    EXPECT_EQ(requests_[0].start_path, beside);
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+    std::ifstream earlier(beside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier document");
+    EXPECT_EQ(window_->file_manager->current_file_path, chosen);
 }
 
 TEST_F(FileCommandsTest, StepExportWritesTheModelAsItIsOrSaysWhyNot)
