@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <initializer_list>
+
 namespace window_system_pointer {
 
 inline bool available() { return QProcess::execute("xdotool", {"version"}) == 0; }
@@ -33,6 +35,18 @@ inline bool move_to(QWidget& widget, const QPoint& at)
 {
     const QPoint global = widget.mapToGlobal(at);
     return send({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+}
+
+// Presses the left button at `start`, moves through `steps` (offsets from the start) and releases
+// at the last one.
+inline bool drag(QWidget& widget, const QPoint& start, std::initializer_list<QPoint> steps)
+{
+    if (!move_to(widget, start) || !send({"mousedown", "1"}))
+        return false;
+    for (const QPoint& step : steps)
+        if (!move_to(widget, start + step))
+            return false;
+    return send({"mouseup", "1"});
 }
 
 } // namespace window_system_pointer

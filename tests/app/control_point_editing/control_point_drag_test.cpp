@@ -597,11 +597,7 @@ TEST_F(ControlPointDragTest, ARealPointerDragMovesThePointItPressesInEitherMode)
         const Id lead{surface_, control_point_mode ? 1 * 5 + 3 : 0};
         const Eigen::Vector3d lead_start = kernel_point(lead);
         const QPoint start = widget_position(lead_start);
-        ASSERT_TRUE(window_system_pointer::move_to(*view_, start));
-        ASSERT_TRUE(window_system_pointer::send({"mousedown", "1"}));
-        for (const QPoint& step : {QPoint(10, -5), QPoint(25, -15), QPoint(40, -20)})
-            ASSERT_TRUE(window_system_pointer::move_to(*view_, start + step));
-        ASSERT_TRUE(window_system_pointer::send({"mouseup", "1"}));
+        ASSERT_TRUE(window_system_pointer::drag(*view_, start, {QPoint(10, -5), QPoint(25, -15), QPoint(40, -20)}));
         const Eigen::Vector3d offset = world_offset(40, -20);
         EXPECT_LT((kernel_point(lead) - (lead_start + offset)).norm(), 1e-6)
             << "moved by " << (kernel_point(lead) - lead_start).transpose();
@@ -622,11 +618,7 @@ TEST_F(ControlPointDragTest, ARealPointerDragInMoveModeMovesThePressedEntity)
     const Eigen::Vector3d curve_point = kernel_point({curve_, 0});
     // A point inside the patch, away from its control points.
     const QPoint start = widget_position({-1.0, -1.5, 0.0});
-    ASSERT_TRUE(window_system_pointer::move_to(*view_, start));
-    ASSERT_TRUE(window_system_pointer::send({"mousedown", "1"}));
-    for (const QPoint& step : {QPoint(10, -5), QPoint(25, -15), QPoint(40, -20)})
-        ASSERT_TRUE(window_system_pointer::move_to(*view_, start + step));
-    ASSERT_TRUE(window_system_pointer::send({"mouseup", "1"}));
+    ASSERT_TRUE(window_system_pointer::drag(*view_, start, {QPoint(10, -5), QPoint(25, -15), QPoint(40, -20)}));
     const Eigen::Vector3d offset = world_offset(40, -20);
     EXPECT_LT((kernel_point({surface_, 0}) - (corner + offset)).norm(), 1e-6)
         << "moved by " << (kernel_point({surface_, 0}) - corner).transpose();
