@@ -86,8 +86,9 @@ TEST_F(Stitching, ClosesLikeBoundariesAndUnequalSpansAtTheRequestedContinuity)
             const Quality q = quality(a, b, c.boundary2);
             EXPECT_LT(q.gap, 1e-12);
             EXPECT_LT(q.angle, 1e-9);
-            if (continuity == 2)
+            if (continuity == 2) {
                 EXPECT_LT(q.curvature, 1e-8);
+            }
         }
     }
     // Linear across the seam: no second inner row to set curvature with.

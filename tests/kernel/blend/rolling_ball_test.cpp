@@ -86,8 +86,9 @@ TEST(VariableSpine, FreeBallSettlesOnTheSpineAndMarchesAlongIt)
     for (std::size_t k = 0; k < spine.size(); ++k) {
         EXPECT_TRUE(spine[k].converged);
         EXPECT_NEAR(distanceFromSpine(spine[k].center, 1.0), 0.0, 1e-9);
-        if (k > 0)
+        if (k > 0) {
             EXPECT_NEAR(std::abs(spine[k].center.y() - spine[k - 1].center.y()), 0.1, 1e-6);
+        }
     }
     EXPECT_EQ(VariableSpineContactSolver::solveVariableSpineContact(floor, wall, 1e-12, &hint, config).status,
               "Invalid inputs");

@@ -90,8 +90,9 @@ TEST_F(PlaneSection, SectionsStayOnThePlaneAndTheSurface)
             double length = 0.0;
             ASSERT_EQ(get_total_length(curve, &length), 0);
             EXPECT_NEAR(length, c.length, std::max(20 * tolerance, 1e-6));
-            if (c.closed)
+            if (c.closed) {
                 EXPECT_LT((curvePoint(curve, t0) - curvePoint(curve, t1)).norm(), tolerance) << "closed";
+            }
         }
     }
 }

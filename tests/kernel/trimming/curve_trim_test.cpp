@@ -149,8 +149,9 @@ TEST_F(CurveTrimTest, FindsEveryCrossingOfAHundredWaveSpline)
         SCOPED_TRACE(k);
         EXPECT_NEAR(results[5 * k + 1], 0.0, 1e-9);
         // Away from the clamped ends the crossings sit at the control points on the axis.
-        if (k > 1 && k < 198)
+        if (k > 1 && k < 198) {
             EXPECT_NEAR(results[5 * k], 0.25 + 0.5 * k, 1e-9);
+        }
     }
 }
 
