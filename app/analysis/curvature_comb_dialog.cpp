@@ -1,7 +1,6 @@
 // The curvature comb dialog's window: widgets, connections and the list of analysable entities.
 #include "analysis/curvature_comb_dialog.h"
 
-#include "core/application.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 
@@ -63,18 +62,20 @@ QGroupBox* form_group(const QString& title, const QString& label, QWidget* field
     return group;
 }
 
-vtkRenderer* renderer_of(VellaroApplication* app)
+vtkRenderer* renderer_of(EnhancedVTKWidget* view)
 {
-    return app != nullptr && app->vtk_widget != nullptr ? app->vtk_widget->renderer() : nullptr;
+    return view != nullptr ? view->renderer() : nullptr;
 }
 
 } // namespace
 
-CurvatureCombDialog::CurvatureCombDialog(VellaroApplication* cad_app, QWidget* parent)
+CurvatureCombDialog::CurvatureCombDialog(SafeTolvane* kernel, EntityLifecycleManager* registry,
+                                         EnhancedVTKWidget* view, QWidget* parent)
     : QDialog(parent)
-    , cad_app(cad_app)
-    , kernel(cad_app != nullptr ? cad_app->safe_kernel.get() : nullptr)
-    , renderer(renderer_of(cad_app))
+    , kernel(kernel)
+    , registry(registry)
+    , view(view)
+    , renderer(renderer_of(view))
     , analysis_manager(create_curvature_comb_manager(kernel, renderer))
 {
     choose_export_path = [this](const QString& suggested_name) {
@@ -299,10 +300,10 @@ void CurvatureCombDialog::setup_connections()
 void CurvatureCombDialog::populate_entities()
 {
     entity_list->clear();
-    if (cad_app == nullptr || !cad_app->entity_lifecycle_manager) {
+    if (registry == nullptr) {
         return;
     }
-    for (const auto& [handle, entity] : cad_app->entity_lifecycle_manager->entities) {
+    for (const auto& [handle, entity] : registry->entities) {
         const bool curve = listed_in(entity.type, curve_types);
         if (!curve && !listed_in(entity.type, surface_types)) {
             continue;
@@ -315,7 +316,8 @@ void CurvatureCombDialog::populate_entities()
     }
 }
 
-CurvatureCombDialog* create_curvature_comb_dialog(VellaroApplication* cad_app, QWidget* parent)
+CurvatureCombDialog* create_curvature_comb_dialog(SafeTolvane* kernel, EntityLifecycleManager* registry,
+                                                  EnhancedVTKWidget* view, QWidget* parent)
 {
-    return new CurvatureCombDialog(cad_app, parent);
+    return new CurvatureCombDialog(kernel, registry, view, parent);
 }

@@ -21,8 +21,9 @@ class QSlider;
 class QSpinBox;
 class QTextEdit;
 class QWidget;
+class EnhancedVTKWidget;
+class EntityLifecycleManager;
 class SafeTolvane;
-class VellaroApplication;
 class vtkRenderer;
 
 // The non-modal "Curvature Comb Analysis" window: the model's curves and surfaces, the sampling,
@@ -32,7 +33,10 @@ class CurvatureCombDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CurvatureCombDialog(VellaroApplication* cad_app = nullptr, QWidget* parent = nullptr);
+    // Analyses the entities of `registry` with `kernel` and draws the combs in `view`; any of them
+    // may be missing, and the dialog then offers nothing to analyse or draws nothing.
+    CurvatureCombDialog(SafeTolvane* kernel, EntityLifecycleManager* registry, EnhancedVTKWidget* view,
+                        QWidget* parent = nullptr);
     ~CurvatureCombDialog() override;
 
     // Building (construction only, in this order).
@@ -67,8 +71,9 @@ public:
     void accept() override;
     void reject() override;
 
-    VellaroApplication* const cad_app;
     SafeTolvane* const kernel;
+    EntityLifecycleManager* const registry;
+    EnhancedVTKWidget* const view;
     vtkRenderer* const renderer;
     const std::unique_ptr<CurvatureCombAnalysisManager> analysis_manager;
     // Asks where to export; an empty answer cancels. A file dialog unless replaced.
@@ -109,6 +114,8 @@ signals:
     void scale_changed(int entity_handle, double new_scale);
     // Emitted after every redraw of the view that the dialog asks for.
     void visualization_updated();
+    // Emitted as the dialog is accepted, rejected or closed.
+    void closing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -120,7 +127,6 @@ private:
     // "Show Inflection Points" and "Line Width" go to the visualizer before each drawing.
     void apply_display_options();
     void redraw_view();
-    void leave_application_list();
     void store_analysis(int handle, CurvatureAnalysisPtr result);
     CurvatureAnalysisPtr find_analysis(int handle) const;
     // The handle of the selected analysis, or of the first one when none is selected; the table
@@ -128,4 +134,5 @@ private:
     int chosen_analysis() const;
 };
 
-CurvatureCombDialog* create_curvature_comb_dialog(VellaroApplication* cad_app = nullptr, QWidget* parent = nullptr);
+CurvatureCombDialog* create_curvature_comb_dialog(SafeTolvane* kernel, EntityLifecycleManager* registry,
+                                                  EnhancedVTKWidget* view, QWidget* parent = nullptr);

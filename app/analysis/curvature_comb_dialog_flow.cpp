@@ -2,7 +2,6 @@
 #include "analysis/curvature_comb_dialog.h"
 
 #include "analysis/curvature_export.h"
-#include "core/application.h"
 #include "core/file_io.h"
 #include "core/text_format.h"
 #include "gui/enhanced_vtk_widget.h"
@@ -315,35 +314,27 @@ void CurvatureCombDialog::export_selected_analysis()
 
 void CurvatureCombDialog::redraw_view()
 {
-    if (cad_app == nullptr || cad_app->vtk_widget == nullptr) {
+    if (view == nullptr) {
         return;
     }
-    cad_app->vtk_widget->render();
+    view->render();
     emit visualization_updated();
-}
-
-void CurvatureCombDialog::leave_application_list()
-{
-    if (cad_app != nullptr) {
-        std::erase_if(cad_app->_curvature_dialogs,
-                      [this](const QPointer<QDialog>& dialog) { return dialog.isNull() || dialog == this; });
-    }
 }
 
 void CurvatureCombDialog::accept()
 {
-    leave_application_list();
+    emit closing();
     QDialog::accept();
 }
 
 void CurvatureCombDialog::reject()
 {
-    leave_application_list();
+    emit closing();
     QDialog::reject();
 }
 
 void CurvatureCombDialog::closeEvent(QCloseEvent* event)
 {
-    leave_application_list();
+    emit closing();
     QDialog::closeEvent(event);
 }

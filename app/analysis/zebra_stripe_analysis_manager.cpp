@@ -1,12 +1,8 @@
 #include "analysis/zebra_stripe_analysis_manager.h"
 
-#include "analysis/analysis_tools.h"
-#include "core/application.h"
 #include "core/guarded.h"
 #include "entities/entity_lifecycle_manager.h"
-#include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
-#include "gui/right_panel_integration.h"
 
 #include <vtkActor.h>
 #include <vtkRenderWindow.h>
@@ -16,7 +12,7 @@
 
 #include <iostream>
 #include <sstream>
-#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -45,13 +41,13 @@ void show_box(ZebraStripeAnalysisManager::BoxKind kind, const QString& title, co
 
 } // namespace
 
-ZebraStripeAnalysisManager::ZebraStripeAnalysisManager(VellaroApplication* application)
-    : cad_app(application)
+ZebraStripeAnalysisManager::ZebraStripeAnalysisManager(Parts given)
+    : parts(std::move(given))
     , message_box(&show_box)
 {
-    if (cad_app != nullptr && cad_app->vtk_widget != nullptr && cad_app->vtk_widget->renderer() != nullptr) {
-        renderer = cad_app->vtk_widget->renderer();
-        vtk_widget = cad_app->vtk_widget;
+    if (parts.view != nullptr && parts.view->renderer() != nullptr) {
+        renderer = parts.view->renderer();
+        vtk_widget = parts.view;
         zebra_renderer = std::make_unique<ZebraStripeRenderer>(renderer);
         _setup_vtk_interactor_access(vtk_widget);
     }
@@ -88,10 +84,10 @@ void ZebraStripeAnalysisManager::_setup_vtk_interactor_access(EnhancedVTKWidget*
 
 void ZebraStripeAnalysisManager::follow_registry()
 {
-    if (cad_app == nullptr || !cad_app->entity_lifecycle_manager) {
+    EntityLifecycleManager* registry = parts.registry;
+    if (registry == nullptr) {
         return;
     }
-    EntityLifecycleManager* registry = cad_app->entity_lifecycle_manager.get();
     connect(registry, &EntityLifecycleManager::entity_deleted, this, &ZebraStripeAnalysisManager::drop_stripes);
     connect(registry, &EntityLifecycleManager::entities_cleared, this, &ZebraStripeAnalysisManager::drop_all_stripes);
     connect(registry, &EntityLifecycleManager::entity_registered, this,
@@ -180,7 +176,7 @@ void ZebraStripeAnalysisManager::apply_to_selected()
             const std::vector<int> handles = get_selected_surface_handles();
             say("🦓 Zebra analysis requested for " + std::to_string(handles.size()) + " selected surfaces");
             if (handles.empty()) {
-                cad_app->log_message("⚠️ Zebra stripes: there is no surface to stripe");
+                log("⚠️ Zebra stripes: there is no surface to stripe");
                 message_box(BoxKind::information, "No Selection",
                             "Please select one or more surfaces to analyze with zebra stripes.\n\n"
                             "Tip: Use the Entity Browser to select surfaces (handles 40000-49999)");
@@ -229,7 +225,7 @@ void ZebraStripeAnalysisManager::apply_to_selected()
                 for (const auto& line : lines) {
                     message += (message.empty() ? "" : "\n") + line;
                 }
-                cad_app->log_message(message);
+                log(message);
                 return;
             }
             std::string text = "Failed to apply zebra stripe analysis to any selected surfaces.";
@@ -253,13 +249,13 @@ std::vector<int> ZebraStripeAnalysisManager::get_selected_surface_handles() cons
     std::vector<int> handles;
     guarded::run_guarded_void(
         [&] {
-            if (cad_app == nullptr || !cad_app->entity_lifecycle_manager) {
+            if (parts.registry == nullptr) {
                 return;
             }
-            const EntityLifecycleManager& registry = *cad_app->entity_lifecycle_manager;
+            const EntityLifecycleManager& registry = *parts.registry;
             std::vector<int> selected;
-            if (cad_app->dock_manager != nullptr && cad_app->dock_manager->right_panel_integration != nullptr) {
-                selected = cad_app->dock_manager->right_panel_integration->get_selected_entity_handles();
+            if (parts.tree_selection) {
+                selected = parts.tree_selection();
             }
             // The model tree's selection when there is one; every surface otherwise.
             if (selected.empty()) {
@@ -280,16 +276,13 @@ std::vector<int> ZebraStripeAnalysisManager::get_selected_surface_handles() cons
 
 vtkActor* ZebraStripeAnalysisManager::get_surface_actor(int handle) const
 {
-    if (cad_app == nullptr) {
-        return nullptr;
-    }
-    if (cad_app->vtk_widget != nullptr) {
-        const auto& actors = cad_app->vtk_widget->entity_actors;
+    if (parts.view != nullptr) {
+        const auto& actors = parts.view->entity_actors;
         const auto found = actors.find(handle);
         return found == actors.end() ? nullptr : found->second.Get();
     }
-    if (cad_app->entity_lifecycle_manager) {
-        const auto actors = cad_app->entity_lifecycle_manager->actors_for(std::to_string(handle));
+    if (parts.registry != nullptr) {
+        const auto actors = parts.registry->actors_for(std::to_string(handle));
         return actors.empty() ? nullptr : actors.front().Get();
     }
     return nullptr;
@@ -301,7 +294,7 @@ void ZebraStripeAnalysisManager::clear_all_analysis()
         [&] {
             const int cleared = zebra_renderer ? zebra_renderer->clear_all_zebra() : 0;
             refresh_viewport();
-            cad_app->log_message("✅ Cleared zebra stripe analysis from " + std::to_string(cleared) + " surfaces");
+            log("✅ Cleared zebra stripe analysis from " + std::to_string(cleared) + " surfaces");
         },
         [&](const std::string& error) {
             message_box(BoxKind::critical, "Error",
@@ -325,24 +318,17 @@ void ZebraStripeAnalysisManager::refresh_viewport()
 {
     guarded::run_guarded_void(
         [&] {
-            if (cad_app != nullptr && cad_app->vtk_widget != nullptr) {
+            if (parts.view != nullptr) {
                 // Our view draws only when Qt paints it: ask for a frame.
-                cad_app->vtk_widget->render();
+                parts.view->render();
             }
         },
         [](const std::string& error) { say("⚠️ Error refreshing viewport: " + error); });
 }
 
-void register_zebra_stripe_analysis()
+void ZebraStripeAnalysisManager::log(const std::string& message) const
 {
-    analysis_tools::register_tool("ZebraStripeAnalysisManager", [](VellaroApplication& app) -> QDialog* {
-        if (!app._zebra_analysis_manager) {
-            app._zebra_analysis_manager = std::make_shared<ZebraStripeAnalysisManager>(&app);
-        }
-        app._zebra_analysis_manager->show_analysis_dialog();
-        if (!app._zebra_analysis_manager->dialog) {
-            throw std::runtime_error("VTK renderer not available for zebra stripe analysis.");
-        }
-        return app._zebra_analysis_manager->dialog.get();
-    });
+    if (parts.user_log) {
+        parts.user_log(message);
+    }
 }

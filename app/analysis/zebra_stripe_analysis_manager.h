@@ -15,7 +15,7 @@
 #include <vector>
 
 class EnhancedVTKWidget;
-class VellaroApplication;
+class EntityLifecycleManager;
 class vtkActor;
 class vtkRenderer;
 
@@ -31,7 +31,17 @@ public:
     // Shows a message box without parent; tests replace it to read what would be shown.
     using MessageBox = std::function<void(BoxKind kind, const QString& title, const QString& text)>;
 
-    explicit ZebraStripeAnalysisManager(VellaroApplication* application);
+    // What the analysis works with. Without a view no stripes can be drawn; without a registry
+    // there are no surfaces to stripe.
+    struct Parts {
+        EnhancedVTKWidget* view = nullptr;
+        EntityLifecycleManager* registry = nullptr;
+        std::function<void(const std::string& message)> user_log;
+        // The handles selected in the model tree, empty when nothing is (or there is no tree).
+        std::function<std::vector<int>()> tree_selection;
+    };
+
+    explicit ZebraStripeAnalysisManager(Parts parts);
     ~ZebraStripeAnalysisManager() override;
 
     void show_analysis_dialog();
@@ -45,7 +55,7 @@ public:
     vtkActor* get_surface_actor(int handle) const;
     void refresh_viewport();
 
-    VellaroApplication* cad_app;
+    const Parts parts;
     vtkSmartPointer<vtkRenderer> renderer;
     EnhancedVTKWidget* vtk_widget = nullptr;
     std::unique_ptr<ZebraStripeRenderer> zebra_renderer;
@@ -60,7 +70,5 @@ private:
     void restripe_if_rebuilt(int handle);
     void drop_stripes(int handle);
     void drop_all_stripes();
+    void log(const std::string& message) const;
 };
-
-// Makes Analyze > Zebra Stripe Analysis open this analysis.
-void register_zebra_stripe_analysis();

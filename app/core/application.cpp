@@ -47,7 +47,16 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     , dispatcher_([this](const std::string& message) { log_message(message); })
 {
     file_manager->setParent(this);
-    file_manager->main_app = this;
+    file_manager->window = {
+        .widget = this,
+        .settings = settings_manager,
+        .kernel = [this] { return safe_kernel.get(); },
+        .registry = [this] { return entity_lifecycle_manager.get(); },
+        .ask_path = [this](bool save, const std::string& title, const std::string& start_path,
+                           const std::string& filter) { return file_path_prompt({save, title, start_path, filter}); },
+        .recent_files_changed = [this] { initialize_recent_files_menu(); },
+        .release_model = [this] { release_selection_and_edits(); },
+    };
     connect(file_manager, &CADFileManager::file_error, this,
             [this](const std::string& error) { log_message("❌ " + error); });
     unsaved_changes_prompt = [this] { return ask_unsaved_changes(); };
@@ -69,7 +78,7 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     connect(&_sync_timer, &QTimer::timeout, this, &VellaroApplication::_delayed_sync_to_explorer);
 
     entity_lifecycle_manager = std::make_unique<EntityLifecycleManager>(safe_kernel.get());
-    entity_lifecycle_manager->set_main_app(this);
+    entity_lifecycle_manager->set_user_log([this](const std::string& message) { log_message(message); });
     vtk_geometry_factory = std::make_unique<VTKGeometryFactory>(safe_kernel.get());
     nsided_patch_manager = std::make_unique<NSidedPatchManager>(safe_kernel.get(), this);
     install_kernel_cube_faces();
@@ -157,7 +166,8 @@ void VellaroApplication::setup_vtk_widget()
     vtk_widget = new EnhancedVTKWidget();
     debug_print("ui", "🔍 MAIN_APP: VTK widget created, has renderer: True");
     set_central_widget(vtk_widget);
-    vtk_widget->_main_app = this;
+    vtk_widget->user_log = [this](const std::string& message) { log_message(message); };
+    vtk_widget->transformation_manager = [this] { return entity_transformation_manager.get(); };
     connect(vtk_widget, &EnhancedVTKWidget::display_mode_changed, this,
             [this](DisplayMode mode) { menu_system->set_display_mode(display_mode_name(mode)); });
     debug_print("geometry", "🔍 MAIN_APP: Setting up VTK integration on entity lifecycle manager...");

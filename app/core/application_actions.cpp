@@ -1,10 +1,9 @@
 // Action dispatch: which commands this build offers, and the dispatcher entry point.
 #include "core/application.h"
 
-#include "analysis/analysis_commands.h"
+#include "core/analysis_commands.h"
 #include "dialogs/surface_edit/surface_edit_commands.h"
-#include "analysis/analysis_tools.h"
-#include "analysis/zebra_stripe_analysis_manager.h"
+#include "core/analysis_tools.h"
 
 #include "gui/enhanced_vtk_widget.h"
 
@@ -107,7 +106,7 @@ void VellaroApplication::register_commands()
     analysis_tools::register_tool("BoundaryVisualizationDialog", &open_boundary_visualization_tool);
     analysis_commands::register_analysis_commands(dispatcher_, *this);
     surface_edit_commands::register_surface_edit_commands(*this);
-    register_zebra_stripe_analysis();
+    analysis_commands::register_zebra_stripe_analysis();
     curve_dialog_commands::register_curve_dialog_commands(*this);
     surface_curve_commands::register_surface_curve_commands(dispatcher_, *this);
     surface_dialogs::register_surface_creation_commands(*this);

@@ -187,7 +187,8 @@ bool VellaroApplication::import_obj_mesh()
     debug_config::debug_print("file_io", "📐 Application: Import OBJ mesh requested");
     return guarded::run_guarded(
         [&] {
-            MeshImportDialog dialog(this, this);
+            MeshImportDialog dialog(this);
+            dialog.set_model(safe_kernel.get(), entity_lifecycle_manager.get());
             connect(&dialog, &MeshImportDialog::surfaces_created, this, &VellaroApplication::on_mesh_surfaces_created);
             if (dialog.exec() == QDialog::Accepted) {
                 log_message("📐 OBJ mesh import completed successfully");

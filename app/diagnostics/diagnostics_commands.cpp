@@ -1,6 +1,6 @@
 #include "diagnostics/diagnostics_commands.h"
 
-#include "analysis/analysis_tools.h"
+#include "core/analysis_tools.h"
 #include "binding/safe_tolvane.h"
 #include "constraint_system/frontend/constraint_system_test_dialog.h"
 #include "core/application.h"

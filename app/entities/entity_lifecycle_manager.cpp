@@ -21,10 +21,10 @@ EntityLifecycleManager::EntityLifecycleManager(SafeTolvane* kernel, QObject* par
 
 EntityLifecycleManager::~EntityLifecycleManager() = default;
 
-void EntityLifecycleManager::set_main_app(VellaroApplication* application)
+void EntityLifecycleManager::set_user_log(std::function<void(const std::string& message)> log)
 {
-    main_app = application;
-    debug_success("geometry", "EntityLifecycleManager linked to main app: VellaroApplication");
+    user_log = std::move(log);
+    debug_success("geometry", "EntityLifecycleManager linked to the user log");
 }
 
 void EntityLifecycleManager::set_safe_kernel(SafeTolvane* kernel)

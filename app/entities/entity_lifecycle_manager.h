@@ -22,7 +22,6 @@
 class ControlPointInteractionManager;
 class EnhancedVTKWidget;
 class SafeTolvane;
-class VellaroApplication;
 class VTKGeometryFactory;
 class vtkActor;
 class vtkRenderer;
@@ -43,7 +42,8 @@ public:
     explicit EntityLifecycleManager(SafeTolvane* safe_kernel, QObject* parent = nullptr);
     ~EntityLifecycleManager() override;
 
-    void set_main_app(VellaroApplication* application);
+    // Where failures are shown to the user (the user log); without one they reach only the console.
+    void set_user_log(std::function<void(const std::string& message)> log);
     void set_safe_kernel(SafeTolvane* kernel);
     void setup_vtk_integration(vtkRenderer* renderer, EnhancedVTKWidget* widget);
     // Forgets every entity and its actors and announces `entities_cleared`; returns how many there were.
@@ -187,7 +187,7 @@ public:
     vtkRenderer* vtk_renderer = nullptr;
     EnhancedVTKWidget* vtk_widget = nullptr;
     std::unique_ptr<VTKGeometryFactory> vtk_geometry_factory;
-    VellaroApplication* main_app = nullptr;
+    std::function<void(const std::string& message)> user_log;
     ControlPointInteractionManager* control_point_interaction = nullptr;
 
 signals:

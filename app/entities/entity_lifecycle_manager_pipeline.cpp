@@ -2,7 +2,6 @@
 
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
-#include "core/application.h"
 #include "core/debug_config.h"
 #include "core/entity_types.h"
 #include "core/guarded.h"
@@ -109,8 +108,8 @@ std::function<void(const std::string&)> EntityLifecycleManager::shown_error_repo
 
 void EntityLifecycleManager::show_failure(const std::string& message)
 {
-    if (main_app != nullptr) {
-        main_app->log_message("❌ " + message);
+    if (user_log) {
+        user_log("❌ " + message);
     }
 }
 

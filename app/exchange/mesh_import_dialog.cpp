@@ -1,7 +1,6 @@
 #include "exchange/mesh_import_dialog.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/application.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QCheckBox>
@@ -70,13 +69,9 @@ void MeshConversionWorker::run()
     }
 }
 
-MeshImportDialog::MeshImportDialog(VellaroApplication* cad_app, QWidget* parent)
+MeshImportDialog::MeshImportDialog(QWidget* parent)
     : QDialog(parent)
 {
-    if (cad_app != nullptr) {
-        kernel_ = cad_app->safe_kernel.get();
-        registry_ = cad_app->entity_lifecycle_manager.get();
-    }
     file_prompt = [this] {
         return QFileDialog::getOpenFileName(this, "Select OBJ Mesh File", "", "OBJ Files (*.obj);;All Files (*)");
     };

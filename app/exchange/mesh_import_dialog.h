@@ -21,7 +21,6 @@ class QSpinBox;
 class QTextEdit;
 class EntityLifecycleManager;
 class SafeTolvane;
-class VellaroApplication;
 
 // Reads an OBJ mesh and makes its patches off the GUI thread. Cancelling stops it before the next
 // face; a failed or cancelled run leaves no patch in the kernel.
@@ -63,10 +62,11 @@ class MeshImportDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit MeshImportDialog(VellaroApplication* cad_app = nullptr, QWidget* parent = nullptr);
+    explicit MeshImportDialog(QWidget* parent = nullptr);
     ~MeshImportDialog() override;
 
-    // Works on this kernel and registry instead of the application's (a dialog without a window).
+    // The kernel the patches are made in and the registry that receives them; until they are set
+    // a conversion is refused.
     void set_model(SafeTolvane* kernel, EntityLifecycleManager* registry);
 
     void log_message(const QString& text);

@@ -1,7 +1,6 @@
 #include "files/file_manager.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/application.h"
 #include "core/debug_config.h"
 #include "core/file_io.h"
 #include "core/settings_manager.h"
@@ -38,17 +37,16 @@ std::string joined_lines(const std::vector<std::string>& lines)
 
 } // namespace
 
-CADFileManager::CADFileManager(VellaroApplication* application, QObject* parent)
+CADFileManager::CADFileManager(QObject* parent)
     : QObject(parent)
-    , main_app(application)
 {
     path_prompt = [this](bool save) -> std::optional<std::string> {
         const std::string title = save ? "Save CAD File" : "Open CAD File";
         const std::string filter = save ? "CAD Files (*.torvex);;JSON Files (*.json);;All Files (*.*)"
                                         : "CAD Files (*.torvex *.json);;All Files (*.*)";
         const std::string start = current_file_path.value_or(proposed_file_path.value_or(""));
-        if (main_app != nullptr && main_app->file_path_prompt) {
-            return main_app->file_path_prompt({save, title, start, filter});
+        if (window.ask_path) {
+            return window.ask_path(save, title, start, filter);
         }
         const QString path = save ? QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title),
                                                                  QString::fromStdString(start),
@@ -66,7 +64,7 @@ CADFileManager::CADFileManager(VellaroApplication* application, QObject* parent)
         if (current == 0) {
             return LoadMode::replace;
         }
-        LoadModeDialog dialog(path, static_cast<int>(incoming), static_cast<int>(current), main_app);
+        LoadModeDialog dialog(path, static_cast<int>(incoming), static_cast<int>(current), window.widget);
         if (dialog.exec() != QDialog::Accepted || !dialog.result) {
             return LoadMode::cancel;
         }
@@ -74,7 +72,7 @@ CADFileManager::CADFileManager(VellaroApplication* application, QObject* parent)
     };
     partial_save_prompt = [this](const std::vector<std::string>& failures) {
         const auto answer = QMessageBox::warning(
-            main_app, "Save Incomplete",
+            window.widget, "Save Incomplete",
             QString::fromStdString(std::to_string(failures.size()) +
                                    " entities cannot be written and would be missing from the file:" +
                                    joined_lines(failures) +
@@ -83,17 +81,17 @@ CADFileManager::CADFileManager(VellaroApplication* application, QObject* parent)
         return answer == QMessageBox::Save;
     };
     partial_open_notice = [this](const std::string& summary) {
-        QMessageBox::warning(main_app, "Document Partly Opened", QString::fromStdString(summary));
+        QMessageBox::warning(window.widget, "Document Partly Opened", QString::fromStdString(summary));
     };
     // Shown without waiting for it, so that the model and any caller go on.
     open_error_notice = [this](const std::string& text) {
         auto* box = new QMessageBox(QMessageBox::Critical, "Open Error", QString::fromStdString(text), QMessageBox::Ok,
-                                    main_app);
+                                    window.widget);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     };
     progress_prompt = [this](const std::string& label) -> DocumentProgress {
-        auto dialog = std::make_shared<QProgressDialog>(QString::fromStdString(label), "Cancel", 0, 0, main_app);
+        auto dialog = std::make_shared<QProgressDialog>(QString::fromStdString(label), "Cancel", 0, 0, window.widget);
         dialog->setWindowTitle("Document");
         dialog->setWindowModality(Qt::WindowModal);
         // Quick work finishes before the dialog would appear.
@@ -117,18 +115,18 @@ void CADFileManager::set_model(SafeTolvane* kernel, EntityLifecycleManager* regi
 
 SafeTolvane* CADFileManager::kernel() const
 {
-    if (kernel_ != nullptr || main_app == nullptr) {
+    if (kernel_ != nullptr || !window.kernel) {
         return kernel_;
     }
-    return main_app->safe_kernel.get();
+    return window.kernel();
 }
 
 EntityLifecycleManager* CADFileManager::registry() const
 {
-    if (registry_ != nullptr || main_app == nullptr) {
+    if (registry_ != nullptr || !window.registry) {
         return registry_;
     }
-    return main_app->entity_lifecycle_manager.get();
+    return window.registry();
 }
 
 bool CADFileManager::fail(const std::string& error)
@@ -139,20 +137,22 @@ bool CADFileManager::fail(const std::string& error)
 
 std::vector<std::string> CADFileManager::get_recent_files() const
 {
-    if (main_app == nullptr || main_app->settings_manager == nullptr) {
+    if (window.settings == nullptr) {
         return {};
     }
-    return main_app->settings_manager->get_recent_files();
+    return window.settings->get_recent_files();
 }
 
 void CADFileManager::remember_recent(const std::string& path)
 {
-    if (main_app == nullptr || main_app->settings_manager == nullptr) {
+    if (window.settings == nullptr) {
         return;
     }
-    main_app->settings_manager->add_recent_file(path);
-    main_app->settings_manager->save_settings();
-    main_app->initialize_recent_files_menu();
+    window.settings->add_recent_file(path);
+    window.settings->save_settings();
+    if (window.recent_files_changed) {
+        window.recent_files_changed();
+    }
 }
 
 bool CADFileManager::new_document()
@@ -268,8 +268,8 @@ Json CADFileManager::read_document(const std::string& path)
 
 void CADFileManager::remove_previous_model(const std::vector<int>& handles)
 {
-    if (main_app != nullptr && main_app->entity_lifecycle_manager.get() == registry()) {
-        main_app->release_selection_and_edits();
+    if (window.release_model && window.registry && window.registry() == registry()) {
+        window.release_model();
     }
     for (const int handle : handles) {
         registry()->delete_entity(handle);
@@ -376,9 +376,9 @@ std::optional<int> CADFileManager::import_entity(const Json& entry)
 
 bool CADFileManager::clear_recent_files()
 {
-    if (main_app == nullptr || main_app->settings_manager == nullptr) {
+    if (window.settings == nullptr) {
         return false;
     }
-    main_app->settings_manager->set("file.recent_files", Json::array());
-    return main_app->settings_manager->save_settings();
+    window.settings->set("file.recent_files", Json::array());
+    return window.settings->save_settings();
 }

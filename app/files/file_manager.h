@@ -11,9 +11,31 @@
 #include <vector>
 
 class EntityLifecycleManager;
+class QWidget;
 class SafeTolvane;
-class VellaroApplication;
+class SettingsManager;
 struct RecreationReport;
+
+// What a document manager uses of the window it serves; the application fills it in. Every part
+// may be missing: a manager without a window works on set_model's kernel and registry, keeps no
+// recent files and asks through dialogs of its own.
+struct DocumentWindow {
+    // The parent of the manager's dialogs and boxes.
+    QWidget* widget = nullptr;
+    // Where the recent files are kept.
+    SettingsManager* settings = nullptr;
+    // The window's model, asked for at each use.
+    std::function<SafeTolvane*()> kernel;
+    std::function<EntityLifecycleManager*()> registry;
+    // The window's file dialog: the chosen path, or no value when the user cancelled.
+    std::function<std::optional<std::string>(bool save, const std::string& title, const std::string& start_path,
+                                             const std::string& filter)>
+        ask_path;
+    // Told when the recent files changed.
+    std::function<void()> recent_files_changed;
+    // Ends the window's edits and selection before a replacing open deletes the window's model.
+    std::function<void()> release_model;
+};
 
 // The native-document manager: saving the model as a document, opening documents into the
 // model, the current document and the recent-files list.
@@ -28,9 +50,9 @@ class CADFileManager : public QObject {
 public:
     enum class LoadMode { insert, replace, cancel };
 
-    explicit CADFileManager(VellaroApplication* main_app = nullptr, QObject* parent = nullptr);
+    explicit CADFileManager(QObject* parent = nullptr);
 
-    // Works on this kernel and registry instead of the application's (a manager without a window).
+    // Works on this kernel and registry instead of the window's (a manager without a window).
     void set_model(SafeTolvane* kernel, EntityLifecycleManager* registry);
 
     std::vector<std::string> get_recent_files() const;
@@ -63,7 +85,7 @@ public:
     };
     static Json read_document(const std::string& path);
 
-    VellaroApplication* main_app;
+    DocumentWindow window;
     std::optional<std::string> current_file_path;
     // Where the save dialog starts for a model that has no document yet (one imported from a STEP
     // file starts beside it); the document is chosen there, never taken over unasked.
@@ -78,7 +100,7 @@ public:
 
     // Questions to the user; tests may replace them.
     // The path chosen in an open (save = false) or save dialog; no value when cancelled. Asks
-    // through the application's file prompt when there is an application.
+    // through the window's file dialog when there is one.
     std::function<std::optional<std::string>(bool save)> path_prompt;
     // Insert into the model, replace it, or cancel; asked only when the model holds entities.
     std::function<LoadMode(const std::string& path, std::size_t document_entities)> load_mode_prompt;

@@ -1,6 +1,5 @@
 #include "gui/enhanced_vtk_widget.h"
 
-#include "core/application.h"
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
 #include "gui/control_point_interactor_style.h"
@@ -108,8 +107,8 @@ bool EnhancedVTKWidget::shows_temporary_actor(const vtkActor* actor) const
 
 void EnhancedVTKWidget::report(const std::string& message) const
 {
-    if (_main_app != nullptr) {
-        _main_app->log_message(message);
+    if (user_log) {
+        user_log(message);
     } else {
         debug_error("geometry", message);
     }
@@ -252,19 +251,22 @@ bool EnhancedVTKWidget::serve_picking_modes(int x, int y)
     return true;
 }
 
+EntityTransformationManager* EnhancedVTKWidget::transformations() const
+{
+    return transformation_manager ? transformation_manager() : nullptr;
+}
+
 bool EnhancedVTKWidget::transformation_in_progress() const
 {
-    return _main_app != nullptr && _main_app->entity_transformation_manager != nullptr &&
-           _main_app->entity_transformation_manager->is_transforming;
+    EntityTransformationManager* manager = transformations();
+    return manager != nullptr && manager->is_transforming;
 }
 
 bool EnhancedVTKWidget::start_free_transformation(int x, int y)
 {
-    if (_main_app == nullptr || _main_app->entity_transformation_manager == nullptr) {
-        return false;
-    }
-    EntityTransformationManager& manager = *_main_app->entity_transformation_manager;
-    return manager.transformation_mode.has_value() && manager.start_transformation({x, y}, "free");
+    EntityTransformationManager* manager = transformations();
+    return manager != nullptr && manager->transformation_mode.has_value() &&
+           manager->start_transformation({x, y}, "free");
 }
 
 bool EnhancedVTKWidget::serve_gizmos(vtkActor* picked, int x, int y)
@@ -373,7 +375,7 @@ void EnhancedVTKWidget::on_right_click()
 bool EnhancedVTKWidget::on_mouse_move(int x, int y)
 {
     if (transformation_in_progress()) {
-        return _main_app->entity_transformation_manager->on_mouse_move(x, y);
+        return transformations()->on_mouse_move(x, y);
     }
     if (control_point_manager != nullptr && control_point_manager->rectangle_selection_active()) {
         control_point_manager->update_rectangle(x, y);
@@ -391,7 +393,7 @@ bool EnhancedVTKWidget::on_mouse_move(int x, int y)
 void EnhancedVTKWidget::on_left_release()
 {
     if (transformation_in_progress()) {
-        _main_app->entity_transformation_manager->end_transformation();
+        transformations()->end_transformation();
         return;
     }
     if (control_point_manager != nullptr && control_point_manager->rectangle_selection_active()) {

@@ -18,7 +18,7 @@
 
 class ControlPointInteractionManager;
 class ControlPointInteractorStyle;
-class VellaroApplication;
+class EntityTransformationManager;
 class vtkActor;
 
 // The 3-D viewport: the VTK view with the application's camera and background, the registry of
@@ -90,7 +90,10 @@ public:
 
     ControlPointInteractorStyle* interactor_style() const { return style_; }
 
-    VellaroApplication* _main_app = nullptr;
+    // Where the view's reports go (the user log); without one they go to the console.
+    std::function<void(const std::string& message)> user_log;
+    // The transformation manager whose drags the view drives, when there is one.
+    std::function<EntityTransformationManager*()> transformation_manager;
     SelectionCallback selection_callback;
     std::string interaction_mode = "entity";
     std::vector<int> selected_handles;
@@ -131,6 +134,7 @@ private:
     bool serve_gizmos(vtkActor* picked, int x, int y);
     // A press on a control-point arrow in control-point mode; true when it started a drag.
     bool serve_control_point_arrows(int x, int y);
+    EntityTransformationManager* transformations() const;
     bool transformation_in_progress() const;
     void report(const std::string& message) const;
 

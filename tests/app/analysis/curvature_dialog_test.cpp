@@ -1,8 +1,8 @@
 // The curvature comb dialog and the Analyze commands in the real window, against the real kernel.
 #include "viewport/viewport_test_support.h"
 
-#include "analysis/analysis_commands.h"
-#include "analysis/analysis_tools.h"
+#include "core/analysis_commands.h"
+#include "core/analysis_tools.h"
 #include "analysis/curvature_comb_dialog.h"
 #include "core/action_table.h"
 #include "core/application.h"

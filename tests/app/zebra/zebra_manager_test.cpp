@@ -4,6 +4,7 @@
 
 #include "analysis/zebra_analysis_dialog.h"
 #include "analysis/zebra_stripe_analysis_manager.h"
+#include "core/analysis_commands.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/professional_right_panel.h"
 #include "gui/right_panel_integration.h"
@@ -35,7 +36,7 @@ class ZebraManagerTest : public ZebraWindowTest {
 protected:
     std::unique_ptr<ZebraStripeAnalysisManager> make_manager()
     {
-        auto manager = std::make_unique<ZebraStripeAnalysisManager>(window_.get());
+        auto manager = std::make_unique<ZebraStripeAnalysisManager>(analysis_commands::zebra_analysis_parts(*window_));
         manager->message_box = [this](ZebraStripeAnalysisManager::BoxKind kind, const QString& title,
                                       const QString& text) { boxes_.push_back({kind, title, text}); };
         return manager;

@@ -1,19 +1,24 @@
-#include "analysis/analysis_commands.h"
+#include "core/analysis_commands.h"
 
-#include "analysis/analysis_tools.h"
 #include "analysis/curvature_comb_dialog.h"
+#include "analysis/zebra_stripe_analysis_manager.h"
 #include "core/action_dispatcher.h"
+#include "core/analysis_tools.h"
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "core/guarded.h"
 #include "core/text_format.h"
+#include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/right_panel_integration.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace analysis_commands {
 
@@ -117,8 +122,13 @@ bool analyze_curvature_comb(VellaroApplication& app)
     return run_command(
         app, "❌ Curvature comb analysis error: ",
         [&] {
-            CurvatureCombDialog* dialog = create_curvature_comb_dialog(&app, nullptr);
+            CurvatureCombDialog* dialog = create_curvature_comb_dialog(
+                app.safe_kernel.get(), app.entity_lifecycle_manager.get(), app.vtk_widget, nullptr);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(dialog, &CurvatureCombDialog::closing, &app, [&app, dialog] {
+                std::erase_if(app._curvature_dialogs,
+                              [dialog](const QPointer<QDialog>& open) { return open.isNull() || open == dialog; });
+            });
             dialog->show();
             dialog->raise();
             dialog->activateWindow();
@@ -227,6 +237,35 @@ void register_analysis_commands(ActionDispatcher& dispatcher, VellaroApplication
         dispatcher.register_handler(name,
                                     [application, command = command](const Json&) { return command(*application); });
     }
+}
+
+ZebraStripeAnalysisManager::Parts zebra_analysis_parts(VellaroApplication& app)
+{
+    return {
+        .view = app.vtk_widget,
+        .registry = app.entity_lifecycle_manager.get(),
+        .user_log = [&app](const std::string& message) { app.log_message(message); },
+        .tree_selection = [&app]() -> std::vector<int> {
+            if (app.dock_manager == nullptr || app.dock_manager->right_panel_integration == nullptr) {
+                return {};
+            }
+            return app.dock_manager->right_panel_integration->get_selected_entity_handles();
+        },
+    };
+}
+
+void register_zebra_stripe_analysis()
+{
+    analysis_tools::register_tool("ZebraStripeAnalysisManager", [](VellaroApplication& app) -> QDialog* {
+        if (!app._zebra_analysis_manager) {
+            app._zebra_analysis_manager = std::make_shared<ZebraStripeAnalysisManager>(zebra_analysis_parts(app));
+        }
+        app._zebra_analysis_manager->show_analysis_dialog();
+        if (!app._zebra_analysis_manager->dialog) {
+            throw std::runtime_error("VTK renderer not available for zebra stripe analysis.");
+        }
+        return app._zebra_analysis_manager->dialog.get();
+    });
 }
 
 } // namespace analysis_commands

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/zebra_stripe_analysis_manager.h"
 #include "core/json.h"
 
 class ActionDispatcher;
@@ -20,5 +21,10 @@ bool show_performance_monitor(VellaroApplication& app);
 // Reports the result of a G1/G2 constraint application ("success", "surface_handle",
 // "constraint_info" with "level" and "boundary_matches", "error") and redraws the view.
 void handle_constraint_application(VellaroApplication& app, const Json& constraint_result);
+
+// The application's view, registry, user log and model-tree selection, for a zebra-stripe analysis.
+ZebraStripeAnalysisManager::Parts zebra_analysis_parts(VellaroApplication& app);
+// Makes Analyze > Zebra Stripe Analysis open the application's one zebra-stripe analysis.
+void register_zebra_stripe_analysis();
 
 } // namespace analysis_commands

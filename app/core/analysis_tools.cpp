@@ -1,4 +1,4 @@
-#include "analysis/analysis_tools.h"
+#include "core/analysis_tools.h"
 
 #include <map>
 
