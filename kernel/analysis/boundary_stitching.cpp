@@ -1,8 +1,6 @@
 #include "analysis/boundary_stitching.h"
 
 #include "analysis/continuity_analyzer.h"
-#include "interface/surface_api_support.h"
-#include "interface/tolvane.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/nurbs_surface.h"
 #include "surfaces/parametric_surface.h"
@@ -113,11 +111,9 @@ struct RowPair {
     int code = STITCH_OK;
 };
 
-RowPair pairRows(int surface1, int boundary1, int surface2, int boundary2, bool bsplineOnly)
+RowPair pairRows(geometry::Surface* s1, int boundary1, geometry::Surface* s2, int boundary2, bool bsplineOnly)
 {
     RowPair pair;
-    auto* s1 = orn_internal::findSurface(surface1);
-    auto* s2 = orn_internal::findSurface(surface2);
     if (s1 == nullptr || s2 == nullptr) {
         pair.code = STITCH_UNKNOWN_SURFACE;
         return pair;
@@ -165,15 +161,14 @@ int analyserEdge(BoundaryType b)
 
 } // namespace
 
-BoundaryInfo analyze_surface_boundary(int surface_id, BoundaryType type)
+BoundaryInfo analyze_surface_boundary(const geometry::Surface* surface, BoundaryType type)
 {
     BoundaryInfo info;
-    info.surface_id = surface_id;
     info.boundary_type = type;
-    auto* spline = dynamic_cast<SplineSurface*>(orn_internal::findSurface(surface_id));
+    auto* spline = dynamic_cast<const SplineSurface*>(surface);
     if (spline == nullptr || !isBoundary(type))
         return info;
-    const BoundaryRows rows(*spline, type);
+    const BoundaryRows rows(const_cast<SplineSurface&>(*spline), type); // read through const rows only
     const auto domain = spline->getParameterDomain();
     info.degree = rows.degreeAlong();
     info.num_control_points = rows.length();
@@ -214,21 +209,21 @@ bool make_boundaries_compatible(BoundaryInfo& first, BoundaryInfo& second)
     return true;
 }
 
-std::vector<Point3D> extract_boundary_control_points(int surface_id, BoundaryType type)
+std::vector<Point3D> extract_boundary_control_points(const geometry::Surface* surface, BoundaryType type)
 {
-    auto* spline = dynamic_cast<SplineSurface*>(orn_internal::findSurface(surface_id));
+    auto* spline = dynamic_cast<const SplineSurface*>(surface);
     if (spline == nullptr || !isBoundary(type))
         return {};
-    const BoundaryRows rows(*spline, type);
+    const BoundaryRows rows(const_cast<SplineSurface&>(*spline), type); // read through const rows only
     std::vector<Point3D> points;
     for (int k = 0; k < rows.length(); ++k)
         points.push_back(rows.get(0, k));
     return points;
 }
 
-bool replace_boundary_control_points(int surface_id, BoundaryType type, const std::vector<Point3D>& points)
+bool replace_boundary_control_points(geometry::Surface* surface, BoundaryType type, const std::vector<Point3D>& points)
 {
-    auto* spline = dynamic_cast<SplineSurface*>(orn_internal::findSurface(surface_id));
+    auto* spline = dynamic_cast<SplineSurface*>(surface);
     if (spline == nullptr || !isBoundary(type))
         return false;
     BoundaryRows rows(*spline, type);
@@ -247,7 +242,7 @@ std::vector<Point3D> calculate_middle_boundary(const std::vector<Point3D>& first
     return middle;
 }
 
-int correct_g0(int surface1, int boundary1, int surface2, int boundary2, int mode)
+int correct_g0(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode)
 {
     RowPair pair = pairRows(surface1, boundary1, surface2, boundary2, false);
     if (pair.code != STITCH_OK)
@@ -272,7 +267,8 @@ namespace {
 // the first's at k = 0 (1 when either leg has no length). Rows count from the seam inwards, so the
 // same moves serve boundaries of either end.
 template <typename Move>
-int correctAcrossSeam(int surface1, int boundary1, int surface2, int boundary2, int rowsNeeded, Move&& move)
+int correctAcrossSeam(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2,
+                      int rowsNeeded, Move&& move)
 {
     RowPair pair = pairRows(surface1, boundary1, surface2, boundary2, true);
     if (pair.code != STITCH_OK)
@@ -288,7 +284,7 @@ int correctAcrossSeam(int surface1, int boundary1, int surface2, int boundary2, 
 
 } // namespace
 
-int correct_g1(int surface1, int boundary1, int surface2, int boundary2, int mode)
+int correct_g1(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode)
 {
     if (const int g0 = correct_g0(surface1, boundary1, surface2, boundary2, mode); g0 != STITCH_OK)
         return g0;
@@ -300,7 +296,7 @@ int correct_g1(int surface1, int boundary1, int surface2, int boundary2, int mod
                              });
 }
 
-int correct_g2(int surface1, int boundary1, int surface2, int boundary2, int mode)
+int correct_g2(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode)
 {
     if (const int g1 = correct_g1(surface1, boundary1, surface2, boundary2, mode); g1 != STITCH_OK)
         return g1;
@@ -327,7 +323,8 @@ int correct_g2(int surface1, int boundary1, int surface2, int boundary2, int mod
                              });
 }
 
-bool stitch_surfaces_direct_manipulation(int surface1, BoundaryType boundary1, int surface2, BoundaryType boundary2,
+bool stitch_surfaces_direct_manipulation(geometry::Surface* surface1, BoundaryType boundary1,
+                                         geometry::Surface* surface2, BoundaryType boundary2,
                                          const StitchingParams& params)
 {
     if (params.mode < TO_LEFT || params.mode > TO_MIDDLE)
@@ -340,23 +337,15 @@ bool stitch_surfaces_direct_manipulation(int surface1, BoundaryType boundary1, i
     }
 }
 
-int create_bridge_surface(int surface1, BoundaryType boundary1, int surface2, BoundaryType boundary2,
-                          const StitchingParams& params)
-{
-    constexpr int kBlendCurves = 20;
-    const int continuity = std::clamp(params.continuity, 0, 2);
-    return create_g2_blend_surface_with_tangent_scale(surface1, boundary1, surface2, boundary2, kBlendCurves, 1.0,
-                                                      continuity, 0.0, params.tangent_scale);
-}
-
-ContinuityMetrics verify_stitching_quality(int surface1, BoundaryType boundary1, int surface2,
-                                           BoundaryType boundary2, const StitchingParams& params)
+ContinuityMetrics verify_stitching_quality(const geometry::Surface* surface1, BoundaryType boundary1,
+                                           const geometry::Surface* surface2, BoundaryType boundary2,
+                                           const StitchingParams& params)
 {
     using orn::analysis::BoundaryEdge;
     ContinuityMetrics metrics;
     orn::analysis::ContinuityAnalyzer analyzer;
-    const BoundaryEdge edge1(surface1, analyserEdge(boundary1), 0.0, 1.0, kQualitySamples);
-    const BoundaryEdge edge2(surface2, analyserEdge(boundary2), 0.0, 1.0, kQualitySamples);
+    const BoundaryEdge edge1(analyserEdge(boundary1), 0.0, 1.0, kQualitySamples);
+    const BoundaryEdge edge2(analyserEdge(boundary2), 0.0, 1.0, kQualitySamples);
     const auto g0 = analyzer.analyze_g0_continuity(surface1, surface2, edge1, edge2);
     const auto g1 = analyzer.analyze_g1_continuity(surface1, surface2, edge1, edge2);
     const auto g2 = analyzer.analyze_g2_continuity(surface1, surface2, edge1, edge2);

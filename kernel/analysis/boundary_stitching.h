@@ -4,13 +4,14 @@
 // rows in place: the G0 step makes the boundary rows coincide, the G1 step lines the second
 // surface's first inner row up with the first surface's legs across the seam, the G2 step sets
 // its second inner row so the second differences across the seam agree. Also the description of
-// a boundary read from the surface, the compatibility of two descriptions, the bridge surface and
-// the measured quality of a stitch.
+// a boundary read from the surface, the compatibility of two descriptions and the measured quality
+// of a stitch.
 //
 // Boundaries: 0 at the smallest v (running along u, control row P(i, 0)), 1 at the largest v,
 // 2 at the smallest u (running along v, row P(0, j)), 3 at the largest u.
 
 #include "foundation/point.h"
+#include "surfaces/surface.h"
 
 #include <string>
 #include <utility>
@@ -37,7 +38,6 @@ struct StitchingParams {
 // Read from the surface: the degree and the control-point count along the boundary and the
 // parameter range it runs over. Valid only for a spline surface.
 struct BoundaryInfo {
-    int surface_id = -1;
     BoundaryType boundary_type = U_MIN;
     int degree = 0;
     int num_control_points = 0;
@@ -78,39 +78,39 @@ enum StitchCode {
     STITCH_ROWS_DIFFER = -10,
 };
 
-BoundaryInfo analyze_surface_boundary(int surface_id, BoundaryType type);
+// Surfaces are passed by address; a null surface counts as missing.
+BoundaryInfo analyze_surface_boundary(const geometry::Surface* surface, BoundaryType type);
 CompatibilityResult check_boundary_compatibility(const BoundaryInfo& first, const BoundaryInfo& second);
 // Changes only the two records, never a surface.
 bool make_boundaries_compatible(BoundaryInfo& first, BoundaryInfo& second);
 
-// The boundary's control row in running order; empty for an unknown handle, a surface without a
+// The boundary's control row in running order; empty for a missing surface, a surface without a
 // control net or a boundary outside 0 to 3.
-std::vector<Point3D> extract_boundary_control_points(int surface_id, BoundaryType type);
+std::vector<Point3D> extract_boundary_control_points(const geometry::Surface* surface, BoundaryType type);
 // Moves the boundary's control row onto `points` (one per row point); false, changing nothing,
 // when the row cannot be found or the count differs.
-bool replace_boundary_control_points(int surface_id, BoundaryType type, const std::vector<Point3D>& points);
+bool replace_boundary_control_points(geometry::Surface* surface, BoundaryType type, const std::vector<Point3D>& points);
 std::vector<Point3D> calculate_middle_boundary(const std::vector<Point3D>& first, const std::vector<Point3D>& second);
 
 // G0: the boundary rows coincide (TO_RIGHT moves the first surface, TO_LEFT the second,
 // TO_MIDDLE both to the mid points; BRIDGE moves nothing). The rows must be the boundary curves
 // themselves: both surfaces clamped at the seam with the same degree and knots along it.
-int correct_g0(int surface1, int boundary1, int surface2, int boundary2, int mode);
+int correct_g0(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode);
 // G0, then (B-spline surfaces, boundaries of either end) the second surface's first inner row on
 // the prolongation of the first surface's legs, keeping the second surface's leg length.
-int correct_g1(int surface1, int boundary1, int surface2, int boundary2, int mode);
+int correct_g1(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode);
 // G1, then the second surface's second inner row so that its second cross derivative is the
 // first's scaled by the square of their cross derivatives' ratio: curvature continuous whatever
 // the degrees (at least 2 across the seam, else STITCH_ROWS_DIFFER) and knot spans across it.
-int correct_g2(int surface1, int boundary1, int surface2, int boundary2, int mode);
+int correct_g2(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode);
 
-bool stitch_surfaces_direct_manipulation(int surface1, BoundaryType boundary1, int surface2, BoundaryType boundary2,
+bool stitch_surfaces_direct_manipulation(geometry::Surface* surface1, BoundaryType boundary1,
+                                         geometry::Surface* surface2, BoundaryType boundary2,
                                          const StitchingParams& params);
-// A G2 blend surface between the two boundaries; its handle, or the blend's negative code.
-int create_bridge_surface(int surface1, BoundaryType boundary1, int surface2, BoundaryType boundary2,
-                          const StitchingParams& params);
 // Measured at 50 matching samples along both boundaries; all zero with sample_count 0 when the
 // boundaries cannot be sampled.
-ContinuityMetrics verify_stitching_quality(int surface1, BoundaryType boundary1, int surface2,
-                                           BoundaryType boundary2, const StitchingParams& params);
+ContinuityMetrics verify_stitching_quality(const geometry::Surface* surface1, BoundaryType boundary1,
+                                           const geometry::Surface* surface2, BoundaryType boundary2,
+                                           const StitchingParams& params);
 
 } // namespace orn::surface_stitching

@@ -1,6 +1,5 @@
 #include "analysis/continuity_analyzer.h"
 
-#include "interface/surface_api_support.h"
 #include "surfaces/surface.h"
 #include "surfaces/surface_curvature.h"
 
@@ -31,13 +30,11 @@ struct SampledPair {
     std::vector<double> parameters; // of the first boundary
 };
 
-std::variant<SampledPair, std::string> samplePair(int surface1, int surface2, const BoundaryEdge& edge1,
+std::variant<SampledPair, std::string> samplePair(const Surface* s1, const Surface* s2, const BoundaryEdge& edge1,
                                                   const BoundaryEdge& edge2)
 {
-    const Surface* s1 = orn_internal::findSurface(surface1);
-    const Surface* s2 = orn_internal::findSurface(surface2);
     if (s1 == nullptr || s2 == nullptr)
-        return std::string("Error: Invalid surface handle");
+        return std::string("Error: Missing surface");
     if (edge1.edge_type < 0 || edge1.edge_type > 3 || edge2.edge_type < 0 || edge2.edge_type > 3)
         return std::string("Error: Invalid boundary type");
     SampledPair pair;
@@ -112,14 +109,6 @@ std::vector<double> ContinuityAnalyzer::parameterize_boundary_edge(const Boundar
     return parameters;
 }
 
-std::optional<BoundarySample> ContinuityAnalyzer::evaluate_boundary(int surface, const BoundaryEdge& edge, double t)
-{
-    const Surface* found = orn_internal::findSurface(surface);
-    if (found == nullptr)
-        return std::nullopt;
-    return evaluate_boundary(*found, edge, t);
-}
-
 std::optional<BoundarySample> ContinuityAnalyzer::evaluate_boundary(const Surface& surface, const BoundaryEdge& edge,
                                                                     double t)
 {
@@ -142,8 +131,8 @@ std::optional<BoundarySample> ContinuityAnalyzer::evaluate_boundary(const Surfac
     return BoundarySample{e.point, Vector3D(unitAlong), Vector3D(unitNormal), *cross};
 }
 
-G0Result ContinuityAnalyzer::analyze_g0_continuity(int surface1, int surface2, const BoundaryEdge& edge1,
-                                                   const BoundaryEdge& edge2) const
+G0Result ContinuityAnalyzer::analyze_g0_continuity(const Surface* surface1, const Surface* surface2,
+                                                   const BoundaryEdge& edge1, const BoundaryEdge& edge2) const
 {
     G0Result result;
     result.tolerance = g0_tolerance_;
@@ -175,8 +164,8 @@ G0Result ContinuityAnalyzer::analyze_g0_continuity(int surface1, int surface2, c
     return result;
 }
 
-G1Result ContinuityAnalyzer::analyze_g1_continuity(int surface1, int surface2, const BoundaryEdge& edge1,
-                                                   const BoundaryEdge& edge2) const
+G1Result ContinuityAnalyzer::analyze_g1_continuity(const Surface* surface1, const Surface* surface2,
+                                                   const BoundaryEdge& edge1, const BoundaryEdge& edge2) const
 {
     G1Result result;
     result.tolerance = g1_tolerance_;
@@ -211,8 +200,8 @@ G1Result ContinuityAnalyzer::analyze_g1_continuity(int surface1, int surface2, c
     return result;
 }
 
-G2Result ContinuityAnalyzer::analyze_g2_continuity(int surface1, int surface2, const BoundaryEdge& edge1,
-                                                   const BoundaryEdge& edge2) const
+G2Result ContinuityAnalyzer::analyze_g2_continuity(const Surface* surface1, const Surface* surface2,
+                                                   const BoundaryEdge& edge1, const BoundaryEdge& edge2) const
 {
     G2Result result;
     result.tolerance = g2_tolerance_;
@@ -244,8 +233,8 @@ G2Result ContinuityAnalyzer::analyze_g2_continuity(int surface1, int surface2, c
     return result;
 }
 
-bool ContinuityAnalyzer::validate_edge_adjacency(int surface1, int surface2, const BoundaryEdge& edge1,
-                                                 const BoundaryEdge& edge2) const
+bool ContinuityAnalyzer::validate_edge_adjacency(const Surface* surface1, const Surface* surface2,
+                                                 const BoundaryEdge& edge1, const BoundaryEdge& edge2) const
 {
     if (edge1.num_samples != edge2.num_samples || edge1.num_samples < 1)
         return false;

@@ -25,15 +25,14 @@ using orn::foundation::Vector3D;
 // v, 3 at the largest v of the surface's parameter domain. start_param and end_param are fractions
 // of the boundary's own parameter range (0 its start, 1 its end), so 1 to 0 runs it backwards.
 struct BoundaryEdge {
-    int surface_id = -1;
     int edge_type = 0;
     double start_param = 0.0;
     double end_param = 1.0;
     int num_samples = 50;
 
     BoundaryEdge() = default;
-    BoundaryEdge(int surface, int type, double start, double end, int samples)
-        : surface_id(surface), edge_type(type), start_param(start), end_param(end), num_samples(samples)
+    BoundaryEdge(int type, double start, double end, int samples)
+        : edge_type(type), start_param(start), end_param(end), num_samples(samples)
     {
     }
 };
@@ -101,27 +100,26 @@ public:
     double get_g1_tolerance() const { return g1_tolerance_; }
     double get_g2_tolerance() const { return g2_tolerance_; }
 
-    // A missing surface, an edge type outside 0 to 3, a degenerate sample or sample counts that
-    // differ leave the result at its defaults with the reason as "Error: ..." in the report.
-    G0Result analyze_g0_continuity(int surface1, int surface2, const BoundaryEdge& edge1,
-                                   const BoundaryEdge& edge2) const;
-    G1Result analyze_g1_continuity(int surface1, int surface2, const BoundaryEdge& edge1,
-                                   const BoundaryEdge& edge2) const;
-    G2Result analyze_g2_continuity(int surface1, int surface2, const BoundaryEdge& edge1,
-                                   const BoundaryEdge& edge2) const;
+    // A missing (null) surface, an edge type outside 0 to 3, a degenerate sample or sample counts
+    // that differ leave the result at its defaults with the reason as "Error: ..." in the report.
+    G0Result analyze_g0_continuity(const orn::geometry::Surface* surface1, const orn::geometry::Surface* surface2,
+                                   const BoundaryEdge& edge1, const BoundaryEdge& edge2) const;
+    G1Result analyze_g1_continuity(const orn::geometry::Surface* surface1, const orn::geometry::Surface* surface2,
+                                   const BoundaryEdge& edge1, const BoundaryEdge& edge2) const;
+    G2Result analyze_g2_continuity(const orn::geometry::Surface* surface1, const orn::geometry::Surface* surface2,
+                                   const BoundaryEdge& edge1, const BoundaryEdge& edge2) const;
 
-    // True when both surfaces exist and the two boundaries, sampled alike, lie within the G0
+    // True when both surfaces are given and the two boundaries, sampled alike, lie within the G0
     // tolerance of each other, run in the same direction or against it.
-    bool validate_edge_adjacency(int surface1, int surface2, const BoundaryEdge& edge1,
-                                 const BoundaryEdge& edge2) const;
+    bool validate_edge_adjacency(const orn::geometry::Surface* surface1, const orn::geometry::Surface* surface2,
+                                 const BoundaryEdge& edge1, const BoundaryEdge& edge2) const;
 
     // num_samples evenly spaced boundary parameters from start_param to end_param; one sample is
     // start_param, none for a count of 0 or less.
     static std::vector<double> parameterize_boundary_edge(const BoundaryEdge& edge);
 
-    // The boundary at parameter t; nothing for a missing surface, another edge type or a point
-    // where the surface has no tangent plane.
-    static std::optional<BoundarySample> evaluate_boundary(int surface, const BoundaryEdge& edge, double t);
+    // The boundary at parameter t; nothing for another edge type or a point where the surface has
+    // no tangent plane.
     static std::optional<BoundarySample> evaluate_boundary(const orn::geometry::Surface& surface,
                                                            const BoundaryEdge& edge, double t);
 

@@ -1,6 +1,5 @@
 #include "analysis/curvature_visualization.h"
 
-#include "interface/registry.h"
 #include "surfaces/surface.h"
 
 #include <algorithm>
@@ -97,11 +96,10 @@ Color CurvatureVisualization::map_value_to_color(double value, double minimum, d
     }
 }
 
-std::vector<CurvatureVisualization::Sample> CurvatureVisualization::sample_grid(int surface, int u_samples,
-                                                                                int v_samples)
+std::vector<CurvatureVisualization::Sample> CurvatureVisualization::sample_grid(const geometry::Surface* s,
+                                                                                int u_samples, int v_samples)
 {
     std::vector<Sample> samples;
-    const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(surface);
     if (s == nullptr || u_samples < 2 || v_samples < 2)
         return samples;
     const orn::geometry::ParameterDomain d = s->getParameterDomain();
@@ -125,8 +123,8 @@ CurvatureComb CurvatureVisualization::comb_at(const Sample& sample) const
     return comb;
 }
 
-std::vector<CurvatureComb> CurvatureVisualization::render_curvature_combs(int surface, int u_samples,
-                                                                          int v_samples) const
+std::vector<CurvatureComb> CurvatureVisualization::render_curvature_combs(const geometry::Surface* surface,
+                                                                          int u_samples, int v_samples) const
 {
     std::vector<CurvatureComb> combs;
     for (const Sample& sample : sample_grid(surface, u_samples, v_samples))
@@ -136,10 +134,9 @@ std::vector<CurvatureComb> CurvatureVisualization::render_curvature_combs(int su
 }
 
 std::vector<CurvatureComb> CurvatureVisualization::render_boundary_curvature_combs(
-    int surface, const BoundaryEdge& edge) const
+    const geometry::Surface* s, const BoundaryEdge& edge) const
 {
     std::vector<CurvatureComb> combs;
-    const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(surface);
     if (s == nullptr || edge.num_samples < 2 || edge.edge_type < 0 || edge.edge_type > 3)
         return combs;
     for (double t : ContinuityAnalyzer::parameterize_boundary_edge(edge)) {
@@ -169,14 +166,14 @@ VisualizationData CurvatureVisualization::heatmap(const std::vector<Sample>& sam
     return data;
 }
 
-VisualizationData CurvatureVisualization::render_gaussian_curvature_heatmap(int surface, int u_samples,
-                                                                            int v_samples) const
+VisualizationData CurvatureVisualization::render_gaussian_curvature_heatmap(const geometry::Surface* surface,
+                                                                            int u_samples, int v_samples) const
 {
     return heatmap(sample_grid(surface, u_samples, v_samples), &Sample::gaussian);
 }
 
-VisualizationData CurvatureVisualization::render_mean_curvature_heatmap(int surface, int u_samples,
-                                                                        int v_samples) const
+VisualizationData CurvatureVisualization::render_mean_curvature_heatmap(const geometry::Surface* surface,
+                                                                        int u_samples, int v_samples) const
 {
     return heatmap(sample_grid(surface, u_samples, v_samples), &Sample::mean);
 }
@@ -202,9 +199,8 @@ VisualizationData CurvatureVisualization::highlight_g2_discontinuities(const G2R
     return highlight(result.sample_points, std::move(jumps), result.tolerance);
 }
 
-CurvatureVisualization::CurvatureStatistics CurvatureVisualization::analyze_surface_curvature(int surface,
-                                                                                              int u_samples,
-                                                                                              int v_samples) const
+CurvatureVisualization::CurvatureStatistics CurvatureVisualization::analyze_surface_curvature(
+    const geometry::Surface* surface, int u_samples, int v_samples) const
 {
     CurvatureStatistics statistics;
     const std::vector<Sample> samples = sample_grid(surface, u_samples, v_samples);

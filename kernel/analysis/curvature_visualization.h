@@ -1,6 +1,6 @@
 #pragma once
 
-// Display data for the curvature of a stored surface and for the continuity analyser's results:
+// Display data for the curvature of a surface and for the continuity analyser's results:
 // colours through one of four colour maps, curvature combs over a parameter grid and along one
 // boundary, Gaussian and mean curvature heat maps, red/green highlights of G0, G1 and G2 results
 // at their boundary samples, and curvature statistics. Grids span the surface's own parameter
@@ -60,18 +60,22 @@ public:
     void set_color_map_type(ColorMapType type) { color_map_type_ = type; }
     double comb_scale() const { return comb_scale_; }
 
-    // Every result is empty (statistics zero) for an unknown handle or fewer than two samples
-    // in a direction; u_samples × v_samples entries, u in the outer loop, otherwise.
-    std::vector<CurvatureComb> render_curvature_combs(int surface, int u_samples, int v_samples) const;
-    std::vector<CurvatureComb> render_boundary_curvature_combs(int surface,
+    // Every result is empty (statistics zero) for a missing (null) surface or fewer than two
+    // samples in a direction; u_samples × v_samples entries, u in the outer loop, otherwise.
+    std::vector<CurvatureComb> render_curvature_combs(const orn::geometry::Surface* surface, int u_samples,
+                                                      int v_samples) const;
+    std::vector<CurvatureComb> render_boundary_curvature_combs(const orn::geometry::Surface* surface,
                                                                const BoundaryEdge& edge) const;
-    VisualizationData render_gaussian_curvature_heatmap(int surface, int u_samples, int v_samples) const;
-    VisualizationData render_mean_curvature_heatmap(int surface, int u_samples, int v_samples) const;
+    VisualizationData render_gaussian_curvature_heatmap(const orn::geometry::Surface* surface, int u_samples,
+                                                        int v_samples) const;
+    VisualizationData render_mean_curvature_heatmap(const orn::geometry::Surface* surface, int u_samples,
+                                                    int v_samples) const;
     // Green for a value at or below the result's tolerance, red above, at the boundary samples.
     VisualizationData highlight_g0_gaps(const G0Result& result) const;
     VisualizationData highlight_g1_discontinuities(const G1Result& result) const;
     VisualizationData highlight_g2_discontinuities(const G2Result& result) const;
-    CurvatureStatistics analyze_surface_curvature(int surface, int u_samples, int v_samples) const;
+    CurvatureStatistics analyze_surface_curvature(const orn::geometry::Surface* surface, int u_samples,
+                                                  int v_samples) const;
 
     // The colour of value between minimum and maximum (clamped); grey when the range is empty.
     Color map_value_to_color(double value, double minimum, double maximum) const;
@@ -84,7 +88,7 @@ private:
         double gaussian = 0.0;
         double mean = 0.0;
     };
-    static std::vector<Sample> sample_grid(int surface, int u_samples, int v_samples);
+    static std::vector<Sample> sample_grid(const orn::geometry::Surface* surface, int u_samples, int v_samples);
     CurvatureComb comb_at(const Sample& sample) const;
     VisualizationData heatmap(const std::vector<Sample>& samples, double Sample::*value) const;
 

@@ -30,7 +30,7 @@ JoiningResult NetworkStitchingCoordinator::perform_complete_joining(ContinuityLe
     }
     foundation::debugLog() << "🚀 Starting complete surface joining workflow...\n";
     stitching_results_ =
-        SurfaceStitcher::stitch_network_connections(network_, target, position_tolerance, angular_tolerance);
+        SurfaceStitcher::stitch_network_connections(network_, target, position_tolerance, angular_tolerance, blender_);
     for (const StitchingResult& result : stitching_results_)
         if (result.success) {
             ++joined.connections_stitched;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The joining workflow on one built surface network: phase 1 stitches every connection at a target
-// continuity, phase 2 (when asked) fills the gaps that need an N-sided patch; the result sums up
-// what was joined. Before joining, a readiness report says whether the network can be joined.
+// continuity (blends made by the caller's blender), phase 2 (when asked) fills the gaps that need
+// an N-sided patch; the result sums up what was joined and hands over the new surfaces. Before joining, a readiness report says whether the network can be joined.
 
 #include "analysis/surface_stitcher.h"
 
@@ -40,7 +40,10 @@ struct ReadinessReport {
 
 class NetworkStitchingCoordinator {
 public:
-    explicit NetworkStitchingCoordinator(std::shared_ptr<SurfaceNetwork> network) : network_(std::move(network)) {}
+    NetworkStitchingCoordinator(std::shared_ptr<SurfaceNetwork> network, BoundaryBlender blender)
+        : network_(std::move(network)), blender_(std::move(blender))
+    {
+    }
 
     JoiningResult perform_complete_joining(ContinuityLevel target, bool enable_gap_filling,
                                            double position_tolerance, double angular_tolerance);
@@ -51,6 +54,7 @@ private:
     void update_progress();
 
     std::shared_ptr<SurfaceNetwork> network_;
+    BoundaryBlender blender_;
     std::vector<StitchingResult> stitching_results_;
     std::vector<SurfaceGap> identified_gaps_;
     JoiningProgress progress_;

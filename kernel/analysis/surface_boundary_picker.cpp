@@ -11,7 +11,7 @@ namespace {
 constexpr int kBoundarySamples = 50;
 constexpr int kRefinementSteps = 60;
 
-double distanceAt(int surface, const BoundaryEdge& edge, double t, const Point3D& point)
+double distanceAt(const geometry::Surface& surface, const BoundaryEdge& edge, double t, const Point3D& point)
 {
     const auto sample = ContinuityAnalyzer::evaluate_boundary(surface, edge, t);
     return sample ? (sample->point.asVector() - point.asVector()).norm() : std::numeric_limits<double>::infinity();
@@ -20,7 +20,7 @@ double distanceAt(int surface, const BoundaryEdge& edge, double t, const Point3D
 // Distance from the point to the boundary: the nearest of the samples, then a golden-section
 // search between its two neighbours, so a point between two samples is not reported farther than
 // it is.
-double distanceToBoundary(const Point3D& point, int surface, const BoundaryEdge& edge)
+double distanceToBoundary(const Point3D& point, const geometry::Surface& surface, const BoundaryEdge& edge)
 {
     const std::vector<double> parameters = ContinuityAnalyzer::parameterize_boundary_edge(edge);
     double best = std::numeric_limits<double>::infinity();
@@ -52,30 +52,33 @@ double distanceToBoundary(const Point3D& point, int surface, const BoundaryEdge&
 
 void SurfaceBoundaryPicker::set_pick_tolerance(double value) { pick_tolerance_ = std::max(value, 1e-6); }
 
-BoundaryEdge SurfaceBoundaryPicker::create_u_min_edge(int surface, double start, double end)
+BoundaryEdge SurfaceBoundaryPicker::create_u_min_edge(double start, double end)
 {
-    return {surface, 0, start, end, kBoundarySamples};
+    return {0, start, end, kBoundarySamples};
 }
-BoundaryEdge SurfaceBoundaryPicker::create_u_max_edge(int surface, double start, double end)
+BoundaryEdge SurfaceBoundaryPicker::create_u_max_edge(double start, double end)
 {
-    return {surface, 1, start, end, kBoundarySamples};
+    return {1, start, end, kBoundarySamples};
 }
-BoundaryEdge SurfaceBoundaryPicker::create_v_min_edge(int surface, double start, double end)
+BoundaryEdge SurfaceBoundaryPicker::create_v_min_edge(double start, double end)
 {
-    return {surface, 2, start, end, kBoundarySamples};
+    return {2, start, end, kBoundarySamples};
 }
-BoundaryEdge SurfaceBoundaryPicker::create_v_max_edge(int surface, double start, double end)
+BoundaryEdge SurfaceBoundaryPicker::create_v_max_edge(double start, double end)
 {
-    return {surface, 3, start, end, kBoundarySamples};
+    return {3, start, end, kBoundarySamples};
 }
 
-std::vector<Point3D> SurfaceBoundaryPicker::extract_boundary_points(int surface, const BoundaryEdge& edge, int count)
+std::vector<Point3D> SurfaceBoundaryPicker::extract_boundary_points(const geometry::Surface* surface,
+                                                                    const BoundaryEdge& edge, int count)
 {
+    if (surface == nullptr)
+        return {};
     BoundaryEdge sampled = edge;
     sampled.num_samples = count;
     std::vector<Point3D> points;
     for (double t : ContinuityAnalyzer::parameterize_boundary_edge(sampled)) {
-        const auto sample = ContinuityAnalyzer::evaluate_boundary(surface, edge, t);
+        const auto sample = ContinuityAnalyzer::evaluate_boundary(*surface, edge, t);
         if (!sample)
             return {};
         points.push_back(sample->point);
@@ -83,13 +86,15 @@ std::vector<Point3D> SurfaceBoundaryPicker::extract_boundary_points(int surface,
     return points;
 }
 
-BoundaryEdge SurfaceBoundaryPicker::pick_surface_edge(int surface, const Point3D& point) const
+BoundaryEdge SurfaceBoundaryPicker::pick_surface_edge(const geometry::Surface* surface, const Point3D& point) const
 {
-    BoundaryEdge picked{-1, -1, 0.0, 1.0, kBoundarySamples};
+    BoundaryEdge picked{-1, 0.0, 1.0, kBoundarySamples};
+    if (surface == nullptr)
+        return picked;
     double nearest = std::numeric_limits<double>::infinity();
-    for (const BoundaryEdge& candidate : {create_u_min_edge(surface, 0, 1), create_u_max_edge(surface, 0, 1),
-                                          create_v_min_edge(surface, 0, 1), create_v_max_edge(surface, 0, 1)}) {
-        const double d = distanceToBoundary(point, surface, candidate);
+    for (const BoundaryEdge& candidate :
+         {create_u_min_edge(0, 1), create_u_max_edge(0, 1), create_v_min_edge(0, 1), create_v_max_edge(0, 1)}) {
+        const double d = distanceToBoundary(point, *surface, candidate);
         if (d < nearest && pick_tolerance_ >= d) {
             nearest = d;
             picked = candidate;
@@ -98,19 +103,19 @@ BoundaryEdge SurfaceBoundaryPicker::pick_surface_edge(int surface, const Point3D
     return picked;
 }
 
-SurfaceBoundaryPicker::SurfaceBoundaryInfo SurfaceBoundaryPicker::get_surface_boundary_info(int surface) const
+SurfaceBoundaryPicker::SurfaceBoundaryInfo SurfaceBoundaryPicker::get_surface_boundary_info(
+    const geometry::Surface* surface) const
 {
     SurfaceBoundaryInfo info;
-    info.surface_id = surface;
-    info.edges = {create_u_min_edge(surface, 0, 1), create_u_max_edge(surface, 0, 1),
-                  create_v_min_edge(surface, 0, 1), create_v_max_edge(surface, 0, 1)};
+    info.edges = {create_u_min_edge(0, 1), create_u_max_edge(0, 1), create_v_min_edge(0, 1), create_v_max_edge(0, 1)};
     for (const BoundaryEdge& edge : info.edges)
         info.edge_points.push_back(extract_boundary_points(surface, edge, kBoundarySamples));
     return info;
 }
 
 SurfaceBoundaryPicker::ProximityResult SurfaceBoundaryPicker::analyze_boundary_proximity(
-    int surface1, int surface2, const BoundaryEdge& edge1, const BoundaryEdge& edge2) const
+    const geometry::Surface* surface1, const geometry::Surface* surface2, const BoundaryEdge& edge1,
+    const BoundaryEdge& edge2) const
 {
     ProximityResult result;
     const std::vector<Point3D> first = extract_boundary_points(surface1, edge1, kBoundarySamples);

@@ -13,7 +13,6 @@ namespace orn::analysis {
 class SurfaceBoundaryPicker {
 public:
     struct SurfaceBoundaryInfo {
-        int surface_id = -1;
         std::vector<BoundaryEdge> edges;
         std::vector<std::vector<Point3D>> edge_points;
     };
@@ -32,21 +31,23 @@ public:
 
     // The nearest boundary when its true distance (refined between samples) is within the pick
     // tolerance; ties keep the earlier of u minimum, u maximum, v minimum, v maximum. Otherwise, and
-    // for a missing surface, the edge with surface -1 and type -1.
-    BoundaryEdge pick_surface_edge(int surface, const Point3D& point) const;
+    // for a missing (null) surface, the edge with type -1.
+    BoundaryEdge pick_surface_edge(const geometry::Surface* surface, const Point3D& point) const;
     // The four boundaries with 50 points each; empty lists for a missing surface.
-    SurfaceBoundaryInfo get_surface_boundary_info(int surface) const;
+    SurfaceBoundaryInfo get_surface_boundary_info(const geometry::Surface* surface) const;
     // 50 points on each boundary; each point of the first paired with the nearest of the second.
     // A default result when either boundary cannot be sampled.
-    ProximityResult analyze_boundary_proximity(int surface1, int surface2, const BoundaryEdge& edge1,
-                                               const BoundaryEdge& edge2) const;
+    ProximityResult analyze_boundary_proximity(const geometry::Surface* surface1, const geometry::Surface* surface2,
+                                               const BoundaryEdge& edge1, const BoundaryEdge& edge2) const;
 
-    static BoundaryEdge create_u_min_edge(int surface, double start, double end);
-    static BoundaryEdge create_u_max_edge(int surface, double start, double end);
-    static BoundaryEdge create_v_min_edge(int surface, double start, double end);
-    static BoundaryEdge create_v_max_edge(int surface, double start, double end);
-    // count points evenly from start_param to end_param; empty when any cannot be evaluated.
-    static std::vector<Point3D> extract_boundary_points(int surface, const BoundaryEdge& edge, int count);
+    static BoundaryEdge create_u_min_edge(double start, double end);
+    static BoundaryEdge create_u_max_edge(double start, double end);
+    static BoundaryEdge create_v_min_edge(double start, double end);
+    static BoundaryEdge create_v_max_edge(double start, double end);
+    // count points evenly from start_param to end_param; empty for a missing surface or when any
+    // cannot be evaluated.
+    static std::vector<Point3D> extract_boundary_points(const geometry::Surface* surface, const BoundaryEdge& edge,
+                                                        int count);
 
 private:
     double pick_tolerance_ = 0.01;

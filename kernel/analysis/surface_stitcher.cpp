@@ -1,14 +1,11 @@
 #include "analysis/surface_stitcher.h"
 
-#include "foundation/debug_output.h"
-#include "interface/construction/g2_blend.h"
-#include "interface/registry.h"
-#include "interface/surface_area.h"
-#include "interface/surface_curve_extraction.h"
-#include "interface/tolvane.h"
 #include "construction/rbf_nsided_patch.h"
 #include "curves/curve_on_surface.h"
+#include "foundation/debug_output.h"
 #include "surfaces/ruled_surface.h"
+#include "surfaces/surface_area.h"
+#include "surfaces/surface_curve_extraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,33 +26,24 @@ std::unique_ptr<orn::geometry::Curve> edgeCurve(const orn::geometry::Surface& su
     const orn::geometry::ParameterDomain d = surface.getParameterDomain();
     switch (edge) {
     case U_MIN:
-        return orn_internal::extractIsoCurve(surface, true, d.uMin);
+        return orn::geometry::extractIsoCurve(surface, true, d.uMin);
     case U_MAX:
-        return orn_internal::extractIsoCurve(surface, true, d.uMax);
+        return orn::geometry::extractIsoCurve(surface, true, d.uMax);
     case V_MIN:
-        return orn_internal::extractIsoCurve(surface, false, d.vMin);
+        return orn::geometry::extractIsoCurve(surface, false, d.vMin);
     case V_MAX:
-        return orn_internal::extractIsoCurve(surface, false, d.vMax);
+        return orn::geometry::extractIsoCurve(surface, false, d.vMax);
     }
     return nullptr;
 }
 
-// The registry handle of a surface, 0 when it is no longer stored.
-int handleOf(const std::shared_ptr<orn::geometry::Surface>& surface)
-{
-    for (const auto& [handle, stored] : orn_internal::getSurfaceRegistry())
-        if (stored == surface)
-            return handle;
-    return 0;
-}
-
 // The same edge as a curve on its surface (the domain line along the edge), so that it brings the
-// surface's normals with it.
+// surface's normals with it. It only feeds the fill and names no stored surface (id 0).
 std::shared_ptr<orn::geometry::Curve> edgeCurveOnSurface(const std::shared_ptr<orn::geometry::Surface>& surface,
                                                          SurfaceEdgeType edge)
 {
     const orn::geometry::ParameterDomain d = surface->getParameterDomain();
-    const int id = std::max(0, handleOf(surface));
+    constexpr int id = 0;
     switch (edge) {
     case U_MIN:
     case U_MAX:
@@ -97,15 +85,14 @@ double deviationFrom(const orn::geometry::Surface& stitch, const SurfaceEdge& a,
     return worst;
 }
 
-// Stores the stitch and fills the measured fields.
-void completeStitch(StitchingResult& result, std::shared_ptr<orn::geometry::Surface> stitch, int handle,
-                    ContinuityLevel level, const SurfaceEdge& a, const SurfaceEdge& b)
+// Gives the stitch and fills the measured fields.
+void completeStitch(StitchingResult& result, std::shared_ptr<orn::geometry::Surface> stitch, ContinuityLevel level,
+                    const SurfaceEdge& a, const SurfaceEdge& b)
 {
     result.stitching_surface = std::move(stitch);
-    result.stitching_handle = handle;
     result.achieved_continuity = level;
     result.max_deviation = deviationFrom(*result.stitching_surface, a, b);
-    result.surface_area = orn_internal::integrateSurfaceArea(*result.stitching_surface, 1e-6).area;
+    result.surface_area = orn::geometry::integrateSurfaceArea(*result.stitching_surface, 1e-6).area;
     result.success = true;
 }
 
@@ -139,8 +126,7 @@ StitchingResult SurfaceStitcher::create_g0_stitch(const std::shared_ptr<orn::geo
         auto second = edgeCurve(*surface2, edge2);
         // The ruling joins points at the same fraction of both edges, as the samples pair them.
         auto stitch = std::make_shared<orn::geometry::RuledSurface>(std::move(first), std::move(second));
-        const int handle = orn_internal::storeSurface(stitch);
-        completeStitch(result, stitch, handle, ContinuityLevel::G0, *a, *b);
+        completeStitch(result, std::move(stitch), ContinuityLevel::G0, *a, *b);
         foundation::debugLog() << "✅ G0 stitching surface created successfully\n   Max deviation: "
                                << result.max_deviation << "\n   Surface area: " << result.surface_area << '\n';
     } catch (const std::exception& error) {
@@ -154,17 +140,18 @@ StitchingResult SurfaceStitcher::create_g0_stitch(const std::shared_ptr<orn::geo
 StitchingResult SurfaceStitcher::create_g1_stitch(const std::shared_ptr<orn::geometry::Surface>& surface1,
                                                   const std::shared_ptr<orn::geometry::Surface>& surface2,
                                                   SurfaceEdgeType edge1, SurfaceEdgeType edge2,
-                                                  double position_tolerance, double angle_tolerance)
+                                                  double position_tolerance, double angle_tolerance,
+                                                  const BoundaryBlender& blender)
 {
     return create_blend_stitch(surface1, surface2, edge1, edge2, position_tolerance, angle_tolerance,
-                               ContinuityLevel::G1);
+                               ContinuityLevel::G1, blender);
 }
 
 StitchingResult SurfaceStitcher::create_blend_stitch(const std::shared_ptr<orn::geometry::Surface>& surface1,
                                                      const std::shared_ptr<orn::geometry::Surface>& surface2,
                                                      SurfaceEdgeType edge1, SurfaceEdgeType edge2,
                                                      double position_tolerance, double angle_tolerance,
-                                                     ContinuityLevel level)
+                                                     ContinuityLevel level, const BoundaryBlender& blender)
 {
     StitchingResult result;
     try {
@@ -181,22 +168,19 @@ StitchingResult SurfaceStitcher::create_blend_stitch(const std::shared_ptr<orn::
             foundation::debugLog() << "⚠️ G" << static_cast<int>(level) << " compatibility failed, attempting G0 fallback...\n";
             return create_g0_stitch(surface1, surface2, edge1, edge2, position_tolerance);
         }
-        const int handle1 = handleOf(surface1);
-        const int handle2 = handleOf(surface2);
-        if (handle1 == 0 || handle2 == 0) {
-            result.error_message = "A surface of the stitch is no longer stored";
-            return result;
-        }
         // The blend spans the distance between the edges' middles, at least the tolerance.
         const double span = std::max(position_tolerance, (a->points[kStitchSamples / 2] - b->points[kStitchSamples / 2]).norm());
-        const int blend = orn_internal::createG2BlendWithoutBridges(
-            handle1, blendBoundary(edge1), handle2, blendBoundary(edge2), kStitchSamples, span, static_cast<int>(level));
-        if (blend <= 0) {
-            result.error_message = "Failed to create G" + std::to_string(static_cast<int>(level)) +
-                                   " blend stitching surface";
+        std::string why;
+        auto blend = blender({surface1, blendBoundary(edge1), surface2, blendBoundary(edge2), kStitchSamples, span,
+                              static_cast<int>(level)},
+                             why);
+        if (!blend) {
+            result.error_message = !why.empty() ? why
+                                                : "Failed to create G" + std::to_string(static_cast<int>(level)) +
+                                                      " blend stitching surface";
             return result;
         }
-        completeStitch(result, orn_internal::getSurfaceShared<orn::geometry::Surface>(blend), blend, level, *a, *b);
+        completeStitch(result, std::move(blend), level, *a, *b);
     } catch (const std::exception& error) {
         result = StitchingResult();
         result.error_message = error.what();
@@ -207,7 +191,7 @@ StitchingResult SurfaceStitcher::create_blend_stitch(const std::shared_ptr<orn::
 
 std::vector<StitchingResult> SurfaceStitcher::stitch_network_connections(
     const std::shared_ptr<SurfaceNetwork>& network, ContinuityLevel target, double position_tolerance,
-    double angle_tolerance)
+    double angle_tolerance, const BoundaryBlender& blender)
 {
     std::vector<StitchingResult> results;
     if (!network || !network->is_topology_built()) {
@@ -223,7 +207,8 @@ std::vector<StitchingResult> SurfaceStitcher::stitch_network_connections(
             StitchingResult result =
                 target == ContinuityLevel::G0
                     ? create_g0_stitch(first, second, c.edge1, c.edge2, position_tolerance)
-                    : create_blend_stitch(first, second, c.edge1, c.edge2, position_tolerance, angle_tolerance, target);
+                    : create_blend_stitch(first, second, c.edge1, c.edge2, position_tolerance, angle_tolerance, target,
+                                          blender);
             if (result.success)
                 network->mark_connection_stitched(c.surface1_index, c.surface2_index);
             results.push_back(std::move(result));
@@ -323,11 +308,10 @@ StitchingResult SurfaceStitcher::fill_gap_with_rbf(const SurfaceGap& gap, Contin
             return result;
         }
         result.stitching_surface = filled;
-        result.stitching_handle = orn_internal::storeSurface(filled);
         result.achieved_continuity = alongNormals ? ContinuityLevel::G1 : ContinuityLevel::G0;
         result.max_deviation = deviation;
         result.max_normal_angle = angle;
-        result.surface_area = orn_internal::integrateSurfaceArea(*filled, 1e-6).area;
+        result.surface_area = orn::geometry::integrateSurfaceArea(*filled, 1e-6).area;
         result.success = true;
         foundation::debugLog() << "✅ Gap filled: deviation " << deviation << ", normal angle " << angle << '\n';
     } catch (const std::exception& error) {

@@ -8,7 +8,6 @@
 #include "blend/variable_spine_solver.h"
 #include "curves/curve_fitting.h"
 #include "foundation/debug_output.h"
-#include "interface/registry.h"
 #include "io/geometry_saver.h"
 
 #include <algorithm>
@@ -497,20 +496,6 @@ RollingBallBlendResult RollingBallBlendOrchestrator::createRollingBallBlend(cons
         recordPerformanceMetrics(result, start);
     }
     return result;
-}
-
-RollingBallBlendResult RollingBallBlendOrchestrator::createRollingBallBlendFromHandles(
-    int surface1, int surface2, double radius, const RollingBallBlendConfig& config)
-{
-    const auto first = orn_internal::getSurfaceShared<Surface>(surface1);
-    const auto second = orn_internal::getSurfaceShared<Surface>(surface2);
-    if (!first || !second) {
-        RollingBallBlendResult result;
-        result.message = "Invalid input surfaces";
-        result.errors.push_back("Surface handle " + std::to_string(first ? surface2 : surface1) + " names no surface");
-        return result;
-    }
-    return createRollingBallBlend(*first, *second, radius, config);
 }
 
 RollingBallBlendResult RollingBallBlendOrchestrator::createRollingBallBlendWithManualOffsets(

@@ -72,9 +72,6 @@ public:
 
     static RollingBallBlendResult createRollingBallBlend(const Surface& surface1, const Surface& surface2,
                                                          double radius, const RollingBallBlendConfig& config);
-    // The same for two registered surfaces.
-    static RollingBallBlendResult createRollingBallBlendFromHandles(int surface1, int surface2, double radius,
-                                                                    const RollingBallBlendConfig& config);
     // Modules 2 to 4 on two offsets the caller made; the blend is not stored here.
     static RollingBallBlendResult createRollingBallBlendWithManualOffsets(const Surface& surface1,
                                                                           const Surface& surface2, double radius,

@@ -3,7 +3,7 @@
 // Sampling of boundary-constraint records along the edges of a surface: where the surface is and
 // how it bends there, in the record that crosses the flat interface.
 
-#include "interface/tolvane.h"
+#include "foundation/boundary_constraint_record.h"
 #include "surfaces/surface.h"
 
 #include <utility>

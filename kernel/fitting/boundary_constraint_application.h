@@ -12,7 +12,7 @@
 // the following row so that the normal curvature across the boundary matches the neighbour's.
 // Only the points of the mask move, each scaled by its weight.
 
-#include "interface/tolvane.h"
+#include "foundation/boundary_constraint_record.h"
 #include "surfaces/bspline_surface.h"
 
 #include <optional>

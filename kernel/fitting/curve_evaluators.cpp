@@ -1,7 +1,5 @@
 #include "fitting/curve_evaluators.h"
 
-#include "interface/registry.h"
-
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -17,18 +15,6 @@ ExistingCurveEvaluator::ExistingCurveEvaluator(std::shared_ptr<const Curve> curv
     if (!curve) {
         throw std::invalid_argument("ExistingCurveEvaluator: null curve pointer");
     }
-}
-
-ExistingCurveEvaluator::ExistingCurveEvaluator(int handle) : curve(getCurveFromHandle(handle))
-{
-    if (!curve) {
-        throw std::invalid_argument("ExistingCurveEvaluator: invalid curve handle " + std::to_string(handle));
-    }
-}
-
-std::shared_ptr<const Curve> ExistingCurveEvaluator::getCurveFromHandle(int handle)
-{
-    return orn_internal::getCurveShared<Curve>(handle);
 }
 
 std::pair<double, double> ExistingCurveEvaluator::getParameterRange() const

@@ -15,11 +15,6 @@ class ExistingCurveEvaluator : public CurveEvaluatorInterface {
 public:
     // Throws std::invalid_argument("ExistingCurveEvaluator: null curve pointer").
     explicit ExistingCurveEvaluator(std::shared_ptr<const Curve> curve);
-    // Shares the registry's curve; throws std::invalid_argument("ExistingCurveEvaluator: invalid
-    // curve handle <handle>").
-    explicit ExistingCurveEvaluator(int handle);
-
-    static std::shared_ptr<const Curve> getCurveFromHandle(int handle);
     std::shared_ptr<const Curve> getCurvePointer() const { return curve; }
 
     std::pair<double, double> getParameterRange() const override;

@@ -1,7 +1,5 @@
 #include "fitting/surface_evaluators.h"
 
-#include "fitting/fitting_trace.h"
-#include "interface/registry.h"
 #include "surfaces/cylinder_surface.h"
 #include "surfaces/parametric_surface.h"
 #include "surfaces/sphere_surface.h"
@@ -123,22 +121,6 @@ ExistingSurfaceEvaluator::ExistingSurfaceEvaluator(std::shared_ptr<const Surface
     if (!surface) {
         throw std::invalid_argument("Surface cannot be null");
     }
-}
-
-ExistingSurfaceEvaluator::ExistingSurfaceEvaluator(int handle) : surface(getSurfaceFromHandle(handle))
-{
-    if (!surface) {
-        throw std::invalid_argument("Invalid surface handle");
-    }
-}
-
-std::shared_ptr<const Surface> ExistingSurfaceEvaluator::getSurfaceFromHandle(int handle)
-{
-    auto found = orn_internal::getSurfaceShared<Surface>(handle);
-    if (!found) {
-        trace("❌ DEBUG getSurfaceFromHandle: Handle ", handle, " not found in registry");
-    }
-    return found;
 }
 
 bool ExistingSurfaceEvaluator::isSingularU(double parameter) const { return sphereSingularAt(*surface, parameter, 1e-4); }

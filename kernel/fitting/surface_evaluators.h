@@ -59,8 +59,6 @@ class ExistingSurfaceEvaluator : public SurfaceSourceEvaluator {
 public:
     // Throws std::invalid_argument("Surface cannot be null").
     explicit ExistingSurfaceEvaluator(std::shared_ptr<const Surface> surface);
-    // Shares the registry's surface; throws std::invalid_argument("Invalid surface handle").
-    explicit ExistingSurfaceEvaluator(int handle);
 
     bool isSingularU(double parameter) const override;
     bool isSingularV(double) const override { return false; }
@@ -70,9 +68,6 @@ public:
     bool isPeriodicV() const override;
     bool evaluate(double u, double v, foundation::Point3D& position, foundation::Vector3D* derivatives, int order,
                   EvaluateSurfaceQuadrant quadrant) const override;
-
-    // The registry's surface under the handle (shared), or null.
-    static std::shared_ptr<const Surface> getSurfaceFromHandle(int handle);
 
 protected:
     const Surface& source() const override { return *surface; }

@@ -6,11 +6,11 @@
 
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
+#include "curves/spline_curve_form.h"
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/curve_ends.h"
 #include "interface/registry.h"
-#include "interface/spline_curve_form.h"
 #include "interface/tolvane.h"
 
 #include <algorithm>
@@ -178,7 +178,7 @@ int joinIntoOne(int first, int second, int continuity, double tolerance, double 
         if (continuity > 0 && spline::removeKnot(joined, junction, continuity, kKnotRemovalTolerance, reduced) > 0)
             joined = std::move(reduced);
     }
-    const int handle = orn_internal::storeCurve(orn_internal::curveFromSpline(joined));
+    const int handle = orn_internal::storeCurve(orn::geometry::curveFromSpline(joined));
     orn::foundation::debugLog() << "✅ Joined curve created with handle: " << handle << std::endl;
     return handle;
 }

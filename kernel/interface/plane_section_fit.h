@@ -3,12 +3,14 @@
 // The curve of a plane section through a chain of intersection points, held to the plane and to
 // the surface within a tolerance between its nodes as well as at them.
 
-#include "interface/surface_curve_extraction.h"
+#include "surfaces/surface_curve_extraction.h"
 
 #include <memory>
 #include <vector>
 
 namespace orn_internal {
+
+using orn::geometry::SectionPoint;
 
 // Crossings closer than the tolerance are merged, every point is put on the intersection (Newton
 // on the surface's parameters with the plane equation), and intersection points are added

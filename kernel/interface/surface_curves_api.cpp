@@ -7,9 +7,9 @@
 #include "interface/plane_section_fit.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
-#include "interface/surface_curve_extraction.h"
 #include "interface/tolvane.h"
 #include "surfaces/surface.h"
+#include "surfaces/surface_curve_extraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,7 @@ int isoCurve(const char* operation, int handle, double p, bool fixedU)
                                      value, p, start, end);
         std::shared_ptr<orn::geometry::Curve> curve;
         try {
-            curve = orn_internal::extractIsoCurve(*surface, fixedU, value);
+            curve = orn::geometry::extractIsoCurve(*surface, fixedU, value);
         } catch (const std::exception& error) {
             return fail(-8, std::string("ISO curve ") + letter + " creation failed: " + error.what());
         }
@@ -86,7 +86,7 @@ int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, doub
     const Surface* surface = orn_internal::findSurface(handle);
     if (surface == nullptr)
         return fail(-9, "Surface not found");
-    const auto chains = orn_internal::planeSectionChains(*surface, origin, normal, tolerance);
+    const auto chains = orn::geometry::planeSectionChains(*surface, origin, normal, tolerance);
     if (chains.empty())
         return fail(-2, "No intersection found between surface and plane - try different plane position or larger "
                         "tolerance");

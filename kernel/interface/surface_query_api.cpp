@@ -4,11 +4,11 @@
 #include "construction/loft_surface.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
-#include "interface/surface_area.h"
 #include "interface/tolvane.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/nurbs_surface.h"
+#include "surfaces/surface_area.h"
 
 #include <algorithm>
 #include <array>
@@ -255,7 +255,7 @@ TOLVANE_API double get_surface_area(int handle, double tolerance)
             orn_internal::reportFailure("Area tolerance must be a positive number");
             return 0.0;
         }
-        const auto estimate = orn_internal::integrateSurfaceArea(*surface, tolerance);
+        const auto estimate = orn::geometry::integrateSurfaceArea(*surface, tolerance);
         if (!estimate.converged) {
             std::ostringstream text;
             text << "Surface area did not settle within " << tolerance << "; best estimate " << estimate.area;

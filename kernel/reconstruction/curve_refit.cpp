@@ -214,10 +214,10 @@ int rebuildCurve(CurveEvaluatorInterface& evaluator, const std::pair<double, dou
     }
 }
 
-int rebuildExistingCurve(int curveHandle, const std::array<double, 2>& tolerances, int degree)
+int rebuildExistingCurve(std::shared_ptr<const Curve> curve, const std::array<double, 2>& tolerances, int degree)
 {
     try {
-        ExistingCurveEvaluator evaluator(curveHandle);
+        ExistingCurveEvaluator evaluator(std::move(curve));
         return rebuildCurve(evaluator, evaluator.getParameterRange(), tolerances, degree);
     } catch (const std::exception&) {
         return -1;

@@ -9,6 +9,7 @@
 // inside every span. The refit holds knots and control points only; storing a curve is the
 // caller's work.
 
+#include "curves/curve.h"
 #include "fitting/fit_interfaces.h"
 #include "reconstruction/knot_layout.h"
 
@@ -85,7 +86,7 @@ private:
 // fitted curve is not kept.
 int rebuildCurve(CurveEvaluatorInterface& evaluator, const std::pair<double, double>& range,
                  const std::array<double, 2>& tolerances, int degree);
-// rebuildCurve over the whole interval of the registered curve; -1 for an unknown handle.
-int rebuildExistingCurve(int curveHandle, const std::array<double, 2>& tolerances, int degree);
+// rebuildCurve over the whole interval of the curve; -1 for no curve.
+int rebuildExistingCurve(std::shared_ptr<const Curve> curve, const std::array<double, 2>& tolerances, int degree);
 
 } // namespace orn::geometry

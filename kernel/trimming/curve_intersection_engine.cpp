@@ -3,7 +3,6 @@
 #include "curves/circle_curve.h"
 #include "curves/curve_intersection.h"
 #include "curves/line_curve.h"
-#include "interface/registry.h"
 
 #include <Eigen/Dense>
 
@@ -159,19 +158,6 @@ std::vector<IntersectionPoint> meetings(const Curve& curve1, const Curve& curve2
 }
 
 } // namespace
-
-IntersectionResult CurveIntersectionEngine::computeIntersections(int curve1, int curve2, IntersectionMode mode,
-                                                                 const IntersectionOptions& options)
-{
-    const auto first = orn_internal::getCurveShared<Curve>(curve1);
-    const auto second = orn_internal::getCurveShared<Curve>(curve2);
-    if (!first || !second) {
-        IntersectionResult result;
-        result.errorMessage = "Invalid curve handle(s)";
-        return result;
-    }
-    return computeIntersections(*first, *second, mode, options);
-}
 
 IntersectionResult CurveIntersectionEngine::computeIntersections(const Curve& curve1, const Curve& curve2,
                                                                  IntersectionMode mode,

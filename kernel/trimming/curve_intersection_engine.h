@@ -1,5 +1,5 @@
 #pragma once
-// Points where two stored curves meet, in the parameters of each curve's own interval.
+// Points where two curves meet, in the parameters of each curve's own interval.
 
 #include "curves/curve.h"
 
@@ -34,9 +34,6 @@ struct IntersectionResult {
 
 class CurveIntersectionEngine {
 public:
-    // Fails with "Invalid curve handle(s)" when either handle holds no curve.
-    static IntersectionResult computeIntersections(int curve1, int curve2, IntersectionMode mode,
-                                                   const IntersectionOptions& options);
     static IntersectionResult computeIntersections(const Curve& curve1, const Curve& curve2, IntersectionMode mode,
                                                    const IntersectionOptions& options);
 };

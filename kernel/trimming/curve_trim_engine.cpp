@@ -1,7 +1,6 @@
 #include "trimming/curve_trim_engine.h"
 
 #include "curves/circle_curve.h"
-#include "interface/registry.h"
 #include "trimming/curve_intersection_engine.h"
 
 #include <algorithm>
@@ -144,21 +143,6 @@ TrimResult CurveTrimEngine::trim(const Curve& curve, const std::vector<const Cur
         result.keptIntervals.clear();
     }
     return result;
-}
-
-std::string CurveTrimEngine::validate(int curveHandle, const std::vector<int>& boundaryHandles)
-{
-    if (!orn_internal::isValidCurveId(curveHandle))
-        return "Invalid curve handle";
-    if (boundaryHandles.empty())
-        return "No boundary curves provided";
-    for (const int handle : boundaryHandles) {
-        if (!orn_internal::isValidCurveId(handle))
-            return "Invalid boundary handle: " + std::to_string(handle);
-    }
-    if (std::find(boundaryHandles.begin(), boundaryHandles.end(), curveHandle) != boundaryHandles.end())
-        return "Cannot trim curve with itself";
-    return {};
 }
 
 } // namespace orn::geometry

@@ -33,8 +33,6 @@ public:
     // joint); several separate pieces are refused, since one curve cannot hold them.
     static TrimResult trim(const Curve& curve, const std::vector<const Curve*>& boundaries,
                            const TrimOptions& options);
-    // Empty text when the request can run, otherwise why not.
-    static std::string validate(int curveHandle, const std::vector<int>& boundaryHandles);
 };
 
 } // namespace orn::geometry

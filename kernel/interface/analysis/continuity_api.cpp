@@ -11,6 +11,7 @@
 using orn::analysis::BoundaryEdge;
 using orn::analysis::ContinuityAnalyzer;
 using orn::analysis::sharedContinuityAnalyzer;
+using orn::geometry::Surface;
 using orn_internal::fail;
 
 namespace {
@@ -54,7 +55,9 @@ int runAnalysis(const char* operation, const AnalysisRequest& r, const Outputs& 
     return orn_internal::runGuarded(operation, -1, [&] {
         if (out.maximum == nullptr || out.average == nullptr || out.continuous == nullptr)
             return fail(-1, "Invalid output pointers");
-        if (orn_internal::findSurface(r.surface1) == nullptr || orn_internal::findSurface(r.surface2) == nullptr)
+        const Surface* s1 = orn_internal::findSurface(r.surface1);
+        const Surface* s2 = orn_internal::findSurface(r.surface2);
+        if (s1 == nullptr || s2 == nullptr)
             return fail(-1, "Invalid surface handle");
         if (r.edgeType1 < 0 || r.edgeType1 > 3 || r.edgeType2 < 0 || r.edgeType2 > 3)
             return fail(-1, "Invalid boundary type");
@@ -65,9 +68,9 @@ int runAnalysis(const char* operation, const AnalysisRequest& r, const Outputs& 
                 return fail(-1, "Boundary parameters and tolerance must be finite numbers");
         ContinuityAnalyzer& analyzer = sharedContinuityAnalyzer();
         setTolerance(analyzer, r.tolerance);
-        const BoundaryEdge first(r.surface1, r.edgeType1, r.start1, r.end1, r.samples);
-        const BoundaryEdge second(r.surface2, r.edgeType2, r.start2, r.end2, r.samples);
-        const Measured m = analyze(analyzer, first, second);
+        const BoundaryEdge first(r.edgeType1, r.start1, r.end1, r.samples);
+        const BoundaryEdge second(r.edgeType2, r.start2, r.end2, r.samples);
+        const Measured m = analyze(analyzer, s1, s2, first, second);
         if (!m.error.empty())
             return fail(-1, m.error);
         *out.maximum = m.maximum;
@@ -99,8 +102,9 @@ TOLVANE_API int analyze_g0_continuity(int surface1, int surface2, int edge_type1
         {surface1, surface2, edge_type1, edge_type2, start1, end1, start2, end2, num_samples, tolerance},
         {max_gap, average_gap, gap_values, parameters, is_continuous},
         [](ContinuityAnalyzer& a, double t) { a.set_g0_tolerance(t); },
-        [&](const ContinuityAnalyzer& a, const BoundaryEdge& e1, const BoundaryEdge& e2) {
-            const auto r = a.analyze_g0_continuity(surface1, surface2, e1, e2);
+        [](const ContinuityAnalyzer& a, const Surface* s1, const Surface* s2, const BoundaryEdge& e1,
+           const BoundaryEdge& e2) {
+            const auto r = a.analyze_g0_continuity(s1, s2, e1, e2);
             return Measured{r.max_gap, r.average_gap, r.gap_distances, r.parameters, r.is_continuous, errorOf(r)};
         });
 }
@@ -115,8 +119,9 @@ TOLVANE_API int analyze_g1_continuity(int surface1, int surface2, int edge_type1
         {surface1, surface2, edge_type1, edge_type2, start1, end1, start2, end2, num_samples, tolerance},
         {max_angle, average_angle, angle_values, parameters, is_continuous},
         [](ContinuityAnalyzer& a, double t) { a.set_g1_tolerance(t); },
-        [&](const ContinuityAnalyzer& a, const BoundaryEdge& e1, const BoundaryEdge& e2) {
-            const auto r = a.analyze_g1_continuity(surface1, surface2, e1, e2);
+        [](const ContinuityAnalyzer& a, const Surface* s1, const Surface* s2, const BoundaryEdge& e1,
+           const BoundaryEdge& e2) {
+            const auto r = a.analyze_g1_continuity(s1, s2, e1, e2);
             return Measured{r.max_angle, r.average_angle, r.angle_deviations, r.parameters, r.is_continuous,
                             errorOf(r)};
         });
@@ -133,8 +138,9 @@ TOLVANE_API int analyze_g2_continuity(int surface1, int surface2, int edge_type1
         {max_curvature_difference, average_curvature_difference, curvature_difference_values, parameters,
          is_continuous},
         [](ContinuityAnalyzer& a, double t) { a.set_g2_tolerance(t); },
-        [&](const ContinuityAnalyzer& a, const BoundaryEdge& e1, const BoundaryEdge& e2) {
-            const auto r = a.analyze_g2_continuity(surface1, surface2, e1, e2);
+        [](const ContinuityAnalyzer& a, const Surface* s1, const Surface* s2, const BoundaryEdge& e1,
+           const BoundaryEdge& e2) {
+            const auto r = a.analyze_g2_continuity(s1, s2, e1, e2);
             std::vector<double> differences;
             for (std::size_t i = 0; i < r.curvatures1.size(); ++i)
                 differences.push_back(std::abs(r.curvatures1[i] - r.curvatures2[i]));

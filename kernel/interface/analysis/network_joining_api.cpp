@@ -2,6 +2,7 @@
 // in a table of their own under ids from 1000; each shares ownership of its surfaces.
 
 #include "analysis/network_stitching_coordinator.h"
+#include "interface/construction/g2_blend.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 #include "surfaces/surface.h"
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using orn::geometry::Surface;
+using orn::surface_joining::BlendRequest;
 using orn::surface_joining::ContinuityLevel;
 using orn::surface_joining::NetworkStitchingCoordinator;
 using orn::surface_joining::StitchingResult;
@@ -35,13 +38,44 @@ bool isEdge(int edge) { return edge >= 0 && edge <= 3; }
 bool isContinuity(int continuity) { return continuity >= 0 && continuity <= 2; }
 bool isTolerance(double value) { return std::isfinite(value) && value >= 0.0; }
 
-// A stored stitch's handle and measures go out; otherwise its reason becomes the last error.
+// The registry handle of a surface, 0 when it is not stored.
+int handleOf(const std::shared_ptr<Surface>& surface)
+{
+    for (const auto& [handle, stored] : orn_internal::getSurfaceRegistry())
+        if (stored == surface)
+            return handle;
+    return 0;
+}
+
+// The G2 blend between boundaries of two stored surfaces, stored itself (with its loft record) as
+// the blend function leaves it.
+std::shared_ptr<Surface> blendStoredSurfaces(const BlendRequest& request, std::string& error)
+{
+    const int handle1 = handleOf(request.surface1);
+    const int handle2 = handleOf(request.surface2);
+    if (handle1 == 0 || handle2 == 0) {
+        error = "A surface of the stitch is no longer stored";
+        return nullptr;
+    }
+    const int blend = orn_internal::createG2BlendWithoutBridges(handle1, request.boundary1, handle2, request.boundary2,
+                                                                request.samples, request.span, request.continuity);
+    return blend > 0 ? orn_internal::getSurfaceShared<Surface>(blend) : nullptr;
+}
+
+// The handle of a finished stitch or fill: a blend is stored already, anything else is stored now.
+int keepStitch(const std::shared_ptr<Surface>& surface)
+{
+    const int stored = handleOf(surface);
+    return stored != 0 ? stored : orn_internal::storeSurface(surface);
+}
+
+// A stitch is kept and its handle and measures go out; otherwise its reason becomes the last error.
 int reportStitch(const StitchingResult& result, const char* failure, int* result_handle, double* max_deviation,
                  double* surface_area)
 {
     if (!result.success)
         return fail(-4, result.error_message.empty() ? failure : result.error_message);
-    *result_handle = result.stitching_handle;
+    *result_handle = keepStitch(result.stitching_surface);
     *max_deviation = result.max_deviation;
     *surface_area = result.surface_area;
     return 0;
@@ -211,7 +245,7 @@ TOLVANE_API int create_g1_stitch(int surface1, int surface2, int edge1, int edge
             return fail(-4, "Edges must be 0 to 3 and the tolerances finite and not negative");
         return reportStitch(SurfaceStitcher::create_g1_stitch(s1, s2, static_cast<SurfaceEdgeType>(edge1),
                                                               static_cast<SurfaceEdgeType>(edge2), position_tolerance,
-                                                              angle_tolerance),
+                                                              angle_tolerance, blendStoredSurfaces),
                             "G1 stitching failed", result_handle, max_deviation, surface_area);
     });
 }
@@ -231,9 +265,11 @@ TOLVANE_API int stitch_network_connections(int network_id, int continuity, doubl
             return fail(-4, "Continuity must be 0 to 2 and the tolerances finite and not negative");
         int count = 0;
         double area = 0.0;
-        for (const StitchingResult& result : SurfaceStitcher::stitch_network_connections(
-                 network, static_cast<ContinuityLevel>(continuity), position_tolerance, angular_tolerance))
+        for (const StitchingResult& result :
+             SurfaceStitcher::stitch_network_connections(network, static_cast<ContinuityLevel>(continuity),
+                                                         position_tolerance, angular_tolerance, blendStoredSurfaces))
             if (result.success) {
+                keepStitch(result.stitching_surface);
                 ++count;
                 area += result.surface_area;
             }
@@ -315,10 +351,12 @@ TOLVANE_API int perform_complete_joining(int network_id, int continuity, int ena
             return fail(-4, "Network topology must be built before joining");
         if (!isContinuity(continuity) || !isTolerance(position_tolerance) || !isTolerance(angular_tolerance))
             return fail(-4, "Continuity must be 0 to 2 and the tolerances finite and not negative");
-        NetworkStitchingCoordinator coordinator(network);
+        NetworkStitchingCoordinator coordinator(network, blendStoredSurfaces);
         const auto joined = coordinator.perform_complete_joining(static_cast<ContinuityLevel>(continuity),
                                                                  enable_gap_filling != 0, position_tolerance,
                                                                  angular_tolerance);
+        for (const auto& surface : joined.generated_surfaces)
+            keepStitch(surface);
         if (!joined.success)
             return fail(-4, joined.summary);
         *connections_stitched = joined.connections_stitched;
@@ -340,7 +378,7 @@ TOLVANE_API int assess_joining_readiness(int network_id, int* is_ready, int* com
             return fail(-3, "Invalid network handle");
         if (!network->is_topology_built())
             return fail(-4, "Network topology must be built before assessment");
-        const auto report = NetworkStitchingCoordinator(network).assess_joining_readiness();
+        const auto report = NetworkStitchingCoordinator(network, blendStoredSurfaces).assess_joining_readiness();
         *is_ready = report.is_ready ? 1 : 0;
         *compatible_connections = report.compatible_connections;
         *problematic_connections = report.problematic_connections;

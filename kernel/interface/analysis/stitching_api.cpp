@@ -28,6 +28,9 @@ int stitchingFailure(int code, const std::string& text)
     return code;
 }
 
+// The surface stored under the handle, or null; the stitching functions take a null surface as missing.
+orn::geometry::Surface* stored(int handle) { return orn_internal::findSurface(handle); }
+
 stitching::BoundaryType boundaryType(int boundary)
 {
     return boundary >= 0 && boundary <= 3 ? static_cast<stitching::BoundaryType>(boundary) : stitching::U_MIN;
@@ -39,8 +42,8 @@ int describeBoth(int surface1, int boundary1, int surface2, int boundary2, stitc
 {
     if (boundary1 < 0 || boundary1 > 3 || boundary2 < 0 || boundary2 > 3)
         return stitchingFailure(-2, "One or both boundaries are invalid");
-    first = stitching::analyze_surface_boundary(surface1, boundaryType(boundary1));
-    second = stitching::analyze_surface_boundary(surface2, boundaryType(boundary2));
+    first = stitching::analyze_surface_boundary(stored(surface1), boundaryType(boundary1));
+    second = stitching::analyze_surface_boundary(stored(surface2), boundaryType(boundary2));
     return first.is_valid && second.is_valid ? 0 : stitchingFailure(-2, "One or both boundaries are invalid");
 }
 
@@ -50,21 +53,21 @@ TOLVANE_API int stitch_surfaces_correct_g0(int surface1, int boundary1, int surf
                                            double)
 {
     return runGuarded("G0 stitch correction", -11,
-                      [&] { return stitching::correct_g0(surface1, boundary1, surface2, boundary2, stitch_mode); });
+                      [&] { return stitching::correct_g0(stored(surface1), boundary1, stored(surface2), boundary2, stitch_mode); });
 }
 
 TOLVANE_API int stitch_surfaces_correct_g1(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                            double)
 {
     return runGuarded("G1 stitch correction", -13,
-                      [&] { return stitching::correct_g1(surface1, boundary1, surface2, boundary2, stitch_mode); });
+                      [&] { return stitching::correct_g1(stored(surface1), boundary1, stored(surface2), boundary2, stitch_mode); });
 }
 
 TOLVANE_API int stitch_surfaces_correct_g2(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                            double)
 {
     return runGuarded("G2 stitch correction", -14,
-                      [&] { return stitching::correct_g2(surface1, boundary1, surface2, boundary2, stitch_mode); });
+                      [&] { return stitching::correct_g2(stored(surface1), boundary1, stored(surface2), boundary2, stitch_mode); });
 }
 
 TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
@@ -95,7 +98,7 @@ TOLVANE_API int analyze_surface_boundary_c(int surface, int boundary, int* degre
     return runGuarded("Boundary analysis", -1, [&] {
         if (boundary < 0 || boundary > 3)
             return stitchingFailure(-2, "Invalid boundary analysis result");
-        const auto info = stitching::analyze_surface_boundary(surface, boundaryType(boundary));
+        const auto info = stitching::analyze_surface_boundary(stored(surface), boundaryType(boundary));
         if (!info.is_valid)
             return stitchingFailure(-2, "Invalid boundary analysis result");
         orn_internal::writeIfGiven(degree, info.degree);
@@ -146,14 +149,12 @@ TOLVANE_API int create_bridge_surface_c(int surface1, int boundary1, int surface
             return stitchingFailure(-4, "Failed to create bridge surface: tangent scale must be positive");
         if (boundary1 < 0 || boundary1 > 3 || boundary2 < 0 || boundary2 > 3)
             return stitchingFailure(-4, "Failed to create bridge surface: invalid boundary");
-        stitching::StitchingParams params;
-        params.mode = stitching::BRIDGE;
-        params.continuity = continuity >= 0 && continuity <= 2 ? continuity : 0;
-        params.tangent_scale = tangent_scale;
-        params.adaptive_width = adaptive_width != 0;
-        params.custom_width = custom_width;
-        const int handle =
-            stitching::create_bridge_surface(surface1, boundaryType(boundary1), surface2, boundaryType(boundary2), params);
+        // The bridge is the G2 blend between the two boundaries over a fixed count of blend curves;
+        // the width arguments are not read.
+        constexpr int kBlendCurves = 20;
+        const int level = continuity >= 0 && continuity <= 2 ? continuity : 0;
+        const int handle = create_g2_blend_surface_with_tangent_scale(surface1, boundary1, surface2, boundary2,
+                                                                      kBlendCurves, 1.0, level, 0.0, tangent_scale);
         if (handle < 0)
             return stitchingFailure(-4, "Failed to create bridge surface");
         orn_internal::writeIfGiven(bridge_handle, handle);
@@ -181,8 +182,8 @@ TOLVANE_API int verify_stitching_quality_c(int surface1, int boundary1, int surf
         stitching::StitchingParams params;
         params.position_tolerance = position_tolerance;
         params.angular_tolerance = angular_tolerance;
-        const auto metrics = stitching::verify_stitching_quality(surface1, boundaryType(boundary1), surface2,
-                                                                 boundaryType(boundary2), params);
+        const auto metrics = stitching::verify_stitching_quality(stored(surface1), boundaryType(boundary1),
+                                                                 stored(surface2), boundaryType(boundary2), params);
         if (metrics.sample_count == 0)
             return stitchingFailure(-4, "Error verifying quality: the boundaries cannot be measured");
         orn_internal::writeIfGiven(max_position_gap, metrics.max_position_gap);

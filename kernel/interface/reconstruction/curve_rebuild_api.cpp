@@ -105,7 +105,7 @@ TOLVANE_API int rebuild_existing_curve(int curve_handle, double g0_tolerance, do
                     g0_tolerance, g1_tolerance, degree, use_derivatives);
         if (const auto error = rebuildArgumentError(curve_handle, g0_tolerance, g1_tolerance, degree))
             return fail(-1, *error);
-        ExistingCurveEvaluator evaluator(curve_handle);
+        ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
         CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator), evaluator.getParameterRange(),
                          nullptr);
         if (!runRefit(refit, true, g0_tolerance, g1_tolerance))
@@ -127,7 +127,7 @@ TOLVANE_API int rebuild_existing_curve_with_control_points(int curve_handle, int
             return fail(-1, *error);
         if (target_control_points < degree + 1 || target_control_points > kMaxControlPoints)
             return fail(-1, "Control-point count must be between degree + 1 and " + std::to_string(kMaxControlPoints));
-        ExistingCurveEvaluator evaluator(curve_handle);
+        ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
         CurveRefit refit(degree, target_control_points, adapterFor(evaluator), evaluator.getParameterRange(),
                          {g0_tolerance, g1_tolerance});
         runRefit(refit, false, g0_tolerance, g1_tolerance);
@@ -146,7 +146,7 @@ TOLVANE_API int api_make_bcurve(int curve_handle, double domain_start, double do
                     curve_handle, domain_start, domain_end, g0_tolerance, g1_tolerance, degree);
         if (const auto error = rebuildArgumentError(curve_handle, g0_tolerance, g1_tolerance, degree))
             return fail(-1, *error);
-        ExistingCurveEvaluator evaluator(curve_handle);
+        ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
         if (const auto error = domainError(evaluator, domain_start, domain_end))
             return fail(-1, *error);
         CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator), {domain_start, domain_end},
@@ -163,7 +163,7 @@ TOLVANE_API int rebuild_curve_with_domain(int curve_handle, double domain_start,
     return runGuarded("rebuild_curve_with_domain", -1, [&] {
         if (const auto error = rebuildArgumentError(curve_handle, g0_tolerance, g1_tolerance, degree))
             return fail(-1, *error);
-        ExistingCurveEvaluator evaluator(curve_handle);
+        ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
         if (const auto error = domainError(evaluator, domain_start, domain_end))
             return fail(-1, *error);
         return orn::geometry::rebuildCurve(evaluator, {domain_start, domain_end}, {g0_tolerance, g1_tolerance},

@@ -79,7 +79,7 @@ TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, dou
         if (const int sphere = sphereReplacement(handle, std::max(7, std::min(15, u_degree + 4)),
                                                  std::max(5, std::min(9, v_degree + 2))))
             return sphere;
-        const ExistingSurfaceEvaluator evaluator(handle);
+        const ExistingSurfaceEvaluator evaluator(orn_internal::getSurfaceShared<orn::geometry::Surface>(handle));
         const auto result = orn::geometry::rebuildToTolerance(evaluator, boxOf(evaluator),
                                                               {g0_tolerance, g1_tolerance}, {u_degree, v_degree});
         if (!result.surface)
@@ -106,7 +106,7 @@ TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int
             return fail(-1, "Control-point counts must exceed the degrees and be at most 500");
         if (const int sphere = sphereReplacement(handle, std::max(7, u_count), std::max(5, v_count)))
             return sphere;
-        const ExistingSurfaceEvaluator evaluator(handle);
+        const ExistingSurfaceEvaluator evaluator(orn_internal::getSurfaceShared<orn::geometry::Surface>(handle));
         const auto result =
             orn::geometry::rebuildToControlPoints(evaluator, boxOf(evaluator), {u_count, v_count}, {u_degree, v_degree});
         if (!result.surface)
@@ -190,7 +190,7 @@ TOLVANE_API int get_surface_rebuild_quality(int rebuilt_handle, int source_handl
         if (source_handle > 0) {
             if (g_surfaces.count(source_handle) == 0)
                 return fail(-1, "Invalid surface handle");
-            const ExistingSurfaceEvaluator source(source_handle);
+            const ExistingSurfaceEvaluator source(orn_internal::getSurfaceShared<orn::geometry::Surface>(source_handle));
             std::tie(largest, mean) = orn::geometry::measureSurfaceDeviation(
                 source, *orn_internal::getSurfaceAs<BSplineSurface>(rebuilt_handle), boxOf(source), 41);
         }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 using orn_internal::fail;
@@ -37,6 +39,34 @@ void writeRecords(const std::vector<geometry::IntersectionPoint>& points, double
 std::vector<int> handlesOf(const int* handles, int count)
 {
     return {handles, handles + count};
+}
+
+// Empty text when the trim request can run, otherwise why not.
+std::string trimProblem(int curveHandle, const std::vector<int>& boundaryHandles)
+{
+    if (!orn_internal::isValidCurveId(curveHandle))
+        return "Invalid curve handle";
+    if (boundaryHandles.empty())
+        return "No boundary curves provided";
+    for (const int handle : boundaryHandles) {
+        if (!orn_internal::isValidCurveId(handle))
+            return "Invalid boundary handle: " + std::to_string(handle);
+    }
+    if (std::find(boundaryHandles.begin(), boundaryHandles.end(), curveHandle) != boundaryHandles.end())
+        return "Cannot trim curve with itself";
+    return {};
+}
+
+// The two stored curves met by the intersection functions; empty when either handle holds none.
+struct CurvePair {
+    std::shared_ptr<geometry::Curve> first;
+    std::shared_ptr<geometry::Curve> second;
+    bool found() const { return first && second; }
+};
+
+CurvePair storedCurves(int curve1, int curve2)
+{
+    return {orn_internal::getCurveShared<geometry::Curve>(curve1), orn_internal::getCurveShared<geometry::Curve>(curve2)};
 }
 
 const char* kindName(const geometry::Curve& curve)
@@ -73,8 +103,11 @@ TOLVANE_API int compute_curve_intersections(int curve1_handle, int curve2_handle
         if (mode < 0 || mode > 2)
             return fail(-1, "Invalid intersection mode");
         const geometry::IntersectionOptions options{tolerance, parameter_tolerance};
+        const CurvePair curves = storedCurves(curve1_handle, curve2_handle);
+        if (!curves.found())
+            return fail(-4, "Intersection computation failed: Invalid curve handle(s)");
         const auto run = geometry::CurveIntersectionEngine::computeIntersections(
-            curve1_handle, curve2_handle, static_cast<geometry::IntersectionMode>(mode), options);
+            *curves.first, *curves.second, static_cast<geometry::IntersectionMode>(mode), options);
         if (!run.success)
             return fail(-4, "Intersection computation failed: " + run.errorMessage);
         writeRecords(run.points, results, max_results, 7);
@@ -91,7 +124,10 @@ TOLVANE_API int get_curve_intersections_c(int curve1_handle, int curve2_handle, 
             return fail(-1, "Invalid output parameters");
         const auto chosen = (mode == 1 || mode == 2) ? static_cast<geometry::IntersectionMode>(mode)
                                                      : geometry::IntersectionMode::Real;
-        const auto run = geometry::CurveIntersectionEngine::computeIntersections(curve1_handle, curve2_handle, chosen,
+        const CurvePair curves = storedCurves(curve1_handle, curve2_handle);
+        if (!curves.found())
+            return fail(-4, "Invalid curve handle(s)");
+        const auto run = geometry::CurveIntersectionEngine::computeIntersections(*curves.first, *curves.second, chosen,
                                                                                  geometry::IntersectionOptions{});
         if (!run.success)
             return fail(-4, run.errorMessage);
@@ -140,7 +176,7 @@ TOLVANE_API int validate_trim_operation_c(int curve_handle, const int* boundary_
         if (boundary_handles == nullptr || boundary_count < 1)
             problem = "No boundary curves provided";
         else
-            problem = geometry::CurveTrimEngine::validate(curve_handle, handlesOf(boundary_handles, boundary_count));
+            problem = trimProblem(curve_handle, handlesOf(boundary_handles, boundary_count));
         return problem.empty() ? 1 : 0;
     });
     if (code == 0)

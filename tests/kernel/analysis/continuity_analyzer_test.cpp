@@ -31,17 +31,16 @@ protected:
     static int slope(double s) { return patch(1.0, {0, s / 3, 2 * s / 3, s}); }     // z = s t
     static int parabola(double c) { return patch(1.0, {0, 0, c / 3, c}); }        // z = c t²
     static int cubic(double c) { return patch(1.0, {0, 0, 0, c}); }               // z = c t³
-
     ContinuityAnalyzer analyzer;
-    BoundaryEdge right{-1, 1, 0.0, 1.0, 21}; // u maximum of the first patch
-    BoundaryEdge left{-1, 0, 0.0, 1.0, 21};  // u minimum of the second
+    BoundaryEdge right{1, 0.0, 1.0, 21}; // u maximum of the first patch
+    BoundaryEdge left{0, 0.0, 1.0, 21};  // u minimum of the second
 };
 
 TEST_F(Continuity, ParallelBoundariesAtDistanceDHaveThatGapEverywhere)
 {
     const int a = patch(0.0, {0, 0, 0, 0});
     const int b = patch(0.0, {0.25, 0.25, 0.25, 0.25});
-    const auto result = analyzer.analyze_g0_continuity(a, b, right, right);
+    const auto result = analyzer.analyze_g0_continuity(storedSurface(a), storedSurface(b), right, right);
     ASSERT_EQ(result.gap_distances.size(), 21U);
     EXPECT_NEAR(result.max_gap, 0.25, 1e-12);
     EXPECT_NEAR(result.average_gap, 0.25, 1e-12);
@@ -70,9 +69,9 @@ TEST_F(Continuity, JoinsAreReportedAtTheirOrder)
         SCOPED_TRACE(c.name);
         const int a = flat();
         const int b = c.second();
-        const auto g0 = analyzer.analyze_g0_continuity(a, b, right, left);
-        const auto g1 = analyzer.analyze_g1_continuity(a, b, right, left);
-        const auto g2 = analyzer.analyze_g2_continuity(a, b, right, left);
+        const auto g0 = analyzer.analyze_g0_continuity(storedSurface(a), storedSurface(b), right, left);
+        const auto g1 = analyzer.analyze_g1_continuity(storedSurface(a), storedSurface(b), right, left);
+        const auto g2 = analyzer.analyze_g2_continuity(storedSurface(a), storedSurface(b), right, left);
         EXPECT_NEAR(g0.max_gap, 0.0, 1e-12);
         EXPECT_TRUE(g0.is_continuous);
         EXPECT_EQ(g0.report.find("Violations"), std::string::npos);
@@ -94,15 +93,15 @@ TEST_F(Continuity, OppositelyOrientedPatchesStillMeetTangentially)
             points.insert(points.end(), {1.0 + i / 3.0, 1.0 - j, i == 3 ? 0.4 : (i == 2 ? 0.4 / 3 : 0.0)});
     const int a = flat();
     const int b = create_surface_bspline_clamped(points.data(), 4, 2, 3, 1);
-    const BoundaryEdge reversed{-1, 0, 1.0, 0.0, 21};
-    EXPECT_NEAR(analyzer.analyze_g0_continuity(a, b, right, reversed).max_gap, 0.0, 1e-12);
-    EXPECT_NEAR(analyzer.analyze_g1_continuity(a, b, right, reversed).max_angle, 0.0, 1e-9);
-    EXPECT_NEAR(analyzer.analyze_g2_continuity(a, b, right, reversed).max_curvature_difference, 0.8, 1e-9);
+    const BoundaryEdge reversed{0, 1.0, 0.0, 21};
+    EXPECT_NEAR(analyzer.analyze_g0_continuity(storedSurface(a), storedSurface(b), right, reversed).max_gap, 0.0, 1e-12);
+    EXPECT_NEAR(analyzer.analyze_g1_continuity(storedSurface(a), storedSurface(b), right, reversed).max_angle, 0.0, 1e-9);
+    EXPECT_NEAR(analyzer.analyze_g2_continuity(storedSurface(a), storedSurface(b), right, reversed).max_curvature_difference, 0.8, 1e-9);
 }
 
 TEST_F(Continuity, TheG1ReportStatesDegrees)
 {
-    const auto result = analyzer.analyze_g1_continuity(flat(), slope(1.0), right, left);
+    const auto result = analyzer.analyze_g1_continuity(storedSurface(flat()), storedSurface(slope(1.0)), right, left);
     EXPECT_NE(result.report.find("Maximum Angle Deviation: 0.785398 rad (45.000000 deg)"), std::string::npos)
         << result.report;
 }
@@ -110,10 +109,10 @@ TEST_F(Continuity, TheG1ReportStatesDegrees)
 TEST_F(Continuity, UnmeasurableRequestsLeaveDefaultsAndSayWhy)
 {
     const int a = flat();
-    const BoundaryEdge fewer{-1, 0, 0.0, 1.0, 20};
-    EXPECT_EQ(analyzer.analyze_g0_continuity(a, a, right, fewer).report, "Error: Boundary sample counts don't match");
-    EXPECT_EQ(analyzer.analyze_g1_continuity(a, 999, right, left).report, "Error: Invalid surface handle");
-    const auto bad = analyzer.analyze_g2_continuity(a, a, right, BoundaryEdge{-1, 4, 0.0, 1.0, 21});
+    const BoundaryEdge fewer{0, 0.0, 1.0, 20};
+    EXPECT_EQ(analyzer.analyze_g0_continuity(storedSurface(a), storedSurface(a), right, fewer).report, "Error: Boundary sample counts don't match");
+    EXPECT_EQ(analyzer.analyze_g1_continuity(storedSurface(a), storedSurface(999), right, left).report, "Error: Missing surface");
+    const auto bad = analyzer.analyze_g2_continuity(storedSurface(a), storedSurface(a), right, BoundaryEdge{4, 0.0, 1.0, 21});
     EXPECT_EQ(bad.report, "Error: Invalid boundary type");
     EXPECT_TRUE(bad.curvatures1.empty());
     EXPECT_FALSE(bad.is_continuous);
@@ -123,10 +122,10 @@ TEST_F(Continuity, AdjacencyIsMeasuredInEitherDirection)
 {
     const int a = flat();
     const int b = cubic(0.3);
-    EXPECT_TRUE(analyzer.validate_edge_adjacency(a, b, right, left));
-    EXPECT_TRUE(analyzer.validate_edge_adjacency(a, b, right, BoundaryEdge{-1, 0, 1.0, 0.0, 21}));
-    EXPECT_FALSE(analyzer.validate_edge_adjacency(a, b, left, left));
-    EXPECT_FALSE(analyzer.validate_edge_adjacency(a, 999, right, left));
+    EXPECT_TRUE(analyzer.validate_edge_adjacency(storedSurface(a), storedSurface(b), right, left));
+    EXPECT_TRUE(analyzer.validate_edge_adjacency(storedSurface(a), storedSurface(b), right, BoundaryEdge{0, 1.0, 0.0, 21}));
+    EXPECT_FALSE(analyzer.validate_edge_adjacency(storedSurface(a), storedSurface(b), left, left));
+    EXPECT_FALSE(analyzer.validate_edge_adjacency(storedSurface(a), storedSurface(999), right, left));
 }
 
 TEST_F(Continuity, TolerancesHaveAFloorAndParametersAreEvenlySpaced)
@@ -135,9 +134,9 @@ TEST_F(Continuity, TolerancesHaveAFloorAndParametersAreEvenlySpaced)
     analyzer.set_g1_tolerance(-1.0);
     EXPECT_EQ(analyzer.get_g0_tolerance(), 1e-6);
     EXPECT_EQ(analyzer.get_g1_tolerance(), 1e-6);
-    EXPECT_EQ(ContinuityAnalyzer::parameterize_boundary_edge({-1, 0, 0.2, 0.6, 3}), (std::vector<double>{0.2, 0.4, 0.6}));
-    EXPECT_EQ(ContinuityAnalyzer::parameterize_boundary_edge({-1, 0, 0.2, 0.6, 1}), (std::vector<double>{0.2}));
-    EXPECT_TRUE(ContinuityAnalyzer::parameterize_boundary_edge({-1, 0, 0.2, 0.6, 0}).empty());
+    EXPECT_EQ(ContinuityAnalyzer::parameterize_boundary_edge({0, 0.2, 0.6, 3}), (std::vector<double>{0.2, 0.4, 0.6}));
+    EXPECT_EQ(ContinuityAnalyzer::parameterize_boundary_edge({0, 0.2, 0.6, 1}), (std::vector<double>{0.2}));
+    EXPECT_TRUE(ContinuityAnalyzer::parameterize_boundary_edge({0, 0.2, 0.6, 0}).empty());
 }
 
 // ---- Flat interface ----------------------------------------------------------------------------

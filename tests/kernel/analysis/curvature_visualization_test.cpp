@@ -33,7 +33,7 @@ TEST_F(CurvatureDisplay, CombsOnASphereAreScaleOverRadius)
     constexpr double R = 2.5;
     const int sphere = create_surface_sphere(1, 2, 3, R);
     visualization.set_comb_scale(3.0);
-    const auto combs = visualization.render_curvature_combs(sphere, 7, 9);
+    const auto combs = visualization.render_curvature_combs(storedSurface(sphere), 7, 9);
     ASSERT_EQ(combs.size(), 63U);
     for (const auto& comb : combs) {
         const Eigen::Vector3d radial = (comb.position.asVector() - Eigen::Vector3d(1, 2, 3));
@@ -43,31 +43,31 @@ TEST_F(CurvatureDisplay, CombsOnASphereAreScaleOverRadius)
         EXPECT_NEAR(comb.comb_vector.asVector().norm(), 3.0 / R, 1e-6);
         EXPECT_NEAR(std::abs(comb.comb_vector.asVector().normalized().dot(radial.normalized())), 1.0, 1e-9);
     }
-    const auto statistics = visualization.analyze_surface_curvature(sphere, 5, 5);
+    const auto statistics = visualization.analyze_surface_curvature(storedSurface(sphere), 5, 5);
     EXPECT_EQ(statistics.sample_count, 25);
     EXPECT_NEAR(statistics.avg_gaussian, 1 / (R * R), 1e-6);
     EXPECT_NEAR(std::abs(statistics.avg_mean), 1 / R, 1e-6);
 
-    orn::analysis::BoundaryEdge edge(sphere, 2, 0.0, 1.0, 11);
-    const auto along = visualization.render_boundary_curvature_combs(sphere, edge);
+    orn::analysis::BoundaryEdge edge(2, 0.0, 1.0, 11);
+    const auto along = visualization.render_boundary_curvature_combs(storedSurface(sphere), edge);
     EXPECT_EQ(along.size(), 11U);
     edge.edge_type = 5;
-    EXPECT_TRUE(visualization.render_boundary_curvature_combs(sphere, edge).empty());
+    EXPECT_TRUE(visualization.render_boundary_curvature_combs(storedSurface(sphere), edge).empty());
 }
 
 // A plane has no curvature: zero teeth, grey (an empty range), zero statistics.
 TEST_F(CurvatureDisplay, PlaneGivesFlatGreyCombs)
 {
     const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);
-    const auto combs = visualization.render_curvature_combs(plane, 3, 3);
+    const auto combs = visualization.render_curvature_combs(storedSurface(plane), 3, 3);
     ASSERT_EQ(combs.size(), 9U);
     for (const auto& comb : combs) {
         EXPECT_EQ(comb.comb_vector.asVector().norm(), 0.0);
         expectColor(comb.color, 0.5, 0.5, 0.5);
     }
-    EXPECT_TRUE(visualization.render_curvature_combs(plane, 1, 3).empty());
-    EXPECT_TRUE(visualization.render_gaussian_curvature_heatmap(99999, 3, 3).points.empty());
-    EXPECT_EQ(visualization.analyze_surface_curvature(99999, 3, 3).sample_count, 0);
+    EXPECT_TRUE(visualization.render_curvature_combs(storedSurface(plane), 1, 3).empty());
+    EXPECT_TRUE(visualization.render_gaussian_curvature_heatmap(storedSurface(99999), 3, 3).points.empty());
+    EXPECT_EQ(visualization.analyze_surface_curvature(storedSurface(99999), 3, 3).sample_count, 0);
 }
 
 TEST_F(CurvatureDisplay, ColourMapsAtTheirBreakPoints)
@@ -102,11 +102,11 @@ TEST_F(CurvatureDisplay, HighlightsStandAtTheBoundarySamples)
     const int first = patch(0.0, 0.0);
     const int second = patch(1.0, 0.001);
     orn::analysis::ContinuityAnalyzer analyzer;
-    const orn::analysis::BoundaryEdge edge(first, 3, 0.2, 0.8, 9);
-    const orn::analysis::BoundaryEdge other(second, 2, 0.2, 0.8, 9);
-    const auto g0 = analyzer.analyze_g0_continuity(first, second, edge, other);
-    const auto g1 = analyzer.analyze_g1_continuity(first, second, edge, other);
-    const auto g2 = analyzer.analyze_g2_continuity(first, second, edge, other);
+    const orn::analysis::BoundaryEdge edge(3, 0.2, 0.8, 9);
+    const orn::analysis::BoundaryEdge other(2, 0.2, 0.8, 9);
+    const auto g0 = analyzer.analyze_g0_continuity(storedSurface(first), storedSurface(second), edge, other);
+    const auto g1 = analyzer.analyze_g1_continuity(storedSurface(first), storedSurface(second), edge, other);
+    const auto g2 = analyzer.analyze_g2_continuity(storedSurface(first), storedSurface(second), edge, other);
     ASSERT_FALSE(g0.sample_points.empty()) << g0.report;
     for (const auto& data : {visualization.highlight_g0_gaps(g0), visualization.highlight_g1_discontinuities(g1),
                              visualization.highlight_g2_discontinuities(g2)}) {

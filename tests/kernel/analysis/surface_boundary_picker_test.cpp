@@ -36,32 +36,31 @@ TEST_F(Picker, PicksTheNearestBoundaryByItsTrueDistance)
     for (const Case& c : {Case{{between, 0.005, 0}, 2}, Case{{2.0, 0.4, 0.009}, 1}, Case{{0.0, 0.0, 0.0}, 0},
                           Case{{1.0, 0.5, 0.0}, -1}, Case{{0.5, 0.995, 0.0}, 3}}) {
         SCOPED_TRACE(c.type);
-        const auto edge = picker.pick_surface_edge(patch, c.point);
-        EXPECT_EQ(edge.edge_type, c.type);
-        EXPECT_EQ(edge.surface_id, c.type < 0 ? -1 : patch);
+        EXPECT_EQ(picker.pick_surface_edge(storedSurface(patch), c.point).edge_type, c.type);
     }
-    EXPECT_EQ(picker.pick_surface_edge(999, Point3D(0, 0, 0)).edge_type, -1);
+    EXPECT_EQ(picker.pick_surface_edge(storedSurface(999), Point3D(0, 0, 0)).edge_type, -1);
 }
 
 TEST_F(Picker, SamplesAllFourBoundariesOverTheRealDomain)
 {
-    const auto info = picker.get_surface_boundary_info(patch);
+    const auto info = picker.get_surface_boundary_info(storedSurface(patch));
     ASSERT_EQ(info.edge_points.size(), 4U);
     EXPECT_NEAR(info.edge_points[1].front().x(), 2.0, 1e-12); // u maximum is x = 2
     EXPECT_NEAR(info.edge_points[2].back().x(), 2.0, 1e-12);  // v minimum runs to x = 2
     EXPECT_NEAR(info.edge_points[3].front().y(), 1.0, 1e-12);
-    EXPECT_TRUE(picker.get_surface_boundary_info(999).edge_points[0].empty());
+    EXPECT_TRUE(picker.get_surface_boundary_info(storedSurface(999)).edge_points[0].empty());
 }
 
 TEST_F(Picker, ProximityOfBoundaries)
 {
-    const auto same = picker.analyze_boundary_proximity(patch, patch, SurfaceBoundaryPicker::create_v_min_edge(patch, 0, 1),
-                                                        SurfaceBoundaryPicker::create_v_min_edge(patch, 1, 0));
+    const auto* surface = storedSurface(patch);
+    const auto same = picker.analyze_boundary_proximity(surface, surface, SurfaceBoundaryPicker::create_v_min_edge(0, 1),
+                                                        SurfaceBoundaryPicker::create_v_min_edge(1, 0));
     EXPECT_EQ(same.points1.size(), 50U);
     EXPECT_NEAR(same.max_distance, 0.0, 1e-12);
     EXPECT_TRUE(same.within_tolerance);
-    const auto apart = picker.analyze_boundary_proximity(patch, patch, SurfaceBoundaryPicker::create_v_min_edge(patch, 0, 1),
-                                                         SurfaceBoundaryPicker::create_v_max_edge(patch, 0, 1));
+    const auto apart = picker.analyze_boundary_proximity(surface, surface, SurfaceBoundaryPicker::create_v_min_edge(0, 1),
+                                                         SurfaceBoundaryPicker::create_v_max_edge(0, 1));
     EXPECT_NEAR(apart.min_distance, 1.0, 1e-12);
     EXPECT_NEAR(apart.average_distance, 1.0, 1e-12);
     EXPECT_FALSE(apart.within_tolerance);

@@ -114,8 +114,8 @@ TEST_F(RegistryEvaluatorsTest, EvaluatorsShareOwnershipOfRegistryObjects)
     const int surfaceHandle = orn_internal::storeSurface(std::make_shared<BSplineSurface>(BSplineSurface::createClamped(wavyNet(4, 4), 3, 3)));
     const int curveHandle = orn_internal::storeCurve(std::make_shared<BSplineCurve>(
         std::vector<Point3D>{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}}, std::vector<double>{0, 0, 0, 0.5, 0.5, 1, 1, 1}, 2));
-    ExistingSurfaceEvaluator surface(surfaceHandle);
-    ExistingCurveEvaluator curve(curveHandle);
+    ExistingSurfaceEvaluator surface(orn_internal::getSurfaceShared<Surface>(surfaceHandle));
+    ExistingCurveEvaluator curve(orn_internal::getCurveShared<Curve>(curveHandle));
     const Point3D before = orn_internal::getSurfaceAs<BSplineSurface>(surfaceHandle)->evaluate(0.2, 0.8);
     clear_all_curves();
     cleanup_all_surfaces();
@@ -124,12 +124,9 @@ TEST_F(RegistryEvaluatorsTest, EvaluatorsShareOwnershipOfRegistryObjects)
     EXPECT_LT(p.distanceTo(before), 1e-14);
     ASSERT_TRUE(curve.evaluate(0.25, p, nullptr, 0, EvaluateCurveSide::EITHER));
     EXPECT_EQ(curve.getDiscontinuityInfo()->getDiscontinuities(0), std::vector<double>{0.5});
-    EXPECT_THROW(ExistingSurfaceEvaluator{surfaceHandle}, std::invalid_argument);
-    try {
-        ExistingCurveEvaluator missing(curveHandle);
-    } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(std::string(e.what()), "ExistingCurveEvaluator: invalid curve handle " + std::to_string(curveHandle));
-    }
+    // The handles are gone, so the registry has nothing left to give an evaluator.
+    EXPECT_THROW(ExistingSurfaceEvaluator{orn_internal::getSurfaceShared<Surface>(surfaceHandle)}, std::invalid_argument);
+    EXPECT_THROW(ExistingCurveEvaluator{orn_internal::getCurveShared<Curve>(curveHandle)}, std::invalid_argument);
 }
 
 } // namespace

@@ -23,6 +23,14 @@ protected:
     void SetUp() override { resetRegistries(); }
     void TearDown() override { resetRegistries(); }
 
+    // The surface stored under the handle, for the engines that work on surfaces themselves; null
+    // when the handle holds none.
+    static orn::geometry::Surface* storedSurface(int handle)
+    {
+        const auto found = g_surfaces.find(handle);
+        return found == g_surfaces.end() ? nullptr : found->second.get();
+    }
+
     static void resetRegistries()
     {
         clear_all_curves();

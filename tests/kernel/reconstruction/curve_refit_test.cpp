@@ -139,7 +139,7 @@ TEST(CurveRefitTest, RebuildCurveCountsTheControlPoints)
 {
     ExistingCurveEvaluator evaluator(unitSegment());
     EXPECT_EQ(rebuildCurve(evaluator, {0.0, 1.0}, {1e-9, 1e-6}, 3), 1004);
-    EXPECT_EQ(rebuildExistingCurve(987654, {1e-6, 1e-4}, 3), -1);
+    EXPECT_EQ(rebuildExistingCurve(nullptr, {1e-6, 1e-4}, 3), -1);
 }
 
 int controlCount(int handle)

@@ -10,11 +10,9 @@
 #include <vector>
 
 namespace orn::geometry {
+
 class Curve;
 class Surface;
-} // namespace orn::geometry
-
-namespace orn_internal {
 
 // The curve of the surface at u = value (fixedU) running over the domain in v, or at v = value
 // running in u. B-spline, NURBS and Bézier surfaces give their exact iso curve (the surface's
@@ -42,4 +40,4 @@ std::vector<std::vector<SectionPoint>> planeSectionChains(const orn::geometry::S
 // consecutive points count once. Throws std::invalid_argument for fewer than two distinct points.
 std::unique_ptr<orn::geometry::Curve> interpolateChain(const std::vector<orn::foundation::Point3D>& points);
 
-} // namespace orn_internal
+} // namespace orn::geometry

@@ -1,9 +1,9 @@
-#include "interface/surface_curve_extraction.h"
+#include "surfaces/surface_curve_extraction.h"
 
 #include "curves/bspline_curve.h"
 #include "curves/nurbs_curve.h"
+#include "curves/spline_curve_form.h"
 #include "foundation/spline_core.h"
-#include "interface/spline_curve_form.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
@@ -15,18 +15,11 @@
 #include <optional>
 #include <stdexcept>
 
-namespace orn_internal {
+namespace orn::geometry {
 
 namespace spline = orn::foundation::spline;
 using orn::foundation::Point3D;
 using orn::foundation::Vector3D;
-using orn::geometry::BezierSurface;
-using orn::geometry::BSplineCurve;
-using orn::geometry::BSplineSurface;
-using orn::geometry::Curve;
-using orn::geometry::NurbsSurface;
-using orn::geometry::ParameterDomain;
-using orn::geometry::Surface;
 
 namespace {
 
@@ -233,4 +226,4 @@ std::vector<std::vector<SectionPoint>> planeSectionChains(const Surface& surface
     return chains;
 }
 
-} // namespace orn_internal
+} // namespace orn::geometry

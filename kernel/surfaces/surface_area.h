@@ -3,10 +3,8 @@
 // The area of a surface as the integral of |Su × Sv| over its domain.
 
 namespace orn::geometry {
-class Surface;
-}
 
-namespace orn_internal {
+class Surface;
 
 struct AreaEstimate {
     double area = 0.0;
@@ -17,6 +15,6 @@ struct AreaEstimate {
 // Gauss–Legendre quadrature span by span between the surface's distinct knots (the integrand is
 // smooth inside a span, not across a crease), each span's grid doubled until two successive
 // estimates differ by at most its share of the tolerance (or the grid reaches its limit).
-AreaEstimate integrateSurfaceArea(const orn::geometry::Surface& surface, double tolerance);
+AreaEstimate integrateSurfaceArea(const Surface& surface, double tolerance);
 
-} // namespace orn_internal
+} // namespace orn::geometry

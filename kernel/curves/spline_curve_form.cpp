@@ -1,4 +1,4 @@
-#include "interface/spline_curve_form.h"
+#include "curves/spline_curve_form.h"
 
 #include "curves/bspline_curve.h"
 #include "curves/nurbs_curve.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace orn_internal {
+namespace orn::geometry {
 
 namespace spline = orn::foundation::spline;
 
@@ -22,4 +22,4 @@ std::unique_ptr<orn::geometry::Curve> curveFromSpline(const spline::HCurve& curv
     return std::make_unique<orn::geometry::BSplineCurve>(points, curve.knots, curve.degree);
 }
 
-} // namespace orn_internal
+} // namespace orn::geometry

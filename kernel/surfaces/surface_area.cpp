@@ -1,4 +1,4 @@
-#include "interface/surface_area.h"
+#include "surfaces/surface_area.h"
 
 #include "curves/curve.h"
 #include "surfaces/parametric_surface.h"
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-namespace orn_internal {
+namespace orn::geometry {
 
 namespace {
 
@@ -102,4 +102,4 @@ AreaEstimate integrateSurfaceArea(const orn::geometry::Surface& surface, double 
     return estimate;
 }
 
-} // namespace orn_internal
+} // namespace orn::geometry
