@@ -498,7 +498,8 @@ public:
     // Rolling-ball blends between two surfaces, each a new surface: of constant radius, with the
     // ball on the sides the kernel judges to face each other; with signed offset distances (the
     // ball's radius their geometric mean); or with the radius following control points along the
-    // spine (at least two, fractions strictly increasing).
+    // spine (at least two, fractions strictly increasing), its ball's sides judged by the kernel or
+    // given in `sides`.
     BlendCreation create_rolling_ball_blend(int surface1_handle, int surface2_handle, double radius,
                                             const BlendResolutions& resolutions);
     BlendCreation create_rolling_ball_blend_manual_directions(int surface1_handle, int surface2_handle, double offset1,
@@ -506,7 +507,8 @@ public:
     BlendCreation create_variable_rolling_ball_blend(int surface1_handle, int surface2_handle,
                                                      const std::vector<RadiusPoint>& points,
                                                      RadiusInterpolation interpolation,
-                                                     const BlendResolutions& resolutions);
+                                                     const BlendResolutions& resolutions,
+                                                     std::optional<BallSides> sides = std::nullopt);
     // The ball of the radius touching both surfaces nearest the centre hint (without one, near the
     // middle of the two surfaces' domain-centre points).
     SpineContact solve_variable_spine_contact(int surface1_handle, int surface2_handle, double radius,
