@@ -94,6 +94,11 @@ public:
     std::optional<ParameterRanges> get_surface_parameter_ranges(int surface_handle);
     std::optional<ParameterRanges> get_surface_parameter_domain(int handle);
 
+    // --- Curve evaluation ----------------------------------------------------------------------
+    // `count` (at least 2) points of the curve at evenly spaced parameters over its own interval,
+    // both ends included; no value when the handle names no curve or a point does not evaluate.
+    std::optional<PointList> sample_curve_points(int handle, int count);
+
     // --- Surface evaluation --------------------------------------------------------------------
     std::optional<Eigen::Vector3d> evaluate_surface_at_parameter(int handle, double u, double v);
     std::optional<SurfaceFirstDerivatives> get_surface_first_derivatives(int handle, double u, double v);
@@ -256,12 +261,14 @@ public:
         const std::optional<std::vector<double>>& u_parameters = std::nullopt,
         const std::optional<std::vector<double>>& v_parameters = std::nullopt, int continuity_level = 1,
         double cos_blend_factor = 0.5);
-    // cos_boundaries: the dialog's boundary records; their "curve_handle" is read. The kernel
-    // always follows the surfaces' own derivatives along curves on surfaces.
+    // cos_boundaries: the dialog's boundary records; their "curve_handle" is read. Without
+    // `cos_settings` the kernel follows the surfaces' own derivatives along curves on surfaces at
+    // as many stations as along the other curves.
     // The traditional road of RBF N-sided patches: plain curves, their directions and solver options.
     RbfPatchResult create_nsided_patch_rbf(const RbfPatchRequest& request);
     int create_rbf_nsided_patch_with_cos(const std::vector<int>& traditional_curves, const Json& cos_boundaries,
-                                         double tolerance, int continuity_type, double stiffness);
+                                         double tolerance, int continuity_type, double stiffness,
+                                         const std::optional<RbfCosSettings>& cos_settings = std::nullopt);
     std::optional<HoleAnalysis> analyze_nsided_hole_geometry(const std::vector<int>& boundary_curve_handles);
     // Without the kernel only the number of sides can be judged: no quality, not validated.
     std::optional<HoleAnalysis> _fallback_analyze_hole(const std::vector<int>& boundary_curve_handles);
