@@ -346,13 +346,14 @@ TEST_F(ReconstructionDialogTest, SamplingFromCurvesReplacesTheCloudByTheSelected
     const int circle = registered(kernel_api().create_curve_circle(0.0, 0.0, 1.0, 2.0, 0.0, 0.0, 1.0));
     const PointList before = noisy_samples(3, 3, 0.0);
     dialog_->set_point_cloud(before);
-    window_->on_panel_entities_selected({});
     dialog_->import_curves_btn->click();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_.back().title, "No Curves Selected");
     EXPECT_EQ(dialog_->point_cloud, before);
 
-    window_->on_panel_entities_selected({line, circle});
+    // Selected in the Model Explorer, which lists new entities in one batch 100 ms after the last.
+    QTest::qWait(150);
+    window_->_sync_viewport_multi_selection({line, circle});
     dialog_->curve_samples_spin->setValue(5);
     dialog_->import_curves_btn->click();
     EXPECT_EQ(boxes_.size(), 1u);
