@@ -96,7 +96,8 @@ public:
 
     // --- Curve evaluation ----------------------------------------------------------------------
     // `count` (at least 2) points of the curve at evenly spaced parameters over its own interval,
-    // both ends included; no value when the handle names no curve or a point does not evaluate.
+    // both ends included, or of a closed curve spread over the whole loop (its start once); no
+    // value when the handle names no curve or a point does not evaluate.
     std::optional<PointList> sample_curve_points(int handle, int count);
 
     // --- Surface evaluation --------------------------------------------------------------------

@@ -41,17 +41,30 @@ std::optional<PointList> SafeTolvane::sample_curve_points(int handle, int count)
                                           last_error(*api));
                 return std::nullopt;
             }
-            PointList points;
-            points.reserve(std::size_t(count));
-            for (int k = 0; k < count; ++k) {
-                const double t = k + 1 == count ? t1 : t0 + (t1 - t0) * k / (count - 1);
+            const auto point_at = [&](double t) -> std::optional<Eigen::Vector3d> {
                 Eigen::Vector3d p;
                 if (api->evaluate_curve_position(handle, t, &p.x(), &p.y(), &p.z()) != 0 || !p.allFinite()) {
                     debug_error("kernel", "⚠️ Curve " + handle_text(handle) + " does not evaluate at t=" +
                                               text_format::format_real(t) + ": " + last_error(*api));
                     return std::nullopt;
                 }
-                points.push_back(p);
+                return p;
+            };
+            const auto start = point_at(t0);
+            const auto end = point_at(t1);
+            if (!start || !end) {
+                return std::nullopt;
+            }
+            // A closed curve would give its start twice: its points are spread over the whole loop.
+            const bool closed = (*end - *start).norm() <= 1e-9 * (1.0 + start->norm());
+            const double step = (t1 - t0) / (closed ? count : count - 1);
+            PointList points{*start};
+            for (int k = 1; k < count; ++k) {
+                const auto p = !closed && k + 1 == count ? end : point_at(t0 + step * k);
+                if (!p) {
+                    return std::nullopt;
+                }
+                points.push_back(*p);
             }
             return points;
         });

@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -339,7 +340,7 @@ TEST_F(ReconstructionDialogTest, ReportRefusesPdfNamesAndWritesNothing)
 }
 
 // The selected curves' points at evenly spaced parameters, read through the kernel: the line's
-// in closed form, the circle's at its radius from its centre and closing on itself.
+// in closed form, the circle's at its radius from its centre and spread evenly round it.
 TEST_F(ReconstructionDialogTest, SamplingFromCurvesReplacesTheCloudByTheSelectedCurvesPoints)
 {
     const int line = registered(kernel_api().create_curve_line(0.0, 0.0, 0.0, 3.0, 0.0, 0.0));
@@ -364,9 +365,11 @@ TEST_F(ReconstructionDialogTest, SamplingFromCurvesReplacesTheCloudByTheSelected
         EXPECT_NEAR((p - Eigen::Vector3d(0.0, 0.0, 1.0)).norm(), 2.0, 1e-9) << k;
         EXPECT_NEAR(p.z(), 1.0, 1e-12) << k;
     }
-    // Five points over the closed circle: four quarters apart, the last back at the first.
-    EXPECT_LT((dialog_->point_cloud[5] - dialog_->point_cloud[9]).norm(), 1e-9);
-    EXPECT_NEAR((dialog_->point_cloud[5] - dialog_->point_cloud[6]).norm(), 2.0 * std::sqrt(2.0), 1e-9);
+    // Five points spread over the closed circle, 72 degrees apart, its start taken once.
+    for (int k = 0; k < 5; ++k) {
+        const double chord = (dialog_->point_cloud[std::size_t(5 + k)] - dialog_->point_cloud[std::size_t(5 + (k + 1) % 5)]).norm();
+        EXPECT_NEAR(chord, 4.0 * std::sin(std::numbers::pi / 5.0), 1e-9) << k;
+    }
     EXPECT_EQ(dialog_->status_label->text(), "Sampled 10 points from 2 curves");
     EXPECT_EQ(dialog_->point_count_label->text(), "10");
 }
