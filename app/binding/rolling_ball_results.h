@@ -25,6 +25,12 @@ struct RadiusPoint {
 // How the radius runs between control points; the numbers are the kernel's codes.
 enum class RadiusInterpolation { linear = 0, smooth = 1, cubic_spline = 2, bezier = 3 };
 
+// The ball's side of each surface, chosen by hand: +1 along the surface's normal, -1 against it.
+struct BallSides {
+    int surface1 = 1;
+    int surface2 = 1;
+};
+
 // A blend the kernel made (handle above 0), or why it made none.
 struct BlendCreation : KernelStatus {
     int handle = 0;

@@ -94,6 +94,12 @@ public:
     std::optional<ParameterRanges> get_surface_parameter_ranges(int surface_handle);
     std::optional<ParameterRanges> get_surface_parameter_domain(int handle);
 
+    // --- Curve evaluation ----------------------------------------------------------------------
+    // `count` (at least 2) points of the curve at evenly spaced parameters over its own interval,
+    // both ends included, or of a closed curve spread over the whole loop (its start once); no
+    // value when the handle names no curve or a point does not evaluate.
+    std::optional<PointList> sample_curve_points(int handle, int count);
+
     // --- Surface evaluation --------------------------------------------------------------------
     std::optional<Eigen::Vector3d> evaluate_surface_at_parameter(int handle, double u, double v);
     std::optional<SurfaceFirstDerivatives> get_surface_first_derivatives(int handle, double u, double v);
@@ -256,12 +262,14 @@ public:
         const std::optional<std::vector<double>>& u_parameters = std::nullopt,
         const std::optional<std::vector<double>>& v_parameters = std::nullopt, int continuity_level = 1,
         double cos_blend_factor = 0.5);
-    // cos_boundaries: the dialog's boundary records; their "curve_handle" is read. The kernel
-    // always follows the surfaces' own derivatives along curves on surfaces.
+    // cos_boundaries: the dialog's boundary records; their "curve_handle" is read. Without
+    // `cos_settings` the kernel follows the surfaces' own derivatives along curves on surfaces at
+    // as many stations as along the other curves.
     // The traditional road of RBF N-sided patches: plain curves, their directions and solver options.
     RbfPatchResult create_nsided_patch_rbf(const RbfPatchRequest& request);
     int create_rbf_nsided_patch_with_cos(const std::vector<int>& traditional_curves, const Json& cos_boundaries,
-                                         double tolerance, int continuity_type, double stiffness);
+                                         double tolerance, int continuity_type, double stiffness,
+                                         const std::optional<RbfCosSettings>& cos_settings = std::nullopt);
     std::optional<HoleAnalysis> analyze_nsided_hole_geometry(const std::vector<int>& boundary_curve_handles);
     // Without the kernel only the number of sides can be judged: no quality, not validated.
     std::optional<HoleAnalysis> _fallback_analyze_hole(const std::vector<int>& boundary_curve_handles);
@@ -498,7 +506,8 @@ public:
     // Rolling-ball blends between two surfaces, each a new surface: of constant radius, with the
     // ball on the sides the kernel judges to face each other; with signed offset distances (the
     // ball's radius their geometric mean); or with the radius following control points along the
-    // spine (at least two, fractions strictly increasing).
+    // spine (at least two, fractions strictly increasing), its ball's sides judged by the kernel or
+    // given in `sides`.
     BlendCreation create_rolling_ball_blend(int surface1_handle, int surface2_handle, double radius,
                                             const BlendResolutions& resolutions);
     BlendCreation create_rolling_ball_blend_manual_directions(int surface1_handle, int surface2_handle, double offset1,
@@ -506,7 +515,8 @@ public:
     BlendCreation create_variable_rolling_ball_blend(int surface1_handle, int surface2_handle,
                                                      const std::vector<RadiusPoint>& points,
                                                      RadiusInterpolation interpolation,
-                                                     const BlendResolutions& resolutions);
+                                                     const BlendResolutions& resolutions,
+                                                     std::optional<BallSides> sides = std::nullopt);
     // The ball of the radius touching both surfaces nearest the centre hint (without one, near the
     // middle of the two surfaces' domain-centre points).
     SpineContact solve_variable_spine_contact(int surface1_handle, int surface2_handle, double radius,

@@ -1,4 +1,4 @@
-// Points and derivatives of kernel surfaces.
+// Points of kernel curves; points and derivatives of kernel surfaces.
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 
@@ -20,6 +20,55 @@ std::string failure_at(const std::string& what, int handle, double u, double v)
 }
 
 } // namespace
+
+std::optional<PointList> SafeTolvane::sample_curve_points(int handle, int count)
+{
+    const KernelApi* api = api_with({"get_curve_parameter_range", "evaluate_curve_position"});
+    if (api == nullptr) {
+        debug_warn("curve", "curve evaluation functions not available");
+        return std::nullopt;
+    }
+    if (count < 2) {
+        debug_error("curve", "Curve sampling needs at least 2 points, not " + std::to_string(count));
+        return std::nullopt;
+    }
+    return query<std::optional<PointList>>(
+        "curve", "Error sampling curve: ", [&]() -> std::optional<PointList> {
+            double t0 = 0.0;
+            double t1 = 0.0;
+            if (api->get_curve_parameter_range(handle, &t0, &t1) != 1) {
+                debug_error("kernel", "⚠️ Curve sampling failed for handle " + handle_text(handle) + ": " +
+                                          last_error(*api));
+                return std::nullopt;
+            }
+            const auto point_at = [&](double t) -> std::optional<Eigen::Vector3d> {
+                Eigen::Vector3d p;
+                if (api->evaluate_curve_position(handle, t, &p.x(), &p.y(), &p.z()) != 0 || !p.allFinite()) {
+                    debug_error("kernel", "⚠️ Curve " + handle_text(handle) + " does not evaluate at t=" +
+                                              text_format::format_real(t) + ": " + last_error(*api));
+                    return std::nullopt;
+                }
+                return p;
+            };
+            const auto start = point_at(t0);
+            const auto end = point_at(t1);
+            if (!start || !end) {
+                return std::nullopt;
+            }
+            // A closed curve would give its start twice: its points are spread over the whole loop.
+            const bool closed = (*end - *start).norm() <= 1e-9 * (1.0 + start->norm());
+            const double step = (t1 - t0) / (closed ? count : count - 1);
+            PointList points{*start};
+            for (int k = 1; k < count; ++k) {
+                const auto p = !closed && k + 1 == count ? end : point_at(t0 + step * k);
+                if (!p) {
+                    return std::nullopt;
+                }
+                points.push_back(*p);
+            }
+            return points;
+        });
+}
 
 std::optional<Eigen::Vector3d> SafeTolvane::evaluate_surface_at_parameter(int handle, double u, double v)
 {

@@ -65,7 +65,7 @@ BlendCreation SafeTolvane::create_rolling_ball_blend_manual_directions(int surfa
 BlendCreation SafeTolvane::create_variable_rolling_ball_blend(int surface1_handle, int surface2_handle,
                                                               const std::vector<RadiusPoint>& points,
                                                               RadiusInterpolation interpolation,
-                                                              const BlendResolutions& r)
+                                                              const BlendResolutions& r, std::optional<BallSides> sides)
 {
     std::vector<double> parameters;
     std::vector<double> radii;
@@ -73,12 +73,22 @@ BlendCreation SafeTolvane::create_variable_rolling_ball_blend(int surface1_handl
         parameters.push_back(point.parameter);
         radii.push_back(point.radius);
     }
+    const int count = static_cast<int>(points.size());
+    const int law = static_cast<int>(interpolation);
+    if (sides) {
+        return blend_from(api_with({"create_variable_rolling_ball_blend_with_sides"}),
+                          "create_variable_rolling_ball_blend_with_sides", [&](const KernelApi& api) {
+                              return api.create_variable_rolling_ball_blend_with_sides(
+                                  surface1_handle, surface2_handle, sides->surface1, sides->surface2, count,
+                                  parameters.data(), radii.data(), law, r.offset, r.intersection, r.curve,
+                                  r.cross_section, 1, 1);
+                          });
+    }
     return blend_from(api_with({"create_variable_rolling_ball_blend"}), "create_variable_rolling_ball_blend",
                       [&](const KernelApi& api) {
                           return api.create_variable_rolling_ball_blend(
-                              surface1_handle, surface2_handle, static_cast<int>(points.size()), parameters.data(),
-                              radii.data(), static_cast<int>(interpolation), r.offset, r.intersection, r.curve,
-                              r.cross_section, 1, 1);
+                              surface1_handle, surface2_handle, count, parameters.data(), radii.data(), law, r.offset,
+                              r.intersection, r.curve, r.cross_section, 1, 1);
                       });
 }
 

@@ -830,13 +830,15 @@ std::optional<int> SafeTolvane::create_cos_enhanced_gordon_surface(
 
 int SafeTolvane::create_rbf_nsided_patch_with_cos(const std::vector<int>& traditional_curves,
                                                   const Json& cos_boundaries, double tolerance, int continuity_type,
-                                                  double stiffness)
+                                                  double stiffness, const std::optional<RbfCosSettings>& cos_settings)
 {
-    const KernelApi* api = api_with({"create_rbf_nsided_patch_with_cos"});
+    const KernelApi* api = api_with({cos_settings ? "create_rbf_nsided_patch_with_cos_settings"
+                                                  : "create_rbf_nsided_patch_with_cos"});
     if (api == nullptr) {
         return refused("surface",
-                       std::string("create_rbf_nsided_patch_with_cos not available: the kernel cannot build RBF "
-                                   "N-sided patches yet"),
+                       std::string(cos_settings ? "create_rbf_nsided_patch_with_cos_settings"
+                                                : "create_rbf_nsided_patch_with_cos") +
+                           " not available: the kernel cannot build RBF N-sided patches yet",
                        0);
     }
     return query<int>(
@@ -855,10 +857,25 @@ int SafeTolvane::create_rbf_nsided_patch_with_cos(const std::vector<int>& tradit
             debug_print("geometry", joined("   COS boundaries: ", cos_curves.size(), " boundaries"));
             debug_print("kernel", joined("   COS curve handles: ", list_text(cos_curves)));
             debug_print("ui", joined("   Continuity: G", continuity_type));
-            const int result = api->create_rbf_nsided_patch_with_cos(
-                traditional.empty() ? nullptr : traditional.data(), int(traditional.size()),
-                cos_curves.empty() ? nullptr : cos_curves.data(), int(cos_curves.size()), tolerance, continuity_type,
-                stiffness);
+            int* plain = traditional.empty() ? nullptr : traditional.data();
+            int* on_surfaces = cos_curves.empty() ? nullptr : cos_curves.data();
+            const int plain_count = int(traditional.size());
+            const int on_surfaces_count = int(cos_curves.size());
+            if (cos_settings) {
+                debug_print("surface",
+                            joined("   Surface derivatives: ", cos_settings->use_surface_derivatives ? "yes" : "no",
+                                   ", cross-boundary matching: ", cos_settings->cross_boundary_matching ? "yes" : "no",
+                                   ", samples per curve: ", cos_settings->samples_per_curve));
+            }
+            const int result =
+                cos_settings ? api->create_rbf_nsided_patch_with_cos_settings(
+                                   plain, plain_count, on_surfaces, on_surfaces_count, tolerance, continuity_type,
+                                   stiffness, cos_settings->samples_per_curve,
+                                   cos_settings->use_surface_derivatives ? 1 : 0,
+                                   cos_settings->cross_boundary_matching ? 1 : 0)
+                             : api->create_rbf_nsided_patch_with_cos(plain, plain_count, on_surfaces,
+                                                                     on_surfaces_count, tolerance, continuity_type,
+                                                                     stiffness);
             if (result > 0) {
                 debug_success("kernel", joined("COS-enhanced RBF surface created with handle: ", result));
                 return result;

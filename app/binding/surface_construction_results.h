@@ -119,6 +119,17 @@ struct RbfPatchRequest {
     int spans = 0;
 };
 
+// How an RBF N-sided patch meets its curves on neighbouring surfaces: the stations along each such
+// curve at which it is held to the curve and the surface's tangent plane (3 to 200), whether the
+// surfaces' derivatives are followed at all (without them the curves are met in position only),
+// and whether the patch is held to the tangent planes along the curves or left as its fitted
+// field gives it.
+struct RbfCosSettings {
+    int samples_per_curve = 10;
+    bool use_surface_derivatives = true;
+    bool cross_boundary_matching = true;
+};
+
 // The patch made, or the kernel's code and reason; the deviation of the boundary samples from the
 // stored patch and whether it lies within the asked tolerance.
 struct RbfPatchResult : KernelStatus {

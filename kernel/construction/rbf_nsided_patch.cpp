@@ -484,7 +484,10 @@ void RBFNSidedPatch::holdToBoundary(const SplineSpace& u, const SplineSpace& v,
             continue;
         const auto* onSurface = level >= 1 ? dynamic_cast<const CurveOnSurface*>(curves[k].get()) : nullptr;
         const double weight = kBoundaryFitWeight * (k < parameters.curve_weights.size() ? parameters.curve_weights[k] : 1.0);
-        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], samples)) {
+        const int stations = onSurface != nullptr && parameters.surface_curve_samples > 0
+                                 ? kBoundaryFitSampleFactor * parameters.surface_curve_samples
+                                 : samples;
+        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], stations)) {
             const Eigen::Vector3d q = frame.toLocal(curves[k]->evaluate(parameter));
             const double s = std::clamp((q.x() - x0) / dx, 0.0, 1.0), t = std::clamp((q.y() - y0) / dy, 0.0, 1.0);
             addEquation(s, t, 0, 0, weight, q.z());
@@ -523,6 +526,23 @@ SurfaceQualityMetrics RBFNSidedPatch::analyzeSurfaceQuality()
 {
     quality_metrics = bspline_surface ? measureQuality(*bspline_surface) : SurfaceQualityMetrics();
     return quality_metrics;
+}
+
+double RBFNSidedPatch::boundaryDeviation(const Surface& surface, int stations) const
+{
+    const auto& curves = getBoundaryCurves();
+    double worst = 0.0;
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        const int level = k < parameters.continuity_levels.size() ? parameters.continuity_levels[k] : 1;
+        if (!curves[k] || level == kLeaveCurveOut)
+            continue;
+        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], stations)) {
+            const Point3D p = curves[k]->evaluate(parameter);
+            const Eigen::Vector3d q = frame.toLocal(p);
+            worst = std::max(worst, surface.evaluate((q.x() - x0) / (x1 - x0), (q.y() - y0) / (y1 - y0)).distanceTo(p));
+        }
+    }
+    return worst;
 }
 
 SurfaceQualityMetrics RBFNSidedPatch::measureQuality(const Surface& surface) const

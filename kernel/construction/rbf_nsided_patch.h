@@ -54,6 +54,9 @@ struct NSidedPatchParameters {
     // (curves on them at G1 or G2). The refit bends the margin of the box outside the loop where
     // neighbours disagree with one another at the loop's corners.
     bool hold_tangent_boundaries = true;
+    // Samples per curve on a neighbouring surface for that refit, which holds the patch to the curve
+    // and to the surface's tangent plane at three stations per sample; 0 as along the other curves.
+    int surface_curve_samples = 0;
 
     // regularization from the blend; 20, 15 or 10 samples per curve for tolerances below 0.001,
     // below 0.01 and above; with auto selection, the Hermite method when a curve asks for G1 or G2.
@@ -114,6 +117,10 @@ public:
     // The same figures for another surface over the patch's parameters (a stored copy).
     SurfaceQualityMetrics measureQuality(const Surface& surface) const;
     const SurfaceQualityMetrics& getQualityMetrics() const { return quality_metrics; }
+    // The largest distance of the boundary curves (all but those left out, each at `stations`
+    // evenly spaced parameters) from another surface over the patch's parameters, each point read
+    // at its own place in the fitting plane, as measureQuality reads the samples.
+    double boundaryDeviation(const Surface& surface, int stations) const;
     // A grid of 10 (resolution 0), 30 (2) or 20 vertices each way over the fitted field, with
     // normals, (u, v) and quads; empty before a fit.
     SurfaceMesh generatePreview(int resolution) const;

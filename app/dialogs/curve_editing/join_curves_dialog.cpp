@@ -12,6 +12,14 @@
 
 #include <limits>
 
+namespace {
+
+const QString nearest_end = QStringLiteral("Nearest end");
+const QString start_end = QStringLiteral("Start (t=0)");
+const QString end_end = QStringLiteral("End (t=1)");
+
+} // namespace
+
 std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>> curve_end_points(const SafeTolvane& kernel, int curve)
 {
     if (!kernel.is_loaded() || !kernel.library()->has("get_curve_parameter_range") ||
@@ -41,8 +49,15 @@ JoinCurvesDialog::JoinCurvesDialog(VellaroApplication* app, const EntityTable* e
     second_curve_choice = add_curve_choice(QStringLiteral("Second Curve"));
     auto* settings = new QGroupBox(QStringLiteral("Join Settings"));
     auto* rows = new QFormLayout(settings);
+    endpoint1_combo = new QComboBox;
+    endpoint2_combo = new QComboBox;
+    for (QComboBox* ends : {endpoint1_combo, endpoint2_combo}) {
+        ends->addItems({nearest_end, start_end, end_end});
+    }
+    rows->addRow(QStringLiteral("First Curve's End:"), endpoint1_combo);
+    rows->addRow(QStringLiteral("Second Curve's End:"), endpoint2_combo);
     join_method_combo = new QComboBox;
-    join_method_combo->addItems({"Simple", "Advanced"});
+    join_method_combo->addItems({"Simple", "Blend", "Advanced"});
     continuity_combo = new QComboBox;
     continuity_combo->addItems({"G0", "G1", "G2"});
     tolerance_spin = new QDoubleSpinBox;
@@ -59,27 +74,33 @@ JoinCurvesDialog::JoinCurvesDialog(VellaroApplication* app, const EntityTable* e
     gap_label = new QLabel(QStringLiteral("Choose two curves to see the gap between them"));
     gap_label->setWordWrap(true);
     form()->addWidget(gap_label);
-    add_hint(QStringLiteral("The curves are joined at their nearest ends into one new curve, bridging a gap wider "
-                            "than the tolerance with a connecting piece; the chosen curves stay as they are."));
+    add_hint(QStringLiteral("Simple and Advanced join the curves at the chosen ends into one new curve, bridging a "
+                            "gap wider than the tolerance with a connecting piece; Blend makes only the connecting "
+                            "curve between those ends. The chosen curves stay as they are."));
     join_button = add_buttons(QStringLiteral("Join Curves"));
     connect(join_button, &QPushButton::clicked, this, &JoinCurvesDialog::join_curves);
     connect(join_method_combo, &QComboBox::currentTextChanged, this, &JoinCurvesDialog::on_method_changed);
     for (CurveChoice* choice : {first_curve_choice, second_curve_choice}) {
         connect(choice, &CurveChoice::selection_changed, this, [this] { analyze_gap(); });
     }
+    for (QComboBox* ends : {endpoint1_combo, endpoint2_combo}) {
+        connect(ends, &QComboBox::currentTextChanged, this, [this] { analyze_gap(); });
+    }
     on_method_changed();
 }
 
 void JoinCurvesDialog::on_method_changed()
 {
-    // A simple join is always positional and bridges any gap: the form says so.
-    const bool advanced = join_method_combo->currentText() == "Advanced";
-    if (!advanced) {
+    // A simple join is always positional and bridges any gap: the form says so. A blend only
+    // connects the ends, so it has no tolerance to meet and nothing to extend.
+    const QString method = join_method_combo->currentText();
+    if (method == "Simple") {
         continuity_combo->setCurrentText("G0");
         auto_extend_check->setChecked(true);
     }
-    continuity_combo->setEnabled(advanced);
-    auto_extend_check->setEnabled(advanced);
+    continuity_combo->setEnabled(method != "Simple");
+    auto_extend_check->setEnabled(method == "Advanced");
+    tolerance_spin->setEnabled(method != "Blend");
 }
 
 std::optional<JoinGap> JoinCurvesDialog::analyze_gap()
@@ -96,10 +117,17 @@ std::optional<JoinGap> JoinCurvesDialog::analyze_gap()
         gap_label->setText(QStringLiteral("Gap: n/a (the kernel cannot evaluate the curves)"));
         return std::nullopt;
     }
+    // Each curve's ends that its choice allows: both while the nearest is wanted.
+    const auto allowed = [](const QComboBox* ends, bool end) {
+        return ends->currentText() == nearest_end || (ends->currentText() == end_end) == end;
+    };
     JoinGap best;
     best.distance = std::numeric_limits<double>::infinity();
     for (const bool first_at_end : {true, false}) {
         for (const bool second_at_start : {true, false}) {
+            if (!allowed(endpoint1_combo, first_at_end) || !allowed(endpoint2_combo, !second_at_start)) {
+                continue;
+            }
             const Eigen::Vector3d& p = first_at_end ? a->second : a->first;
             const Eigen::Vector3d& q = second_at_start ? b->first : b->second;
             // Ties keep the natural order: the first curve's end to the second's start.
@@ -140,8 +168,10 @@ void JoinCurvesDialog::join_curves()
         show_failure(QStringLiteral("The gap between the curves cannot be measured"));
         return;
     }
-    const bool advanced = join_method_combo->currentText() == "Advanced";
-    const char* function = advanced ? "join_curves_advanced" : "join_curves_c0";
+    const QString method = join_method_combo->currentText();
+    const char* function = method == "Advanced" ? "join_curves_advanced"
+                           : method == "Blend"  ? "create_blend_curve"
+                                                : "join_curves_c0";
     const KernelApi* api = kernel_functions({function});
     if (api == nullptr) {
         show_failure(QStringLiteral("The kernel offers no ") + function);
@@ -152,11 +182,14 @@ void JoinCurvesDialog::join_curves()
     std::vector<int> reversed;
     const auto from = oriented(pair->first, !gap->first_at_end, reversed);
     const auto to = from ? oriented(pair->second, !gap->second_at_start, reversed) : std::nullopt;
+    // The kernel sizes a blend's end tangents from the gap; its length argument need only be positive.
     int result = 0;
     if (from && to) {
-        result = advanced ? api->join_curves_advanced(*from, *to, continuity_combo->currentIndex(),
-                                                      tolerance_spin->value(), 0.0, auto_extend_check->isChecked())
-                          : api->join_curves_c0(*from, *to, tolerance_spin->value());
+        const int continuity = continuity_combo->currentIndex();
+        result = method == "Advanced" ? api->join_curves_advanced(*from, *to, continuity, tolerance_spin->value(), 0.0,
+                                                                  auto_extend_check->isChecked())
+                 : method == "Blend"  ? api->create_blend_curve(*from, *to, 1.0, continuity)
+                                      : api->join_curves_c0(*from, *to, tolerance_spin->value());
     }
     const std::string reason = kernel_reason("kernel code " + std::to_string(result));
     for (const int copy : reversed) {
@@ -170,7 +203,7 @@ void JoinCurvesDialog::join_curves()
         show_failure(QStringLiteral("Failed to join curves: ") + QString::fromStdString(reason));
         return;
     }
-    if (!add_result(result, QStringLiteral("joined curve"))) {
+    if (!add_result(result, method == "Blend" ? QStringLiteral("blend curve") : QStringLiteral("joined curve"))) {
         return;
     }
     accept();

@@ -9,16 +9,17 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 
-// Which ends of two curves lie closest, and how far apart they are.
+// The ends of two curves that a join connects, and how far apart they are.
 struct JoinGap {
     bool first_at_end = true;     // the first curve meets the second at its end
     bool second_at_start = true;  // the second curve meets the first at its start
     double distance = 0.0;
 };
 
-// Connects two curves at their nearest ends with a connector curve: a straight line or a short
-// blend ("Simple"), or a blend of the chosen continuity ("Advanced"). Curves that meet the wrong
-// way round are reversed first; the reversed copies are removed again.
+// Connects two curves at the ends chosen for each (or the nearest ones): into one curve through a
+// connector of position continuity ("Simple") or of the chosen continuity ("Advanced"), or by a
+// separate blend curve of the chosen continuity between those ends ("Blend"). Curves that meet the
+// wrong way round are reversed first; the reversed copies are removed again.
 class JoinCurvesDialog : public CurveEditDialog {
     Q_OBJECT
 
@@ -26,12 +27,17 @@ public:
     explicit JoinCurvesDialog(VellaroApplication* app = nullptr, const EntityTable* entities = nullptr,
                  const QString& title = QStringLiteral("Join Curves"));
 
-    // The nearest pair of ends of the chosen curves, shown in the gap label; none without two curves.
+    // The ends of the chosen curves that the join connects (each as chosen, or of the choices left
+    // the nearest), shown in the gap label; none without two curves.
     std::optional<JoinGap> analyze_gap();
     void join_curves();
 
     CurveChoice* first_curve_choice = nullptr;
     CurveChoice* second_curve_choice = nullptr;
+    // "Nearest end", "Start (t=0)" or "End (t=1)" of each curve.
+    QComboBox* endpoint1_combo = nullptr;
+    QComboBox* endpoint2_combo = nullptr;
+    // "Simple", "Blend" or "Advanced".
     QComboBox* join_method_combo = nullptr;
     QComboBox* continuity_combo = nullptr;
     QDoubleSpinBox* tolerance_spin = nullptr;

@@ -170,7 +170,8 @@ RollingBallBlendDialog::RollingBallBlendDialog(VellaroApplication* cad_app_, con
     controls->addWidget(note_label(
         "Parameter t is the fraction of the edge's length: it runs from 0 to 1 along n1 × n2, n1 and n2 being the "
         "first and the second surface's normals at the ball's contacts, pointing into the ball. The radius takes "
-        "each point's value there (Bezier: the first and last only); the ball's side is judged automatically."));
+        "each point's value there (Bezier: the first and last only). The ball's side follows the Ball Side "
+        "choice."));
     variable_layout->addWidget(variable_controls_widget);
     variable_controls_widget->hide();
     connect(variable_radius_enabled, &QCheckBox::toggled, this, &RollingBallBlendDialog::on_variable_radius_toggled);
@@ -209,9 +210,8 @@ void RollingBallBlendDialog::on_auto_analysis_toggled(bool enabled)
 void RollingBallBlendDialog::on_variable_radius_toggled(bool enabled)
 {
     variable_controls_widget->setVisible(enabled);
-    // The variable blend takes its radius from the points and judges the ball's side itself.
+    // The variable blend takes its radius from the points; its ball's side is chosen as for one radius.
     radius_spin->setEnabled(!enabled);
-    ball_side_group->setEnabled(!enabled);
 }
 
 void RollingBallBlendDialog::add_radius_point()
@@ -350,16 +350,22 @@ std::optional<BlendCreation> RollingBallBlendDialog::run_blend(int first, int se
     // The worker reaches the binding only, never the dialog, which may go while it runs.
     SafeTolvane* binding = kernel;
     std::function<BlendCreation()> call;
+    const auto side = [](const QComboBox* combo) { return combo->currentText() == "along_normal" ? 1 : -1; };
+    const std::optional<BallSides> sides =
+        use_auto_analysis->isChecked()
+            ? std::nullopt
+            : std::optional(BallSides{side(surface1_direction_combo), side(surface2_direction_combo)});
     if (variable_radius_enabled->isChecked()) {
         const auto points = get_radius_control_points();
         const auto interpolation = static_cast<RadiusInterpolation>(interpolation_combo->currentIndex());
         call = [=] {
-            return binding->create_variable_rolling_ball_blend(first, second, points, interpolation, resolutions);
+            return binding->create_variable_rolling_ball_blend(first, second, points, interpolation, resolutions,
+                                                               sides);
         };
-    } else if (!use_auto_analysis->isChecked()) {
+    } else if (sides) {
         const double radius = radius_spin->value();
-        const double offset1 = surface1_direction_combo->currentText() == "along_normal" ? radius : -radius;
-        const double offset2 = surface2_direction_combo->currentText() == "along_normal" ? radius : -radius;
+        const double offset1 = sides->surface1 * radius;
+        const double offset2 = sides->surface2 * radius;
         call = [=] {
             return binding->create_rolling_ball_blend_manual_directions(first, second, offset1, offset2, resolutions);
         };
@@ -416,10 +422,15 @@ void RollingBallBlendDialog::create_blend()
         return;
     }
     const BlendCreation& blend = *run;
-    const QString shape = variable ? QString("variable radius (%1 points, %2)")
-                                         .arg(radius_points.size())
-                                         .arg(interpolation_combo->currentText())
-                                   : QString("radius %1").arg(radius);
+    const QString sides = use_auto_analysis->isChecked() ? QString()
+                                                         : QString(", ball sides %1/%2")
+                                                               .arg(surface1_direction_combo->currentText())
+                                                               .arg(surface2_direction_combo->currentText());
+    const QString shape = (variable ? QString("variable radius (%1 points, %2)")
+                                          .arg(radius_points.size())
+                                          .arg(interpolation_combo->currentText())
+                                    : QString("radius %1").arg(radius)) +
+                          sides;
     if (!blend.success) {
         error(QString("No blend of %1 could be made between surfaces %2 and %3: %4")
                   .arg(shape)

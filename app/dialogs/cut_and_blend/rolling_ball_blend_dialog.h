@@ -24,8 +24,8 @@ class VellaroApplication;
 
 // Rounds the edge where two surfaces meet with a ball rolled along it: the blend is the canal
 // surface through the arcs between the ball's contacts with both surfaces. The ball's radius is
-// constant, or follows radius points along the edge; its side of each surface is judged by the
-// kernel or chosen by the user. The rolling-ball blend, blend-surfaces and variable-radius fillet
+// constant, or follows radius points along the edge; either way its side of each surface is judged
+// by the kernel or chosen by the user. The rolling-ball blend, blend-surfaces and variable-radius fillet
 // commands open it; the constant-radius fillet opens it reduced to a constant, automatic ball.
 class RollingBallBlendDialog : public QDialog {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "core/cad_entities.h"
 #include "core/file_io.h"
 #include "core/text_format.h"
 #include "dialogs/point_reconstruction/point_cloud_analysis.h"
@@ -35,6 +36,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -236,6 +239,11 @@ void ZevovidOzidur4Dialog::setup_data_tab()
     import_layout->addWidget(import_curves_btn, 0, 1);
     import_layout->addWidget(manual_entry_btn, 1, 0);
     import_layout->addWidget(clear_points_btn, 1, 1);
+    curve_samples_spin = int_spin(2, 10000, 50);
+    curve_samples_spin->setToolTip("Points taken along each selected curve, evenly spaced in its parameter, both "
+                                   "ends included");
+    import_layout->addWidget(new QLabel("Samples per Curve:"), 2, 0);
+    import_layout->addWidget(curve_samples_spin, 2, 1);
     left_layout->addWidget(import_group);
     auto* points_group = new QGroupBox("Point Cloud");
     auto* points_layout = new QVBoxLayout(points_group);
@@ -575,9 +583,31 @@ void ZevovidOzidur4Dialog::set_point_cloud(PointList points)
 
 void ZevovidOzidur4Dialog::import_from_curves()
 {
-    // Sampling model curves into the cloud is not offered yet; the dialog says so plainly.
-    show_message(QMessageBox::Information, "Curve Sampling",
-                 "Sampling points from curves is not available yet.\nImport the points from a file instead.");
+    if (kernel == nullptr) {
+        show_message(QMessageBox::Warning, "No Kernel", "No kernel interface available for curve sampling.");
+        return;
+    }
+    const auto curves = cad_app->get_selected_curves();
+    if (curves.empty()) {
+        show_message(QMessageBox::Information, "No Curves Selected",
+                     "Select one or more curves in the view or the model tree, then press Sample from Curves.");
+        return;
+    }
+    const int per_curve = curve_samples_spin->value();
+    PointList samples;
+    for (const VellaroSafeEntity* curve : curves) {
+        const auto points = kernel->sample_curve_points(curve->handle, per_curve);
+        if (!points) {
+            show_message(QMessageBox::Critical, "Curve Sampling",
+                         QString("Curve %1 could not be sampled: the kernel does not evaluate it. The point cloud "
+                                 "is unchanged.")
+                             .arg(curve->handle));
+            return;
+        }
+        samples.insert(samples.end(), points->begin(), points->end());
+    }
+    set_point_cloud(std::move(samples));
+    status_label->setText(QString("Sampled %1 points from %2 curves").arg(point_cloud.size()).arg(curves.size()));
 }
 
 void ZevovidOzidur4Dialog::open_manual_entry()
@@ -673,7 +703,7 @@ void ZevovidOzidur4Dialog::update_constraint_ui()
     }
 }
 
-void ZevovidOzidur4Dialog::add_constraint()
+Json ZevovidOzidur4Dialog::constraint_from_fields() const
 {
     const int type = constraint_type_group->checkedId();
     Json record = Json::object();
@@ -686,12 +716,28 @@ void ZevovidOzidur4Dialog::add_constraint()
     } else {
         record["direction"] = {constraint_dir_x->value(), constraint_dir_y->value(), constraint_dir_z->value()};
     }
+    return record;
+}
+
+void ZevovidOzidur4Dialog::add_constraint()
+{
+    const Json record = constraint_from_fields();
+    const QString where = QString("%1 constraint at (%2, %3)")
+                              .arg(QString::fromStdString(record["type"].get<std::string>()))
+                              .arg(constraint_u->value(), 0, 'f', 3)
+                              .arg(constraint_v->value(), 0, 'f', 3);
+    if (editing_row_ >= 0) {
+        const int row = editing_row_;
+        constraints[std::size_t(row)] = record;
+        end_constraint_edit();
+        update_constraints_display();
+        constraints_list->setCurrentRow(row);
+        status_label->setText("Updated " + where);
+        return;
+    }
     constraints.push_back(record);
     update_constraints_display();
-    status_label->setText(QString("Added %1 constraint at (%2, %3)")
-                              .arg(constraint_types[type])
-                              .arg(constraint_u->value(), 0, 'f', 3)
-                              .arg(constraint_v->value(), 0, 'f', 3));
+    status_label->setText("Added " + where);
 }
 
 void ZevovidOzidur4Dialog::update_constraints_display()
@@ -713,11 +759,33 @@ void ZevovidOzidur4Dialog::update_constraints_display()
 
 void ZevovidOzidur4Dialog::edit_selected_constraint()
 {
-    if (constraints_list->currentRow() >= 0) {
-        show_message(QMessageBox::Information, "Edit Constraint",
-                     "Editing a constraint in place is not available yet.\n"
-                     "Remove it and add it again with the new values.");
+    const int row = constraints_list->currentRow();
+    if (row < 0 || row >= int(constraints.size())) {
+        return;
     }
+    const Json& record = constraints[std::size_t(row)];
+    const std::string type = record["type"].get<std::string>();
+    const auto id = std::find(std::begin(constraint_types), std::end(constraint_types), type) - std::begin(constraint_types);
+    constraint_type_group->button(int(id))->setChecked(true);
+    constraint_u->setValue(record["u"].get<double>());
+    constraint_v->setValue(record["v"].get<double>());
+    constraint_tolerance->setValue(record["tolerance"].get<double>());
+    const bool positional = record.contains("position");
+    const Json& vector = positional ? record["position"] : record["direction"];
+    QDoubleSpinBox* const positions[] = {constraint_pos_x, constraint_pos_y, constraint_pos_z};
+    QDoubleSpinBox* const directions[] = {constraint_dir_x, constraint_dir_y, constraint_dir_z};
+    for (int axis = 0; axis < 3; ++axis) {
+        (positional ? positions : directions)[axis]->setValue(vector.at(std::size_t(axis)).get<double>());
+    }
+    editing_row_ = row;
+    add_constraint_btn->setText("Update Constraint");
+    status_label->setText(QString("Editing constraint %1: change its values, then press Update Constraint").arg(row + 1));
+}
+
+void ZevovidOzidur4Dialog::end_constraint_edit()
+{
+    editing_row_ = -1;
+    add_constraint_btn->setText("Add Constraint");
 }
 
 void ZevovidOzidur4Dialog::remove_selected_constraint()
@@ -726,6 +794,8 @@ void ZevovidOzidur4Dialog::remove_selected_constraint()
     if (row < 0 || row >= int(constraints.size())) {
         return;
     }
+    // The rows after it move up: an edit under way would write to the wrong one.
+    end_constraint_edit();
     constraints.erase(constraints.begin() + row);
     update_constraints_display();
     status_label->setText("Removed selected constraint");
@@ -733,6 +803,7 @@ void ZevovidOzidur4Dialog::remove_selected_constraint()
 
 void ZevovidOzidur4Dialog::clear_all_constraints()
 {
+    end_constraint_edit();
     constraints = Json::array();
     update_constraints_display();
     status_label->setText("Cleared all constraints");

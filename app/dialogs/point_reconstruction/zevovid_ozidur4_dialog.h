@@ -39,6 +39,7 @@ public:
 
     // Point cloud tab.
     void import_points_from_file();
+    // Replaces the cloud by points of the selected curves, each sampled through the kernel.
     void import_from_curves();
     void open_manual_entry();
     void clear_point_cloud();
@@ -50,8 +51,10 @@ public:
 
     // Constraints tab.
     void update_constraint_ui();
+    // Adds the fields' constraint, or while a constraint is edited writes them over it.
     void add_constraint();
     void update_constraints_display();
+    // Loads the selected constraint into the fields; "Update Constraint" then changes it in place.
     void edit_selected_constraint();
     void remove_selected_constraint();
     void clear_all_constraints();
@@ -102,6 +105,7 @@ public:
     QTabWidget* tab_widget = nullptr;
     // Point cloud & data.
     QPushButton *import_file_btn, *import_curves_btn, *manual_entry_btn, *clear_points_btn;
+    QSpinBox* curve_samples_spin;
     QTableWidget* points_table;
     QLabel *point_count_label, *bounding_box_label, *centroid_label;
     QCheckBox* outlier_detection;
@@ -154,6 +158,9 @@ private:
     void setup_status_area(QVBoxLayout* layout);
     void setup_action_buttons(QVBoxLayout* layout);
     void set_idle();
+    // The constraint record the fields describe.
+    Json constraint_from_fields() const;
+    void end_constraint_edit();
     // Stops a running worker and deletes what it made; no signal of that run is handled after it.
     void stop_worker();
     // Writes through a temporary file; an error box names the failure. True when written.
@@ -161,4 +168,6 @@ private:
 
     // The worker whose reports are still wanted; null after a cancel.
     ZevovidOzidur4ReconstructionWorker* active_worker_ = nullptr;
+    // The constraint row whose values the fields hold for an update; -1 when none is edited.
+    int editing_row_ = -1;
 };

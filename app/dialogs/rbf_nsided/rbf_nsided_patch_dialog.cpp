@@ -269,8 +269,18 @@ QWidget* RBFNSidedPatchDialog::create_cos_parameters_group()
     cos_samples_spin = new QSpinBox;
     cos_samples_spin->setRange(5, 50);
     cos_samples_spin->setValue(10);
+    cos_samples_spin->setToolTip(QStringLiteral("Stations along each curve on a surface at which the patch is held "
+                                                "to the curve and to the surface's tangent plane"));
     samples_row->addWidget(cos_samples_spin);
     layout->addLayout(samples_row);
+    // Matching needs the surfaces' derivatives, and the samples are where it matches.
+    const auto follow = [this] {
+        const bool derivatives = use_surface_derivatives_cb->isChecked();
+        cross_boundary_matching_cb->setEnabled(derivatives);
+        cos_samples_spin->setEnabled(derivatives && cross_boundary_matching_cb->isChecked());
+    };
+    connect(use_surface_derivatives_cb, &QCheckBox::toggled, this, follow);
+    connect(cross_boundary_matching_cb, &QCheckBox::toggled, this, follow);
     cos_params_group->hide();
     return cos_params_group;
 }
@@ -503,7 +513,8 @@ std::optional<RbfBuildSettings> RBFNSidedPatchDialog::get_parameters() const
     settings.continuity = mode == traditional_mode ? 0 : continuity_code(continuity_combo->currentText());
     settings.tolerance = tolerance_spin->value();
     settings.stiffness = stiffness_slider->value() / 100.0;
-    settings.use_surface_derivatives = use_surface_derivatives_cb->isChecked();
+    settings.cos_settings = {cos_samples_spin->value(), use_surface_derivatives_cb->isChecked(),
+                             cross_boundary_matching_cb->isChecked()};
     settings.capture_constraints = visualize_constraints_cb->isChecked();
     settings.trim = trimmed_to_boundaries_cb->isChecked();
     return settings;

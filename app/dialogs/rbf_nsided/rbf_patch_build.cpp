@@ -86,7 +86,8 @@ int build_on_cos_road(SafeTolvane& kernel, const RbfBuildSettings& settings, Rbf
         records.push_back({{"curve_handle", boundary.curve_handle}, {"surface_handle", boundary.surface_handle}});
     }
     const int handle = kernel.create_rbf_nsided_patch_with_cos(settings.curves, records, settings.tolerance,
-                                                               settings.continuity, settings.stiffness);
+                                                               settings.continuity, settings.stiffness,
+                                                               settings.cos_settings);
     if (handle <= 0) {
         debug_error("kernel", "COS-enhanced RBF creation failed with handle: " + std::to_string(handle));
         outcome.failure = "Failed to create RBF N-sided patch";

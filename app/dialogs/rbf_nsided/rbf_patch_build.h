@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/fitting_results.h"
+#include "binding/surface_construction_results.h"
 #include "binding/trimming_results.h"
 #include "dialogs/rbf_nsided/boundary_continuity.h"
 
@@ -33,7 +34,8 @@ struct RbfBuildSettings {
     int continuity = 0;
     double tolerance = 0.001;
     double stiffness = 0.5;
-    bool use_surface_derivatives = true;
+    // How the patch meets the curves on surfaces; read on the curve-on-surface road only.
+    RbfCosSettings cos_settings;
     bool capture_constraints = false;
     bool trim = false;
 };

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 using orn::geometry::Surface;
 using orn::geometry::blend::CanalSurfaceConstructor;
@@ -108,6 +109,79 @@ int blendOfRadius(const std::string& function, int surface1, int surface2, doubl
     return storeBlend(result);
 }
 
+// The variable-radius blend under a new handle. `sides` holds +1 (along the normal) or -1
+// (against it) for each surface; without it the sides are judged as for a constant radius.
+int variableBlend(const std::string& function, int surface1, int surface2, std::optional<std::pair<int, int>> sides,
+                  int point_count, const double* parameters, const double* radii, int interpolation_type,
+                  int offset_resolution, int intersection_resolution, int curve_resolution,
+                  int cross_section_resolution, int cleanup_intermediate, int enable_validation)
+{
+    if (auto code = orn_internal::checkControlArrays(function, point_count, parameters, radii))
+        return *code;
+    if (auto code = orn_internal::checkControlEntries(function, point_count, parameters, radii, kLargestRadius))
+        return *code;
+    if (interpolation_type < 0 || interpolation_type > 3)
+        return fail(-1, function + ": Invalid interpolation type");
+    if (offset_resolution < 3 || offset_resolution > 100)
+        return fail(-1, function + ": Invalid offset resolution (must be 3-100)");
+    if (intersection_resolution < 5 || intersection_resolution > 100)
+        return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
+    if (curve_resolution < 3 || curve_resolution > 1000)
+        return fail(-1, function + ": Invalid curve resolution (must be 3-1000)");
+    if (cross_section_resolution < 3 || cross_section_resolution > 100)
+        return fail(-1, function + ": Invalid cross-section resolution (must be 3-100)");
+    const Surface* first = orn_internal::findSurface(surface1);
+    if (first == nullptr)
+        return fail(-3, function + ": Invalid surface 1 handle");
+    const Surface* second = orn_internal::findSurface(surface2);
+    if (second == nullptr)
+        return fail(-3, function + ": Invalid surface 2 handle");
+
+    const RadiusProfile profile(parameters, radii, point_count, static_cast<RadiusLaw>(interpolation_type));
+    // The spine of the mean ball places the sections; each section then holds the ball of its
+    // own radius, so the offsets are made at the mean radius.
+    const double mean = profile.mean();
+    const auto [d1, d2] = sides ? std::pair(sides->first * mean, sides->second * mean)
+                                : RollingBallBlendOrchestrator::computeSmartOffsetDirections(*first, *second, mean);
+    auto offset1 = OffsetSurfaceGenerator::createOffsetSurface(*first, d1, offset_resolution);
+    if (!offset1)
+        return fail(-4, function + ": Module 1 offset surface 1 failed");
+    auto offset2 = OffsetSurfaceGenerator::createOffsetSurface(*second, d2, offset_resolution);
+    if (!offset2)
+        return fail(-4, function + ": Module 1 offset surface 2 failed");
+
+    SurfaceIntersectionConfig intersection;
+    intersection.tolerance = RollingBallBlendOrchestrator::kSpineTolerance * mean;
+    intersection.grid_resolution = intersection_resolution;
+    intersection.max_grid_resolution = 2 * intersection_resolution;
+    auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(*offset1, *offset2, intersection);
+    if (curves.empty())
+        return fail(-4, function + ": No blend exists for these radii" + (sides ? " on the chosen sides" : "") +
+                            " (the offset surfaces do not intersect)");
+    double failedAt = -1.0;
+    auto blend = CanalSurfaceConstructor::createVariableBlend(*curves.front().curve, *first, *second, profile,
+                                                              curve_resolution, cross_section_resolution,
+                                                              failedAt);
+    if (!blend && failedAt >= 0.0 && !(profile.at(failedAt) > 0.0))
+        return fail(-1, function + ": The radius law falls to " + std::to_string(profile.at(failedAt)) +
+                            " at t=" + std::to_string(failedAt) + " (the radius must stay above 0)");
+    if (!blend && failedAt >= 0.0)
+        return fail(-4, function + ": No blend exists for these radii (no ball of radius " +
+                            std::to_string(profile.at(failedAt)) + " touches both surfaces at t=" +
+                            std::to_string(failedAt) + ")");
+    if (!blend)
+        return fail(-4, function + ": Module 4 canal surface failed");
+    if (enable_validation != 0 && !blend->isValid())
+        return fail(-8, function + ": Surface validity check failed");
+    const int handle = orn_internal::storeSurface(std::move(blend));
+    if (cleanup_intermediate == 0) {
+        orn_internal::storeSurface(std::move(offset1));
+        orn_internal::storeSurface(std::move(offset2));
+        orn_internal::storeCurve(std::move(curves.front().curve));
+    }
+    return handle;
+}
+
 } // namespace
 
 TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double radius, int offset_resolution,
@@ -187,67 +261,25 @@ TOLVANE_API int create_variable_rolling_ball_blend(int surface1, int surface2, i
 {
     const std::string function = "create_variable_rolling_ball_blend";
     return runGuarded(function.c_str(), -4, [&] {
-        if (auto code = orn_internal::checkControlArrays(function, point_count, parameters, radii))
-            return *code;
-        if (auto code = orn_internal::checkControlEntries(function, point_count, parameters, radii, kLargestRadius))
-            return *code;
-        if (interpolation_type < 0 || interpolation_type > 3)
-            return fail(-1, function + ": Invalid interpolation type");
-        if (offset_resolution < 3 || offset_resolution > 100)
-            return fail(-1, function + ": Invalid offset resolution (must be 3-100)");
-        if (intersection_resolution < 5 || intersection_resolution > 100)
-            return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
-        if (curve_resolution < 3 || curve_resolution > 1000)
-            return fail(-1, function + ": Invalid curve resolution (must be 3-1000)");
-        if (cross_section_resolution < 3 || cross_section_resolution > 100)
-            return fail(-1, function + ": Invalid cross-section resolution (must be 3-100)");
-        const Surface* first = orn_internal::findSurface(surface1);
-        if (first == nullptr)
-            return fail(-3, function + ": Invalid surface 1 handle");
-        const Surface* second = orn_internal::findSurface(surface2);
-        if (second == nullptr)
-            return fail(-3, function + ": Invalid surface 2 handle");
+        return variableBlend(function, surface1, surface2, std::nullopt, point_count, parameters, radii,
+                             interpolation_type, offset_resolution, intersection_resolution, curve_resolution,
+                             cross_section_resolution, cleanup_intermediate, enable_validation);
+    });
+}
 
-        const RadiusProfile profile(parameters, radii, point_count, static_cast<RadiusLaw>(interpolation_type));
-        // The spine of the mean ball places the sections; each section then holds the ball of its
-        // own radius, so the offsets are made at the mean radius.
-        const double mean = profile.mean();
-        const auto [d1, d2] = RollingBallBlendOrchestrator::computeSmartOffsetDirections(*first, *second, mean);
-        auto offset1 = OffsetSurfaceGenerator::createOffsetSurface(*first, d1, offset_resolution);
-        if (!offset1)
-            return fail(-4, function + ": Module 1 offset surface 1 failed");
-        auto offset2 = OffsetSurfaceGenerator::createOffsetSurface(*second, d2, offset_resolution);
-        if (!offset2)
-            return fail(-4, function + ": Module 1 offset surface 2 failed");
-
-        SurfaceIntersectionConfig intersection;
-        intersection.tolerance = RollingBallBlendOrchestrator::kSpineTolerance * mean;
-        intersection.grid_resolution = intersection_resolution;
-        intersection.max_grid_resolution = 2 * intersection_resolution;
-        auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(*offset1, *offset2, intersection);
-        if (curves.empty())
-            return fail(-4, function + ": No blend exists for these radii (the offset surfaces do not intersect)");
-        double failedAt = -1.0;
-        auto blend = CanalSurfaceConstructor::createVariableBlend(*curves.front().curve, *first, *second, profile,
-                                                                  curve_resolution, cross_section_resolution,
-                                                                  failedAt);
-        if (!blend && failedAt >= 0.0 && !(profile.at(failedAt) > 0.0))
-            return fail(-1, function + ": The radius law falls to " + std::to_string(profile.at(failedAt)) +
-                                " at t=" + std::to_string(failedAt) + " (the radius must stay above 0)");
-        if (!blend && failedAt >= 0.0)
-            return fail(-4, function + ": No blend exists for these radii (no ball of radius " +
-                                std::to_string(profile.at(failedAt)) + " touches both surfaces at t=" +
-                                std::to_string(failedAt) + ")");
-        if (!blend)
-            return fail(-4, function + ": Module 4 canal surface failed");
-        if (enable_validation != 0 && !blend->isValid())
-            return fail(-8, function + ": Surface validity check failed");
-        const int handle = orn_internal::storeSurface(std::move(blend));
-        if (cleanup_intermediate == 0) {
-            orn_internal::storeSurface(std::move(offset1));
-            orn_internal::storeSurface(std::move(offset2));
-            orn_internal::storeCurve(std::move(curves.front().curve));
-        }
-        return handle;
+TOLVANE_API int create_variable_rolling_ball_blend_with_sides(int surface1, int surface2, int side1, int side2,
+                                                              int point_count, const double* parameters,
+                                                              const double* radii, int interpolation_type,
+                                                              int offset_resolution, int intersection_resolution,
+                                                              int curve_resolution, int cross_section_resolution,
+                                                              int cleanup_intermediate, int enable_validation)
+{
+    const std::string function = "create_variable_rolling_ball_blend_with_sides";
+    return runGuarded(function.c_str(), -4, [&] {
+        if ((side1 != 1 && side1 != -1) || (side2 != 1 && side2 != -1))
+            return fail(-1, function + ": Invalid ball side (1 along the normal, -1 against it)");
+        return variableBlend(function, surface1, surface2, std::pair(side1, side2), point_count, parameters, radii,
+                             interpolation_type, offset_resolution, intersection_resolution, curve_resolution,
+                             cross_section_resolution, cleanup_intermediate, enable_validation);
     });
 }

@@ -116,6 +116,8 @@ TOLVANE_API int create_variable_canal_surface(int spine_curve, int surface1, int
 /* points the ball of that radius in the plane normal to the spine of the mean radius touches both */
 /* surfaces, and the arcs between its contacts are lofted. -4 when no such ball exists somewhere,  */
 /* -1 when the law falls to 0 or below (a spline or Bezier can), the fraction in the reason.       */
+/* The variable blend with sides takes the ball's side of each surface by hand: 1 along its        */
+/* normal, -1 against it (any other value -1); -4 when no ball fits on those sides.                */
 
 TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double radius, int offset_resolution,
                                           int intersection_resolution, int curve_resolution,
@@ -137,5 +139,11 @@ TOLVANE_API int create_variable_rolling_ball_blend(int surface1, int surface2, i
                                                    int intersection_resolution, int curve_resolution,
                                                    int cross_section_resolution, int cleanup_intermediate,
                                                    int enable_validation);
+TOLVANE_API int create_variable_rolling_ball_blend_with_sides(int surface1, int surface2, int side1, int side2,
+                                                              int point_count, const double* parameters,
+                                                              const double* radii, int interpolation_type,
+                                                              int offset_resolution, int intersection_resolution,
+                                                              int curve_resolution, int cross_section_resolution,
+                                                              int cleanup_intermediate, int enable_validation);
 
 #endif /* TOLVANE_BLEND_H */

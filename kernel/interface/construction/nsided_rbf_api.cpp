@@ -30,6 +30,12 @@ namespace {
 
 using Curves = std::vector<std::shared_ptr<Curve>>;
 
+// The stations along each curve on a neighbouring surface that a caller may ask for.
+constexpr int kLeastSurfaceCurveSamples = 3;
+constexpr int kMostSurfaceCurveSamples = 200;
+// Points along each boundary curve at which a patch of the dialog's entry is measured.
+constexpr int kAcceptanceStations = 200;
+
 std::string& nsidedError()
 {
     static std::string text;
@@ -145,6 +151,38 @@ void copyQualityMetrics(const SurfaceQualityMetrics& from, NSidedQualityMetrics*
     to->meets_tolerances = from.meets_tolerances ? 1 : 0;
 }
 
+// Builds the patch over the loop, stores a copy under a new surface handle and keeps the patch
+// for later measuring: 0, or -2 (boundary), -3 (construction), -4 (storage) with the family's text.
+int storePatch(const Curves& curves, const NSidedPatchParameters& p, int* surface_handle,
+               NSidedQualityMetrics* metrics, char* error_buffer, int error_size)
+{
+    const auto failWith = [&](int code, const std::string& text) {
+        return nsidedFail(code, text, error_buffer, error_size);
+    };
+    auto patch = std::make_unique<RBFNSidedPatch>(curves, p);
+    ValidationResults results;
+    if (!patch->validateBoundaryConfiguration(results))
+        return failWith(-2, "Boundary validation failed: " + results.error_message);
+    const std::shared_ptr<BSplineSurface> surface = patch->createFromBoundaries(curves, p);
+    captureConstraints(*patch);
+    if (!surface) {
+        const std::string& reason = patch->getValidationResults().error_message;
+        return failWith(-3, "RBF surface creation failed" + (reason.empty() ? "" : ": " + reason));
+    }
+    if (!surface->isValid())
+        return failWith(-3, "Created surface is invalid or corrupted");
+    auto stored = std::make_shared<BSplineSurface>(*surface);
+    const int handle = orn_internal::storeSurface(stored);
+    if (handle < 0)
+        return failWith(-4, "Failed to store created surface");
+    *surface_handle = handle;
+    if (metrics != nullptr)
+        copyQualityMetrics(patch->getQualityMetrics(), metrics);
+    forgetRemovedPatches();
+    patchRecords()[handle] = {stored, std::move(patch)};
+    return 0;
+}
+
 bool positiveFinite(double value) { return value > 0.0 && std::isfinite(value); }
 
 std::string fixed6(double value)
@@ -194,29 +232,7 @@ TOLVANE_API int create_nsided_patch_rbf(const double* curve_handles, int count, 
                                                                                                         : 1.0);
         }
         p.updateRBFParameters();
-
-        auto patch = std::make_unique<RBFNSidedPatch>(*curves, p);
-        ValidationResults results;
-        if (!patch->validateBoundaryConfiguration(results))
-            return failWith(-2, "Boundary validation failed: " + results.error_message);
-        const std::shared_ptr<BSplineSurface> surface = patch->createFromBoundaries(*curves, p);
-        captureConstraints(*patch);
-        if (!surface) {
-            const std::string& reason = patch->getValidationResults().error_message;
-            return failWith(-3, "RBF surface creation failed" + (reason.empty() ? "" : ": " + reason));
-        }
-        if (!surface->isValid())
-            return failWith(-3, "Created surface is invalid or corrupted");
-        auto stored = std::make_shared<BSplineSurface>(*surface);
-        const int handle = orn_internal::storeSurface(stored);
-        if (handle < 0)
-            return failWith(-4, "Failed to store created surface");
-        *surface_handle = handle;
-        if (metrics != nullptr)
-            copyQualityMetrics(patch->getQualityMetrics(), metrics);
-        forgetRemovedPatches();
-        patchRecords()[handle] = {stored, std::move(patch)};
-        return 0;
+        return storePatch(*curves, p, surface_handle, metrics, error_buffer, error_size);
     });
 }
 
@@ -438,11 +454,14 @@ TOLVANE_API int get_curve_endpoint_rbf(int curve_handle, int at_start, double* x
     });
 }
 
-TOLVANE_API int create_rbf_nsided_patch_with_cos(int* boundary_curves, int num_boundary_curves, int* cos_curves,
-                                                 int num_cos_curves, double tolerance, int continuity_type,
-                                                 double stiffness)
+namespace {
+
+// The dialog's entry with its curve-on-surface settings; see tolvane_nsided.h.
+int cosPatch(const char* function, int* boundary_curves, int num_boundary_curves, int* cos_curves, int num_cos_curves,
+             double tolerance, int continuity_type, double stiffness, int samples_per_curve,
+             bool use_surface_derivatives, bool cross_boundary_matching)
 {
-    return orn_internal::runGuarded("create_rbf_nsided_patch_with_cos", -8, [&] {
+    return orn_internal::runGuarded(function, -8, [&] {
         using orn_internal::fail;
         if (num_boundary_curves < 0 || num_cos_curves < 0)
             return fail(-1, "Curve counts must not be negative");
@@ -452,40 +471,79 @@ TOLVANE_API int create_rbf_nsided_patch_with_cos(int* boundary_curves, int num_b
             return fail(-1, "Missing boundary curve array");
         if (!positiveFinite(tolerance) || !(stiffness >= 0.0 && stiffness <= 1.0))
             return fail(-1, "The tolerance must be positive and the stiffness between 0 and 1");
+        if (samples_per_curve != 0 && (samples_per_curve < kLeastSurfaceCurveSamples ||
+                                       samples_per_curve > kMostSurfaceCurveSamples))
+            return fail(-1, "The samples per curve on a surface must be " + std::to_string(kLeastSurfaceCurveSamples) +
+                                " to " + std::to_string(kMostSurfaceCurveSamples) + " (0: as the other curves)");
         std::vector<double> handles;
-        std::vector<int> levels;
+        NSidedPatchParameters p;
         for (int i = 0; i < num_boundary_curves; ++i) {
             handles.push_back(boundary_curves[i]);
-            levels.push_back(0);
+            p.continuity_levels.push_back(0);
         }
+        // Without the surfaces' derivatives a curve on a surface is met in position only.
+        const int surfaceLevel = use_surface_derivatives ? toContinuityLevel(continuity_type) : 0;
         for (int i = 0; i < num_cos_curves; ++i) {
             handles.push_back(cos_curves[i]);
-            levels.push_back(continuity_type);
+            p.continuity_levels.push_back(surfaceLevel);
         }
         for (double h : handles) {
             if (!orn_internal::isValidCurveId(static_cast<int>(h)))
                 return fail(-3, "Invalid boundary curve handle: " + std::to_string(static_cast<int>(h)));
         }
-        const int count = static_cast<int>(handles.size());
-        const std::vector<int> along(count, 1);
-        const std::vector<double> weights(count, 1.0);
-        char errorText[256] = {};
+        const std::optional<Curves> curves = namedCurves(handles.data(), static_cast<int>(handles.size()));
+        if (!curves)
+            return fail(-3, nsidedError());
+        const std::size_t count = handles.size();
+        p.curve_directions.assign(count, true);
+        p.curve_weights.assign(count, 1.0);
+        p.regularization_blend = stiffness;
+        p.position_tolerance = tolerance;
+        p.gap_tolerance = tolerance;
+        p.updateRBFParameters();
+        p.hold_tangent_boundaries = cross_boundary_matching;
+        p.surface_curve_samples = samples_per_curve;
         int surface = -1;
         NSidedQualityMetrics metrics{};
-        const int code = create_nsided_patch_rbf(handles.data(), count, along.data(), levels.data(), weights.data(), 8,
-                                                 8, stiffness, 50, 1e-6, 0, tolerance, 0.5, 0.1, tolerance, &surface,
-                                                 &metrics, errorText, sizeof errorText);
-        if (code != 0 || surface <= 0)
-            return fail(-8, std::string("The N-sided patch could not be made: ") + errorText);
-        if (metrics.meets_tolerances == 0) {
+        if (storePatch(*curves, p, &surface, &metrics, nullptr, 0) != 0 || surface <= 0)
+            return fail(-8, "The N-sided patch could not be made: " + nsidedError());
+        // The samples the patch was fitted to say little of the curves between them: the curves
+        // are measured all along as well.
+        const double between = recordedPatch(surface)->boundaryDeviation(*orn_internal::findSurface(surface),
+                                                                         kAcceptanceStations);
+        if (metrics.meets_tolerances == 0 || between > tolerance) {
             delete_surface(surface);
-            const std::string text = "The N-sided patch misses its boundary constraints by " +
-                                     std::to_string(metrics.max_deviation) + " (RMS " +
-                                     std::to_string(metrics.rms_deviation) + "), more than the tolerance " +
-                                     std::to_string(tolerance);
+            const std::string text =
+                metrics.meets_tolerances == 0
+                    ? "The N-sided patch misses its boundary constraints by " + std::to_string(metrics.max_deviation) +
+                          " (RMS " + std::to_string(metrics.rms_deviation) + "), more than the tolerance " +
+                          std::to_string(tolerance)
+                    : "The N-sided patch departs from its boundary curves by up to " + std::to_string(between) +
+                          ", more than the tolerance " + std::to_string(tolerance);
             nsidedFail(-8, text, nullptr, 0);
             return fail(-8, text);
         }
         return surface;
     });
+}
+
+} // namespace
+
+TOLVANE_API int create_rbf_nsided_patch_with_cos(int* boundary_curves, int num_boundary_curves, int* cos_curves,
+                                                 int num_cos_curves, double tolerance, int continuity_type,
+                                                 double stiffness)
+{
+    return cosPatch("create_rbf_nsided_patch_with_cos", boundary_curves, num_boundary_curves, cos_curves,
+                    num_cos_curves, tolerance, continuity_type, stiffness, 0, true, true);
+}
+
+TOLVANE_API int create_rbf_nsided_patch_with_cos_settings(int* boundary_curves, int num_boundary_curves,
+                                                          int* cos_curves, int num_cos_curves, double tolerance,
+                                                          int continuity_type, double stiffness,
+                                                          int samples_per_curve, int use_surface_derivatives,
+                                                          int cross_boundary_matching)
+{
+    return cosPatch("create_rbf_nsided_patch_with_cos_settings", boundary_curves, num_boundary_curves, cos_curves,
+                    num_cos_curves, tolerance, continuity_type, stiffness, samples_per_curve,
+                    use_surface_derivatives != 0, cross_boundary_matching != 0);
 }

@@ -109,5 +109,18 @@ TOLVANE_API int get_last_nsided_error(char* buffer, int size);
 TOLVANE_API int create_rbf_nsided_patch_with_cos(int* boundary_curves, int num_boundary_curves, int* cos_curves,
                                                  int num_cos_curves, double tolerance, int continuity_type,
                                                  double stiffness);
+/* The same with the dialog's curve-on-surface settings: samples_per_curve (3 .. 200; 0 as along  */
+/* the other curves) sets the stations, three per sample, along each curve on a surface at which   */
+/* the patch is held to the curve and to the surface's tangent plane; use_surface_derivatives 0    */
+/* meets the curves on surfaces in position only (G0, whatever continuity_type asks);              */
+/* cross_boundary_matching 0 leaves the patch as its fitted field gives it, without that hold      */
+/* (samples_per_curve is then not read). The other form is this one with 0, 1, 1. Both measure the */
+/* patch against every boundary curve at 200 points as well: -8 when it departs from one by more   */
+/* than the tolerance.                                                                              */
+TOLVANE_API int create_rbf_nsided_patch_with_cos_settings(int* boundary_curves, int num_boundary_curves,
+                                                          int* cos_curves, int num_cos_curves, double tolerance,
+                                                          int continuity_type, double stiffness,
+                                                          int samples_per_curve, int use_surface_derivatives,
+                                                          int cross_boundary_matching);
 
 #endif /* TOLVANE_NSIDED_H */

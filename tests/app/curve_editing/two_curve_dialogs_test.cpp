@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -144,6 +145,87 @@ TEST_F(TwoCurveDialogsTest, JoiningMakesOneCurveThroughBothWithTheChosenContinui
         for (const int kept : {line_, second})
             EXPECT_EQ(after.count(kept), 1U) << "joined curve " << kept << " was removed";
         registry_->delete_entity(second);
+    }
+}
+
+// Ends chosen by hand against the nearest ones, between the line (0, 0, 0)-(4, 0, 0) and the
+// line (6, 0, 0)-(9, 0, 0): the joined curve starts at the far side of the first curve's chosen end,
+// passes through both chosen ends (the first piece over one parameter unit, the last over one)
+// and ends at the far side of the second's.
+TEST_F(TwoCurveDialogsTest, JoiningConnectsTheEndsChosenForEachCurve)
+{
+    const int second = registered(kernel_api().create_curve_line(6.0, 0.0, 0.0, 9.0, 0.0, 0.0));
+    struct Case {
+        const char* first_end;
+        const char* second_end;
+        const char* gap_text;
+        Eigen::Vector3d first_joined, second_joined;
+    };
+    const Case cases[] = {
+        {"Start (t=0)", "End (t=1)", "Gap: 9 between the first curve's start and the second curve's end", {0, 0, 0}, {9, 0, 0}},
+        {"Nearest end", "End (t=1)", "Gap: 5 between the first curve's end and the second curve's end", {4, 0, 0}, {9, 0, 0}},
+        {"Start (t=0)", "Nearest end", "Gap: 6 between the first curve's start and the second curve's start", {0, 0, 0}, {6, 0, 0}},
+        {"Nearest end", "Nearest end", "Gap: 2 between the first curve's end and the second curve's start", {4, 0, 0}, {6, 0, 0}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(row.first_end) + " / " + row.second_end);
+        auto* dialog = open<JoinCurvesDialog>("join_curves");
+        choose_in_list(dialog->first_curve_choice, line_);
+        choose_in_list(dialog->second_curve_choice, second);
+        dialog->endpoint1_combo->setCurrentText(row.first_end);
+        dialog->endpoint2_combo->setCurrentText(row.second_end);
+        EXPECT_TRUE(dialog->gap_label->text().startsWith(row.gap_text)) << dialog->gap_label->text().toStdString();
+        const auto before = model_curves();
+        const int kernel_before = kernel_curve_count();
+        press(dialog->join_button);
+        const auto made = new_curves(before);
+        ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
+        EXPECT_EQ(kernel_curve_count(), kernel_before + 1) << "a turned copy stayed in the kernel";
+        const auto [t0, t1] = range_of(made[0]);
+        const Eigen::Vector3d first_far = row.first_joined.x() == 0.0 ? Eigen::Vector3d(4, 0, 0) : Eigen::Vector3d(0, 0, 0);
+        const Eigen::Vector3d second_far = row.second_joined.x() == 6.0 ? Eigen::Vector3d(9, 0, 0) : Eigen::Vector3d(6, 0, 0);
+        EXPECT_LT((point_of(made[0], t0) - first_far).norm(), 1e-9);
+        EXPECT_LT((point_of(made[0], t0 + 1.0) - row.first_joined).norm(), 1e-9);
+        EXPECT_LT((point_of(made[0], t1 - 1.0) - row.second_joined).norm(), 1e-9);
+        EXPECT_LT((point_of(made[0], t1) - second_far).norm(), 1e-9);
+        registry_->delete_entity(made[0]);
+    }
+}
+
+// The blend method makes only the connecting curve, between the chosen ends and with the chosen
+// continuity: from the line's end (4, 0, 0) to the end (6, 4, 0) of a line going up from (6, 1, 0),
+// arriving downwards, as the turned second line leaves that end.
+TEST_F(TwoCurveDialogsTest, TheBlendMethodConnectsTheChosenEndsWithABlendCurve)
+{
+    const int second = registered(kernel_api().create_curve_line(6.0, 1.0, 0.0, 6.0, 4.0, 0.0));
+    for (const char* continuity : {"G0", "G1", "G2"}) {
+        SCOPED_TRACE(continuity);
+        auto* dialog = open<JoinCurvesDialog>("join_curves");
+        choose_in_list(dialog->first_curve_choice, line_);
+        choose_in_list(dialog->second_curve_choice, second);
+        dialog->join_method_combo->setCurrentText("Blend");
+        EXPECT_TRUE(dialog->continuity_combo->isEnabled());
+        EXPECT_FALSE(dialog->auto_extend_check->isEnabled());
+        EXPECT_FALSE(dialog->tolerance_spin->isEnabled());
+        dialog->continuity_combo->setCurrentText(continuity);
+        dialog->endpoint1_combo->setCurrentText("End (t=1)");
+        dialog->endpoint2_combo->setCurrentText("End (t=1)");
+        const auto before = model_curves();
+        const int kernel_before = kernel_curve_count();
+        press(dialog->join_button);
+        const auto made = new_curves(before);
+        ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
+        EXPECT_EQ(kernel_curve_count(), kernel_before + 1) << "a turned copy stayed in the kernel";
+        const auto [t0, t1] = range_of(made[0]);
+        EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(4, 0, 0)).norm(), 1e-9);
+        EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(6, 4, 0)).norm(), 1e-9);
+        if (std::string(continuity) != "G0") {
+            EXPECT_GT(tangent_of(made[0], t0).dot(Eigen::Vector3d::UnitX()), 1.0 - 1e-9);
+            EXPECT_GT(tangent_of(made[0], t1).dot(-Eigen::Vector3d::UnitY()), 1.0 - 1e-9);
+        }
+        const auto after = model_curves();
+        for (const int kept : {line_, second})
+            EXPECT_EQ(after.count(kept), 1U) << "curve " << kept << " was removed";
     }
 }
 

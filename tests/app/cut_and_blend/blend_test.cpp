@@ -183,6 +183,56 @@ TEST_F(BlendTest, VariableRadiusBlendHoldsTheBallOfEachRadiusAlongTheEdge)
     }
 }
 
+// Planes crossing along the x axis, so a ball fits in each quarter: the floor z = 0 (normal +z)
+// and the wall y = 0 (normal +y), both reaching 2 to either side. The ball on side s_floor of the
+// floor and s_wall of the wall has its centre at (x, s_wall·r, s_floor·r), and the edge is read
+// along n_floor × n_wall = s_floor·s_wall·(−x), the normals pointing into the ball.
+TEST_F(BlendTest, VariableRadiusBlendKeepsTheHandChosenBallSides)
+{
+    const int floor = registered(kernel_api().create_surface_plane(-2.0, -2.0, 0.0, 4.0, 0.0, 0.0, 0.0, 4.0, 0.0), "plane");
+    const int wall = registered(kernel_api().create_surface_plane(-2.0, 0.0, -2.0, 0.0, 0.0, 4.0, 4.0, 0.0, 0.0), "plane");
+    struct Case {
+        const char* floor_side;
+        const char* wall_side;
+        int floor_sign;
+        int wall_sign;
+    };
+    const Case cases[] = {
+        {"opposite_normal", "along_normal", -1, 1},
+        {"along_normal", "opposite_normal", 1, -1},
+        {"opposite_normal", "opposite_normal", -1, -1},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(row.floor_side) + "/" + row.wall_side);
+        RollingBallBlendDialog dialog(window_.get());
+        dialog.variable_radius_enabled->setChecked(true);
+        EXPECT_TRUE(dialog.ball_side_group->isEnabled());
+        EXPECT_TRUE(dialog.surface1_direction_combo->isEnabled());
+        dialog.surface1_direction_combo->setCurrentText(row.floor_side);
+        dialog.surface2_direction_combo->setCurrentText(row.wall_side);
+        QTest::mouseClick(button_named(dialog, "Linear"), Qt::LeftButton);
+        messages_.clear();
+        const int blend = blend_through(dialog, floor, wall, 1.0);
+        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        ASSERT_NE(blend, 0);
+        const Domain domain = domain_of(blend);
+        for (int i = 0; i <= 16; ++i) {
+            for (int j = 0; j <= 16; ++j) {
+                const Eigen::Vector3d p = surface_point(blend, domain.u0 + (domain.u1 - domain.u0) * i / 16.0,
+                                                        domain.v0 + (domain.v1 - domain.v0) * j / 16.0);
+                const double f = row.floor_sign * row.wall_sign > 0 ? (2.0 - p.x()) / 4.0 : (p.x() + 2.0) / 4.0;
+                const double r = 0.5 + f;
+                EXPECT_NEAR(std::hypot(p.y() - row.wall_sign * r, p.z() - row.floor_sign * r), r, 2e-3)
+                    << p.transpose();
+                EXPECT_GT(row.floor_sign * p.z(), -1e-6) << p.transpose();
+                EXPECT_GT(row.wall_sign * p.y(), -1e-6) << p.transpose();
+            }
+        }
+        EXPECT_EQ(dialog.measured_continuity.left(12).toStdString(), "G1 (tangent)")
+            << dialog.measured_continuity.toStdString();
+    }
+}
+
 TEST_F(BlendTest, RadiusPointsAreEditedAndCheckedAsTyped)
 {
     RollingBallBlendDialog dialog(window_.get());

@@ -13,15 +13,18 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -334,4 +337,91 @@ TEST_F(ReconstructionDialogTest, ReportRefusesPdfNamesAndWritesNothing)
     const std::string report = file_io::read_text_file(text.toStdString());
     EXPECT_EQ(report.rfind("ZevovidOzidur4 Quality Assessment Report\n", 0), 0u);
     EXPECT_NE(report.find("- Point cloud size: 144 points"), std::string::npos);
+}
+
+// The selected curves' points at evenly spaced parameters, read through the kernel: the line's
+// in closed form, the circle's at its radius from its centre and spread evenly round it.
+TEST_F(ReconstructionDialogTest, SamplingFromCurvesReplacesTheCloudByTheSelectedCurvesPoints)
+{
+    const int line = registered(kernel_api().create_curve_line(0.0, 0.0, 0.0, 3.0, 0.0, 0.0));
+    const int circle = registered(kernel_api().create_curve_circle(0.0, 0.0, 1.0, 2.0, 0.0, 0.0, 1.0));
+    const PointList before = noisy_samples(3, 3, 0.0);
+    dialog_->set_point_cloud(before);
+    dialog_->import_curves_btn->click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.back().title, "No Curves Selected");
+    EXPECT_EQ(dialog_->point_cloud, before);
+
+    // Selected in the Model Explorer, which lists new entities in one batch 100 ms after the last.
+    QTest::qWait(150);
+    window_->_sync_viewport_multi_selection({line, circle});
+    dialog_->curve_samples_spin->setValue(5);
+    dialog_->import_curves_btn->click();
+    EXPECT_EQ(boxes_.size(), 1u);
+    ASSERT_EQ(dialog_->point_cloud.size(), 10u);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_LT((dialog_->point_cloud[std::size_t(k)] - Eigen::Vector3d(0.75 * k, 0.0, 0.0)).norm(), 1e-12) << k;
+        const Eigen::Vector3d p = dialog_->point_cloud[std::size_t(5 + k)];
+        EXPECT_NEAR((p - Eigen::Vector3d(0.0, 0.0, 1.0)).norm(), 2.0, 1e-9) << k;
+        EXPECT_NEAR(p.z(), 1.0, 1e-12) << k;
+    }
+    // Five points spread over the closed circle, 72 degrees apart, its start taken once.
+    for (int k = 0; k < 5; ++k) {
+        const double chord = (dialog_->point_cloud[std::size_t(5 + k)] - dialog_->point_cloud[std::size_t(5 + (k + 1) % 5)]).norm();
+        EXPECT_NEAR(chord, 4.0 * std::sin(std::numbers::pi / 5.0), 1e-9) << k;
+    }
+    EXPECT_EQ(dialog_->status_label->text(), "Sampled 10 points from 2 curves");
+    EXPECT_EQ(dialog_->point_count_label->text(), "10");
+}
+
+TEST_F(ReconstructionDialogTest, EditSelectedChangesTheConstraintInPlace)
+{
+    dialog_->constraint_pos_x->setValue(1.0);
+    dialog_->constraint_pos_y->setValue(2.0);
+    dialog_->constraint_pos_z->setValue(3.0);
+    dialog_->add_constraint_btn->click();
+    dialog_->constraint_type_group->button(1)->click();
+    dialog_->constraint_u->setValue(0.25);
+    dialog_->constraint_dir_z->setValue(1.0);
+    dialog_->add_constraint_btn->click();
+    const Json second = dialog_->constraints[1];
+
+    // Nothing selected: nothing to edit.
+    dialog_->constraints_list->setCurrentRow(-1);
+    dialog_->edit_constraint_btn->click();
+    EXPECT_EQ(dialog_->add_constraint_btn->text(), "Add Constraint");
+
+    // The first record comes back into the fields; the update writes over it and nothing else.
+    dialog_->constraints_list->setCurrentRow(0);
+    dialog_->edit_constraint_btn->click();
+    EXPECT_EQ(dialog_->constraint_type_group->checkedId(), 0);
+    EXPECT_DOUBLE_EQ(dialog_->constraint_u->value(), 0.5);
+    EXPECT_DOUBLE_EQ(dialog_->constraint_pos_y->value(), 2.0);
+    EXPECT_TRUE(dialog_->constraint_pos_x->isEnabled());
+    EXPECT_FALSE(dialog_->constraint_dir_x->isEnabled());
+    EXPECT_EQ(dialog_->add_constraint_btn->text(), "Update Constraint");
+    dialog_->constraint_type_group->button(3)->click();
+    dialog_->constraint_pos_x->setValue(7.0);
+    dialog_->add_constraint_btn->click();
+    ASSERT_EQ(dialog_->constraints.size(), 2u);
+    EXPECT_EQ(dialog_->constraints[0]["type"], "Boundary");
+    EXPECT_EQ(dialog_->constraints[0]["position"], Json::array({7.0, 2.0, 3.0}));
+    EXPECT_FALSE(dialog_->constraints[0].contains("direction"));
+    EXPECT_EQ(dialog_->constraints[1], second);
+    EXPECT_EQ(dialog_->constraints_list->item(0)->text(), "Boundary at (0.500, 0.500) → (7.000, 2.000, 3.000)");
+    EXPECT_EQ(dialog_->status_label->text(), "Updated Boundary constraint at (0.500, 0.500)");
+    EXPECT_EQ(dialog_->add_constraint_btn->text(), "Add Constraint");
+    dialog_->add_constraint_btn->click();
+    EXPECT_EQ(dialog_->constraints.size(), 3u);
+
+    // Removing a row ends an edit under way, so the next press adds rather than writing over a
+    // record that has moved.
+    dialog_->constraints_list->setCurrentRow(2);
+    dialog_->edit_constraint_btn->click();
+    dialog_->constraints_list->setCurrentRow(0);
+    dialog_->remove_constraint_btn->click();
+    EXPECT_EQ(dialog_->add_constraint_btn->text(), "Add Constraint");
+    dialog_->add_constraint_btn->click();
+    EXPECT_EQ(dialog_->constraints.size(), 3u);
+    EXPECT_EQ(dialog_->constraints[0], second);
 }

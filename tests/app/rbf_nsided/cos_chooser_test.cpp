@@ -210,6 +210,51 @@ TEST_F(MixedLoopTest, PatchMeetsItsNeighbourTangentially)
     EXPECT_TRUE(unseen_surfaces().empty());
 }
 
+// The dialog's three curve-on-surface settings reach the kernel: fewer samples hold the patch to
+// the neighbour's tangent plane at fewer stations, and without the surface's derivatives the patch
+// meets the shared boundary in position only, which the dialog then says.
+TEST_F(MixedLoopTest, TheCurveOnSurfaceSettingsChangeHowThePatchMeetsItsNeighbour)
+{
+    const int neighbour = make_smooth_neighbour();
+    struct Case {
+        int samples;
+        bool derivatives;
+        double worst_degrees = 0.0;
+        bool told = false;
+    };
+    Case cases[] = {{20, true}, {5, true}, {20, false}};
+    for (Case& row : cases) {
+        SCOPED_TRACE(std::to_string(row.samples) + (row.derivatives ? " with" : " without") + " derivatives");
+        RBFNSidedPatchDialog dialog(window_.get());
+        record_messages(dialog);
+        const std::vector<Eigen::Vector3d> along = choose_mixed_loop(dialog, 0.0, neighbour);
+        dialog.continuity_combo->setCurrentText("G1 (COS Only)");
+        dialog.tolerance_spin->setValue(0.01);
+        dialog.cos_samples_spin->setValue(row.samples);
+        dialog.use_surface_derivatives_cb->setChecked(row.derivatives);
+        // Matching needs the derivatives, and the samples are where it matches.
+        EXPECT_EQ(dialog.cross_boundary_matching_cb->isEnabled(), row.derivatives);
+        EXPECT_EQ(dialog.cos_samples_spin->isEnabled(), row.derivatives);
+        const std::set<int> before = entity_handles();
+        dialog.create_surface();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << (messages_.empty() ? "" : messages_.back().text);
+        const std::vector<int> made = new_entities(before);
+        ASSERT_EQ(made.size(), 1u);
+        for (std::size_t i = 1; i + 1 < along.size(); ++i) {
+            const double cosine =
+                std::min(1.0, std::abs(normal_near(made[0], along[i]).dot(normal_near(neighbour, along[i]))));
+            row.worst_degrees = std::max(row.worst_degrees, std::acos(cosine) * 180.0 / std::numbers::pi);
+        }
+        const std::string missed = dialog.selected_cos_boundaries[0].display_name + ": the patch's normal departs";
+        row.told = std::ranges::any_of(messages_, [&](const ShownMessage& m) { return m.text.find(missed) != std::string::npos; });
+    }
+    EXPECT_LT(cases[0].worst_degrees, 0.3);
+    EXPECT_FALSE(cases[0].told);
+    EXPECT_GT(cases[1].worst_degrees, 3.0 * cases[0].worst_degrees);
+    EXPECT_GT(cases[2].worst_degrees, 5.0);
+    EXPECT_TRUE(cases[2].told);
+}
+
 TEST_F(MixedLoopTest, LoopTheTrimCannotFollowKeepsThePatchUntrimmedAndSaysSo)
 {
     RBFNSidedPatchDialog dialog(window_.get());

@@ -430,6 +430,65 @@ TEST_F(RollingBallApi, VariableRadiusBlendRoundACylinderFootCloses)
     }
 }
 
+// Planes crossing along the y axis, 4 × 4 and centred on it, so a ball fits in each of the four
+// quarters: the floor z = 0 (normal +z) and the wall x = 0 (normal +x). A ball on side s_floor of
+// the floor and s_wall of the wall has its centre at (s_wall·r, y, s_floor·r); the edge is read
+// along n_floor × n_wall = s_floor·s_wall·(+y), the normals pointing into the ball.
+TEST_F(RollingBallApi, VariableRadiusBlendOnHandChosenSidesHoldsTheBallInThatQuarter)
+{
+    const int floor = create_surface_plane(-2, -2, 0, 4, 0, 0, 0, 4, 0);
+    const int wall = create_surface_plane(0, -2, -2, 0, 4, 0, 0, 0, 4);
+    const double parameters[] = {0.0, 1.0};
+    const double radii[] = {0.4, 0.8};
+    for (const auto& [floorSide, wallSide] : {std::pair(1, 1), std::pair(-1, 1), std::pair(1, -1), std::pair(-1, -1)}) {
+        SCOPED_TRACE(std::to_string(floorSide) + " " + std::to_string(wallSide));
+        const int blend = create_variable_rolling_ball_blend_with_sides(floor, wall, floorSide, wallSide, 2, parameters,
+                                                                        radii, 0, 10, 20, 41, 12, 1, 1);
+        ASSERT_GT(blend, 0) << lastError();
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        ASSERT_EQ(get_surface_parameter_ranges(blend, &u0, &u1, &v0, &v1), 1);
+        double farthestFromFloor = 0.0;
+        double farthestFromWall = 0.0;
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 20; ++j) {
+                const HostPoint3D p = evaluate_surface_at_parameter(blend, u0 + i / 20.0 * (u1 - u0),
+                                                                    v0 + j / 20.0 * (v1 - v0));
+                const double along = floorSide * wallSide > 0 ? (p.y + 2.0) / 4.0 : (2.0 - p.y) / 4.0;
+                const double r = radii[0] + along * (radii[1] - radii[0]);
+                EXPECT_NEAR(std::hypot(p.x - wallSide * r, p.z - floorSide * r), r, 2e-3)
+                    << p.x << " " << p.y << " " << p.z;
+                // The blend lies in the chosen quarter, on the ball's side of each plane.
+                EXPECT_GT(floorSide * p.z, -1e-6);
+                EXPECT_GT(wallSide * p.x, -1e-6);
+                farthestFromFloor = std::max(farthestFromFloor, floorSide * p.z);
+                farthestFromWall = std::max(farthestFromWall, wallSide * p.x);
+            }
+        }
+        // The arcs reach from plane to plane: out to the largest radius on each side.
+        EXPECT_NEAR(farthestFromFloor, radii[1], 1e-5);
+        EXPECT_NEAR(farthestFromWall, radii[1], 1e-5);
+    }
+    // The automatic choice takes both normals' sides where a ball fits on them.
+    const int automatic = create_variable_rolling_ball_blend(floor, wall, 2, parameters, radii, 0, 10, 20, 41, 12, 1, 1);
+    ASSERT_GT(automatic, 0) << lastError();
+    const HostPoint3D middle = evaluate_surface_at_parameter(automatic, 0.5, 0.5);
+    EXPECT_GT(middle.x, 0.0);
+    EXPECT_GT(middle.z, 0.0);
+}
+
+// The floor and wall of the corner meet only at their edges: no ball fits against both normals.
+TEST_F(RollingBallApi, HandChosenSidesWhereNoBallFitsAreRefused)
+{
+    const int floor = floorHandle();
+    const int wall = wallHandle();
+    const double parameters[] = {0.0, 1.0};
+    const double radii[] = {0.4, 0.8};
+    const int surfaces = get_surfaces_count();
+    EXPECT_EQ(create_variable_rolling_ball_blend_with_sides(floor, wall, -1, -1, 2, parameters, radii, 0, 10, 20, 41, 12, 1, 1), -4);
+    EXPECT_NE(lastError().find("on the chosen sides"), std::string::npos) << lastError();
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+}
+
 TEST_F(RollingBallApi, ARadiusLawFallingBelowZeroIsRefused)
 {
     // The natural spline through these overshoots below 0 between the last two points.
@@ -491,6 +550,10 @@ TEST_F(RollingBallApi, BadInputIsRefusedAndStoresNothing)
         {"variable decreasing", [&] { return create_variable_rolling_ball_blend(floor, wall, 2, decreasing, radii, 0, 10, 20, 10, 12, 1, 1); }, -1},
         {"variable radius 1000.5", [&] { return create_variable_rolling_ball_blend(floor, wall, 2, parameters, tooLarge, 0, 10, 20, 10, 12, 1, 1); }, -1},
         {"variable unknown", [&] { return create_variable_rolling_ball_blend(floor, curve, 2, parameters, radii, 0, 10, 20, 10, 12, 1, 1); }, -3},
+        {"sides 0", [&] { return create_variable_rolling_ball_blend_with_sides(floor, wall, 0, 1, 2, parameters, radii, 0, 10, 20, 10, 12, 1, 1); }, -1},
+        {"sides 2", [&] { return create_variable_rolling_ball_blend_with_sides(floor, wall, 1, 2, 2, parameters, radii, 0, 10, 20, 10, 12, 1, 1); }, -1},
+        {"sides decreasing", [&] { return create_variable_rolling_ball_blend_with_sides(floor, wall, 1, 1, 2, decreasing, radii, 0, 10, 20, 10, 12, 1, 1); }, -1},
+        {"sides unknown", [&] { return create_variable_rolling_ball_blend_with_sides(curve, wall, 1, 1, 2, parameters, radii, 0, 10, 20, 10, 12, 1, 1); }, -3},
         {"contact radius 1000.5", [&] { return compute_contact_points(floor, wall, 1000.5, 1, 0, 1, 0, 1, 0, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8); }, -1},
         {"contact null output", [&] { return compute_contact_points(floor, wall, 1.0, 1, 0, 1, 0, 1, 0, nullptr, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8); }, -1},
         {"contact unknown", [&] { return compute_contact_points(floor, curve, 1.0, 1, 0, 1, 0, 1, 0, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8); }, -3},

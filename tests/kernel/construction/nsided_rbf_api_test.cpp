@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,26 +263,45 @@ TEST_F(NSidedRbfApi, TheDialogsEntryKeepsOnlyPatchesWithinItsTolerance)
     EXPECT_EQ(get_surfaces_count(), surfaces);
 }
 
-TEST_F(NSidedRbfApi, TheDialogsEntryMeetsANeighbourTangentially)
+// A bicubic neighbour (5 × 4 control points, u knots not evenly spaced), its v = 0 edge as a curve
+// on it, and two lines over an apex closing a three-sided hole beside it.
+struct NeighbourHole {
+    int neighbour = 0;
+    int edge = 0;
+    int lines[2] = {};
+};
+
+NeighbourHole neighbourHole()
 {
-    // A bicubic neighbour (5 × 4 control points, u knots not evenly spaced), its v = 0 edge as a
-    // curve on it, and two lines over an apex closing a three-sided hole beside it.
+    NeighbourHole hole;
     std::vector<double> net; // u index fastest
     for (int j = 0; j < 4; ++j) {
         for (int i = 0; i < 5; ++i)
             net.insert(net.end(), {i * 1.0, j * 1.2, 0.3 * std::sin(i + 0.7 * j) + 0.1 * i * j});
     }
     const double uKnots[] = {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, vKnots[] = {0, 0, 0, 0, 1, 1, 1, 1};
-    const int neighbour = create_surface_bspline(net.data(), 5, 4, uKnots, 9, vKnots, 8, 3, 3);
-    ASSERT_GT(neighbour, 0);
-    int edge = create_cos_iso_curve_v(neighbour, 0.0);
-    ASSERT_GT(edge, 0);
-    double a[3], b[3];
-    ASSERT_EQ(get_curve_endpoint_rbf(edge, 1, &a[0], &a[1], &a[2]), 0);
-    ASSERT_EQ(get_curve_endpoint_rbf(edge, 0, &b[0], &b[1], &b[2]), 0);
-    int lines[] = {create_curve_line(b[0], b[1], b[2], 2.0, -3.0, 0.5), create_curve_line(2.0, -3.0, 0.5, a[0], a[1], a[2])};
-    const int patch = create_rbf_nsided_patch_with_cos(lines, 2, &edge, 1, 0.01, 1, 0.5);
-    ASSERT_GT(patch, 0) << nsidedError();
+    hole.neighbour = create_surface_bspline(net.data(), 5, 4, uKnots, 9, vKnots, 8, 3, 3);
+    EXPECT_GT(hole.neighbour, 0);
+    hole.edge = create_cos_iso_curve_v(hole.neighbour, 0.0);
+    EXPECT_GT(hole.edge, 0);
+    double a[3] = {}, b[3] = {};
+    EXPECT_EQ(get_curve_endpoint_rbf(hole.edge, 1, &a[0], &a[1], &a[2]), 0);
+    EXPECT_EQ(get_curve_endpoint_rbf(hole.edge, 0, &b[0], &b[1], &b[2]), 0);
+    hole.lines[0] = create_curve_line(b[0], b[1], b[2], 2.0, -3.0, 0.5);
+    hole.lines[1] = create_curve_line(2.0, -3.0, 0.5, a[0], a[1], a[2]);
+    return hole;
+}
+
+// How the patch meets the neighbour along the shared edge, at `points` - 1 points between the
+// ends: the largest distance of the edge from the patch and the largest angle (radians) between
+// the normals.
+struct EdgeFit {
+    double gap = 0.0;
+    double angle = 0.0;
+};
+
+EdgeFit edgeFit(const NeighbourHole& hole, int patch, int points)
+{
     const auto unitNormal = [](int surface, double u, double v) {
         double d[6] = {};
         EXPECT_EQ(get_surface_first_derivatives(surface, u, v, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]), 0);
@@ -289,17 +309,75 @@ TEST_F(NSidedRbfApi, TheDialogsEntryMeetsANeighbourTangentially)
         const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         return std::vector<double>{n[0] / length, n[1] / length, n[2] / length};
     };
-    double worst = 0.0;
-    for (int k = 1; k < 40; ++k) {
-        const HostPoint3D p = evaluate_surface_at_parameter(neighbour, k / 40.0, 0.0);
+    EdgeFit fit;
+    for (int k = 1; k < points; ++k) {
+        const HostPoint3D p = evaluate_surface_at_parameter(hole.neighbour, double(k) / points, 0.0);
         double x = 0, y = 0, z = 0, u = 0, v = 0;
-        ASSERT_EQ(project_point_to_surface_unified(p.x, p.y, p.z, patch, "closest_point", 0, 0, 0, 1e-10, &x, &y, &z, &u, &v), 1);
-        EXPECT_LT(std::hypot(x - p.x, y - p.y, z - p.z), 0.01) << k;
-        const auto ours = unitNormal(patch, u, v), theirs = unitNormal(neighbour, k / 40.0, 0.0);
+        EXPECT_EQ(project_point_to_surface_unified(p.x, p.y, p.z, patch, "closest_point", 0, 0, 0, 1e-10, &x, &y, &z, &u, &v), 1);
+        fit.gap = std::max(fit.gap, std::hypot(x - p.x, y - p.y, z - p.z));
+        const auto ours = unitNormal(patch, u, v), theirs = unitNormal(hole.neighbour, double(k) / points, 0.0);
         const double cosine = std::abs(ours[0] * theirs[0] + ours[1] * theirs[1] + ours[2] * theirs[2]);
-        worst = std::max(worst, std::acos(std::min(1.0, cosine)));
+        fit.angle = std::max(fit.angle, std::acos(std::min(1.0, cosine)));
     }
-    EXPECT_LT(worst, 5e-3);
+    return fit;
+}
+
+TEST_F(NSidedRbfApi, TheDialogsEntryMeetsANeighbourTangentially)
+{
+    NeighbourHole hole = neighbourHole();
+    const int patch = create_rbf_nsided_patch_with_cos(hole.lines, 2, &hole.edge, 1, 0.01, 1, 0.5);
+    ASSERT_GT(patch, 0) << nsidedError();
+    const EdgeFit fit = edgeFit(hole, patch, 40);
+    EXPECT_LT(fit.gap, 0.01);
+    EXPECT_LT(fit.angle, 5e-3);
+}
+
+// Measured along the shared edge at 159 points, so between the stations the patch is held at.
+TEST_F(NSidedRbfApi, TheDialogsCurveOnSurfaceSettingsChangeHowThePatchMeetsTheNeighbour)
+{
+    NeighbourHole hole = neighbourHole();
+    const auto build = [&](double tolerance, int samples, int derivatives, int matching) -> std::optional<EdgeFit> {
+        const int patch = create_rbf_nsided_patch_with_cos_settings(hole.lines, 2, &hole.edge, 1, tolerance, 1, 0.5,
+                                                                    samples, derivatives, matching);
+        if (patch <= 0)
+            return std::nullopt;
+        const EdgeFit fit = edgeFit(hole, patch, 160);
+        EXPECT_LT(fit.gap, tolerance) << samples << " " << derivatives << " " << matching;
+        return fit;
+    };
+    // More samples hold the patch to the neighbour's tangent plane at more stations.
+    const auto few = build(0.01, 5, 1, 1), some = build(0.01, 10, 1, 1), many = build(0.01, 20, 1, 1);
+    ASSERT_TRUE(few && some && many) << nsidedError();
+    EXPECT_GT(few->angle, 2.0 * some->angle);
+    EXPECT_GT(some->angle, 2.0 * many->angle);
+    EXPECT_LT(many->angle, 5e-3);
+    // The other form, and 0 here, hold the curve on a surface as the other curves: 10 samples.
+    const auto automatic = build(0.01, 0, 1, 1);
+    ASSERT_TRUE(automatic);
+    EXPECT_DOUBLE_EQ(automatic->angle, some->angle);
+
+    // Without the surface's derivatives the edge is met in position only: not tangentially.
+    const auto positional = build(0.01, 10, 0, 1);
+    ASSERT_TRUE(positional) << nsidedError();
+    EXPECT_GT(positional->angle, 0.1);
+
+    // Without the matching the patch is its fitted field, which meets the neighbour's tangent plane
+    // and the edge only at its samples: farther off between them than the tolerance asked here,
+    // so it is refused with the figure, and kept at a looser tolerance, less tangent than matched.
+    const int surfaces = get_surfaces_count();
+    EXPECT_EQ(create_rbf_nsided_patch_with_cos_settings(hole.lines, 2, &hole.edge, 1, 0.01, 1, 0.5, 10, 1, 0), -8);
+    EXPECT_NE(nsidedError().find("departs from its boundary curves by up to"), std::string::npos) << nsidedError();
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+    const auto unmatched = build(0.05, 10, 1, 0), matched = build(0.05, 10, 1, 1);
+    ASSERT_TRUE(unmatched && matched) << nsidedError();
+    EXPECT_GT(unmatched->angle, 10.0 * matched->angle);
+    EXPECT_GT(unmatched->gap, 2.0 * matched->gap);
+
+    for (const int samples : {2, 201, -1}) {
+        EXPECT_EQ(create_rbf_nsided_patch_with_cos_settings(hole.lines, 2, &hole.edge, 1, 0.01, 1, 0.5, samples, 1, 1), -1)
+            << samples;
+    }
+    EXPECT_EQ(get_surfaces_count(), surfaces + 2);
 }
 
 } // namespace
