@@ -17,6 +17,8 @@ namespace {
 namespace spline = foundation::spline;
 
 constexpr int kPasses = 60;
+constexpr int kStalledPasses = 3;
+constexpr double kLittleGain = 0.75; // a pass that leaves three quarters of the deviation gains little
 
 // The knot intervals (index among the distinct ones) of each parameter; the knots inside are
 // simple, so the interval is the span less the degree.
@@ -102,7 +104,10 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         vs.push_back(v);
     }
     State best = capture();
-    for (int pass = 0; pass < kPasses && best.largest > target; ++pass) {
+    // Points with noise above the target stop lowering the deviation: after a few passes that
+    // gain little the net is as good as the points allow.
+    int stalled = 0;
+    for (int pass = 0; pass < kPasses && best.largest > target && stalled < kStalledPasses; ++pass) {
         const std::vector<int> uIntervals = intervalsOf(us, degree_u, best.uKnots);
         const std::vector<int> vIntervals = intervalsOf(vs, degree_v, best.vKnots);
         std::vector<double> alongU(best.uKnots.size() - 2 * static_cast<std::size_t>(degree_u) - 1, 0.0);
@@ -118,6 +123,7 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         State* chosen = cutU.largest <= cutV.largest ? &cutU : &cutV;
         if (!std::isfinite(chosen->largest))
             break;
+        stalled = chosen->largest > kLittleGain * best.largest ? stalled + 1 : 0;
         best = std::move(*chosen);
     }
     restore(best);
@@ -125,7 +131,7 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         return true;
     failure = "Deviation " + figure(target) + " not reached: " + figure(best.largest) + " at best, with " +
               std::to_string(control_count_u) + " x " + std::to_string(control_count_v) +
-              " control points (the points determine no finer net)";
+              " control points (a finer net does not lower it or the points determine none)";
     return false;
 }
 
