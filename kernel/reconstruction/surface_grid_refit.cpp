@@ -184,15 +184,8 @@ bool SurfaceGridRefit::cutIntervals(const IntervalErrors& errors, const Interval
         if (needed + directions[d].degree > kMaxControlPointsPerDirection)
             return false;
     }
-    if (cuts[0].empty() && cuts[1].empty()) {
-        for (std::size_t d = 0; d < 2; ++d) {
-            const auto& strayed = d == 0 ? measured.u : measured.v;
-            for (std::size_t k = 0; k < strayed.size(); ++k) {
-                if (strayed[k] > tolerance)
-                    cuts[d].emplace_back(k, 2);
-            }
-        }
-    }
+    if (cuts[0].empty() && cuts[1].empty())
+        return cutWhereStrayed(measured, tolerance, 0);
     bool cutAny = false;
     for (std::size_t d = 0; d < 2; ++d) {
         Direction& direction = directions[d];
@@ -211,15 +204,92 @@ bool SurfaceGridRefit::cutIntervals(const IntervalErrors& errors, const Interval
     return cutAny;
 }
 
-bool SurfaceGridRefit::fitToTolerance(double tolerance)
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measureNormalAngles() const
+{
+    const std::vector<SpanSample> us = knot_layout::sampleSpans(directions[0].knots, directions[0].degree,
+                                                                directions[0].degree + 2, true);
+    const std::vector<SpanSample> vs = knot_layout::sampleSpans(directions[1].knots, directions[1].degree,
+                                                                directions[1].degree + 2, true);
+    const std::shared_ptr<BSplineSurface> fitted = surface();
+    IntervalErrors angles = noErrors();
+    for (const SpanSample& u : us) {
+        for (const SpanSample& v : vs) {
+            foundation::Point3D point;
+            foundation::Vector3D derivatives[2];
+            if (!source.evaluate(u.parameter, v.parameter, point, derivatives, 2, EvaluateSurfaceQuadrant::ANY))
+                throw std::runtime_error("Surface evaluation failed");
+            const Eigen::Vector3d su = derivatives[0].asVector();
+            const Eigen::Vector3d sv = derivatives[1].asVector();
+            const Eigen::Vector3d normal = su.cross(sv);
+            // Where the source has no tangent plane (a pole, a collapsed edge) there is no angle to hold.
+            if (!(normal.norm() > 1e-9 * su.norm() * sv.norm()))
+                continue;
+            const SurfaceEvaluation rebuilt = fitted->evaluateDerivatives(u.parameter, v.parameter, 1);
+            const Eigen::Vector3d other = rebuilt.du.asVector().cross(rebuilt.dv.asVector());
+            const double angle = other.norm() > 0.0 ? std::atan2(normal.cross(other).norm(), normal.dot(other))
+                                                    : std::acos(-1.0);
+            // The angle goes to the direction whose tangent strays more: a derivative along u
+            // follows the knots along u.
+            const double offU = (rebuilt.du.asVector() - su).norm() / su.norm();
+            const double offV = (rebuilt.dv.asVector() - sv).norm() / sv.norm();
+            auto& along = offU >= offV ? angles.u[static_cast<std::size_t>(u.piece)]
+                                       : angles.v[static_cast<std::size_t>(v.piece)];
+            along = std::max(along, angle);
+        }
+    }
+    return angles;
+}
+
+// Cuts every interval of both directions whose measure strays beyond the tolerance: in halves, or,
+// for a measure that falls with the interval's length to the power `order` (> 0), into the pieces
+// that power asks for.
+bool SurfaceGridRefit::cutWhereStrayed(const IntervalErrors& strayed, double tolerance, int order)
+{
+    bool cutAny = false;
+    for (std::size_t d = 0; d < 2; ++d) {
+        std::vector<std::pair<std::size_t, int>> cuts;
+        const auto& errors = d == 0 ? strayed.u : strayed.v;
+        for (std::size_t k = 0; k < errors.size(); ++k) {
+            if (errors[k] > tolerance)
+                cuts.emplace_back(k, order > 0 ? knot_layout::piecesFor(errors[k], tolerance, order) : 2);
+        }
+        Direction& direction = directions[d];
+        if (cuts.empty())
+            continue;
+        int added = 0;
+        for (const auto& cut : cuts)
+            added += cut.second - 1;
+        if (direction.count() + added > kMaxControlPointsPerDirection)
+            return false;
+        if (!knot_layout::cut(direction.knots, cuts, kShortestShare * (direction.range.second - direction.range.first)))
+            return false;
+        cutAny = true;
+    }
+    return cutAny;
+}
+
+bool SurfaceGridRefit::fitToTolerance(double tolerance, double angleTolerance, const std::function<bool(double)>& proceed)
 {
     for (int pass = 0; pass < kPasses; ++pass) {
+        if (proceed && !proceed(static_cast<double>(pass) / kPasses)) {
+            stoppedByCaller = true;
+            return false;
+        }
         const IntervalErrors stages = fit();
         const IntervalErrors measured = measure();
         largestDeviation = *std::max_element(measured.u.begin(), measured.u.end());
-        if (largestDeviation <= tolerance)
+        if (largestDeviation > tolerance) {
+            if (!cutIntervals(stages, measured, tolerance))
+                return false;
+            continue;
+        }
+        const IntervalErrors angles = measureNormalAngles();
+        largestAngle = std::max(*std::max_element(angles.u.begin(), angles.u.end()),
+                                *std::max_element(angles.v.begin(), angles.v.end()));
+        if (largestAngle <= angleTolerance)
             return true;
-        if (!cutIntervals(stages, measured, tolerance))
+        // A normal's angle falls with the interval's length to the power of the degree.
+        if (!cutWhereStrayed(angles, angleTolerance, std::min(directions[0].degree, directions[1].degree)))
             return false;
     }
     return false;

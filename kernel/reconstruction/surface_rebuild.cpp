@@ -28,11 +28,18 @@ SurfaceRebuildResult resultOf(const FitSurfaceInterface& surface, const Paramete
 } // namespace
 
 SurfaceRebuildResult rebuildToTolerance(const FitSurfaceInterface& surface, const ParameterBox& box,
-                                        const std::array<double, 2>& tolerances, const std::array<int, 2>& orders)
+                                        const std::array<double, 2>& tolerances, const std::array<int, 2>& orders,
+                                        const std::function<bool(double)>& proceed)
 {
     SurfaceGridRefit refit(surface, box, orders);
-    const bool met = refit.fitToTolerance(tolerances[0]);
+    const bool met = refit.fitToTolerance(tolerances[0], tolerances[1], proceed);
+    if (refit.stopped()) {
+        SurfaceRebuildResult stopped;
+        stopped.stopped = true;
+        return stopped;
+    }
     SurfaceRebuildResult result = resultOf(surface, box, refit, tolerances[0]);
+    result.maxNormalAngle = refit.maxNormalAngle();
     result.toleranceMet = result.toleranceMet && met;
     return result;
 }

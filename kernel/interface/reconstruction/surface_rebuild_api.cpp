@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -65,10 +66,12 @@ int storeRebuilt(const orn::geometry::SurfaceRebuildResult& result)
 
 } // namespace
 
-TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
-                                            int v_degree)
+namespace {
+
+int rebuildToTolerances(const char* operation, int handle, double g0_tolerance, double g1_tolerance, int u_degree,
+                        int v_degree, tolvane_progress_callback progress, void* user)
 {
-    return runGuarded("rebuild_surface_from_handle", -3, [&] {
+    return runGuarded(operation, -3, [&] {
         if (g_surfaces.count(handle) == 0)
             return fail(-3, "Invalid surface handle");
         if (!(g0_tolerance > 0.0) || !(g1_tolerance > 0.0) || !std::isfinite(g0_tolerance) ||
@@ -80,18 +83,43 @@ TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, dou
                                                  std::max(5, std::min(9, v_degree + 2))))
             return sphere;
         const ExistingSurfaceEvaluator evaluator(handle);
+        std::function<bool(double)> proceed;
+        if (progress != nullptr)
+            proceed = [&](double fraction) { return progress(fraction, user) == 0; };
         const auto result = orn::geometry::rebuildToTolerance(evaluator, boxOf(evaluator),
-                                                              {g0_tolerance, g1_tolerance}, {u_degree, v_degree});
+                                                              {g0_tolerance, g1_tolerance}, {u_degree, v_degree}, proceed);
+        if (result.stopped)
+            return fail(-4, "Surface rebuild cancelled");
         if (!result.surface)
             return fail(-2, "Surface rebuild produced no surface");
-        if (!result.toleranceMet) {
+        if (!result.toleranceMet || result.maxNormalAngle > g1_tolerance) {
             std::ostringstream text;
-            text << "Surface rebuild did not reach the tolerance " << g0_tolerance << ": largest deviation "
-                 << result.maxDeviation;
+            text << "Surface rebuild did not reach the tolerances " << g0_tolerance << " (position) and "
+                 << g1_tolerance << " rad (normal): largest deviation " << result.maxDeviation
+                 << ", largest normal angle " << result.maxNormalAngle << " rad";
             return fail(-2, text.str());
         }
+        if (progress != nullptr)
+            progress(1.0, user);
         return storeRebuilt(result);
     });
+}
+
+} // namespace
+
+TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
+                                            int v_degree)
+{
+    return rebuildToTolerances("rebuild_surface_from_handle", handle, g0_tolerance, g1_tolerance, u_degree, v_degree,
+                               nullptr, nullptr);
+}
+
+TOLVANE_API int rebuild_surface_from_handle_with_progress(int handle, double g0_tolerance, double g1_tolerance,
+                                                          int u_degree, int v_degree,
+                                                          tolvane_progress_callback progress, void* user)
+{
+    return rebuildToTolerances("rebuild_surface_from_handle_with_progress", handle, g0_tolerance, g1_tolerance,
+                               u_degree, v_degree, progress, user);
 }
 
 TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int v_count, int u_degree, int v_degree)

@@ -10,6 +10,11 @@
  * under its handle.
  */
 
+/* Progress of a long call: `fraction` from 0 to 1 as the work goes on; a non-zero return stops   */
+/* the call, which then stores nothing and fails with "cancelled" in get_last_error. Called on    */
+/* the caller's own thread, between steps of the work.                                            */
+typedef int (*tolvane_progress_callback)(double fraction, void* user);
+
 /* --- Curve rebuild -------------------------------------------------------------------------- */
 /* The curve is refitted as a non-rational B-spline by least squares on samples of it, keeping   */
 /* the knots where its shape breaks (tangent or curvature). Tolerance mode splits every span      */
@@ -60,13 +65,18 @@ TOLVANE_API int get_curve_simplification_info(int curve_handle, double tolerance
 
 /* --- Surface rebuild ------------------------------------------------------------------------ */
 /* Iso curves of the surface are refitted on shared knots and lofted; the result is measured      */
-/* against the source on a dense grid. A sphere becomes the exact rational sphere (degree 2,       */
+/* against the source on a dense grid. In the tolerance form the rebuilt normals are measured     */
+/* against the source's at the same dense samples and held within g1_tolerance (radians) too. A sphere becomes the exact rational sphere (degree 2,       */
 /* U max(7, min(15, u_degree + 4)) x V max(5, min(9, v_degree + 2)) control points, or at least   */
 /* 7 x 5 in the control-point form). Codes: -3 unknown handle, -1 invalid argument, -2 no surface */
 /* or (tolerance form) the tolerance not met, with the deviation reached in get_last_error.       */
 
 TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
                                             int v_degree);
+/* The same with progress and cancel: -4 when the callback stopped it (nothing stored). */
+TOLVANE_API int rebuild_surface_from_handle_with_progress(int handle, double g0_tolerance, double g1_tolerance,
+                                                          int u_degree, int v_degree,
+                                                          tolvane_progress_callback progress, void* user);
 /* Exactly u_count x v_count control points (more only where the surface has creases); counts */
 /* above the degrees and at most 500.                                                         */
 TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int v_count, int u_degree, int v_degree);
