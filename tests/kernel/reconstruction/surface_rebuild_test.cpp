@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -183,6 +184,84 @@ TEST_F(SurfaceRebuildTest, UnreachableToleranceStoresNothingAndSaysHowFar)
     EXPECT_EQ(rebuild_surface_from_handle(source, 1e-13, 1e-13, 1, 1), -2);
     EXPECT_NE(tolvane_test::lastError().find("largest deviation"), std::string::npos);
     EXPECT_EQ(get_surfaces_count(), before);
+}
+
+// Largest angle, on random samples, between a rebuilt cylinder's normal and the radial direction
+// from the z axis (the cylinder's own normal at that point).
+double largestNormalAngleOnCylinder(int rebuilt)
+{
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    EXPECT_EQ(get_surface_parameter_domain(rebuilt, &u0, &u1, &v0, &v1), 0);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double largest = 0.0;
+    for (int k = 0; k < 3000; ++k) {
+        const double u = u0 + (u1 - u0) * unit(random);
+        const double v = v0 + (v1 - v0) * unit(random);
+        Eigen::Vector3d su, sv;
+        EXPECT_EQ(get_surface_first_derivatives(rebuilt, u, v, &su.x(), &su.y(), &su.z(), &sv.x(), &sv.y(), &sv.z()), 0);
+        const HostPoint3D p = evaluate_surface_at_parameter(rebuilt, u, v);
+        const Eigen::Vector3d radial(p.x, p.y, 0.0);
+        const Eigen::Vector3d normal = su.cross(sv);
+        largest = std::max(largest, std::asin(std::min(1.0, normal.normalized().cross(radial.normalized()).norm())));
+    }
+    return largest;
+}
+
+TEST_F(SurfaceRebuildTest, TheNormalAngleToleranceIsHeldToo)
+{
+    const int source = cylinder();
+    // A loose position tolerance: the angle tolerance alone asks for the finer net.
+    const int loose = rebuild_surface_from_handle(source, 1e-2, 1.0, 3, 3);
+    const int tight = rebuild_surface_from_handle(source, 1e-2, 1e-4, 3, 3);
+    ASSERT_GT(loose, 0) << tolvane_test::lastError();
+    ASSERT_GT(tight, 0) << tolvane_test::lastError();
+    int looseU = 0, looseV = 0, tightU = 0, tightV = 0;
+    get_rebuilt_surface_control_points(loose, nullptr, 0, &looseU, &looseV);
+    get_rebuilt_surface_control_points(tight, nullptr, 0, &tightU, &tightV);
+    EXPECT_GT(tightU * tightV, looseU * looseV);
+    EXPECT_GT(largestNormalAngleOnCylinder(loose), 1e-4);
+    EXPECT_LT(largestNormalAngleOnCylinder(tight), 1.5e-4);
+}
+
+TEST_F(SurfaceRebuildTest, AnUnreachableAngleIsRefusedWithTheFigure)
+{
+    // Bilinear pieces cannot turn their normal smoothly: a fine angle is out of reach.
+    const int before = get_surfaces_count();
+    EXPECT_EQ(rebuild_surface_from_handle(cylinder(), 1e-2, 1e-9, 1, 1), -2);
+    EXPECT_NE(tolvane_test::lastError().find("largest normal angle"), std::string::npos) << tolvane_test::lastError();
+    EXPECT_EQ(get_surfaces_count(), before + 1); // the cylinder alone
+}
+
+// Records each fraction it hears; asks to stop once it has heard `stopAfter` of them.
+struct ProgressLog {
+    std::vector<double> fractions;
+    std::size_t stopAfter = 0;
+    static int hear(double fraction, void* user)
+    {
+        auto* log = static_cast<ProgressLog*>(user);
+        log->fractions.push_back(fraction);
+        return log->stopAfter > 0 && log->fractions.size() >= log->stopAfter ? 1 : 0;
+    }
+};
+
+TEST_F(SurfaceRebuildTest, ProgressIsReportedAndCancelLeavesNothing)
+{
+    const int source = cylinder();
+    ProgressLog heard;
+    const int rebuilt = rebuild_surface_from_handle_with_progress(source, 1e-5, 1e-3, 3, 3, ProgressLog::hear, &heard);
+    ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+    ASSERT_GE(heard.fractions.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(heard.fractions.begin(), heard.fractions.end()));
+    EXPECT_EQ(heard.fractions.back(), 1.0);
+
+    ProgressLog stopping;
+    stopping.stopAfter = 2;
+    const int before = get_surfaces_count();
+    EXPECT_EQ(rebuild_surface_from_handle_with_progress(source, 1e-5, 1e-3, 3, 3, ProgressLog::hear, &stopping), -4);
+    EXPECT_NE(tolvane_test::lastError().find("cancelled"), std::string::npos);
+    EXPECT_EQ(get_surfaces_count(), before);
+    EXPECT_EQ(stopping.fractions.size(), 2u);
 }
 
 TEST_F(SurfaceRebuildTest, RecordsGoWithTheirSurfaceAndCleanupOnce)
