@@ -57,12 +57,13 @@ Eigen::MatrixXd atSamples(const Eigen::SparseMatrix<double>& bv, const Eigen::Ma
 
 // The source at every (u, v) of the two sample lists, one matrix per coordinate.
 std::array<Eigen::MatrixXd, 3> sourceGrid(const FitSurfaceInterface& source, const std::vector<SpanSample>& us,
-                                          const std::vector<SpanSample>& vs)
+                                          const std::vector<SpanSample>& vs, const ProgressGate& gate)
 {
     std::array<Eigen::MatrixXd, 3> grid;
     for (auto& coordinate : grid)
         coordinate.resize(static_cast<Eigen::Index>(us.size()), static_cast<Eigen::Index>(vs.size()));
     for (std::size_t i = 0; i < us.size(); ++i) {
+        gate.check(static_cast<double>(i) / static_cast<double>(us.size()));
         for (std::size_t j = 0; j < vs.size(); ++j) {
             foundation::Point3D point;
             if (!source.evaluate(us[i].parameter, vs[j].parameter, point, nullptr, 0, EvaluateSurfaceQuadrant::ANY))
@@ -98,8 +99,8 @@ void recordResiduals(const std::array<Eigen::MatrixXd, 3>& residual, const std::
 } // namespace
 
 SurfaceGridRefit::SurfaceGridRefit(const FitSurfaceInterface& source_, const ParameterBox& box,
-                                   const std::array<int, 2>& degrees)
-    : source(source_)
+                                   const std::array<int, 2>& degrees, ProgressGate gate_)
+    : source(source_), gate(std::move(gate_))
 {
     directions[0] = {degrees[0], {box.u_min(), box.u_max()}, {}};
     directions[1] = {degrees[1], {box.v_min(), box.v_max()}, {}};
@@ -107,7 +108,7 @@ SurfaceGridRefit::SurfaceGridRefit(const FitSurfaceInterface& source_, const Par
     directions[1].knots = knot_layout::withBreaks(degrees[1], directions[1].range, source.getDiscontinuityInfoV());
 }
 
-SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between) const
+SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between, const ProgressGate& step) const
 {
     SampleGrid grid;
     const Direction& u = directions[0];
@@ -116,7 +117,7 @@ SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between) const
     grid.vs = knot_layout::sampleSpans(v.knots, v.degree, v.degree + 2, between);
     grid.bu = basisMatrix(u.knots, u.degree, grid.us);
     grid.bv = basisMatrix(v.knots, v.degree, grid.vs);
-    grid.source = sourceGrid(source, grid.us, grid.vs);
+    grid.source = sourceGrid(source, grid.us, grid.vs, step);
     return grid;
 }
 
@@ -126,10 +127,10 @@ SurfaceGridRefit::IntervalErrors SurfaceGridRefit::noErrors() const
             std::vector<double>(knot_layout::distinct(directions[1].knots).size() - 1, 0.0)};
 }
 
-SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit()
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit(const ProgressGate& step)
 {
     // degree + 2 samples an interval keep every control point seen.
-    const SampleGrid grid = sampleGrid(false);
+    const SampleGrid grid = sampleGrid(false, step.slice(0.0, 0.7));
     std::array<Eigen::MatrixXd, 3> alongU;
     std::array<Eigen::MatrixXd, 3> alongV;
     for (std::size_t c = 0; c < 3; ++c) {
@@ -137,6 +138,7 @@ SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit()
         net[c] = leastSquares(grid.bv, rows.transpose()).transpose();        // u-count x v-count
         alongU[c] = grid.bu * rows - grid.source[c];                         // what the u fits miss
         alongV[c] = grid.bu * Eigen::MatrixXd(rows - atSamples(grid.bv, net[c]));  // what the v fits add
+        step.check(0.7 + 0.1 * static_cast<double>(c + 1));
     }
     IntervalErrors errors = noErrors();
     recordResiduals(alongU, grid.us, grid.vs, &errors.u, nullptr);
@@ -144,11 +146,11 @@ SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit()
     return errors;
 }
 
-SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measure() const
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measure(const ProgressGate& step) const
 {
     // Midway between the fitting samples and beside every knot: together with the fitting grid a
     // grid of twice its density, at about the cost of the fit.
-    SampleGrid grid = sampleGrid(true);
+    SampleGrid grid = sampleGrid(true, step);
     for (std::size_t c = 0; c < 3; ++c)
         grid.source[c] -= grid.bu * atSamples(grid.bv, net[c]);
     IntervalErrors errors = noErrors();
@@ -160,8 +162,8 @@ void SurfaceGridRefit::fitToCounts(const std::array<int, 2>& counts)
 {
     for (std::size_t d = 0; d < 2; ++d)
         knot_layout::spreadToCount(directions[d].knots, directions[d].degree, counts[d]);
-    fit();
-    const IntervalErrors measured = measure();
+    fit(gate.slice(0.0, 0.6));
+    const IntervalErrors measured = measure(gate.slice(0.6, 1.0));
     largestDeviation = *std::max_element(measured.u.begin(), measured.u.end());
 }
 
@@ -268,15 +270,13 @@ bool SurfaceGridRefit::cutWhereStrayed(const IntervalErrors& strayed, double tol
     return cutAny;
 }
 
-bool SurfaceGridRefit::fitToTolerance(double tolerance, double angleTolerance, const std::function<bool(double)>& proceed)
+bool SurfaceGridRefit::fitToTolerance(double tolerance, double angleTolerance)
 {
     for (int pass = 0; pass < kPasses; ++pass) {
-        if (proceed && !proceed(static_cast<double>(pass) / kPasses)) {
-            stoppedByCaller = true;
-            return false;
-        }
-        const IntervalErrors stages = fit();
-        const IntervalErrors measured = measure();
+        // The passes grow the net, so each takes a slice of what is left.
+        const ProgressGate step = gate.slice(1.0 - std::pow(0.8, pass), 1.0 - std::pow(0.8, pass + 1));
+        const IntervalErrors stages = fit(step.slice(0.0, 0.5));
+        const IntervalErrors measured = measure(step.slice(0.5, 1.0));
         largestDeviation = *std::max_element(measured.u.begin(), measured.u.end());
         if (largestDeviation > tolerance) {
             if (!cutIntervals(stages, measured, tolerance))

@@ -11,13 +11,13 @@
 
 #include "fitting/surface_evaluators.h"
 #include "reconstruction/knot_layout.h"
+#include "reconstruction/progress_gate.h"
 #include "surfaces/bspline_surface.h"
 
 #include <Eigen/Dense>
 #include <Eigen/SparseCore>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,21 +25,21 @@ namespace orn::geometry {
 
 class SurfaceGridRefit {
 public:
-    SurfaceGridRefit(const FitSurfaceInterface& source, const ParameterBox& box, const std::array<int, 2>& degrees);
+    // The gate hears the share of the work done and may stop it (OperationCancelled).
+    SurfaceGridRefit(const FitSurfaceInterface& source, const ParameterBox& box, const std::array<int, 2>& degrees,
+                     ProgressGate gate = {});
 
     // One fit with `counts` control points per direction, more only where breaks force them.
     void fitToCounts(const std::array<int, 2>& counts);
     // To the position tolerance and the normal-angle tolerance (radians, against the source's
     // normal): false when they are not met within the passes or the largest count per direction.
-    // `proceed` hears the share of the passes done and stops the run by returning false.
-    bool fitToTolerance(double tolerance, double angleTolerance, const std::function<bool(double)>& proceed);
+    bool fitToTolerance(double tolerance, double angleTolerance);
 
     std::shared_ptr<BSplineSurface> surface() const;
     // Largest distance from the source midway between the fitting samples and beside every knot.
     double maxDeviation() const { return largestDeviation; }
     // Largest angle between the normals of source and fit at the same samples (radians).
     double maxNormalAngle() const { return largestAngle; }
-    bool stopped() const { return stoppedByCaller; }
 
     static constexpr int kMaxControlPointsPerDirection = 1000;
 
@@ -66,10 +66,10 @@ private:
         std::array<Eigen::MatrixXd, 3> source;
     };
 
-    SampleGrid sampleGrid(bool between) const;
+    SampleGrid sampleGrid(bool between, const ProgressGate& step) const;
     IntervalErrors noErrors() const;
-    IntervalErrors fit();
-    IntervalErrors measure() const;
+    IntervalErrors fit(const ProgressGate& step);
+    IntervalErrors measure(const ProgressGate& step) const;
     IntervalErrors measureNormalAngles() const;
     bool cutWhereStrayed(const IntervalErrors& strayed, double tolerance, int order);
     bool cutIntervals(const IntervalErrors& errors, const IntervalErrors& measured, double tolerance);
@@ -79,7 +79,7 @@ private:
     std::array<Eigen::MatrixXd, 3> net; // one u-count x v-count matrix per coordinate
     double largestDeviation = 0.0;
     double largestAngle = 0.0;
-    bool stoppedByCaller = false;
+    ProgressGate gate;
 };
 
 } // namespace orn::geometry

@@ -29,15 +29,10 @@ SurfaceRebuildResult resultOf(const FitSurfaceInterface& surface, const Paramete
 
 SurfaceRebuildResult rebuildToTolerance(const FitSurfaceInterface& surface, const ParameterBox& box,
                                         const std::array<double, 2>& tolerances, const std::array<int, 2>& orders,
-                                        const std::function<bool(double)>& proceed)
+                                        const ProgressGate& gate)
 {
-    SurfaceGridRefit refit(surface, box, orders);
-    const bool met = refit.fitToTolerance(tolerances[0], tolerances[1], proceed);
-    if (refit.stopped()) {
-        SurfaceRebuildResult stopped;
-        stopped.stopped = true;
-        return stopped;
-    }
+    SurfaceGridRefit refit(surface, box, orders, gate);
+    const bool met = refit.fitToTolerance(tolerances[0], tolerances[1]);
     SurfaceRebuildResult result = resultOf(surface, box, refit, tolerances[0]);
     result.maxNormalAngle = refit.maxNormalAngle();
     result.toleranceMet = result.toleranceMet && met;
@@ -45,9 +40,10 @@ SurfaceRebuildResult rebuildToTolerance(const FitSurfaceInterface& surface, cons
 }
 
 SurfaceRebuildResult rebuildToControlPoints(const FitSurfaceInterface& surface, const ParameterBox& box,
-                                            const std::array<int, 2>& counts, const std::array<int, 2>& orders)
+                                            const std::array<int, 2>& counts, const std::array<int, 2>& orders,
+                                            const ProgressGate& gate)
 {
-    SurfaceGridRefit refit(surface, box, orders);
+    SurfaceGridRefit refit(surface, box, orders, gate);
     refit.fitToCounts(counts);
     // The counts decide the shape; the tolerance only says whether the fit came close.
     return resultOf(surface, box, refit, 0.01);

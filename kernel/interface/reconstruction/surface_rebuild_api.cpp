@@ -6,12 +6,12 @@
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/reconstruction/object_records.h"
+#include "interface/reconstruction/progress_support.h"
 #include "interface/tolvane.h"
 #include "reconstruction/surface_rebuild.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -68,8 +68,10 @@ int storeRebuilt(const orn::geometry::SurfaceRebuildResult& result)
 
 namespace {
 
+constexpr int kCancelled = -4;
+
 int rebuildToTolerances(const char* operation, int handle, double g0_tolerance, double g1_tolerance, int u_degree,
-                        int v_degree, tolvane_progress_callback progress, void* user)
+                        int v_degree, const orn::geometry::ProgressGate& gate)
 {
     return runGuarded(operation, -3, [&] {
         if (g_surfaces.count(handle) == 0)
@@ -82,49 +84,29 @@ int rebuildToTolerances(const char* operation, int handle, double g0_tolerance, 
         if (const int sphere = sphereReplacement(handle, std::max(7, std::min(15, u_degree + 4)),
                                                  std::max(5, std::min(9, v_degree + 2))))
             return sphere;
-        const ExistingSurfaceEvaluator evaluator(handle);
-        std::function<bool(double)> proceed;
-        if (progress != nullptr)
-            proceed = [&](double fraction) { return progress(fraction, user) == 0; };
-        const auto result = orn::geometry::rebuildToTolerance(evaluator, boxOf(evaluator),
-                                                              {g0_tolerance, g1_tolerance}, {u_degree, v_degree}, proceed);
-        if (result.stopped)
-            return fail(-4, "Surface rebuild cancelled");
-        if (!result.surface)
-            return fail(-2, "Surface rebuild produced no surface");
-        if (!result.toleranceMet || result.maxNormalAngle > g1_tolerance) {
-            std::ostringstream text;
-            text << "Surface rebuild did not reach the tolerances " << g0_tolerance << " (position) and "
-                 << g1_tolerance << " rad (normal): largest deviation " << result.maxDeviation
-                 << ", largest normal angle " << result.maxNormalAngle << " rad";
-            return fail(-2, text.str());
-        }
-        if (progress != nullptr)
-            progress(1.0, user);
-        return storeRebuilt(result);
+        return orn_internal::unlessCancelled("Surface rebuild", kCancelled, [&] {
+            const ExistingSurfaceEvaluator evaluator(handle);
+            const auto result = orn::geometry::rebuildToTolerance(evaluator, boxOf(evaluator),
+                                                                  {g0_tolerance, g1_tolerance}, {u_degree, v_degree}, gate);
+            if (!result.surface)
+                return fail(-2, "Surface rebuild produced no surface");
+            if (!result.toleranceMet || result.maxNormalAngle > g1_tolerance) {
+                std::ostringstream text;
+                text << "Surface rebuild did not reach the tolerances " << g0_tolerance << " (position) and "
+                     << g1_tolerance << " rad (normal): largest deviation " << result.maxDeviation
+                     << ", largest normal angle " << result.maxNormalAngle << " rad";
+                return fail(-2, text.str());
+            }
+            gate.check(1.0);
+            return storeRebuilt(result);
+        });
     });
 }
 
-} // namespace
-
-TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
-                                            int v_degree)
+int rebuildToCounts(const char* operation, int handle, int u_count, int v_count, int u_degree, int v_degree,
+                    const orn::geometry::ProgressGate& gate)
 {
-    return rebuildToTolerances("rebuild_surface_from_handle", handle, g0_tolerance, g1_tolerance, u_degree, v_degree,
-                               nullptr, nullptr);
-}
-
-TOLVANE_API int rebuild_surface_from_handle_with_progress(int handle, double g0_tolerance, double g1_tolerance,
-                                                          int u_degree, int v_degree,
-                                                          tolvane_progress_callback progress, void* user)
-{
-    return rebuildToTolerances("rebuild_surface_from_handle_with_progress", handle, g0_tolerance, g1_tolerance,
-                               u_degree, v_degree, progress, user);
-}
-
-TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int v_count, int u_degree, int v_degree)
-{
-    return runGuarded("rebuild_surface_with_control_points", -3, [&] {
+    return runGuarded(operation, -3, [&] {
         if (g_surfaces.count(handle) == 0)
             return fail(-3, "Invalid surface handle");
         if (const auto error = degreeError(u_degree, v_degree))
@@ -134,13 +116,46 @@ TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int
             return fail(-1, "Control-point counts must exceed the degrees and be at most 500");
         if (const int sphere = sphereReplacement(handle, std::max(7, u_count), std::max(5, v_count)))
             return sphere;
-        const ExistingSurfaceEvaluator evaluator(handle);
-        const auto result =
-            orn::geometry::rebuildToControlPoints(evaluator, boxOf(evaluator), {u_count, v_count}, {u_degree, v_degree});
-        if (!result.surface)
-            return fail(-2, "Surface rebuild produced no surface");
-        return storeRebuilt(result);
+        return orn_internal::unlessCancelled("Surface rebuild", kCancelled, [&] {
+            const ExistingSurfaceEvaluator evaluator(handle);
+            const auto result = orn::geometry::rebuildToControlPoints(evaluator, boxOf(evaluator), {u_count, v_count},
+                                                                      {u_degree, v_degree}, gate);
+            if (!result.surface)
+                return fail(-2, "Surface rebuild produced no surface");
+            gate.check(1.0);
+            return storeRebuilt(result);
+        });
     });
+}
+
+} // namespace
+
+TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
+                                            int v_degree)
+{
+    return rebuildToTolerances("rebuild_surface_from_handle", handle, g0_tolerance, g1_tolerance, u_degree, v_degree,
+                               {});
+}
+
+TOLVANE_API int rebuild_surface_from_handle_with_progress(int handle, double g0_tolerance, double g1_tolerance,
+                                                          int u_degree, int v_degree,
+                                                          tolvane_progress_callback progress, void* user)
+{
+    return rebuildToTolerances("rebuild_surface_from_handle_with_progress", handle, g0_tolerance, g1_tolerance,
+                               u_degree, v_degree, orn_internal::gateOf(progress, user));
+}
+
+TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int v_count, int u_degree, int v_degree)
+{
+    return rebuildToCounts("rebuild_surface_with_control_points", handle, u_count, v_count, u_degree, v_degree, {});
+}
+
+TOLVANE_API int rebuild_surface_with_control_points_with_progress(int handle, int u_count, int v_count, int u_degree,
+                                                                  int v_degree, tolvane_progress_callback progress,
+                                                                  void* user)
+{
+    return rebuildToCounts("rebuild_surface_with_control_points_with_progress", handle, u_count, v_count, u_degree,
+                           v_degree, orn_internal::gateOf(progress, user));
 }
 
 TOLVANE_API int get_rebuilt_surface_control_points(int handle, double* points, int capacity, int* u_count,
