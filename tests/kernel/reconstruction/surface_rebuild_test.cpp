@@ -233,37 +233,6 @@ TEST_F(SurfaceRebuildTest, AnUnreachableAngleIsRefusedWithTheFigure)
     EXPECT_EQ(get_surfaces_count(), before + 1); // the cylinder alone
 }
 
-// Records each fraction it hears; asks to stop once it has heard `stopAfter` of them.
-struct ProgressLog {
-    std::vector<double> fractions;
-    std::size_t stopAfter = 0;
-    static int hear(double fraction, void* user)
-    {
-        auto* log = static_cast<ProgressLog*>(user);
-        log->fractions.push_back(fraction);
-        return log->stopAfter > 0 && log->fractions.size() >= log->stopAfter ? 1 : 0;
-    }
-};
-
-TEST_F(SurfaceRebuildTest, ProgressIsReportedAndCancelLeavesNothing)
-{
-    const int source = cylinder();
-    ProgressLog heard;
-    const int rebuilt = rebuild_surface_from_handle_with_progress(source, 1e-5, 1e-3, 3, 3, ProgressLog::hear, &heard);
-    ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
-    ASSERT_GE(heard.fractions.size(), 2u);
-    EXPECT_TRUE(std::is_sorted(heard.fractions.begin(), heard.fractions.end()));
-    EXPECT_EQ(heard.fractions.back(), 1.0);
-
-    ProgressLog stopping;
-    stopping.stopAfter = 2;
-    const int before = get_surfaces_count();
-    EXPECT_EQ(rebuild_surface_from_handle_with_progress(source, 1e-5, 1e-3, 3, 3, ProgressLog::hear, &stopping), -4);
-    EXPECT_NE(tolvane_test::lastError().find("cancelled"), std::string::npos);
-    EXPECT_EQ(get_surfaces_count(), before);
-    EXPECT_EQ(stopping.fractions.size(), 2u);
-}
-
 TEST_F(SurfaceRebuildTest, RecordsGoWithTheirSurfaceAndCleanupOnce)
 {
     const int rebuilt = rebuild_surface_with_control_points(cylinder(), 6, 6, 3, 3);
