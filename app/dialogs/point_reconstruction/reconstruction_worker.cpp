@@ -242,7 +242,18 @@ Json ZevovidOzidur4ReconstructionWorker::reconstruct()
             applied.push_back(i);
         }
         report(60, "Running ZevovidOzidur4 reconstruction...");
-        const auto made = kernel->zevovid_ozidur4_reconstruct_constrained(*reconstructor, points, constraint_set);
+        // The kernel hears a stop while it works and keeps nothing then.
+        const auto made = kernel->zevovid_ozidur4_reconstruct_constrained(
+            *reconstructor, points, constraint_set, [this](double fraction) {
+                if (isInterruptionRequested()) {
+                    return false;
+                }
+                emit progress_updated(60 + int(20 * fraction), "Running ZevovidOzidur4 reconstruction...");
+                return true;
+            });
+        if (isInterruptionRequested()) {
+            throw RunInterrupted{};
+        }
         if (!made) {
             throw RunFailure("the reconstruction engine made no surface" + kernel_reason(*kernel));
         }
