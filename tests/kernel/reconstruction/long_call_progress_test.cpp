@@ -25,36 +25,24 @@ struct ProgressLog {
     }
 };
 
-std::vector<double> clampedKnots(int count, int degree)
-{
-    std::vector<double> knots(static_cast<std::size_t>(degree + 1), 0.0);
-    for (int k = 1; k < count - degree; ++k)
-        knots.push_back(double(k) / (count - degree));
-    knots.insert(knots.end(), static_cast<std::size_t>(degree + 1), 1.0);
-    return knots;
-}
-
 // A wavy cubic curve of 40 control points.
 int wavyCurve()
 {
     std::vector<double> points;
     for (int i = 0; i < 40; ++i)
         points.insert(points.end(), {0.1 * i, 0.2 * std::sin(0.7 * i) + (i % 3 == 0 ? 0.05 : 0.0), 0.0});
-    const auto knots = clampedKnots(40, 3);
-    return create_curve_bspline(points.data(), 40, knots.data(), static_cast<int>(knots.size()), 3);
+    return create_curve_bspline_clamped(points.data(), 40, 3);
 }
 
 // A bumpy bicubic surface of 12 x 12 control points.
 int bumpySurface()
 {
     std::vector<double> net;
-    for (int j = 0; j < 12; ++j) {
-        for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
+        for (int j = 0; j < 12; ++j)
             net.insert(net.end(), {double(i), double(j), ((i + j) % 2 ? 0.2 : -0.2) + 0.1 * std::sin(i)});
     }
-    const auto knots = clampedKnots(12, 3);
-    const int count = static_cast<int>(knots.size());
-    return create_surface_bspline(net.data(), 12, 12, knots.data(), count, knots.data(), count, 3, 3);
+    return create_surface_bspline_clamped(net.data(), 12, 12, 3, 3);
 }
 
 // Samples of a saddle on a 30 x 30 grid.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -18,22 +19,29 @@ namespace {
 
 using orn::foundation::Point3D;
 
-// Largest distance between two registered surfaces at equal parameters, on random samples.
-double sampledDeviation(int source, int rebuilt)
+// The largest of `measure` at 3000 random parameters of the surface's domain.
+double largestAtRandomParameters(int surface, unsigned seed, const std::function<double(double, double)>& measure)
 {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    EXPECT_EQ(get_surface_parameter_domain(source, &u0, &u1, &v0, &v1), 0);
-    std::mt19937 random(3);
+    EXPECT_EQ(get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1), 0);
+    std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     double largest = 0.0;
     for (int k = 0; k < 3000; ++k) {
         const double u = u0 + (u1 - u0) * unit(random);
-        const double v = v0 + (v1 - v0) * unit(random);
-        const HostPoint3D a = evaluate_surface_at_parameter(source, u, v);
-        const HostPoint3D b = evaluate_surface_at_parameter(rebuilt, u, v);
-        largest = std::max(largest, std::hypot(a.x - b.x, a.y - b.y, a.z - b.z));
+        largest = std::max(largest, measure(u, v0 + (v1 - v0) * unit(random)));
     }
     return largest;
+}
+
+// Largest distance between two registered surfaces at equal parameters, on random samples.
+double sampledDeviation(int source, int rebuilt)
+{
+    return largestAtRandomParameters(source, 3, [&](double u, double v) {
+        const HostPoint3D a = evaluate_surface_at_parameter(source, u, v);
+        const HostPoint3D b = evaluate_surface_at_parameter(rebuilt, u, v);
+        return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+    });
 }
 
 class SurfaceRebuildTest : public tolvane_test::RegistryTest {
@@ -190,22 +198,13 @@ TEST_F(SurfaceRebuildTest, UnreachableToleranceStoresNothingAndSaysHowFar)
 // from the z axis (the cylinder's own normal at that point).
 double largestNormalAngleOnCylinder(int rebuilt)
 {
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    EXPECT_EQ(get_surface_parameter_domain(rebuilt, &u0, &u1, &v0, &v1), 0);
-    std::mt19937 random(5);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    double largest = 0.0;
-    for (int k = 0; k < 3000; ++k) {
-        const double u = u0 + (u1 - u0) * unit(random);
-        const double v = v0 + (v1 - v0) * unit(random);
+    return largestAtRandomParameters(rebuilt, 5, [&](double u, double v) {
         Eigen::Vector3d su, sv;
         EXPECT_EQ(get_surface_first_derivatives(rebuilt, u, v, &su.x(), &su.y(), &su.z(), &sv.x(), &sv.y(), &sv.z()), 0);
         const HostPoint3D p = evaluate_surface_at_parameter(rebuilt, u, v);
         const Eigen::Vector3d radial(p.x, p.y, 0.0);
-        const Eigen::Vector3d normal = su.cross(sv);
-        largest = std::max(largest, std::asin(std::min(1.0, normal.normalized().cross(radial.normalized()).norm())));
-    }
-    return largest;
+        return std::asin(std::min(1.0, su.cross(sv).normalized().cross(radial.normalized()).norm()));
+    });
 }
 
 TEST_F(SurfaceRebuildTest, TheNormalAngleToleranceIsHeldToo)
