@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <algorithm>
@@ -240,6 +241,21 @@ TEST_F(SurfaceEngine1ApiTest, ToleranceChoosesTheCountsWhereTheErrorIs)
     }
     EXPECT_LE(largest, 1e-5);
     EXPECT_LT(between, 3e-5);
+}
+
+TEST_F(SurfaceEngine1ApiTest, ToleranceChoosesTheSameNetFarFromTheOrigin)
+{
+    std::array<int, 2> counts[2];
+    for (const double shift : {0.0, 1e4}) {
+        auto xyz = waveAlongX(0.0);
+        for (double& coordinate : xyz)
+            coordinate += shift;
+        const int id = create_surface_engine1_to_tolerance(xyz.data(), static_cast<int>(xyz.size() / 3), 3, 3, 1e-5);
+        ids.push_back(id);
+        ASSERT_GT(test_surface_engine1_fitting(id), 0) << shift << ": " << tolvane_test::lastError();
+        ASSERT_EQ(get_surface_engine1_control_point_counts(id, &counts[shift > 0][0], &counts[shift > 0][1]), 1);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
 }
 
 TEST_F(SurfaceEngine1ApiTest, ToleranceBelowTheNoiseIsRefusedWithTheFigure)
