@@ -86,6 +86,34 @@ void BM_Engine1Grid100x100(benchmark::State& state)
 }
 BENCHMARK(BM_Engine1Grid100x100)->Unit(benchmark::kMillisecond);
 
+// A 100 × 100 grid of z = 0.3 sin(3x) cos(2y) on [0, 1]² to 1e-4, the engine choosing its counts:
+// the control points it needs and the time to find them.
+void BM_Engine1SineGridToTolerance(benchmark::State& state)
+{
+    std::vector<Point3D> points;
+    for (int i = 0; i < 100; ++i) {
+        for (int j = 0; j < 100; ++j) {
+            const double x = i / 99.0;
+            const double y = j / 99.0;
+            points.emplace_back(x, y, 0.3 * std::sin(3 * x) * std::cos(2 * y));
+        }
+    }
+    SurfaceEngine1Options options;
+    options.fitting_mode = static_cast<int>(SurfaceFittingMode::FAST);
+    options.target_deviation = 1e-4;
+    for (auto _ : state) {
+        SurfaceEngine1 engine(points, options);
+        const auto result = engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+        if (!result.valid) {
+            state.SkipWithError(result.warnings.empty() ? "fit failed" : result.warnings.back().c_str());
+            break;
+        }
+        state.counters["control_points"] = result.total_control_points;
+        state.counters["max_deviation"] = result.max_deviation;
+    }
+}
+BENCHMARK(BM_Engine1SineGridToTolerance)->Unit(benchmark::kMillisecond);
+
 // Scattered points to a 20 × 20 net: construction (point check, sizing, projection) and fit.
 void BM_Engine1Scattered(benchmark::State& state)
 {

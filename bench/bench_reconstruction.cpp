@@ -81,9 +81,11 @@ void surfaceRebuild(benchmark::State& state)
     const BSplineSurfaceEvaluator evaluator(patch);
     for (auto _ : state) {
         const auto result = rebuildToTolerance(evaluator, ParameterBox(0, 1, 0, 1), {1e-4, 1e-4}, {3, 3});
-        if (!result.toleranceMet)
+        if (!result.toleranceMet || !result.surface)
             state.SkipWithError("tolerance not met");
-        benchmark::DoNotOptimize(result.surface);
+        else
+            state.counters["control_points"] = static_cast<double>(result.surface->getUControlPointCount() *
+                                                                    result.surface->getVControlPointCount());
     }
 }
 BENCHMARK(surfaceRebuild)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -344,9 +345,10 @@ public:
     bool zevovid_ozidur4_add_tangent_constraint(int constraint_set_handle, const Eigen::Vector3d& position, double u,
                                                 double v, const Eigen::Vector3d& tangent, bool u_direction = true,
                                                 double weight = 1.0);
-    std::optional<ConstrainedReconstruction> zevovid_ozidur4_reconstruct_constrained(int reconstructor_handle,
-                                                                                     const PointList& data_points,
-                                                                                     int constraint_set_handle = 0);
+    // With `proceed`, the kernel reports how far it has come and stops (nothing kept) once it says false.
+    std::optional<ConstrainedReconstruction> zevovid_ozidur4_reconstruct_constrained(
+        int reconstructor_handle, const PointList& data_points, int constraint_set_handle = 0,
+        const std::function<bool(double)>& proceed = {});
     std::optional<ConstraintSetValidation> zevovid_ozidur4_validate_constraints(int constraint_set_handle);
     bool zevovid_ozidur4_delete_constraint_set(int constraint_set_handle);
     // The new surface's handle, or -1 no reconstructor, -2 no constraint set, -3 the constraints

@@ -232,9 +232,12 @@ bool SafeTolvane::zevovid_ozidur4_add_tangent_constraint(int constraint_set_hand
 }
 
 std::optional<ConstrainedReconstruction> SafeTolvane::zevovid_ozidur4_reconstruct_constrained(
-    int reconstructor_handle, const PointList& data_points, int constraint_set_handle)
+    int reconstructor_handle, const PointList& data_points, int constraint_set_handle,
+    const std::function<bool(double)>& proceed)
 {
-    const KernelApi* api = api_with({"zevovid_ozidur4_reconstruct_constrained"});
+    const char* name =
+        proceed ? "zevovid_ozidur4_reconstruct_constrained_with_progress" : "zevovid_ozidur4_reconstruct_constrained";
+    const KernelApi* api = api_with({name});
     if (api == nullptr) {
         debug_warn("surface", joined(prefix, "Constrained reconstruction not available"));
         return std::nullopt;
@@ -244,14 +247,25 @@ std::optional<ConstrainedReconstruction> SafeTolvane::zevovid_ozidur4_reconstruc
         debug_error("surface", joined(prefix, "Reconstruction refused: the points must be finite and not empty"));
         return std::nullopt;
     }
+    // The kernel asks between its steps whether to go on; a non-zero answer stops it.
+    const auto hear = [](double fraction, void* user) {
+        return (*static_cast<const std::function<bool(double)>*>(user))(fraction) ? 0 : 1;
+    };
     return query<std::optional<ConstrainedReconstruction>>(
         "surface", joined(prefix, "Exception in constrained reconstruction: "),
         [&]() -> std::optional<ConstrainedReconstruction> {
             ConstrainedReconstruction made;
-            const int result = api->zevovid_ozidur4_reconstruct_constrained(
-                reconstructor_handle, const_cast<double*>(points->data()), int(data_points.size()),
-                constraint_set_handle, &made.surface_handle, &made.quality_score, &made.fitting_error,
-                &made.constraint_error);
+            double* cloud = const_cast<double*>(points->data());
+            const int count = int(data_points.size());
+            const int result =
+                proceed ? api->zevovid_ozidur4_reconstruct_constrained_with_progress(
+                              reconstructor_handle, cloud, count, constraint_set_handle, &made.surface_handle,
+                              &made.quality_score, &made.fitting_error, &made.constraint_error, hear,
+                              const_cast<std::function<bool(double)>*>(&proceed))
+                        : api->zevovid_ozidur4_reconstruct_constrained(reconstructor_handle, cloud, count,
+                                                                       constraint_set_handle, &made.surface_handle,
+                                                                       &made.quality_score, &made.fitting_error,
+                                                                       &made.constraint_error);
             if (result == 0 || made.surface_handle <= 0) {
                 debug_error("surface", joined(prefix, "Constrained reconstruction failed", kernel_reason(*api)));
                 return std::nullopt;

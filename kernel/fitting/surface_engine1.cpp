@@ -217,43 +217,73 @@ bool SurfaceEngine1::solve_control_points(const ParameterizationResult& projecti
     if (cu < du + 1 || cv < dv + 1 || du < 1 || dv < 1 || du > spline::kMaxDegree || dv > spline::kMaxDegree) {
         return false;
     }
-    parameterization = projection;
-    parameterization_computed = true;
     u_knots = generate_clamped_knot_vector(cu, du, static_cast<int>(points.size()));
     v_knots = generate_clamped_knot_vector(cv, dv, static_cast<int>(points.size()));
+    return solve_on_knots(projection);
+}
+
+bool SurfaceEngine1::solve_on_knots(const ParameterizationResult& projection)
+{
+    const int du = degree_u;
+    const int dv = degree_v;
+    const int cu = static_cast<int>(u_knots.size()) - du - 1;
+    const int cv = static_cast<int>(v_knots.size()) - dv - 1;
+    control_count_u = cu;
+    control_count_v = cv;
+    parameterization = projection;
+    parameterization_computed = true;
     control_points.clear();
     flat_points.clear();
 
     // Normal equations accumulated point by point (unknowns j + k · cu, the u index fastest):
-    // every point touches (du + 1)(dv + 1) unknowns, so memory stays at the size of the net.
+    // every point touches the (du + 1)(dv + 1) unknowns of its knot cell, so memory stays at the
+    // size of the net. Points of one cell in a row (as on a grid) are summed in a small block of
+    // their own, which goes into the big matrix once per run of the cell.
     const int n = cu * cv;
+    const int block = (du + 1) * (dv + 1);
     Eigen::MatrixXd M = Eigen::MatrixXd::Zero(n, n);
     Eigen::MatrixXd R = Eigen::MatrixXd::Zero(n, 3);
+    Eigen::MatrixXd cellM = Eigen::MatrixXd::Zero(block, block);
+    Eigen::MatrixXd cellR = Eigen::MatrixXd::Zero(block, 3);
+    Eigen::VectorXd value(block);
     double Nu[spline::kMaxDegree + 1];
     double Nv[spline::kMaxDegree + 1];
-    int index[(spline::kMaxDegree + 1) * (spline::kMaxDegree + 1)];
-    double value[(spline::kMaxDegree + 1) * (spline::kMaxDegree + 1)];
+    int cellU = -1;
+    int cellV = -1;
+    const auto flush = [&] {
+        if (cellU < 0)
+            return;
+        cellM.triangularView<Eigen::StrictlyUpper>() = cellM.transpose();
+        for (int b = 0; b <= dv; ++b) {
+            const int start = (cellU - du) + (cellV - dv + b) * cu;
+            for (int d = 0; d <= dv; ++d) {
+                const int other = (cellU - du) + (cellV - dv + d) * cu;
+                M.block(start, other, du + 1, du + 1) += cellM.block(b * (du + 1), d * (du + 1), du + 1, du + 1);
+            }
+            R.middleRows(start, du + 1) += cellR.middleRows(b * (du + 1), du + 1);
+        }
+        cellM.setZero();
+        cellR.setZero();
+    };
     for (std::size_t i = 0; i < points.size(); ++i) {
         const auto [u, v] = projection.parameters[i];
         const int su = spline::findSpan(du, u, u_knots);
         const int sv = spline::findSpan(dv, v, v_knots);
+        if (su != cellU || sv != cellV) {
+            flush();
+            cellU = su;
+            cellV = sv;
+        }
         spline::basisFunctions(su, u, du, u_knots, Nu);
         spline::basisFunctions(sv, v, dv, v_knots, Nv);
-        int count = 0;
         for (int b = 0; b <= dv; ++b) {
-            for (int a = 0; a <= du; ++a) {
-                index[count] = (su - du + a) + (sv - dv + b) * cu;
-                value[count++] = Nu[a] * Nv[b];
-            }
+            for (int a = 0; a <= du; ++a)
+                value(b * (du + 1) + a) = Nu[a] * Nv[b];
         }
-        const Eigen::RowVector3d p = points[i].asVector().transpose();
-        for (int r = 0; r < count; ++r) {
-            for (int c = 0; c < count; ++c) {
-                M(index[r], index[c]) += value[r] * value[c];
-            }
-            R.row(index[r]) += value[r] * p;
-        }
+        cellM.selfadjointView<Eigen::Lower>().rankUpdate(value);
+        cellR.noalias() += value * points[i].asVector().transpose();
     }
+    flush();
 
     if (options.enable_condition_analysis) {
         // M is symmetric positive semi-definite: its singular values are its eigenvalues.
@@ -272,7 +302,13 @@ bool SurfaceEngine1::solve_control_points(const ParameterizationResult& projecti
     const Eigen::LLT<Eigen::MatrixXd> llt(M);
     if (llt.info() == Eigen::Success) {
         X = llt.solve(R);
-    } else if (!GeometricCore::solve_normal_equations(M, R, X)) {
+        // A refined net can have control points that hardly any point reaches: such a fit swings
+        // between the points, so it is no fit at all.
+        const Eigen::VectorXd pivots = llt.matrixLLT().diagonal();
+        if (options.target_deviation > 0.0 && pivots.minCoeff() < 1e-7 * pivots.maxCoeff()) {
+            return false;
+        }
+    } else if (options.target_deviation > 0.0 || !GeometricCore::solve_normal_equations(M, R, X)) {
         return false;
     }
 
@@ -351,10 +387,12 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
         }
         result.method = projection.method_name;
         const auto solveStart = std::chrono::steady_clock::now();
-        const bool solved = solve_control_points(projection);
+        std::string failure = "Control point solving failed";
+        const bool solved =
+            options.target_deviation > 0.0 ? refine_to_target(projection, failure) : solve_control_points(projection);
         result.solve_time_ms = millisecondsSince(solveStart);
         if (!solved) {
-            result.warnings.emplace_back("Control point solving failed");
+            result.warnings.push_back(failure);
             return result;
         }
         result.degrees = {degree_u, degree_v};

@@ -79,6 +79,12 @@ public:
 
 private:
     void settle_counts_from_grid();
+    // Least squares on the present knot vectors; false when the system is singular or unstable.
+    bool solve_on_knots(const ParameterizationResult& projection);
+    // From one knot interval per direction, the intervals whose points stray beyond the target are
+    // halved, in the direction whose cut lowers the largest deviation more (both are tried), until
+    // every point is within it. False with `failure` saying how close it came.
+    bool refine_to_target(const ParameterizationResult& projection, std::string& failure);
     // Distances of the points from the fitted surface at their parameters.
     std::vector<double> deviations() const;
 

@@ -38,6 +38,9 @@ struct SurfaceEngine1Options {
     bool shape_analysis = false;
     bool boundary_analysis = false;
     bool intelligent_optimization = true;
+    // Above 0: the fit chooses its own counts and knots until every point lies within this distance
+    // (the counts above only size the set-up), or fails saying how close it came.
+    double target_deviation = 0.0;
 
     // The preset of fitting_mode: FAST and SMART set their fields, EXPERT (and any other value)
     // leaves the record as it is.

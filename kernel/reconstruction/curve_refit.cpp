@@ -176,13 +176,18 @@ bool CurveRefit::iterate(int maximumIterations)
     iterationCount = 0;
     converged = false;
     if (controlPointMode) {
+        gate.check(0.0);
         computeControlPoints();
+        gate.check(0.6);
         measureSpans();
+        gate.check(1.0);
         converged = maxDeviation <= tolerances[0];
         iterationCount = 1;
         return converged;
     }
     while (iterationCount < maximumIterations) {
+        // The passes grow the curve, so each takes a slice of what is left.
+        gate.check(1.0 - std::pow(0.8, iterationCount));
         computeControlPoints();
         const std::vector<SpanError> errors = measureSpans();
         if (std::all_of(errors.begin(), errors.end(), [&](const SpanError& e) { return withinTolerances(e); })) {

@@ -12,6 +12,7 @@
 #include "curves/curve.h"
 #include "fitting/fit_interfaces.h"
 #include "reconstruction/knot_layout.h"
+#include "reconstruction/progress_gate.h"
 
 #include <array>
 #include <memory>
@@ -32,6 +33,8 @@ public:
                const std::pair<double, double>& range, const std::array<double, 2>& tolerances);
 
     void initialize();
+    // The gate hears the share of iterate's work done and may stop it (OperationCancelled).
+    void setProgressGate(ProgressGate gate_) { gate = std::move(gate_); }
     // Tolerance mode: at most `maximumIterations` fit passes, every pass but the last splitting the
     // spans that miss a tolerance; it also stops at the largest control-point count. Control-point
     // mode: one fit. True only when the measured deviations are within the tolerances; the fit is
@@ -79,6 +82,7 @@ private:
     double maxAngle = 0.0;
     int iterationCount = 0;
     bool converged = false;
+    ProgressGate gate;
 };
 
 // Tolerance-mode rebuild of a source over `range` with 200 passes: 1000 + the control-point count

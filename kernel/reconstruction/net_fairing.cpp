@@ -157,7 +157,7 @@ double netFairnessEnergy(const std::vector<foundation::Point3D>& net, int rows, 
 }
 
 NetFairingResult fairNet(const std::vector<foundation::Point3D>& net, int rows, int cols,
-                         const NetFairingSettings& settings)
+                         const NetFairingSettings& settings, const ProgressGate& gate)
 {
     if (rows < 1 || cols < 1 || static_cast<int>(net.size()) != rows * cols)
         throw std::invalid_argument("Control net does not match its size");
@@ -190,6 +190,7 @@ NetFairingResult fairNet(const std::vector<foundation::Point3D>& net, int rows, 
     double energy = initialObjective;
     std::vector<Eigen::Vector3d> gradient(net.size());
     for (int k = 0; k < settings.max_iterations && step > 0.0; ++k) {
+        gate.check(static_cast<double>(k) / settings.max_iterations);
         std::fill(gradient.begin(), gradient.end(), Eigen::Vector3d::Zero());
         for (const Stencil& stencil : stencils) {
             const Eigen::Vector3d value = stencilValue(stencil, result.net);

@@ -19,6 +19,7 @@
 // The reported energies are always those of the chosen energy alone.
 
 #include "foundation/point.h"
+#include "reconstruction/progress_gate.h"
 
 #include <vector>
 
@@ -59,7 +60,9 @@ struct NetFairingResult {
 
 // `net` holds rows x cols points, point (i, j) at i * cols + j.
 double netFairnessEnergy(const std::vector<foundation::Point3D>& net, int rows, int cols, FairingEnergy energy);
+// Reports each iteration's share of the most iterations to `gate`, which may stop the run
+// (OperationCancelled).
 NetFairingResult fairNet(const std::vector<foundation::Point3D>& net, int rows, int cols,
-                         const NetFairingSettings& settings);
+                         const NetFairingSettings& settings, const ProgressGate& gate = {});
 
 } // namespace orn::geometry

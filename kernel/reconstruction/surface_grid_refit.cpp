@@ -57,12 +57,13 @@ Eigen::MatrixXd atSamples(const Eigen::SparseMatrix<double>& bv, const Eigen::Ma
 
 // The source at every (u, v) of the two sample lists, one matrix per coordinate.
 std::array<Eigen::MatrixXd, 3> sourceGrid(const FitSurfaceInterface& source, const std::vector<SpanSample>& us,
-                                          const std::vector<SpanSample>& vs)
+                                          const std::vector<SpanSample>& vs, const ProgressGate& gate)
 {
     std::array<Eigen::MatrixXd, 3> grid;
     for (auto& coordinate : grid)
         coordinate.resize(static_cast<Eigen::Index>(us.size()), static_cast<Eigen::Index>(vs.size()));
     for (std::size_t i = 0; i < us.size(); ++i) {
+        gate.check(static_cast<double>(i) / static_cast<double>(us.size()));
         for (std::size_t j = 0; j < vs.size(); ++j) {
             foundation::Point3D point;
             if (!source.evaluate(us[i].parameter, vs[j].parameter, point, nullptr, 0, EvaluateSurfaceQuadrant::ANY))
@@ -98,8 +99,8 @@ void recordResiduals(const std::array<Eigen::MatrixXd, 3>& residual, const std::
 } // namespace
 
 SurfaceGridRefit::SurfaceGridRefit(const FitSurfaceInterface& source_, const ParameterBox& box,
-                                   const std::array<int, 2>& degrees)
-    : source(source_)
+                                   const std::array<int, 2>& degrees, ProgressGate gate_)
+    : source(source_), gate(std::move(gate_))
 {
     directions[0] = {degrees[0], {box.u_min(), box.u_max()}, {}};
     directions[1] = {degrees[1], {box.v_min(), box.v_max()}, {}};
@@ -107,7 +108,7 @@ SurfaceGridRefit::SurfaceGridRefit(const FitSurfaceInterface& source_, const Par
     directions[1].knots = knot_layout::withBreaks(degrees[1], directions[1].range, source.getDiscontinuityInfoV());
 }
 
-SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between) const
+SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between, const ProgressGate& step) const
 {
     SampleGrid grid;
     const Direction& u = directions[0];
@@ -116,7 +117,7 @@ SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between) const
     grid.vs = knot_layout::sampleSpans(v.knots, v.degree, v.degree + 2, between);
     grid.bu = basisMatrix(u.knots, u.degree, grid.us);
     grid.bv = basisMatrix(v.knots, v.degree, grid.vs);
-    grid.source = sourceGrid(source, grid.us, grid.vs);
+    grid.source = sourceGrid(source, grid.us, grid.vs, step);
     return grid;
 }
 
@@ -126,10 +127,10 @@ SurfaceGridRefit::IntervalErrors SurfaceGridRefit::noErrors() const
             std::vector<double>(knot_layout::distinct(directions[1].knots).size() - 1, 0.0)};
 }
 
-SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit()
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit(const ProgressGate& step)
 {
     // degree + 2 samples an interval keep every control point seen.
-    const SampleGrid grid = sampleGrid(false);
+    const SampleGrid grid = sampleGrid(false, step.slice(0.0, 0.7));
     std::array<Eigen::MatrixXd, 3> alongU;
     std::array<Eigen::MatrixXd, 3> alongV;
     for (std::size_t c = 0; c < 3; ++c) {
@@ -137,6 +138,7 @@ SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit()
         net[c] = leastSquares(grid.bv, rows.transpose()).transpose();        // u-count x v-count
         alongU[c] = grid.bu * rows - grid.source[c];                         // what the u fits miss
         alongV[c] = grid.bu * Eigen::MatrixXd(rows - atSamples(grid.bv, net[c]));  // what the v fits add
+        step.check(0.7 + 0.1 * static_cast<double>(c + 1));
     }
     IntervalErrors errors = noErrors();
     recordResiduals(alongU, grid.us, grid.vs, &errors.u, nullptr);
@@ -144,11 +146,11 @@ SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit()
     return errors;
 }
 
-SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measure() const
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measure(const ProgressGate& step) const
 {
     // Midway between the fitting samples and beside every knot: together with the fitting grid a
     // grid of twice its density, at about the cost of the fit.
-    SampleGrid grid = sampleGrid(true);
+    SampleGrid grid = sampleGrid(true, step);
     for (std::size_t c = 0; c < 3; ++c)
         grid.source[c] -= grid.bu * atSamples(grid.bv, net[c]);
     IntervalErrors errors = noErrors();
@@ -160,8 +162,8 @@ void SurfaceGridRefit::fitToCounts(const std::array<int, 2>& counts)
 {
     for (std::size_t d = 0; d < 2; ++d)
         knot_layout::spreadToCount(directions[d].knots, directions[d].degree, counts[d]);
-    fit();
-    const IntervalErrors measured = measure();
+    fit(gate.slice(0.0, 0.6));
+    const IntervalErrors measured = measure(gate.slice(0.6, 1.0));
     largestDeviation = *std::max_element(measured.u.begin(), measured.u.end());
 }
 
@@ -184,15 +186,8 @@ bool SurfaceGridRefit::cutIntervals(const IntervalErrors& errors, const Interval
         if (needed + directions[d].degree > kMaxControlPointsPerDirection)
             return false;
     }
-    if (cuts[0].empty() && cuts[1].empty()) {
-        for (std::size_t d = 0; d < 2; ++d) {
-            const auto& strayed = d == 0 ? measured.u : measured.v;
-            for (std::size_t k = 0; k < strayed.size(); ++k) {
-                if (strayed[k] > tolerance)
-                    cuts[d].emplace_back(k, 2);
-            }
-        }
-    }
+    if (cuts[0].empty() && cuts[1].empty())
+        return cutWhereStrayed(measured, tolerance, 0);
     bool cutAny = false;
     for (std::size_t d = 0; d < 2; ++d) {
         Direction& direction = directions[d];
@@ -211,15 +206,90 @@ bool SurfaceGridRefit::cutIntervals(const IntervalErrors& errors, const Interval
     return cutAny;
 }
 
-bool SurfaceGridRefit::fitToTolerance(double tolerance)
+SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measureNormalAngles() const
+{
+    const std::vector<SpanSample> us = knot_layout::sampleSpans(directions[0].knots, directions[0].degree,
+                                                                directions[0].degree + 2, true);
+    const std::vector<SpanSample> vs = knot_layout::sampleSpans(directions[1].knots, directions[1].degree,
+                                                                directions[1].degree + 2, true);
+    const std::shared_ptr<BSplineSurface> fitted = surface();
+    IntervalErrors angles = noErrors();
+    for (const SpanSample& u : us) {
+        for (const SpanSample& v : vs) {
+            foundation::Point3D point;
+            foundation::Vector3D derivatives[2];
+            if (!source.evaluate(u.parameter, v.parameter, point, derivatives, 2, EvaluateSurfaceQuadrant::ANY))
+                throw std::runtime_error("Surface evaluation failed");
+            const Eigen::Vector3d su = derivatives[0].asVector();
+            const Eigen::Vector3d sv = derivatives[1].asVector();
+            const Eigen::Vector3d normal = su.cross(sv);
+            // Where the source has no tangent plane (a pole, a collapsed edge) there is no angle to hold.
+            if (!(normal.norm() > 1e-9 * su.norm() * sv.norm()))
+                continue;
+            const SurfaceEvaluation rebuilt = fitted->evaluateDerivatives(u.parameter, v.parameter, 1);
+            const Eigen::Vector3d other = rebuilt.du.asVector().cross(rebuilt.dv.asVector());
+            const double angle = other.norm() > 0.0 ? std::atan2(normal.cross(other).norm(), normal.dot(other))
+                                                    : std::acos(-1.0);
+            // The angle goes to the direction whose tangent strays more: a derivative along u
+            // follows the knots along u.
+            const double offU = (rebuilt.du.asVector() - su).norm() / su.norm();
+            const double offV = (rebuilt.dv.asVector() - sv).norm() / sv.norm();
+            auto& along = offU >= offV ? angles.u[static_cast<std::size_t>(u.piece)]
+                                       : angles.v[static_cast<std::size_t>(v.piece)];
+            along = std::max(along, angle);
+        }
+    }
+    return angles;
+}
+
+// Cuts every interval of both directions whose measure strays beyond the tolerance: in halves, or,
+// for a measure that falls with the interval's length to the power `order` (> 0), into the pieces
+// that power asks for.
+bool SurfaceGridRefit::cutWhereStrayed(const IntervalErrors& strayed, double tolerance, int order)
+{
+    bool cutAny = false;
+    for (std::size_t d = 0; d < 2; ++d) {
+        std::vector<std::pair<std::size_t, int>> cuts;
+        const auto& errors = d == 0 ? strayed.u : strayed.v;
+        for (std::size_t k = 0; k < errors.size(); ++k) {
+            if (errors[k] > tolerance)
+                cuts.emplace_back(k, order > 0 ? knot_layout::piecesFor(errors[k], tolerance, order) : 2);
+        }
+        Direction& direction = directions[d];
+        if (cuts.empty())
+            continue;
+        int added = 0;
+        for (const auto& cut : cuts)
+            added += cut.second - 1;
+        if (direction.count() + added > kMaxControlPointsPerDirection)
+            return false;
+        if (!knot_layout::cut(direction.knots, cuts, kShortestShare * (direction.range.second - direction.range.first)))
+            return false;
+        cutAny = true;
+    }
+    return cutAny;
+}
+
+bool SurfaceGridRefit::fitToTolerance(double tolerance, double angleTolerance)
 {
     for (int pass = 0; pass < kPasses; ++pass) {
-        const IntervalErrors stages = fit();
-        const IntervalErrors measured = measure();
+        // The passes grow the net, so each takes a slice of what is left.
+        const ProgressGate step = gate.slice(1.0 - std::pow(0.8, pass), 1.0 - std::pow(0.8, pass + 1));
+        const IntervalErrors stages = fit(step.slice(0.0, 0.5));
+        const IntervalErrors measured = measure(step.slice(0.5, 1.0));
         largestDeviation = *std::max_element(measured.u.begin(), measured.u.end());
-        if (largestDeviation <= tolerance)
+        if (largestDeviation > tolerance) {
+            if (!cutIntervals(stages, measured, tolerance))
+                return false;
+            continue;
+        }
+        const IntervalErrors angles = measureNormalAngles();
+        largestAngle = std::max(*std::max_element(angles.u.begin(), angles.u.end()),
+                                *std::max_element(angles.v.begin(), angles.v.end()));
+        if (largestAngle <= angleTolerance)
             return true;
-        if (!cutIntervals(stages, measured, tolerance))
+        // A normal's angle falls with the interval's length to the power of the degree.
+        if (!cutWhereStrayed(angles, angleTolerance, std::min(directions[0].degree, directions[1].degree)))
             return false;
     }
     return false;

@@ -5,11 +5,13 @@
 // fits along u and then along v. To a tolerance, every interval whose fit strays is cut into the
 // pieces its error asks for, in the direction the error comes from (the residual of the fits
 // along u tells u, that of the fits along v tells v), until the deviation measured midway between
-// the fitting samples and beside every knot is within the tolerance. To counts, the knots are spread evenly between the
+// the fitting samples and beside every knot is within the tolerance, and the normals there
+// within the angle tolerance of the source's (intervals where they are not are halved). To counts, the knots are spread evenly between the
 // source's breaks and fitted once.
 
 #include "fitting/surface_evaluators.h"
 #include "reconstruction/knot_layout.h"
+#include "reconstruction/progress_gate.h"
 #include "surfaces/bspline_surface.h"
 
 #include <Eigen/Dense>
@@ -23,16 +25,21 @@ namespace orn::geometry {
 
 class SurfaceGridRefit {
 public:
-    SurfaceGridRefit(const FitSurfaceInterface& source, const ParameterBox& box, const std::array<int, 2>& degrees);
+    // The gate hears the share of the work done and may stop it (OperationCancelled).
+    SurfaceGridRefit(const FitSurfaceInterface& source, const ParameterBox& box, const std::array<int, 2>& degrees,
+                     ProgressGate gate = {});
 
     // One fit with `counts` control points per direction, more only where breaks force them.
     void fitToCounts(const std::array<int, 2>& counts);
-    // False when the tolerance is not met within the passes or the largest count per direction.
-    bool fitToTolerance(double tolerance);
+    // To the position tolerance and the normal-angle tolerance (radians, against the source's
+    // normal): false when they are not met within the passes or the largest count per direction.
+    bool fitToTolerance(double tolerance, double angleTolerance);
 
     std::shared_ptr<BSplineSurface> surface() const;
     // Largest distance from the source midway between the fitting samples and beside every knot.
     double maxDeviation() const { return largestDeviation; }
+    // Largest angle between the normals of source and fit at the same samples (radians).
+    double maxNormalAngle() const { return largestAngle; }
 
     static constexpr int kMaxControlPointsPerDirection = 1000;
 
@@ -59,16 +66,20 @@ private:
         std::array<Eigen::MatrixXd, 3> source;
     };
 
-    SampleGrid sampleGrid(bool between) const;
+    SampleGrid sampleGrid(bool between, const ProgressGate& step) const;
     IntervalErrors noErrors() const;
-    IntervalErrors fit();
-    IntervalErrors measure() const;
+    IntervalErrors fit(const ProgressGate& step);
+    IntervalErrors measure(const ProgressGate& step) const;
+    IntervalErrors measureNormalAngles() const;
+    bool cutWhereStrayed(const IntervalErrors& strayed, double tolerance, int order);
     bool cutIntervals(const IntervalErrors& errors, const IntervalErrors& measured, double tolerance);
 
     const FitSurfaceInterface& source;
     std::array<Direction, 2> directions;
     std::array<Eigen::MatrixXd, 3> net; // one u-count x v-count matrix per coordinate
     double largestDeviation = 0.0;
+    double largestAngle = 0.0;
+    ProgressGate gate;
 };
 
 } // namespace orn::geometry

@@ -28,19 +28,22 @@ SurfaceRebuildResult resultOf(const FitSurfaceInterface& surface, const Paramete
 } // namespace
 
 SurfaceRebuildResult rebuildToTolerance(const FitSurfaceInterface& surface, const ParameterBox& box,
-                                        const std::array<double, 2>& tolerances, const std::array<int, 2>& orders)
+                                        const std::array<double, 2>& tolerances, const std::array<int, 2>& orders,
+                                        const ProgressGate& gate)
 {
-    SurfaceGridRefit refit(surface, box, orders);
-    const bool met = refit.fitToTolerance(tolerances[0]);
+    SurfaceGridRefit refit(surface, box, orders, gate);
+    const bool met = refit.fitToTolerance(tolerances[0], tolerances[1]);
     SurfaceRebuildResult result = resultOf(surface, box, refit, tolerances[0]);
+    result.maxNormalAngle = refit.maxNormalAngle();
     result.toleranceMet = result.toleranceMet && met;
     return result;
 }
 
 SurfaceRebuildResult rebuildToControlPoints(const FitSurfaceInterface& surface, const ParameterBox& box,
-                                            const std::array<int, 2>& counts, const std::array<int, 2>& orders)
+                                            const std::array<int, 2>& counts, const std::array<int, 2>& orders,
+                                            const ProgressGate& gate)
 {
-    SurfaceGridRefit refit(surface, box, orders);
+    SurfaceGridRefit refit(surface, box, orders, gate);
     refit.fitToCounts(counts);
     // The counts decide the shape; the tolerance only says whether the fit came close.
     return resultOf(surface, box, refit, 0.01);

@@ -215,14 +215,17 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
         // Bicubic where the grid has the room, lower degree on a coarser one.
         auto grid = std::make_unique<ParametricGrid>(std::min(3, grid_u - 1), std::min(3, grid_v - 1), grid_u, grid_v);
 
+        progress.check(0.05);
         auto phase = std::chrono::steady_clock::now();
         SystemMatrix system = builder.build_system(points, parameters, constraints, *grid);
         metrics.system_build_time = secondsSince(phase);
+        progress.check(0.3);
 
         phase = std::chrono::steady_clock::now();
         SolutionMetrics solution;
         std::vector<foundation::Point3D> net = solver.solve_surface_system(system, solution);
         metrics.solve_time = secondsSince(phase);
+        progress.check(0.6);
         if (!solution.success) {
             metrics.success = false;
             metrics.numerically_stable = false;
@@ -260,6 +263,8 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
         foundation::debugLog() << "Reconstruction completed: RMS " << metrics.rms_error << ", grid " << grid_u << "x"
                                << grid_v << "\n";
         return result;
+    } catch (const OperationCancelled&) {
+        throw;
     } catch (const std::exception& error) {
         metrics.success = false;
         metrics.numerically_stable = false;
@@ -306,6 +311,7 @@ void SurfaceReconstructor::correct_parameters(const std::vector<foundation::Poin
         return feet;
     };
     for (int round = 0; round < kCorrectionRounds && !(metrics.rms_error < config.fitting_tolerance); ++round) {
+        progress.check(0.6 + 0.4 * round / kCorrectionRounds);
         ReconstructionMetrics refit_metrics = metrics;
         auto refit = execute_reconstruction_pipeline(points, foot_points(*result), constraints, refit_metrics);
         if (!refit || !(refit_metrics.rms_error <= metrics.rms_error))

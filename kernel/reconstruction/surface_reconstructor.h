@@ -10,6 +10,7 @@
 #include "reconstruction/matrix_solver.h"
 #include "reconstruction/reconstruction_constraints.h"
 #include "reconstruction/reconstruction_records.h"
+#include "reconstruction/progress_gate.h"
 #include "reconstruction/system_builder.h"
 
 #include <cstdint>
@@ -33,6 +34,9 @@ public:
 
     void set_configuration(const ReconstructionConfig& config);
     const ReconstructionConfig& get_configuration() const { return config; }
+    // The gate hears how far a run has come and may stop it: the run then throws
+    // OperationCancelled, whatever strategy drives it.
+    void set_progress_gate(ProgressGate gate) { progress = std::move(gate); }
 
     // Null on failure, with metrics.success false and metrics.error_message saying why.
     std::unique_ptr<ReconstructedSurface> reconstruct_surface(const std::vector<foundation::Point3D>& points,
@@ -126,6 +130,7 @@ private:
     ReconstructionConfig config;
     SystemBuilder builder;
     MatrixSolver solver;
+    ProgressGate progress;
 };
 
 } // namespace orn::geometry::zevovid_ozidur4

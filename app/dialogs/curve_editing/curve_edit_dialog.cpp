@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -162,14 +163,30 @@ bool CurveEditDialog::delete_model_curve(int handle)
            cad_app->entity_lifecycle_manager->delete_entity(handle);
 }
 
-std::optional<int> CurveEditDialog::run_cancellable(const QString& label, std::function<int()> body)
+std::function<void(int)> CurveEditDialog::curve_discarder() const
 {
     SafeTolvane* binding = kernel;
-    return run_off_gui_thread(this, label, std::move(body), [binding](int handle) {
+    return [binding](int handle) {
         if (binding != nullptr) {
             binding->delete_curve(handle);
         }
-    });
+    };
+}
+
+std::optional<int> CurveEditDialog::run_cancellable(const QString& label, std::function<int()> body)
+{
+    return run_off_gui_thread(this, label, std::move(body), curve_discarder());
+}
+
+std::optional<int> CurveEditDialog::run_with_progress(const QString& label,
+                                                      std::function<int(tolvane_progress_callback, void*)> body)
+{
+    const QPointer<CurveEditDialog> alive(this);
+    const auto made = run_with_kernel_progress(this, label, std::move(body), curve_discarder());
+    if (!made && !alive.isNull()) {
+        show_warning(QStringLiteral("Cancelled: the kernel stopped and kept nothing"));
+    }
+    return made;
 }
 
 void CurveEditDialog::show_failure(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/kernel_library.h"
 #include "dialogs/curve_editing/curve_choice.h"
 
 #include <QDialog>
@@ -67,6 +68,9 @@ protected:
     // second) whose Cancel waits for the call and deletes the curve it made. The call's result,
     // or none when the user cancelled.
     std::optional<int> run_cancellable(const QString& label, std::function<int()> body);
+    // The same for a call that takes the kernel's progress callback: the box shows its share and
+    // Cancel stops the kernel at its next step, which then keeps nothing.
+    std::optional<int> run_with_progress(const QString& label, std::function<int(tolvane_progress_callback, void*)> body);
 
     // Shows the failure in a box over the dialog (without blocking) and keeps it for tests.
     void show_failure(const QString& text);
@@ -76,6 +80,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Deletes a curve a cancelled run made after all.
+    std::function<void(int)> curve_discarder() const;
     void show_box(bool critical, const QString& text);
     void stop_picking();
 

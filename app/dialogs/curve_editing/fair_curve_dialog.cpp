@@ -88,7 +88,7 @@ void FairCurveDialog::fair_curve()
     if (!curve) {
         return;
     }
-    const KernelApi* api = kernel_functions({"fair_curve_advanced"});
+    const KernelApi* api = kernel_functions({"fair_curve_advanced_with_progress"});
     if (api == nullptr) {
         show_failure(QStringLiteral("The kernel offers no curve fairing"));
         return;
@@ -100,9 +100,10 @@ void FairCurveDialog::fair_curve()
     const int iterations = iterations_spin->value();
     const double tolerance = position_tolerance_spin->value();
     const int tangency = maintain_tangency_check->isChecked() ? 1 : 0;
-    const auto result = run_cancellable(QStringLiteral("Fairing curve..."), [=] {
-        return api->fair_curve_advanced(handle, algorithm, smoothness, fairness, 0.8, iterations, tangency ? 2 : 0,
-                                        1e-06, tolerance, 1, tangency, 0.3, 0.5, 1);
+    const auto result = run_with_progress(QStringLiteral("Fairing curve..."), [=](auto progress, void* user) {
+        return api->fair_curve_advanced_with_progress(handle, algorithm, smoothness, fairness, 0.8, iterations,
+                                                      tangency ? 2 : 0, 1e-06, tolerance, 1, tangency, 0.3, 0.5, 1,
+                                                      progress, user);
     });
     if (!result) {
         return;

@@ -77,13 +77,26 @@ void RebuildCurveDialog::rebuild_curve()
         show_failure(QStringLiteral("Invalid input: Control points must be >= degree + 1"));
         return;
     }
-    const KernelApi* api = kernel_functions({control_points ? "rebuild_curve" : "refine_curve_knots"});
+    const KernelApi* api = kernel_functions({control_points ? "rebuild_curve_with_progress" : "refine_curve_knots"});
     if (api == nullptr) {
         show_failure(QStringLiteral("The kernel offers no ") + (control_points ? "curve rebuild" : "knot refinement"));
         return;
     }
-    const int result = control_points ? api->rebuild_curve(*curve, degree_spin->value(), points_spin->value())
-                                      : api->refine_curve_knots(*curve, knots_spin->value());
+    const int handle = *curve;
+    const int degree = degree_spin->value();
+    const int count = points_spin->value();
+    // A rebuild to many control points takes a while: it runs off this thread and can be cancelled.
+    const std::optional<int> made =
+        control_points ? run_with_progress(QStringLiteral("Rebuilding curve..."),
+                                           [=](auto progress, void* user) {
+                                               return api->rebuild_curve_with_progress(handle, degree, count, progress,
+                                                                                       user);
+                                           })
+                       : std::optional<int>(api->refine_curve_knots(handle, knots_spin->value()));
+    if (!made) {
+        return;
+    }
+    const int result = *made;
     if (result <= 0) {
         show_failure(QStringLiteral("Failed to rebuild curve: ") +
                      QString::fromStdString(kernel_reason("kernel code " + std::to_string(result))));

@@ -195,6 +195,13 @@ Json ZevovidOzidur4ReconstructionWorker::reconstruct()
             throw RunFailure("surface engine 1 made no surface" + kernel_reason(*kernel));
         }
     } else {
+        // The kernel checks and keeps these two but fits the same way whatever they say.
+        if (params.contains("quality_level")) {
+            not_applied.push_back("quality_level (the engine fits alike at every level)");
+        }
+        if (params.contains("smoothness_weight")) {
+            not_applied.push_back("smoothness_weight (the engine fits the points with no smoothing term)");
+        }
         report(30, "Creating ZevovidOzidur4 reconstructor...");
         const auto reconstructor = kernel->create_zevovid_ozidur4_reconstructor(
             json_get(params, "quality_level", 1).get<int>(), reconstruction_strategy_code(strategy), grid_u, grid_v,
@@ -235,7 +242,18 @@ Json ZevovidOzidur4ReconstructionWorker::reconstruct()
             applied.push_back(i);
         }
         report(60, "Running ZevovidOzidur4 reconstruction...");
-        const auto made = kernel->zevovid_ozidur4_reconstruct_constrained(*reconstructor, points, constraint_set);
+        // The kernel hears a stop while it works and keeps nothing then.
+        const auto made = kernel->zevovid_ozidur4_reconstruct_constrained(
+            *reconstructor, points, constraint_set, [this](double fraction) {
+                if (isInterruptionRequested()) {
+                    return false;
+                }
+                emit progress_updated(60 + int(20 * fraction), "Running ZevovidOzidur4 reconstruction...");
+                return true;
+            });
+        if (isInterruptionRequested()) {
+            throw RunInterrupted{};
+        }
         if (!made) {
             throw RunFailure("the reconstruction engine made no surface" + kernel_reason(*kernel));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "binding/kernel_library.h"
+
 #include <QString>
 
 #include <functional>
@@ -34,3 +36,11 @@ private:
 // caller must check that it is still there before touching it.
 std::optional<int> run_off_gui_thread(QWidget* parent, const QString& label, std::function<int()> body,
                                       const std::function<void(int)>& discard);
+
+// The same for a kernel call that takes a progress callback: `body` hands the kernel the callback
+// and its user pointer. The window shows the share the kernel reports, and Cancel asks the kernel
+// to stop, so the call ends at its next step and keeps nothing; no value then. A call that ended
+// before it heard the stop goes to `discard`.
+std::optional<int> run_with_kernel_progress(QWidget* parent, const QString& label,
+                                            std::function<int(tolvane_progress_callback, void*)> body,
+                                            const std::function<void(int)>& discard);

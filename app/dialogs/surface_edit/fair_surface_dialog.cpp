@@ -180,7 +180,7 @@ void FairSurfaceDialog::apply()
         return;
     }
     const KernelApi* api = kernel();
-    if (api == nullptr || api->fair_surface_advanced == nullptr) {
+    if (api == nullptr || api->fair_surface_advanced_with_progress == nullptr) {
         show_error("Fairing failed: the kernel offers no surface fairing; nothing was changed");
         return;
     }
@@ -193,11 +193,26 @@ void FairSurfaceDialog::apply()
         return;
     }
     const Json parameters = get_parameters();
-    const int faired = api->fair_surface_advanced(
-        *surface, algorithm_combo->currentIndex(), smoothness_u_spin->value(), smoothness_v_spin->value(),
-        fairness_weight_spin->value(), iterations_spin->value(), boundary_combo->currentIndex(), tolerance_spin->value(),
-        position_tolerance_spin->value(), preserve_boundaries_check->isChecked() ? 1 : 0,
-        maintain_tangency_check->isChecked() ? 1 : 0);
+    const int handle = *surface;
+    const int algorithm = algorithm_combo->currentIndex();
+    const double smoothness_u = smoothness_u_spin->value();
+    const double smoothness_v = smoothness_v_spin->value();
+    const double fairness = fairness_weight_spin->value();
+    const int iterations = iterations_spin->value();
+    const int boundary = boundary_combo->currentIndex();
+    const double convergence = tolerance_spin->value();
+    const double position = position_tolerance_spin->value();
+    const int preserve = preserve_boundaries_check->isChecked() ? 1 : 0;
+    const int tangency = maintain_tangency_check->isChecked() ? 1 : 0;
+    const std::optional<int> made = run_with_progress("Fairing surface...", [=](auto progress, void* user) {
+        return api->fair_surface_advanced_with_progress(handle, algorithm, smoothness_u, smoothness_v, fairness,
+                                                        iterations, boundary, convergence, position, preserve,
+                                                        tangency, progress, user);
+    });
+    if (!made) {
+        return;
+    }
+    const int faired = *made;
     if (faired <= 0) {
         show_error("Fairing failed: " + QString::fromStdString(kernel_error()));
         return;

@@ -89,12 +89,21 @@ std::optional<int> RebuildSurfaceDialog::refit(int surface)
         return std::nullopt;
     }
     const KernelApi* api = kernel();
-    if (api == nullptr || api->rebuild_surface_with_control_points == nullptr) {
+    if (api == nullptr || api->rebuild_surface_with_control_points_with_progress == nullptr) {
         show_error("Failed to rebuild surface: the kernel offers no surface rebuild");
         return std::nullopt;
     }
-    const int rebuilt = api->rebuild_surface_with_control_points(surface, u_count_spin->value(), v_count_spin->value(),
-                                                                 u_degree_spin->value(), v_degree_spin->value());
+    const int nu = u_count_spin->value();
+    const int nv = v_count_spin->value();
+    const int du = u_degree_spin->value();
+    const int dv = v_degree_spin->value();
+    const std::optional<int> made = run_with_progress("Rebuilding surface...", [=](auto progress, void* user) {
+        return api->rebuild_surface_with_control_points_with_progress(surface, nu, nv, du, dv, progress, user);
+    });
+    if (!made) {
+        return std::nullopt;
+    }
+    const int rebuilt = *made;
     if (rebuilt <= 0) {
         show_error("Failed to rebuild surface: " + QString::fromStdString(kernel_error()));
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
+#include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_edit/surface_choice.h"
 #include "entities/entity_lifecycle_manager.h"
 
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -110,6 +112,22 @@ std::vector<int> SurfaceEditDialog::register_results(const std::vector<int>& han
         }
     }
     return registered;
+}
+
+std::optional<int> SurfaceEditDialog::run_with_progress(const QString& label,
+                                                        std::function<int(tolvane_progress_callback, void*)> body)
+{
+    const QPointer<SurfaceEditDialog> alive(this);
+    const KernelApi* api = kernel();
+    const auto made = run_with_kernel_progress(this, label, std::move(body), [api](int handle) {
+        if (api != nullptr && api->delete_surface != nullptr) {
+            api->delete_surface(handle);
+        }
+    });
+    if (!made && !alive.isNull()) {
+        show_warning(QStringLiteral("Cancelled: the kernel stopped and kept nothing"));
+    }
+    return made;
 }
 
 void SurfaceEditDialog::delete_surfaces(const std::vector<int>& handles) const

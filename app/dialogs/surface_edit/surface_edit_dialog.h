@@ -1,8 +1,11 @@
 #pragma once
 
+#include "binding/kernel_library.h"
+
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +49,11 @@ protected:
 
     void show_error(const QString& text);
     void show_warning(const QString& text);
+
+    // Runs a long kernel call that takes the kernel's progress callback on a thread of its own,
+    // behind a progress box (after one second) whose Cancel stops the kernel at its next step; the
+    // kernel then keeps nothing and the dialog says so. The call's result, or none when cancelled.
+    std::optional<int> run_with_progress(const QString& label, std::function<int(tolvane_progress_callback, void*)> body);
 
     // Hands each new kernel object to the entity registry. Objects the registry refuses are
     // deleted from the kernel again and left out of the result, so the model holds no object the

@@ -187,6 +187,22 @@ TOLVANE_API int create_surface_engine1_with_expert_options(const double* points,
                         });
 }
 
+TOLVANE_API int create_surface_engine1_to_tolerance(const double* points, int count, int degree_u, int degree_v,
+                                                    double tolerance)
+{
+    if (!std::isfinite(tolerance) || tolerance <= 0.0) {
+        return runGuarded("create_surface_engine1_to_tolerance", -3,
+                          [] { return fail(-1, "Invalid tolerance: must be positive and finite"); });
+    }
+    return createEngine("create_surface_engine1_to_tolerance", points, count, degreesInRange(degree_u, degree_v),
+                        [&](const auto& list) {
+                            SurfaceEngine1Options options = optionsWith(degree_u, degree_v, 0, 0);
+                            options.fitting_mode = static_cast<int>(orn::geometry::SurfaceFittingMode::FAST);
+                            options.target_deviation = tolerance;
+                            return std::make_unique<SurfaceEngine1>(list, options);
+                        });
+}
+
 TOLVANE_API int get_surface_engine1_point_count(int id)
 {
     return query("get_surface_engine1_point_count", id, -1, -2, [](const auto& e) { return e.get_point_count(); });

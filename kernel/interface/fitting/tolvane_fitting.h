@@ -155,6 +155,12 @@ TOLVANE_API int create_surface_engine1_with_expert_options(const double* points,
                                                            double regularization_lambda, int adaptive_parameterization,
                                                            int shape_analysis, int boundary_analysis,
                                                            double fitting_tolerance, double condition_threshold);
+/* Chooses its own control counts and knots: from one patch, the knot intervals whose points lie */
+/* farther than `tolerance` (positive, finite) from the fit are halved until every point lies     */
+/* within it; test_surface_engine1_fitting then fails, saying how close it came, when the points  */
+/* determine no net fine enough. */
+TOLVANE_API int create_surface_engine1_to_tolerance(const double* points, int count, int degree_u, int degree_v,
+                                                    double tolerance);
 TOLVANE_API int get_surface_engine1_point_count(int id);
 TOLVANE_API int is_surface_engine1_valid(int id);
 TOLVANE_API int get_surface_engine1_validation_message(int id, char* buffer, int size);

@@ -5,6 +5,7 @@
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/reconstruction/curve_rebuild_records.h"
+#include "interface/reconstruction/progress_support.h"
 #include "interface/tolvane.h"
 #include "reconstruction/curve_refit.h"
 
@@ -50,8 +51,9 @@ std::optional<std::string> domainError(const ExistingCurveEvaluator& evaluator, 
 }
 
 // Initialises and runs the refit; in tolerance mode a miss is reported with the deviations reached.
-bool runRefit(CurveRefit& refit, bool toleranceMode, double g0, double g1)
+bool runRefit(CurveRefit& refit, bool toleranceMode, double g0, double g1, const orn::geometry::ProgressGate& gate = {})
 {
+    refit.setProgressGate(gate);
     refit.initialize();
     const bool met = refit.iterate(toleranceMode ? kRebuildPasses : 1);
     if (toleranceMode && !met) {
@@ -85,41 +87,35 @@ std::shared_ptr<orn::geometry::ConcreteFitCurve> adapterFor(ExistingCurveEvaluat
     return std::make_shared<orn::geometry::ConcreteFitCurve>(evaluator);
 }
 
-} // namespace
+constexpr int kCancelled = -4;
 
-TOLVANE_API int rebuild_curve(int curve_handle, int degree, int control_points)
+int rebuildToTolerances(const char* operation, int curve_handle, double g0_tolerance, double g1_tolerance, int degree,
+                        const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded("rebuild_curve", -2, [&] {
-        if (g_curves.count(curve_handle) == 0)
-            return fail(-1, "Curve handle " + std::to_string(curve_handle) + " not found");
-        return rebuild_existing_curve_with_control_points(curve_handle, control_points, 1e-6, 1e-4, degree);
-    });
-}
-
-TOLVANE_API int rebuild_existing_curve(int curve_handle, double g0_tolerance, double g1_tolerance, int degree,
-                                       int use_derivatives)
-{
-    return runGuarded("rebuild_existing_curve", -1, [&] {
+    return runGuarded(operation, -1, [&] {
         debugPrintf("🔧 [Native] REBUILD_EXISTING_CURVE (TOLERANCE MODE):\n");
-        debugPrintf("   📊 Input: handle=%d, G0_tol=%.2e, G1_tol=%.2e, degree=%d, use_deriv=%d\n", curve_handle,
-                    g0_tolerance, g1_tolerance, degree, use_derivatives);
+        debugPrintf("   📊 Input: handle=%d, G0_tol=%.2e, G1_tol=%.2e, degree=%d\n", curve_handle, g0_tolerance,
+                    g1_tolerance, degree);
         if (const auto error = rebuildArgumentError(curve_handle, g0_tolerance, g1_tolerance, degree))
             return fail(-1, *error);
-        ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
-        CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator), evaluator.getParameterRange(),
-                         nullptr);
-        if (!runRefit(refit, true, g0_tolerance, g1_tolerance))
-            return -2;
-        debugPrintf("   ✅ Converged: %zu control points, %zu knots\n", refit.getControlPoints().size(),
-                    refit.getKnotVector().size());
-        return storeRefit(refit);
+        return orn_internal::unlessCancelled("Curve rebuild", kCancelled, [&] {
+            ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
+            CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator),
+                             evaluator.getParameterRange(), nullptr);
+            if (!runRefit(refit, true, g0_tolerance, g1_tolerance, gate))
+                return -2;
+            debugPrintf("   ✅ Converged: %zu control points, %zu knots\n", refit.getControlPoints().size(),
+                        refit.getKnotVector().size());
+            gate.check(1.0);
+            return storeRefit(refit);
+        });
     });
 }
 
-TOLVANE_API int rebuild_existing_curve_with_control_points(int curve_handle, int target_control_points,
-                                                           double g0_tolerance, double g1_tolerance, int degree)
+int rebuildToCount(const char* operation, int curve_handle, int target_control_points, double g0_tolerance,
+                   double g1_tolerance, int degree, const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded("rebuild_existing_curve_with_control_points", -1, [&] {
+    return runGuarded(operation, -1, [&] {
         debugPrintf("🔧 [Native] REBUILD_EXISTING_CURVE (CONTROL POINT MODE):\n");
         debugPrintf("   📊 Input: handle=%d, target_CPs=%d, G0_tol=%.2e, G1_tol=%.2e, degree=%d\n", curve_handle,
                     target_control_points, g0_tolerance, g1_tolerance, degree);
@@ -127,14 +123,55 @@ TOLVANE_API int rebuild_existing_curve_with_control_points(int curve_handle, int
             return fail(-1, *error);
         if (target_control_points < degree + 1 || target_control_points > kMaxControlPoints)
             return fail(-1, "Control-point count must be between degree + 1 and " + std::to_string(kMaxControlPoints));
-        ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
-        CurveRefit refit(degree, target_control_points, adapterFor(evaluator), evaluator.getParameterRange(),
-                         {g0_tolerance, g1_tolerance});
-        runRefit(refit, false, g0_tolerance, g1_tolerance);
-        debugPrintf("   ✅ Control point mode result: %zu control points, %zu knots\n",
-                    refit.getControlPoints().size(), refit.getKnotVector().size());
-        return storeRefit(refit);
+        return orn_internal::unlessCancelled("Curve rebuild", kCancelled, [&] {
+            ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
+            CurveRefit refit(degree, target_control_points, adapterFor(evaluator), evaluator.getParameterRange(),
+                             {g0_tolerance, g1_tolerance});
+            runRefit(refit, false, g0_tolerance, g1_tolerance, gate);
+            debugPrintf("   ✅ Control point mode result: %zu control points, %zu knots\n",
+                        refit.getControlPoints().size(), refit.getKnotVector().size());
+            gate.check(1.0);
+            return storeRefit(refit);
+        });
     });
+}
+
+} // namespace
+
+TOLVANE_API int rebuild_curve(int curve_handle, int degree, int control_points)
+{
+    return rebuild_curve_with_progress(curve_handle, degree, control_points, nullptr, nullptr);
+}
+
+TOLVANE_API int rebuild_curve_with_progress(int curve_handle, int degree, int control_points,
+                                            tolvane_progress_callback progress, void* user)
+{
+    return runGuarded("rebuild_curve", -2, [&] {
+        if (g_curves.count(curve_handle) == 0)
+            return fail(-1, "Curve handle " + std::to_string(curve_handle) + " not found");
+        return rebuildToCount("rebuild_curve", curve_handle, control_points, 1e-6, 1e-4, degree,
+                              orn_internal::gateOf(progress, user));
+    });
+}
+
+TOLVANE_API int rebuild_existing_curve(int curve_handle, double g0_tolerance, double g1_tolerance, int degree,
+                                       int /*use_derivatives*/)
+{
+    return rebuildToTolerances("rebuild_existing_curve", curve_handle, g0_tolerance, g1_tolerance, degree, {});
+}
+
+TOLVANE_API int rebuild_existing_curve_with_progress(int curve_handle, double g0_tolerance, double g1_tolerance,
+                                                     int degree, tolvane_progress_callback progress, void* user)
+{
+    return rebuildToTolerances("rebuild_existing_curve_with_progress", curve_handle, g0_tolerance, g1_tolerance, degree,
+                               orn_internal::gateOf(progress, user));
+}
+
+TOLVANE_API int rebuild_existing_curve_with_control_points(int curve_handle, int target_control_points,
+                                                           double g0_tolerance, double g1_tolerance, int degree)
+{
+    return rebuildToCount("rebuild_existing_curve_with_control_points", curve_handle, target_control_points,
+                          g0_tolerance, g1_tolerance, degree, {});
 }
 
 TOLVANE_API int api_make_bcurve(int curve_handle, double domain_start, double domain_end, double g0_tolerance,

@@ -6,6 +6,7 @@
 #include "fitting/surface_evaluators.h"
 #include "interface/reconstruction/object_records.h"
 #include "interface/tolvane.h"
+#include "interface/reconstruction/progress_support.h"
 #include "reconstruction/net_fairing.h"
 #include "reconstruction/surface_rebuild.h"
 #include "surfaces/bspline_surface.h"
@@ -83,12 +84,14 @@ double curveLength(const orn::geometry::Curve& curve, double t0, double t1)
 
 } // namespace
 
-TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, double smoothness_u, double smoothness_v,
-                                      double fairness_weight, int max_iterations, int boundary_condition_type,
-                                      double convergence_tolerance, double position_tolerance,
-                                      int preserve_boundaries, int maintain_tangency)
+namespace {
+
+int fairSurface(const char* operation, int surface_handle, int algorithm_type, double smoothness_u, double smoothness_v,
+                double fairness_weight, int max_iterations, int boundary_condition_type, double convergence_tolerance,
+                double position_tolerance, int preserve_boundaries, int maintain_tangency,
+                const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded("fair_surface_advanced", -5, [&] {
+    return runGuarded(operation, -5, [&] {
         if (surface_handle <= 0)
             return fail(-1, "Invalid surface handle");
         if (algorithm_type < 0 || algorithm_type > 3)
@@ -113,25 +116,52 @@ TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, do
         settings.position_tolerance = position_tolerance;
         settings.keep_tangency = maintain_tangency != 0 || boundary_condition_type != 0;
         (void)preserve_boundaries; // the boundary never moves
-        FairingRecord record;
-        record.run = orn::geometry::fairNet(flatNet(*source), static_cast<int>(rows.size()),
-                                            static_cast<int>(rows.front().size()), settings);
-        std::vector<std::vector<Point3D>> net(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto first = record.run.net.begin() + static_cast<long>(i * rows.front().size());
-            net[i].assign(first, first + static_cast<long>(rows.front().size()));
-        }
-        auto faired = std::make_shared<orn::geometry::BSplineSurface>(
-            net, source->getUKnotVector(), source->getVKnotVector(), source->getUDegree(), source->getVDegree());
-        const orn::geometry::BSplineSurfaceEvaluator original(source);
-        record.deviation =
-            orn::geometry::measureSurfaceDeviation(original, *faired, original.getParameterRange(), 41).first;
-        const int handle = orn_internal::storeSurface(std::move(faired));
-        if (handle <= 0)
-            return fail(-10, "Failed to store faired surface in registry");
-        g_surface_fairing_results.put(handle, record);
-        return handle;
+        return orn_internal::unlessCancelled("Surface fairing", -7, [&] {
+            FairingRecord record;
+            record.run = orn::geometry::fairNet(flatNet(*source), static_cast<int>(rows.size()),
+                                                static_cast<int>(rows.front().size()), settings, gate);
+            std::vector<std::vector<Point3D>> net(rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto first = record.run.net.begin() + static_cast<long>(i * rows.front().size());
+                net[i].assign(first, first + static_cast<long>(rows.front().size()));
+            }
+            auto faired = std::make_shared<orn::geometry::BSplineSurface>(
+                net, source->getUKnotVector(), source->getVKnotVector(), source->getUDegree(), source->getVDegree());
+            const orn::geometry::BSplineSurfaceEvaluator original(source);
+            record.deviation =
+                orn::geometry::measureSurfaceDeviation(original, *faired, original.getParameterRange(), 41).first;
+            gate.check(1.0);
+            const int handle = orn_internal::storeSurface(std::move(faired));
+            if (handle <= 0)
+                return fail(-10, "Failed to store faired surface in registry");
+            g_surface_fairing_results.put(handle, record);
+            return handle;
+        });
     });
+}
+
+} // namespace
+
+TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, double smoothness_u, double smoothness_v,
+                                      double fairness_weight, int max_iterations, int boundary_condition_type,
+                                      double convergence_tolerance, double position_tolerance,
+                                      int preserve_boundaries, int maintain_tangency)
+{
+    return fairSurface("fair_surface_advanced", surface_handle, algorithm_type, smoothness_u, smoothness_v,
+                       fairness_weight, max_iterations, boundary_condition_type, convergence_tolerance,
+                       position_tolerance, preserve_boundaries, maintain_tangency, {});
+}
+
+TOLVANE_API int fair_surface_advanced_with_progress(int surface_handle, int algorithm_type, double smoothness_u,
+                                                    double smoothness_v, double fairness_weight, int max_iterations,
+                                                    int boundary_condition_type, double convergence_tolerance,
+                                                    double position_tolerance, int preserve_boundaries,
+                                                    int maintain_tangency, tolvane_progress_callback progress,
+                                                    void* user)
+{
+    return fairSurface("fair_surface_advanced_with_progress", surface_handle, algorithm_type, smoothness_u,
+                       smoothness_v, fairness_weight, max_iterations, boundary_condition_type, convergence_tolerance,
+                       position_tolerance, preserve_boundaries, maintain_tangency, orn_internal::gateOf(progress, user));
 }
 
 TOLVANE_API int fair_surface(int surface_handle, double smoothness_u, double smoothness_v,
@@ -221,11 +251,12 @@ struct CurveRun {
 
 // Fairs the curve's control polygon; the curve keeps its degree and knots, and the record holds
 // the figures measured against the source.
-CurveRun fairCurvePolygon(const orn::geometry::BSplineCurve& source, const NetFairingSettings& settings)
+CurveRun fairCurvePolygon(const orn::geometry::BSplineCurve& source, const NetFairingSettings& settings,
+                          const orn::geometry::ProgressGate& gate = {})
 {
     const auto points = source.getControlPoints();
     CurveRun run;
-    run.record.run = orn::geometry::fairNet(points, static_cast<int>(points.size()), 1, settings);
+    run.record.run = orn::geometry::fairNet(points, static_cast<int>(points.size()), 1, settings, gate);
     run.curve = std::make_shared<orn::geometry::BSplineCurve>(run.record.run.net, source.getKnotVector(),
                                                               source.getDegree());
     const auto interval = source.getParameterInterval();
@@ -254,12 +285,13 @@ int unusableCurve(int curve_handle)
 }
 
 // Fairs and stores: the new handle, -1 unknown handle, -2 not a B-spline curve or storing failed.
-int fairAndStoreCurve(int curve_handle, const NetFairingSettings& settings)
+int fairAndStoreCurve(int curve_handle, const NetFairingSettings& settings, const orn::geometry::ProgressGate& gate = {})
 {
     if (const int code = unusableCurve(curve_handle); code != 0)
         return code;
     const auto source = orn_internal::getCurveShared<orn::geometry::BSplineCurve>(curve_handle);
-    CurveRun run = fairCurvePolygon(*source, settings);
+    CurveRun run = fairCurvePolygon(*source, settings, gate);
+    gate.check(1.0);
     const int handle = orn_internal::storeCurve(std::move(run.curve));
     if (handle <= 0)
         return fail(-2, "Failed to store the faired curve");
@@ -275,13 +307,14 @@ int controlPointCount(int curve_handle)
 
 } // namespace
 
-TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoothness, double fairness_weight,
-                                    double length_preservation, int max_iterations, int boundary_condition,
-                                    double convergence_tolerance, double position_tolerance, int preserve_endpoints,
-                                    int maintain_tangency, double laplacian_weight, double auxiliary_weight,
-                                    int remove_inflections)
+namespace {
+
+int fairCurve(const char* operation, int curve_handle, int algorithm, double smoothness, double fairness_weight,
+              double length_preservation, int max_iterations, int boundary_condition, double convergence_tolerance,
+              double position_tolerance, int preserve_endpoints, int maintain_tangency, double laplacian_weight,
+              double auxiliary_weight, int remove_inflections, const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded("fair_curve_advanced", -3, [&] {
+    return runGuarded(operation, -3, [&] {
         if (const int code = unusableCurve(curve_handle); code != 0)
             return code;
         if (!validCurveRun(algorithm, smoothness, max_iterations) || !positive(fairness_weight) ||
@@ -301,8 +334,37 @@ TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoo
         settings.keep_tangency = maintain_tangency != 0 || boundary_condition == 2;
         // Natural boundaries let the ends move unless they are asked to stay.
         settings.fix_boundary = preserve_endpoints != 0 || boundary_condition != 1;
-        return fairAndStoreCurve(curve_handle, settings);
+        return orn_internal::unlessCancelled("Curve fairing", -5,
+                                             [&] { return fairAndStoreCurve(curve_handle, settings, gate); });
     });
+}
+
+} // namespace
+
+TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoothness, double fairness_weight,
+                                    double length_preservation, int max_iterations, int boundary_condition,
+                                    double convergence_tolerance, double position_tolerance, int preserve_endpoints,
+                                    int maintain_tangency, double laplacian_weight, double auxiliary_weight,
+                                    int remove_inflections)
+{
+    return fairCurve("fair_curve_advanced", curve_handle, algorithm, smoothness, fairness_weight, length_preservation,
+                     max_iterations, boundary_condition, convergence_tolerance, position_tolerance, preserve_endpoints,
+                     maintain_tangency, laplacian_weight, auxiliary_weight, remove_inflections, {});
+}
+
+TOLVANE_API int fair_curve_advanced_with_progress(int curve_handle, int algorithm, double smoothness,
+                                                  double fairness_weight, double length_preservation,
+                                                  int max_iterations, int boundary_condition,
+                                                  double convergence_tolerance, double position_tolerance,
+                                                  int preserve_endpoints, int maintain_tangency,
+                                                  double laplacian_weight, double auxiliary_weight,
+                                                  int remove_inflections, tolvane_progress_callback progress,
+                                                  void* user)
+{
+    return fairCurve("fair_curve_advanced_with_progress", curve_handle, algorithm, smoothness, fairness_weight,
+                     length_preservation, max_iterations, boundary_condition, convergence_tolerance,
+                     position_tolerance, preserve_endpoints, maintain_tangency, laplacian_weight, auxiliary_weight,
+                     remove_inflections, orn_internal::gateOf(progress, user));
 }
 
 TOLVANE_API int fair_curve(int curve_handle, double smoothness, int max_iterations, int boundary_condition,

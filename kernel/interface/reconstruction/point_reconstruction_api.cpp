@@ -2,6 +2,7 @@
 // sets under ids of their own, and reconstructions stored as B-spline surfaces.
 
 #include "interface/registry.h"
+#include "interface/reconstruction/progress_support.h"
 #include "interface/tolvane.h"
 #include "reconstruction/surface_reconstructor.h"
 #include "surfaces/bspline_surface.h"
@@ -126,7 +127,8 @@ struct RunResult {
 
 // Runs the driver and stores the surface; 0 (with the reason as last error) on failure.
 int runReconstruction(ReconstructorRecord& record, const std::vector<Point3D>& cloud, int grid_u, int grid_v,
-                      double tolerance, const ConstraintSet& constraints, RunResult& run)
+                      double tolerance, const ConstraintSet& constraints, RunResult& run,
+                      const orn::geometry::ProgressGate& gate = {})
 {
     ReconstructionConfig config;
     config.quality_level = static_cast<ReconstructionQuality>(record.quality_level);
@@ -141,9 +143,11 @@ int runReconstruction(ReconstructorRecord& record, const std::vector<Point3D>& c
     config.refinement_threshold = 2 * tolerance;
     config.max_refinement_levels = 2;
     SurfaceReconstructor reconstructor(config);
+    reconstructor.set_progress_gate(gate);
     auto surface = runStrategy(reconstructor, config.strategy, cloud, constraints, run.metrics);
     if (!surface || !run.metrics.success)
         return fail(0, run.metrics.error_message.empty() ? "Reconstruction failed" : run.metrics.error_message);
+    gate.check(1.0);
     const int nu = surface->grid->getUCount();
     const int nv = surface->grid->getVCount();
     std::vector<std::vector<Point3D>> net(static_cast<std::size_t>(nu));
@@ -261,12 +265,13 @@ TOLVANE_API int zevovid_ozidur4_reconstruct(int id, double* points, int num_poin
     });
 }
 
-TOLVANE_API int zevovid_ozidur4_reconstruct_constrained(int id, double* points, int num_points,
-                                                        int constraint_set, int* surface_handle,
-                                                        double* quality_score, double* fitting_error,
-                                                        double* constraint_error)
+namespace {
+
+int reconstructConstrained(const char* operation, int id, double* points, int num_points, int constraint_set,
+                           int* surface_handle, double* quality_score, double* fitting_error, double* constraint_error,
+                           const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded("zevovid_ozidur4_reconstruct_constrained", 0, [&] {
+    return runGuarded(operation, 0, [&] {
         const auto record = findReconstructor(id);
         if (!record)
             return fail(0, "Unknown reconstructor id " + std::to_string(id));
@@ -286,8 +291,11 @@ TOLVANE_API int zevovid_ozidur4_reconstruct_constrained(int id, double* points, 
         const int active = set ? static_cast<int>(set->active_count()) : 0;
         RunResult run;
         const ConstraintSet none(1e-10);
-        if (runReconstruction(*record, readCloud(points, num_points), record->initial_grid_u, record->initial_grid_v,
-                              record->fitting_tolerance, set ? *set : none, run) != 1)
+        const int made = orn_internal::unlessCancelled("Reconstruction", 0, [&] {
+            return runReconstruction(*record, readCloud(points, num_points), record->initial_grid_u,
+                                     record->initial_grid_v, record->fitting_tolerance, set ? *set : none, run, gate);
+        });
+        if (made != 1)
             return 0;
         *surface_handle = run.surface_handle;
         *quality_score = run.quality_score;
@@ -295,6 +303,28 @@ TOLVANE_API int zevovid_ozidur4_reconstruct_constrained(int id, double* points, 
         *constraint_error = active > 0 ? run.metrics.constraint_violation : 0.0;
         return 1;
     });
+}
+
+} // namespace
+
+TOLVANE_API int zevovid_ozidur4_reconstruct_constrained(int id, double* points, int num_points,
+                                                        int constraint_set, int* surface_handle,
+                                                        double* quality_score, double* fitting_error,
+                                                        double* constraint_error)
+{
+    return reconstructConstrained("zevovid_ozidur4_reconstruct_constrained", id, points, num_points, constraint_set,
+                                  surface_handle, quality_score, fitting_error, constraint_error, {});
+}
+
+TOLVANE_API int zevovid_ozidur4_reconstruct_constrained_with_progress(int id, double* points, int num_points,
+                                                                      int constraint_set, int* surface_handle,
+                                                                      double* quality_score, double* fitting_error,
+                                                                      double* constraint_error,
+                                                                      tolvane_progress_callback progress, void* user)
+{
+    return reconstructConstrained("zevovid_ozidur4_reconstruct_constrained_with_progress", id, points, num_points,
+                                  constraint_set, surface_handle, quality_score, fitting_error, constraint_error,
+                                  orn_internal::gateOf(progress, user));
 }
 
 TOLVANE_API int zevovid_ozidur4_create_constraint_set(double parameter_tolerance)

@@ -6,6 +6,7 @@
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/reconstruction/object_records.h"
+#include "interface/reconstruction/progress_support.h"
 #include "interface/tolvane.h"
 #include "reconstruction/surface_rebuild.h"
 
@@ -65,10 +66,14 @@ int storeRebuilt(const orn::geometry::SurfaceRebuildResult& result)
 
 } // namespace
 
-TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
-                                            int v_degree)
+namespace {
+
+constexpr int kCancelled = -4;
+
+int rebuildToTolerances(const char* operation, int handle, double g0_tolerance, double g1_tolerance, int u_degree,
+                        int v_degree, const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded("rebuild_surface_from_handle", -3, [&] {
+    return runGuarded(operation, -3, [&] {
         if (g_surfaces.count(handle) == 0)
             return fail(-3, "Invalid surface handle");
         if (!(g0_tolerance > 0.0) || !(g1_tolerance > 0.0) || !std::isfinite(g0_tolerance) ||
@@ -79,24 +84,29 @@ TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, dou
         if (const int sphere = sphereReplacement(handle, std::max(7, std::min(15, u_degree + 4)),
                                                  std::max(5, std::min(9, v_degree + 2))))
             return sphere;
-        const ExistingSurfaceEvaluator evaluator(orn_internal::getSurfaceShared<orn::geometry::Surface>(handle));
-        const auto result = orn::geometry::rebuildToTolerance(evaluator, boxOf(evaluator),
-                                                              {g0_tolerance, g1_tolerance}, {u_degree, v_degree});
-        if (!result.surface)
-            return fail(-2, "Surface rebuild produced no surface");
-        if (!result.toleranceMet) {
-            std::ostringstream text;
-            text << "Surface rebuild did not reach the tolerance " << g0_tolerance << ": largest deviation "
-                 << result.maxDeviation;
-            return fail(-2, text.str());
-        }
-        return storeRebuilt(result);
+        return orn_internal::unlessCancelled("Surface rebuild", kCancelled, [&] {
+            const ExistingSurfaceEvaluator evaluator(orn_internal::getSurfaceShared<orn::geometry::Surface>(handle));
+            const auto result = orn::geometry::rebuildToTolerance(evaluator, boxOf(evaluator),
+                                                                  {g0_tolerance, g1_tolerance}, {u_degree, v_degree}, gate);
+            if (!result.surface)
+                return fail(-2, "Surface rebuild produced no surface");
+            if (!result.toleranceMet || result.maxNormalAngle > g1_tolerance) {
+                std::ostringstream text;
+                text << "Surface rebuild did not reach the tolerances " << g0_tolerance << " (position) and "
+                     << g1_tolerance << " rad (normal): largest deviation " << result.maxDeviation
+                     << ", largest normal angle " << result.maxNormalAngle << " rad";
+                return fail(-2, text.str());
+            }
+            gate.check(1.0);
+            return storeRebuilt(result);
+        });
     });
 }
 
-TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int v_count, int u_degree, int v_degree)
+int rebuildToCounts(const char* operation, int handle, int u_count, int v_count, int u_degree, int v_degree,
+                    const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded("rebuild_surface_with_control_points", -3, [&] {
+    return runGuarded(operation, -3, [&] {
         if (g_surfaces.count(handle) == 0)
             return fail(-3, "Invalid surface handle");
         if (const auto error = degreeError(u_degree, v_degree))
@@ -106,13 +116,46 @@ TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int
             return fail(-1, "Control-point counts must exceed the degrees and be at most 500");
         if (const int sphere = sphereReplacement(handle, std::max(7, u_count), std::max(5, v_count)))
             return sphere;
-        const ExistingSurfaceEvaluator evaluator(orn_internal::getSurfaceShared<orn::geometry::Surface>(handle));
-        const auto result =
-            orn::geometry::rebuildToControlPoints(evaluator, boxOf(evaluator), {u_count, v_count}, {u_degree, v_degree});
-        if (!result.surface)
-            return fail(-2, "Surface rebuild produced no surface");
-        return storeRebuilt(result);
+        return orn_internal::unlessCancelled("Surface rebuild", kCancelled, [&] {
+            const ExistingSurfaceEvaluator evaluator(orn_internal::getSurfaceShared<orn::geometry::Surface>(handle));
+            const auto result = orn::geometry::rebuildToControlPoints(evaluator, boxOf(evaluator), {u_count, v_count},
+                                                                      {u_degree, v_degree}, gate);
+            if (!result.surface)
+                return fail(-2, "Surface rebuild produced no surface");
+            gate.check(1.0);
+            return storeRebuilt(result);
+        });
     });
+}
+
+} // namespace
+
+TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
+                                            int v_degree)
+{
+    return rebuildToTolerances("rebuild_surface_from_handle", handle, g0_tolerance, g1_tolerance, u_degree, v_degree,
+                               {});
+}
+
+TOLVANE_API int rebuild_surface_from_handle_with_progress(int handle, double g0_tolerance, double g1_tolerance,
+                                                          int u_degree, int v_degree,
+                                                          tolvane_progress_callback progress, void* user)
+{
+    return rebuildToTolerances("rebuild_surface_from_handle_with_progress", handle, g0_tolerance, g1_tolerance,
+                               u_degree, v_degree, orn_internal::gateOf(progress, user));
+}
+
+TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int v_count, int u_degree, int v_degree)
+{
+    return rebuildToCounts("rebuild_surface_with_control_points", handle, u_count, v_count, u_degree, v_degree, {});
+}
+
+TOLVANE_API int rebuild_surface_with_control_points_with_progress(int handle, int u_count, int v_count, int u_degree,
+                                                                  int v_degree, tolvane_progress_callback progress,
+                                                                  void* user)
+{
+    return rebuildToCounts("rebuild_surface_with_control_points_with_progress", handle, u_count, v_count, u_degree,
+                           v_degree, orn_internal::gateOf(progress, user));
 }
 
 TOLVANE_API int get_rebuilt_surface_control_points(int handle, double* points, int capacity, int* u_count,

@@ -10,6 +10,11 @@
  * under its handle.
  */
 
+/* Progress of a long call: `fraction` from 0 to 1 as the work goes on; a non-zero return stops   */
+/* the call, which then stores nothing and fails with "cancelled" in get_last_error. Called on    */
+/* the caller's own thread, between steps of the work.                                            */
+typedef int (*tolvane_progress_callback)(double fraction, void* user);
+
 /* --- Curve rebuild -------------------------------------------------------------------------- */
 /* The curve is refitted as a non-rational B-spline by least squares on samples of it, keeping   */
 /* the knots where its shape breaks (tangent or curvature). Tolerance mode splits every span      */
@@ -22,6 +27,12 @@
 /* Control-point mode: exactly the asked count, more only where the curve's breaks need them;     */
 /* the measured deviation and the count are in get_curve_rebuild_info.                           */
 TOLVANE_API int rebuild_curve(int curve_handle, int degree, int control_points);
+/* rebuild_curve and rebuild_existing_curve with progress and cancel: -4 when the callback        */
+/* stopped them (nothing stored).                                                                  */
+TOLVANE_API int rebuild_curve_with_progress(int curve_handle, int degree, int control_points,
+                                            tolvane_progress_callback progress, void* user);
+TOLVANE_API int rebuild_existing_curve_with_progress(int curve_handle, double g0_tolerance, double g1_tolerance,
+                                                     int degree, tolvane_progress_callback progress, void* user);
 /* use_derivatives has no effect (samples always carry their first derivative). */
 TOLVANE_API int rebuild_existing_curve(int curve_handle, double g0_tolerance, double g1_tolerance, int degree,
                                        int use_derivatives);
@@ -60,16 +71,25 @@ TOLVANE_API int get_curve_simplification_info(int curve_handle, double tolerance
 
 /* --- Surface rebuild ------------------------------------------------------------------------ */
 /* Iso curves of the surface are refitted on shared knots and lofted; the result is measured      */
-/* against the source on a dense grid. A sphere becomes the exact rational sphere (degree 2,       */
+/* against the source on a dense grid. In the tolerance form the rebuilt normals are measured     */
+/* against the source's at the same dense samples and held within g1_tolerance (radians) too. A sphere becomes the exact rational sphere (degree 2,       */
 /* U max(7, min(15, u_degree + 4)) x V max(5, min(9, v_degree + 2)) control points, or at least   */
 /* 7 x 5 in the control-point form). Codes: -3 unknown handle, -1 invalid argument, -2 no surface */
 /* or (tolerance form) the tolerance not met, with the deviation reached in get_last_error.       */
 
 TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
                                             int v_degree);
+/* The same with progress and cancel: -4 when the callback stopped it (nothing stored). */
+TOLVANE_API int rebuild_surface_from_handle_with_progress(int handle, double g0_tolerance, double g1_tolerance,
+                                                          int u_degree, int v_degree,
+                                                          tolvane_progress_callback progress, void* user);
 /* Exactly u_count x v_count control points (more only where the surface has creases); counts */
 /* above the degrees and at most 500.                                                         */
 TOLVANE_API int rebuild_surface_with_control_points(int handle, int u_count, int v_count, int u_degree, int v_degree);
+/* The same with progress and cancel: -4 when the callback stopped it (nothing stored). */
+TOLVANE_API int rebuild_surface_with_control_points_with_progress(int handle, int u_count, int v_count, int u_degree,
+                                                                  int v_degree, tolvane_progress_callback progress,
+                                                                  void* user);
 /* Readers of a rebuilt surface (0 when the handle holds none; exact spheres carry no record).  */
 /* Control points row by row (u outer); the counts are written even when the buffer is short.   */
 TOLVANE_API int get_rebuilt_surface_control_points(int handle, double* points, int capacity, int* u_count,
@@ -105,6 +125,13 @@ TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, do
                                       double fairness_weight, int max_iterations, int boundary_condition_type,
                                       double convergence_tolerance, double position_tolerance,
                                       int preserve_boundaries, int maintain_tangency);
+/* The same with progress and cancel: -7 when the callback stopped it (nothing stored). */
+TOLVANE_API int fair_surface_advanced_with_progress(int surface_handle, int algorithm_type, double smoothness_u,
+                                                    double smoothness_v, double fairness_weight, int max_iterations,
+                                                    int boundary_condition_type, double convergence_tolerance,
+                                                    double position_tolerance, int preserve_boundaries,
+                                                    int maintain_tangency, tolvane_progress_callback progress,
+                                                    void* user);
 /* Thin-plate fairing with position tolerance 1.0. */
 TOLVANE_API int fair_surface(int surface_handle, double smoothness_u, double smoothness_v,
                              int boundary_condition_type, int max_iterations, double convergence_tolerance);
@@ -128,6 +155,15 @@ TOLVANE_API int fair_curve_advanced(int curve_handle, int algorithm, double smoo
                                     double convergence_tolerance, double position_tolerance, int preserve_endpoints,
                                     int maintain_tangency, double laplacian_weight, double auxiliary_weight,
                                     int remove_inflections);
+/* The same with progress and cancel: -5 when the callback stopped it (nothing stored). */
+TOLVANE_API int fair_curve_advanced_with_progress(int curve_handle, int algorithm, double smoothness,
+                                                  double fairness_weight, double length_preservation,
+                                                  int max_iterations, int boundary_condition,
+                                                  double convergence_tolerance, double position_tolerance,
+                                                  int preserve_endpoints, int maintain_tangency,
+                                                  double laplacian_weight, double auxiliary_weight,
+                                                  int remove_inflections, tolvane_progress_callback progress,
+                                                  void* user);
 /* Bending fairing with position tolerance 0.001. */
 TOLVANE_API int fair_curve(int curve_handle, double smoothness, int max_iterations, int boundary_condition,
                            double convergence_tolerance);
@@ -218,6 +254,13 @@ TOLVANE_API int zevovid_ozidur4_add_tangent_constraint(int set, double x, double
 TOLVANE_API int zevovid_ozidur4_reconstruct_constrained(int id, double* points, int num_points, int constraint_set,
                                                         int* surface_handle, double* quality_score,
                                                         double* fitting_error, double* constraint_error);
+/* The same with progress and cancel: 0 with "Reconstruction cancelled" in get_last_error when  */
+/* the callback stopped it (nothing stored).                                                      */
+TOLVANE_API int zevovid_ozidur4_reconstruct_constrained_with_progress(int id, double* points, int num_points,
+                                                                      int constraint_set, int* surface_handle,
+                                                                      double* quality_score, double* fitting_error,
+                                                                      double* constraint_error,
+                                                                      tolvane_progress_callback progress, void* user);
 TOLVANE_API int zevovid_ozidur4_validate_constraints(int set, int* is_valid, int* error_count, int* has_conflicts);
 TOLVANE_API int zevovid_ozidur4_delete_constraint_set(int set);
 /* The constraint-set text file: a header comment, then per constraint "type u v px py pz tx ty */

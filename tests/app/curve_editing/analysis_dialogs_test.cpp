@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -95,6 +97,27 @@ TEST_F(AnalysisDialogsTest, FairingStaysWithinThePositionTolerance)
         EXPECT_LT((point_of(made[0], t0) - point_of(spline_, t0)).norm(), 1e-12);
         EXPECT_LT((point_of(made[0], t1) - point_of(spline_, t1)).norm(), 1e-12);
     }
+}
+
+// Cancel on the progress box stops the kernel: no curve in the model or the kernel, and the
+// dialog says why.
+TEST_F(AnalysisDialogsTest, ACancelledFairingKeepsNothingAndSaysSo)
+{
+    auto* dialog = open<FairCurveDialog>("fair_curve");
+    choose_in_list(dialog->curve_choice, spline_);
+    dialog->iterations_spin->setValue(dialog->iterations_spin->maximum());
+    const auto before = model_curves();
+    const int kernel_before = kernel_curve_count();
+    // As soon as the run waits for the kernel, before the call can have ended.
+    QTimer::singleShot(0, dialog, [dialog] {
+        auto* progress = dialog->findChild<QProgressDialog*>("kernel_run_progress");
+        ASSERT_NE(progress, nullptr);
+        progress->cancel();
+    });
+    press(dialog->fair_button);
+    EXPECT_EQ(dialog->last_message(), "Cancelled: the kernel stopped and kept nothing");
+    EXPECT_EQ(model_curves(), before);
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
 }
 
 TEST_F(AnalysisDialogsTest, TheFairnessPreviewOfACurveItCannotMeasureSaysSo)

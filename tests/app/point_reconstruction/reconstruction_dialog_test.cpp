@@ -145,6 +145,9 @@ TEST_F(ReconstructionDialogTest, ReconstructionMeetsTheTrueSurfaceAndReportsMeas
         // The settings the engine does not take are named.
         const Json not_applied = result["settings_not_applied"];
         EXPECT_NE(std::find(not_applied.begin(), not_applied.end(), Json("solver")), not_applied.end());
+        // So is the smoothness weight, which the kernel keeps without fitting by it.
+        const std::string named = not_applied.dump();
+        EXPECT_NE(named.find("smoothness_weight"), std::string::npos) << named;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QSpinBox>
 
 namespace {
 
@@ -87,6 +89,39 @@ TEST_F(SurfaceEditTest, ASurfaceTheKernelLostWithoutAnExactRecordIsNotFaired)
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces_before);
     EXPECT_TRUE(dialog->isVisible());
     dialog->reject();
+}
+
+// Cancel on the progress box stops the kernel: no surface in the model or the kernel, and the
+// dialog says why.
+TEST_F(SurfaceEditTest, ACancelledFairingKeepsNothingAndSaysSo)
+{
+    auto* dialog = open_dialog<FairSurfaceDialog>("fair_surface");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->surface_choice->choose(bicubic_));
+    dialog->iterations_spin->setValue(dialog->iterations_spin->maximum());
+    dialog->tolerance_spin->setValue(dialog->tolerance_spin->minimum());
+    const auto before = handles_now();
+    const int kernel_before = kernel_api().get_surfaces_count();
+    // As soon as the run waits for the kernel, before the call can have ended.
+    QTimer::singleShot(0, dialog, [dialog] {
+        auto* progress = dialog->findChild<QProgressDialog*>("kernel_run_progress");
+        ASSERT_NE(progress, nullptr);
+        progress->cancel();
+    });
+    QString said;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&said] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            box->accept();
+        }
+    });
+    answer.start(10);
+    QTest::mouseClick(dialog->apply_button, Qt::LeftButton);
+    answer.stop();
+    EXPECT_EQ(said, "Cancelled: the kernel stopped and kept nothing");
+    EXPECT_EQ(handles_now(), before);
+    EXPECT_EQ(kernel_api().get_surfaces_count(), kernel_before);
 }
 
 } // namespace

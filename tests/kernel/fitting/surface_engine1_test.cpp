@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <algorithm>
@@ -193,6 +194,83 @@ TEST_F(SurfaceEngine1ApiTest, FitStoresTheEnginesSurface)
     EXPECT_EQ(cleanup_surface_engine1(id), 0);
 }
 
+// A grid over [0, 2] x [0, 1] of a height with detail along x only (y² is a cubic's own), plus
+// `noise` alternating between neighbours.
+std::vector<double> waveAlongX(double noise)
+{
+    std::vector<double> xyz;
+    for (int i = 0; i < 81; ++i) {
+        for (int j = 0; j < 41; ++j) {
+            const double x = 2.0 * i / 80.0;
+            const double y = j / 40.0;
+            xyz.insert(xyz.end(), {x, y, 0.05 * std::sin(6.0 * x) + 0.1 * y * y + ((i + j) % 2 ? noise : -noise)});
+        }
+    }
+    return xyz;
+}
+
+TEST_F(SurfaceEngine1ApiTest, ToleranceChoosesTheCountsWhereTheErrorIs)
+{
+    const auto xyz = waveAlongX(0.0);
+    const int count = static_cast<int>(xyz.size() / 3);
+    const int id = create_surface_engine1_to_tolerance(xyz.data(), count, 3, 3, 1e-5);
+    ids.push_back(id);
+    ASSERT_GE(id, 0) << tolvane_test::lastError();
+    const int handle = test_surface_engine1_fitting(id);
+    ASSERT_GT(handle, 0) << tolvane_test::lastError();
+    int cu = 0;
+    int cv = 0;
+    ASSERT_EQ(get_surface_engine1_control_point_counts(id, &cu, &cv), 1);
+    // The wave needs knots along x; across it the fit stays near one patch.
+    EXPECT_GT(cu, 6);
+    EXPECT_LT(cv, cu);
+    EXPECT_LE(cv, 6) << cu << " x " << cv;
+    std::vector<double> us(static_cast<std::size_t>(count));
+    std::vector<double> vs(static_cast<std::size_t>(count));
+    ASSERT_EQ(get_surface_engine1_u_parameters(id, us.data(), count), count);
+    ASSERT_EQ(get_surface_engine1_v_parameters(id, vs.data(), count), count);
+    double largest = 0.0;
+    double between = 0.0;
+    for (int k = 0; k + 42 < count; ++k) {
+        double out[3];
+        ASSERT_EQ(evaluate_surface_engine1(id, us[k], vs[k], out), 1);
+        largest = std::max(largest, std::hypot(out[0] - xyz[3 * k], out[1] - xyz[3 * k + 1], out[2] - xyz[3 * k + 2]));
+        // Midway between a point and its diagonal neighbour the surface lies on the height too.
+        ASSERT_EQ(evaluate_surface_engine1(id, 0.5 * (us[k] + us[k + 42]), 0.5 * (vs[k] + vs[k + 42]), out), 1);
+        between = std::max(between, std::abs(out[2] - 0.05 * std::sin(6.0 * out[0]) - 0.1 * out[1] * out[1]));
+    }
+    EXPECT_LE(largest, 1e-5);
+    EXPECT_LT(between, 3e-5);
+}
+
+TEST_F(SurfaceEngine1ApiTest, ToleranceChoosesTheSameNetFarFromTheOrigin)
+{
+    std::array<int, 2> counts[2];
+    for (const double shift : {0.0, 1e4}) {
+        auto xyz = waveAlongX(0.0);
+        for (double& coordinate : xyz)
+            coordinate += shift;
+        const int id = create_surface_engine1_to_tolerance(xyz.data(), static_cast<int>(xyz.size() / 3), 3, 3, 1e-5);
+        ids.push_back(id);
+        ASSERT_GT(test_surface_engine1_fitting(id), 0) << shift << ": " << tolvane_test::lastError();
+        ASSERT_EQ(get_surface_engine1_control_point_counts(id, &counts[shift > 0][0], &counts[shift > 0][1]), 1);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+}
+
+TEST_F(SurfaceEngine1ApiTest, ToleranceBelowTheNoiseIsRefusedWithTheFigure)
+{
+    const auto xyz = waveAlongX(1e-3);
+    const int id = create_surface_engine1_to_tolerance(xyz.data(), static_cast<int>(xyz.size() / 3), 3, 3, 1e-5);
+    ids.push_back(id);
+    ASSERT_GE(id, 0);
+    const int surfaces = get_surfaces_count();
+    EXPECT_EQ(test_surface_engine1_fitting(id), -1);
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+    EXPECT_NE(tolvane_test::lastError().find("Deviation 1e-05 not reached"), std::string::npos)
+        << tolvane_test::lastError();
+}
+
 TEST_F(SurfaceEngine1ApiTest, BadInputIsRefused)
 {
     const auto xyz = flatten(saddle(20));
@@ -207,6 +285,8 @@ TEST_F(SurfaceEngine1ApiTest, BadInputIsRefused)
         {"NaN", [&] { return create_surface_engine1(nan.data(), 20); }, -1},
         {"degree 0", [&] { return create_surface_engine1_with_degrees(xyz.data(), 20, 0, 3); }, -1},
         {"infinite lambda", [&] { return create_surface_engine1_with_expert_options(xyz.data(), 20, 3, 3, 4, 4, 0, 1, 0, std::numeric_limits<double>::infinity(), 0, 0, 0, 1e-6, 1e12); }, -1},
+        {"zero tolerance", [&] { return create_surface_engine1_to_tolerance(xyz.data(), 20, 3, 3, 0.0); }, -1},
+        {"NaN tolerance", [&] { return create_surface_engine1_to_tolerance(xyz.data(), 20, 3, 3, std::nan("")); }, -1},
         {"unknown id", [&] { return get_surface_engine1_degree_u(77); }, -1},
         {"unknown id pair", [&] { return get_surface_engine1_degrees(77, &a, &b); }, 0},
         {"unknown id fit", [&] { return test_surface_engine1_fitting(77); }, -1},

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -17,22 +19,29 @@ namespace {
 
 using orn::foundation::Point3D;
 
-// Largest distance between two registered surfaces at equal parameters, on random samples.
-double sampledDeviation(int source, int rebuilt)
+// The largest of `measure` at 3000 random parameters of the surface's domain.
+double largestAtRandomParameters(int surface, unsigned seed, const std::function<double(double, double)>& measure)
 {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    EXPECT_EQ(get_surface_parameter_domain(source, &u0, &u1, &v0, &v1), 0);
-    std::mt19937 random(3);
+    EXPECT_EQ(get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1), 0);
+    std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     double largest = 0.0;
     for (int k = 0; k < 3000; ++k) {
         const double u = u0 + (u1 - u0) * unit(random);
-        const double v = v0 + (v1 - v0) * unit(random);
-        const HostPoint3D a = evaluate_surface_at_parameter(source, u, v);
-        const HostPoint3D b = evaluate_surface_at_parameter(rebuilt, u, v);
-        largest = std::max(largest, std::hypot(a.x - b.x, a.y - b.y, a.z - b.z));
+        largest = std::max(largest, measure(u, v0 + (v1 - v0) * unit(random)));
     }
     return largest;
+}
+
+// Largest distance between two registered surfaces at equal parameters, on random samples.
+double sampledDeviation(int source, int rebuilt)
+{
+    return largestAtRandomParameters(source, 3, [&](double u, double v) {
+        const HostPoint3D a = evaluate_surface_at_parameter(source, u, v);
+        const HostPoint3D b = evaluate_surface_at_parameter(rebuilt, u, v);
+        return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+    });
 }
 
 class SurfaceRebuildTest : public tolvane_test::RegistryTest {
@@ -183,6 +192,44 @@ TEST_F(SurfaceRebuildTest, UnreachableToleranceStoresNothingAndSaysHowFar)
     EXPECT_EQ(rebuild_surface_from_handle(source, 1e-13, 1e-13, 1, 1), -2);
     EXPECT_NE(tolvane_test::lastError().find("largest deviation"), std::string::npos);
     EXPECT_EQ(get_surfaces_count(), before);
+}
+
+// Largest angle, on random samples, between a rebuilt cylinder's normal and the radial direction
+// from the z axis (the cylinder's own normal at that point).
+double largestNormalAngleOnCylinder(int rebuilt)
+{
+    return largestAtRandomParameters(rebuilt, 5, [&](double u, double v) {
+        Eigen::Vector3d su, sv;
+        EXPECT_EQ(get_surface_first_derivatives(rebuilt, u, v, &su.x(), &su.y(), &su.z(), &sv.x(), &sv.y(), &sv.z()), 0);
+        const HostPoint3D p = evaluate_surface_at_parameter(rebuilt, u, v);
+        const Eigen::Vector3d radial(p.x, p.y, 0.0);
+        return std::asin(std::min(1.0, su.cross(sv).normalized().cross(radial.normalized()).norm()));
+    });
+}
+
+TEST_F(SurfaceRebuildTest, TheNormalAngleToleranceIsHeldToo)
+{
+    const int source = cylinder();
+    // A loose position tolerance: the angle tolerance alone asks for the finer net.
+    const int loose = rebuild_surface_from_handle(source, 1e-2, 1.0, 3, 3);
+    const int tight = rebuild_surface_from_handle(source, 1e-2, 1e-4, 3, 3);
+    ASSERT_GT(loose, 0) << tolvane_test::lastError();
+    ASSERT_GT(tight, 0) << tolvane_test::lastError();
+    int looseU = 0, looseV = 0, tightU = 0, tightV = 0;
+    get_rebuilt_surface_control_points(loose, nullptr, 0, &looseU, &looseV);
+    get_rebuilt_surface_control_points(tight, nullptr, 0, &tightU, &tightV);
+    EXPECT_GT(tightU * tightV, looseU * looseV);
+    EXPECT_GT(largestNormalAngleOnCylinder(loose), 1e-4);
+    EXPECT_LT(largestNormalAngleOnCylinder(tight), 1.5e-4);
+}
+
+TEST_F(SurfaceRebuildTest, AnUnreachableAngleIsRefusedWithTheFigure)
+{
+    // Bilinear pieces cannot turn their normal smoothly: a fine angle is out of reach.
+    const int before = get_surfaces_count();
+    EXPECT_EQ(rebuild_surface_from_handle(cylinder(), 1e-2, 1e-9, 1, 1), -2);
+    EXPECT_NE(tolvane_test::lastError().find("largest normal angle"), std::string::npos) << tolvane_test::lastError();
+    EXPECT_EQ(get_surfaces_count(), before + 1); // the cylinder alone
 }
 
 TEST_F(SurfaceRebuildTest, RecordsGoWithTheirSurfaceAndCleanupOnce)
