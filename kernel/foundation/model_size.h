@@ -6,6 +6,7 @@
 
 #include "foundation/bounding_box.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,15 +16,37 @@ inline constexpr double kModelSizeLimit = 1e9; // as the refusal text says
 
 inline bool withinModelSize(double value) { return std::abs(value) <= kModelSizeLimit; }
 
+inline bool withinModelSize(const Point3D& point)
+{
+    return withinModelSize(point.x()) && withinModelSize(point.y()) && withinModelSize(point.z());
+}
+
 // An empty box (nothing to measure) passes; NaN fails.
 inline bool withinModelSize(const BoundingBox& box)
 {
     if (box.isEmpty())
         return true;
-    for (const Point3D& corner : {box.minPoint(), box.maxPoint()})
-        if (!withinModelSize(corner.x()) || !withinModelSize(corner.y()) || !withinModelSize(corner.z()))
-            return false;
-    return true;
+    return withinModelSize(box.minPoint()) && withinModelSize(box.maxPoint());
+}
+
+// The smallest size an object that has any size may have. Below it the squares and fourth powers
+// that lengths and areas are measured through (squared speeds, squared normals) leave the range of
+// normal doubles, so a tiny circle or sphere would measure as nothing.
+inline constexpr double kSmallestModelSize = 1e-50; // as the refusal text says
+
+// An empty box or one of a single point (no size to measure) passes.
+inline bool measurableSize(const BoundingBox& box)
+{
+    if (box.isEmpty())
+        return true;
+    const Vector3D extent = box.diagonal();
+    const double largest = std::max({extent.x(), extent.y(), extent.z()});
+    return largest == 0.0 || largest >= kSmallestModelSize;
+}
+
+inline std::string belowModelSizeText(const std::string& what)
+{
+    return what + " is smaller than 1e-50 units, too small for the kernel to measure";
 }
 
 // The reason given when something reaches past the limit, "<what> reaches beyond ...".

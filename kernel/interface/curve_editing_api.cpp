@@ -5,6 +5,7 @@
 #include "curves/bspline_curve.h"
 #include "curves/nurbs_curve.h"
 #include "foundation/debug_output.h"
+#include "foundation/model_size.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
@@ -115,6 +116,8 @@ TOLVANE_API int modify_curve_control_point(int curve_handle, int index, double x
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
             return fail(-1, "Control point coordinates must be finite");
         const Point3D point(x, y, z);
+        if (!orn::foundation::withinModelSize(point))
+            return fail(-1, orn::foundation::beyondModelSizeText("The control point"));
         if (auto* nurbs = dynamic_cast<geometry::NurbsCurve*>(curve))
             return setControlPoint(*nurbs, index, point, "NURBS");
         if (auto* bspline = dynamic_cast<geometry::BSplineCurve*>(curve))

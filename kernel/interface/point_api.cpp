@@ -17,8 +17,7 @@ TOLVANE_API int create_point(double x, double y, double z)
     return runGuarded("create_point error", -4, [&] {
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
             return fail(-1, "Point coordinates must be finite");
-        if (!orn::foundation::withinModelSize(x) || !orn::foundation::withinModelSize(y) ||
-            !orn::foundation::withinModelSize(z))
+        if (!orn::foundation::withinModelSize(Point3D(x, y, z)))
             return fail(-1, orn::foundation::beyondModelSizeText("The point"));
         const int handle = orn_internal::takeHandle(g_next_point_id, g_points);
         g_points[handle] = Point3D(x, y, z);

@@ -72,8 +72,11 @@ int storeInto(Registry& registry, int& counter, std::shared_ptr<Object> object, 
         return -5;
     }
     if constexpr (requires { object->getBoundingBox(); }) {
-        if (!orn::foundation::withinModelSize(object->getBoundingBox()))
+        const auto box = object->getBoundingBox();
+        if (!orn::foundation::withinModelSize(box))
             return fail(-1, orn::foundation::beyondModelSizeText("The geometry"));
+        if (!orn::foundation::measurableSize(box))
+            return fail(-1, orn::foundation::belowModelSizeText("The geometry"));
     }
     const int handle = takeHandle(counter, registry);
     registry[handle] = std::move(object);

@@ -2,6 +2,7 @@
 // under new handles, and in-place control-point edits and pending transforms.
 
 #include "foundation/debug_output.h"
+#include "foundation/model_size.h"
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -229,6 +230,8 @@ TOLVANE_API int modify_surface_control_point(int handle, int i, int j, double x,
             return fail(-1, "Control point indices must be non-negative");
         if (!orn_internal::finite3(x, y, z))
             return fail(-1, "Control point coordinates must be finite numbers");
+        if (!orn::foundation::withinModelSize(Point3D(x, y, z)))
+            return fail(-1, orn::foundation::beyondModelSizeText("The control point"));
         ParametricSurface* net = dynamic_cast<BezierSurface*>(surface);
         const char* outOfRange = "Control point indices out of range for Bezier surface";
         if (net == nullptr) {

@@ -28,12 +28,8 @@ QLabel* heading_label(const QString& text)
     return title;
 }
 
-QLabel* instructions_label(const QString& text)
-{
-    auto* instructions = new QLabel(text);
-    instructions->setStyleSheet("color: darkblue;");
-    return instructions;
-}
+// In the theme's text colour: a colour of its own (dark blue) did not read on the dark dialogs.
+QLabel* instructions_label(const QString& text) { return new QLabel(text); }
 
 QSpinBox* int_box(int low, int high, int value)
 {

@@ -7,6 +7,7 @@
 #include "interaction/control_point_list.h"
 #include "interaction/control_point_manager_widget.h"
 #include "interaction/control_point_panel.h"
+#include "interaction/transformation_drag_mapping.h"
 
 #include <Eigen/Geometry>
 
@@ -18,7 +19,10 @@
 #include <QTabWidget>
 #include <QPushButton>
 
+#include <cmath>
 #include <limits>
+#include <numbers>
+#include <string>
 
 namespace {
 
@@ -624,6 +628,52 @@ TEST_F(ControlPointDragTest, ARealPointerDragInMoveModeMovesThePressedEntity)
         << "moved by " << (kernel_point({surface_, 0}) - corner).transpose();
     EXPECT_EQ(kernel_point({curve_, 0}), curve_point);
     window_->entity_transformation_manager->set_transformation_mode(std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// Rotate and Scale by a drag on the entity itself (no gizmo axis), through the window system: a
+// drag 40 pixels to the right turns the patch 20° about the line of sight, or scales it by 1.4,
+// about the centre of the selection. Chords between control points show either whatever that
+// centre is: turned by the angle with their length kept, or stretched by the factor.
+TEST_F(ControlPointDragTest, ARealPointerDragInRotateAndScaleModesTurnsOrScalesThePressedEntity)
+{
+    if (!window_system_pointer::available())
+        GTEST_SKIP() << "xdotool is not installed";
+    QTest::mouseClick(view_, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(registry_->update_control_points_visibility(surface_, false));
+    ASSERT_EQ(view_->interaction_mode, "entity");
+    const Eigen::Vector3d sight =
+        Eigen::Map<const Eigen::Vector3d>(view_->renderer()->GetActiveCamera()->GetDirectionOfProjection());
+    const double angle = 40 * transformation_drag::degrees_per_pixel * std::numbers::pi / 180.0;
+    const double factor = 1.0 + 40 * transformation_drag::scale_per_pixel;
+    for (const std::string mode : {"rotate", "scale"}) {
+        SCOPED_TRACE(mode);
+        window_->entity_transformation_manager->set_transformation_mode(mode);
+        const PointRows before = test_kernel().get_surface_control_points(surface_)->control_points;
+        const Eigen::Vector3d curve_point = kernel_point({curve_, 0});
+        const QPoint start = widget_position({-1.0, -1.5, 0.0});
+        ASSERT_TRUE(window_system_pointer::drag(*view_, start, {QPoint(10, 0), QPoint(25, 0), QPoint(40, 0)}));
+        const PointRows after = test_kernel().get_surface_control_points(surface_)->control_points;
+        ASSERT_EQ(after.rows(), before.rows());
+        for (Eigen::Index k = 1; k < before.rows(); ++k) {
+            const Eigen::Vector3d chord = before.row(k) - before.row(0);
+            const Eigen::Vector3d moved = after.row(k) - after.row(0);
+            if (mode == "scale") {
+                EXPECT_LT((moved - factor * chord).norm(), 1e-9) << "chord " << k;
+                continue;
+            }
+            EXPECT_NEAR(moved.norm(), chord.norm(), 1e-9) << "chord " << k;
+            EXPECT_NEAR(moved.dot(sight), chord.dot(sight), 1e-9) << "chord " << k;
+            const Eigen::Vector3d across = chord - chord.dot(sight) * sight;
+            const Eigen::Vector3d turned = moved - moved.dot(sight) * sight;
+            EXPECT_NEAR(std::atan2(across.cross(turned).norm(), across.dot(turned)), angle, 1e-9) << "chord " << k;
+        }
+        EXPECT_EQ(kernel_point({curve_, 0}), curve_point);
+        window_->entity_transformation_manager->set_transformation_mode(std::nullopt);
+    }
 }
 
 } // namespace

@@ -96,6 +96,63 @@ TEST_F(ObjectReleaseTest, GeometryBeyondTheModelSizeIsRefusedWhenMade)
     EXPECT_EQ(get_surfaces_count(), 0);
 }
 
+// An edit in place cannot carry an object past the limit either; the refused edit leaves the net.
+TEST_F(ObjectReleaseTest, ControlPointsMovedBeyondTheModelSizeAreRefusedAndTheNetKept)
+{
+    const std::vector<double> polygon = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0};
+    const int curve = create_curve_bspline_clamped(polygon.data(), 4, 3);
+    std::vector<double> grid;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            grid.insert(grid.end(), {double(i), double(j), 0.0});
+    const int surface = create_surface_bspline_clamped(grid.data(), 4, 4, 3, 3);
+    ASSERT_GT(curve, 0) << lastError();
+    ASSERT_GT(surface, 0) << lastError();
+
+    EXPECT_EQ(modify_curve_control_point(curve, 1, 1e300, 0, 0), -1);
+    EXPECT_NE(lastError().find("model size limit"), std::string::npos) << lastError();
+    EXPECT_EQ(modify_surface_control_point(surface, 1, 1, 0, 0, 1e12), -1);
+    EXPECT_NE(lastError().find("model size limit"), std::string::npos) << lastError();
+
+    std::vector<double> curveNet(polygon.size());
+    ASSERT_EQ(get_curve_control_points(curve, curveNet.data(), 4), 4);
+    EXPECT_EQ(curveNet, polygon);
+    std::vector<double> surfaceNet(grid.size());
+    int nu = 0;
+    int nv = 0;
+    ASSERT_GT(get_surface_control_points(surface, surfaceNet.data(), 16, &nu, &nv), 0) << lastError();
+    EXPECT_EQ(surfaceNet, grid);
+}
+
+// So small that their lengths and areas would measure as nothing: a circle of radius 1e-200 had
+// the length 0, a sphere of radius 1e-100 the area 0.
+TEST_F(ObjectReleaseTest, GeometryTooSmallToMeasureIsRefusedWhenMade)
+{
+    const std::vector<Oversized> cases = {
+        {"circle of radius 1e-200", [] { return create_curve_circle(0, 0, 0, 1e-200, 0, 0, 1); }},
+        {"arc of radius 1e-300", [] { return create_arc(0, 0, 0, 1e-300, 0, 0, 1, 0, 1); }},
+        {"line 1e-60 long", [] { return create_curve_line(0, 0, 0, 1e-60, 0, 0); }},
+        {"sphere of radius 1e-100", [] { return create_surface_sphere(0, 0, 0, 1e-100); }},
+    };
+    for (const Oversized& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.make(), 0);
+        EXPECT_NE(lastError().find("too small"), std::string::npos) << lastError();
+    }
+    EXPECT_EQ(get_curve_count(), 0);
+    EXPECT_EQ(get_surfaces_count(), 0);
+
+    // The smallest sizes kept are measured relatively, as any other.
+    const int circle = create_curve_circle(0, 0, 0, 1e-49, 0, 0, 1);
+    ASSERT_GT(circle, 0) << lastError();
+    double length = 0.0;
+    ASSERT_EQ(get_total_length(circle, &length), 0) << lastError();
+    EXPECT_NEAR(length, 2.0 * std::numbers::pi * 1e-49, 1e-9 * 1e-49);
+    const int sphere = create_surface_sphere(0, 0, 0, 1e-49);
+    ASSERT_GT(sphere, 0) << lastError();
+    EXPECT_NEAR(get_surface_area(sphere, 1e-6), 4.0 * std::numbers::pi * 1e-98, 1e-6 * 1e-98);
+}
+
 TEST_F(ObjectReleaseTest, LengthsOfLargeAndTinyCirclesAreMeasuredRelatively)
 {
     for (const double radius : {1e-9, 1.0, 1e8}) {
