@@ -552,10 +552,10 @@ std::vector<int> project_curve_onto(const KernelLibrary& library, int curve, con
     return handles;
 }
 
-std::optional<int> ProjectCurveDialog::preview_projection()
+std::optional<PointRows> ProjectCurveDialog::preview_projection()
 {
     clear_preview();
-    const auto refuse = [this](const QString& reason) -> std::optional<int> {
+    const auto refuse = [this](const QString& reason) -> std::optional<PointRows> {
         preview_label->setText("No preview: " + reason);
         return std::nullopt;
     };
@@ -600,7 +600,7 @@ std::optional<int> ProjectCurveDialog::preview_projection()
     }
     preview_label->setText(QString("Preview: %1 projected samples shown; nothing is made until Project Curve.")
                                .arg(count));
-    return count;
+    return points;
 }
 
 void ProjectCurveDialog::clear_preview()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/kernel_results.h"
 #include "dialogs/surface_curves/dialog_services.h"
 #include "dialogs/surface_curves/temporary_display.h"
 
@@ -79,8 +80,8 @@ public:
 
     void apply_projection();
     // Shows the kernel's projected samples of the selected curves (at most 20 per curve and
-    // surface) in the view; the number shown, or no value with the reason in the preview label.
-    std::optional<int> preview_projection();
+    // surface) in the view; the points shown, or no value with the reason in the preview label.
+    std::optional<PointRows> preview_projection();
     void clear_preview();
 
     // The kernel's projection, curve by curve with progress; the handles of the entities it
