@@ -140,7 +140,7 @@ LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle, const LoopJ
 {
     LoopBuild build;
     build.loop.isClosed = true;
-    build.loop.tolerance = joining.positionTolerance;
+    build.loop.tolerance = joining.joinGap;
     const auto startOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().start); };
     const auto endOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().end); };
     std::vector<std::shared_ptr<orn::geometry::CurveOnSurface>> pieces;
