@@ -211,7 +211,13 @@ std::string topologyFinding(const trimmed::TrimmedSurface& surface, double joinG
         return {};
     const trimmed::ValidationError& first = result.errors.front();
     const auto issues = first.textData.find("manifold_issues");
-    return first.message + (issues != first.textData.end() ? ": " + issues->second : std::string());
+    if (issues == first.textData.end())
+        return first.message;
+    // The issues come joined, each followed by "; ".
+    std::string listed = issues->second;
+    while (!listed.empty() && (listed.back() == ' ' || listed.back() == ';'))
+        listed.pop_back();
+    return first.message + ": " + listed;
 }
 
 // Within this share of the domain's width a loop point lies on the domain's edge; below this
