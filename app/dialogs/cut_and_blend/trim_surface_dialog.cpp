@@ -269,7 +269,8 @@ QWidget* TrimSurfaceDialog::create_advanced_options()
     form->addRow("Position Tolerance:", tolerance_spin);
     auto_heal_check = new QCheckBox("Auto-heal gaps");
     auto_heal_check->setChecked(true);
-    auto_heal_check->setToolTip("Bridge a wider gap between boundary curves, up to 1% of the loop's length");
+    auto_heal_check->setToolTip("Bridge a gap between boundary curves up to twice the distance within which "
+                                "their ends meet");
     form->addRow("Healing:", auto_heal_check);
     validate_topology_check = new QCheckBox("Validate topology");
     validate_topology_check->setChecked(true);

@@ -101,8 +101,8 @@ TOLVANE_API int get_intersection_debug_info(char* buffer, int buffer_size);
 /* curve that does not project onto the surface whole (the text names it), a loop that does not    */
 /* close, or loops that cross; nothing is stored on failure. Consecutive curve ends meet within 10  */
 /* times the larger of position_tolerance and 1e-6 of the base's size (model space); with           */
-/* auto_heal_gaps a wider gap up to 1% of its loop's length is bridged by a straight piece of the   */
-/* parameter plane, else refused with its width. validate_topology also refuses (-4, the finding    */
+/* auto_heal_gaps a gap up to twice that is bridged by a straight piece of the parameter plane,     */
+/* else refused with its width. validate_topology also refuses (-4, the finding                     */
 /* named) loops whose curves come that close where they do not join, and loops that meet.           */
 /* Queries (-2 for the point queries, -1 for the others: not a trimmed surface):                   */
 /* classify_point_in_trimmed_surface writes 0 outside, 1 inside, 2 on a loop (tolerance unused:    */

@@ -111,13 +111,12 @@ std::shared_ptr<orn::geometry::CurveOnSurface> projectTrimCurve(int curveHandle,
     return result.curves_on_surface.front();
 }
 
-// A gap between consecutive loop curves no wider than this share of the loop's length is bridged
-// when healing is asked for.
-constexpr double kHealableGapFraction = 0.01;
+// With healing, a gap between consecutive loop curves up to this many join distances is bridged.
+constexpr double kHealableGapFactor = 2.0;
 
 // How the curves of one loop are joined: ends within `joinGap` (model space) meet; with healing,
-// a wider gap up to kHealableGapFraction of the loop's length is bridged by a straight piece of the
-// parameter plane.
+// a wider gap up to kHealableGapFactor join distances is bridged by a straight piece of the
+// parameter plane, so that the loop's curves meet exactly.
 struct LoopJoining {
     double joinGap = 0.0;
     bool healGaps = false;
@@ -144,7 +143,6 @@ LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle, const LoopJ
     const auto startOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().start); };
     const auto endOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().end); };
     std::vector<std::shared_ptr<orn::geometry::CurveOnSurface>> pieces;
-    double loopLength = 0.0;
     for (int handle : handles) {
         auto piece = projectTrimCurve(handle, baseHandle, joining.fitTolerance, build.error);
         if (piece == nullptr)
@@ -159,10 +157,9 @@ LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle, const LoopJ
                 return build;
             }
         }
-        loopLength += piece->getTotalLength();
         pieces.push_back(piece);
     }
-    const double healable = joining.healGaps ? kHealableGapFraction * loopLength : 0.0;
+    const double healable = joining.healGaps ? kHealableGapFactor * joining.joinGap : 0.0;
     // Joins `from` to `to`: nothing to do within the join gap, a bridge within the healable gap.
     const auto join = [&](const orn::geometry::CurveOnSurface& from, const orn::geometry::CurveOnSurface& to,
                           const std::string& where) -> bool {
@@ -178,7 +175,7 @@ LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle, const LoopJ
         text << where << ": a gap of " << gap << " is wider than the " << joining.joinGap
              << " within which curve ends meet";
         if (joining.healGaps)
-            text << " and than the " << healable << " that healing bridges (1% of the loop's length)";
+            text << " and than the " << healable << " that healing bridges";
         build.error = text.str();
         return false;
     };

@@ -371,14 +371,13 @@ TEST_F(TrimSurfaceTest, TheToleranceAndHealingDecideWhichGapsCloseTheLoop)
         bool heal;
         const char* refusal; // empty when the square is trimmed
     };
-    // Ends meet within ten tolerances; healing bridges gaps up to 1% of the loop's length (7.8 for
-    // the widest gap).
+    // Ends meet within ten tolerances; healing bridges gaps up to twice that.
     const Case cases[] = {
         {0.005, 0.0001, false, "a gap of 0.005 is wider than the 0.001"},
         {0.005, 0.001, false, ""},
-        {0.05, 0.001, false, "a gap of 0.05 is wider than the 0.01 within which curve ends meet"},
-        {0.05, 0.001, true, ""},
-        {0.2, 0.001, true, "and than the 0.078 that healing bridges"},
+        {0.015, 0.001, false, "a gap of 0.015 is wider than the 0.01 within which curve ends meet"},
+        {0.015, 0.001, true, ""},
+        {0.025, 0.001, true, "and than the 0.02 that healing bridges"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(testing::Message() << row.gap << " " << row.tolerance << " " << row.heal);

@@ -269,12 +269,12 @@ std::vector<int> polygonLines(const std::vector<std::array<double, 2>>& points, 
     return lines;
 }
 
-// The window [0.5, 1.5] x [0.2, 0.8] drawn with its last side stopping 0.03 short; a loop that
+// The window [0.5, 1.5] x [0.2, 0.8] drawn with its last side stopping 0.015 short; a loop that
 // pinches to 0.004 where its first and third sides pass. Curve ends meet within ten tolerances
-// (0.01 here); healing bridges a gap up to 1% of its loop's length; validation refuses the pinch.
+// (0.01 here); healing bridges a gap up to twice that; validation refuses the pinch.
 TEST_F(TrimmedSurfaceApiTest, HealingBridgesGapsAndValidationRefusesLoopsThatTouchThemselves)
 {
-    std::vector<int> gapped = polygonLines({{{0.5, 0.2}}, {{1.5, 0.2}}, {{1.5, 0.8}}, {{0.5, 0.8}}, {{0.5, 0.23}}}, false);
+    std::vector<int> gapped = polygonLines({{{0.5, 0.2}}, {{1.5, 0.2}}, {{1.5, 0.8}}, {{0.5, 0.8}}, {{0.5, 0.215}}}, false);
     std::vector<int> pinched = polygonLines({{{0.2, 0.2}}, {{1.8, 0.2}}, {{1.0, 0.204}}, {{1.0, 0.9}}});
     struct Case {
         const char* name;
@@ -285,7 +285,7 @@ TEST_F(TrimmedSurfaceApiTest, HealingBridgesGapsAndValidationRefusesLoopsThatTou
     };
     const Case cases[] = {
         {"gap healed", &gapped, 1, 1, 0.6, ""},
-        {"gap not healed", &gapped, 0, 1, 0.0, "a gap of 0.03 is wider than the 0.01"},
+        {"gap not healed", &gapped, 0, 1, 0.0, "a gap of 0.015 is wider than the 0.01"},
         {"pinch validated", &pinched, 1, 1, 0.0, "Topology validation: "},
         {"pinch not validated", &pinched, 1, 0, 0.2816, ""},
     };
@@ -313,7 +313,7 @@ TEST_F(TrimmedSurfaceApiTest, HealingBridgesGapsAndValidationRefusesLoopsThatTou
                                                    nullptr, &healing);
     ASSERT_GE(healed, 40000);
     int where = -1;
-    ASSERT_EQ(classify_point_in_trimmed_surface(healed, 0.5, 0.215, 0, &where), 0);
+    ASSERT_EQ(classify_point_in_trimmed_surface(healed, 0.5, 0.207, 0, &where), 0);
     EXPECT_EQ(where, 2);
 }
 
