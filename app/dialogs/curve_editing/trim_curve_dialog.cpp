@@ -3,6 +3,8 @@
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 
+#include <Eigen/Geometry>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -16,8 +18,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
+
+// A crossing is a touch where the curves' tangents lie within this angle (radians) of parallel:
+// a touch found to the crossing tolerance of 1e-6 places its tangents some 1e-3 apart.
+constexpr double tangent_contact_angle = 1e-2;
 
 QTableWidgetItem* number_cell(double value)
 {
@@ -50,6 +57,9 @@ TrimCurveDialog::TrimCurveDialog(VellaroApplication* app, const EntityTable* ent
     intersection_mode_combo->addItem(QStringLiteral("Include extended intersections"), QStringLiteral("projected"));
     intersection_mode_combo->setItemData(1, QStringLiteral("A straight boundary also cuts where its infinite line "
                                                            "crosses the curve"),
+                                         Qt::ToolTipRole);
+    intersection_mode_combo->addItem(QStringLiteral("Tangent intersections"), QStringLiteral("tangent"));
+    intersection_mode_combo->setItemData(2, QStringLiteral("Only where the curves touch, their tangents parallel"),
                                          Qt::ToolTipRole);
     rows->addRow(QStringLiteral("Intersection Mode:"), intersection_mode_combo);
     tolerance_spin = new QDoubleSpinBox;
@@ -91,6 +101,25 @@ std::string TrimCurveDialog::intersection_mode() const
     return intersection_mode_combo->currentData().toString().toStdString();
 }
 
+bool TrimCurveDialog::touches(int curve, int boundary, const CurveIntersection& crossing) const
+{
+    const KernelApi* api = kernel_functions({"evaluate_curve_curvature"});
+    if (api == nullptr) {
+        return false;
+    }
+    Eigen::Vector3d position, tangents[2], normal;
+    double curvature = 0.0;
+    const std::pair<int, double> at[] = {{curve, crossing.parameter_curve1}, {boundary, crossing.parameter_curve2}};
+    for (int k = 0; k < 2; ++k) {
+        if (api->evaluate_curve_curvature(at[k].first, at[k].second, position.data(), tangents[k].data(), normal.data(),
+                                          &curvature) != 1) {
+            return false;
+        }
+    }
+    // Unit tangents: the sine of the angle between them, whichever way each runs.
+    return tangents[0].cross(tangents[1]).norm() <= std::sin(tangent_contact_angle);
+}
+
 void TrimCurveDialog::on_choice_changed()
 {
     if (auto_preview_check->isChecked()) {
@@ -127,7 +156,9 @@ TrimPreview TrimCurveDialog::update_preview()
     const std::vector<int> boundaries = boundary_choice->selected_curves();
     // One boundary at a time, so that each crossing row names the boundary it lies on.
     for (const int boundary : boundaries) {
-        const auto crossings = kernel->get_curve_intersections(curve, boundary, intersection_mode());
+        const bool tangent_only = intersection_mode() == "tangent";
+        const auto crossings =
+            kernel->get_curve_intersections(curve, boundary, tangent_only ? "real" : intersection_mode());
         if (!crossings) {
             preview.message = preview.error = "Could not intersect curve " + std::to_string(curve) +
                                               " with boundary " + std::to_string(boundary);
@@ -136,6 +167,9 @@ TrimPreview TrimCurveDialog::update_preview()
             return preview;
         }
         for (const CurveIntersection& crossing : *crossings) {
+            if (tangent_only && !touches(curve, boundary, crossing)) {
+                continue;
+            }
             const int row = preview_table->rowCount();
             preview_table->insertRow(row);
             auto* name = new QTableWidgetItem(QString::number(boundary));

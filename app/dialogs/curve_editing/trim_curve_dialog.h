@@ -2,6 +2,7 @@
 
 #include "dialogs/curve_editing/curve_edit_dialog.h"
 
+struct CurveIntersection;
 struct TrimPreview;
 class QCheckBox;
 class QComboBox;
@@ -13,8 +14,9 @@ class QTableWidget;
 // boundaries enclose ("Remove Outside"), outside it ("Remove Inside"), or only the stretches from
 // the curve's ends to their nearest crossings ("Remove All": every stretch between two crossings
 // goes). Crossings are the curves' real ones, or with extended intersections also those of the
-// whole infinite lines through straight boundaries. The preview lists every crossing with its
-// parameter on the curve and follows each change of the choice.
+// whole infinite lines through straight boundaries, or only the points where the curves touch. The
+// preview lists every crossing with its parameter on the curve and follows each change of the
+// choice.
 class TrimCurveDialog : public CurveEditDialog {
     Q_OBJECT
 
@@ -42,8 +44,10 @@ private:
     void on_choice_changed();
     // Why the chosen curves cannot be trimmed, or empty when they can.
     QString refusal() const;
-    // The kernel's word for the chosen intersection mode.
+    // The chosen intersection mode: "real", "projected" (the kernel's extended mode) or "tangent".
     std::string intersection_mode() const;
+    // Whether the curves touch at the crossing: their tangents there parallel.
+    bool touches(int curve, int boundary, const CurveIntersection& crossing) const;
     // The stretches of the curve between the cut parameters (ascending, inside its interval), each
     // a new kernel curve, in order; none when a cut fails (nothing is left behind then).
     std::optional<std::vector<int>> split_at(int curve, const std::vector<double>& cuts);

@@ -194,6 +194,39 @@ TEST_F(TrimTest, ExtendedIntersectionsCutWhereTheBoundaryLinesWouldCross)
     expect_pieces(made, {{{{0, 0, 0}, {1, 0, 0}}}, {{{3, 0, 0}, {4, 0, 0}}}});
 }
 
+// Two circles of radius 1 resting on the line at x = 1 and 3, and an upright line crossing it at 2:
+// tangent intersections are the two touches alone, and Remove All cuts there.
+TEST_F(TrimTest, TangentIntersectionsAreTheTouchesAlone)
+{
+    const std::vector<int> boundaries = {
+        registered(kernel_api().create_curve_circle(1.0, 1.0, 0.0, 1.0, 0.0, 0.0, 1.0)),
+        registered(kernel_api().create_curve_line(2.0, -1.0, 0.0, 2.0, 1.0, 0.0)),
+        registered(kernel_api().create_curve_circle(3.0, 1.0, 0.0, 1.0, 0.0, 0.0, 1.0)),
+    };
+    auto* dialog = open<TrimCurveDialog>("trim_curve");
+    choose_in_list(dialog->curve_choice, line_);
+    for (const int boundary : boundaries) {
+        choose_in_list(dialog->boundary_choice, boundary);
+    }
+    ASSERT_EQ(dialog->preview_table->rowCount(), 3);
+    dialog->intersection_mode_combo->setCurrentText("Tangent intersections");
+    ASSERT_EQ(dialog->preview_table->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_NEAR(dialog->preview_table->item(row, 1)->text().toDouble(), 1.0 + 2.0 * row, 1e-3);
+        EXPECT_NEAR(dialog->preview_table->item(row, 2)->text().toDouble(), 0.0, 1e-6);
+    }
+    dialog->trim_mode_combo->setCurrentText("Remove All");
+    const auto before = model_curves();
+    press(dialog->trim_button);
+    const auto made = new_curves(before);
+    ASSERT_EQ(made.size(), 2U) << dialog->last_message().toStdString();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto [t0, t1] = range_of(made[i]);
+        EXPECT_NEAR(point_of(made[i], i == 0 ? t1 : t0).x(), i == 0 ? 1.0 : 3.0, 1e-3);
+        EXPECT_NEAR(point_of(made[i], i == 0 ? t0 : t1).x(), i == 0 ? 0.0 : 4.0, 1e-9);
+    }
+}
+
 TEST_F(TwoCurveDialogsTest, JoiningMakesOneCurveThroughBothWithTheChosenContinuity)
 {
     // The first line runs from (0, 0, 0) to (4, 0, 0); the second lies beyond a gap of 2, in some
