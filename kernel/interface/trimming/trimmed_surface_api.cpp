@@ -124,14 +124,24 @@ struct LoopJoining {
     double fitTolerance = 0.0;
 };
 
-// The straight piece of the parameter plane from the end of one curve to the start of the next.
+// The straight piece of the parameter plane from the end of one curve to the start of the next;
+// none where that piece does not stay near the gap on the surface (a gap across the seam of a
+// closed direction, whose straight piece would run round the whole surface).
 std::shared_ptr<orn::geometry::CurveOnSurface> gapBridge(const orn::geometry::CurveOnSurface& from,
                                                          const orn::geometry::CurveOnSurface& to)
 {
     const auto domain = std::make_shared<orn::geometry::LinearCurve2D>(
         from.getUVCoordinates(from.getParameterInterval().end), to.getUVCoordinates(to.getParameterInterval().start));
     auto bridge = std::make_shared<orn::geometry::CurveOnSurface>(domain, from.getSurfaceId(), from.getSurface());
-    return bridge->isValid() ? bridge : nullptr;
+    if (!bridge->isValid())
+        return nullptr;
+    const auto a = bridge->evaluate(0.0);
+    const auto b = bridge->evaluate(1.0);
+    const double gap = a.distanceTo(b);
+    for (const double t : {0.25, 0.5, 0.75})
+        if (bridge->evaluate(t).distanceTo(a) > gap || bridge->evaluate(t).distanceTo(b) > gap)
+            return nullptr;
+    return bridge;
 }
 
 // The curves chained end to start (a curve running the other way is reversed) into one closed loop.
