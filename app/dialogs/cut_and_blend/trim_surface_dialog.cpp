@@ -68,7 +68,6 @@ std::optional<std::vector<int>> loop_on_surface(SafeTolvane& kernel, int base, c
     return projected;
 }
 
-
 } // namespace
 
 TrimSurfaceDialog::TrimSurfaceDialog(VellaroApplication* cad_app_)
