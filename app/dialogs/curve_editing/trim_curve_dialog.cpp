@@ -3,6 +3,8 @@
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 
+#include <Eigen/Geometry>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -16,8 +18,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
+
+// A crossing is a touch where the curves' tangents lie within this angle (radians) of parallel:
+// a touch found to the crossing tolerance of 1e-6 places its tangents some 1e-3 apart.
+constexpr double tangent_contact_angle = 1e-2;
 
 QTableWidgetItem* number_cell(double value)
 {
@@ -40,7 +47,21 @@ TrimCurveDialog::TrimCurveDialog(VellaroApplication* app, const EntityTable* ent
     trim_mode_combo = new QComboBox;
     trim_mode_combo->addItem(QStringLiteral("Remove Outside"), QStringLiteral("remove_outside"));
     trim_mode_combo->addItem(QStringLiteral("Remove Inside"), QStringLiteral("remove_inside"));
+    trim_mode_combo->addItem(QStringLiteral("Remove All"), QStringLiteral("remove_all"));
+    trim_mode_combo->setItemData(2, QStringLiteral("Removes every stretch between two crossings, keeping the curve "
+                                                   "from each end to its nearest crossing"),
+                                 Qt::ToolTipRole);
     rows->addRow(QStringLiteral("Trim Mode:"), trim_mode_combo);
+    intersection_mode_combo = new QComboBox;
+    intersection_mode_combo->addItem(QStringLiteral("Real intersections only"), QStringLiteral("real"));
+    intersection_mode_combo->addItem(QStringLiteral("Include extended intersections"), QStringLiteral("projected"));
+    intersection_mode_combo->setItemData(1, QStringLiteral("A straight boundary also cuts where its infinite line "
+                                                           "crosses the curve"),
+                                         Qt::ToolTipRole);
+    intersection_mode_combo->addItem(QStringLiteral("Tangent intersections"), QStringLiteral("tangent"));
+    intersection_mode_combo->setItemData(2, QStringLiteral("Only where the curves touch, their tangents parallel"),
+                                         Qt::ToolTipRole);
+    rows->addRow(QStringLiteral("Intersection Mode:"), intersection_mode_combo);
     tolerance_spin = new QDoubleSpinBox;
     tolerance_spin->setDecimals(8);
     tolerance_spin->setRange(1e-8, 1.0);
@@ -72,6 +93,31 @@ TrimCurveDialog::TrimCurveDialog(VellaroApplication* app, const EntityTable* ent
     connect(curve_choice, &CurveChoice::selection_changed, this, &TrimCurveDialog::on_choice_changed);
     connect(boundary_choice, &CurveChoice::selection_changed, this, &TrimCurveDialog::on_choice_changed);
     connect(tolerance_spin, &QDoubleSpinBox::valueChanged, this, &TrimCurveDialog::on_choice_changed);
+    connect(intersection_mode_combo, &QComboBox::currentIndexChanged, this, &TrimCurveDialog::on_choice_changed);
+}
+
+std::string TrimCurveDialog::intersection_mode() const
+{
+    return intersection_mode_combo->currentData().toString().toStdString();
+}
+
+bool TrimCurveDialog::touches(int curve, int boundary, const CurveIntersection& crossing) const
+{
+    const KernelApi* api = kernel_functions({"evaluate_curve_curvature"});
+    if (api == nullptr) {
+        return false;
+    }
+    Eigen::Vector3d position, tangents[2], normal;
+    double curvature = 0.0;
+    const std::pair<int, double> at[] = {{curve, crossing.parameter_curve1}, {boundary, crossing.parameter_curve2}};
+    for (int k = 0; k < 2; ++k) {
+        if (api->evaluate_curve_curvature(at[k].first, at[k].second, position.data(), tangents[k].data(), normal.data(),
+                                          &curvature) != 1) {
+            return false;
+        }
+    }
+    // Unit tangents: the sine of the angle between them, whichever way each runs.
+    return tangents[0].cross(tangents[1]).norm() <= std::sin(tangent_contact_angle);
 }
 
 void TrimCurveDialog::on_choice_changed()
@@ -110,7 +156,9 @@ TrimPreview TrimCurveDialog::update_preview()
     const std::vector<int> boundaries = boundary_choice->selected_curves();
     // One boundary at a time, so that each crossing row names the boundary it lies on.
     for (const int boundary : boundaries) {
-        const auto crossings = kernel->get_curve_intersections(curve, boundary, "real");
+        const bool tangent_only = intersection_mode() == "tangent";
+        const auto crossings =
+            kernel->get_curve_intersections(curve, boundary, tangent_only ? "real" : intersection_mode());
         if (!crossings) {
             preview.message = preview.error = "Could not intersect curve " + std::to_string(curve) +
                                               " with boundary " + std::to_string(boundary);
@@ -119,6 +167,9 @@ TrimPreview TrimCurveDialog::update_preview()
             return preview;
         }
         for (const CurveIntersection& crossing : *crossings) {
+            if (tangent_only && !touches(curve, boundary, crossing)) {
+                continue;
+            }
             const int row = preview_table->rowCount();
             preview_table->insertRow(row);
             auto* name = new QTableWidgetItem(QString::number(boundary));
@@ -164,26 +215,75 @@ void TrimCurveDialog::trim_curve()
         return;
     }
     const std::string mode = trim_mode_combo->currentData().toString().toStdString();
-    CurveTrimResult result = kernel->trim_curve_with_boundaries(curve, boundaries, mode, tolerance_spin->value());
-    std::vector<int> kept;
-    if (result.outcome == CurveTrimResult::Outcome::trimmed) {
-        kept.push_back(result.curve_handle);
-    } else if (result.outcome == CurveTrimResult::Outcome::failed && preview.intersection_count >= 2) {
-        // The kept stretches are apart (the outer pieces of a crossing): each becomes a curve.
-        if (const auto pieces = trim_piecewise(curve, boundaries, preview, mode)) {
-            kept = *pieces;
-            result.outcome = kept.empty() ? CurveTrimResult::Outcome::nothing_left : CurveTrimResult::Outcome::trimmed;
+    double start = 0.0, end = 0.0;
+    const KernelApi* range = kernel_functions({"get_curve_parameter_range"});
+    if (range == nullptr || range->get_curve_parameter_range(curve, &start, &end) != 1 || !(end > start)) {
+        show_failure(QStringLiteral("The parameter range of curve %1 cannot be read").arg(curve));
+        return;
+    }
+    // The crossings strictly inside the curve: one at an end cuts nothing off.
+    std::vector<double> cuts;
+    for (const CurveIntersection& crossing : preview.intersections) {
+        const double fraction = (crossing.parameter_curve1 - start) / (end - start);
+        if (fraction > 1e-9 && fraction < 1.0 - 1e-9) {
+            cuts.push_back(crossing.parameter_curve1);
         }
     }
-    switch (result.outcome) {
-    case CurveTrimResult::Outcome::failed:
-        show_failure(QStringLiteral("Failed to trim curve: ") + QString::fromStdString(result.error));
-        return;
-    case CurveTrimResult::Outcome::nothing_left:
-        show_failure(QStringLiteral("This trim would remove the whole curve; nothing was changed"));
-        return;
-    case CurveTrimResult::Outcome::trimmed:
-        break;
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end(), [&](double a, double b) { return b - a <= 1e-9 * (end - start); }),
+               cuts.end());
+    std::vector<int> kept;
+    std::optional<std::vector<bool>> keep;
+    if (mode == "remove_all") {
+        const auto info = kernel->get_curve_trim_info(curve);
+        const bool closed = info && (info->start_point - info->end_point).norm() <= tolerance_spin->value();
+        if (cuts.size() < 2 && !closed) {
+            show_failure(QStringLiteral("No stretch of the curve lies between two crossings: nothing to remove"));
+            return;
+        }
+        // A closed curve has no ends: every stretch lies between two crossings.
+        keep = std::vector<bool>(cuts.size() + 1, false);
+        keep->front() = keep->back() = !closed;
+    } else if (intersection_mode() == "real") {
+        const CurveTrimResult result = kernel->trim_curve_with_boundaries(curve, boundaries, mode, tolerance_spin->value());
+        if (result.outcome == CurveTrimResult::Outcome::nothing_left) {
+            show_failure(QStringLiteral("This trim would remove the whole curve; nothing was changed"));
+            return;
+        }
+        if (result.outcome == CurveTrimResult::Outcome::trimmed) {
+            kept.push_back(result.curve_handle);
+        } else {
+            // The kept stretches are apart (the outer pieces of a crossing): each becomes a curve.
+            keep = cuts.size() >= 2 ? kept_by_region(curve, cuts, boundaries, mode) : std::nullopt;
+            if (!keep) {
+                show_failure(QStringLiteral("Failed to trim curve: ") + QString::fromStdString(result.error));
+                return;
+            }
+        }
+    } else {
+        // Extended crossings are the dialog's own cuts: each stretch between them is kept or
+        // dropped by the side of the boundaries' region it lies on.
+        keep = kept_by_region(curve, cuts, boundaries, mode);
+        if (!keep) {
+            show_failure(QStringLiteral("Failed to trim curve: the kernel could not cut or classify its stretches"));
+            return;
+        }
+    }
+    if (keep) {
+        if (std::none_of(keep->begin(), keep->end(), [](bool k) { return k; })) {
+            show_failure(QStringLiteral("This trim would remove the whole curve; nothing was changed"));
+            return;
+        }
+        if (std::all_of(keep->begin(), keep->end(), [](bool k) { return k; })) {
+            show_failure(QStringLiteral("This trim removes nothing: every stretch lies on the kept side"));
+            return;
+        }
+        const auto pieces = keep_stretches(curve, cuts, *keep);
+        if (!pieces) {
+            show_failure(QStringLiteral("Failed to trim curve: the kernel could not cut it at the crossings"));
+            return;
+        }
+        kept = *pieces;
     }
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (!add_result(kept[i], QStringLiteral("trimmed curve"))) {
@@ -203,34 +303,29 @@ void TrimCurveDialog::trim_curve()
     accept();
 }
 
-std::optional<std::vector<int>> TrimCurveDialog::trim_piecewise(int curve, const std::vector<int>& boundaries,
-                                                                 const TrimPreview& preview, const std::string& mode)
+std::optional<std::vector<int>> TrimCurveDialog::split_at(int curve, const std::vector<double>& cuts)
 {
     const KernelApi* api = kernel_functions({"split_curve_by_sampling", "get_curve_parameter_range"});
     double start = 0.0, end = 0.0;
     if (api == nullptr || api->get_curve_parameter_range(curve, &start, &end) != 1 || !(end > start)) {
         return std::nullopt;
     }
-    std::vector<double> cuts;
-    for (const CurveIntersection& crossing : preview.intersections) {
-        cuts.push_back(crossing.parameter_curve1);
-    }
-    std::sort(cuts.begin(), cuts.end());
-    // The curve cut at every crossing, by its own exact split; the pieces are temporary.
+    // The curve cut at every parameter, by its own exact split; the rest carries the curve's own
+    // parameters on from the cut.
     std::vector<int> pieces;
     int rest = curve;
     double rest_start = start;
-    bool whole = true;
     for (const double cut : cuts) {
-        const double fraction = (cut - rest_start) / (end - rest_start);
-        if (!(fraction > 1e-9 && fraction < 1.0 - 1e-9)) {
-            continue;
-        }
         std::array<int, 2> halves{0, 0};
-        const std::array<double, 1> at{fraction};
+        const std::array<double, 1> at{(cut - rest_start) / (end - rest_start)};
         if (api->split_curve_by_sampling(rest, at.data(), 1, halves.data()) != 2) {
-            whole = false;
-            break;
+            for (const int piece : pieces) {
+                discard_kernel_curve(piece);
+            }
+            if (rest != curve) {
+                discard_kernel_curve(rest);
+            }
+            return std::nullopt;
         }
         if (rest != curve) {
             discard_kernel_curve(rest);
@@ -242,23 +337,57 @@ std::optional<std::vector<int>> TrimCurveDialog::trim_piecewise(int curve, const
     if (rest != curve) {
         pieces.push_back(rest);
     }
-    // Each piece lies wholly on one side: the kernel keeps it whole or drops it.
+    return pieces;
+}
+
+std::optional<std::vector<int>> TrimCurveDialog::keep_stretches(int curve, const std::vector<double>& cuts,
+                                                                const std::vector<bool>& keep)
+{
+    // Cut only where the kept side changes, so that neighbours kept alike stay one curve.
+    std::vector<double> changes;
+    std::vector<bool> run_kept{keep.front()};
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        if (keep[k + 1] != keep[k]) {
+            changes.push_back(cuts[k]);
+            run_kept.push_back(keep[k + 1]);
+        }
+    }
+    const auto pieces = split_at(curve, changes);
+    if (!pieces) {
+        return std::nullopt;
+    }
     std::vector<int> kept;
-    for (const int piece : pieces) {
-        if (whole) {
+    for (std::size_t k = 0; k < pieces->size(); ++k) {
+        if (run_kept[k]) {
+            kept.push_back((*pieces)[k]);
+        } else {
+            discard_kernel_curve((*pieces)[k]);
+        }
+    }
+    return kept;
+}
+
+std::optional<std::vector<bool>> TrimCurveDialog::kept_by_region(int curve, const std::vector<double>& cuts,
+                                                                 const std::vector<int>& boundaries,
+                                                                 const std::string& mode)
+{
+    const auto pieces = split_at(curve, cuts);
+    if (!pieces) {
+        return std::nullopt;
+    }
+    // Each stretch lies wholly on one side: the kernel keeps it whole or drops it.
+    std::vector<bool> keep;
+    bool classified = true;
+    for (const int piece : *pieces) {
+        if (classified) {
             const CurveTrimResult part = kernel->trim_curve_with_boundaries(piece, boundaries, mode, tolerance_spin->value());
-            whole = part.outcome != CurveTrimResult::Outcome::failed;
+            classified = part.outcome != CurveTrimResult::Outcome::failed;
+            keep.push_back(part.outcome == CurveTrimResult::Outcome::trimmed);
             if (part.outcome == CurveTrimResult::Outcome::trimmed) {
-                kept.push_back(part.curve_handle);
+                discard_kernel_curve(part.curve_handle);
             }
         }
         discard_kernel_curve(piece);
     }
-    if (!whole) {
-        for (const int piece : kept) {
-            discard_kernel_curve(piece);
-        }
-        return std::nullopt;
-    }
-    return kept;
+    return classified ? std::optional(keep) : std::nullopt;
 }

@@ -1,17 +1,21 @@
 #include "dialogs/cut_and_blend/trim_surface_dialog.h"
 
+#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "entities/vtk_geometry_factory.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
 #include "dialogs/surface_curves/run_progress.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -19,7 +23,11 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <vtkActor.h>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -28,14 +36,46 @@ const char* const invalid_style = "color: #dc3545; font-size: 11px; padding: 8px
 
 QString fixed3(double value) { return QString::number(value, 'f', 3); }
 
+constexpr std::array<const char*, 4> projection_keywords = {"closest_point", "view", "surface_normal", "custom_vector"};
+
+// The loop's curves as the kernel's trim is to take them: the curves themselves for the nearest
+// surface points (which the trim finds itself), else their projections along the direction, which
+// are added to `made` (temporary curves the caller deletes). No value with the reason in `reason`.
+std::optional<std::vector<int>> loop_on_surface(SafeTolvane& kernel, int base, const std::vector<int>& curves,
+                                                const CurveProjectionParameters& projection, std::vector<int>& made,
+                                                std::string& reason)
+{
+    if (projection.projection_direction != "view" && projection.projection_direction != "custom_vector") {
+        return curves;
+    }
+    const KernelLibrary* library = kernel.library().get();
+    if (library == nullptr || !library->has("project_geometry_unified")) {
+        reason = "the kernel offers no projection along a direction";
+        return std::nullopt;
+    }
+    std::vector<int> projected;
+    for (const int curve : curves) {
+        QString error;
+        const std::vector<int> pieces = project_curve_onto(*library, curve, {base}, projection, error);
+        made.insert(made.end(), pieces.begin(), pieces.end());
+        if (pieces.empty()) {
+            reason = "boundary curve " + std::to_string(curve) + " does not project onto the surface along the " +
+                     "direction: " + error.toStdString();
+            return std::nullopt;
+        }
+        projected.insert(projected.end(), pieces.begin(), pieces.end());
+    }
+    return projected;
+}
+
 } // namespace
 
 TrimSurfaceDialog::TrimSurfaceDialog(VellaroApplication* cad_app_)
-    : cad_app(cad_app_), kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_)),
+    : cad_app(cad_app_), kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_)), preview(cad_app_),
       show_message(surface_curve_dialogs::message_boxes_for(this))
 {
     setWindowTitle("Trim Surface");
-    setMinimumSize(500, 760);
+    setMinimumSize(500, 900);
     QVBoxLayout* layout = surface_curve_dialogs::form_layout(this, "Trim Surface");
     surface_group =
         new SurfacePickGroup(surface_curve_dialogs::model_entities(cad_app), cad_app, this, " surfaces to trim");
@@ -54,12 +94,19 @@ TrimSurfaceDialog::TrimSurfaceDialog(VellaroApplication* cad_app_)
     param_stack->addWidget(create_rectangular_parameters_page());
     param_stack->addWidget(create_wire_parameters_page());
     layout->addWidget(param_stack);
+    layout->addWidget(create_advanced_options());
 
     status_label = new QLabel;
     status_label->setWordWrap(true);
     layout->addWidget(status_label);
     create_button = surface_curve_dialogs::add_create_row(this, layout, "Create Trimmed Surface");
     connect(create_button, &QPushButton::clicked, this, &TrimSurfaceDialog::create_trimmed_surface);
+    // Preview leads the row of Create and Cancel, the last row of the form.
+    preview_button = new QPushButton("Preview");
+    qobject_cast<QBoxLayout*>(layout->itemAt(layout->count() - 1)->layout())->insertWidget(0, preview_button);
+    connect(preview_button, &QPushButton::clicked, this, &TrimSurfaceDialog::preview_trimming);
+    // Whatever ends the dialog takes its preview away.
+    connect(this, &QDialog::finished, this, &TrimSurfaceDialog::clear_preview);
 
     connect(rectangular_radio, &QRadioButton::toggled, this, &TrimSurfaceDialog::on_method_changed);
     connect(surface_group->surface_list, &QListWidget::currentRowChanged, this,
@@ -84,6 +131,15 @@ TrimSurfaceDialog::TrimSurfaceDialog(VellaroApplication* cad_app_)
         v_max_spin->setEnabled(on);
     });
     connect(keep_inside_radio, &QRadioButton::toggled, this, &TrimSurfaceDialog::validate_inputs);
+    // Every option changes what a preview shows, so each makes it stale.
+    connect(projection_button_group, &QButtonGroup::idToggled, this, &TrimSurfaceDialog::validate_inputs);
+    for (QLineEdit* edit : {proj_vector_x, proj_vector_y, proj_vector_z}) {
+        connect(edit, &QLineEdit::textChanged, this, &TrimSurfaceDialog::validate_inputs);
+    }
+    connect(tolerance_spin, &QDoubleSpinBox::valueChanged, this, &TrimSurfaceDialog::validate_inputs);
+    for (QCheckBox* box : {auto_heal_check, validate_topology_check}) {
+        connect(box, &QCheckBox::toggled, this, &TrimSurfaceDialog::validate_inputs);
+    }
     populate_curve_list();
     ignore_parameter_changes_ = false;
     validate_inputs();
@@ -158,13 +214,68 @@ QWidget* TrimSurfaceDialog::create_wire_parameters_page()
     keep_outside_radio = new QRadioButton("Keep outside trimmed region");
     side_layout->addWidget(keep_inside_radio);
     side_layout->addWidget(keep_outside_radio);
-    auto* note = new QLabel("Boundary curves are projected onto the surface along its normals. Keeping the "
-                            "outside cuts the boundary out of the whole surface as a hole.");
+    auto* note = new QLabel("Keeping the outside cuts the boundary out of the whole surface as a hole.");
     note->setWordWrap(true);
     note->setStyleSheet("color: gray; font-style: italic;");
     side_layout->addWidget(note);
     layout->addWidget(side);
+    layout->addWidget(create_projection_group());
     return page;
+}
+
+QWidget* TrimSurfaceDialog::create_projection_group()
+{
+    auto* group = new QGroupBox("Projection Direction (for Boundary Curves)");
+    auto* layout = new QVBoxLayout(group);
+    auto* note = new QLabel("How 3D boundary curves are projected onto the surface: to its nearest points, or along "
+                            "the view's or a typed direction.");
+    note->setWordWrap(true);
+    note->setStyleSheet("color: gray; font-style: italic;");
+    layout->addWidget(note);
+    projection_button_group = new QButtonGroup(this);
+    proj_closest_radio = new QRadioButton("Closest Point (Recommended)");
+    proj_view_radio = new QRadioButton("View Direction");
+    proj_surface_normal_radio = new QRadioButton("Surface Normal");
+    proj_custom_vector_radio = new QRadioButton("Custom Vector");
+    int id = 0;
+    for (QRadioButton* radio : {proj_closest_radio, proj_view_radio, proj_surface_normal_radio, proj_custom_vector_radio}) {
+        projection_button_group->addButton(radio, id++);
+        layout->addWidget(radio);
+    }
+    proj_closest_radio->setChecked(true);
+    proj_vector_frame = new QGroupBox("Custom Vector (X, Y, Z)");
+    auto* row = new QHBoxLayout(proj_vector_frame);
+    proj_vector_x = new QLineEdit("0.0");
+    proj_vector_y = new QLineEdit("0.0");
+    proj_vector_z = new QLineEdit("1.0");
+    for (const auto& [label, edit] :
+         {std::pair{"X:", proj_vector_x}, std::pair{"Y:", proj_vector_y}, std::pair{"Z:", proj_vector_z}}) {
+        row->addWidget(new QLabel(label));
+        row->addWidget(edit);
+    }
+    proj_vector_frame->setEnabled(false);
+    layout->addWidget(proj_vector_frame);
+    connect(proj_custom_vector_radio, &QRadioButton::toggled, proj_vector_frame, &QWidget::setEnabled);
+    return group;
+}
+
+QWidget* TrimSurfaceDialog::create_advanced_options()
+{
+    auto* group = new QGroupBox("Advanced Options");
+    auto* form = new QFormLayout(group);
+    tolerance_spin = surface_curve_dialogs::number_box(1e-6, 0.005, 0.001, 6, 0.001);
+    tolerance_spin->setToolTip("Boundary curves whose ends lie within ten times this distance meet");
+    form->addRow("Position Tolerance:", tolerance_spin);
+    auto_heal_check = new QCheckBox("Auto-heal gaps");
+    auto_heal_check->setChecked(true);
+    auto_heal_check->setToolTip("Bridge a gap between boundary curves up to twice the distance within which "
+                                "their ends meet");
+    form->addRow("Healing:", auto_heal_check);
+    validate_topology_check = new QCheckBox("Validate topology");
+    validate_topology_check->setChecked(true);
+    validate_topology_check->setToolTip("Refuse loops whose curves touch where they do not join, and loops that meet");
+    form->addRow("Validation:", validate_topology_check);
+    return group;
 }
 
 void TrimSurfaceDialog::populate_curve_list()
@@ -249,9 +360,12 @@ bool TrimSurfaceDialog::validate_inputs()
                    .arg(selected_holes_list->count())
                    .arg(keep_inside_radio->isChecked() ? "inside" : "outside");
     }
+    // A preview shows the inputs it was made from: any change leaves it stale.
+    clear_preview();
     status_label->setText(text);
     status_label->setStyleSheet(valid ? valid_style : invalid_style);
     create_button->setEnabled(valid);
+    preview_button->setEnabled(valid);
     return valid;
 }
 
@@ -284,81 +398,204 @@ std::vector<int> TrimSurfaceDialog::list_handles(const QListWidget& list)
     return handles;
 }
 
-void TrimSurfaceDialog::create_trimmed_surface()
+TrimmedSurfaceOptions TrimSurfaceDialog::trimmed_surface_options() const
 {
-    const auto error = [this](const QString& text) { show_message(QMessageBox::Critical, "Trim Surface", text); };
-    if (!validate_inputs()) {
-        error(status_label->text());
-        return;
+    TrimmedSurfaceOptions options;
+    options.position_tolerance = tolerance_spin->value();
+    options.angular_tolerance = 1e-6;
+    options.auto_heal_gaps = auto_heal_check->isChecked();
+    options.generate_3d_curves = true;
+    options.validate_topology = validate_topology_check->isChecked();
+    options.orientation_convention = 0;
+    return options;
+}
+
+std::optional<CurveProjectionParameters> TrimSurfaceDialog::projection_direction(QString& error) const
+{
+    CurveProjectionParameters projection;
+    projection.projection_direction =
+        projection_keywords[static_cast<std::size_t>(std::clamp(projection_button_group->checkedId(), 0, 3))];
+    // The projected boundary is fitted as closely as the trim joins its curves.
+    projection.result_type = "3d_curve";
+    projection.fitting_method = "tight";
+    projection.tolerance = std::min(tolerance_spin->value(), 1e-4);
+    if (projection.projection_direction == "view") {
+        projection.custom_direction = camera_view_direction(cad_app);
+    } else if (projection.projection_direction == "custom_vector") {
+        std::array<double, 3> typed{};
+        std::size_t axis = 0;
+        for (const QLineEdit* edit : {proj_vector_x, proj_vector_y, proj_vector_z}) {
+            bool ok = false;
+            typed[axis] = edit->text().trimmed().toDouble(&ok);
+            if (!ok || !std::isfinite(typed[axis])) {
+                error = "The custom projection vector must be three numbers";
+                return std::nullopt;
+            }
+            ++axis;
+        }
+        projection.custom_direction = Eigen::Vector3d(typed[0], typed[1], typed[2]);
+        if (projection.custom_direction.norm() < 1e-12) {
+            error = "The custom projection vector cannot be zero";
+            return std::nullopt;
+        }
     }
-    const int base = *surface_group->current_surface();
-    // The kernel's work runs off the GUI thread; the widgets are read before it starts.
-    const bool rectangular = rectangular_radio->isChecked();
-    const bool trim_u = trim_u_check->isChecked();
-    const bool trim_v = trim_v_check->isChecked();
+    return projection;
+}
+
+std::optional<SurfaceTrimRequest> TrimSurfaceDialog::read_request(QString& error)
+{
+    if (!validate_inputs()) {
+        error = status_label->text();
+        return std::nullopt;
+    }
+    SurfaceTrimRequest request;
+    request.base = *surface_group->current_surface();
+    request.rectangular = rectangular_radio->isChecked();
+    request.trim_u = trim_u_check->isChecked();
+    request.trim_v = trim_v_check->isChecked();
     // A direction left open keeps the surface's whole range: its spin boxes are not a window.
-    const auto whole = kernel->get_surface_parameter_ranges(base);
-    const bool open_u = !trim_u && whole.has_value();
-    const bool open_v = !trim_v && whole.has_value();
-    const double u_min = open_u ? whole->u_min : u_min_spin->value();
-    const double u_max = open_u ? whole->u_max : u_max_spin->value();
-    const double v_min = open_v ? whole->v_min : v_min_spin->value();
-    const double v_max = open_v ? whole->v_max : v_max_spin->value();
-    const std::vector<int> boundary = list_handles(*selected_outer_list);
-    const std::vector<int> holes = list_handles(*selected_holes_list);
-    const bool keep_outside = keep_outside_radio->isChecked();
-    bool encloses_nothing = false;
+    const auto whole = kernel->get_surface_parameter_ranges(request.base);
+    const bool open_u = !request.trim_u && whole.has_value();
+    const bool open_v = !request.trim_v && whole.has_value();
+    request.u_min = open_u ? whole->u_min : u_min_spin->value();
+    request.u_max = open_u ? whole->u_max : u_max_spin->value();
+    request.v_min = open_v ? whole->v_min : v_min_spin->value();
+    request.v_max = open_v ? whole->v_max : v_max_spin->value();
+    request.boundary = list_handles(*selected_outer_list);
+    request.holes = list_handles(*selected_holes_list);
+    request.keep_outside = keep_outside_radio->isChecked();
+    request.options = trimmed_surface_options();
+    const auto projection = projection_direction(error);
+    if (!projection) {
+        return std::nullopt;
+    }
+    request.projection = *projection;
+    return request;
+}
+
+int TrimSurfaceDialog::build_trimmed_surface(SafeTolvane& kernel, const SurfaceTrimRequest& request,
+                                             std::string& reason)
+{
+    const auto failed = [&] {
+        if (reason.empty()) {
+            reason = kernel.last_kernel_error();
+        }
+        return 0;
+    };
+    if (request.rectangular) {
+        const int trimmed = kernel.create_rectangular_trimmed_surface(request.base, request.u_min, request.u_max,
+                                                                      request.v_min, request.v_max, request.trim_u,
+                                                                      request.trim_v, request.options);
+        return trimmed > 0 ? trimmed : failed();
+    }
+    std::vector<int> projected;
+    const auto boundary = loop_on_surface(kernel, request.base, request.boundary, request.projection, projected, reason);
+    const auto holes = boundary ? loop_on_surface(kernel, request.base, request.holes, request.projection, projected, reason)
+                                : std::nullopt;
+    int trimmed = 0;
+    if (boundary && holes) {
+        std::vector<std::vector<int>> inner_loops;
+        if (!holes->empty()) {
+            inner_loops.push_back(*holes);
+        }
+        trimmed = kernel.create_wire_trimmed_surface(request.base, *boundary, inner_loops, request.options);
+        // A boundary that does not fall on the surface bounds nothing: the kernel would keep an
+        // empty region, or cut a hole that removes nothing.
+        const TrimmedSurfaceInfo inside = trimmed > 0 ? kernel.get_trimmed_surface_info(trimmed) : TrimmedSurfaceInfo{};
+        if (trimmed > 0 && !(inside.success && inside.area > 0.0)) {
+            kernel.delete_surface(trimmed);
+            trimmed = 0;
+            reason = "the boundary curves do not enclose any part of the surface: they lie off the surface";
+        }
+        if (trimmed > 0 && request.keep_outside) {
+            // Keeping the outside makes the boundary a hole in the whole surface.
+            kernel.delete_surface(trimmed);
+            trimmed = kernel.create_wire_trimmed_surface(request.base, {}, {*boundary}, request.options);
+        }
+    }
+    // The projected boundary served this trim only.
+    surface_curve_dialogs::discard_curves(kernel, projected);
+    return trimmed > 0 ? trimmed : failed();
+}
+
+std::optional<int> TrimSurfaceDialog::run_trim(const SurfaceTrimRequest& request, const QString& label,
+                                               QString& failure)
+{
     std::string reason;
     SafeTolvane* binding = kernel;
     const QPointer<QDialog> alive(this);
     const auto made = run_off_gui_thread(
-        this, "Trimming the surface...",
-        [&, binding] {
-            int trimmed = 0;
-            if (rectangular) {
-                trimmed = binding->create_rectangular_trimmed_surface(base, u_min, u_max, v_min, v_max, trim_u, trim_v);
-            } else {
-                std::vector<std::vector<int>> inner_loops;
-                if (!holes.empty()) {
-                    inner_loops.push_back(holes);
-                }
-                trimmed = binding->create_wire_trimmed_surface(base, boundary, inner_loops, {});
-                // A boundary that does not fall on the surface bounds nothing: the kernel would keep
-                // an empty region, or cut a hole that removes nothing.
-                const TrimmedSurfaceInfo inside =
-                    trimmed > 0 ? binding->get_trimmed_surface_info(trimmed) : TrimmedSurfaceInfo{};
-                if (trimmed > 0 && !(inside.success && inside.area > 0.0)) {
-                    binding->delete_surface(trimmed);
-                    encloses_nothing = true;
-                    return 0;
-                }
-                if (trimmed > 0 && keep_outside) {
-                    // Keeping the outside makes the boundary a hole in the whole surface.
-                    binding->delete_surface(trimmed);
-                    trimmed = binding->create_wire_trimmed_surface(base, {}, {boundary}, {});
-                }
-            }
-            if (trimmed <= 0) {
-                reason = binding->last_kernel_error();
-            }
-            return trimmed;
-        },
+        this, label, [&, binding] { return build_trimmed_surface(*binding, request, reason); },
         [binding](int trimmed) { binding->delete_surface(trimmed); });
     if (!made) {
         if (alive && cad_app != nullptr) {
             cad_app->log_message("⚠️ Trim cancelled; no surface was kept");
         }
+        return std::nullopt;
+    }
+    if (*made <= 0) {
+        failure = QString("The trimmed surface could not be made from surface %1%2")
+                      .arg(request.base)
+                      .arg(reason.empty() ? QString() : ": " + QString::fromStdString(reason));
+    }
+    return *made;
+}
+
+void TrimSurfaceDialog::clear_preview()
+{
+    preview.clear();
+}
+
+bool TrimSurfaceDialog::preview_trimming()
+{
+    const auto error = [this](const QString& text) {
+        show_message(QMessageBox::Warning, "Preview Error", text);
+        return false;
+    };
+    QString failure;
+    const auto request = read_request(failure);
+    if (!request) {
+        return error(failure);
+    }
+    const auto made = run_trim(*request, "Building the trim preview...", failure);
+    if (!made) {
+        return false;
+    }
+    if (*made <= 0) {
+        return error(failure);
+    }
+    // The preview is the mesh alone: the surface leaves the kernel at once.
+    const auto mesh = kernel->get_surface_tessellation(*made, 30);
+    kernel->delete_surface(*made);
+    if (!mesh || mesh->triangles.rows() == 0) {
+        return error("The trimmed surface could not be meshed for its preview");
+    }
+    EntityRenderProperties look;
+    look.color = {1.0, 0.55, 0.15};
+    look.opacity = 0.7;
+    if (!preview.show(VTKGeometryFactory::create_surface_from_mesh(*mesh, look))) {
+        return error("There is no 3-D view to show the preview in");
+    }
+    status_label->setText(status_label->text() + " (preview shown)");
+    return true;
+}
+
+void TrimSurfaceDialog::create_trimmed_surface()
+{
+    const auto error = [this](const QString& text) { show_message(QMessageBox::Critical, "Trim Surface", text); };
+    QString failure;
+    const auto request = read_request(failure);
+    if (!request) {
+        error(failure);
+        return;
+    }
+    const auto made = run_trim(*request, "Trimming the surface...", failure);
+    if (!made) {
         return;
     }
     const int handle = *made;
-    if (encloses_nothing) {
-        error(QString("The boundary curves do not enclose any part of surface %1: they lie off the surface").arg(base));
-        return;
-    }
     if (handle <= 0) {
-        error(QString("The trimmed surface could not be made from surface %1%2")
-                  .arg(base)
-                  .arg(reason.empty() ? QString() : ": " + QString::fromStdString(reason)));
+        error(failure);
         return;
     }
     if (!cut_and_blend_dialogs::register_surfaces(cad_app, *kernel, {handle})) {
@@ -368,7 +605,7 @@ void TrimSurfaceDialog::create_trimmed_surface()
     created_surface = handle;
     if (cad_app != nullptr) {
         cad_app->log_message("✅ Created trimmed surface " + std::to_string(handle) + " from surface " +
-                             std::to_string(base));
+                             std::to_string(request->base));
     }
     accept();
 }

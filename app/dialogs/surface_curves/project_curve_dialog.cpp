@@ -2,12 +2,14 @@
 
 #include "binding/binding_support.h"
 #include "binding/kernel_handles.h"
+#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
 
 #include <vtkCamera.h>
@@ -105,7 +107,7 @@ std::vector<int> selected_handles(const QListWidget* list)
 
 ProjectCurveDialog::ProjectCurveDialog(VellaroApplication* cad_app_)
     : cad_app(cad_app_), kernel(&surface_curve_dialogs::dialog_kernel(cad_app_, own_kernel_)),
-      show_message(surface_curve_dialogs::message_boxes_for(this))
+      preview(cad_app_), show_message(surface_curve_dialogs::message_boxes_for(this))
 {
     setWindowTitle("Project Curve");
     setMinimumSize(700, 600);
@@ -127,25 +129,33 @@ ProjectCurveDialog::ProjectCurveDialog(VellaroApplication* cad_app_)
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
 
+    preview_label = new QLabel;
+    preview_label->setWordWrap(true);
+    layout->addWidget(preview_label);
     auto* buttons = new QHBoxLayout;
+    preview_button = new QPushButton("Preview");
+    preview_button->setEnabled(false);
     auto* cancel = new QPushButton("Cancel");
     apply_button = new QPushButton("Project Curve");
     apply_button->setEnabled(false);
+    buttons->addWidget(preview_button);
     buttons->addStretch();
     buttons->addWidget(cancel);
     buttons->addWidget(apply_button);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(apply_button, &QPushButton::clicked, this, &ProjectCurveDialog::apply_projection);
+    connect(preview_button, &QPushButton::clicked, this, &ProjectCurveDialog::preview_projection);
 
     curve_picking = new ViewportPicking(ViewportPicking::Kind::curve, cad_app, this,
                                         [this](int handle) { on_curve_picked(handle); });
     surface_picking = new ViewportPicking(ViewportPicking::Kind::surface, cad_app, this,
                                           [this](int handle) { on_surface_picked(handle); });
-    // Whatever ends the dialog ends both of its picking modes.
+    // Whatever ends the dialog ends both of its picking modes and takes its preview away.
     connect(this, &QDialog::finished, this, [this] {
         cancel_curve_picking();
         cancel_surface_picking();
+        clear_preview();
     });
     connect(curve_picking, &ViewportPicking::taken_over, this, &ProjectCurveDialog::cancel_curve_picking);
     connect(surface_picking, &ViewportPicking::taken_over, this, &ProjectCurveDialog::cancel_surface_picking);
@@ -218,6 +228,11 @@ void ProjectCurveDialog::build_options_panel(QWidget* panel)
     vector_frame->setEnabled(false);
     direction_layout->addWidget(vector_frame);
     connect(custom_vector_radio, &QRadioButton::toggled, vector_frame, &QWidget::setEnabled);
+    // A preview shows one direction: another direction or vector leaves it stale.
+    connect(direction_button_group, &QButtonGroup::idToggled, this, &ProjectCurveDialog::clear_preview);
+    for (QLineEdit* edit : {vector_x, vector_y, vector_z}) {
+        connect(edit, &QLineEdit::textChanged, this, &ProjectCurveDialog::clear_preview);
+    }
     layout->addWidget(direction_group);
 
     auto* result_group = new QGroupBox("Result Type");
@@ -280,7 +295,10 @@ std::vector<int> ProjectCurveDialog::selected_surfaces() const
 
 void ProjectCurveDialog::validate_selection()
 {
-    apply_button->setEnabled(!source_listbox->selectedItems().isEmpty() && !target_listbox->selectedItems().isEmpty());
+    clear_preview();
+    const bool chosen = !source_listbox->selectedItems().isEmpty() && !target_listbox->selectedItems().isEmpty();
+    apply_button->setEnabled(chosen);
+    preview_button->setEnabled(chosen);
 }
 
 void ProjectCurveDialog::set_pick_button(bool curves, bool starts)
@@ -384,7 +402,7 @@ void ProjectCurveDialog::on_surface_picked(int surface_handle)
                QString("Surface %1 (%2)").arg(surface_handle).arg(QString::fromStdString(info->type)));
 }
 
-Eigen::Vector3d ProjectCurveDialog::get_current_view_direction() const
+Eigen::Vector3d camera_view_direction(const VellaroApplication* cad_app)
 {
     const Eigen::Vector3d fallback(0.0, 0.0, -1.0);
     if (cad_app == nullptr || cad_app->vtk_widget == nullptr || cad_app->vtk_widget->renderer() == nullptr) {
@@ -398,6 +416,11 @@ Eigen::Vector3d ProjectCurveDialog::get_current_view_direction() const
     const double* position = camera->GetPosition();
     const Eigen::Vector3d direction(focal[0] - position[0], focal[1] - position[1], focal[2] - position[2]);
     return direction.norm() > 0.0 ? Eigen::Vector3d(direction.normalized()) : fallback;
+}
+
+Eigen::Vector3d ProjectCurveDialog::get_current_view_direction() const
+{
+    return camera_view_direction(cad_app);
 }
 
 std::optional<CurveProjectionParameters> ProjectCurveDialog::get_projection_parameters(QString& error) const
@@ -463,7 +486,7 @@ std::optional<std::vector<int>> ProjectCurveDialog::project_curves_backend(const
     RunProgress progress(this, "Projecting curves...", static_cast<int>(curves.size()));
     for (std::size_t k = 0; k < curves.size(); ++k) {
         QString reason;
-        const std::vector<int> made = project_one(*library, curves[k], surfaces, parameters, reason);
+        const std::vector<int> made = project_curve_onto(*library, curves[k], surfaces, parameters, reason);
         if (made.empty()) {
             missed << QString("curve %1: %2").arg(curves[k]).arg(reason);
         }
@@ -493,9 +516,8 @@ std::optional<std::vector<int>> ProjectCurveDialog::project_curves_backend(const
     return handles;
 }
 
-std::vector<int> ProjectCurveDialog::project_one(const KernelLibrary& library, int curve,
-                                                 const std::vector<int>& surfaces,
-                                                 const CurveProjectionParameters& parameters, QString& error) const
+std::vector<int> project_curve_onto(const KernelLibrary& library, int curve, const std::vector<int>& surfaces,
+                                    const CurveProjectionParameters& parameters, QString& error)
 {
     // The kernel writes at most one curve per curve-surface pair into each array.
     const std::size_t room = surfaces.size();
@@ -528,6 +550,63 @@ std::vector<int> ProjectCurveDialog::project_one(const KernelLibrary& library, i
         error = "The projection made no curve.";
     }
     return handles;
+}
+
+std::optional<PointRows> ProjectCurveDialog::preview_projection()
+{
+    clear_preview();
+    const auto refuse = [this](const QString& reason) -> std::optional<PointRows> {
+        preview_label->setText("No preview: " + reason);
+        return std::nullopt;
+    };
+    const std::vector<int> curves = selected_curves();
+    const std::vector<int> surfaces = selected_surfaces();
+    if (curves.empty() || surfaces.empty()) {
+        return refuse("select at least one curve and one surface.");
+    }
+    QString error;
+    const auto parameters = get_projection_parameters(error);
+    if (!parameters) {
+        return refuse(error);
+    }
+    const KernelLibrary* library = kernel->library().get();
+    if (library == nullptr || !library->has("generate_projection_preview")) {
+        return refuse("the kernel offers no projection preview.");
+    }
+    // The kernel projects at most this many samples of each curve onto each surface; the arrays
+    // hold all of them, so none is cut.
+    constexpr int samples_per_pair = 20;
+    const int room = samples_per_pair * static_cast<int>(curves.size() * surfaces.size());
+    std::vector<int> sources = curves;
+    std::vector<int> targets = surfaces;
+    std::vector<double> x(static_cast<std::size_t>(room)), y(x.size()), z(x.size());
+    int count = 0;
+    const int answer = library->api().generate_projection_preview(
+        sources.data(), static_cast<int>(sources.size()), targets.data(), static_cast<int>(targets.size()),
+        parameters->projection_direction.c_str(), parameters->custom_direction.x(), parameters->custom_direction.y(),
+        parameters->custom_direction.z(), samples_per_pair, x.data(), y.data(), z.data(), &count, room);
+    if (answer != 1) {
+        return refuse("the kernel could not project the curves' samples.");
+    }
+    if (count <= 0) {
+        return refuse("no sample of the curves lands on the surfaces in this direction.");
+    }
+    PointRows points(count, 3);
+    for (int k = 0; k < count; ++k) {
+        points.row(k) << x[static_cast<std::size_t>(k)], y[static_cast<std::size_t>(k)], z[static_cast<std::size_t>(k)];
+    }
+    if (!preview.show(VTKGeometryFactory::create_control_points_actor(points, 8.0, {1.0, 0.45, 0.1}))) {
+        return refuse("there is no 3-D view to show it in.");
+    }
+    preview_label->setText(QString("Preview: %1 projected samples shown; nothing is made until Project Curve.")
+                               .arg(count));
+    return points;
+}
+
+void ProjectCurveDialog::clear_preview()
+{
+    preview.clear();
+    preview_label->clear();
 }
 
 void ProjectCurveDialog::apply_projection()

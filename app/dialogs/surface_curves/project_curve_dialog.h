@@ -1,6 +1,8 @@
 #pragma once
 
+#include "binding/kernel_results.h"
 #include "dialogs/surface_curves/dialog_services.h"
+#include "dialogs/surface_curves/temporary_display.h"
 
 #include <Eigen/Core>
 
@@ -39,8 +41,18 @@ struct CurveProjectionParameters {
     std::string multiple_hits_policy = "nearest";
 };
 
+// The kernel's curves for one source curve projected onto every surface (at most one per surface
+// in each of the two result kinds); empty with the kernel's reason in `error`.
+std::vector<int> project_curve_onto(const KernelLibrary& library, int curve, const std::vector<int>& surfaces,
+                                    const CurveProjectionParameters& parameters, QString& error);
+// The unit vector from the camera of the application's view to its focal point; (0, 0, -1) when it
+// cannot be read.
+Eigen::Vector3d camera_view_direction(const VellaroApplication* cad_app);
+
 // Projects the selected curves onto the selected surfaces; every curve the kernel returns becomes
-// an entity, as a curve on its surface, a 3-D curve, or both.
+// an entity, as a curve on its surface, a 3-D curve, or both. The preview shows where samples of
+// the curves land, as a temporary display that any change of the choice and every way out of the
+// dialog take away.
 class ProjectCurveDialog : public QDialog {
     Q_OBJECT
 public:
@@ -67,6 +79,10 @@ public:
     Eigen::Vector3d get_current_view_direction() const;
 
     void apply_projection();
+    // Shows the kernel's projected samples of the selected curves (at most 20 per curve and
+    // surface) in the view; the points shown, or no value with the reason in the preview label.
+    std::optional<PointRows> preview_projection();
+    void clear_preview();
 
     // The kernel's projection, curve by curve with progress; the handles of the entities it
     // registered, or no value with the kernel's reason in `error` (also after a cancel, which
@@ -98,15 +114,15 @@ public:
     QCheckBox* tangent_continuity_check;
     QCheckBox* delete_input_check;
     QPushButton* apply_button;
+    QPushButton* preview_button;
+    QLabel* preview_label;
+    TemporaryDisplay preview;
     ViewportPicking* curve_picking;
     ViewportPicking* surface_picking;
     surface_curve_dialogs::MessageSink show_message;
     QStringList not_projected;
 
 private:
-    // The kernel's curves for one source curve onto every surface; empty with the reason in `error`.
-    std::vector<int> project_one(const KernelLibrary& library, int curve, const std::vector<int>& surfaces,
-                                 const CurveProjectionParameters& parameters, QString& error) const;
     void build_selection_panel(QWidget* panel);
     void build_options_panel(QWidget* panel);
     void set_pick_button(bool curves, bool starts);

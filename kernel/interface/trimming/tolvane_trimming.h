@@ -99,7 +99,11 @@ TOLVANE_API int get_intersection_debug_info(char* buffer, int buffer_size);
 /* curves the base's whole domain bounds the material. -1 unknown base, -2 outer handles missing or  */
 /* a negative count, -3 inner sizes or handles missing, a negative count or a loop of size < 1, -4 a  */
 /* curve that does not project onto the surface whole (the text names it), a loop that does not    */
-/* close, or loops that cross; nothing is stored on failure.                                        */
+/* close, or loops that cross; nothing is stored on failure. Consecutive curve ends meet within 10  */
+/* times the larger of position_tolerance and 1e-6 of the base's size (model space); with           */
+/* auto_heal_gaps a gap up to twice that is bridged by a straight piece of the parameter plane,     */
+/* else refused with its width. validate_topology also refuses (-4, the finding                     */
+/* named) loops whose curves come that close where they do not join, and loops that meet.           */
 /* Queries (-2 for the point queries, -1 for the others: not a trimmed surface):                   */
 /* classify_point_in_trimmed_surface writes 0 outside, 1 inside, 2 on a loop (tolerance unused:    */
 /* the surface's own applies); get_trimmed_surface_info the visible area of the parameter plane   */

@@ -6,12 +6,15 @@
 #include "interface/tolvane.h"
 #include "interface/trimming/trimmed_surface_display.h"
 #include "curves/curve_on_surface.h"
+#include "curves/analytic_curves_2d.h"
 #include "trimming/projection/projection_engine.h"
+#include "trimming/trimmed_surface/topology_validators.h"
 #include "trimming/trimmed_surface/trimmed_surface_factory.h"
 #include "trimming/trimmed_surface/trimmed_surface_mesh.h"
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 using orn_internal::fail;
@@ -108,43 +111,120 @@ std::shared_ptr<orn::geometry::CurveOnSurface> projectTrimCurve(int curveHandle,
     return result.curves_on_surface.front();
 }
 
+// With healing, a gap between consecutive loop curves up to this many join distances is bridged.
+constexpr double kHealableGapFactor = 2.0;
+
+// How the curves of one loop are joined: ends within `joinGap` (model space) meet; with healing,
+// a wider gap up to kHealableGapFactor join distances is bridged by a straight piece of the
+// parameter plane, so that the loop's curves meet exactly.
+struct LoopJoining {
+    double joinGap = 0.0;
+    bool healGaps = false;
+    double positionTolerance = 0.0;
+    double fitTolerance = 0.0;
+};
+
+// The straight piece of the parameter plane from the end of one curve to the start of the next;
+// none where that piece does not stay near the gap on the surface (a gap across the seam of a
+// closed direction, whose straight piece would run round the whole surface).
+std::shared_ptr<orn::geometry::CurveOnSurface> gapBridge(const orn::geometry::CurveOnSurface& from,
+                                                         const orn::geometry::CurveOnSurface& to)
+{
+    const auto domain = std::make_shared<orn::geometry::LinearCurve2D>(
+        from.getUVCoordinates(from.getParameterInterval().end), to.getUVCoordinates(to.getParameterInterval().start));
+    auto bridge = std::make_shared<orn::geometry::CurveOnSurface>(domain, from.getSurfaceId(), from.getSurface());
+    if (!bridge->isValid())
+        return nullptr;
+    const auto a = bridge->evaluate(0.0);
+    const auto b = bridge->evaluate(1.0);
+    const double gap = a.distanceTo(b);
+    for (const double t : {0.25, 0.5, 0.75})
+        if (bridge->evaluate(t).distanceTo(a) > gap || bridge->evaluate(t).distanceTo(b) > gap)
+            return nullptr;
+    return bridge;
+}
+
 // The curves chained end to start (a curve running the other way is reversed) into one closed loop.
-LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle,
-                    const trimmed::TrimmedSurfaceOptions& options, double fitTolerance)
+LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle, const LoopJoining& joining)
 {
     LoopBuild build;
     build.loop.isClosed = true;
-    build.loop.tolerance = options.positionTolerance;
-    const double gapAllowed = std::max(10.0 * options.positionTolerance, 10.0 * fitTolerance);
+    build.loop.tolerance = joining.joinGap;
     const auto startOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().start); };
     const auto endOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().end); };
+    std::vector<std::shared_ptr<orn::geometry::CurveOnSurface>> pieces;
     for (int handle : handles) {
-        auto piece = projectTrimCurve(handle, baseHandle, fitTolerance, build.error);
+        auto piece = projectTrimCurve(handle, baseHandle, joining.fitTolerance, build.error);
         if (piece == nullptr)
             return build;
-        if (!build.loop.curves.empty()) {
-            const auto chainEnd = endOf(*build.loop.curves.back());
+        if (!pieces.empty()) {
+            const auto chainEnd = endOf(*pieces.back());
             if (chainEnd.distanceTo(endOf(*piece)) < chainEnd.distanceTo(startOf(*piece)))
                 piece = std::dynamic_pointer_cast<orn::geometry::CurveOnSurface>(
                     std::shared_ptr<orn::geometry::Curve>(piece->reverse()));
-            if (piece == nullptr || chainEnd.distanceTo(startOf(*piece)) > gapAllowed) {
-                build.error = "Curve " + std::to_string(handle) + " does not continue the loop";
+            if (piece == nullptr) {
+                build.error = "Curve " + std::to_string(handle) + " cannot be reversed to continue the loop";
                 return build;
             }
         }
-        const double chord = std::min(options.positionTolerance * 0.1, 1e-4);
-        for (const auto& p : piece->getDomainCurve()->adaptiveTessellate(chord))
+        pieces.push_back(piece);
+    }
+    const double healable = joining.healGaps ? kHealableGapFactor * joining.joinGap : 0.0;
+    // Joins `from` to `to`: nothing to do within the join gap, a bridge within the healable gap.
+    const auto join = [&](const orn::geometry::CurveOnSurface& from, const orn::geometry::CurveOnSurface& to,
+                          const std::string& where) -> bool {
+        const double gap = endOf(from).distanceTo(startOf(to));
+        if (gap <= joining.joinGap)
+            return true;
+        if (gap <= healable)
+            if (auto bridge = gapBridge(from, to)) {
+                build.loop.curves.push_back(bridge);
+                return true;
+            }
+        std::ostringstream text;
+        text << where << ": a gap of " << gap << " is wider than the " << joining.joinGap
+             << " within which curve ends meet";
+        if (joining.healGaps)
+            text << " and than the " << healable << " that healing bridges";
+        build.error = text.str();
+        return false;
+    };
+    const double chord = std::min(joining.positionTolerance * 0.1, 1e-4);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (k > 0 && !join(*pieces[k - 1], *pieces[k], "Curve " + std::to_string(handles[k]) + " does not continue the loop"))
+            return build;
+        for (const auto& p : pieces[k]->getDomainCurve()->adaptiveTessellate(chord))
             if (build.loop.points.empty() || build.loop.points.back().distanceTo(p) > 1e-12)
                 build.loop.points.push_back(p);
-        build.loop.curves.push_back(piece);
+        build.loop.curves.push_back(pieces[k]);
     }
-    if (endOf(*build.loop.curves.back()).distanceTo(startOf(*build.loop.curves.front())) > gapAllowed) {
-        build.error = "The loop of curves starting with " + std::to_string(handles.front()) + " does not close";
+    if (!join(*pieces.back(), *pieces.front(),
+              "The loop of curves starting with " + std::to_string(handles.front()) + " does not close"))
         return build;
-    }
     if (build.loop.points.size() > 1 && build.loop.points.back().distanceTo(build.loop.points.front()) <= 1e-12)
         build.loop.points.pop_back();
     return build;
+}
+
+// The topology checks of a wire-trimmed surface beyond the crossings every trim refuses: curves of
+// a loop that touch where they do not join, curves that do not join, loops that meet. The first
+// finding, or empty when there is none.
+std::string topologyFinding(const trimmed::TrimmedSurface& surface, double joinGap)
+{
+    trimmed::TopologyValidationOptions options;
+    options.geometricTolerance = joinGap;
+    const trimmed::TopologyValidationResult result = trimmed::TopologyValidator(options).validateTrimmedSurface(surface);
+    if (result.isValid)
+        return {};
+    const trimmed::ValidationError& first = result.errors.front();
+    const auto issues = first.textData.find("manifold_issues");
+    if (issues == first.textData.end())
+        return first.message;
+    // The issues come joined, each followed by "; ".
+    std::string listed = issues->second;
+    while (!listed.empty() && (listed.back() == ' ' || listed.back() == ';'))
+        listed.pop_back();
+    return first.message + ": " + listed;
 }
 
 // Within this share of the domain's width a loop point lies on the domain's edge; below this
@@ -262,12 +342,16 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
         const trimmed::TrimmedSurfaceOptions converted = convertOptions(options);
         const auto box = base->getBoundingBox();
         const double size = box.isEmpty() ? 1.0 : std::max(1.0, box.diagonal().magnitude());
-        const double fitTolerance = std::max(converted.positionTolerance, kTrimFitFraction * size);
+        LoopJoining joining;
+        joining.positionTolerance = converted.positionTolerance;
+        joining.fitTolerance = std::max(converted.positionTolerance, kTrimFitFraction * size);
+        joining.joinGap = 10.0 * joining.fitTolerance;
+        joining.healGaps = converted.autoHealGaps;
 
         auto surface = std::make_shared<trimmed::WireTrimmedSurface>(base, converted, base_surface_handle);
         if (num_outer_curves > 0) {
             LoopBuild outer = chainLoop({outer_curve_handles, outer_curve_handles + num_outer_curves},
-                                        base_surface_handle, converted, fitTolerance);
+                                        base_surface_handle, joining);
             if (!outer.error.empty())
                 return fail(-4, outer.error);
             outer.loop.name = "outer_boundary";
@@ -280,7 +364,7 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
         }
         const int* next = inner_curve_handles;
         for (int k = 0; k < num_inner_loops; ++k) {
-            LoopBuild inner = chainLoop({next, next + inner_loop_sizes[k]}, base_surface_handle, converted, fitTolerance);
+            LoopBuild inner = chainLoop({next, next + inner_loop_sizes[k]}, base_surface_handle, joining);
             next += inner_loop_sizes[k];
             if (!inner.error.empty())
                 return fail(-4, inner.error);
@@ -298,6 +382,9 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
         }
         if (surface->hasIntersectingLoops())
             return fail(-4, "The trim loops cross or touch each other");
+        if (converted.validateTopology)
+            if (const std::string finding = topologyFinding(*surface, joining.joinGap); !finding.empty())
+                return fail(-4, "Topology validation: " + finding);
         return orn_internal::storeSurface(surface);
     });
 }

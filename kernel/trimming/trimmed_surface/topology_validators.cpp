@@ -184,7 +184,10 @@ bool ManifoldValidator::hasSelfIntersections(const TrimLoop& loop, double tolera
 
 bool ManifoldValidator::curvesIntersect(const CurveOnSurface& a, const CurveOnSurface& b, double tolerance)
 {
-    if (!a.getBoundingBox().intersects(b.getBoundingBox(), ToleranceContext()))
+    // Curves within tolerance of each other have boxes that meet once widened by it.
+    BoundingBox widened = a.getBoundingBox();
+    widened.expand(tolerance);
+    if (!widened.intersects(b.getBoundingBox(), ToleranceContext()))
         return false;
     const auto pa = samples(a);
     for (const Point3D& q : samples(b))

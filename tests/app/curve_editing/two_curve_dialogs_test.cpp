@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include <array>
+
 namespace {
 
 using TwoCurveDialogsTest = CurveEditingTest;
@@ -29,6 +31,17 @@ protected:
         choose_in_list(dialog->boundary_choice, left);
         choose_in_list(dialog->boundary_choice, right);
         return dialog;
+    }
+
+    // The new curves run between the given points, in order.
+    static void expect_pieces(const std::vector<int>& made, const std::vector<std::array<Eigen::Vector3d, 2>>& ends)
+    {
+        ASSERT_EQ(made.size(), ends.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const auto [t0, t1] = range_of(made[i]);
+            EXPECT_LT((point_of(made[i], t0) - ends[i][0]).norm(), 1e-6) << i;
+            EXPECT_LT((point_of(made[i], t1) - ends[i][1]).norm(), 1e-6) << i;
+        }
     }
 };
 
@@ -64,12 +77,7 @@ TEST_F(TrimTest, RemovingTheInsideKeepsBothOuterPieces)
     press(dialog->trim_button);
     const auto made = new_curves(before);
     ASSERT_EQ(made.size(), 2U) << dialog->last_message().toStdString();
-    const Eigen::Vector3d ends[][2] = {{{0, 0, 0}, {1, 0, 0}}, {{3, 0, 0}, {4, 0, 0}}};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const auto [t0, t1] = range_of(made[i]);
-        EXPECT_LT((point_of(made[i], t0) - ends[i][0]).norm(), 1e-6);
-        EXPECT_LT((point_of(made[i], t1) - ends[i][1]).norm(), 1e-6);
-    }
+    expect_pieces(made, {{{{0, 0, 0}, {1, 0, 0}}}, {{{3, 0, 0}, {4, 0, 0}}}});
     // The original gave way to the pieces; no cut piece stayed behind in the kernel.
     EXPECT_FALSE(registry_->entities.contains(line_));
     EXPECT_EQ(kernel_curve_count(), kernel_before + 1);
@@ -93,6 +101,131 @@ TEST_F(TrimTest, ATrimThatCrossesNothingRegistersNothing)
     choose_in_list(dialog->boundary_choice, line_);
     press(dialog->trim_button);
     EXPECT_EQ(dialog->last_message(), "Invalid input: Cannot trim curve with itself");
+}
+
+// The line (0, 0) to (4, 0) across two circles of radius 0.5 about (1, 0) and (3, 0): four
+// crossings, at x = 0.5, 1.5, 2.5 and 3.5.
+TEST_F(TrimTest, RemoveAllKeepsOnlyTheEndsWhereRemoveInsideKeepsTheGapBetweenTheCircles)
+{
+    const int first = registered(kernel_api().create_curve_circle(1.0, 0.0, 0.0, 0.5, 0.0, 0.0, 1.0));
+    const int second = registered(kernel_api().create_curve_circle(3.0, 0.0, 0.0, 0.5, 0.0, 0.0, 1.0));
+    struct Case {
+        const char* mode;
+        std::vector<std::pair<double, double>> kept; // x ranges of the new curves, in order
+    };
+    const Case cases[] = {
+        {"Remove All", {{0.0, 0.5}, {3.5, 4.0}}},
+        {"Remove Inside", {{0.0, 0.5}, {1.5, 2.5}, {3.5, 4.0}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.mode);
+        auto* dialog = open<TrimCurveDialog>("trim_curve");
+        choose_in_list(dialog->curve_choice, line_);
+        choose_in_list(dialog->boundary_choice, first);
+        choose_in_list(dialog->boundary_choice, second);
+        ASSERT_EQ(dialog->preview_table->rowCount(), 4);
+        dialog->trim_mode_combo->setCurrentText(row.mode);
+        const auto before = model_curves();
+        const int kernel_before = kernel_curve_count();
+        press(dialog->trim_button);
+        const auto made = new_curves(before);
+        std::vector<std::array<Eigen::Vector3d, 2>> ends;
+        for (const auto& [from, to] : row.kept) {
+            ends.push_back({Eigen::Vector3d(from, 0, 0), Eigen::Vector3d(to, 0, 0)});
+        }
+        ASSERT_EQ(made.size(), row.kept.size()) << dialog->last_message().toStdString();
+        expect_pieces(made, ends);
+        // Only the kept pieces stayed in the kernel.
+        EXPECT_EQ(kernel_curve_count(), kernel_before + static_cast<int>(made.size()));
+    }
+}
+
+TEST_F(TrimTest, RemoveAllNeedsAStretchBetweenTwoCrossings)
+{
+    const int across = registered(kernel_api().create_curve_line(2.0, -1.0, 0.0, 2.0, 1.0, 0.0));
+    const int through = registered(kernel_api().create_curve_line(-3.0, 0.0, 0.0, 3.0, 0.0, 0.0));
+    struct Case {
+        int curve, boundary;
+        const char* message;
+    };
+    // One crossing leaves two ends and nothing between; a closed curve has no ends at all.
+    const Case cases[] = {
+        {line_, across, "No stretch of the curve lies between two crossings: nothing to remove"},
+        {circle_, through, "This trim would remove the whole curve; nothing was changed"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.message);
+        auto* dialog = open<TrimCurveDialog>("trim_curve");
+        choose_in_list(dialog->curve_choice, row.curve);
+        choose_in_list(dialog->boundary_choice, row.boundary);
+        dialog->trim_mode_combo->setCurrentText("Remove All");
+        const auto before = model_curves();
+        const int kernel_before = kernel_curve_count();
+        press(dialog->trim_button);
+        EXPECT_EQ(dialog->last_message(), row.message);
+        EXPECT_EQ(model_curves(), before);
+        EXPECT_EQ(kernel_curve_count(), kernel_before);
+        dismiss_boxes(dialog);
+    }
+}
+
+// Two short upright segments above the line: they cross it only as infinite lines, at x = 1 and 3.
+TEST_F(TrimTest, ExtendedIntersectionsCutWhereTheBoundaryLinesWouldCross)
+{
+    const int left = registered(kernel_api().create_curve_line(1.0, 0.5, 0.0, 1.0, 1.5, 0.0));
+    const int right = registered(kernel_api().create_curve_line(3.0, 0.5, 0.0, 3.0, 1.5, 0.0));
+    auto* dialog = open<TrimCurveDialog>("trim_curve");
+    choose_in_list(dialog->curve_choice, line_);
+    choose_in_list(dialog->boundary_choice, left);
+    choose_in_list(dialog->boundary_choice, right);
+    EXPECT_EQ(dialog->preview_table->rowCount(), 0);
+    dialog->intersection_mode_combo->setCurrentText("Include extended intersections");
+    ASSERT_EQ(dialog->preview_table->rowCount(), 2);
+    const double expected[][4] = {{1.0, 0.0, 0.0, 0.25}, {3.0, 0.0, 0.0, 0.75}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_NEAR(dialog->preview_table->item(row, column + 1)->text().toDouble(), expected[row][column], 1e-6);
+        }
+    }
+    dialog->trim_mode_combo->setCurrentText("Remove All");
+    const auto before = model_curves();
+    press(dialog->trim_button);
+    const auto made = new_curves(before);
+    ASSERT_EQ(made.size(), 2U) << dialog->last_message().toStdString();
+    expect_pieces(made, {{{{0, 0, 0}, {1, 0, 0}}}, {{{3, 0, 0}, {4, 0, 0}}}});
+}
+
+// Two circles of radius 1 resting on the line at x = 1 and 3, and an upright line crossing it at 2:
+// tangent intersections are the two touches alone, and Remove All cuts there.
+TEST_F(TrimTest, TangentIntersectionsAreTheTouchesAlone)
+{
+    const std::vector<int> boundaries = {
+        registered(kernel_api().create_curve_circle(1.0, 1.0, 0.0, 1.0, 0.0, 0.0, 1.0)),
+        registered(kernel_api().create_curve_line(2.0, -1.0, 0.0, 2.0, 1.0, 0.0)),
+        registered(kernel_api().create_curve_circle(3.0, 1.0, 0.0, 1.0, 0.0, 0.0, 1.0)),
+    };
+    auto* dialog = open<TrimCurveDialog>("trim_curve");
+    choose_in_list(dialog->curve_choice, line_);
+    for (const int boundary : boundaries) {
+        choose_in_list(dialog->boundary_choice, boundary);
+    }
+    ASSERT_EQ(dialog->preview_table->rowCount(), 3);
+    dialog->intersection_mode_combo->setCurrentText("Tangent intersections");
+    ASSERT_EQ(dialog->preview_table->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_NEAR(dialog->preview_table->item(row, 1)->text().toDouble(), 1.0 + 2.0 * row, 1e-3);
+        EXPECT_NEAR(dialog->preview_table->item(row, 2)->text().toDouble(), 0.0, 1e-6);
+    }
+    dialog->trim_mode_combo->setCurrentText("Remove All");
+    const auto before = model_curves();
+    press(dialog->trim_button);
+    const auto made = new_curves(before);
+    ASSERT_EQ(made.size(), 2U) << dialog->last_message().toStdString();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto [t0, t1] = range_of(made[i]);
+        EXPECT_NEAR(point_of(made[i], i == 0 ? t1 : t0).x(), i == 0 ? 1.0 : 3.0, 1e-3);
+        EXPECT_NEAR(point_of(made[i], i == 0 ? t0 : t1).x(), i == 0 ? 0.0 : 4.0, 1e-9);
+    }
 }
 
 TEST_F(TwoCurveDialogsTest, JoiningMakesOneCurveThroughBothWithTheChosenContinuity)

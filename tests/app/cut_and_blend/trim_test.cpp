@@ -5,14 +5,20 @@
 #include "dialogs/cut_and_blend/trim_surface_dialog.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
 
 #include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkRenderer.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -66,6 +72,52 @@ protected:
         EXPECT_EQ(made.size(), cancel ? 0U : 1U);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, !cancel);
         return made.size() == 1 ? made[0] : 0;
+    }
+
+    // Lines at the plane's height z = 1 through the corners in turn (the last back to the first
+    // unless `open_end` leaves it short), registered as curves.
+    std::vector<int> plane_polygon(const std::vector<Eigen::Vector2d>& corners, const Eigen::Vector2d* open_end = nullptr)
+    {
+        std::vector<int> lines;
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            const Eigen::Vector2d& from = corners[k];
+            const Eigen::Vector2d to = k + 1 < corners.size() ? corners[k + 1] : (open_end ? *open_end : corners[0]);
+            lines.push_back(registered(kernel_api().create_curve_line(from.x(), from.y(), 1.0, to.x(), to.y(), 1.0), "line"));
+        }
+        return lines;
+    }
+
+    // The dialog on the fixture plane in wire mode with `boundary` as the outer curves, keeping the
+    // inside.
+    void wire_setup(TrimSurfaceDialog& dialog, const std::vector<int>& boundary)
+    {
+        record_messages(dialog);
+        choose_surface(*dialog.surface_group, plane_);
+        dialog.wire_radio->setChecked(true);
+        for (const int curve : boundary) {
+            choose_curves(dialog, curve);
+            QTest::mouseClick(button_named(dialog, "Add to Boundary →"), Qt::LeftButton);
+        }
+    }
+
+    // Presses Create: the trimmed surface it registered, or 0 with the message it showed.
+    int press_create(TrimSurfaceDialog& dialog)
+    {
+        messages_.clear();
+        const auto before = entity_handles();
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        const std::vector<int> made = new_entities(before);
+        return made.size() == 1 ? made[0] : 0;
+    }
+
+    // The area in the plane's model units of a trimmed surface of it (the kernel measures its
+    // parameter plane, which spans 8 x 8 units).
+    double plane_area(int trimmed) const
+    {
+        const TrimmedSurfaceInfo info = test_kernel().get_trimmed_surface_info(trimmed);
+        EXPECT_TRUE(info.success) << info.error;
+        const Domain domain = domain_of(plane_);
+        return info.area * 64.0 / ((domain.u1 - domain.u0) * (domain.v1 - domain.v0));
     }
 
     // Whether the trimmed surface shows the point of the plane above (x, y).
@@ -306,6 +358,190 @@ TEST_F(TrimSurfaceTest, ABoundaryOffTheSurfaceIsRefusedAndNothingIsMade)
     EXPECT_EQ(entity_handles(), before);
     EXPECT_EQ(kernel_surface_count(), surfaces_before);
     EXPECT_TRUE(dialog.isVisible() || dialog.result() != QDialog::Accepted);
+}
+
+// The square of side 2 about the origin with its last corner left open by a gap along its side:
+// the tolerance decides which gaps close, healing bridges wider ones, and without either the
+// trim is refused with the gap's width.
+TEST_F(TrimSurfaceTest, TheToleranceAndHealingDecideWhichGapsCloseTheLoop)
+{
+    const std::vector<Eigen::Vector2d> corners = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
+    struct Case {
+        double gap, tolerance;
+        bool heal;
+        const char* refusal; // empty when the square is trimmed
+    };
+    // Ends meet within ten tolerances; healing bridges gaps up to twice that.
+    const Case cases[] = {
+        {0.005, 0.0001, false, "a gap of 0.005 is wider than the 0.001"},
+        {0.005, 0.001, false, ""},
+        {0.015, 0.001, false, "a gap of 0.015 is wider than the 0.01 within which curve ends meet"},
+        {0.015, 0.001, true, ""},
+        {0.025, 0.001, true, "and than the 0.02 that healing bridges"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.gap << " " << row.tolerance << " " << row.heal);
+        const Eigen::Vector2d short_end(-1.0, -1.0 + row.gap);
+        const std::vector<int> square = plane_polygon(corners, &short_end);
+        TrimSurfaceDialog dialog(window_.get());
+        wire_setup(dialog, square);
+        dialog.tolerance_spin->setValue(row.tolerance);
+        dialog.auto_heal_check->setChecked(row.heal);
+        EXPECT_DOUBLE_EQ(dialog.trimmed_surface_options().position_tolerance, row.tolerance);
+        EXPECT_EQ(dialog.trimmed_surface_options().auto_heal_gaps, row.heal);
+        const int surfaces_before = kernel_surface_count();
+        const int trimmed = press_create(dialog);
+        if (*row.refusal != '\0') {
+            EXPECT_EQ(trimmed, 0);
+            ASSERT_EQ(messages_.size(), 1U);
+            EXPECT_NE(messages_[0].text.find(row.refusal), std::string::npos) << messages_[0].text;
+            EXPECT_EQ(kernel_surface_count(), surfaces_before);
+            continue;
+        }
+        ASSERT_NE(trimmed, 0) << (messages_.empty() ? "" : messages_[0].text);
+        // The gap lies along the square's side, so the closed loop bounds the whole square.
+        EXPECT_NEAR(plane_area(trimmed), 4.0, 1e-6);
+        EXPECT_TRUE(plane_point_visible(trimmed, 0.0, 0.0));
+        EXPECT_TRUE(plane_point_visible(trimmed, -0.99, -0.99));
+        EXPECT_FALSE(plane_point_visible(trimmed, 1.5, 0.0));
+    }
+}
+
+// A loop whose curves come within the join distance of each other where they do not join: the
+// region it bounds is well defined, so it is trimmed as it stands unless topology validation is
+// asked for, which refuses it.
+TEST_F(TrimSurfaceTest, TopologyValidationRefusesALoopThatTouchesItself)
+{
+    // The second side runs back just above the first and leaves it 0.004 below the third side's
+    // start: within 0.01, ten times the tolerance.
+    const std::vector<int> pinched = plane_polygon({{-2.0, -1.0}, {2.0, -1.0}, {0.0, -0.996}, {0.0, 2.0}});
+    for (const bool validate : {true, false}) {
+        SCOPED_TRACE(validate ? "validated" : "not validated");
+        TrimSurfaceDialog dialog(window_.get());
+        wire_setup(dialog, pinched);
+        dialog.validate_topology_check->setChecked(validate);
+        EXPECT_EQ(dialog.trimmed_surface_options().validate_topology, validate);
+        const int surfaces_before = kernel_surface_count();
+        const int trimmed = press_create(dialog);
+        if (validate) {
+            EXPECT_EQ(trimmed, 0);
+            ASSERT_EQ(messages_.size(), 1U);
+            EXPECT_NE(messages_[0].text.find("Topology validation: "), std::string::npos) << messages_[0].text;
+            EXPECT_NE(messages_[0].text.find("self-intersections"), std::string::npos) << messages_[0].text;
+            EXPECT_EQ(kernel_surface_count(), surfaces_before);
+        } else {
+            ASSERT_NE(trimmed, 0) << (messages_.empty() ? "" : messages_[0].text);
+            // The quadrilateral's own area (shoelace): 3.004.
+            EXPECT_NEAR(plane_area(trimmed), 3.004, 1e-6);
+            EXPECT_TRUE(plane_point_visible(trimmed, -0.5, 0.0));
+        }
+    }
+}
+
+// A circle above the plane lands where the chosen direction takes it: straight down for the
+// nearest points, one unit on in x along (1, 0, -1), typed or as the view's direction.
+TEST_F(TrimSurfaceTest, TheProjectionDirectionPlacesTheBoundaryOnTheSurface)
+{
+    const int high_circle = registered(kernel_api().create_curve_circle(0.0, 0.0, 2.0, 1.0, 0.0, 0.0, 1.0), "circle");
+    vtkCamera* camera = view_->renderer()->GetActiveCamera();
+    camera->SetPosition(-4.0, 0.0, 6.0);
+    camera->SetFocalPoint(0.0, 0.0, 2.0);
+    struct Case {
+        const char* name;
+        int direction_id;
+        double centre_x;
+    };
+    const Case cases[] = {{"closest point", 0, 0.0}, {"view", 1, 1.0}, {"surface normal", 2, 0.0}, {"custom", 3, 1.0}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TrimSurfaceDialog dialog(window_.get());
+        wire_setup(dialog, {high_circle});
+        dialog.projection_button_group->button(row.direction_id)->setChecked(true);
+        EXPECT_EQ(dialog.proj_vector_frame->isEnabled(), row.direction_id == 3);
+        dialog.proj_vector_x->setText("1");
+        dialog.proj_vector_y->setText("0");
+        dialog.proj_vector_z->setText("-1");
+        const int curves_before = kernel_curve_count();
+        const int trimmed = press_create(dialog);
+        ASSERT_NE(trimmed, 0) << (messages_.empty() ? "" : messages_[0].text);
+        // The projected boundary served the trim only.
+        EXPECT_EQ(kernel_curve_count(), curves_before);
+        EXPECT_NEAR(plane_area(trimmed), M_PI, 0.05);
+        for (const double dx : {-0.9, 0.0, 0.9}) {
+            EXPECT_TRUE(plane_point_visible(trimmed, row.centre_x + dx, 0.0)) << dx;
+        }
+        EXPECT_FALSE(plane_point_visible(trimmed, row.centre_x - 1.1, 0.0));
+        EXPECT_FALSE(plane_point_visible(trimmed, row.centre_x + 1.1, 0.0));
+    }
+    // A custom vector that is not one is refused before the kernel is asked.
+    TrimSurfaceDialog dialog(window_.get());
+    wire_setup(dialog, {high_circle});
+    dialog.proj_custom_vector_radio->setChecked(true);
+    for (const auto& [x, text] : {std::pair{"one", "must be three numbers"}, std::pair{"0", "cannot be zero"}}) {
+        dialog.proj_vector_x->setText(x);
+        dialog.proj_vector_z->setText("0");
+        EXPECT_EQ(press_create(dialog), 0);
+        ASSERT_EQ(messages_.size(), 1U);
+        EXPECT_NE(messages_[0].text.find(text), std::string::npos) << messages_[0].text;
+    }
+}
+
+// The preview draws the trimmed surface the inputs make without keeping it, goes when the inputs
+// change, and is gone however the dialog ends.
+TEST_F(TrimSurfaceTest, ThePreviewIsATemporaryDisplayGoneOnEveryWayOut)
+{
+    const std::function<void(TrimSurfaceDialog&)> ways_out[] = {
+        [](TrimSurfaceDialog& dialog) { QTest::mouseClick(button_named(dialog, "Cancel"), Qt::LeftButton); },
+        [](TrimSurfaceDialog& dialog) { dialog.close(); },
+        [](TrimSurfaceDialog& dialog) { QTest::mouseClick(dialog.create_button, Qt::LeftButton); },
+    };
+    for (std::size_t way = 0; way < std::size(ways_out); ++way) {
+        SCOPED_TRACE(way);
+        TrimSurfaceDialog dialog(window_.get());
+        record_messages(dialog);
+        dialog.show();
+        choose_surface(*dialog.surface_group, bicubic_);
+        const Domain whole = domain_of(bicubic_);
+        dialog.u_min_spin->setValue(whole.u0 + 0.2 * (whole.u1 - whole.u0));
+        dialog.u_max_spin->setValue(whole.u0 + 0.5 * (whole.u1 - whole.u0));
+        const auto entities_before = entity_handles();
+        const int surfaces_before = kernel_surface_count();
+        ASSERT_TRUE(dialog.preview_button->isEnabled());
+        QTest::mouseClick(dialog.preview_button, Qt::LeftButton);
+        EXPECT_TRUE(messages_.empty()) << messages_.front().text;
+        vtkActor* shown = dialog.preview.actor();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(view_->shows_temporary_actor(shown));
+        EXPECT_EQ(entity_handles(), entities_before);
+        EXPECT_EQ(kernel_surface_count(), surfaces_before);
+        // The drawn window: the bicubic's x grows with one parameter alone, so the window's corners
+        // bound the x of the mesh and reach it.
+        double x_low = 1e300, x_high = -1e300;
+        for (const double u : {dialog.u_min_spin->value(), dialog.u_max_spin->value()}) {
+            for (const double v : {dialog.v_min_spin->value(), dialog.v_max_spin->value()}) {
+                x_low = std::min(x_low, surface_point(bicubic_, u, v).x());
+                x_high = std::max(x_high, surface_point(bicubic_, u, v).x());
+            }
+        }
+        double bounds[6];
+        shown->GetBounds(bounds);
+        EXPECT_NEAR(bounds[0], x_low, 1e-6);
+        EXPECT_NEAR(bounds[1], x_high, 1e-6);
+        if (way == 0) {
+            // A changed window leaves the preview stale: it goes at once.
+            dialog.u_max_spin->setValue(whole.u0 + 0.6 * (whole.u1 - whole.u0));
+            EXPECT_FALSE(view_->shows_temporary_actor(shown));
+            EXPECT_EQ(dialog.preview.actor(), nullptr);
+            QTest::mouseClick(dialog.preview_button, Qt::LeftButton);
+            shown = dialog.preview.actor();
+            ASSERT_NE(shown, nullptr);
+        }
+        ways_out[way](dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(view_->shows_temporary_actor(shown));
+        EXPECT_EQ(dialog.preview.actor(), nullptr);
+        EXPECT_EQ(kernel_surface_count(), surfaces_before + (way == 2 ? 1 : 0));
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <vtkActor.h>
+
 #include <functional>
 #include <set>
 
@@ -233,6 +235,71 @@ TEST_F(ProjectionTest, TheViewDirectionIsTheCamerasAndPicksStopWithTheDialog)
     dialog->close();
     EXPECT_FALSE(window_->_surface_picking_active);
     EXPECT_FALSE(window_->_curve_picking_active);
+}
+
+// The preview shows where the kernel lands samples of the curve, makes nothing, and is gone when
+// the choice changes and however the dialog ends.
+TEST_F(ProjectionTest, ThePreviewShowsTheProjectedSamplesAndLeavesNothingBehind)
+{
+    // A line two units above the plane z = 1: along (1, 0, -1) its samples land two units on in x.
+    const Eigen::Vector3d a(-1.0, -0.5, 3.0), b(1.0, 0.5, 3.0);
+    const int line = registered(kernel_api().create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
+    const Eigen::Vector3d shift(2.0, 0.0, -2.0);
+    const std::function<void(QDialog&)> ways_out[] = {
+        [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+        [](QDialog& dialog) { dialog.close(); },
+        [this](QDialog& dialog) {
+            auto& projection = static_cast<ProjectCurveDialog&>(dialog);
+            record_messages(projection);
+            QTest::mouseClick(projection.apply_button, Qt::LeftButton);
+        },
+    };
+    for (std::size_t way = 0; way < std::size(ways_out); ++way) {
+        SCOPED_TRACE(way);
+        ProjectCurveDialog dialog(window_.get());
+        dialog.show();
+        select_only(dialog.source_listbox, {line});
+        select_only(dialog.target_listbox, {plane_});
+        dialog.custom_vector_radio->setChecked(true);
+        dialog.vector_x->setText("1");
+        dialog.vector_y->setText("0");
+        dialog.vector_z->setText("-1");
+        const auto entities_before = entity_handles();
+        const int curves_before = kernel_curve_count();
+        ASSERT_TRUE(dialog.preview_button->isEnabled());
+        QTest::mouseClick(dialog.preview_button, Qt::LeftButton);
+        vtkActor* shown = dialog.preview.actor();
+        ASSERT_NE(shown, nullptr) << dialog.preview_label->text().toStdString();
+        EXPECT_TRUE(view_->shows_temporary_actor(shown));
+        EXPECT_EQ(entity_handles(), entities_before);
+        EXPECT_EQ(kernel_curve_count(), curves_before);
+        // The samples themselves: each on the line moved along the direction, down on the plane.
+        const auto points = dialog.preview_projection();
+        ASSERT_TRUE(points.has_value());
+        EXPECT_EQ(points->rows(), 20);
+        for (Eigen::Index k = 0; k < points->rows(); ++k) {
+            const Eigen::Vector3d p = points->row(k).transpose();
+            EXPECT_NEAR(p.z(), 1.0, 1e-6);
+            EXPECT_LT(to_segment(p, a + shift, b + shift), 1e-6) << p.transpose();
+        }
+        shown = dialog.preview.actor();
+        if (way == 0) {
+            // Another direction leaves the preview stale: it goes at once.
+            dialog.closest_radio->setChecked(true);
+            EXPECT_FALSE(view_->shows_temporary_actor(shown));
+            const auto straight_down = dialog.preview_projection();
+            ASSERT_TRUE(straight_down.has_value());
+            for (Eigen::Index k = 0; k < straight_down->rows(); ++k) {
+                const Eigen::Vector3d p = straight_down->row(k).transpose();
+                EXPECT_LT(to_segment(p, Eigen::Vector3d(a.x(), a.y(), 1.0), Eigen::Vector3d(b.x(), b.y(), 1.0)), 1e-6);
+            }
+            shown = dialog.preview.actor();
+        }
+        ways_out[way](dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(view_->shows_temporary_actor(shown));
+        EXPECT_EQ(dialog.preview.actor(), nullptr);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -253,6 +254,67 @@ TEST_F(TrimmedSurfaceApiTest, BadInputIsRefusedAndStoresNothing)
         {"base of unknown", [&] { return get_trimmed_surface_base_surface(7, &out); }, -2},
         {"base of a plain surface", [&] { return get_trimmed_surface_base_surface(plane, &out); }, -8},
     });
+}
+
+// Lines of the plane z = 0 through the points in turn, the last back to the first.
+std::vector<int> polygonLines(const std::vector<std::array<double, 2>>& points, bool closeIt = true)
+{
+    std::vector<int> lines;
+    const std::size_t sides = closeIt ? points.size() : points.size() - 1;
+    for (std::size_t k = 0; k < sides; ++k) {
+        const auto& a = points[k];
+        const auto& b = points[(k + 1) % points.size()];
+        lines.push_back(create_curve_line(a[0], a[1], 0, b[0], b[1], 0));
+    }
+    return lines;
+}
+
+// The window [0.5, 1.5] x [0.2, 0.8] drawn with its last side stopping 0.015 short; a loop that
+// pinches to 0.004 where its first and third sides pass. Curve ends meet within ten tolerances
+// (0.01 here); healing bridges a gap up to twice that; validation refuses the pinch.
+TEST_F(TrimmedSurfaceApiTest, HealingBridgesGapsAndValidationRefusesLoopsThatTouchThemselves)
+{
+    std::vector<int> gapped = polygonLines({{{0.5, 0.2}}, {{1.5, 0.2}}, {{1.5, 0.8}}, {{0.5, 0.8}}, {{0.5, 0.215}}}, false);
+    std::vector<int> pinched = polygonLines({{{0.2, 0.2}}, {{1.8, 0.2}}, {{1.0, 0.204}}, {{1.0, 0.9}}});
+    struct Case {
+        const char* name;
+        std::vector<int>* loop;
+        int heal, validate;
+        double area; // of the region kept, or 0 for a refusal
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"gap healed", &gapped, 1, 1, 0.6, ""},
+        {"gap not healed", &gapped, 0, 1, 0.0, "a gap of 0.015 is wider than the 0.01"},
+        {"pinch validated", &pinched, 1, 1, 0.0, "Topology validation: "},
+        {"pinch not validated", &pinched, 1, 0, 0.2816, ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const torvex::TrimmedSurfaceOptions options{0.001, 0.001, row.heal, 1, row.validate, 0};
+        const int trimmed = create_wire_trimmed_surface(plane, static_cast<int>(row.loop->size()), row.loop->data(), 0,
+                                                        nullptr, nullptr, &options);
+        if (row.area == 0.0) {
+            EXPECT_EQ(trimmed, -4);
+            EXPECT_NE(lastError().find(row.refusal), std::string::npos) << lastError();
+            continue;
+        }
+        ASSERT_GE(trimmed, 40000) << lastError();
+        double area = 0.0;
+        ASSERT_EQ(get_trimmed_surface_info(trimmed, &area, nullptr, nullptr, nullptr, nullptr), 0);
+        EXPECT_NEAR(area, row.area, 1e-9);
+        int visible = 0;
+        ASSERT_EQ(is_point_visible_in_trimmed_surface(trimmed, 0.9, 0.4, &visible), 0);
+        EXPECT_EQ(visible, 1);
+    }
+    // The bridge is a curve of the loop: a point on it lies on the loop.
+    const torvex::TrimmedSurfaceOptions healing{0.001, 0.001, 1, 1, 1, 0};
+    const int healed = create_wire_trimmed_surface(plane, static_cast<int>(gapped.size()), gapped.data(), 0, nullptr,
+                                                   nullptr, &healing);
+    ASSERT_GE(healed, 40000);
+    int where = -1;
+    ASSERT_EQ(classify_point_in_trimmed_surface(healed, 0.5, 0.207, 0, &where), 0);
+    EXPECT_EQ(where, 2);
 }
 
 TEST_F(TrimmedSurfaceApiTest, TrimmedSurfaceKeepsItsBaseAfterTheBaseHandleGoes)
