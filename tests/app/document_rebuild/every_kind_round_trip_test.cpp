@@ -83,6 +83,18 @@ protected:
             }
             return print;
         }
+        if (const auto info = kernel->get_g2_multi_patch_info(handle)) {
+            for (int face = 0; face < info->num_faces; ++face) {
+                for (const double s : samples(10)) {
+                    for (const double t : samples(10)) {
+                        const auto p = kernel->evaluate_g2_multi_patch_surface(handle, face, s, t);
+                        EXPECT_TRUE(p.has_value()) << handle << " face " << face;
+                        print.points.push_back(p ? Point{p->x(), p->y(), p->z()} : Point{});
+                    }
+                }
+            }
+            return print;
+        }
         for (const double s : samples(10)) {
             for (const double t : samples(10)) {
                 print.points.push_back(surface_point(handle, s, t));
@@ -205,6 +217,18 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
         u_curves[i] = helper(api().create_curve_bezier(u_arch, 3));
         v_curves[i] = helper(api().create_curve_bezier(v_arch, 3));
     }
+    // A G2 multi-patch surface over a closed network of four bulging sides, nodes as its dialog
+    // numbers them (each curve from node i to node i + 1).
+    const double corners[4][3] = {{0, 0, 0}, {2, 0, 0.3}, {2, 2, 0}, {0, 2, 0.3}};
+    std::vector<int> network;
+    for (int i = 0; i < 4; ++i) {
+        const double* a = corners[i];
+        const double* b = corners[(i + 1) % 4];
+        const double side[] = {a[0], a[1], a[2], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2 + 0.25,
+                               b[0], b[1], b[2]};
+        network.push_back(helper(api().create_curve_bezier(side, 3)));
+    }
+    make("multi-patch", "g2_multi_patch_surface", kernel->create_g2_multi_patch_surface(network));
     double spacing[] = {0.0, 0.5, 1.0};
     make("gordon", "gordon_surface", api().create_basic_gordon_surface(3, 3, u_curves, v_curves, spacing, spacing));
     make("curve network", "gordon_surface", api().create_through_curve_network_surface(u_curves, 3, v_curves, 3, 1e-6));
@@ -239,6 +263,9 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
     }
     for (int side : sides) {
         api().delete_curve(side);
+    }
+    for (int curve : network) {
+        api().delete_curve(curve);
     }
     for (int i = 0; i < 3; ++i) {
         api().delete_curve(u_curves[i]);
