@@ -232,6 +232,8 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
     double spacing[] = {0.0, 0.5, 1.0};
     make("gordon", "gordon_surface", api().create_basic_gordon_surface(3, 3, u_curves, v_curves, spacing, spacing));
     make("curve network", "gordon_surface", api().create_through_curve_network_surface(u_curves, 3, v_curves, 3, 1e-6));
+    make("advanced gordon", "gordon_surface",
+         api().create_advanced_gordon_surface(3, 3, u_curves, v_curves, spacing, spacing));
 
     // Surfaces made from surfaces.
     make("offset surface", "offset_surface", api().create_procedural_offset_surface(patch, 0.4));
@@ -250,12 +252,16 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
 
     const int floor = helper(api().create_surface_plane(0, -2, 0, 4, 0, 0, 0, 4, 0));
     const int wall = helper(api().create_surface_plane(0, -2, 0, 0, 4, 0, 0, 0, 4));
+    const int ball = helper(api().create_surface_sphere(2, 0, 0.5, 1.0));
+    int branches[4] = {};
+    ASSERT_EQ(api().compute_surface_intersection_curves(ball, floor, 1e-6, 3, branches, 4), 1);
+    make("intersection curve", "intersection_curve", branches[0]);
     make("rolling ball blend", "rolling_ball_blend",
          api().create_rolling_ball_blend(floor, wall, 0.5, 10, 20, 10, 12, 1, 1));
     const double quad[] = {0, 0, 0, 3, 0, 0.5, 3, 3, 0, 0, 3, 1};
     make("mesh patch", "mesh_patch", api().create_surface_from_quad_mesh(quad, 5));
 
-    for (int handle : {floor, wall}) {
+    for (int handle : {floor, wall, ball}) {
         api().delete_surface(handle);
     }
     for (int handle : {profile, second, third, ring}) {
