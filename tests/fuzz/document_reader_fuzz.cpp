@@ -31,7 +31,7 @@ struct Counts {
     int curves = get_curves_count();
     int surfaces = get_surfaces_count();
     // G2 multi-patch surfaces have a table of their own, which the surface count leaves out.
-    std::size_t multiPatchSurfaces = orn_internal::multiPatchSurfaces().size();
+    std::size_t multi_patch_surfaces = orn_internal::multiPatchSurfaces().size();
     bool operator==(const Counts&) const = default;
 };
 
