@@ -5,6 +5,7 @@
 #include "curves/nurbs_curve.h"
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
+#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry.h"
 #include "interface/registry_views.h"
 #include "interface/surface_parameter_records.h"
@@ -107,7 +108,9 @@ TOLVANE_API int delete_curve(int curve_handle)
 TOLVANE_API void delete_surface(int surface_handle)
 {
     runGuardedVoid("delete_surface", [&] {
-        orn_internal::eraseSurface(surface_handle);
+        // A G2 multi-patch surface has a number of the surface counter too, and goes the same way.
+        if (!orn_internal::eraseSurface(surface_handle))
+            orn_internal::multiPatchSurfaces().erase(surface_handle);
     });
 }
 

@@ -6,7 +6,11 @@
 // trimmed surface) carries them whole inside its record, so a record stands alone.
 //
 // A record is "tolvane-record", the version, "curve" or "surface", then the object: the name of
-// its kind and its values, objects inside it written the same way.
+// its kind and its values, objects inside it written the same way. A G2 multi-patch surface, which
+// is no surface of one parameter square, has records of its own ("multi_patch_surface"): its curve
+// network (nodes, then each curve whole with its end nodes, in the order they were added) and the
+// caller's ribbons when it was given them; it is read back by building it again from them, which
+// gives the same patches.
 
 #include <memory>
 #include <string>
@@ -17,6 +21,10 @@ class Curve;
 class Surface;
 } // namespace orn::geometry
 
+namespace tolvane::g2_system {
+class MultiPatchSurface;
+}
+
 namespace orn::io {
 
 inline constexpr int kObjectRecordVersion = 1;
@@ -25,8 +33,9 @@ inline constexpr int kObjectRecordVersion = 1;
 // that has no record yet, or a value that is not finite).
 std::string writeCurveRecord(const geometry::Curve& curve);
 std::string writeSurfaceRecord(const geometry::Surface& surface);
+std::string writeMultiPatchRecord(const tolvane::g2_system::MultiPatchSurface& surface);
 
-// The kind a record holds: "curve" or "surface"; throws std::invalid_argument for text that is
+// The kind a record holds: "curve", "surface" or "multi_patch_surface"; throws std::invalid_argument for text that is
 // not a record of a version this kernel reads.
 std::string recordKind(std::string_view record);
 
@@ -34,5 +43,7 @@ std::string recordKind(std::string_view record);
 // another kind, values the object's class refuses); nothing is kept of a refused record.
 std::shared_ptr<geometry::Curve> readCurveRecord(std::string_view record);
 std::shared_ptr<geometry::Surface> readSurfaceRecord(std::string_view record);
+// Also refuses a network the surface cannot be built over, with the builder's reason.
+std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> readMultiPatchRecord(std::string_view record);
 
 } // namespace orn::io

@@ -16,6 +16,7 @@
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "curves/offset_curve.h"
+#include "multipatch/multi_patch_surface.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/cone_surface.h"
@@ -35,6 +36,7 @@
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 namespace orn::io {
@@ -63,6 +65,7 @@ public:
     void head(std::string_view kind);
     std::shared_ptr<Curve> curve();
     std::shared_ptr<Surface> surface();
+    std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> multiPatch();
     void finish() { in_.finish(); }
 
 private:
@@ -81,6 +84,8 @@ private:
     trimmed::TrimmedSurfaceOptions options();
     void loops(trimmed::TrimmedSurface& surface);
     std::shared_ptr<Surface> trimmedSurface(const std::string& kind);
+    Eigen::Vector3d eigen();
+    int id() { return in_.integer(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()); }
 
     RecordReader in_;
 };
@@ -96,8 +101,9 @@ std::string readHead(RecordReader& in)
                                     std::to_string(kObjectRecordVersion) + ")");
     }
     std::string kind = in.word();
-    if (kind != "curve" && kind != "surface") {
-        throw std::invalid_argument("the record holds a \"" + kind.substr(0, 40) + "\", neither a curve nor a surface");
+    if (kind != "curve" && kind != "surface" && kind != "multi_patch_surface") {
+        throw std::invalid_argument("the record holds a \"" + kind.substr(0, 40) +
+                                    "\", neither a curve nor a surface nor a multi-patch surface");
     }
     return kind;
 }
@@ -511,6 +517,73 @@ std::shared_ptr<Surface> ObjectReader::surface()
     throw std::invalid_argument("the record holds a surface of unknown kind \"" + kind + "\"");
 }
 
+Eigen::Vector3d ObjectReader::eigen()
+{
+    const Vector3D v = in_.vector();
+    return {v.x(), v.y(), v.z()};
+}
+
+std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> ObjectReader::multiPatch()
+{
+    using namespace tolvane::g2_system;
+    CurveNetwork network;
+    std::set<int> nodes;
+    const std::size_t nodeCount = in_.count();
+    for (std::size_t k = 0; k < nodeCount; ++k) {
+        CurveNetworkNode node;
+        node.id = id();
+        node.position = eigen();
+        if (!nodes.insert(node.id).second) {
+            throw std::invalid_argument("the record holds node " + std::to_string(node.id) + " twice");
+        }
+        network.add_node(node);
+    }
+    CurveMap curves;
+    const std::size_t curveCount = in_.count();
+    for (std::size_t k = 0; k < curveCount; ++k) {
+        const int curveId = id();
+        const int start = id();
+        const int end = id();
+        if (nodes.count(start) == 0 || nodes.count(end) == 0) {
+            throw std::invalid_argument("the record's curve " + std::to_string(curveId) +
+                                        " ends at a node the record does not hold");
+        }
+        if (start == end) {
+            throw std::invalid_argument("the record's curve " + std::to_string(curveId) + " starts and ends at node " +
+                                        std::to_string(start));
+        }
+        if (!curves.emplace(curveId, curve()).second) {
+            throw std::invalid_argument("the record holds curve " + std::to_string(curveId) + " twice");
+        }
+        network.add_curve(curveId, start, end);
+    }
+    network_topology::check_network(network, curves);
+    std::shared_ptr<const MultiPatchSurface> surface;
+    if (in_.integer(0, 1) == 0) {
+        surface = std::make_shared<const MultiPatchSurface>(std::move(network), curves);
+    } else {
+        CurveRibbons ribbons;
+        const std::size_t ribbonCount = in_.count();
+        for (std::size_t k = 0; k < ribbonCount; ++k) {
+            const int curveId = id();
+            CurveRibbon ribbon;
+            ribbon.normal_start = eigen();
+            ribbon.normal_end = eigen();
+            ribbon.kappa_start = in_.number();
+            ribbon.kappa_end = in_.number();
+            if (!ribbons.emplace(curveId, ribbon).second) {
+                throw std::invalid_argument("the record holds the ribbon of curve " + std::to_string(curveId) +
+                                            " twice");
+            }
+        }
+        surface = std::make_shared<const MultiPatchSurface>(std::move(network), curves, ribbons);
+    }
+    if (!surface->is_valid()) {
+        throw std::invalid_argument("the record's G2 multi-patch surface cannot be built: " + surface->error_message());
+    }
+    return surface;
+}
+
 } // namespace
 
 std::string recordKind(std::string_view record)
@@ -533,6 +606,15 @@ std::shared_ptr<geometry::Surface> readSurfaceRecord(std::string_view record)
     ObjectReader reader(record);
     reader.head("surface");
     auto result = reader.surface();
+    reader.finish();
+    return result;
+}
+
+std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> readMultiPatchRecord(std::string_view record)
+{
+    ObjectReader reader(record);
+    reader.head("multi_patch_surface");
+    auto result = reader.multiPatch();
     reader.finish();
     return result;
 }

@@ -16,6 +16,7 @@
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "curves/offset_curve.h"
+#include "multipatch/multi_patch_surface.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/cone_surface.h"
@@ -55,6 +56,7 @@ class ObjectWriter {
 public:
     void curve(const Curve& c);
     void surface(const Surface& s);
+    void multiPatch(const tolvane::g2_system::MultiPatchSurface& s);
     const std::string& text() const { return out_.text(); }
     RecordWriter& out() { return out_; }
 
@@ -68,8 +70,15 @@ private:
     void options(const trimmed::TrimmedSurfaceOptions& o);
     void loops(const trimmed::TrimmedSurface& s);
 
+    void eigen(const Eigen::Vector3d& v);
+
     RecordWriter out_;
 };
+
+void ObjectWriter::eigen(const Eigen::Vector3d& v)
+{
+    out_.vector(Vector3D(v.x(), v.y(), v.z()));
+}
 
 void ObjectWriter::frame(const analytic::Frame& f)
 {
@@ -446,6 +455,42 @@ void ObjectWriter::surface(const Surface& s)
     }
 }
 
+void ObjectWriter::multiPatch(const tolvane::g2_system::MultiPatchSurface& s)
+{
+    const tolvane::g2_system::CurveNetwork& network = s.network();
+    const std::vector<int> nodes = network.get_node_ids();
+    out_.integer(static_cast<long long>(nodes.size()));
+    for (const int id : nodes) {
+        out_.integer(id);
+        eigen(network.get_node(id).position);
+    }
+    const std::vector<int>& order = network.curves_in_added_order();
+    out_.integer(static_cast<long long>(order.size()));
+    for (const int id : order) {
+        const auto found = s.curves().find(id);
+        if (found == s.curves().end() || found->second == nullptr) {
+            throw std::invalid_argument("the multi-patch surface holds no geometry of its curve " + std::to_string(id));
+        }
+        const auto [start, end] = network.get_curve_endpoints(id);
+        out_.integer(id);
+        out_.integer(start);
+        out_.integer(end);
+        curve(*found->second);
+    }
+    const auto& ribbons = s.given_ribbons();
+    out_.integer(ribbons ? 1 : 0);
+    if (ribbons) {
+        out_.integer(static_cast<long long>(ribbons->size()));
+        for (const auto& [id, ribbon] : *ribbons) {
+            out_.integer(id);
+            eigen(ribbon.normal_start);
+            eigen(ribbon.normal_end);
+            out_.number(ribbon.kappa_start);
+            out_.number(ribbon.kappa_end);
+        }
+    }
+}
+
 std::string record(const char* kind, const std::function<void(ObjectWriter&)>& body)
 {
     ObjectWriter writer;
@@ -466,6 +511,11 @@ std::string writeCurveRecord(const geometry::Curve& curve)
 std::string writeSurfaceRecord(const geometry::Surface& surface)
 {
     return record("surface", [&](ObjectWriter& writer) { writer.surface(surface); });
+}
+
+std::string writeMultiPatchRecord(const tolvane::g2_system::MultiPatchSurface& surface)
+{
+    return record("multi_patch_surface", [&](ObjectWriter& writer) { writer.multiPatch(surface); });
 }
 
 } // namespace orn::io

@@ -48,6 +48,7 @@ void CurveNetwork::add_curve(int curve_id, int start_node, int end_node)
     CurveNetworkNode& start = get_node(start_node);
     CurveNetworkNode& end = get_node(end_node);
     curves_[curve_id] = {start_node, end_node};
+    added_order_.push_back(curve_id);
     start.incident_curves.push_back(curve_id);
     ++start.valence;
     end.incident_curves.push_back(curve_id);

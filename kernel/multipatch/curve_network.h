@@ -43,8 +43,9 @@ class CurveNetwork {
 public:
     // Stores the node under its id, replacing one stored there.
     void add_node(const CurveNetworkNode& node);
-    // Stores the curve's end nodes under its id (replacing an earlier entry) and records the curve
-    // end at both nodes, which must already be stored (std::out_of_range otherwise).
+    // Stores the curve's end nodes under its id and records the curve end at both nodes, which
+    // must already be stored (std::out_of_range otherwise); std::invalid_argument for an id the
+    // network already holds.
     void add_curve(int curve_id, int start_node, int end_node);
 
     // std::out_of_range for an id the network does not hold.
@@ -53,6 +54,9 @@ public:
     std::pair<int, int> get_curve_endpoints(int curve_id) const;
 
     std::vector<int> get_curve_ids() const;
+    // The curve ids in the order add_curve took them: the order of every node's incident curves,
+    // which the frame estimates sum over, so a network rebuilt in this order estimates the same.
+    const std::vector<int>& curves_in_added_order() const { return added_order_; }
     std::vector<int> get_node_ids() const;
     unsigned curve_count() const { return static_cast<unsigned>(curves_.size()); }
     unsigned node_count() const { return static_cast<unsigned>(nodes_.size()); }
@@ -60,6 +64,7 @@ public:
 private:
     std::map<int, CurveNetworkNode> nodes_;
     std::map<int, std::pair<int, int>> curves_;
+    std::vector<int> added_order_;
 };
 
 } // namespace tolvane::g2_system

@@ -43,6 +43,14 @@ Ribbon sideRibbon(const CurveMap& curves, const CurveRibbons& ribbons, const net
     return Ribbon(curve, interval.end, interval.start, r.normal_end, r.normal_start, r.kappa_end, r.kappa_start);
 }
 
+CurveMap ownCopies(const CurveMap& curves)
+{
+    CurveMap copies;
+    for (const auto& [id, curve] : curves)
+        copies.emplace(id, curve ? std::shared_ptr<const orn::geometry::Curve>(curve->clone()) : nullptr);
+    return copies;
+}
+
 double angleBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 {
     return std::atan2(a.cross(b).norm(), a.dot(b));
@@ -50,18 +58,19 @@ double angleBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 
 } // namespace
 
-MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curves) : network_(std::move(network))
+MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curves)
+    : network_(std::move(network)), curves_(ownCopies(curves))
 {
     try {
-        estimate_node_frames(network_, curves);
-        build(curves, nodeRibbons(network_, curves));
+        estimate_node_frames(network_, curves_);
+        build(nodeRibbons(network_, curves_));
     } catch (const std::exception& error) {
         error_message_ = error.what();
     }
 }
 
 MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curves, const CurveRibbons& ribbons)
-    : network_(std::move(network))
+    : network_(std::move(network)), curves_(ownCopies(curves)), given_ribbons_(ribbons)
 {
     std::string missing;
     for (const auto& entry : curves)
@@ -73,16 +82,16 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     }
     try {
         // The node frames still order the curves round each node when the faces are found.
-        estimate_node_frames(network_, curves);
-        build(curves, ribbons);
+        estimate_node_frames(network_, curves_);
+        build(ribbons);
     } catch (const std::exception& error) {
         error_message_ = error.what();
     }
 }
 
-void MultiPatchSurface::build(const CurveMap& curves, const CurveRibbons& ribbons)
+void MultiPatchSurface::build(const CurveRibbons& ribbons)
 {
-    faces_ = network_topology::find_faces(network_, curves);
+    faces_ = network_topology::find_faces(network_, curves_);
     if (faces_.empty())
         throw std::runtime_error("No faces found in network");
     for (const network_topology::Face& face : faces_) {
@@ -93,7 +102,7 @@ void MultiPatchSurface::build(const CurveMap& curves, const CurveRibbons& ribbon
                                      std::to_string(network_topology::kMaximumSides));
         std::vector<Ribbon> sides;
         for (int side = 0; side < face.num_sides(); ++side)
-            sides.push_back(sideRibbon(curves, ribbons, face, side));
+            sides.push_back(sideRibbon(curves_, ribbons, face, side));
         patches_.emplace_back(std::move(sides));
     }
 }

@@ -6,12 +6,17 @@
 // (node normals and curvatures from the vertex curvature solver, ribbons along every curve
 // between them). The seams are measured, not assumed: `measure_boundary` compares the two
 // patches' positions, normals and normal curvatures along a shared curve.
+//
+// The surface holds copies of its curves, taken when it is built: a later edit of the curves it
+// was given changes neither its patches nor the frames they were built from, and its network,
+// curves and ribbons are all it takes to build it again.
 
 #include "multipatch/gregory_patch.h"
 #include "multipatch/network_topology.h"
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +74,10 @@ public:
     const network_topology::Face& face(int face_id) const;
     const gregory_patch::GregoryPatch& patch(int face_id) const;
     const CurveNetwork& network() const { return network_; }
+    // What the surface was built from: its own copies of the curves, and the caller's ribbons
+    // (none when the node frames gave them).
+    const CurveMap& curves() const { return curves_; }
+    const std::optional<CurveRibbons>& given_ribbons() const { return given_ribbons_; }
 
     // std::out_of_range for a face the surface does not have.
     Eigen::Vector3d evaluate(int face_id, double u, double v) const;
@@ -90,10 +99,12 @@ public:
     MultiPatchTessellation tessellate(int resolution) const;
 
 private:
-    void build(const CurveMap& curves, const CurveRibbons& ribbons);
+    void build(const CurveRibbons& ribbons);
 
     std::string error_message_;
     CurveNetwork network_;
+    CurveMap curves_;
+    std::optional<CurveRibbons> given_ribbons_;
     std::vector<network_topology::Face> faces_;
     std::vector<gregory_patch::GregoryPatch> patches_;
 };

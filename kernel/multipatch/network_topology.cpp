@@ -1,5 +1,7 @@
 #include "multipatch/network_topology.h"
 
+#include "curves/curve.h"
+
 #include <Eigen/Geometry>
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 namespace tolvane::g2_system::network_topology {
 
@@ -22,6 +26,36 @@ struct HalfEdge {
 };
 
 } // namespace
+
+void check_network(const CurveNetwork& network, const CurveMap& curves)
+{
+    double size = 1.0;
+    for (int curve_id : network.get_curve_ids()) {
+        const auto found = curves.find(curve_id);
+        if (found == curves.end() || found->second == nullptr)
+            throw std::invalid_argument("curve " + std::to_string(curve_id) + " of the network has no geometry");
+        const auto bounds = found->second->getBoundingBox();
+        size = std::max(size, (bounds.maxPoint() - bounds.minPoint()).norm());
+    }
+    const double tolerance = 1e-6 * size;
+    for (int curve_id : network.get_curve_ids()) {
+        const orn::geometry::Curve& curve = *curves.at(curve_id);
+        const auto [start, end] = network.get_curve_endpoints(curve_id);
+        const auto interval = curve.getParameterInterval();
+        if ((curve.evaluate(interval.start).asVector() - network.get_node(start).position).norm() > tolerance ||
+            (curve.evaluate(interval.end).asVector() - network.get_node(end).position).norm() > tolerance)
+            throw std::invalid_argument("curve " + std::to_string(curve_id) +
+                                        " does not run between the points of its nodes");
+    }
+    for (int id : network.get_node_ids()) {
+        const CurveNetworkNode& node = network.get_node(id);
+        if (node.valence == 0)
+            throw std::invalid_argument("node " + std::to_string(id) + " joins no curve");
+        if (node.valence < 2)
+            throw std::invalid_argument("node " + std::to_string(id) + " joins a single curve end: curve " +
+                                        std::to_string(node.incident_curves.front()) + " is unconnected");
+    }
+}
 
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves)
 {

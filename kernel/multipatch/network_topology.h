@@ -27,6 +27,11 @@ struct Face {
 inline constexpr int kMinimumSides = 3;
 inline constexpr int kMaximumSides = 11;
 
+// std::invalid_argument unless the network is one a surface can be built over: every curve it
+// names is in `curves` and runs between the positions of its two end nodes (within 1e-6 of the
+// curves' size), and every node joins at least two curve ends.
+void check_network(const CurveNetwork& network, const CurveMap& curves);
+
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;
 // an empty list when the network closes no loop.
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);

@@ -4,6 +4,7 @@
 // refused with a reason and leaves the kernel's registries as they were.
 
 #include "files/entity_recreators.h"
+#include "interface/multipatch/multipatch_registry.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,8 @@ KernelApi kernel_table()
 struct Counts {
     int curves = get_curves_count();
     int surfaces = get_surfaces_count();
+    // G2 multi-patch surfaces have a table of their own, which the surface count leaves out.
+    std::size_t multi_patch_surfaces = orn_internal::multiPatchSurfaces().size();
     bool operator==(const Counts&) const = default;
 };
 

@@ -20,11 +20,8 @@ int write_object_record(int handle, char* buffer, int size)
                 record = orn::io::writeCurveRecord(*curve->second);
             } else if (const auto surface = g_surfaces.find(handle); surface != g_surfaces.end() && surface->second) {
                 record = orn::io::writeSurfaceRecord(*surface->second);
-            } else if (orn_internal::findMultiPatchSurface(handle) != nullptr) {
-                // The surface keeps the frames its network gave, not the curves it was built on.
-                orn_internal::setLastError("write_object_record: the kernel has no record of a G2 multi-patch surface "
-                                           "yet");
-                return -2;
+            } else if (const auto multiPatch = orn_internal::findMultiPatchSurface(handle)) {
+                record = orn::io::writeMultiPatchRecord(*multiPatch);
             } else {
                 orn_internal::setLastError("write_object_record: " + std::to_string(handle) +
                                            " names no curve or surface");
@@ -57,9 +54,14 @@ int read_object_record(const char* record, int* out_is_surface)
         int handle = 0;
         bool surface = false;
         try {
-            surface = orn::io::recordKind(text) == "surface";
-            handle = surface ? orn_internal::storeSurface(orn::io::readSurfaceRecord(text))
-                             : orn_internal::storeCurve(orn::io::readCurveRecord(text));
+            const std::string kind = orn::io::recordKind(text);
+            surface = kind != "curve";
+            if (kind == "multi_patch_surface") {
+                handle = orn_internal::storeMultiPatchSurface(orn::io::readMultiPatchRecord(text));
+            } else {
+                handle = surface ? orn_internal::storeSurface(orn::io::readSurfaceRecord(text))
+                                 : orn_internal::storeCurve(orn::io::readCurveRecord(text));
+            }
         } catch (const std::exception& refused) {
             orn_internal::setLastError(std::string("read_object_record: ") + refused.what());
             return -1;

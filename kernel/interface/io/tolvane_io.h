@@ -4,7 +4,9 @@
 /*
  * Object records: the stable, versioned text of one curve or surface, exact in every value, that
  * reads back into an object of the same kind with the same values. An object built on others
- * carries them whole inside its record. Included by tolvane.h.
+ * carries them whole inside its record. A G2 multi-patch surface's record holds its curve network
+ * (nodes, and each curve whole with its end nodes) and is read back by building the surface again
+ * over it, which gives the same patches. Included by tolvane.h.
  *
  * write_object_record: the record of the curve or surface `handle`. Returns the record's length
  * (without the terminating zero) and copies the record into buffer only when size exceeds it, so
@@ -14,7 +16,8 @@
  *
  * read_object_record: a new curve or surface from a record (zero-terminated text). Returns its
  * handle, from the curve or surface counter, and sets *out_is_surface (when not null) to 1 for a
- * surface, 0 for a curve. -1 for a null text or a record that is malformed, of a later version or
+ * surface (a multi-patch surface among them: its number is one of the surface counter's, and the
+ * multi-patch functions take it), 0 for a curve. -1 for a null text or a record that is malformed, of a later version or
  * refused by the object's class; the last error says why, and nothing is stored.
  */
 

@@ -6,6 +6,7 @@
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
+#include "multipatch/network_topology.h"
 
 #include <cmath>
 #include <iostream>
@@ -31,6 +32,16 @@ std::shared_ptr<const MultiPatchSurface> findMultiPatchSurface(int handle)
 {
     const auto found = multiPatchSurfaces().find(handle);
     return found == multiPatchSurfaces().end() ? nullptr : found->second;
+}
+
+int storeMultiPatchSurface(std::shared_ptr<const MultiPatchSurface> surface)
+{
+    int handle = 0;
+    do
+        handle = takeHandle(getNextSurfaceId(), getSurfaceRegistry());
+    while (multiPatchSurfaces().count(handle) != 0);
+    multiPatchSurfaces()[handle] = std::move(surface);
+    return handle;
 }
 
 } // namespace orn_internal
@@ -96,29 +107,10 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
         node.position = position;
         network.add_node(node);
     }
-    for (int i = 0; i < num_curves; ++i) {
+    for (int i = 0; i < num_curves; ++i)
         network.add_curve(curve_ids[i], endpoints[2 * i], endpoints[2 * i + 1]);
-        const orn::geometry::Curve& curve = *curves.at(curve_ids[i]);
-        const auto interval = curve.getParameterInterval();
-        const double tolerance = 1e-6 * size;
-        if ((curve.evaluate(interval.start).asVector() - positions[endpoints[2 * i]]).norm() > tolerance ||
-            (curve.evaluate(interval.end).asVector() - positions[endpoints[2 * i + 1]]).norm() > tolerance)
-            refuse("curve " + std::to_string(curve_ids[i]) + " does not run between the points of its nodes");
-    }
-    for (int id : network.get_node_ids())
-        if (network.get_node(id).valence < 2)
-            refuse("node " + std::to_string(id) + " joins a single curve end: curve " +
-                   std::to_string(network.get_node(id).incident_curves.front()) + " is unconnected");
+    tolvane::g2_system::network_topology::check_network(network, curves);
     return network;
-}
-
-int takeSurfaceHandle()
-{
-    int handle = 0;
-    do
-        handle = orn_internal::takeHandle(orn_internal::getNextSurfaceId(), orn_internal::getSurfaceRegistry());
-    while (multiPatchSurfaces().count(handle) != 0);
-    return handle;
 }
 
 } // namespace
@@ -151,8 +143,7 @@ TOLVANE_API int create_g2_multi_patch_surface(const int* curve_ids, int num_curv
             std::cerr << "Multi-patch surface creation failed: " << surface->error_message() << '\n';
             return -1;
         }
-        const int handle = takeSurfaceHandle();
-        multiPatchSurfaces()[handle] = surface;
+        const int handle = orn_internal::storeMultiPatchSurface(surface);
         *out_surface = handle;
         orn::foundation::debugLog() << "Created G² multi-patch surface with " << surface->num_patches()
                                     << " patches (ID: " << handle << ")\n";

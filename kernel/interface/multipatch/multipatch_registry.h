@@ -15,4 +15,7 @@ std::map<int, std::shared_ptr<const tolvane::g2_system::MultiPatchSurface>>& mul
 // Null for a number the table does not hold.
 std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> findMultiPatchSurface(int handle);
 
+// Stores a built surface under a new number from the surface counter, one neither table holds.
+int storeMultiPatchSurface(std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> surface);
+
 } // namespace orn_internal

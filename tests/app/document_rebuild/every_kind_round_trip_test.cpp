@@ -83,6 +83,18 @@ protected:
             }
             return print;
         }
+        if (const auto info = kernel->get_g2_multi_patch_info(handle)) {
+            for (int face = 0; face < info->num_faces; ++face) {
+                for (const double s : samples(10)) {
+                    for (const double t : samples(10)) {
+                        const auto p = kernel->evaluate_g2_multi_patch_surface(handle, face, s, t);
+                        EXPECT_TRUE(p.has_value()) << handle << " face " << face;
+                        print.points.push_back(p ? Point{p->x(), p->y(), p->z()} : Point{});
+                    }
+                }
+            }
+            return print;
+        }
         for (const double s : samples(10)) {
             for (const double t : samples(10)) {
                 print.points.push_back(surface_point(handle, s, t));
@@ -205,9 +217,23 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
         u_curves[i] = helper(api().create_curve_bezier(u_arch, 3));
         v_curves[i] = helper(api().create_curve_bezier(v_arch, 3));
     }
+    // A G2 multi-patch surface over a closed network of four bulging sides, nodes as its dialog
+    // numbers them (each curve from node i to node i + 1).
+    const double corners[4][3] = {{0, 0, 0}, {2, 0, 0.3}, {2, 2, 0}, {0, 2, 0.3}};
+    std::vector<int> network;
+    for (int i = 0; i < 4; ++i) {
+        const double* a = corners[i];
+        const double* b = corners[(i + 1) % 4];
+        const double side[] = {a[0], a[1], a[2], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2 + 0.25,
+                               b[0], b[1], b[2]};
+        network.push_back(helper(api().create_curve_bezier(side, 3)));
+    }
+    make("multi-patch", "g2_multi_patch_surface", kernel->create_g2_multi_patch_surface(network));
     double spacing[] = {0.0, 0.5, 1.0};
     make("gordon", "gordon_surface", api().create_basic_gordon_surface(3, 3, u_curves, v_curves, spacing, spacing));
     make("curve network", "gordon_surface", api().create_through_curve_network_surface(u_curves, 3, v_curves, 3, 1e-6));
+    make("advanced gordon", "gordon_surface",
+         api().create_advanced_gordon_surface(3, 3, u_curves, v_curves, spacing, spacing));
 
     // Surfaces made from surfaces.
     make("offset surface", "offset_surface", api().create_procedural_offset_surface(patch, 0.4));
@@ -226,12 +252,16 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
 
     const int floor = helper(api().create_surface_plane(0, -2, 0, 4, 0, 0, 0, 4, 0));
     const int wall = helper(api().create_surface_plane(0, -2, 0, 0, 4, 0, 0, 0, 4));
+    const int ball = helper(api().create_surface_sphere(2, 0, 0.5, 1.0));
+    int branches[4] = {};
+    ASSERT_EQ(api().compute_surface_intersection_curves(ball, floor, 1e-6, 3, branches, 4), 1);
+    make("intersection curve", "intersection_curve", branches[0]);
     make("rolling ball blend", "rolling_ball_blend",
          api().create_rolling_ball_blend(floor, wall, 0.5, 10, 20, 10, 12, 1, 1));
     const double quad[] = {0, 0, 0, 3, 0, 0.5, 3, 3, 0, 0, 3, 1};
     make("mesh patch", "mesh_patch", api().create_surface_from_quad_mesh(quad, 5));
 
-    for (int handle : {floor, wall}) {
+    for (int handle : {floor, wall, ball}) {
         api().delete_surface(handle);
     }
     for (int handle : {profile, second, third, ring}) {
@@ -239,6 +269,9 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
     }
     for (int side : sides) {
         api().delete_curve(side);
+    }
+    for (int curve : network) {
+        api().delete_curve(curve);
     }
     for (int i = 0; i < 3; ++i) {
         api().delete_curve(u_curves[i]);

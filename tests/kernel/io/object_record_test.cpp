@@ -1,4 +1,5 @@
 #include "io/object_record.h"
+#include "same_record.h"
 
 #include "construction/advanced_gordon_surface.h"
 #include "construction/coons_patch.h"
@@ -53,30 +54,6 @@ using foundation::Vector3D;
 namespace trimmed = orn::geometry::trimmed_surface;
 
 constexpr double kPi = std::numbers::pi;
-
-// Two records hold the same words and the same numbers, up to the last bits that the classes'
-// own normalisation of unit vectors may change on reading.
-void expectSameRecord(const std::string& first, const std::string& second)
-{
-    std::istringstream a(first);
-    std::istringstream b(second);
-    std::string x;
-    std::string y;
-    while (a >> x) {
-        ASSERT_TRUE(b >> y) << "the second record is shorter";
-        char* endX = nullptr;
-        char* endY = nullptr;
-        const double numberX = std::strtod(x.c_str(), &endX);
-        const double numberY = std::strtod(y.c_str(), &endY);
-        if (*endX == '\0' && *endY == '\0') {
-            EXPECT_LE(std::abs(numberX - numberY), 1e-15 * std::max({1.0, std::abs(numberX), std::abs(numberY)}))
-                << x << " against " << y;
-        } else {
-            EXPECT_EQ(x, y);
-        }
-    }
-    EXPECT_FALSE(b >> y) << "the second record is longer";
-}
 
 // Relative agreement of two points, scaled by the larger of their sizes (at least 1).
 void expectSamePoint(const Point3D& a, const Point3D& b, const std::string& where)
