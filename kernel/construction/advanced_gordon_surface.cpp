@@ -139,9 +139,17 @@ Eigen::Vector3d BoundaryContinuitySystem::networkTangentGap(const BasicGordonSur
 
 double BoundaryContinuitySystem::reachOf(const BasicGordonSurface& surface, BoundaryType boundary)
 {
-    // The correction ends before the next curve of the family along the boundary, keeping it.
-    const std::size_t count = runsInV(boundary) ? surface.getVCurves().size() : surface.getUCurves().size();
-    return std::min(kReach, 1.0 / static_cast<double>(std::max<std::size_t>(count, 2) - 1));
+    // The correction ends before the nearest curve of the family along the boundary that does not
+    // lie on it, keeping that curve.
+    const auto [edgeU, edgeV] = boundaryPoint(boundary, 0.0);
+    const double edge = runsInV(boundary) ? edgeU : edgeV;
+    double reach = kReach;
+    for (double t : runsInV(boundary) ? surface.getVCurveParameters() : surface.getUCurveParameters()) {
+        if (t != edge) {
+            reach = std::min(reach, std::abs(t - edge));
+        }
+    }
+    return reach;
 }
 
 Eigen::Vector3d BoundaryContinuitySystem::curvatureRibbon(const BasicGordonSurface& surface,
@@ -238,8 +246,10 @@ double BoundaryContinuitySystem::computeMaxConstraintViolation(const BasicGordon
 }
 
 AdvancedGordonSurface::AdvancedGordonSurface(const std::vector<std::shared_ptr<Curve>>& uCurves,
-                                             const std::vector<std::shared_ptr<Curve>>& vCurves, double tolerance)
-    : BasicGordonSurface(uCurves, vCurves, tolerance)
+                                             const std::vector<std::shared_ptr<Curve>>& vCurves, double tolerance,
+                                             const std::vector<double>& uCurveParameters,
+                                             const std::vector<double>& vCurveParameters)
+    : BasicGordonSurface(uCurves, vCurves, tolerance, uCurveParameters, vCurveParameters)
 {
 }
 

@@ -105,8 +105,11 @@ public:
         bool g2_continuous = true;   // every G2 request met
     };
 
+    // The network as BasicGordonSurface takes it, with its curves' parameter values.
     AdvancedGordonSurface(const std::vector<std::shared_ptr<Curve>>& uCurves,
-                          const std::vector<std::shared_ptr<Curve>>& vCurves, double tolerance);
+                          const std::vector<std::shared_ptr<Curve>>& vCurves, double tolerance,
+                          const std::vector<double>& uCurveParameters = {},
+                          const std::vector<double>& vCurveParameters = {});
 
     std::string getTypeIdentifier() const override { return "AdvancedGordonSurface"; }
     std::unique_ptr<Surface> clone() const override;

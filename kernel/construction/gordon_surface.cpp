@@ -14,9 +14,10 @@ namespace {
 
 using Family = std::vector<std::shared_ptr<Curve>>;
 
-// The number of curves of `counted` after checking the whole network, so that the blending bases
-// are only built for a network that can carry them.
-int checkedCount(const Family& counted, const Family& uCurves, const Family& vCurves)
+// The blending basis across `placed` (its curves at `parameters`, evenly spread when empty) after
+// checking the whole network, so that the bases are only built for a network that can carry them.
+NodeInterpolationBasis checkedBasis(const Family& placed, const std::vector<double>& parameters, const char* family,
+                                    const Family& uCurves, const Family& vCurves)
 {
     if (uCurves.empty() || vCurves.empty()) {
         throw std::invalid_argument("Gordon surface requires non-empty curve arrays");
@@ -28,7 +29,28 @@ int checkedCount(const Family& counted, const Family& uCurves, const Family& vCu
     if (std::any_of(uCurves.begin(), uCurves.end(), invalid) || std::any_of(vCurves.begin(), vCurves.end(), invalid)) {
         throw std::invalid_argument("Gordon surface requires valid curves");
     }
-    return static_cast<int>(counted.size());
+    const std::string prefix = std::string("Gordon surface ") + family + " curve parameters: ";
+    if (parameters.empty()) {
+        return NodeInterpolationBasis(static_cast<int>(placed.size()));
+    }
+    if (parameters.size() != placed.size()) {
+        throw std::invalid_argument(prefix + std::to_string(parameters.size()) + " values for " +
+                                    std::to_string(placed.size()) + " curves");
+    }
+    if (const std::string problem = NodeInterpolationBasis::checkNodes(parameters); !problem.empty()) {
+        throw std::invalid_argument(prefix + problem);
+    }
+    return NodeInterpolationBasis(parameters);
+}
+
+// The values of a family whose curves are taken in reverse order across the surface.
+std::vector<double> mirrored(std::vector<double> values)
+{
+    std::reverse(values.begin(), values.end());
+    for (double& t : values) {
+        t = 1.0 - t;
+    }
+    return values;
 }
 
 Family transformed(const Family& curves, const Transform3D& t)
@@ -112,11 +134,19 @@ Eigen::Vector3d booleanSum(const CurveSamples& uSamples, const Blend& vBlend, co
 
 } // namespace
 
-BasicGordonSurface::BasicGordonSurface(const Family& uCurves_, const Family& vCurves_, double tolerance_)
-    : uCurves(uCurves_), vCurves(vCurves_), uBasis(checkedCount(vCurves_, uCurves_, vCurves_)),
-      vBasis(checkedCount(uCurves_, uCurves_, vCurves_)), tolerance(tolerance_)
+BasicGordonSurface::BasicGordonSurface(const Family& uCurves_, const Family& vCurves_, double tolerance_,
+                                       const std::vector<double>& uCurveParameters,
+                                       const std::vector<double>& vCurveParameters)
+    : uCurves(uCurves_), vCurves(vCurves_), uBasis(checkedBasis(vCurves_, vCurveParameters, "V", uCurves_, vCurves_)),
+      vBasis(checkedBasis(uCurves_, uCurveParameters, "U", uCurves_, vCurves_)), tolerance(tolerance_)
 {
     initialise();
+}
+
+bool BasicGordonSurface::isEvenlySpaced() const
+{
+    return uBasis.getNodes() == NodeInterpolationBasis(uBasis.size()).getNodes() &&
+           vBasis.getNodes() == NodeInterpolationBasis(vBasis.size()).getNodes();
 }
 
 void BasicGordonSurface::initialise()
@@ -373,24 +403,28 @@ std::unique_ptr<Surface> BasicGordonSurface::clone() const { return std::make_un
 
 std::unique_ptr<Surface> BasicGordonSurface::transform(const Transform3D& t) const
 {
-    return std::make_unique<BasicGordonSurface>(transformed(uCurves, t), transformed(vCurves, t), tolerance);
+    return std::make_unique<BasicGordonSurface>(transformed(uCurves, t), transformed(vCurves, t), tolerance,
+                                                getUCurveParameters(), getVCurveParameters());
 }
 
 std::unique_ptr<Surface> BasicGordonSurface::trim(double, double, double, double) const { return nullptr; }
 
 std::unique_ptr<Surface> BasicGordonSurface::reverseU() const
 {
-    return std::make_unique<BasicGordonSurface>(reversedCurves(uCurves), reversedOrder(vCurves), tolerance);
+    return std::make_unique<BasicGordonSurface>(reversedCurves(uCurves), reversedOrder(vCurves), tolerance,
+                                                getUCurveParameters(), mirrored(getVCurveParameters()));
 }
 
 std::unique_ptr<Surface> BasicGordonSurface::reverseV() const
 {
-    return std::make_unique<BasicGordonSurface>(reversedOrder(uCurves), reversedCurves(vCurves), tolerance);
+    return std::make_unique<BasicGordonSurface>(reversedOrder(uCurves), reversedCurves(vCurves), tolerance,
+                                                mirrored(getUCurveParameters()), getVCurveParameters());
 }
 
 std::unique_ptr<Surface> BasicGordonSurface::swapUV() const
 {
-    return std::make_unique<BasicGordonSurface>(vCurves, uCurves, tolerance);
+    return std::make_unique<BasicGordonSurface>(vCurves, uCurves, tolerance, getVCurveParameters(),
+                                                getUCurveParameters());
 }
 
 void BasicGordonSurface::applyTransformToGeometry(const Transform3D& t)

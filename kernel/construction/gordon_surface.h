@@ -1,15 +1,18 @@
 #pragma once
 
 // A Gordon surface: the surface through a network of curves. U curve i is a function of u lying
-// at v = i / (nU − 1); V curve j is a function of v lying at u = j / (nV − 1); each curve is read
-// over its own parameter interval. The surface is the Boolean sum
+// at v = v_i; V curve j is a function of v lying at u = u_j; each curve is read over its own
+// parameter interval. The values v_i and u_j are the network's intersection parameters: U curve i
+// meets V curve j at its own unit parameter u_j, and V curve j meets it at v_i. By default they are
+// spread evenly (v_i = i / (nU − 1), u_j = j / (nV − 1)). The surface is the Boolean sum
 //   S(u, v) = Σ_i φ_i(v) C_i(u) + Σ_j ψ_j(u) D_j(v) − Σ_i Σ_j φ_i(v) ψ_j(u) P_ij,
-// where φ and ψ are the cardinal blending functions of each family (NodeInterpolationBasis: the
-// Lagrange polynomials up to four curves, cubic spline interpolation beyond) and P_ij is the
-// midpoint of C_i(u_j) and D_j(v_i). Where the curves meet, S passes through every curve of both
-// families; a network in which some C_i(u_j) and D_j(v_i) lie further apart than the tolerance
-// gives an invalid surface (away from the nodes it could lie far from its curves).
-// Evaluation and derivatives up to order 2 are exact. The domain is the unit square.
+// where φ and ψ are the cardinal blending functions of each family at its values
+// (NodeInterpolationBasis: the Lagrange polynomials up to four curves, cubic spline interpolation
+// beyond) and P_ij is the midpoint of C_i(u_j) and D_j(v_i). Where the curves meet, S passes through
+// every curve of both families: S(u, v_i) = C_i(u) and S(u_j, v) = D_j(v). A network in which some
+// C_i(u_j) and D_j(v_i) lie further apart than the tolerance gives an invalid surface (away from the
+// nodes it could lie far from its curves). Evaluation and derivatives up to order 2 are exact. The
+// domain is the unit square.
 
 #include "construction/node_interpolation_basis.h"
 #include "construction/through_curve_network_surface.h"
@@ -27,9 +30,14 @@ public:
     // Shares the curves. Throws std::invalid_argument "Gordon surface requires non-empty curve
     // arrays" / "Gordon surface requires at least 2 curves in each direction" / "Gordon surface
     // requires valid curves", and std::runtime_error "Gordon surface initialization failed: ..."
-    // when a curve cannot be evaluated while the crossings are computed.
+    // when a curve cannot be evaluated while the crossings are computed. uCurveParameters holds v_i
+    // for each U curve and vCurveParameters u_j for each V curve; an empty list spreads its family
+    // evenly. Throws std::invalid_argument "Gordon surface U curve parameters: ..." (or V) when a
+    // list does not hold one value per curve or its values are not strictly increasing in [0, 1].
     BasicGordonSurface(const std::vector<std::shared_ptr<Curve>>& uCurves,
-                       const std::vector<std::shared_ptr<Curve>>& vCurves, double tolerance);
+                       const std::vector<std::shared_ptr<Curve>>& vCurves, double tolerance,
+                       const std::vector<double>& uCurveParameters = {},
+                       const std::vector<double>& vCurveParameters = {});
 
     std::string getTypeIdentifier() const override { return "BasicGordonSurface"; }
     std::unique_ptr<Surface> clone() const override;
@@ -67,6 +75,11 @@ public:
 
     const std::vector<std::shared_ptr<Curve>>& getUCurves() const { return uCurves; }
     const std::vector<std::shared_ptr<Curve>>& getVCurves() const { return vCurves; }
+    // v_i of each U curve and u_j of each V curve.
+    const std::vector<double>& getUCurveParameters() const { return vBasis.getNodes(); }
+    const std::vector<double>& getVCurveParameters() const { return uBasis.getNodes(); }
+    // Both families at their default, evenly spread values.
+    bool isEvenlySpaced() const;
     // grid[i][j]: U curve i with V curve j.
     const std::vector<std::vector<Point3D>>& getIntersectionGrid() const { return grid; }
     double getTolerance() const { return tolerance; }

@@ -40,12 +40,12 @@ double BasicGordonSurfaceValidator::testCurvePassageExtensive(const BasicGordonS
     const auto& us = surface.getUCurves();
     const auto& vs = surface.getVCurves();
     for (std::size_t i = 0; i < us.size(); ++i) {
-        const double v = static_cast<double>(i) / (us.size() - 1);
+        const double v = surface.getUCurveParameters()[i];
         for (int k = 0; k <= 50; ++k)
             worst = std::max(worst, (surface.evaluate(k / 50.0, v).asVector() - curvePoint(*us[i], k / 50.0)).norm());
     }
     for (std::size_t j = 0; j < vs.size(); ++j) {
-        const double u = static_cast<double>(j) / (vs.size() - 1);
+        const double u = surface.getVCurveParameters()[j];
         for (int k = 0; k <= 50; ++k)
             worst = std::max(worst, (surface.evaluate(u, k / 50.0).asVector() - curvePoint(*vs[j], k / 50.0)).norm());
     }
@@ -107,8 +107,8 @@ bool BasicGordonSurfaceValidator::testMathematicalConsistency(const BasicGordonS
     try {
         for (std::size_t i = 0; i < grid.size(); ++i) {
             for (std::size_t j = 0; j < grid[i].size(); ++j) {
-                const double u = static_cast<double>(j) / (grid[i].size() - 1);
-                const double v = static_cast<double>(i) / (grid.size() - 1);
+                const double u = surface.getVCurveParameters()[j];
+                const double v = surface.getUCurveParameters()[i];
                 if (surface.evaluate(u, v).distanceTo(grid[i][j]) > tolerance)
                     return false;
             }

@@ -6,21 +6,59 @@
 #include <Eigen/LU>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace orn::geometry {
 
 namespace spline = foundation::spline;
 
-NodeInterpolationBasis::NodeInterpolationBasis(int nodeCount)
+namespace {
+
+std::vector<double> evenNodes(int count)
 {
-    if (nodeCount < 2) {
+    if (count < 2) {
         throw std::invalid_argument("Interpolation across a curve family needs at least 2 curves");
     }
-    const int n = nodeCount;
-    for (int k = 0; k < n; ++k) {
-        nodes.push_back(static_cast<double>(k) / (n - 1));
+    std::vector<double> nodes;
+    for (int k = 0; k < count; ++k) {
+        nodes.push_back(static_cast<double>(k) / (count - 1));
     }
+    return nodes;
+}
+
+} // namespace
+
+std::string NodeInterpolationBasis::checkNodes(const std::vector<double>& values)
+{
+    if (values.size() < 2) {
+        return "Interpolation across a curve family needs at least 2 curves";
+    }
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const double t = values[k];
+        if (!std::isfinite(t)) {
+            return "parameter value " + std::to_string(k) + " is not a finite number";
+        }
+        if (t < 0.0 || t > 1.0) {
+            return "parameter value " + std::to_string(k) + " (" + std::to_string(t) + ") lies outside [0, 1]";
+        }
+        if (k > 0 && !(t > values[k - 1])) {
+            return "parameter values must increase strictly: value " + std::to_string(k) + " (" +
+                   std::to_string(t) + ") does not exceed value " + std::to_string(k - 1) + " (" +
+                   std::to_string(values[k - 1]) + ")";
+        }
+    }
+    return {};
+}
+
+NodeInterpolationBasis::NodeInterpolationBasis(int nodeCount) : NodeInterpolationBasis(evenNodes(nodeCount)) {}
+
+NodeInterpolationBasis::NodeInterpolationBasis(std::vector<double> nodes_) : nodes(std::move(nodes_))
+{
+    if (const std::string problem = checkNodes(nodes); !problem.empty()) {
+        throw std::invalid_argument(problem);
+    }
+    const int n = size();
     splineDegree = std::min(3, n - 1);
     const int p = splineDegree;
     knots.assign(p + 1, 0.0);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The blending functions of a curve family spread evenly across a surface: n nodes t_k = k / (n − 1)
-// and n cardinal functions φ_i with φ_i(t_k) = δ_ik. Each φ_i is the spline of degree min(3, n − 1)
+// The blending functions of a curve family across a surface: n nodes t_k in [0, 1], by default
+// spread evenly (t_k = k / (n − 1)), and n cardinal functions φ_i with φ_i(t_k) = δ_ik. Each φ_i is the spline of degree min(3, n − 1)
 // interpolating the unit vector e_i at the nodes (clamped knots averaged from the nodes), so up to
 // four nodes it is the Lagrange polynomial of the nodes and beyond that it does not swing between
 // them the way high-degree Lagrange polynomials do. Values and derivatives are exact, evaluated
@@ -10,6 +10,7 @@
 #include <Eigen/Core>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace orn::geometry {
@@ -18,8 +19,14 @@ class NodeInterpolationBasis {
 public:
     static constexpr int kMaxOrder = 2;
 
-    // Throws std::invalid_argument for fewer than 2 nodes.
+    // Evenly spread nodes. Throws std::invalid_argument for fewer than 2 nodes.
     explicit NodeInterpolationBasis(int nodeCount);
+    // The given nodes. Throws std::invalid_argument with checkNodes' reason.
+    explicit NodeInterpolationBasis(std::vector<double> nodes);
+
+    // Why the values cannot be nodes (fewer than 2, not finite, outside [0, 1] or not strictly
+    // increasing), naming the first offending value; empty when they can.
+    static std::string checkNodes(const std::vector<double>& nodes);
 
     int size() const { return static_cast<int>(nodes.size()); }
     int degree() const { return splineDegree; }

@@ -486,15 +486,20 @@ std::shared_ptr<Surface> ObjectReader::surface()
     if (kind == "coons") {
         return coons();
     }
-    if (kind == "gordon" || kind == "advanced_gordon" || kind == "curve_network") {
+    // A Gordon network placed at other values than the even spread carries them after its tolerance.
+    const bool placed = kind == "placed_gordon" || kind == "placed_advanced_gordon";
+    const std::string network = placed ? kind.substr(std::string("placed_").size()) : kind;
+    if (network == "gordon" || network == "advanced_gordon" || kind == "curve_network") {
         const double tolerance = in_.number();
+        const std::vector<double> uParameters = placed ? in_.numbers() : std::vector<double>{};
+        const std::vector<double> vParameters = placed ? in_.numbers() : std::vector<double>{};
         auto u = curves();
         auto v = curves();
-        if (kind == "gordon") {
-            return std::make_shared<BasicGordonSurface>(u, v, tolerance);
+        if (network == "gordon") {
+            return std::make_shared<BasicGordonSurface>(u, v, tolerance, uParameters, vParameters);
         }
-        if (kind == "advanced_gordon") {
-            auto surface = std::make_shared<AdvancedGordonSurface>(u, v, tolerance);
+        if (network == "advanced_gordon") {
+            auto surface = std::make_shared<AdvancedGordonSurface>(u, v, tolerance, uParameters, vParameters);
             const std::size_t count = in_.count();
             for (std::size_t k = 0; k < count; ++k) {
                 const auto boundary = static_cast<BoundaryType>(in_.integer(0, 3));

@@ -65,6 +65,8 @@ private:
     void frame(const analytic::Frame& f);
     void net(const std::vector<std::vector<Point3D>>& points);
     void curves(const std::vector<std::shared_ptr<Curve>>& list);
+    // A Gordon surface's kind, tolerance, parameter values when not evenly spread, and curves.
+    void gordonNetwork(const BasicGordonSurface& surface, const std::string& kind);
     void coons(const CoonsPatch& patch);
     void trimmedSurface(const trimmed::TrimmedSurface& s);
     void options(const trimmed::TrimmedSurfaceOptions& o);
@@ -193,6 +195,21 @@ void ObjectWriter::domainCurve(const ParametricCurve2D& c)
         throw std::invalid_argument("the kernel has no record for a parameter-plane curve of kind " +
                                     c.getTypeIdentifier() + " yet");
     }
+}
+
+void ObjectWriter::gordonNetwork(const BasicGordonSurface& surface, const std::string& kind)
+{
+    // An evenly spread network keeps the record it has always had; one placed at other values says
+    // so in its kind and carries them.
+    const bool placed = !surface.isEvenlySpaced();
+    out_.word(placed ? "placed_" + kind : kind);
+    out_.number(surface.getTolerance());
+    if (placed) {
+        out_.numbers(surface.getUCurveParameters());
+        out_.numbers(surface.getVCurveParameters());
+    }
+    curves(surface.getUCurves());
+    curves(surface.getVCurves());
 }
 
 void ObjectWriter::curves(const std::vector<std::shared_ptr<Curve>>& list)
@@ -422,15 +439,9 @@ void ObjectWriter::surface(const Surface& s)
     } else if (const auto* patch = exactly<CoonsPatch>(s)) {
         coons(*patch);
     } else if (const auto* gordon = exactly<BasicGordonSurface>(s)) {
-        out_.word("gordon");
-        out_.number(gordon->getTolerance());
-        curves(gordon->getUCurves());
-        curves(gordon->getVCurves());
+        gordonNetwork(*gordon, "gordon");
     } else if (const auto* advanced = exactly<AdvancedGordonSurface>(s)) {
-        out_.word("advanced_gordon");
-        out_.number(advanced->getTolerance());
-        curves(advanced->getUCurves());
-        curves(advanced->getVCurves());
+        gordonNetwork(*advanced, "advanced_gordon");
         const auto& requests = advanced->getContinuitySystem().getConstraints();
         out_.integer(static_cast<long long>(requests.size()));
         for (const BoundaryContinuityConstraint& request : requests) {

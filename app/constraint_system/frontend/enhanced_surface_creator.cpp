@@ -280,8 +280,9 @@ int EnhancedSurfaceCreator::_create_enhanced_gordon_surface(const std::vector<in
                        "Error creating enhanced Gordon surface: ", [&](auto create) {
                            std::vector<int> u_handles = u_curves;
                            std::vector<int> v_handles = v_curves;
-                           std::vector<double> u_parameters = evenly_spaced(v_curves.size());
-                           std::vector<double> v_parameters = evenly_spaced(u_curves.size());
+                           // One value per curve of each family: each spread evenly.
+                           std::vector<double> u_parameters = evenly_spaced(u_curves.size());
+                           std::vector<double> v_parameters = evenly_spaced(v_curves.size());
                            return create(static_cast<int>(u_handles.size()), static_cast<int>(v_handles.size()),
                                          u_handles.data(), v_handles.data(), u_parameters.data(),
                                          v_parameters.data());

@@ -214,8 +214,11 @@ void CurveNetworkDialog::update_validation()
     validate_button->setEnabled(enough);
 }
 
-QString CurveNetworkDialog::kernel_refusal() const
+QString CurveNetworkDialog::build_refusal() const
 {
+    if (!own_refusal.isEmpty()) {
+        return own_refusal;
+    }
     const auto& library = kernel->library();
     const std::string reason = library ? binding_support::last_error(library->api()) : std::string();
     return reason.empty() ? QString("the geometry kernel is not available") : QString::fromStdString(reason);
@@ -223,9 +226,10 @@ QString CurveNetworkDialog::kernel_refusal() const
 
 void CurveNetworkDialog::validate_network()
 {
+    own_refusal.clear();
     const int handle = build_surface();
     if (handle <= 0) {
-        status_label->setText("❌ " + kernel_refusal());
+        status_label->setText("❌ " + build_refusal());
         status_label->setStyleSheet("color: red;");
         return;
     }
@@ -238,10 +242,11 @@ void CurveNetworkDialog::validate_network()
 
 void CurveNetworkDialog::create_surface()
 {
+    own_refusal.clear();
     const int handle = build_surface();
     if (handle <= 0) {
         show_message(QMessageBox::Critical, "Error",
-                     QString("Failed to create %1: %2").arg(surface_name(), kernel_refusal()));
+                     QString("Failed to create %1: %2").arg(surface_name(), build_refusal()));
         return;
     }
     if (surface_curve_dialogs::register_curves(cad_app, {handle}) != 1) {

@@ -71,10 +71,15 @@ protected:
     virtual int build_surface() = 0;
     virtual QString surface_name() const = 0;
 
+    // The dialog's own reason why its last build made nothing (its settings, not the kernel);
+    // empty when the kernel's last error says why. Cleared before each build.
+    QString own_refusal;
+
 private:
     QWidget* create_family_column(Family family);
-    // The kernel's reason for its last refusal, or a plain text when it gave none.
-    QString kernel_refusal() const;
+    // Why the last build made nothing: the dialog's own reason, else the kernel's, or a plain text
+    // when it gave none.
+    QString build_refusal() const;
 
     QVBoxLayout* layout_;
     std::unique_ptr<SafeTolvane> own_kernel_;

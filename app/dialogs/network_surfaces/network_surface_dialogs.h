@@ -4,6 +4,8 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
+class QLineEdit;
 
 // The surface through a network of curves that meet: u curve i at u = i / (u count - 1), running
 // in v; the kernel checks that the curves meet within the intersection tolerance.
@@ -20,16 +22,32 @@ protected:
     QString surface_name() const override { return "the curve network surface"; }
 };
 
-// The Gordon surface of a network: U curve i at v = i / (U count - 1), running in u. Basic or
-// advanced; the advanced form is the one boundary continuity requests can later shape.
+// The Gordon surface of a network: U curve i runs in u and lies at v = v_i, V curve j runs in v and
+// lies at u = u_j. The values are where the curves meet (U curve i meets V curve j at its own u_j):
+// spread evenly, from the spacing of the curves (chord length or its square root, centripetal),
+// or typed; the kernel refuses values that do not increase or that the crossings contradict.
+// Basic or advanced; the advanced form is the one boundary continuity requests can later shape.
 class GordonSurfaceDialog : public CurveNetworkDialog {
     Q_OBJECT
 public:
+    // The items of the parameterisation box, in its order.
+    enum Parameterization { equal_spacing = 0, chord_length = 1, centripetal = 2, custom_parameters = 3 };
+
     explicit GordonSurfaceDialog(VellaroApplication* cad_app, const QString& title = "Create Gordon Surface");
 
     QComboBox* surface_type_combo;
+    QComboBox* parameterization_combo;
+    QGroupBox* custom_parameters_group;
+    // Comma-separated values, one per curve of the family; an empty edit spreads it evenly.
+    QLineEdit* u_parameters_edit;
+    QLineEdit* v_parameters_edit;
 
 protected:
     int build_surface() override;
     QString surface_name() const override { return "Gordon surface"; }
+
+private:
+    // The values the family's curves lie at, as the parameterisation chooses; none spreads them
+    // evenly. Throws std::invalid_argument with the reason when they cannot be had.
+    std::optional<std::vector<double>> family_parameters(Family family) const;
 };

@@ -4,6 +4,7 @@
 #include "construction/g2_curvature_constraint.h"
 #include "construction/gordon_neighbour_requests.h"
 #include "construction/gordon_validation.h"
+#include "construction/node_interpolation_basis.h"
 #include "fitting/constraint_optimization_solver.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
@@ -27,24 +28,44 @@ using Curves = std::vector<std::shared_ptr<orn::geometry::Curve>>;
 
 namespace {
 
-// The network of registered curves as copies; -1 / -3 with the reason reported. Parameter arrays
-// are read for finiteness only (the families are spread evenly); `parametersRequired` refuses
-// missing ones.
+// The network of registered curves as copies, with the parameter values each family lies at (empty
+// without an array: evenly spread); -1 / -3 with the reason reported. `parametersRequired` refuses
+// missing arrays.
+struct Network {
+    Curves u, v;
+    std::vector<double> uParameters, vParameters;
+};
+
 int networkCurves(int num_u_curves, int num_v_curves, const int* u_curves, const int* v_curves,
-                  const double* u_parameters, const double* v_parameters, bool parametersRequired, Curves& u,
-                  Curves& v)
+                  const double* u_parameters, const double* v_parameters, bool parametersRequired, Network& network)
 {
     if (u_curves == nullptr || v_curves == nullptr ||
         (parametersRequired && (u_parameters == nullptr || v_parameters == nullptr)))
         return fail(-1, "Null pointer in Gordon surface parameters");
-    if ((u_parameters != nullptr && !orn_internal::finiteValues(u_parameters, num_u_curves)) ||
-        (v_parameters != nullptr && !orn_internal::finiteValues(v_parameters, num_v_curves)))
-        return fail(-1, "Gordon surface parameters must be finite numbers");
-    u = orn_internal::copyRegisteredCurves(u_curves, num_u_curves, "U-curve");
-    if (u.empty())
+    const auto values = [](const double* given, int count, const char* family, std::vector<double>& out) {
+        if (given == nullptr)
+            return std::string();
+        out.assign(given, given + count);
+        const std::string problem = orn::geometry::NodeInterpolationBasis::checkNodes(out);
+        return problem.empty() ? problem : std::string("Gordon surface ") + family + " curve parameters: " + problem;
+    };
+    for (const std::string& problem : {values(u_parameters, num_u_curves, "U", network.uParameters),
+                                       values(v_parameters, num_v_curves, "V", network.vParameters)}) {
+        if (!problem.empty())
+            return fail(-1, problem);
+    }
+    network.u = orn_internal::copyRegisteredCurves(u_curves, num_u_curves, "U-curve");
+    if (network.u.empty())
         return -3;
-    v = orn_internal::copyRegisteredCurves(v_curves, num_v_curves, "V-curve");
-    return v.empty() ? -3 : 0;
+    network.v = orn_internal::copyRegisteredCurves(v_curves, num_v_curves, "V-curve");
+    return network.v.empty() ? -3 : 0;
+}
+
+// The Gordon surface of the given class over the network.
+template <typename GordonSurface>
+std::shared_ptr<GordonSurface> gordonOver(const Network& network, double tolerance)
+{
+    return std::make_shared<GordonSurface>(network.u, network.v, tolerance, network.uParameters, network.vParameters);
 }
 
 constexpr double kNetworkTolerance = 1e-6;
@@ -76,7 +97,8 @@ std::optional<orn::geometry::NeighbourSample> neighbourSample(const torvex::Boun
 
 std::string networkRefusal(const BasicGordonSurface& surface)
 {
-    return "Failed to create valid Gordon surface: its curves miss each other at the network's nodes by up to " +
+    return "Failed to create valid Gordon surface: its curves miss each other at the network's nodes (the "
+           "parameter values where each family is placed) by up to " +
            std::to_string(surface.computeMaxIntersectionError()) + " (tolerance " + std::to_string(kNetworkTolerance) +
            ")";
 }
@@ -89,12 +111,12 @@ int createGordon(const char* operation, int num_u_curves, int num_v_curves, cons
     return runGuarded(operation, -4, [&] {
         if (num_u_curves < 2 || num_v_curves < 2)
             return fail(-1, "Gordon surface requires at least 2 curves in each direction");
-        Curves u, v;
+        Network network;
         if (const int code = networkCurves(num_u_curves, num_v_curves, u_curves, v_curves, u_parameters,
-                                           v_parameters, true, u, v);
+                                           v_parameters, true, network);
             code != 0)
             return code;
-        auto surface = std::make_shared<GordonSurface>(u, v, kNetworkTolerance);
+        auto surface = gordonOver<GordonSurface>(network, kNetworkTolerance);
         if (!surface->isValid())
             return fail(-4, networkRefusal(*surface));
         return orn_internal::storeSurface(std::move(surface));
@@ -139,12 +161,12 @@ TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int 
                                     " has no position or holds values that are not finite");
             samples.push_back(*sample);
         }
-        Curves u, v;
+        Network network;
         if (const int code = networkCurves(num_u_curves, num_v_curves, u_curves, v_curves, u_parameters,
-                                           v_parameters, false, u, v);
+                                           v_parameters, false, network);
             code != 0)
             return code;
-        auto surface = std::make_shared<AdvancedGordonSurface>(u, v, kNetworkTolerance);
+        auto surface = gordonOver<AdvancedGordonSurface>(network, kNetworkTolerance);
         if (!surface->isValid())
             return fail(-4, networkRefusal(*surface));
         if (const std::string refusal =

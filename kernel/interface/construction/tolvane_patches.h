@@ -14,12 +14,15 @@
  */
 
 /* --- Gordon surfaces ------------------------------------------------------------------------ */
-/* U curve i lies at v = i / (num_u - 1), V curve j at u = j / (num_v - 1), in the order given;    */
-/* each curve is read over its own parameter interval. The parameter arrays must be given (one    */
-/* value per curve) and finite; the spacing across each family is even whatever they hold.        */
-/* Codes: -1 fewer than 2 curves in a family, a null array or a NaN parameter; -3 a handle that   */
-/* names no valid curve; -4 the network gives no surface (its curves miss each other at a node,   */
-/* C_i(j / (num_v - 1)) against D_j(i / (num_u - 1)), by more than 1e-6, the figure in the error).   */
+/* U curve i lies at v = u_parameters[i], V curve j at u = v_parameters[j]: the network's          */
+/* intersection parameters, where U curve i meets V curve j at its own unit parameter              */
+/* v_parameters[j] and V curve j meets it at u_parameters[i]. Each curve is read over its own      */
+/* parameter interval mapped to [0, 1]. The arrays must be given (one value per curve), strictly   */
+/* increasing within [0, 1]; i / (num - 1) spreads a family evenly.                                */
+/* Codes: -1 fewer than 2 curves in a family, a null array or parameter values that are not        */
+/* finite, leave [0, 1] or do not increase strictly (the reason in the error); -3 a handle that    */
+/* names no valid curve; -4 the network gives no surface (its curves miss each other at a node,    */
+/* C_i(v_parameters[j]) against D_j(u_parameters[i]), by more than 1e-6, the figure in the error). */
 TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
                                             double* u_parameters, double* v_parameters);
 /* The same network with boundary continuity requests (construction/advanced_gordon_surface.h):  */
@@ -35,7 +38,7 @@ TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curve
 #ifdef __cplusplus
 /* The advanced Gordon surface of the network shaped by boundary constraint records sampled from  */
 /* a neighbouring surface (construction/gordon_neighbour_requests.h), with C++ linkage. Parameter */
-/* arrays may be null. Every record needs g0_valid and must lie on a boundary of the network      */
+/* arrays may be null (that family evenly spread). Every record needs g0_valid and must lie on a boundary of the network      */
 /* within 1e-6; from continuity_level 1 a record with g1_valid must give the network's tangent    */
 /* plane within 1e-3 rad; at level 2 records with g1_valid and g2_valid make, per boundary, a G2  */
 /* request for the neighbour's normal curvature across it, following the records along it, of     */

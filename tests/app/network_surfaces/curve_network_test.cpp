@@ -7,6 +7,8 @@
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
@@ -116,6 +118,76 @@ TEST_F(CurveNetworkTest, GordonSurfacesInterpolateTheNetworkOfABicubic)
         add_family(dialog, CurveNetworkDialog::u_family, along_x_);
         add_family(dialog, CurveNetworkDialog::v_family, along_y_);
         expect_surface_of_the_network(dialog, before);
+    }
+}
+
+// A flat network of lines placed unevenly: U lines along x at y = 0, 0.6, 2 (v = 0, 0.3, 1) and V
+// lines along y at x = 5, 6.4, 7 (u = 0, 0.7, 1), at z = -1. The chosen parameterisation reaches the
+// surface: the lines' own spacing (chord length) and the typed values place each line where the
+// others meet it, S(u, v) = (5 + 2u, 2v, -1); the even spread and the centripetal values the
+// crossings contradict, so the kernel refuses them with its reason, and bad typed values never
+// reach it.
+TEST_F(CurveNetworkTest, GordonCurvesLieAtTheChosenParameters)
+{
+    std::vector<int> u_lines;
+    std::vector<int> v_lines;
+    for (const double y : {0.0, 0.6, 2.0}) {
+        u_lines.push_back(registered(kernel_api().create_curve_line(5.0, y, -1.0, 7.0, y, -1.0)));
+    }
+    for (const double x : {5.0, 6.4, 7.0}) {
+        v_lines.push_back(registered(kernel_api().create_curve_line(x, 0.0, -1.0, x, 2.0, -1.0)));
+    }
+    struct Case {
+        const char* name;
+        GordonSurfaceDialog::Parameterization method;
+        const char* u_text;
+        const char* v_text;
+        const char* refusal; // nullptr: the surface is made
+    };
+    for (const Case& row : {Case{"equal spacing", GordonSurfaceDialog::equal_spacing, "", "", "miss each other"},
+                            Case{"chord length", GordonSurfaceDialog::chord_length, "", "", nullptr},
+                            Case{"centripetal", GordonSurfaceDialog::centripetal, "", "", "miss each other"},
+                            Case{"typed", GordonSurfaceDialog::custom_parameters, " 0, 0.3 ,1", "0,0.7,1.0", nullptr},
+                            Case{"typed, not a number", GordonSurfaceDialog::custom_parameters, "0, x, 1", "",
+                                 "\"x\" is not a number"},
+                            Case{"typed, too few", GordonSurfaceDialog::custom_parameters, "0, 1", "",
+                                 "2 U values for 3 U curves"},
+                            Case{"typed, not increasing", GordonSurfaceDialog::custom_parameters, "0, 0.3, 1",
+                                 "0, 0.7, 0.7", "must increase strictly"}}) {
+        SCOPED_TRACE(row.name);
+        messages_.clear();
+        const std::set<int> before = entity_handles();
+        const int surfaces = kernel_api().get_surfaces_count();
+        GordonSurfaceDialog dialog(window_.get());
+        record_messages(dialog);
+        dialog.show();
+        add_family(dialog, CurveNetworkDialog::u_family, u_lines);
+        add_family(dialog, CurveNetworkDialog::v_family, v_lines);
+        dialog.parameterization_combo->setCurrentIndex(row.method);
+        EXPECT_EQ(dialog.custom_parameters_group->isVisible(), row.method == GordonSurfaceDialog::custom_parameters);
+        QTest::keyClicks(dialog.u_parameters_edit, row.u_text);
+        QTest::keyClicks(dialog.v_parameters_edit, row.v_text);
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        if (row.refusal != nullptr) {
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_EQ(messages_.back().icon, QMessageBox::Critical);
+            EXPECT_NE(messages_.back().text.find(row.refusal), std::string::npos) << messages_.back().text;
+            EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+            EXPECT_EQ(entity_handles(), before);
+            continue;
+        }
+        ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+        const std::vector<int> made = new_entities(before);
+        ASSERT_EQ(made.size(), 1u);
+        double worst = 0.0;
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 10; ++j) {
+                const double a = i / 10.0, b = j / 10.0;
+                worst = std::max(worst, (surface_point(made.front(), a, b) - Eigen::Vector3d(5 + 2 * a, 2 * b, -1)).norm());
+            }
+        }
+        EXPECT_LT(worst, 1e-12);
+        EXPECT_LT((surface_point(made.front(), 0.7, 0.3) - Eigen::Vector3d(6.4, 0.6, -1)).norm(), 1e-12);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "construction/advanced_gordon_surface.h"
 #include "construction/gordon_neighbour_requests.h"
+#include "construction/gordon_validation.h"
 #include "curves/bspline_curve.h"
 #include "interface/bad_input_support.h"
 
@@ -38,6 +39,16 @@ std::shared_ptr<Curve> isoCurve(bool alongX, double fixed, double t0 = 0.0, doub
     return std::make_shared<BSplineCurve>(points, std::vector<double>{t0, t0, t0, t1, t1, t1}, 2);
 }
 
+// The height field's curves at y = fixed[i] (alongX) or at x = fixed[i].
+Family familyAt(bool alongX, const std::vector<double>& fixed)
+{
+    Family curves;
+    for (double f : fixed) {
+        curves.push_back(isoCurve(alongX, f));
+    }
+    return curves;
+}
+
 Family family(bool alongX, int count, double t0 = 0.0, double t1 = 1.0)
 {
     Family curves;
@@ -46,6 +57,19 @@ Family family(bool alongX, int count, double t0 = 0.0, double t1 = 1.0)
     }
     return curves;
 }
+
+// Where each family of a network lies: U curves at these v, V curves at these u.
+struct Placement {
+    std::vector<double> uCurvesAt;
+    std::vector<double> vCurvesAt;
+};
+
+// Networks of the height field placed unevenly: four U curves (the cubic Lagrange blend) with six
+// V curves (the spline blend), and families that stop short of the square's edges.
+const std::vector<Placement> kUneven = {
+    {{0.0, 0.15, 0.55, 1.0}, {0.0, 0.3, 0.45, 0.8, 0.9, 1.0}},
+    {{0.1, 0.4, 0.9}, {0.0, 0.7}},
+};
 
 // Sample parameters that fall between the rows of any table.
 const std::vector<double> kOffGrid = {0.0, 0.0731, 0.2513, 0.4999, 0.6183, 0.9127, 1.0};
@@ -234,6 +258,75 @@ TEST(GordonSurface, ClosestPointAndDerivedSurfaces)
     EXPECT_LT(s.compareWithTCN(0.0, 0.4).magnitude(), 1e-9);
 }
 
+// Each curve lies at its own given value, S(u, v_i) = C_i(u) and S(u_j, v) = D_j(v), and the
+// surface is the height field (quadratic in each variable, so every interpolating blend reproduces
+// it); spread evenly, the same curves miss each other. Derived surfaces keep the placement.
+TEST(GordonSurface, PlacesEachCurveAtItsGivenParameter)
+{
+    for (const auto& [uAt, vAt] : kUneven) {
+        SCOPED_TRACE(testing::Message() << uAt.size() << " x " << vAt.size());
+        const BasicGordonSurface s(familyAt(true, uAt), familyAt(false, vAt), 1e-9, uAt, vAt);
+        ASSERT_TRUE(s.isValid());
+        EXPECT_FALSE(s.isEvenlySpaced());
+        EXPECT_EQ(s.getUCurveParameters(), uAt);
+        EXPECT_EQ(s.getVCurveParameters(), vAt);
+        for (double u : kOffGrid) {
+            for (double v : kOffGrid) {
+                EXPECT_LT(s.evaluate(u, v).distanceTo(Point3D(u, v, height(u, v))), 1e-12);
+            }
+        }
+        for (double t : kOffGrid) {
+            for (std::size_t i = 0; i < uAt.size(); ++i) {
+                EXPECT_LT(s.evaluate(t, uAt[i]).distanceTo(s.getUCurves()[i]->evaluate(t)), 1e-12);
+            }
+            for (std::size_t j = 0; j < vAt.size(); ++j) {
+                EXPECT_LT(s.evaluate(vAt[j], t).distanceTo(s.getVCurves()[j]->evaluate(t)), 1e-12);
+            }
+        }
+        EXPECT_TRUE(s.testCurvePassage(1e-12));
+        EXPECT_FALSE(BasicGordonSurface(familyAt(true, uAt), familyAt(false, vAt), 1e-9).isValid());
+
+        const auto ru = s.reverseU();
+        const auto rv = s.reverseV();
+        const auto sw = s.swapUV();
+        for (double a : kOffGrid) {
+            for (double b : kOffGrid) {
+                EXPECT_LT(ru->evaluate(a, b).distanceTo(s.evaluate(1 - a, b)), 1e-12);
+                EXPECT_LT(rv->evaluate(a, b).distanceTo(s.evaluate(a, 1 - b)), 1e-12);
+                EXPECT_LT(sw->evaluate(a, b).distanceTo(s.evaluate(b, a)), 1e-12);
+            }
+        }
+        EXPECT_LT(orn::geometry::Step4GordonValidator::testGridEvaluationAccuracy(s, 9), 1e-12);
+        EXPECT_LT(orn::geometry::BasicGordonSurfaceValidator::testCurvePassageExtensive(s), 1e-12);
+    }
+}
+
+// The values a family is placed at: one per curve, strictly increasing inside [0, 1].
+TEST(GordonSurface, RefusesParameterValuesThatCannotPlaceTheCurves)
+{
+    const struct {
+        const char* name;
+        std::vector<double> uAt;
+        std::vector<double> vAt;
+        const char* reason;
+    } cases[] = {
+        {"too few values", {0.0, 1.0}, {0.0, 1.0}, "2 values for 3 curves"},
+        {"repeated value", {0.0, 0.5, 0.5}, {0.0, 1.0}, "must increase strictly"},
+        {"decreasing", {0.0, 0.6, 0.4}, {0.0, 1.0}, "must increase strictly"},
+        {"beyond the square", {0.0, 0.5, 1.2}, {0.0, 1.0}, "outside [0, 1]"},
+        {"not a number", {0.0, std::nan(""), 1.0}, {0.0, 1.0}, "not a finite number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            BasicGordonSurface(family(true, 3), family(false, 2), 1e-6, c.uAt, c.vAt);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(GordonSurface, RefusesBadNetworksAndParameters)
 {
     EXPECT_THROW(BasicGordonSurface(family(true, 3), {}, 1e-6), std::invalid_argument);
@@ -291,6 +384,57 @@ TEST_F(GordonApi, CreatesTheSurfaceOfRegisteredCurvesAndRefusesBadInput)
     delete_curve(u[1]);
     const HostPoint3D p = evaluate_surface_at_parameter(s, 0.3, 0.7);
     EXPECT_NEAR(p.z, height(0.3, 0.7), 1e-12);
+}
+
+// Registered curves placed unevenly: the values given reach the surface, whose iso-curve at each
+// value is that value's curve; values that the crossings contradict or that do not increase are
+// refused with the reason, and nothing is stored.
+TEST_F(GordonApi, PlacesTheFamiliesAtTheGivenParameters)
+{
+    std::vector<double> up = kUneven[0].uCurvesAt, vp = kUneven[0].vCurvesAt;
+    std::vector<int> u, v;
+    for (double f : up) {
+        u.push_back(curve(true, f));
+    }
+    for (double f : vp) {
+        v.push_back(curve(false, f));
+    }
+    const int nu = static_cast<int>(u.size()), nv = static_cast<int>(v.size());
+    for (const auto create : {&create_basic_gordon_surface, &create_advanced_gordon_surface}) {
+        const int s = create(nu, nv, u.data(), v.data(), up.data(), vp.data());
+        ASSERT_GT(s, 0) << tolvane_test::lastError();
+        for (double t : kOffGrid) {
+            for (double x : vp) {
+                const HostPoint3D p = evaluate_surface_at_parameter(s, x, t);
+                EXPECT_LT(Point3D(p.x, p.y, p.z).distanceTo(Point3D(x, t, height(x, t))), 1e-12);
+            }
+        }
+        // The iso-curve at a V curve's value lies in that curve's plane and meets its ends.
+        const int iso = create_iso_curve_u(s, vp[2]);
+        ASSERT_GT(iso, 0) << tolvane_test::lastError();
+        double start = 0, end = 0;
+        ASSERT_EQ(get_curve_parameter_range(iso, &start, &end), 1);
+        for (double f : kOffGrid) {
+            double x = 0, y = 0, z = 0;
+            ASSERT_EQ(evaluate_curve_position(iso, start + f * (end - start), &x, &y, &z), 0);
+            EXPECT_NEAR(x, vp[2], 1e-12);
+            if (f == 0.0 || f == 1.0) {
+                EXPECT_LT(Point3D(x, y, z).distanceTo(Point3D(vp[2], f, height(vp[2], f))), 1e-12);
+            }
+        }
+    }
+    std::vector<double> even = {0.0, 1.0 / 3, 2.0 / 3, 1.0};
+    std::vector<double> repeated = {0.0, 0.15, 0.15, 1.0};
+    tolvane_test::expectAllRejected({
+        {"values the crossings contradict", [&] { return create_basic_gordon_surface(nu, nv, u.data(), v.data(), even.data(), vp.data()); }, -4},
+        {"repeated value", [&] { return create_advanced_gordon_surface(nu, nv, u.data(), v.data(), repeated.data(), vp.data()); }, -1},
+    });
+    EXPECT_EQ(create_basic_gordon_surface(nu, nv, u.data(), v.data(), even.data(), vp.data()), -4);
+    EXPECT_NE(tolvane_test::lastError().find("parameter values"), std::string::npos) << tolvane_test::lastError();
+    EXPECT_EQ(create_basic_gordon_surface(nu, nv, u.data(), v.data(), repeated.data(), vp.data()), -1);
+    EXPECT_NE(tolvane_test::lastError().find("U curve parameters: parameter values must increase strictly"),
+              std::string::npos)
+        << tolvane_test::lastError();
 }
 
 } // namespace

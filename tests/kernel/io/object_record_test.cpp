@@ -249,6 +249,22 @@ std::vector<SurfaceCase> surfaceCases()
              const auto [u, v] = archNetwork();
              return std::make_shared<BasicGordonSurface>(u, v, 1e-6);
          }},
+        {"gordon placed at its curves' crossings",
+         [] {
+             // U arches at v = 0, 0.3, 1 (y = 2v), each rising to 0.5; V lines at u = 0, 0.7, 1 (x = 2u)
+             // at the arches' heights there.
+             std::vector<std::shared_ptr<Curve>> u;
+             std::vector<std::shared_ptr<Curve>> v;
+             const std::vector<double> uAt = {0.0, 0.3, 1.0}, vAt = {0.0, 0.7, 1.0};
+             for (double at : uAt) {
+                 u.push_back(arch(Point3D(0, 2 * at, 0), Point3D(2, 2 * at, 0), 1.0));
+             }
+             for (double at : vAt) {
+                 const double z = 2 * at * (1 - at);
+                 v.push_back(arch(Point3D(2 * at, 0, z), Point3D(2 * at, 2, z), 0.0));
+             }
+             return std::make_shared<AdvancedGordonSurface>(u, v, 1e-9, uAt, vAt);
+         }},
         {"gordon for continuity",
          [] {
              const auto [u, v] = archNetwork();
