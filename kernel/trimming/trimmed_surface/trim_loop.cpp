@@ -97,6 +97,20 @@ void flatten(const CurveOnSurface& c, double t0, double t1, const Point2D& a, co
     stray = std::max(stray, shape.stray);
 }
 
+// The stretch [t0, t1] as chords, split until their shape is resolved and they stray at most
+// `tolerance` from the curve: their ends after a appended to the polygon.
+void flattenWithin(const CurveOnSurface& c, double t0, double t1, const Point2D& a, const Point2D& b,
+                   double tolerance, int depth, std::vector<Point2D>& polygon)
+{
+    const PieceShape shape = pieceShape(c, t0, t1, a, b);
+    if (shape.unresolved(a, b, depth) || (shape.stray > tolerance && depth < kNearDepth)) {
+        flattenWithin(c, t0, shape.middleParameter, a, shape.middle, tolerance, depth + 1, polygon);
+        flattenWithin(c, shape.middleParameter, t1, shape.middle, b, tolerance, depth + 1, polygon);
+        return;
+    }
+    polygon.push_back(b);
+}
+
 // The first pieces of a curve, in the order the loop walks it.
 template <typename Visit>
 void firstPieces(const CurveOnSurface& c, bool backwards, Visit visit)
@@ -419,6 +433,30 @@ LoopOutline TrimLoop::outline() const
         });
     }
     return result;
+}
+
+std::vector<Point2D> TrimLoop::polygonWithin(double tolerance) const
+{
+    const std::vector<const CurveOnSurface*> usable = usableCurves();
+    if (usable.empty())
+        return points;
+    std::vector<Point2D> polygon;
+    const auto append = [&](const Point2D& p) {
+        if (polygon.empty() || polygon.back().distanceTo(p) > 0.0)
+            polygon.push_back(p);
+    };
+    for (const ChainedCurve& piece : chainCurves(usable)) {
+        append(piece.first);
+        std::vector<Point2D> pieces;
+        firstPieces(*piece.curve, piece.backwards, [&](double t0, double t1, const Point2D& a, const Point2D& b) {
+            flattenWithin(*piece.curve, t0, t1, a, b, tolerance, 0, pieces);
+        });
+        for (const Point2D& p : pieces)
+            append(p);
+    }
+    if (polygon.size() > 1 && polygon.back().distanceTo(polygon.front()) == 0.0)
+        polygon.pop_back();
+    return polygon;
 }
 
 LoopPosition TrimLoop::locate(const Point2D& p, double tol) const
