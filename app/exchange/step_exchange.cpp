@@ -19,6 +19,24 @@ namespace {
 // Where a file states no uncertainty, its edges must lie this close (mm) to its faces' surfaces.
 constexpr double kFaceTolerance = 1e-6;
 
+// The faces' entries among the others, each before the first entry of a later instance, so that
+// the model comes in in the order the file holds it.
+Json in_file_order(const Json& entities, const Json& faces)
+{
+    Json merged = Json::object();
+    auto face = faces.begin();
+    for (const auto& [key, value] : entities.items()) {
+        for (; face != faces.end() && std::stoll(face.key()) < std::stoll(key); ++face) {
+            merged[face.key()] = face.value();
+        }
+        merged[key] = value;
+    }
+    for (; face != faces.end(); ++face) {
+        merged[face.key()] = face.value();
+    }
+    return merged;
+}
+
 std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 } // namespace
@@ -39,7 +57,7 @@ bool SimpleSTEPImporter::import_step_to_torvex(const std::string& step_file, con
         std::vector<std::string> refused;
         if (kernel != nullptr) {
             BuiltFaces built = build_step_faces(*kernel, imported.faces, imported.uncertainty.value_or(kFaceTolerance));
-            imported.entities.update(built.entities);
+            imported.entities = in_file_order(imported.entities, built.entities);
             refused = std::move(built.refused);
         } else if (!imported.faces.empty()) {
             imported.unsupported["face bounded by edge loops (no kernel to trim it)"] += imported.faces.size();

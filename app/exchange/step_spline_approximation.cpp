@@ -198,7 +198,8 @@ double distance(const Xyz& a, const Xyz& b)
 // corners after a appended, the farthest stray kept.
 constexpr int kChordDepth = 24;
 
-void follow_chord(const KernelApi& api, int surface, const Uv& a, const Xyz& pa, const Uv& b, const Xyz& pb,
+// The ends are taken by value: the loop they may come from grows as the chord is followed.
+void follow_chord(const KernelApi& api, int surface, const Uv a, const Xyz pa, const Uv b, const Xyz pb,
                   double tolerance, int depth, TrimLoopForm& loop, double& stray)
 {
     const auto at = [&](double s) { return Uv{a[0] + s * (b[0] - a[0]), a[1] + s * (b[1] - a[1])}; };

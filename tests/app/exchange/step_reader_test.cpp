@@ -380,6 +380,29 @@ TEST(StepReader, MalformedFilesAreRefusedNamingTheirLine)
     }
 }
 
+// Faces whose bounds, edges or parameter-space curves are malformed refuse the whole file by line.
+TEST(StepReader, MalformedFacesAreRefusedNamingTheirLine)
+{
+    const struct {
+        std::string from, to, expected;
+    } cases[] = {
+        {"#62=ADVANCED_FACE('',(#60,#61)", "#62=ADVANCED_FACE('',(#60,#5)", "#5 is a PLANE, not a FACE_OUTER_BOUND"},
+        {"#88=ORIENTED_EDGE('',*,*,#87,.T.)", "#88=ORIENTED_EDGE('',*,*,#87)", "ORIENTED_EDGE has 4 attributes, not 5"},
+        {"#87=EDGE_CURVE('',#85,", "#87=EDGE_CURVE('',#84,", "#84 is a SURFACE_CURVE, not a VERTEX_POINT"},
+        {"#76=CARTESIAN_POINT('',(0.,0.))", "#76=CARTESIAN_POINT('',(0.,0.,0.))", "a parameter-plane point of 3"},
+        {"#78=B_SPLINE_CURVE_WITH_KNOTS('',1,(#76,#77),.UNSPECIFIED.,.F.,.F.,(2,2)",
+         "#78=B_SPLINE_CURVE_WITH_KNOTS('',1,(#76,#77),.UNSPECIFIED.,.F.,.F.,(2,1)", "the multiplicities sum to 3"},
+    };
+    for (const auto& c : cases) {
+        std::string text = faces_file();
+        ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        const std::string error = import_error(text);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.to << ": " << error;
+        EXPECT_TRUE(error.starts_with("line ")) << c.to << ": " << error;
+    }
+}
+
 TEST(StepReader, LengthUnitsOtherThanMillimetresAreScaled)
 {
     const std::string text = step_file("#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT($,.METRE.));\n"
