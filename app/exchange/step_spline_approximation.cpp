@@ -195,12 +195,13 @@ double distance(const Xyz& a, const Xyz& b)
 
 // A straight stretch of the parameter plane from a to b and its chord in space, split until the
 // chord strays at most `tolerance` from the surface at a quarter, half and three quarters: the
-// corners after a appended, the farthest stray kept.
+// corners after a appended, the farthest stray kept, and the most a chord stretches from the
+// parameter plane into space.
 constexpr int kChordDepth = 24;
 
 // The ends are taken by value: the loop they may come from grows as the chord is followed.
 void follow_chord(const KernelApi& api, int surface, const Uv a, const Xyz pa, const Uv b, const Xyz pb,
-                  double tolerance, int depth, TrimLoopForm& loop, double& stray)
+                  double tolerance, int depth, TrimLoopForm& loop, double& stray, double& stretch)
 {
     const auto at = [&](double s) { return Uv{a[0] + s * (b[0] - a[0]), a[1] + s * (b[1] - a[1])}; };
     const auto on_chord = [&](double s) {
@@ -212,13 +213,17 @@ void follow_chord(const KernelApi& api, int surface, const Uv a, const Xyz pa, c
         gap = std::max(gap, distance(s == 0.5 ? middle : surface_point(api, surface, at(s)), on_chord(s)));
     }
     if (gap > tolerance && depth < kChordDepth) {
-        follow_chord(api, surface, a, pa, at(0.5), middle, tolerance, depth + 1, loop, stray);
-        follow_chord(api, surface, at(0.5), middle, b, pb, tolerance, depth + 1, loop, stray);
+        follow_chord(api, surface, a, pa, at(0.5), middle, tolerance, depth + 1, loop, stray, stretch);
+        follow_chord(api, surface, at(0.5), middle, b, pb, tolerance, depth + 1, loop, stray, stretch);
         return;
     }
     loop.uv.push_back(b);
     loop.points.push_back(pb);
     stray = std::max(stray, gap);
+    const double span = std::hypot(b[0] - a[0], b[1] - a[1]);
+    if (span > 0.0) {
+        stretch = std::max(stretch, distance(pa, pb) / span);
+    }
 }
 
 double signed_area(const std::vector<Uv>& polygon)
@@ -234,9 +239,11 @@ double signed_area(const std::vector<Uv>& polygon)
 
 // Loop `index` of the trimmed surface as the kernel follows it to `chord` in (u, v), turned so that
 // the material lies on its left (counter-clockwise when outer), its chords in space split to the
-// tolerance over the base surface.
+// tolerance over the base surface. `deviation` gains the farthest the chords may lie from the
+// loop on the surface: their stray from the surface over the polygon, and the polygon's own
+// stray from the loop carried into space by the chords' largest stretch.
 TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, double chord, double tolerance,
-                       bool& outer, double& stray)
+                       bool& outer, double& deviation)
 {
     std::vector<double> uv(2 * 1024);
     int count = 0;
@@ -262,11 +269,15 @@ TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, d
     const Xyz first = surface_point(api, base, polygon.front());
     loop.uv.push_back(polygon.front());
     loop.points.push_back(first);
+    double stray = 0.0;
+    double stretch = 0.0;
     for (std::size_t k = 0; k < polygon.size(); ++k) {
         const Uv& b = polygon[(k + 1) % polygon.size()];
         follow_chord(api, base, loop.uv.back(), loop.points.back(), b,
-                     k + 1 == polygon.size() ? first : surface_point(api, base, b), tolerance, 0, loop, stray);
+                     k + 1 == polygon.size() ? first : surface_point(api, base, b), tolerance, 0, loop, stray,
+                     stretch);
     }
+    deviation = std::max(deviation, stray + chord * stretch);
     // The last chord came back to the first corner.
     loop.uv.pop_back();
     loop.points.pop_back();
@@ -300,18 +311,20 @@ std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, do
     if (api.get_surface_parameter_domain(base, &u0, &u1, &v0, &v1) != 0) {
         throw EntryError("its base surface's domain could not be read" + binding_support::kernel_reason(api));
     }
+    // The face's points deviate by the base's form and the loops' chords together: half the
+    // tolerance goes to the form, a quarter to the chords.
     TrimmedFaceForm form;
     try {
-        form.base = approximate(api, base, "base surface", tolerance);
+        form.base = approximate(api, base, "base surface", 0.5 * tolerance);
     } catch (const EntryError& error) {
         throw EntryError(std::string("its base surface: ") + error.what());
     }
     const double chord = kLoopChordShare * std::hypot(u1 - u0, v1 - v0);
-    double stray = 0.0;
+    double deviation = 0.0;
     std::vector<TrimLoopForm> holes;
     for (int k = 0; k < loop_count; ++k) {
         bool outer = false;
-        TrimLoopForm loop = loop_form(api, handle, base, k, chord, tolerance, outer, stray);
+        TrimLoopForm loop = loop_form(api, handle, base, k, chord, 0.25 * tolerance, outer, deviation);
         if (outer && !form.loops.empty()) {
             throw EntryError("it has more than one outer loop; a face has one");
         }
@@ -320,12 +333,12 @@ std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, do
     if (form.loops.empty()) {
         throw EntryError("it has no outer loop");
     }
-    if (stray > tolerance) {
+    form.base.deviation += deviation;
+    if (form.base.deviation > tolerance) {
         throw EntryError("its loops cannot be followed within " + text_format::format_real(tolerance) +
-                         " (chords stray " + text_format::format_real(stray) + ")");
+                         " (the face strays " + text_format::format_real(form.base.deviation) + ")");
     }
     std::move(holes.begin(), holes.end(), std::back_inserter(form.loops));
-    form.base.deviation = std::max(form.base.deviation, stray);
     return form;
 }
 

@@ -58,8 +58,8 @@ struct TrimLoopForm {
     std::vector<std::array<double, 3>> points;
 };
 // A trimmed surface as a face: its base's B-spline form and its loops, the outer one first. The
-// deviation is the farthest the polygons' chords in space stray from the base surface (and the
-// base's form from the base).
+// base's deviation is the farthest the face written may lie from the surface: the form's own
+// deviation and the farthest the loops' chords in space stray from the loops on the surface.
 struct TrimmedFaceForm {
     ApproximatedSpline base;
     std::vector<TrimLoopForm> loops;
