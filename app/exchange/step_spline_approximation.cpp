@@ -195,13 +195,12 @@ double distance(const Xyz& a, const Xyz& b)
 
 // A straight stretch of the parameter plane from a to b and its chord in space, split until the
 // chord strays at most `tolerance` from the surface at a quarter, half and three quarters: the
-// corners after a appended, the farthest stray kept, and the most a chord stretches from the
-// parameter plane into space.
+// corners after a appended, the farthest stray kept.
 constexpr int kChordDepth = 24;
 
 // The ends are taken by value: the loop they may come from grows as the chord is followed.
 void follow_chord(const KernelApi& api, int surface, const Uv a, const Xyz pa, const Uv b, const Xyz pb,
-                  double tolerance, int depth, TrimLoopForm& loop, double& stray, double& stretch)
+                  double tolerance, int depth, TrimLoopForm& loop, double& stray)
 {
     const auto at = [&](double s) { return Uv{a[0] + s * (b[0] - a[0]), a[1] + s * (b[1] - a[1])}; };
     const auto on_chord = [&](double s) {
@@ -213,17 +212,13 @@ void follow_chord(const KernelApi& api, int surface, const Uv a, const Xyz pa, c
         gap = std::max(gap, distance(s == 0.5 ? middle : surface_point(api, surface, at(s)), on_chord(s)));
     }
     if (gap > tolerance && depth < kChordDepth) {
-        follow_chord(api, surface, a, pa, at(0.5), middle, tolerance, depth + 1, loop, stray, stretch);
-        follow_chord(api, surface, at(0.5), middle, b, pb, tolerance, depth + 1, loop, stray, stretch);
+        follow_chord(api, surface, a, pa, at(0.5), middle, tolerance, depth + 1, loop, stray);
+        follow_chord(api, surface, at(0.5), middle, b, pb, tolerance, depth + 1, loop, stray);
         return;
     }
     loop.uv.push_back(b);
     loop.points.push_back(pb);
     stray = std::max(stray, gap);
-    const double span = std::hypot(b[0] - a[0], b[1] - a[1]);
-    if (span > 0.0) {
-        stretch = std::max(stretch, distance(pa, pb) / span);
-    }
 }
 
 double signed_area(const std::vector<Uv>& polygon)
@@ -270,17 +265,25 @@ TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, d
     loop.uv.push_back(polygon.front());
     loop.points.push_back(first);
     double stray = 0.0;
-    double stretch = 0.0;
     for (std::size_t k = 0; k < polygon.size(); ++k) {
         const Uv& b = polygon[(k + 1) % polygon.size()];
         follow_chord(api, base, loop.uv.back(), loop.points.back(), b,
-                     k + 1 == polygon.size() ? first : surface_point(api, base, b), tolerance, 0, loop, stray,
-                     stretch);
+                     k + 1 == polygon.size() ? first : surface_point(api, base, b), tolerance, 0, loop, stray);
     }
-    deviation = std::max(deviation, stray + chord * stretch);
     // The last chord came back to the first corner.
     loop.uv.pop_back();
     loop.points.pop_back();
+    // How far space stretches the parameter plane along the loop, on chords longer than the
+    // polygon's own stray (shorter ones, where curves join, only show rounding).
+    double stretch = 0.0;
+    for (std::size_t k = 0; k < loop.uv.size(); ++k) {
+        const std::size_t next = (k + 1) % loop.uv.size();
+        const double span = std::hypot(loop.uv[next][0] - loop.uv[k][0], loop.uv[next][1] - loop.uv[k][1]);
+        if (span > chord) {
+            stretch = std::max(stretch, distance(loop.points[next], loop.points[k]) / span);
+        }
+    }
+    deviation = std::max(deviation, stray + chord * stretch);
     return loop;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace orn::geometry::trimmed_surface {
 
@@ -340,10 +341,44 @@ bool TrimLoop::intersectsWithLoop(const TrimLoop& other, double tol) const
             return false;
     const auto a = parameterPolygon(*this);
     const auto b = other.parameterPolygon(other);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t j = 0; j < b.size(); ++j)
-            if (segmentsWithin(a[i], a[(i + 1) % a.size()], b[j], b[(j + 1) % b.size()], tol))
-                return true;
+    if (a.empty() || b.empty())
+        return false;
+    // The other polygon's edges in a grid of cells over its box, each edge in every cell its box
+    // (widened by the tolerance) covers: an edge of this polygon is compared only with the edges
+    // in the cells its own box covers.
+    double lo[2] = {b[0].x(), b[0].y()};
+    double hi[2] = {lo[0], lo[1]};
+    for (const Point2D& p : b) {
+        lo[0] = std::min(lo[0], p.x());
+        lo[1] = std::min(lo[1], p.y());
+        hi[0] = std::max(hi[0], p.x());
+        hi[1] = std::max(hi[1], p.y());
+    }
+    const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(b.size()))));
+    const double width[2] = {std::max(hi[0] - lo[0], 1e-300) / side, std::max(hi[1] - lo[1], 1e-300) / side};
+    const auto cell = [&](double value, int axis) {
+        return std::clamp(static_cast<int>(std::floor((value - lo[axis]) / width[axis])), 0, side - 1);
+    };
+    std::vector<std::vector<std::size_t>> cells(static_cast<std::size_t>(side) * side);
+    for (std::size_t j = 0; j < b.size(); ++j) {
+        const Point2D& p = b[j];
+        const Point2D& q = b[(j + 1) % b.size()];
+        for (int cu = cell(std::min(p.x(), q.x()) - tol, 0); cu <= cell(std::max(p.x(), q.x()) + tol, 0); ++cu)
+            for (int cv = cell(std::min(p.y(), q.y()) - tol, 1); cv <= cell(std::max(p.y(), q.y()) + tol, 1); ++cv)
+                cells[static_cast<std::size_t>(cu) * side + cv].push_back(j);
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Point2D& p = a[i];
+        const Point2D& q = a[(i + 1) % a.size()];
+        if (std::max(p.x(), q.x()) < lo[0] - tol || std::min(p.x(), q.x()) > hi[0] + tol ||
+            std::max(p.y(), q.y()) < lo[1] - tol || std::min(p.y(), q.y()) > hi[1] + tol)
+            continue;
+        for (int cu = cell(std::min(p.x(), q.x()), 0); cu <= cell(std::max(p.x(), q.x()), 0); ++cu)
+            for (int cv = cell(std::min(p.y(), q.y()), 1); cv <= cell(std::max(p.y(), q.y()), 1); ++cv)
+                for (const std::size_t j : cells[static_cast<std::size_t>(cu) * side + cv])
+                    if (segmentsWithin(p, q, b[j], b[(j + 1) % b.size()], tol))
+                        return true;
+    }
     return false;
 }
 
