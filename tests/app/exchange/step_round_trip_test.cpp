@@ -17,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numbers>
 
@@ -424,6 +425,37 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
     ASSERT_EQ(after.size(), 2U);
     for (std::size_t k = 0; k < 2; ++k) {
         EXPECT_NEAR(after[k], areas[k], 1e-6) << k;
+    }
+
+    // The conformance check sees a hole turned the wrong way and an edge that leaves its vertex.
+    const auto line_of = [&](const std::string& entity) {
+        const std::size_t at = text.find(entity);
+        return std::pair{at, text.find(';', at) - at};
+    };
+    const struct {
+        std::string entity, fault;
+        std::function<std::string(std::string)> broken;
+    } cases[] = {
+        {"FACE_BOUND('', ", "does not run with the face on its left",
+         [](std::string bound) { return bound.replace(bound.rfind(".T."), 3, ".F."); }},
+        // The first edge starts at the next loop's vertex, which lies elsewhere.
+        {"EDGE_CURVE('', #", "its curve does not run between its vertices",
+         [&](std::string edge) {
+             const std::size_t vertex_line = text.rfind('#', text.find("VERTEX_POINT(", line_of("EDGE_CURVE(").first));
+             const std::string vertex = text.substr(vertex_line, text.find(' ', vertex_line) - vertex_line);
+             const std::size_t first = edge.find('#');
+             return edge.replace(first, edge.find(',', first) - first, vertex);
+         }},
+    };
+    for (const auto& c : cases) {
+        const auto [at, size] = line_of(c.entity);
+        ASSERT_NE(at, std::string::npos) << c.entity;
+        std::string changed = text;
+        changed.replace(at, size, c.broken(text.substr(at, size)));
+        const auto found = step_conformance_faults(changed);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [&](const std::string& l) { return l.find(c.fault) != std::string::npos; }))
+            << c.fault << ": " << (found.empty() ? "no fault" : found.front());
     }
 }
 
