@@ -114,6 +114,7 @@ bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, c
 {
     last_error.clear();
     written = 0;
+    faces = 0;
     tolerance = 0.0;
     approximated.clear();
     skipped.clear();
@@ -134,6 +135,7 @@ bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, c
         }
         file_io::write_text_atomically(step_file, exported.text);
         written = exported.written;
+        faces = exported.faces;
         tolerance = approximation.tolerance;
         approximated = exported.approximated;
         skipped = exported.skipped;
@@ -149,7 +151,9 @@ bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, c
 
 std::vector<std::string> SimpleSTEPExporter::summary() const
 {
-    std::vector<std::string> lines{std::to_string(written) + " entities written"};
+    std::vector<std::string> lines{std::to_string(written) + " entities written" +
+                                   (faces > 0 ? ", " + std::to_string(faces) + " of them as faces bounded by edge loops"
+                                              : "")};
     if (!approximated.empty()) {
         lines.push_back(std::to_string(approximated.size()) + " entities written as B-splines within " +
                         text_format::format_real(tolerance) + ":");

@@ -40,7 +40,8 @@ class SimpleSTEPExporter {
 public:
     // Reads the native document at `torvex_file` and writes its entities to `step_file`. With a
     // `kernel` holding the document's model, surfaces and curves without an exact STEP form go
-    // out as B-splines within 1e-6 of the model's size; without one they are left out.
+    // out as B-splines within 1e-6 of the model's size, and trimmed surfaces as faces bounded by
+    // edge loops within it; without one they are left out.
     bool export_torvex_to_step(const std::string& torvex_file, const std::string& step_file);
     // The lines the user is shown after an export: what was written, what was approximated to
     // which deviation, and what was left out with the reason.
@@ -51,6 +52,7 @@ public:
     // Entities written, one line for each written as a B-spline within `tolerance` with its
     // measured deviation, and one for each left out with the reason.
     std::size_t written = 0;
+    std::size_t faces = 0; // of `written`, the trimmed surfaces written as faces
     double tolerance = 0.0;
     std::vector<std::string> approximated;
     std::vector<std::string> skipped;

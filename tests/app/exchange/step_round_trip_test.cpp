@@ -416,6 +416,7 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
     EXPECT_EQ(occurrences(text, "FACE_BOUND("), 1U);
     EXPECT_EQ(occurrences(text, "SHELL_BASED_SURFACE_MODEL("), 1U);
     EXPECT_EQ(occurrences(text, "GEOMETRIC_SET("), 0U);
+    EXPECT_EQ(exporter.summary().front(), "2 entities written, 2 of them as faces bounded by edge loops");
     ASSERT_EQ(exporter.approximated.size(), 2U);
     for (const std::string& line : exporter.approximated) {
         EXPECT_NE(line.find(": face of "), std::string::npos) << line;
