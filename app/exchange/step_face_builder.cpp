@@ -98,10 +98,22 @@ Json plane_patch(const StepFace& face)
                   {"v_knots", {v[0], v[0], v[1], v[1]}}}}};
 }
 
-// The loop's (u, v) points: as read, or the closest points of the surface to its points in space.
+double distance(const Xyz& a, const Xyz& b) { return std::sqrt(dot(minus(a, b), minus(a, b))); }
+
+// The loop's (u, v) points: as read, each edge's start on its vertex, or the closest points of the
+// surface to its points in space.
 std::vector<Uv> loop_parameters(const KernelApi& api, int surface, const StepFaceLoop& loop, double tolerance)
 {
     if (!loop.uv.empty()) {
+        for (const auto& [index, vertex] : loop.vertices) {
+            const Uv& uv = loop.uv[index];
+            const HostPoint3D p = api.evaluate_surface_at_parameter(surface, uv[0], uv[1]);
+            const double gap = distance({p.x, p.y, p.z}, vertex);
+            if (!(gap <= tolerance)) {
+                throw std::runtime_error("an edge's parameter-space curve starts " + text_format::format_real(gap) +
+                                         " from its vertex (" + text_format::format_real(tolerance) + " allowed)");
+            }
+        }
         return loop.uv;
     }
     std::vector<double> points;
@@ -173,6 +185,27 @@ std::string face_record(const KernelApi& api, const StepFace& face, double toler
     return object_records::write(api, trimmed);
 }
 
+// A millionth of the diagonal of the box of the face's vertices and loop points in space.
+double face_size_share(const StepFace& face)
+{
+    Xyz low{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+            std::numeric_limits<double>::infinity()};
+    Xyz high{-low[0], -low[1], -low[2]};
+    const auto widen = [&](const Xyz& p) {
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], p[c]);
+            high[c] = std::max(high[c], p[c]);
+        }
+    };
+    for (const StepFaceLoop& loop : face.loops) {
+        std::for_each(loop.points.begin(), loop.points.end(), widen);
+        for (const auto& [index, vertex] : loop.vertices) {
+            widen(vertex);
+        }
+    }
+    return high[0] < low[0] ? 0.0 : 1e-6 * distance(low, high);
+}
+
 } // namespace
 
 BuiltFaces build_step_faces(const KernelApi& api, const std::vector<StepFace>& faces, double tolerance)
@@ -180,10 +213,11 @@ BuiltFaces build_step_faces(const KernelApi& api, const std::vector<StepFace>& f
     BuiltFaces built;
     for (const StepFace& face : faces) {
         try {
+            const double allowed = std::max(tolerance, face_size_share(face));
             built.entities[std::to_string(face.id)] =
                 Json{{"type", "trimmed_surface"}, {"handle", face.id},      {"name", face.name},
                      {"visible", true},           {"selected", false},      {"properties", Json::object()},
-                     {"kernel_record", face_record(api, face, tolerance)}};
+                     {"kernel_record", face_record(api, face, allowed)}};
         } catch (const std::exception& error) {
             built.refused.push_back("#" + std::to_string(face.id) + (face.name.empty() ? "" : " '" + face.name + "'") +
                                     " (line " + std::to_string(face.line) + "): " + error.what());

@@ -618,8 +618,9 @@ private:
                 uv.push_back(std::move(*samples));
             }
             if (uv.size() == chain.size()) {
-                for (auto& samples : uv) {
-                    append_edge(loop.uv, std::move(samples));
+                for (std::size_t k = 0; k < chain.size(); ++k) {
+                    loop.vertices.emplace_back(loop.uv.size(), chain[k].first);
+                    append_edge(loop.uv, std::move(uv[k]));
                 }
             } else {
                 for (const LoopEdge& edge : chain) {
@@ -635,6 +636,9 @@ private:
         if (!b.logical(2)) {
             std::reverse(loop.uv.begin(), loop.uv.end());
             std::reverse(loop.points.begin(), loop.points.end());
+            for (auto& [index, vertex] : loop.vertices) {
+                index = loop.uv.size() - 1 - index;
+            }
         }
         return loop;
     }

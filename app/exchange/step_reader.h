@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The native entities of a STEP file. A curve, surface or point becomes an entity when no other
@@ -36,7 +37,7 @@
 // counted by entity name in `unsupported`.
 //
 // A face bounded by edge loops (ADVANCED_FACE, FACE_SURFACE) on a B-spline surface or a plane is
-// read into `faces`, for the kernel to trim (StepFaceBuilder): each loop in the order its edges
+// read into `faces`, for the kernel to trim (build_step_faces): each loop in the order its edges
 // run, every edge from its start vertex to its end vertex along its curve. An edge whose
 // geometry carries a PCURVE on the face's surface gives its (u, v) points (a degree-1 PCURVE its
 // corners, another B-spline one samples); any other edge gives points of its 3-D curve (a line,
@@ -48,6 +49,8 @@ struct StepFaceLoop {
     bool outer = false; // a FACE_OUTER_BOUND
     std::vector<std::array<double, 2>> uv;     // from parameter-space curves
     std::vector<std::array<double, 3>> points; // from 3-D curves, when an edge has no PCURVE
+    // With `uv`: each edge's start vertex and the index of the (u, v) point it must lie at.
+    std::vector<std::pair<std::size_t, std::array<double, 3>>> vertices;
 };
 struct StepFace {
     std::int64_t id = 0;

@@ -458,6 +458,25 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
                                 [&](const std::string& l) { return l.find(c.fault) != std::string::npos; }))
             << c.fault << ": " << (found.empty() ? "no fault" : found.front());
     }
+
+    // A vertex moved away from where its edge's parameter-space curve starts: that face is refused
+    // with the reason, the other comes in.
+    const std::size_t vertex = text.find("VERTEX_POINT('', #");
+    ASSERT_NE(vertex, std::string::npos);
+    const std::string point = text.substr(vertex + 17, text.find(')', vertex) - vertex - 17);
+    const std::string definition = point + " = CARTESIAN_POINT('', ";
+    const std::size_t coordinates = text.find(definition) + definition.size();
+    std::string moved = text;
+    moved.replace(coordinates, moved.find(';', coordinates) - coordinates, "(0.5, 0.5, 9.))");
+    std::ofstream(path("moved.stp")) << moved;
+    clear();
+    SimpleSTEPImporter importer;
+    importer.kernel = &api();
+    ASSERT_TRUE(importer.import_step_to_torvex(path("moved.stp"), path("moved.torvex"))) << importer.last_error;
+    EXPECT_EQ(importer.faces, 1U);
+    ASSERT_EQ(importer.refused_faces.size(), 1U);
+    EXPECT_NE(importer.refused_faces[0].find("parameter-space curve starts"), std::string::npos)
+        << importer.refused_faces[0];
 }
 
 // A box of six faces closed into a solid and a square face with a round hole in a surface model,
