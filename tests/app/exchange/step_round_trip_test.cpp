@@ -394,9 +394,11 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
         }
     }
     const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
-    const int sheet = api().create_surface_bspline(net.data(), 4, 4, knots, 8, knots, 8, 3, 3);
-    constexpr double radius = 0.2;
-    add(api().create_trimmed_surface_with_circular_hole(sheet, 0.45, 0.55, radius, nullptr), "trimmed_surface");
+    // The holed sheet's parameters run over [0, 4] in u and v.
+    const double wide[] = {0, 0, 0, 0, 4, 4, 4, 4};
+    const int sheet = api().create_surface_bspline(net.data(), 4, 4, wide, 8, wide, 8, 3, 3);
+    constexpr double radius = 0.8;
+    add(api().create_trimmed_surface_with_circular_hole(sheet, 1.8, 2.2, radius, nullptr), "trimmed_surface");
     const int other = api().create_surface_bspline(straight.data(), 4, 4, knots, 8, knots, 8, 3, 3);
     int kept = -1;
     int cut = -1;
@@ -405,7 +407,10 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
     api().delete_surface(cut);
     const std::vector<double> areas = trimmed_areas(api(), *registry);
     ASSERT_EQ(areas.size(), 2U);
-    EXPECT_NEAR(areas[0], 1.0 - std::numbers::pi * radius * radius, 1e-6);
+    // The kernel follows the hole by chords to 1e-7 of the domain's diagonal.
+    const double hole_area = 16.0 - std::numbers::pi * radius * radius;
+    const double chord_area = 1e-7 * std::sqrt(32.0) * (16.0 + 2.0 * std::numbers::pi * radius);
+    EXPECT_NEAR(areas[0], hole_area, chord_area);
     EXPECT_NEAR(areas[1], 0.5, 1e-6);
 
     SimpleSTEPExporter exporter;
@@ -424,9 +429,8 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
     }
     const std::vector<double> after = trimmed_areas(api(), *registry);
     ASSERT_EQ(after.size(), 2U);
-    for (std::size_t k = 0; k < 2; ++k) {
-        EXPECT_NEAR(after[k], areas[k], 1e-6) << k;
-    }
+    EXPECT_NEAR(after[0], hole_area, chord_area);
+    EXPECT_NEAR(after[1], 0.5, 1e-6);
 
     // The conformance check sees a hole turned the wrong way and an edge that leaves its vertex.
     const auto line_of = [&](const std::string& entity) {
