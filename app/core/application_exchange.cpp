@@ -65,6 +65,9 @@ bool VellaroApplication::import_step_document(const std::string& step_path)
     require_valid(folder);
     const std::string document = folder.filePath("imported_step.torvex").toStdString();
     SimpleSTEPImporter importer;
+    if (safe_kernel->library()) {
+        importer.kernel = &safe_kernel->library()->api();
+    }
     if (!importer.import_step_to_torvex(step_path, document)) {
         log_message("❌ Failed to convert STEP file: " + importer.last_error);
         return false;
@@ -73,13 +76,10 @@ bool VellaroApplication::import_step_document(const std::string& step_path)
         log_message("❌ STEP file converted but failed to load");
         return false;
     }
-    const std::string imported =
-        "📈 Imported " + std::to_string(importer.converted) + " entities from " + file_name_of(step_path);
-    log_message(imported);
-    std::vector<std::string> summary{imported};
-    if (!importer.unsupported.empty()) {
-        summary.push_back("⚠️ Not imported (no native form): " + importer.unsupported);
-        log_message(summary.back());
+    std::vector<std::string> summary = importer.summary();
+    summary.front() = "📈 Imported " + summary.front() + " from " + file_name_of(step_path);
+    for (const std::string& line : summary) {
+        log_message(line);
     }
     exchange_summary_notice("STEP Import", summary);
     // The imported model is saved nowhere yet.

@@ -3,6 +3,7 @@
 #include "core/file_io.h"
 #include "core/text_format.h"
 #include "core/json.h"
+#include "exchange/step_face_builder.h"
 #include "exchange/step_reader.h"
 #include "exchange/step_spline_approximation.h"
 #include "exchange/step_writer.h"
@@ -15,6 +16,27 @@
 
 namespace {
 
+// Where a file states no uncertainty, its edges must lie this close (mm) to its faces' surfaces.
+constexpr double kFaceTolerance = 1e-6;
+
+// The faces' entries among the others, each before the first entry of a later instance, so that
+// the model comes in in the order the file holds it.
+Json in_file_order(const Json& entities, const Json& faces)
+{
+    Json merged = Json::object();
+    auto face = faces.begin();
+    for (const auto& [key, value] : entities.items()) {
+        for (; face != faces.end() && std::stoll(face.key()) < std::stoll(key); ++face) {
+            merged[face.key()] = face.value();
+        }
+        merged[key] = value;
+    }
+    for (; face != faces.end(); ++face) {
+        merged[face.key()] = face.value();
+    }
+    return merged;
+}
+
 std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 } // namespace
@@ -24,11 +46,22 @@ bool SimpleSTEPImporter::import_step_to_torvex(const std::string& step_file, con
 {
     last_error.clear();
     converted = 0;
+    faces = 0;
     unsupported.clear();
+    shells.clear();
+    refused_faces.clear();
     std::cout << "🔄 Converting " << step_file << " to Torvex format..." << std::endl;
     try {
-        const StepImport imported = read_step_text(file_io::read_text_file(step_file));
+        StepImport imported = read_step_text(file_io::read_text_file(step_file));
         std::cout << "📊 Parsed " << imported.instances << " STEP entities" << std::endl;
+        std::vector<std::string> refused;
+        if (kernel != nullptr) {
+            BuiltFaces built = build_step_faces(*kernel, imported.faces, imported.uncertainty.value_or(kFaceTolerance));
+            imported.entities = in_file_order(imported.entities, built.entities);
+            refused = std::move(built.refused);
+        } else if (!imported.faces.empty()) {
+            imported.unsupported["face bounded by edge loops (no kernel to trim it)"] += imported.faces.size();
+        }
         Json document;
         document["file_format"] = "Torvex_Professional";
         document["version"] = "2.0";
@@ -41,11 +74,14 @@ bool SimpleSTEPImporter::import_step_to_torvex(const std::string& step_file, con
         document["entities"] = imported.entities;
         file_io::write_text_atomically(torvex_file, native_json::dump(document));
         converted = imported.entities.size();
+        faces = kernel != nullptr ? imported.faces.size() - refused.size() : 0;
         unsupported = imported.unsupported_summary();
+        shells = imported.shells;
+        refused_faces = std::move(refused);
         std::cout << "✅ Successfully imported to " << torvex_file << std::endl;
         std::cout << "📈 Converted " << converted << " entities" << std::endl;
-        if (!unsupported.empty()) {
-            std::cout << "⚠️ Not imported (no native form): " << unsupported << std::endl;
+        for (const std::string& line : summary()) {
+            std::cout << line << std::endl;
         }
         return true;
     } catch (const std::exception& error) {
@@ -55,10 +91,30 @@ bool SimpleSTEPImporter::import_step_to_torvex(const std::string& step_file, con
     }
 }
 
+std::vector<std::string> SimpleSTEPImporter::summary() const
+{
+    std::vector<std::string> lines{std::to_string(converted) + " entities" +
+                                   (faces > 0 ? ", " + std::to_string(faces) + " of them trimmed faces" : "")};
+    for (const std::string& shell : shells) {
+        lines.push_back("  " + shell);
+    }
+    if (!unsupported.empty()) {
+        lines.push_back("⚠️ Not imported (no native form): " + unsupported);
+    }
+    if (!refused_faces.empty()) {
+        lines.push_back("⚠️ " + std::to_string(refused_faces.size()) + " faces not imported:");
+        for (const std::string& face : refused_faces) {
+            lines.push_back("  " + face);
+        }
+    }
+    return lines;
+}
+
 bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, const std::string& step_file)
 {
     last_error.clear();
     written = 0;
+    faces = 0;
     tolerance = 0.0;
     approximated.clear();
     skipped.clear();
@@ -79,6 +135,7 @@ bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, c
         }
         file_io::write_text_atomically(step_file, exported.text);
         written = exported.written;
+        faces = exported.faces;
         tolerance = approximation.tolerance;
         approximated = exported.approximated;
         skipped = exported.skipped;
@@ -94,7 +151,9 @@ bool SimpleSTEPExporter::export_torvex_to_step(const std::string& torvex_file, c
 
 std::vector<std::string> SimpleSTEPExporter::summary() const
 {
-    std::vector<std::string> lines{std::to_string(written) + " entities written"};
+    std::vector<std::string> lines{std::to_string(written) + " entities written" +
+                                   (faces > 0 ? ", " + std::to_string(faces) + " of them as faces bounded by edge loops"
+                                              : "")};
     if (!approximated.empty()) {
         lines.push_back(std::to_string(approximated.size()) + " entities written as B-splines within " +
                         text_format::format_real(tolerance) + ":");

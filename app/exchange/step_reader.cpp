@@ -40,12 +40,81 @@ bool lists_geometry_only(const std::string& name)
            name.find("STYLE") != std::string::npos || name.starts_with("PRESENTATION");
 }
 
-// Faces, shells and solids: topology whose faces do not come in.
-bool is_topology(const std::string& name)
+// Faces bounded by edge loops, which come in trimmed.
+bool is_face(const Instance& instance)
 {
-    return name.find("FACE") != std::string::npos || name.find("SHELL") != std::string::npos ||
-           name.find("BREP") != std::string::npos || name.find("SOLID") != std::string::npos;
+    const std::string& name = instance.records.front().name;
+    return !instance.complex && (name == "ADVANCED_FACE" || name == "FACE_SURFACE");
 }
+
+// Shells and solids, which come in as the faces they hold.
+bool is_face_holder(const Instance& instance)
+{
+    static const std::set<std::string, std::less<>> holders{
+        "CLOSED_SHELL",          "OPEN_SHELL",        "ORIENTED_CLOSED_SHELL", "ORIENTED_OPEN_SHELL",
+        "MANIFOLD_SOLID_BREP",   "BREP_WITH_VOIDS",   "SHELL_BASED_SURFACE_MODEL", "CONNECTED_FACE_SET",
+        "FACETED_BREP"};
+    return !instance.complex && holders.contains(instance.records.front().name);
+}
+
+// What a face is made of that no native form holds: counted by that name, the import goes on.
+class NotRead : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Uv = std::array<double, 2>;
+
+// The point of a polynomial B-spline of any dimension at t (de Boor), t within the knots' range.
+template <std::size_t D>
+std::array<double, D> de_boor(int degree, const std::vector<double>& knots,
+                              const std::vector<std::array<double, D>>& points, double t)
+{
+    const auto p = static_cast<std::size_t>(degree);
+    std::size_t span = p;
+    while (span + 1 < points.size() && t >= knots[span + 1]) {
+        ++span;
+    }
+    std::vector<std::array<double, D>> d(points.begin() + static_cast<long>(span - p),
+                                         points.begin() + static_cast<long>(span + 1));
+    for (std::size_t r = 1; r <= p; ++r) {
+        for (std::size_t j = p; j >= r; --j) {
+            const double left = knots[span - p + j];
+            const double right = knots[span + 1 + j - r];
+            const double alpha = right > left ? (t - left) / (right - left) : 0.0;
+            for (std::size_t c = 0; c < D; ++c) {
+                d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
+            }
+        }
+    }
+    return d[p];
+}
+
+// Samples of a polynomial B-spline from its start to its end: the corners of a degree-1 one,
+// `per_span` points on each knot span of another.
+template <std::size_t D>
+std::vector<std::array<double, D>> spline_samples(int degree, const std::vector<double>& knots,
+                                                  const std::vector<std::array<double, D>>& points, int per_span)
+{
+    if (degree == 1) {
+        return points;
+    }
+    std::vector<std::array<double, D>> samples;
+    const auto p = static_cast<std::size_t>(degree);
+    for (std::size_t k = p; k < points.size(); ++k) {
+        if (knots[k + 1] > knots[k]) {
+            for (int i = 0; i < per_span; ++i) {
+                samples.push_back(de_boor(degree, knots, points, knots[k] + (knots[k + 1] - knots[k]) * i / per_span));
+            }
+        }
+    }
+    samples.push_back(de_boor(degree, knots, points, knots[points.size()]));
+    return samples;
+}
+
+constexpr int kSamplesPerSpan = 32;
+// A circle's edges are followed by chords that stray at most this share of its radius.
+constexpr double kCircleChordShare = 1e-7;
 
 // Entity names of geometry and topology that a user would miss when left out.
 bool looks_geometric(const std::string& name)
@@ -207,24 +276,36 @@ struct SplineParts {
 
 class Converter {
 public:
-    explicit Converter(const step::File& file) : file_(file) { read_units(); }
+    explicit Converter(const step::File& file) : file_(file)
+    {
+        read_units();
+        read_uncertainty();
+    }
 
     StepImport run()
     {
         StepImport result;
         result.instances = file_.instances.size();
         const std::set<std::int64_t> used = used_by_geometry();
+        result.uncertainty = uncertainty_;
         for (const std::int64_t id : file_.order) {
             if (used.contains(id)) {
                 continue;
             }
             const Instance& instance = file_.instances.at(id);
+            if (is_face(instance)) {
+                face_or_unsupported(instance, result);
+                continue;
+            }
+            if (is_face_holder(instance)) {
+                faces_held(instance, result);
+                continue;
+            }
             const Kind kind = kind_of(instance);
             if (kind == Kind::other) {
                 for (const Record& record : instance.records) {
                     if (looks_geometric(record.name)) {
-                        ++result.unsupported[instance.type_name() +
-                                             (is_topology(record.name) ? " (faces bounded by edge loops)" : "")];
+                        ++result.unsupported[instance.type_name()];
                         break;
                     }
                 }
@@ -254,6 +335,313 @@ public:
 
 private:
     const Instance& get(std::int64_t id) const { return file_.instances.at(id); }
+
+    // The face, or its count under what cannot be read of it; true when it was read.
+    bool face_or_unsupported(const Instance& instance, StepImport& result)
+    {
+        try {
+            result.faces.push_back(face(instance));
+            return true;
+        } catch (const NotRead& missing) {
+            ++result.unsupported[missing.what()];
+            return false;
+        }
+    }
+
+    // Every face a shell or solid holds, through the shells it names, each face once.
+    void faces_held(const Instance& holder, StepImport& result)
+    {
+        std::set<std::int64_t> seen;
+        std::vector<std::int64_t> pending{holder.id};
+        std::size_t read = 0;
+        std::size_t left_out = 0;
+        while (!pending.empty()) {
+            const Instance& next = get(pending.back());
+            pending.pop_back();
+            if (!seen.insert(next.id).second) {
+                continue;
+            }
+            if (is_face(next)) {
+                (face_or_unsupported(next, result) ? read : left_out) += 1;
+                continue;
+            }
+            if (!is_face_holder(next)) {
+                continue;
+            }
+            std::set<std::int64_t> named;
+            collect(next.records.front().values, named);
+            pending.insert(pending.end(), named.rbegin(), named.rend());
+        }
+        const auto& values = holder.records.front().values;
+        const std::string name = !values.empty() && values[0].kind == Value::Kind::string ? values[0].text : "";
+        result.shells.push_back(holder.type_name() + " #" + std::to_string(holder.id) +
+                                (name.empty() ? "" : " '" + name + "'") + ": " + std::to_string(read) + " faces" +
+                                (left_out > 0 ? ", " + std::to_string(left_out) + " not read" : ""));
+    }
+
+    StepFace face(const Instance& instance)
+    {
+        const std::string& entity = instance.records.front().name;
+        const Attributes a(instance, instance.records.front(), 4, entity);
+        StepFace read{instance.id, instance.line, a.text(0), Json(), {}};
+        const std::int64_t surface = a.reference(2);
+        read.surface = face_surface(a, get(surface));
+        const bool plane = read.surface["type"] == "plane";
+        for (const Value& bound : a.list(1)) {
+            read.loops.push_back(face_bound(a, a.reference_of(bound), surface, plane));
+        }
+        if (read.loops.empty()) {
+            a.fail("a face without bounds");
+        }
+        return read;
+    }
+
+    Json face_surface(const Attributes& face, const Instance& surface)
+    {
+        if (kind_of(surface) == Kind::spline_surface) {
+            return *spline_surface(surface);
+        }
+        if (!surface.complex && surface.records.front().name == "PLANE") {
+            const Attributes p(surface, surface.records.front(), 2, "PLANE");
+            const Frame f = placement(p, p.reference(1));
+            return Json{{"type", "plane"},
+                        {"origin", json_point(f.origin)},
+                        {"x", json_point(f.x)},
+                        {"y", json_point(f.y)}};
+        }
+        throw NotRead(face.type() + " on a " + surface.type_name());
+    }
+
+    const Instance& simple(const Attributes& user, std::int64_t id, std::initializer_list<std::string_view> names) const
+    {
+        const Instance& target = get(id);
+        for (const std::string_view name : names) {
+            if (!target.complex && target.records.front().name == name) {
+                return target;
+            }
+        }
+        std::string expected;
+        for (const std::string_view name : names) {
+            expected += (expected.empty() ? "" : " or ") + std::string(name);
+        }
+        user.fail("#" + std::to_string(id) + " is a " + target.type_name() + ", not a " + expected);
+    }
+
+    // One edge of a loop as the loop runs it: its curve in space, its parameter-plane curve on
+    // the face's surface (0 when it has none), and whether the loop runs along the curve.
+    struct LoopEdge {
+        std::int64_t curve = 0;
+        std::int64_t pcurve = 0;
+        bool along = true;
+        Vec first, last; // the vertices where the loop enters and leaves the edge
+    };
+
+    LoopEdge loop_edge(const Attributes& loop, std::int64_t id, std::int64_t surface)
+    {
+        const Instance& oriented = simple(loop, id, {"ORIENTED_EDGE"});
+        const Attributes o(oriented, oriented.records.front(), 5, "ORIENTED_EDGE");
+        const Instance& edge = get(o.reference(3));
+        if (edge.complex || edge.records.front().name != "EDGE_CURVE") {
+            throw NotRead("a face with an edge of a " + edge.type_name());
+        }
+        const Attributes e(edge, edge.records.front(), 5, "EDGE_CURVE");
+        const auto vertex = [&](std::size_t k) {
+            const Instance& v = simple(e, e.reference(k), {"VERTEX_POINT"});
+            const Attributes va(v, v.records.front(), 2, "VERTEX_POINT");
+            return point(va, va.reference(1));
+        };
+        const bool forward = o.logical(4);
+        LoopEdge read;
+        read.first = vertex(forward ? 1 : 2);
+        read.last = vertex(forward ? 2 : 1);
+        read.along = forward == e.logical(4);
+        read.curve = e.reference(3);
+        const Instance& geometry = get(read.curve);
+        const std::string name = geometry.complex ? "" : geometry.records.front().name;
+        if (name == "SURFACE_CURVE" || name == "SEAM_CURVE") {
+            const Attributes c(geometry, geometry.records.front(), 4, name);
+            read.curve = c.reference(1);
+            for (const Value& associated : c.list(2)) {
+                const Instance& pcurve = get(c.reference_of(associated));
+                if (!pcurve.complex && pcurve.records.front().name == "PCURVE") {
+                    const Attributes p(pcurve, pcurve.records.front(), 3, "PCURVE");
+                    if (p.reference(1) == surface && read.pcurve == 0) {
+                        read.pcurve = pcurve.id;
+                    }
+                }
+            }
+        }
+        return read;
+    }
+
+    // The (u, v) points of an edge's parameter-plane curve along it, or nothing for a curve of a
+    // kind that is not sampled. Parameters of a plane are lengths.
+    std::optional<std::vector<Uv>> edge_uv(const LoopEdge& edge, bool plane)
+    {
+        if (edge.pcurve == 0) {
+            return std::nullopt;
+        }
+        const Instance& pcurve = get(edge.pcurve);
+        const Attributes p(pcurve, pcurve.records.front(), 3, "PCURVE");
+        const Instance& definition = simple(p, p.reference(2), {"DEFINITIONAL_REPRESENTATION"});
+        const Attributes d(definition, definition.records.front(), 3, "DEFINITIONAL_REPRESENTATION");
+        if (d.list(1).size() != 1) {
+            return std::nullopt;
+        }
+        const Instance& curve = get(d.reference_of(d.list(1).front()));
+        if (curve.complex || curve.records.front().name != "B_SPLINE_CURVE_WITH_KNOTS") {
+            return std::nullopt;
+        }
+        const Attributes c(curve, curve.records.front(), 9, "B_SPLINE_CURVE_WITH_KNOTS");
+        std::vector<Uv> points;
+        for (const Value& corner : c.list(2)) {
+            const Instance& at = simple(c, c.reference_of(corner), {"CARTESIAN_POINT"});
+            const Attributes pa(at, at.records.front(), 2, "CARTESIAN_POINT");
+            const auto& xy = pa.list(1);
+            if (xy.size() != 2) {
+                pa.fail("a parameter-plane point of " + std::to_string(xy.size()) + " coordinates");
+            }
+            const double scale = plane ? length_factor_ : 1.0;
+            points.push_back({pa.number_of(xy[0]) * scale, pa.number_of(xy[1]) * scale});
+        }
+        if (points.size() < 2) {
+            c.fail("fewer than 2 control points");
+        }
+        const int degree = degree_for(c, c.at(1), points.size(), "");
+        const std::vector<double> knots = knot_vector(c, c.at(6), c.at(7), points.size(), degree, "");
+        std::vector<Uv> samples = spline_samples(degree, knots, points, kSamplesPerSpan);
+        if (!edge.along) {
+            std::reverse(samples.begin(), samples.end());
+        }
+        return samples;
+    }
+
+    // Points of an edge's curve in space from where the loop enters it to where it leaves.
+    std::vector<Vec> edge_points(const LoopEdge& edge)
+    {
+        const Instance& curve = get(edge.curve);
+        const std::string name = curve.complex ? "" : curve.records.front().name;
+        std::vector<Vec> points;
+        if (name == "LINE") {
+            constexpr int steps = 8;
+            for (int k = 0; k <= steps; ++k) {
+                points.push_back(plus(edge.first, scaled(minus(edge.last, edge.first), static_cast<double>(k) / steps)));
+            }
+            return points;
+        }
+        if (name == "CIRCLE") {
+            const Attributes c(curve, curve.records.front(), 3, "CIRCLE");
+            const Frame f = placement(c, c.reference(1));
+            const double radius = length(c, c.number(2));
+            if (!(radius > 0.0)) {
+                c.fail("the radius is not positive");
+            }
+            const auto angle = [&](const Vec& p) {
+                const Vec d = minus(p, f.origin);
+                return std::atan2(dot(d, f.y), dot(d, f.x));
+            };
+            const double start = angle(edge.first);
+            // Counter-clockwise about the axis along the curve, clockwise against it; a closed
+            // edge goes once around.
+            double sweep = edge.along ? angle(edge.last) - start : start - angle(edge.last);
+            sweep = std::fmod(sweep + 4.0 * std::numbers::pi, 2.0 * std::numbers::pi);
+            if (sweep < 1e-12) {
+                sweep = 2.0 * std::numbers::pi;
+            }
+            const double step = 2.0 * std::acos(1.0 - kCircleChordShare);
+            const int count = std::max(2, static_cast<int>(std::ceil(sweep / step)));
+            for (int k = 0; k <= count; ++k) {
+                const double t = start + (edge.along ? 1.0 : -1.0) * sweep * k / count;
+                points.push_back(plus(f.origin, plus(scaled(f.x, radius * std::cos(t)), scaled(f.y, radius * std::sin(t)))));
+            }
+            return points;
+        }
+        if (name == "POLYLINE") {
+            const Attributes c(curve, curve.records.front(), 2, "POLYLINE");
+            for (const Value& corner : c.list(1)) {
+                points.push_back(point(c, c.reference_of(corner)));
+            }
+        } else if (name == "B_SPLINE_CURVE_WITH_KNOTS") {
+            const Attributes c(curve, curve.records.front(), 9, "B_SPLINE_CURVE_WITH_KNOTS");
+            for (const Value& corner : c.list(2)) {
+                points.push_back(point(c, c.reference_of(corner)));
+            }
+            if (points.size() < 2) {
+                c.fail("fewer than 2 control points");
+            }
+            const int degree = degree_for(c, c.at(1), points.size(), "");
+            const std::vector<double> knots = knot_vector(c, c.at(6), c.at(7), points.size(), degree, "");
+            points = spline_samples(degree, knots, points, kSamplesPerSpan);
+        } else {
+            throw NotRead("a face with an edge on a " + curve.type_name());
+        }
+        if (!edge.along) {
+            std::reverse(points.begin(), points.end());
+        }
+        return points;
+    }
+
+    // A loop's points one edge after the other, each junction once, in the loop's direction.
+    template <typename Point>
+    static void append_edge(std::vector<Point>& loop, std::vector<Point> edge)
+    {
+        edge.pop_back();
+        loop.insert(loop.end(), edge.begin(), edge.end());
+    }
+
+    StepFaceLoop face_bound(const Attributes& face, std::int64_t id, std::int64_t surface, bool plane)
+    {
+        const Instance& bound = simple(face, id, {"FACE_OUTER_BOUND", "FACE_BOUND"});
+        const std::string& entity = bound.records.front().name;
+        const Attributes b(bound, bound.records.front(), 3, entity);
+        StepFaceLoop loop;
+        loop.outer = entity == "FACE_OUTER_BOUND";
+        const Instance& edges = get(b.reference(1));
+        const std::string name = edges.complex ? "" : edges.records.front().name;
+        if (name == "POLY_LOOP") {
+            const Attributes l(edges, edges.records.front(), 2, "POLY_LOOP");
+            for (const Value& corner : l.list(1)) {
+                loop.points.push_back(point(l, l.reference_of(corner)));
+            }
+        } else if (name == "EDGE_LOOP") {
+            const Attributes l(edges, edges.records.front(), 2, "EDGE_LOOP");
+            std::vector<LoopEdge> chain;
+            for (const Value& edge : l.list(1)) {
+                chain.push_back(loop_edge(l, l.reference_of(edge), surface));
+            }
+            std::vector<std::vector<Uv>> uv;
+            for (const LoopEdge& edge : chain) {
+                auto samples = edge_uv(edge, plane);
+                if (!samples) {
+                    break;
+                }
+                uv.push_back(std::move(*samples));
+            }
+            if (uv.size() == chain.size()) {
+                for (std::size_t k = 0; k < chain.size(); ++k) {
+                    loop.vertices.emplace_back(loop.uv.size(), chain[k].first);
+                    append_edge(loop.uv, std::move(uv[k]));
+                }
+            } else {
+                for (const LoopEdge& edge : chain) {
+                    append_edge(loop.points, edge_points(edge));
+                }
+            }
+        } else {
+            throw NotRead(face.type() + " bounded by a " + edges.type_name());
+        }
+        if (loop.uv.size() + loop.points.size() < 3) {
+            throw NotRead(face.type() + " with a loop that encloses nothing");
+        }
+        if (!b.logical(2)) {
+            std::reverse(loop.uv.begin(), loop.uv.end());
+            std::reverse(loop.points.begin(), loop.points.end());
+            for (auto& [index, vertex] : loop.vertices) {
+                index = loop.uv.size() - 1 - index;
+            }
+        }
+        return loop;
+    }
 
     // Ids referenced from an instance that uses them as part of its own geometry.
     std::set<std::int64_t> used_by_geometry() const
@@ -303,6 +691,17 @@ private:
                                      : n.starts_with("FOOT") || n.starts_with("foot") ? 304.8 : length_factor_;
                 }
             }
+            if (const Record* measure = instance.record("UNCERTAINTY_MEASURE_WITH_UNIT");
+                measure != nullptr && !measure->values.empty()) {
+                const Value& value = measure->values.front();
+                const Value* number = value.kind == Value::Kind::typed && value.items.size() == 1 &&
+                                              value.items.front().items.size() == 1
+                                          ? &value.items.front().items.front()
+                                          : &value;
+                if (number->is_number() && number->number > 0.0 && std::isfinite(number->number)) {
+                    uncertainty_in_file_units_ = number->number;
+                }
+            }
             if (instance.record("PLANE_ANGLE_UNIT") != nullptr && converted != nullptr && !converted->values.empty() &&
                 converted->values[0].kind == Value::Kind::string) {
                 const std::string& n = converted->values[0].text;
@@ -310,6 +709,12 @@ private:
                     angle_factor_ = std::numbers::pi / 180.0;
                 }
             }
+        }
+    }
+    void read_uncertainty()
+    {
+        if (uncertainty_in_file_units_) {
+            uncertainty_ = *uncertainty_in_file_units_ * length_factor_;
         }
     }
     double length(const Attributes& a, double value) const
@@ -1090,6 +1495,8 @@ private:
     std::map<std::int64_t, Json> profiles_;
     double length_factor_ = 1.0;
     double angle_factor_ = 1.0;
+    std::optional<double> uncertainty_in_file_units_;
+    std::optional<double> uncertainty_;
     std::string unsupported_label_;
 };
 

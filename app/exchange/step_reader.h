@@ -2,10 +2,15 @@
 
 #include "core/json.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The native entities of a STEP file. A curve, surface or point becomes an entity when no other
 // geometry uses it (a control point, a placement's origin or a trimmed curve's basis is part of
@@ -29,12 +34,42 @@
 //   RECTANGULAR_TRIMMED_SURFACE of a spline  that spline, when the window is its whole domain
 // A surface's swept curve comes in as an entity of its own that the surface names, and the window
 // must cover that whole curve. Geometry of other kinds, other windows and unbounded surfaces are
-// counted by entity name in `unsupported`; faces, shells and solids as "<name> (faces bounded by
-// edge loops)".
+// counted by entity name in `unsupported`.
+//
+// A face bounded by edge loops (ADVANCED_FACE, FACE_SURFACE) on a B-spline surface or a plane is
+// read into `faces`, for the kernel to trim (build_step_faces): each loop in the order its edges
+// run, every edge from its start vertex to its end vertex along its curve. An edge whose
+// geometry carries a PCURVE on the face's surface gives its (u, v) points (a degree-1 PCURVE its
+// corners, another B-spline one samples); any other edge gives points of its 3-D curve (a line,
+// a circle, a B-spline, a polyline), to be placed on the surface by its closest points. Shells and
+// solids (CLOSED_SHELL, OPEN_SHELL, MANIFOLD_SOLID_BREP, SHELL_BASED_SURFACE_MODEL, ...) come in
+// as their faces, each told in `shells`. A face on another surface, or with an edge or loop of
+// another kind, is counted as "<name> of <what>" in `unsupported`.
+struct StepFaceLoop {
+    bool outer = false; // a FACE_OUTER_BOUND
+    std::vector<std::array<double, 2>> uv;     // from parameter-space curves
+    std::vector<std::array<double, 3>> points; // from 3-D curves, when an edge has no PCURVE
+    // With `uv`: each edge's start vertex and the index of the (u, v) point it must lie at.
+    std::vector<std::pair<std::size_t, std::array<double, 3>>> vertices;
+};
+struct StepFace {
+    std::int64_t id = 0;
+    int line = 0;
+    std::string name;
+    // The face's surface: a spline surface record (as in `entities`), or a plane as
+    // {"type": "plane", "origin", "x", "y"} whose (u, v) run along x and y from the origin.
+    Json surface;
+    std::vector<StepFaceLoop> loops;
+};
 struct StepImport {
     Json entities = Json::object(); // the native document's "entities": records keyed by instance id
     std::map<std::string, std::size_t> unsupported;
     std::size_t instances = 0;
+    std::vector<StepFace> faces;
+    // "MANIFOLD_SOLID_BREP #40 'box': 6 faces", one line for each shell or solid.
+    std::vector<std::string> shells;
+    // The file's distance uncertainty in millimetres, when it states one.
+    std::optional<double> uncertainty;
 
     // "3 × CYLINDRICAL_SURFACE, 1 × PLANE (unbounded)"; empty when nothing was left out.
     std::string unsupported_summary() const;

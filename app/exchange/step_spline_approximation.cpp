@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -178,6 +179,172 @@ ApproximatedSpline approximate(const KernelApi& api, int handle, const std::stri
     return {surface ? surface_record(api, form) : curve_record(api, form), deviation};
 }
 
+using Uv = std::array<double, 2>;
+using Xyz = std::array<double, 3>;
+
+Xyz surface_point(const KernelApi& api, int surface, const Uv& uv)
+{
+    const HostPoint3D p = api.evaluate_surface_at_parameter(surface, uv[0], uv[1]);
+    return {p.x, p.y, p.z};
+}
+
+double distance(const Xyz& a, const Xyz& b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// A straight stretch of the parameter plane from a to b and its chord in space, split until the
+// chord strays at most `tolerance` from the surface at a quarter, half and three quarters: the
+// corners after a appended, the farthest stray kept.
+constexpr int kChordDepth = 24;
+
+// The ends are taken by value: the loop they may come from grows as the chord is followed.
+void follow_chord(const KernelApi& api, int surface, const Uv a, const Xyz pa, const Uv b, const Xyz pb,
+                  double tolerance, int depth, TrimLoopForm& loop, double& stray)
+{
+    const auto at = [&](double s) { return Uv{a[0] + s * (b[0] - a[0]), a[1] + s * (b[1] - a[1])}; };
+    const auto on_chord = [&](double s) {
+        return Xyz{pa[0] + s * (pb[0] - pa[0]), pa[1] + s * (pb[1] - pa[1]), pa[2] + s * (pb[2] - pa[2])};
+    };
+    const Xyz middle = surface_point(api, surface, at(0.5));
+    double gap = 0.0;
+    for (const double s : {0.25, 0.5, 0.75}) {
+        gap = std::max(gap, distance(s == 0.5 ? middle : surface_point(api, surface, at(s)), on_chord(s)));
+    }
+    if (gap > tolerance && depth < kChordDepth) {
+        follow_chord(api, surface, a, pa, at(0.5), middle, tolerance, depth + 1, loop, stray);
+        follow_chord(api, surface, at(0.5), middle, b, pb, tolerance, depth + 1, loop, stray);
+        return;
+    }
+    loop.uv.push_back(b);
+    loop.points.push_back(pb);
+    stray = std::max(stray, gap);
+}
+
+double signed_area(const std::vector<Uv>& polygon)
+{
+    double sum = 0.0;
+    for (std::size_t k = 0; k < polygon.size(); ++k) {
+        const Uv& a = polygon[k];
+        const Uv& b = polygon[(k + 1) % polygon.size()];
+        sum += a[0] * b[1] - b[0] * a[1];
+    }
+    return 0.5 * sum;
+}
+
+// Loop `index` of the trimmed surface as the kernel follows it to `chord` in (u, v), turned so that
+// the material lies on its left (counter-clockwise when outer), its chords in space split to the
+// tolerance over the base surface. `deviation` gains the farthest the chords may lie from the
+// loop on the surface: their stray from the surface over the polygon, and the polygon's own
+// stray from the loop carried into space by the chords' largest stretch.
+TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, double chord, double tolerance,
+                       bool& outer, double& deviation)
+{
+    std::vector<double> uv(2 * 1024);
+    int count = 0;
+    int is_outer = 0;
+    int code = api.get_trimmed_surface_loop(trimmed, index, chord, uv.data(), 1024, &count, &is_outer);
+    if (code == -6) {
+        uv.resize(2 * static_cast<std::size_t>(count));
+        code = api.get_trimmed_surface_loop(trimmed, index, chord, uv.data(), count, &count, &is_outer);
+    }
+    if (code != 0 || count < 3) {
+        throw EntryError("its trim loop " + std::to_string(index) + " could not be read" +
+                         binding_support::kernel_reason(api));
+    }
+    std::vector<Uv> polygon;
+    for (int k = 0; k < count; ++k) {
+        polygon.push_back({uv[2 * static_cast<std::size_t>(k)], uv[2 * static_cast<std::size_t>(k) + 1]});
+    }
+    outer = is_outer != 0;
+    if ((signed_area(polygon) > 0.0) != outer) {
+        std::reverse(polygon.begin(), polygon.end());
+    }
+    TrimLoopForm loop;
+    const Xyz first = surface_point(api, base, polygon.front());
+    loop.uv.push_back(polygon.front());
+    loop.points.push_back(first);
+    double stray = 0.0;
+    for (std::size_t k = 0; k < polygon.size(); ++k) {
+        const Uv& b = polygon[(k + 1) % polygon.size()];
+        follow_chord(api, base, loop.uv.back(), loop.points.back(), b,
+                     k + 1 == polygon.size() ? first : surface_point(api, base, b), tolerance, 0, loop, stray);
+    }
+    // The last chord came back to the first corner.
+    loop.uv.pop_back();
+    loop.points.pop_back();
+    // How far space stretches the parameter plane along the loop, on chords longer than the
+    // polygon's own stray (shorter ones, where curves join, only show rounding).
+    double stretch = 0.0;
+    for (std::size_t k = 0; k < loop.uv.size(); ++k) {
+        const std::size_t next = (k + 1) % loop.uv.size();
+        const double span = std::hypot(loop.uv[next][0] - loop.uv[k][0], loop.uv[next][1] - loop.uv[k][1]);
+        if (span > chord) {
+            stretch = std::max(stretch, distance(loop.points[next], loop.points[k]) / span);
+        }
+    }
+    deviation = std::max(deviation, stray + chord * stretch);
+    return loop;
+}
+
+// Within this share of the parameter domain's diagonal the kernel follows curved trim loops.
+constexpr double kLoopChordShare = 1e-7;
+
+std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, double tolerance)
+{
+    int base = 0;
+    if (api.get_trimmed_surface_base_surface == nullptr) {
+        return std::nullopt;
+    }
+    const int found = api.get_trimmed_surface_base_surface(handle, &base);
+    if (found == -8 || found == -2) {
+        return std::nullopt; // not a trimmed surface
+    }
+    if (found != 0) {
+        throw EntryError("its base surface could not be found" + binding_support::kernel_reason(api));
+    }
+    if (api.get_trimmed_surface_info == nullptr || api.get_trimmed_surface_loop == nullptr) {
+        throw EntryError("the kernel offers no reading of trim loops");
+    }
+    int loop_count = 0;
+    if (api.get_trimmed_surface_info(handle, nullptr, &loop_count, nullptr, nullptr, nullptr) != 0 || loop_count < 1) {
+        throw EntryError("its trim loops could not be read" + binding_support::kernel_reason(api));
+    }
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    if (api.get_surface_parameter_domain(base, &u0, &u1, &v0, &v1) != 0) {
+        throw EntryError("its base surface's domain could not be read" + binding_support::kernel_reason(api));
+    }
+    // The face's points deviate by the base's form and the loops' chords together: half the
+    // tolerance goes to the form, a quarter to the chords.
+    TrimmedFaceForm form;
+    try {
+        form.base = approximate(api, base, "base surface", 0.5 * tolerance);
+    } catch (const EntryError& error) {
+        throw EntryError(std::string("its base surface: ") + error.what());
+    }
+    const double chord = kLoopChordShare * std::hypot(u1 - u0, v1 - v0);
+    double deviation = 0.0;
+    std::vector<TrimLoopForm> holes;
+    for (int k = 0; k < loop_count; ++k) {
+        bool outer = false;
+        TrimLoopForm loop = loop_form(api, handle, base, k, chord, 0.25 * tolerance, outer, deviation);
+        if (outer && !form.loops.empty()) {
+            throw EntryError("it has more than one outer loop; a face has one");
+        }
+        (outer ? form.loops : holes).push_back(std::move(loop));
+    }
+    if (form.loops.empty()) {
+        throw EntryError("it has no outer loop");
+    }
+    form.base.deviation += deviation;
+    if (form.base.deviation > tolerance) {
+        throw EntryError("its loops cannot be followed within " + text_format::format_real(tolerance) +
+                         " (the face strays " + text_format::format_real(form.base.deviation) + ")");
+    }
+    std::move(holes.begin(), holes.end(), std::back_inserter(form.loops));
+    return form;
+}
+
 } // namespace
 
 SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json& document,
@@ -185,7 +352,7 @@ SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json
 {
     const double size = model_size(api, document);
     const double tolerance = relative_tolerance * (size > 0.0 ? size : 1.0);
-    return {tolerance, [&api, tolerance](int handle, const std::string& type) {
-                return approximate(api, handle, type, tolerance);
-            }};
+    return {tolerance,
+            [&api, tolerance](int handle, const std::string& type) { return approximate(api, handle, type, tolerance); },
+            [&api, tolerance](int handle) { return trimmed_face(api, handle, tolerance); }};
 }

@@ -10,6 +10,8 @@ struct KernelApi;
 // model's size: the diagonal of the box holding the
 // samples of the document's points, curves and surfaces as the kernel holds them (a model of no
 // extent counts as 1 mm). The kernel measures each form's deviation; an entity it cannot bring
-// within the tolerance, or a surface trimmed by loops, is refused with its reason.
+// within the tolerance is refused with its reason. A trimmed surface (a snipped half, a split
+// piece) is a face over its base's B-spline form, its loops followed by the kernel and their
+// chords in space split until they keep within the tolerance of the base.
 SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json& document,
                                                 double relative_tolerance = 1e-6);

@@ -10,6 +10,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <type_traits>
 
@@ -192,7 +193,13 @@ public:
     void rolled_back()
     {
         std::erase_if(curves_, [&](const auto& written) { return written.second.item >= data_.next(); });
+        if (plane_context_ >= data_.next()) {
+            plane_context_ = 0;
+        }
     }
+
+    // Whether `item` is a face, which goes into the shell-based model rather than the geometric set.
+    bool is_face(int item) const { return faces_.contains(item); }
 
 private:
     static bool is_curve(const std::string& type)
@@ -264,6 +271,11 @@ private:
         if (type == "revolve_surface") {
             return revolution(entry, name);
         }
+        if (approximation_.trimmed_face && entry.saved_handle() != 0) {
+            if (const auto form = approximation_.trimmed_face(entry.saved_handle())) {
+                return face(entry, *form, name);
+            }
+        }
         // Other types whose record holds their whole spline form (blends, fits, ...) are that spline.
         if (entry.find("control_points") != nullptr) {
             return entry.find("u_count") != nullptr ? spline_surface(entry, name, false)
@@ -285,6 +297,83 @@ private:
                                        ": B-spline within " + text_format::format_real(approximation_.tolerance) +
                                        ", deviation " + text_format::format_real(form.deviation));
         return item;
+    }
+
+    // The face lies on its base's B-spline form; each loop is its polygon in space and in the
+    // base's parameter plane, the outer loop bounding it and the others cutting holes.
+    int face(const SavedEntry& entry, const TrimmedFaceForm& form, const std::string& name)
+    {
+        if (form.loops.empty()) {
+            throw EntryError("it has no trim loops");
+        }
+        const int surface = spline_surface(SavedEntry(form.base.record), "", false);
+        std::vector<std::string> bounds;
+        for (std::size_t k = 0; k < form.loops.size(); ++k) {
+            const std::string bound = k == 0 ? "FACE_OUTER_BOUND" : "FACE_BOUND";
+            bounds.push_back(ref(data_.add(bound + "('', " + ref(edge_loop(form.loops[k], surface)) + ", .T.)")));
+        }
+        const int face = data_.add("ADVANCED_FACE(" + step_text::quoted(name) + ", " + joined(bounds) + ", " +
+                                   ref(surface) + ", .T.)");
+        faces_.insert(face);
+        result_.approximated.push_back(entry.type() + " " + std::to_string(entry.saved_handle()) + ": face of " +
+                                       std::to_string(form.loops.size()) + " loops within " +
+                                       text_format::format_real(approximation_.tolerance) + ", deviation " +
+                                       text_format::format_real(form.base.deviation));
+        return face;
+    }
+
+    // One closed edge from a vertex back to it along the loop, seen in space and in (u, v).
+    int edge_loop(const TrimLoopForm& loop, int surface)
+    {
+        if (loop.uv.size() < 3 || loop.points.size() != loop.uv.size()) {
+            throw EntryError("a trim loop has fewer than 3 points");
+        }
+        std::vector<std::string> in_space;
+        std::vector<std::string> in_plane;
+        for (std::size_t k = 0; k < loop.uv.size(); ++k) {
+            in_space.push_back(ref(point(loop.points[k])));
+            in_plane.push_back(ref(data_.add("CARTESIAN_POINT('', " +
+                                             joined({step_text::real(loop.uv[k][0]), step_text::real(loop.uv[k][1])}) +
+                                             ")")));
+        }
+        in_space.push_back(in_space.front());
+        in_plane.push_back(in_plane.front());
+        const int curve = polyline(in_space);
+        const int parameter_curve = polyline(in_plane);
+        const int definition = data_.add("DEFINITIONAL_REPRESENTATION('', (" + ref(parameter_curve) + "), " +
+                                         ref(plane_context()) + ")");
+        const int pcurve = data_.add("PCURVE('', " + ref(surface) + ", " + ref(definition) + ")");
+        const int edge_geometry =
+            data_.add("SURFACE_CURVE('', " + ref(curve) + ", (" + ref(pcurve) + "), .PCURVE_S1.)");
+        const int vertex = data_.add("VERTEX_POINT('', " + in_space.front() + ")");
+        const int edge = data_.add("EDGE_CURVE('', " + ref(vertex) + ", " + ref(vertex) + ", " + ref(edge_geometry) +
+                                   ", .T.)");
+        const int oriented = data_.add("ORIENTED_EDGE('', *, *, " + ref(edge) + ", .T.)");
+        return data_.add("EDGE_LOOP('', (" + ref(oriented) + "))");
+    }
+
+    // A closed polygon as a degree-1 B-spline through its corners, one knot each.
+    int polyline(const std::vector<std::string>& corners)
+    {
+        std::vector<int> multiplicities(corners.size(), 1);
+        multiplicities.front() = 2;
+        multiplicities.back() = 2;
+        std::vector<double> knots;
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            knots.push_back(static_cast<double>(k));
+        }
+        return data_.add("B_SPLINE_CURVE_WITH_KNOTS('', 1, " + joined(corners) + ", .POLYLINE_FORM., .T., .F., " +
+                         numbers(multiplicities) + ", " + numbers(knots) + ", .UNSPECIFIED.)");
+    }
+
+    // The context of the parameter-plane curves, written once.
+    int plane_context()
+    {
+        if (plane_context_ == 0) {
+            plane_context_ = data_.add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+                                       "REPRESENTATION_CONTEXT('2D SPACE', ''))");
+        }
+        return plane_context_;
     }
 
     int point(const Vec& p, const std::string& name = "")
@@ -631,6 +720,8 @@ private:
     const SplineApproximation& approximation_;
     StepExport& result_;
     std::map<int, WrittenCurve> curves_;
+    std::set<int> faces_;
+    int plane_context_ = 0;
 };
 
 std::string entry_label(const Json& value, const std::string& key)
@@ -683,12 +774,18 @@ StepExport write_step_text(const Json& document, const std::string& file_name, c
     }
     GeometryWriter writer(data, by_handle, approximation, result);
     std::vector<std::string> items;
+    std::vector<std::string> shells;
     const auto write_one = [&](const std::string& key, const Json& value) {
         const std::size_t mark = data.mark();
         try {
             const SavedEntry entry(value);
             const Json name = json_get(value, "name");
-            items.push_back(ref(writer.write(entry, name.is_string() ? name.get<std::string>() : std::string())));
+            const int item = writer.write(entry, name.is_string() ? name.get<std::string>() : std::string());
+            if (writer.is_face(item)) {
+                shells.push_back(ref(data.add("OPEN_SHELL('', (" + ref(item) + "))")));
+            } else {
+                items.push_back(ref(item));
+            }
         } catch (const std::exception& error) {
             data.roll_back(mark);
             writer.rolled_back();
@@ -704,16 +801,22 @@ StepExport write_step_text(const Json& document, const std::string& file_name, c
             write_one(std::to_string(k), entities[k]);
         }
     }
-    if (items.empty()) {
+    if (items.empty() && shells.empty()) {
         std::string reason = "no entity of the model has a STEP form";
         for (const std::string& skipped : result.skipped) {
             reason += "\n" + skipped;
         }
         throw std::runtime_error(reason);
     }
-    const int set = data.add("GEOMETRIC_SET('', " + joined(items) + ")");
-    const int representation = data.add("SHAPE_REPRESENTATION(" + product_name + ", (" + ref(set) + "), " +
-                                         ref(context) + ")");
+    std::vector<std::string> members;
+    if (!items.empty()) {
+        members.push_back(ref(data.add("GEOMETRIC_SET('', " + joined(items) + ")")));
+    }
+    if (!shells.empty()) {
+        members.push_back(ref(data.add("SHELL_BASED_SURFACE_MODEL('', " + joined(shells) + ")")));
+    }
+    const int representation =
+        data.add("SHAPE_REPRESENTATION(" + product_name + ", " + joined(members) + ", " + ref(context) + ")");
     data.add("SHAPE_DEFINITION_REPRESENTATION(" + ref(shape) + ", " + ref(representation) + ")");
 
     std::string& text = result.text;
@@ -727,7 +830,8 @@ StepExport write_step_text(const Json& document, const std::string& file_name, c
         text += '\n';
     }
     text += "ENDSEC;\nEND-ISO-10303-21;\n";
-    result.written = items.size();
+    result.written = items.size() + shells.size();
+    result.faces = shells.size();
     result.instances = data.lines().size();
     return result;
 }

@@ -2,8 +2,10 @@
 
 #include "core/json.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,15 @@
 //                    and 0 to 1 along a VECTOR of the extrusion's length
 //   revolution       RECTANGULAR_TRIMMED_SURFACE of a SURFACE_OF_REVOLUTION of the profile about an
 //                    AXIS1_PLACEMENT, between its angles and over the curve's range
+//   trimmed surface  (any entity the approximation's `trimmed_face` answers for: trimmed surfaces,
+//   snipped halves,  snipped halves, split pieces) an ADVANCED_FACE of its base surface's B-spline
+//   split pieces     form, in an OPEN_SHELL of a SHELL_BASED_SURFACE_MODEL beside the geometric set;
+//                    each trim loop an EDGE_LOOP of one closed EDGE_CURVE from a VERTEX_POINT back
+//                    to it, whose SURFACE_CURVE holds the loop as a degree-1 B-spline in space and
+//                    as a PCURVE (a degree-1 B-spline of the base's parameter plane), the outer
+//                    loop a FACE_OUTER_BOUND running counter-clockwise in (u, v) and the holes
+//                    FACE_BOUNDs running clockwise, so the face lies left of every loop seen from
+//                    the side the base's normal points to
 //   other types      their spline form as above when the record holds it whole; otherwise their
 //                    B-spline form within a tolerance from `SplineApproximation` (a curve on a
 //                    surface as its 3-D curve), its measured deviation told in `approximated`
@@ -40,16 +51,33 @@ struct ApproximatedSpline {
     Json record; // a bspline_surface, bspline_curve or nurbs_curve document entry
     double deviation = 0.0;
 };
+// One trim loop: a closed polygon of the base's parameter plane (first point not repeated) and the
+// base surface's points at its corners, running with the face's material on its left in (u, v).
+struct TrimLoopForm {
+    std::vector<std::array<double, 2>> uv;
+    std::vector<std::array<double, 3>> points;
+};
+// A trimmed surface as a face: its base's B-spline form and its loops, the outer one first. The
+// base's deviation is the farthest the face written may lie from the surface: the form's own
+// deviation and the farthest the loops' chords in space stray from the loops on the surface.
+struct TrimmedFaceForm {
+    ApproximatedSpline base;
+    std::vector<TrimLoopForm> loops;
+};
 // The B-spline form of the document's entity `handle` of `type`; throws EntryError with the
-// reason when it has none within the tolerance.
+// reason when it has none within the tolerance. `trimmed_face` gives the face of a trimmed
+// surface and nothing for an entity that is none; it throws EntryError when the face cannot be
+// brought within the tolerance.
 struct SplineApproximation {
     double tolerance = 0.0;
     std::function<ApproximatedSpline(int handle, const std::string& type)> approximate;
+    std::function<std::optional<TrimmedFaceForm>(int handle)> trimmed_face;
 };
 
 struct StepExport {
     std::string text;
     std::size_t written = 0;
+    std::size_t faces = 0; // of `written`, the trimmed surfaces written as faces
     std::size_t instances = 0;
     std::vector<std::string> skipped;
     // One line for each entity written as a B-spline within the tolerance, with its deviation.

@@ -1,6 +1,7 @@
 // Exchange formats: a native document of 500 bicubic 20 × 20 B-spline surfaces written to STEP
 // and read back, 500 ruled surfaces of the kernel written as B-splines within the model's
-// tolerance, and an OBJ mesh of 10,000 quads turned into patches in the kernel (loaded through
+// tolerance, 500 trimmed surfaces of the kernel (bicubic sheets with a round hole) written as
+// faces bounded by edge loops and read back trimmed by the kernel, and an OBJ mesh of 10,000 quads turned into patches in the kernel (loaded through
 // the binding, as the application loads it). Times are whole operations, in seconds.
 
 #include "bench_kernel.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,6 +146,91 @@ void BM_StepExport500RuledApproximated(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StepExport500RuledApproximated)->Unit(benchmark::kSecond)->Iterations(3);
+
+// 500 bicubic 6 × 6 sheets side by side, each less a disc of its parameter plane, held by the
+// kernel while the benchmarks of them run.
+class TrimmedSheets {
+public:
+    explicit TrimmedSheets(const KernelApi& api) : api_(api)
+    {
+        std::vector<double> knots{0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1};
+        Json entities = Json::object();
+        for (int k = 0; k < 500; ++k) {
+            std::vector<double> net;
+            for (int j = 0; j < 6; ++j) {
+                for (int i = 0; i < 6; ++i) {
+                    net.insert(net.end(), {1.0 * i + 6.0 * (k % 25), 1.0 * j + 6.0 * (k / 25),
+                                           0.4 * std::sin(0.7 * i + k) * std::cos(0.5 * j)});
+                }
+            }
+            const int base = api.create_surface_bspline(net.data(), 6, 6, knots.data(), 10, knots.data(), 10, 3, 3);
+            const int trimmed = api.create_trimmed_surface_with_circular_hole(base, 0.5, 0.45, 0.2 + 0.0002 * k, nullptr);
+            handles_.insert(handles_.end(), {base, trimmed});
+            entities[std::to_string(trimmed)] = {{"type", "trimmed_surface"}, {"handle", trimmed},
+                                                 {"properties", Json::object()}};
+        }
+        file_io::write_text_atomically(files().path("trimmed.torvex"),
+                                       native_json::dump({{"file_format", "Torvex_Professional"}, {"entities", entities}}));
+    }
+    TrimmedSheets(const TrimmedSheets&) = delete;
+    TrimmedSheets& operator=(const TrimmedSheets&) = delete;
+    ~TrimmedSheets()
+    {
+        for (const int handle : handles_) {
+            api_.delete_surface(handle);
+        }
+    }
+
+private:
+    const KernelApi& api_;
+    std::vector<int> handles_;
+};
+
+bool export_trimmed(const KernelApi& api, benchmark::State& state)
+{
+    SimpleSTEPExporter exporter;
+    exporter.kernel = &api;
+    if (!exporter.export_torvex_to_step(files().path("trimmed.torvex"), files().path("trimmed.stp")) ||
+        exporter.written != 500) {
+        state.SkipWithError(exporter.skipped.empty() ? exporter.last_error.c_str() : exporter.skipped.front().c_str());
+        return false;
+    }
+    return true;
+}
+
+void BM_StepExport500TrimmedFaces(benchmark::State& state)
+{
+    const KernelApi& api = bench_kernel().library()->api();
+    const TrimmedSheets sheets(api);
+    for (auto _ : state) {
+        if (!export_trimmed(api, state)) {
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StepExport500TrimmedFaces)->Unit(benchmark::kSecond)->Iterations(3);
+
+void BM_StepImport500TrimmedFaces(benchmark::State& state)
+{
+    const KernelApi& api = bench_kernel().library()->api();
+    {
+        const TrimmedSheets sheets(api);
+        if (!export_trimmed(api, state)) {
+            return;
+        }
+    }
+    for (auto _ : state) {
+        SimpleSTEPImporter importer;
+        importer.kernel = &api;
+        if (!importer.import_step_to_torvex(files().path("trimmed.stp"), files().path("trimmed_in.torvex")) ||
+            importer.faces != 500) {
+            state.SkipWithError(importer.refused_faces.empty() ? importer.last_error.c_str()
+                                                                : importer.refused_faces.front().c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StepImport500TrimmedFaces)->Unit(benchmark::kSecond)->Iterations(3);
 
 void BM_ObjConversion10000Quads(benchmark::State& state)
 {

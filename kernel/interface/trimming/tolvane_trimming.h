@@ -158,6 +158,24 @@ TOLVANE_API int validate_trimmed_surface(int trimmed_surface_handle, char* error
                                          int* num_errors);
 TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int* base_surface_handle_out);
 
+/* get_trimmed_surface_loop: loop loop_index (as get_trimmed_surface_info counts loops) as a closed */
+/* polygon of (u, v) points in the base's parameter plane, in the loop's own direction, its first   */
+/* point not repeated: its curves split until no chord strays more than chord_tolerance from them, */
+/* the points of a loop without curves as they are. *is_outer: 1 for a loop that encloses material */
+/* (flagged counter-clockwise), 0 for a hole. -1 null pointers or chord_tolerance not > 0, -2 not a */
+/* trimmed surface, -3 no such loop, -6 more than max_points points (point_count then holds the     */
+/* count, nothing is written).                                                                     */
+/* create_polygon_trimmed_surface: a wire-trimmed surface whose loops are parameter polygons:      */
+/* loop_sizes[k] (u, v) points each, in uv one loop after the other, the first loop the outer one  */
+/* (made counter-clockwise), the others holes (made clockwise). -1 unknown base, -2 no loops, a     */
+/* loop of fewer than 3 points, a point that is not finite or lies outside the base's domain, -3    */
+/* options refused, -4 a loop that crosses itself or loops that cross or touch; nothing is stored   */
+/* on failure.                                                                                      */
+TOLVANE_API int get_trimmed_surface_loop(int trimmed_surface_handle, int loop_index, double chord_tolerance,
+                                         double* uv, int max_points, int* point_count, int* is_outer);
+TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_loops, const int* loop_sizes,
+                                               const double* uv, const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
+
 /* --- Regions of trimmed surfaces compared ---------------------------------------------------- */
 /* boolean_trimmed_surfaces: the union, intersection or difference (first less second) of the    */
 /* visible regions of two wire-trimmed surfaces over one base surface, operation "union",          */

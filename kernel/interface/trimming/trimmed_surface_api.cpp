@@ -537,3 +537,81 @@ TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int
         return 0;
     });
 }
+
+TOLVANE_API int get_trimmed_surface_loop(int trimmed_surface_handle, int loop_index, double chord_tolerance,
+                                         double* uv, int max_points, int* point_count, int* is_outer)
+{
+    return runGuarded("Exception in get_trimmed_surface_loop", -4, [&] {
+        if (uv == nullptr || point_count == nullptr || is_outer == nullptr)
+            return fail(-1, "uv, point_count and is_outer cannot be NULL");
+        if (!(chord_tolerance > 0.0) || !std::isfinite(chord_tolerance))
+            return fail(-1, "chord_tolerance must be positive and finite");
+        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
+        if (surface == nullptr)
+            return fail(-2, "Invalid trimmed surface handle");
+        const auto& loops = surface->getTrimLoops();
+        if (loop_index < 0 || static_cast<std::size_t>(loop_index) >= loops.size())
+            return fail(-3, "The surface has no trim loop " + std::to_string(loop_index) + " (it has " +
+                                std::to_string(loops.size()) + ")");
+        const trimmed::TrimLoop& loop = loops[static_cast<std::size_t>(loop_index)];
+        const auto polygon = loop.polygonWithin(chord_tolerance);
+        *point_count = static_cast<int>(polygon.size());
+        if (polygon.size() > static_cast<std::size_t>(std::max(max_points, 0)))
+            return fail(-6, "The loop has " + std::to_string(polygon.size()) + " points, room for " +
+                                std::to_string(max_points));
+        for (std::size_t k = 0; k < polygon.size(); ++k) {
+            uv[2 * k] = polygon[k].x();
+            uv[2 * k + 1] = polygon[k].y();
+        }
+        *is_outer = loop.isCounterClockwise ? 1 : 0;
+        return 0;
+    });
+}
+
+TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_loops, const int* loop_sizes,
+                                               const double* uv, const torvex::TrimmedSurfaceOptions* options)
+{
+    return runGuarded("Exception in create_polygon_trimmed_surface", -5, [&] {
+        auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
+        if (base == nullptr)
+            return fail(-1, "Invalid base surface handle");
+        if (num_loops < 1 || loop_sizes == nullptr || uv == nullptr)
+            return fail(-2, "At least one loop of points is needed");
+        if (!usableOptions(options))
+            return fail(-3, "position_tolerance must be positive and finite");
+        const trimmed::TrimmedSurfaceOptions converted = convertOptions(options);
+        const ParameterDomain d = base->getParameterDomain();
+        const double slack = converted.positionTolerance;
+        auto surface = std::make_shared<trimmed::WireTrimmedSurface>(base, converted, base_surface_handle);
+        const double* next = uv;
+        for (int k = 0; k < num_loops; ++k) {
+            if (loop_sizes[k] < 3)
+                return fail(-2, "Loop " + std::to_string(k) + " has " + std::to_string(loop_sizes[k]) +
+                                    " points; a loop needs at least 3");
+            trimmed::TrimLoop loop;
+            loop.isClosed = true;
+            loop.tolerance = converted.positionTolerance;
+            for (int i = 0; i < loop_sizes[k]; ++i, next += 2) {
+                if (!std::isfinite(next[0]) || !std::isfinite(next[1]))
+                    return fail(-2, "Loop " + std::to_string(k) + " has a point that is not finite");
+                if (next[0] < d.uMin - slack || next[0] > d.uMax + slack || next[1] < d.vMin - slack ||
+                    next[1] > d.vMax + slack)
+                    return fail(-2, "Loop " + std::to_string(k) + " has a point outside the surface's domain");
+                loop.points.emplace_back(next[0], next[1]);
+            }
+            loop.loopType = k == 0 ? trimmed::TrimLoopType::OUTER_BOUNDARY : trimmed::TrimLoopType::INNER_HOLE;
+            loop.isCounterClockwise = k == 0;
+            loop.ensureCorrectOrientation();
+            loop.name = k == 0 ? "outer_boundary" : "hole_" + std::to_string(k - 1);
+            if (loop.crossesItself())
+                return fail(-4, "Trim loop " + std::to_string(k) + " crosses itself");
+            if (k == 0)
+                surface->addOuterLoop(loop);
+            else
+                surface->addInnerLoop(loop);
+        }
+        if (surface->hasIntersectingLoops())
+            return fail(-4, "The trim loops cross or touch each other");
+        return orn_internal::storeSurface(surface);
+    });
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace orn::geometry::trimmed_surface {
 
@@ -95,6 +96,20 @@ void flatten(const CurveOnSurface& c, double t0, double t1, const Point2D& a, co
     }
     polygon.push_back(b);
     stray = std::max(stray, shape.stray);
+}
+
+// The stretch [t0, t1] as chords, split until their shape is resolved and they stray at most
+// `tolerance` from the curve: their ends after a appended to the polygon.
+void flattenWithin(const CurveOnSurface& c, double t0, double t1, const Point2D& a, const Point2D& b,
+                   double tolerance, int depth, std::vector<Point2D>& polygon)
+{
+    const PieceShape shape = pieceShape(c, t0, t1, a, b);
+    if (shape.unresolved(a, b, depth) || (shape.stray > tolerance && depth < kNearDepth)) {
+        flattenWithin(c, t0, shape.middleParameter, a, shape.middle, tolerance, depth + 1, polygon);
+        flattenWithin(c, shape.middleParameter, t1, shape.middle, b, tolerance, depth + 1, polygon);
+        return;
+    }
+    polygon.push_back(b);
 }
 
 // The first pieces of a curve, in the order the loop walks it.
@@ -326,10 +341,44 @@ bool TrimLoop::intersectsWithLoop(const TrimLoop& other, double tol) const
             return false;
     const auto a = parameterPolygon(*this);
     const auto b = other.parameterPolygon(other);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t j = 0; j < b.size(); ++j)
-            if (segmentsWithin(a[i], a[(i + 1) % a.size()], b[j], b[(j + 1) % b.size()], tol))
-                return true;
+    if (a.empty() || b.empty())
+        return false;
+    // The other polygon's edges in a grid of cells over its box, each edge in every cell its box
+    // (widened by the tolerance) covers: an edge of this polygon is compared only with the edges
+    // in the cells its own box covers.
+    double lo[2] = {b[0].x(), b[0].y()};
+    double hi[2] = {lo[0], lo[1]};
+    for (const Point2D& p : b) {
+        lo[0] = std::min(lo[0], p.x());
+        lo[1] = std::min(lo[1], p.y());
+        hi[0] = std::max(hi[0], p.x());
+        hi[1] = std::max(hi[1], p.y());
+    }
+    const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(b.size()))));
+    const double width[2] = {std::max(hi[0] - lo[0], 1e-300) / side, std::max(hi[1] - lo[1], 1e-300) / side};
+    const auto cell = [&](double value, int axis) {
+        return std::clamp(static_cast<int>(std::floor((value - lo[axis]) / width[axis])), 0, side - 1);
+    };
+    std::vector<std::vector<std::size_t>> cells(static_cast<std::size_t>(side) * side);
+    for (std::size_t j = 0; j < b.size(); ++j) {
+        const Point2D& p = b[j];
+        const Point2D& q = b[(j + 1) % b.size()];
+        for (int cu = cell(std::min(p.x(), q.x()) - tol, 0); cu <= cell(std::max(p.x(), q.x()) + tol, 0); ++cu)
+            for (int cv = cell(std::min(p.y(), q.y()) - tol, 1); cv <= cell(std::max(p.y(), q.y()) + tol, 1); ++cv)
+                cells[static_cast<std::size_t>(cu) * side + cv].push_back(j);
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Point2D& p = a[i];
+        const Point2D& q = a[(i + 1) % a.size()];
+        if (std::max(p.x(), q.x()) < lo[0] - tol || std::min(p.x(), q.x()) > hi[0] + tol ||
+            std::max(p.y(), q.y()) < lo[1] - tol || std::min(p.y(), q.y()) > hi[1] + tol)
+            continue;
+        for (int cu = cell(std::min(p.x(), q.x()), 0); cu <= cell(std::max(p.x(), q.x()), 0); ++cu)
+            for (int cv = cell(std::min(p.y(), q.y()), 1); cv <= cell(std::max(p.y(), q.y()), 1); ++cv)
+                for (const std::size_t j : cells[static_cast<std::size_t>(cu) * side + cv])
+                    if (segmentsWithin(p, q, b[j], b[(j + 1) % b.size()], tol))
+                        return true;
+    }
     return false;
 }
 
@@ -419,6 +468,30 @@ LoopOutline TrimLoop::outline() const
         });
     }
     return result;
+}
+
+std::vector<Point2D> TrimLoop::polygonWithin(double tolerance) const
+{
+    const std::vector<const CurveOnSurface*> usable = usableCurves();
+    if (usable.empty())
+        return points;
+    std::vector<Point2D> polygon;
+    const auto append = [&](const Point2D& p) {
+        if (polygon.empty() || polygon.back().distanceTo(p) > 0.0)
+            polygon.push_back(p);
+    };
+    for (const ChainedCurve& piece : chainCurves(usable)) {
+        append(piece.first);
+        std::vector<Point2D> pieces;
+        firstPieces(*piece.curve, piece.backwards, [&](double t0, double t1, const Point2D& a, const Point2D& b) {
+            flattenWithin(*piece.curve, t0, t1, a, b, tolerance, 0, pieces);
+        });
+        for (const Point2D& p : pieces)
+            append(p);
+    }
+    if (polygon.size() > 1 && polygon.back().distanceTo(polygon.front()) == 0.0)
+        polygon.pop_back();
+    return polygon;
 }
 
 LoopPosition TrimLoop::locate(const Point2D& p, double tol) const

@@ -115,6 +115,10 @@ struct TrimLoop {
     // The curves chained as locate walks them, each in pieces split until their shape is
     // resolved; the points themselves (straying 0) for a loop without curves.
     LoopOutline outline() const;
+    // The loop as a polygon in its own direction, first point not repeated: the chained curves
+    // split until no chord strays more than `tolerance` from them, or the points of a loop
+    // without curves.
+    std::vector<Point2D> polygonWithin(double tolerance) const;
     // locate with no tolerance band: strictly inside the exact loop.
     bool containsParameterPoint(const Point2D& p) const;
     // locate says ON_LOOP.

@@ -1,6 +1,7 @@
 #include "step_conformance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -375,6 +376,7 @@ private:
             if (v[1].items.empty() || outer > 1) {
                 fault(where(instance) + "it has no bound or more than one outer bound");
             }
+            check_orientation(instance);
         }
         if ((r.name == "FACE_BOUND" || r.name == "FACE_OUTER_BOUND") && v.size() == 3 &&
             !refers_to(v[1], "EDGE_LOOP") && !refers_to(v[1], "VERTEX_LOOP")) {
@@ -426,8 +428,126 @@ private:
         if (r.name == "CLOSED_SHELL" && v.size() == 2) {
             check_closed(instance, v[1].items);
         }
+        if (r.name == "OPEN_SHELL" && v.size() == 2) {
+            for (const Value& face : v[1].items) {
+                if (!refers_to(face, "ADVANCED_FACE")) {
+                    fault(where(instance) + "a face is no ADVANCED_FACE");
+                }
+            }
+        }
+        if (r.name == "SHELL_BASED_SURFACE_MODEL" && v.size() == 2) {
+            for (const Value& shell : v[1].items) {
+                if (!refers_to(shell, "OPEN_SHELL") && !refers_to(shell, "CLOSED_SHELL")) {
+                    fault(where(instance) + "a member is no OPEN_SHELL or CLOSED_SHELL");
+                }
+            }
+        }
         if (r.name == "MANIFOLD_SOLID_BREP" && v.size() == 2 && !refers_to(v[1], "CLOSED_SHELL")) {
             fault(where(instance) + "its outer shell is no CLOSED_SHELL");
+        }
+    }
+
+    // The control polygon of a degree-1 B-spline of the parameter plane that a PCURVE holds;
+    // empty for any other form.
+    std::vector<std::array<double, 2>> parameter_polygon(const Value& pcurve) const
+    {
+        std::vector<std::array<double, 2>> polygon;
+        const auto& p = target(pcurve).records.front().values;
+        if (p.size() != 3 || !refers_to(p[2], "DEFINITIONAL_REPRESENTATION")) {
+            return polygon;
+        }
+        const auto& d = target(p[2]).records.front().values;
+        if (d.size() != 3 || d[1].items.size() != 1 || !refers_to(d[1].items.front(), "B_SPLINE_CURVE_WITH_KNOTS")) {
+            return polygon;
+        }
+        const auto& c = target(d[1].items.front()).records.front().values;
+        if (c.size() != 9 || c[1].number != 1.0) {
+            return polygon;
+        }
+        for (const Value& corner : c[2].items) {
+            const auto& xy = target(corner).records.front().values;
+            if (xy.size() == 2 && xy[1].items.size() == 2) {
+                polygon.push_back({number(xy[1].items[0]), number(xy[1].items[1])});
+            }
+        }
+        return polygon;
+    }
+
+    // The coordinates of a 3-D point.
+    std::array<double, 3> coordinates(const Value& point) const
+    {
+        const auto& xyz = target(point).records.front().values[1].items;
+        return {number(xyz[0]), number(xyz[1]), number(xyz[2])};
+    }
+
+    // A face whose edges all carry degree-1 PCURVEs on its surface: each edge's 3-D B-spline
+    // begins and ends at its vertices, and the loops run with the face on their left seen
+    // against the face's normal: the outer bound counter-clockwise in (u, v), the others clockwise,
+    // the edges' senses, the bounds' orientations and the face's sense taken into account.
+    void check_orientation(const Instance& face)
+    {
+        const auto& f = face.records.front().values;
+        const bool face_sense = f[3].text == "T";
+        for (const Value& bound : f[1].items) {
+            const auto& b = target(bound).records.front().values;
+            if (b.size() != 3 || !refers_to(b[1], "EDGE_LOOP")) {
+                return;
+            }
+            std::vector<std::array<double, 2>> loop;
+            for (const Value& oriented : target(b[1]).records.front().values[1].items) {
+                const auto& o = target(oriented).records.front().values;
+                if (o.size() != 5 || !refers_to(o[3], "EDGE_CURVE")) {
+                    return;
+                }
+                const auto& e = target(o[3]).records.front().values;
+                if (!refers_to(e[3], "SURFACE_CURVE")) {
+                    return;
+                }
+                const auto& sc = target(e[3]).records.front().values;
+                std::vector<std::array<double, 2>> polygon;
+                for (const Value& associated : sc[2].items) {
+                    if (refers_to(associated, "PCURVE") && target(associated).records.front().values[1].id == f[2].id) {
+                        polygon = parameter_polygon(associated);
+                    }
+                }
+                if (polygon.size() < 2) {
+                    return;
+                }
+                const bool along = e[4].text == "T";
+                check_edge_ends(target(o[3]), sc[1], along);
+                if (along != (o[4].text == "T")) {
+                    std::reverse(polygon.begin(), polygon.end());
+                }
+                loop.insert(loop.end(), polygon.begin(), polygon.end() - 1);
+            }
+            double area = 0.0;
+            for (std::size_t k = 0; k < loop.size(); ++k) {
+                const auto& a = loop[k];
+                const auto& c = loop[(k + 1) % loop.size()];
+                area += 0.5 * (a[0] * c[1] - c[0] * a[1]);
+            }
+            const bool counter_clockwise = (area > 0.0) == ((b[2].text == "T") == face_sense);
+            // A loop that encloses nothing has no sense to check.
+            if (area != 0.0 && counter_clockwise != refers_to(bound, "FACE_OUTER_BOUND")) {
+                fault(where(target(bound)) + "the loop does not run with the face on its left");
+            }
+        }
+    }
+
+    // A clamped B-spline edge curve starts at the edge's start vertex and ends at its end vertex
+    // (the other way round against the edge's sense).
+    void check_edge_ends(const Instance& edge, const Value& curve, bool along)
+    {
+        if (!refers_to(curve, "B_SPLINE_CURVE_WITH_KNOTS")) {
+            return;
+        }
+        const auto& e = edge.records.front().values;
+        const auto& corners = target(curve).records.front().values[2].items;
+        const auto vertex = [&](const Value& v) { return coordinates(target(v).records.front().values[1]); };
+        const auto first = coordinates(corners.front());
+        const auto last = coordinates(corners.back());
+        if (first != vertex(e[along ? 1 : 2]) || last != vertex(e[along ? 2 : 1])) {
+            fault(where(edge) + "its curve does not run between its vertices");
         }
     }
 

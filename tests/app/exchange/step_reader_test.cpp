@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -107,8 +108,8 @@ TEST(StepReader, HandWrittenFileGivesItsEntitiesAndNamesTheUnsupported)
     EXPECT_FALSE(imported.entities.contains("20"));
     EXPECT_FALSE(imported.entities.contains("10"));
     // The face's cylinder is the face's: it is not counted on its own.
-    EXPECT_EQ(imported.unsupported_summary(),
-              "1 × ADVANCED_FACE (faces bounded by edge loops), 1 × PLANE (unbounded)");
+    EXPECT_EQ(imported.unsupported_summary(), "1 × ADVANCED_FACE on a CYLINDRICAL_SURFACE, 1 × PLANE (unbounded)");
+    EXPECT_TRUE(imported.faces.empty());
 }
 
 // A square face of a plane with a square hole, closed into a solid's shell by the face on the
@@ -179,16 +180,40 @@ std::string faces_file()
     return step_file(body);
 }
 
-// A face's surface shows only inside its loops, so neither surface comes in whole; the solid and
-// the lone face are named.
-TEST(StepReader, FacesBoundedByEdgeLoopsNeverComeInAsTheirWholeSurface)
+// A face's surface shows only inside its loops, so neither surface comes in whole: the solid's
+// faces are read for trimming, their loops walked as their edges run, and the lone face, whose
+// loop encloses nothing, is named.
+TEST(StepReader, FacesBoundedByEdgeLoopsAreReadForTrimmingNeverAsTheirWholeSurface)
 {
     const StepImport imported = read_step_text(faces_file());
     ASSERT_EQ(imported.entities.size(), 1U) << imported.entities.dump(1);
     EXPECT_EQ(imported.entities.at("80").at("type"), "point");
-    EXPECT_EQ(imported.unsupported_summary(),
-              "1 × ADVANCED_FACE (faces bounded by edge loops), 1 × MANIFOLD_SOLID_BREP (faces bounded by edge "
-              "loops)");
+    EXPECT_EQ(imported.unsupported_summary(), "1 × ADVANCED_FACE with a loop that encloses nothing");
+    EXPECT_EQ(imported.shells, std::vector<std::string>{"MANIFOLD_SOLID_BREP #65: 2 faces"});
+    ASSERT_EQ(imported.faces.size(), 2U);
+    const auto area = [](const std::vector<std::array<double, 3>>& loop) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < loop.size(); ++k) {
+            const auto& a = loop[k];
+            const auto& b = loop[(k + 1) % loop.size()];
+            sum += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+        }
+        return sum;
+    };
+    // The front face runs its outer square counter-clockwise and its hole clockwise about the
+    // plane's z; the back face, whose bounds are reversed, the other way round. Each line edge
+    // comes as points along it, each corner once.
+    for (const auto& [face, sense] : {std::pair{0, 1.0}, std::pair{1, -1.0}}) {
+        const StepFace& read = imported.faces[static_cast<std::size_t>(face)];
+        EXPECT_EQ(read.surface.at("type"), "plane");
+        ASSERT_EQ(read.loops.size(), 2U);
+        EXPECT_TRUE(read.loops[0].outer);
+        EXPECT_FALSE(read.loops[1].outer);
+        EXPECT_TRUE(read.loops[0].uv.empty());
+        EXPECT_EQ(read.loops[0].points.size(), 32U);
+        EXPECT_NEAR(area(read.loops[0].points), 16.0 * sense, 1e-12);
+        EXPECT_NEAR(area(read.loops[1].points), -1.0 * sense, 1e-12);
+    }
 }
 
 // The conformance check of exported files, on faces: the hand-written model conforms, and each
@@ -352,6 +377,29 @@ TEST(StepReader, MalformedFilesAreRefusedNamingTheirLine)
         const std::string error = import_error(c.text);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find("line "), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// Faces whose bounds, edges or parameter-space curves are malformed refuse the whole file by line.
+TEST(StepReader, MalformedFacesAreRefusedNamingTheirLine)
+{
+    const struct {
+        std::string from, to, expected;
+    } cases[] = {
+        {"#62=ADVANCED_FACE('',(#60,#61)", "#62=ADVANCED_FACE('',(#60,#5)", "#5 is a PLANE, not a FACE_OUTER_BOUND"},
+        {"#88=ORIENTED_EDGE('',*,*,#87,.T.)", "#88=ORIENTED_EDGE('',*,*,#87)", "ORIENTED_EDGE has 4 attributes, not 5"},
+        {"#87=EDGE_CURVE('',#85,", "#87=EDGE_CURVE('',#84,", "#84 is a SURFACE_CURVE, not a VERTEX_POINT"},
+        {"#76=CARTESIAN_POINT('',(0.,0.))", "#76=CARTESIAN_POINT('',(0.,0.,0.))", "a parameter-plane point of 3"},
+        {"#78=B_SPLINE_CURVE_WITH_KNOTS('',1,(#76,#77),.UNSPECIFIED.,.F.,.F.,(2,2)",
+         "#78=B_SPLINE_CURVE_WITH_KNOTS('',1,(#76,#77),.UNSPECIFIED.,.F.,.F.,(2,1)", "the multiplicities sum to 3"},
+    };
+    for (const auto& c : cases) {
+        std::string text = faces_file();
+        ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        const std::string error = import_error(text);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.to << ": " << error;
+        EXPECT_TRUE(error.starts_with("line ")) << c.to << ": " << error;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "exchange/step_exchange.h"
 #include "exchange/step_parser.h"
+#include "exchange/step_text.h"
 #include "exchange/step_writer.h"
 #include "files/file_manager.h"
 
@@ -16,6 +17,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -87,6 +90,7 @@ protected:
 
         clear();
         SimpleSTEPImporter importer;
+        importer.kernel = &api();
         EXPECT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
         EXPECT_EQ(importer.converted, count);
         EXPECT_EQ(importer.unsupported, "");
@@ -352,26 +356,272 @@ TEST_F(StepRoundTripTest, KindsWithoutAnExactFormComeBackWithinTheStatedToleranc
     }
 }
 
-TEST_F(StepRoundTripTest, TrimmedSurfacesAreNamedWithTheReasonInTheSummary)
+// The visible area of each trimmed surface of the model, in registry order.
+std::vector<double> trimmed_areas(const KernelApi& api, const EntityLifecycleManager& registry)
 {
-    const auto net = u_fastest(4, 4, [](int i, int j) { return 0.1 * i * j; });
+    std::vector<double> areas;
+    for (const auto& [handle, entity] : registry.entities) {
+        double area = 0.0;
+        int loops = 0;
+        if (entity.type == "trimmed_surface" &&
+            api.get_trimmed_surface_info(handle, &area, &loops, nullptr, nullptr, nullptr) == 0) {
+            areas.push_back(area);
+        }
+    }
+    return areas;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& word)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A curved sheet with a circular hole and the half of another that a plane snips off go out as
+// faces bounded by edge loops and come back as trimmed surfaces: their samples within the stated
+// tolerance, their visible areas those of the closed forms.
+TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance)
+{
+    const auto net = u_fastest(4, 4, [](int i, int j) { return 0.3 * std::sin(i + 0.7 * j); });
+    // Evenly spaced control columns: x = 3u exactly, so the plane x = 1.5 snips at u = 0.5.
+    std::vector<double> straight;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            straight.insert(straight.end(), {1.0 * i, 0.7 * j, 0.3 * std::sin(i + 0.7 * j)});
+        }
+    }
     const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
-    const int base = add(api().create_surface_bspline(net.data(), 4, 4, knots, 8, knots, 8, 3, 3), "bspline_surface");
-    const int trimmed = api().create_trimmed_surface_with_circular_hole(base, 0.5, 0.5, 0.2, nullptr);
-    add(trimmed, "trimmed_surface");
-    ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+    // The holed sheet's parameters run over [0, 4] in u and v.
+    const double wide[] = {0, 0, 0, 0, 4, 4, 4, 4};
+    const int sheet = api().create_surface_bspline(net.data(), 4, 4, wide, 8, wide, 8, 3, 3);
+    constexpr double radius = 0.8;
+    add(api().create_trimmed_surface_with_circular_hole(sheet, 1.8, 2.2, radius, nullptr), "trimmed_surface");
+    const int other = api().create_surface_bspline(straight.data(), 4, 4, knots, 8, knots, 8, 3, 3);
+    int kept = -1;
+    int cut = -1;
+    ASSERT_EQ(api().snip_surface_with_plane(other, 1.5, 0, 0, -1, 0, 0, 0, 2, &kept, &cut), 1);
+    add(kept, "trimmed_surface");
+    api().delete_surface(cut);
+    const std::vector<double> areas = trimmed_areas(api(), *registry);
+    ASSERT_EQ(areas.size(), 2U);
+    // The kernel follows the hole by chords to 1e-7 of the domain's diagonal.
+    const double hole_area = 16.0 - std::numbers::pi * radius * radius;
+    const double chord_area = 1e-7 * std::sqrt(32.0) * (16.0 + 2.0 * std::numbers::pi * radius);
+    EXPECT_NEAR(areas[0], hole_area, chord_area);
+    EXPECT_NEAR(areas[1], 0.5, 1e-6);
+
     SimpleSTEPExporter exporter;
     exporter.kernel = &api();
-    ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
-    EXPECT_EQ(exporter.written, 1U);
-    ASSERT_EQ(exporter.skipped.size(), 1U);
-    EXPECT_TRUE(exporter.skipped[0].starts_with("trimmed_surface " + std::to_string(trimmed) + ": "))
-        << exporter.skipped[0];
-    EXPECT_NE(exporter.skipped[0].find("trim loops"), std::string::npos) << exporter.skipped[0];
-    const auto summary = exporter.summary();
-    ASSERT_EQ(summary.size(), 3U);
-    EXPECT_EQ(summary[1], "1 entities not exported:");
-    EXPECT_EQ(summary[2], "  " + exporter.skipped[0]);
+    const std::string text = round_trip(sample_model(), exporter);
+    EXPECT_EQ(occurrences(text, "ADVANCED_FACE("), 2U);
+    EXPECT_EQ(occurrences(text, "FACE_OUTER_BOUND("), 2U);
+    EXPECT_EQ(occurrences(text, "FACE_BOUND("), 1U);
+    EXPECT_EQ(occurrences(text, "SHELL_BASED_SURFACE_MODEL("), 1U);
+    EXPECT_EQ(occurrences(text, "GEOMETRIC_SET("), 0U);
+    EXPECT_EQ(exporter.summary().front(), "2 entities written, 2 of them as faces bounded by edge loops");
+    ASSERT_EQ(exporter.approximated.size(), 2U);
+    for (const std::string& line : exporter.approximated) {
+        EXPECT_NE(line.find(": face of "), std::string::npos) << line;
+        EXPECT_LE(std::stod(line.substr(line.rfind(' ') + 1)), exporter.tolerance) << line;
+    }
+    const std::vector<double> after = trimmed_areas(api(), *registry);
+    ASSERT_EQ(after.size(), 2U);
+    EXPECT_NEAR(after[0], hole_area, chord_area);
+    EXPECT_NEAR(after[1], 0.5, 1e-6);
+
+    // The conformance check sees a hole turned the wrong way and an edge that leaves its vertex.
+    const auto line_of = [&](const std::string& entity) {
+        const std::size_t at = text.find(entity);
+        return std::pair{at, text.find(';', at) - at};
+    };
+    const struct {
+        std::string entity, fault;
+        std::function<std::string(std::string)> broken;
+    } cases[] = {
+        {"FACE_BOUND('', ", "does not run with the face on its left",
+         [](std::string bound) { return bound.replace(bound.rfind(".T."), 3, ".F."); }},
+        // The first edge starts at the next loop's vertex, which lies elsewhere.
+        {"EDGE_CURVE('', #", "its curve does not run between its vertices",
+         [&](std::string edge) {
+             const std::size_t vertex_line = text.rfind('#', text.find("VERTEX_POINT(", line_of("EDGE_CURVE(").first));
+             const std::string vertex = text.substr(vertex_line, text.find(' ', vertex_line) - vertex_line);
+             const std::size_t first = edge.find('#');
+             return edge.replace(first, edge.find(',', first) - first, vertex);
+         }},
+    };
+    for (const auto& c : cases) {
+        const auto [at, size] = line_of(c.entity);
+        ASSERT_NE(at, std::string::npos) << c.entity;
+        std::string changed = text;
+        changed.replace(at, size, c.broken(text.substr(at, size)));
+        const auto found = step_conformance_faults(changed);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [&](const std::string& l) { return l.find(c.fault) != std::string::npos; }))
+            << c.fault << ": " << (found.empty() ? "no fault" : found.front());
+    }
+
+    // A vertex moved away from where its edge's parameter-space curve starts: that face is refused
+    // with the reason, the other comes in.
+    const std::size_t vertex = text.find("VERTEX_POINT('', #");
+    ASSERT_NE(vertex, std::string::npos);
+    const std::string point = text.substr(vertex + 17, text.find(')', vertex) - vertex - 17);
+    const std::string definition = point + " = CARTESIAN_POINT('', ";
+    const std::size_t coordinates = text.find(definition) + definition.size();
+    std::string moved = text;
+    moved.replace(coordinates, moved.find(';', coordinates) - coordinates, "(0.5, 0.5, 9.))");
+    std::ofstream(path("moved.stp")) << moved;
+    clear();
+    SimpleSTEPImporter importer;
+    importer.kernel = &api();
+    ASSERT_TRUE(importer.import_step_to_torvex(path("moved.stp"), path("moved.torvex"))) << importer.last_error;
+    EXPECT_EQ(importer.faces, 1U);
+    ASSERT_EQ(importer.refused_faces.size(), 1U);
+    EXPECT_NE(importer.refused_faces[0].find("parameter-space curve starts"), std::string::npos)
+        << importer.refused_faces[0];
+}
+
+// A box of six faces closed into a solid and a square face with a round hole in a surface model,
+// written by hand with line and circle edges and no parameter-space curves: each face comes in
+// trimmed with the area of its closed form, each shell is told with its faces, and a face whose
+// edge lies off its plane is named with the reason while the rest come in.
+std::string box_and_holed_face()
+{
+    std::string body = "#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n"
+                       "#2=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#1,'distance_accuracy_value','');\n";
+    int next = 10;
+    const auto add = [&](const std::string& entity) {
+        body += "#" + std::to_string(next) + "=" + entity + ";\n";
+        return "#" + std::to_string(next++);
+    };
+    const auto point = [&](double x, double y, double z) {
+        return add("CARTESIAN_POINT('',(" + step_text::real(x) + "," + step_text::real(y) + "," + step_text::real(z) +
+                   "))");
+    };
+    const auto direction = [&](const Point& d) {
+        return add("DIRECTION('',(" + step_text::real(d[0]) + "," + step_text::real(d[1]) + "," +
+                   step_text::real(d[2]) + "))");
+    };
+    // Corner k of the 2 x 3 x 1 box at (2 (k & 1), 3 (k >> 1 & 1), k >> 2 & 1).
+    std::vector<Point> corners;
+    std::vector<std::string> vertices;
+    for (int k = 0; k < 8; ++k) {
+        corners.push_back({2.0 * (k & 1), 3.0 * ((k >> 1) & 1), 1.0 * ((k >> 2) & 1)});
+        vertices.push_back(add("VERTEX_POINT(''," + point(corners[k][0], corners[k][1], corners[k][2]) + ")"));
+    }
+    std::map<std::pair<int, int>, std::string> edges;
+    const auto edge = [&](int a, int b) {
+        const auto key = std::minmax(a, b);
+        if (!edges.contains(key)) {
+            const Point& p = corners[static_cast<std::size_t>(key.first)];
+            const Point d = minus(corners[static_cast<std::size_t>(key.second)], p);
+            const std::string line =
+                add("LINE(''," + point(p[0], p[1], p[2]) + "," + add("VECTOR(''," + direction(d) + ",1.)") + ")");
+            edges[key] = add("EDGE_CURVE(''," + vertices[static_cast<std::size_t>(key.first)] + "," +
+                             vertices[static_cast<std::size_t>(key.second)] + "," + line + ",.T.)");
+        }
+        return add("ORIENTED_EDGE('',*,*," + edges[key] + "," + (a < b ? ".T." : ".F.") + ")");
+    };
+    // Each face's corners counter-clockwise seen from outside.
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::string shell;
+    for (const auto& f : faces) {
+        const Point& origin = corners[static_cast<std::size_t>(f[0])];
+        const Point x = minus(corners[static_cast<std::size_t>(f[1])], origin);
+        const Point y = minus(corners[static_cast<std::size_t>(f[3])], origin);
+        const Point normal{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+        const std::string placement = add("AXIS2_PLACEMENT_3D(''," + point(origin[0], origin[1], origin[2]) + "," +
+                                          direction(normal) + "," + direction(x) + ")");
+        const std::string plane = add("PLANE(''," + placement + ")");
+        const std::string loop = add("EDGE_LOOP('',(" + edge(f[0], f[1]) + "," + edge(f[1], f[2]) + "," +
+                                     edge(f[2], f[3]) + "," + edge(f[3], f[0]) + "))");
+        shell += (shell.empty() ? "" : ",") + add("ADVANCED_FACE('',(" + add("FACE_OUTER_BOUND(''," + loop + ",.T.)") +
+                                                  ")," + plane + ",.T.)");
+    }
+    add("MANIFOLD_SOLID_BREP('box'," + add("CLOSED_SHELL('',(" + shell + "))") + ")");
+    // The square [0, 4]² at z = 5 less the disc of radius 1 about (2, 2), its circle run clockwise.
+    const std::string up = direction({0, 0, 1});
+    const std::string across = direction({1, 0, 0});
+    const std::string sheet = add("PLANE(''," + add("AXIS2_PLACEMENT_3D(''," + point(0, 0, 5) + "," + up + "," + across + ")") + ")");
+    const double square[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    std::vector<std::string> square_vertices;
+    for (const auto& c : square) {
+        square_vertices.push_back(add("VERTEX_POINT(''," + point(c[0], c[1], 5) + ")"));
+    }
+    std::string sides;
+    for (int k = 0; k < 4; ++k) {
+        const auto& a = square[k];
+        const auto& b = square[(k + 1) % 4];
+        const std::string line = add("LINE(''," + point(a[0], a[1], 5) + "," +
+                                     add("VECTOR(''," + direction({b[0] - a[0], b[1] - a[1], 0}) + ",4.)") + ")");
+        sides += (k == 0 ? "" : ",") +
+                 add("ORIENTED_EDGE('',*,*," +
+                     add("EDGE_CURVE(''," + square_vertices[static_cast<std::size_t>(k)] + "," +
+                         square_vertices[static_cast<std::size_t>((k + 1) % 4)] + "," + line + ",.T.)") +
+                     ",.T.)");
+    }
+    const std::string circle =
+        add("CIRCLE(''," + add("AXIS2_PLACEMENT_3D(''," + point(2, 2, 5) + "," + up + "," + across + ")") + ",1.)");
+    const std::string start = add("VERTEX_POINT(''," + point(3, 2, 5) + ")");
+    const std::string round = add("EDGE_CURVE(''," + start + "," + start + "," + circle + ",.T.)");
+    const std::string hole = add("EDGE_LOOP('',(" + add("ORIENTED_EDGE('',*,*," + round + ",.F.)") + "))");
+    const std::string outside = add("EDGE_LOOP('',(" + sides + "))");
+    const std::string face = add("ADVANCED_FACE('holed',(" + add("FACE_OUTER_BOUND(''," + outside + ",.T.)") + "," +
+                                 add("FACE_BOUND(''," + hole + ",.T.)") + ")," + sheet + ",.T.)");
+    add("SHELL_BASED_SURFACE_MODEL('sheet',(" + add("OPEN_SHELL('',(" + face + "))") + "))");
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('box'),'2;1');\n"
+           "FILE_NAME('box.stp','2024-01-01T00:00:00',(''),(''),'','','');\n"
+           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n" +
+           body + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+TEST_F(StepRoundTripTest, HandWrittenSolidAndHoledFaceComeInTrimmedWithTheirAreas)
+{
+    const std::string text = box_and_holed_face();
+    // Every edge of the box bounds two faces, once each way; every loop leaves its face on its left.
+    const auto faults = step_conformance_faults(text);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    std::ofstream(path("box.stp")) << text;
+    SimpleSTEPImporter importer;
+    importer.kernel = &api();
+    ASSERT_TRUE(importer.import_step_to_torvex(path("box.stp"), path("box.torvex"))) << importer.last_error;
+    EXPECT_EQ(importer.converted, 7U);
+    EXPECT_EQ(importer.faces, 7U);
+    EXPECT_EQ(importer.unsupported, "");
+    EXPECT_TRUE(importer.refused_faces.empty()) << importer.refused_faces.front();
+    const auto summary = importer.summary();
+    ASSERT_GE(summary.size(), 3U);
+    EXPECT_EQ(summary[0], "7 entities, 7 of them trimmed faces");
+    EXPECT_TRUE(summary[1].starts_with("  MANIFOLD_SOLID_BREP #")) << summary[1];
+    EXPECT_TRUE(summary[1].ends_with(" 'box': 6 faces")) << summary[1];
+    EXPECT_TRUE(summary[2].ends_with(" 'sheet': 1 faces")) << summary[2];
+    ASSERT_TRUE(files.load_document_copy(path("box.torvex"))) << files.last_open_summary;
+    std::vector<double> areas = trimmed_areas(api(), *registry);
+    std::sort(areas.begin(), areas.end());
+    const std::vector<double> expected{2, 2, 3, 3, 6, 6, 16 - std::numbers::pi};
+    ASSERT_EQ(areas.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_NEAR(areas[k], expected[k], 1e-6) << k;
+    }
+
+    // The top's far corner lifted off its plane: the top is refused with the reason (the faces
+    // beside it still hold the corner in their planes), the others come in.
+    clear();
+    std::string lifted = text;
+    const std::string corner = "CARTESIAN_POINT('',(2.,3.,1.))";
+    ASSERT_NE(lifted.find(corner), std::string::npos);
+    lifted.replace(lifted.find(corner), corner.size(), "CARTESIAN_POINT('',(2.,3.,1.5))");
+    std::ofstream(path("lifted.stp")) << lifted;
+    ASSERT_TRUE(importer.import_step_to_torvex(path("lifted.stp"), path("lifted.torvex"))) << importer.last_error;
+    EXPECT_EQ(importer.faces, 6U);
+    ASSERT_EQ(importer.refused_faces.size(), 1U);
+    for (const std::string& refused : importer.refused_faces) {
+        EXPECT_NE(refused.find("off its surface"), std::string::npos) << refused;
+    }
+    const auto lines = importer.summary();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "⚠️ 1 faces not imported:"), lines.end());
 }
 
 TEST_F(StepRoundTripTest, EntitiesWithoutAnExactStepFormAreLeftOutAndNamed)

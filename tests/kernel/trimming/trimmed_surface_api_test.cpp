@@ -317,6 +317,89 @@ TEST_F(TrimmedSurfaceApiTest, HealingBridgesGapsAndValidationRefusesLoopsThatTou
     EXPECT_EQ(where, 2);
 }
 
+double polygonArea(const std::vector<double>& uv)
+{
+    double sum = 0.0;
+    const std::size_t n = uv.size() / 2;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t next = (k + 1) % n;
+        sum += uv[2 * k] * uv[2 * next + 1] - uv[2 * next] * uv[2 * k + 1];
+    }
+    return 0.5 * sum;
+}
+
+// The loops of a holed surface read back as polygons within the chord asked for, and polygons
+// handed back make a trimmed surface of the same area; what is refused says why.
+TEST_F(TrimmedSurfaceApiTest, LoopsReadAsPolygonsAndPolygonsTrimAgain)
+{
+    const double radius = 0.2;
+    const int holed = create_trimmed_surface_with_circular_hole(plane, 1.0, 0.5, radius, nullptr);
+    ASSERT_GE(holed, 40000) << lastError();
+    std::vector<double> loops[2];
+    int outer[2] = {-1, -1};
+    for (int k = 0; k < 2; ++k) {
+        int count = 0;
+        std::vector<double> uv(2);
+        ASSERT_EQ(get_trimmed_surface_loop(holed, k, 1e-8, uv.data(), 1, &count, &outer[k]), -6);
+        uv.resize(2 * static_cast<std::size_t>(count));
+        ASSERT_EQ(get_trimmed_surface_loop(holed, k, 1e-8, uv.data(), count, &count, &outer[k]), 0) << lastError();
+        loops[k] = uv;
+    }
+    EXPECT_EQ(outer[0], 1);
+    EXPECT_EQ(outer[1], 0);
+    EXPECT_NEAR(polygonArea(loops[0]), 2.0, 1e-12);
+    // The hole runs as its circle does; every corner lies on the circle, and a chord's middle no
+    // further than the chord asked for inside it.
+    EXPECT_NEAR(std::abs(polygonArea(loops[1])), std::numbers::pi * radius * radius,
+                2.0 * std::numbers::pi * radius * 1e-8);
+    for (std::size_t k = 0; k < loops[1].size(); k += 2)
+        EXPECT_NEAR(std::hypot(loops[1][k] - 1.0, loops[1][k + 1] - 0.5), radius, 1e-12);
+
+    std::vector<double> uv = loops[0];
+    uv.insert(uv.end(), loops[1].rbegin(), loops[1].rend()); // a hole given either way round
+    for (std::size_t k = loops[0].size(); k < uv.size(); k += 2)
+        std::swap(uv[k], uv[k + 1]);
+    const int sizes[] = {static_cast<int>(loops[0].size() / 2), static_cast<int>(loops[1].size() / 2)};
+    const int again = create_polygon_trimmed_surface(plane, 2, sizes, uv.data(), nullptr);
+    ASSERT_GE(again, 40000) << lastError();
+    // The polygons, followed to 1e-8, hold the closed form's area closer than the circle's own
+    // area figure (followed to 1e-7 of the domain's diagonal) does.
+    double area = 0.0;
+    ASSERT_EQ(get_trimmed_surface_info(again, &area, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_NEAR(area, 2.0 - std::numbers::pi * radius * radius, 2e-8);
+    int visible = -1;
+    ASSERT_EQ(is_point_visible_in_trimmed_surface(again, 1.0, 0.5, &visible), 0);
+    EXPECT_EQ(visible, 0);
+
+    int count = 0;
+    int isOuter = 0;
+    double room[8] = {};
+    const double square[] = {0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9};
+    const double bowTie[] = {0.1, 0.1, 0.9, 0.9, 0.9, 0.1, 0.1, 0.9};
+    const double beyond[] = {0.1, 0.1, 3.0, 0.1, 0.9, 0.9};
+    const double crossing[] = {0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9, 0.5, 0.5, 1.5, 0.5, 1.5, 0.8};
+    const int four = 4;
+    const int three = 3;
+    const int two = 2;
+    const int squareAndTriangle[] = {4, 3};
+    const double nan = std::nan("");
+    const double notFinite[] = {0.1, 0.1, nan, 0.1, 0.9, 0.9};
+    tolvane_test::expectAllRejected({
+        {"loop into null", [&] { return get_trimmed_surface_loop(holed, 0, 1e-8, nullptr, 4, &count, &isOuter); }, -1},
+        {"zero chord", [&] { return get_trimmed_surface_loop(holed, 0, 0.0, room, 4, &count, &isOuter); }, -1},
+        {"loop of a plain surface", [&] { return get_trimmed_surface_loop(plane, 0, 1e-8, room, 4, &count, &isOuter); }, -2},
+        {"no such loop", [&] { return get_trimmed_surface_loop(holed, 2, 1e-8, room, 4, &count, &isOuter); }, -3},
+        {"polygons on unknown base", [&] { return create_polygon_trimmed_surface(12345, 1, &four, square, nullptr); }, -1},
+        {"no loops", [&] { return create_polygon_trimmed_surface(plane, 0, &four, square, nullptr); }, -2},
+        {"two-point loop", [&] { return create_polygon_trimmed_surface(plane, 1, &two, square, nullptr); }, -2},
+        {"point beyond the domain", [&] { return create_polygon_trimmed_surface(plane, 1, &three, beyond, nullptr); }, -2},
+        {"point not finite", [&] { return create_polygon_trimmed_surface(plane, 1, &three, notFinite, nullptr); }, -2},
+        {"self-crossing loop", [&] { return create_polygon_trimmed_surface(plane, 1, &four, bowTie, nullptr); }, -4},
+        {"crossing loops",
+         [&] { return create_polygon_trimmed_surface(plane, 2, squareAndTriangle, crossing, nullptr); }, -4},
+    });
+}
+
 TEST_F(TrimmedSurfaceApiTest, TrimmedSurfaceKeepsItsBaseAfterTheBaseHandleGoes)
 {
     const int holed = create_trimmed_surface_with_circular_hole(plane, 1.0, 0.5, 0.2, nullptr);

@@ -1,0 +1,227 @@
+#include "exchange/step_face_builder.h"
+
+#include "binding/binding_support.h"
+#include "binding/kernel_library.h"
+#include "core/text_format.h"
+#include "files/entity_recreators.h"
+#include "files/object_records.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+using Uv = std::array<double, 2>;
+using Xyz = std::array<double, 3>;
+
+double dot(const Xyz& a, const Xyz& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Xyz minus(const Xyz& a, const Xyz& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+Xyz xyz(const Json& value) { return {value[0].get<double>(), value[1].get<double>(), value[2].get<double>()}; }
+
+double signed_area(const std::vector<Uv>& polygon)
+{
+    double sum = 0.0;
+    for (std::size_t k = 0; k < polygon.size(); ++k) {
+        const Uv& a = polygon[k];
+        const Uv& b = polygon[(k + 1) % polygon.size()];
+        sum += a[0] * b[1] - b[0] * a[1];
+    }
+    return 0.5 * sum;
+}
+
+// Surfaces made for one face, deleted when it is done with, built or not.
+class KernelSurfaces {
+public:
+    explicit KernelSurfaces(const KernelApi& api) : api_(api) {}
+    KernelSurfaces(const KernelSurfaces&) = delete;
+    KernelSurfaces& operator=(const KernelSurfaces&) = delete;
+    ~KernelSurfaces()
+    {
+        for (const int handle : handles_) {
+            api_.delete_surface(handle);
+        }
+    }
+    int keep(int handle)
+    {
+        handles_.push_back(handle);
+        return handle;
+    }
+
+private:
+    const KernelApi& api_;
+    std::vector<int> handles_;
+};
+
+// The plane as a bilinear patch over the box of the loops in its own (u, v), with a margin.
+Json plane_patch(const StepFace& face)
+{
+    const Xyz origin = xyz(face.surface["origin"]);
+    const Xyz x = xyz(face.surface["x"]);
+    const Xyz y = xyz(face.surface["y"]);
+    double low[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    double high[2] = {-low[0], -low[1]};
+    const auto widen = [&](const Uv& p) {
+        for (int c = 0; c < 2; ++c) {
+            low[c] = std::min(low[c], p[c]);
+            high[c] = std::max(high[c], p[c]);
+        }
+    };
+    for (const StepFaceLoop& loop : face.loops) {
+        std::for_each(loop.uv.begin(), loop.uv.end(), widen);
+        for (const Xyz& p : loop.points) {
+            widen({dot(minus(p, origin), x), dot(minus(p, origin), y)});
+        }
+    }
+    const double margin = 0.01 * std::max({high[0] - low[0], high[1] - low[1], 1.0});
+    const double u[2] = {low[0] - margin, high[0] + margin};
+    const double v[2] = {low[1] - margin, high[1] + margin};
+    Json points = Json::array();
+    for (const double ui : u) {
+        for (const double vj : v) {
+            points.push_back({origin[0] + ui * x[0] + vj * y[0], origin[1] + ui * x[1] + vj * y[1],
+                              origin[2] + ui * x[2] + vj * y[2]});
+        }
+    }
+    return Json{{"type", "bspline_surface"},
+                {"properties",
+                 {{"control_points", points},
+                  {"u_count", 2},
+                  {"v_count", 2},
+                  {"u_degree", 1},
+                  {"v_degree", 1},
+                  {"u_knots", {u[0], u[0], u[1], u[1]}},
+                  {"v_knots", {v[0], v[0], v[1], v[1]}}}}};
+}
+
+double distance(const Xyz& a, const Xyz& b) { return std::sqrt(dot(minus(a, b), minus(a, b))); }
+
+// The loop's (u, v) points: as read, each edge's start on its vertex, or the closest points of the
+// surface to its points in space.
+std::vector<Uv> loop_parameters(const KernelApi& api, int surface, const StepFaceLoop& loop, double tolerance)
+{
+    if (!loop.uv.empty()) {
+        for (const auto& [index, vertex] : loop.vertices) {
+            const Uv& uv = loop.uv[index];
+            const HostPoint3D p = api.evaluate_surface_at_parameter(surface, uv[0], uv[1]);
+            const double gap = distance({p.x, p.y, p.z}, vertex);
+            if (!(gap <= tolerance)) {
+                throw std::runtime_error("an edge's parameter-space curve starts " + text_format::format_real(gap) +
+                                         " from its vertex (" + text_format::format_real(tolerance) + " allowed)");
+            }
+        }
+        return loop.uv;
+    }
+    std::vector<double> points;
+    for (const Xyz& p : loop.points) {
+        points.insert(points.end(), p.begin(), p.end());
+    }
+    const auto count = static_cast<int>(loop.points.size());
+    std::vector<double> uv(2 * loop.points.size());
+    std::vector<double> distances(loop.points.size());
+    if (api.closest_points_on_surface(surface, points.data(), count, nullptr, uv.data(), distances.data()) != 1) {
+        throw std::runtime_error("its edges could not be placed on its surface" + binding_support::kernel_reason(api));
+    }
+    const double farthest = *std::max_element(distances.begin(), distances.end());
+    if (farthest > tolerance) {
+        throw std::runtime_error("its edges lie up to " + text_format::format_real(farthest) + " off its surface (" +
+                                 text_format::format_real(tolerance) + " allowed)");
+    }
+    std::vector<Uv> placed;
+    for (std::size_t k = 0; k < loop.points.size(); ++k) {
+        placed.push_back({uv[2 * k], uv[2 * k + 1]});
+    }
+    return placed;
+}
+
+// The kernel's record of the face as a trimmed surface.
+std::string face_record(const KernelApi& api, const StepFace& face, double tolerance)
+{
+    if (api.create_polygon_trimmed_surface == nullptr || api.delete_surface == nullptr ||
+        api.closest_points_on_surface == nullptr) {
+        throw std::runtime_error("the kernel library offers no trimming of faces");
+    }
+    KernelSurfaces made(api);
+    const Json base = face.surface["type"] == "plane" ? plane_patch(face) : face.surface;
+    const std::map<int, int> no_curves;
+    RecreationContext context(api, no_curves);
+    const int surface = made.keep(recreate_entity(SavedEntry(base), context).handle);
+
+    std::vector<std::vector<Uv>> loops;
+    for (const StepFaceLoop& loop : face.loops) {
+        loops.push_back(loop_parameters(api, surface, loop, tolerance));
+    }
+    // The outer loop first: the marked one, else the one of largest area.
+    const auto marked = std::count_if(face.loops.begin(), face.loops.end(), [](const auto& l) { return l.outer; });
+    if (marked > 1) {
+        throw std::runtime_error("it has " + std::to_string(marked) + " outer bounds");
+    }
+    std::size_t outer = 0;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        const bool larger = std::abs(signed_area(loops[k])) > std::abs(signed_area(loops[outer]));
+        if (marked == 1 ? face.loops[k].outer : larger) {
+            outer = k;
+        }
+    }
+    std::rotate(loops.begin(), loops.begin() + static_cast<long>(outer), loops.begin() + static_cast<long>(outer) + 1);
+    std::vector<int> sizes;
+    std::vector<double> uv;
+    for (const auto& loop : loops) {
+        sizes.push_back(static_cast<int>(loop.size()));
+        for (const Uv& p : loop) {
+            uv.insert(uv.end(), p.begin(), p.end());
+        }
+    }
+    const int trimmed =
+        api.create_polygon_trimmed_surface(surface, static_cast<int>(loops.size()), sizes.data(), uv.data(), nullptr);
+    if (trimmed <= 0) {
+        throw std::runtime_error("the kernel refused its loops" + binding_support::kernel_reason(api));
+    }
+    made.keep(trimmed);
+    return object_records::write(api, trimmed);
+}
+
+// A millionth of the diagonal of the box of the face's vertices and loop points in space.
+double face_size_share(const StepFace& face)
+{
+    Xyz low{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+            std::numeric_limits<double>::infinity()};
+    Xyz high{-low[0], -low[1], -low[2]};
+    const auto widen = [&](const Xyz& p) {
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], p[c]);
+            high[c] = std::max(high[c], p[c]);
+        }
+    };
+    for (const StepFaceLoop& loop : face.loops) {
+        std::for_each(loop.points.begin(), loop.points.end(), widen);
+        for (const auto& [index, vertex] : loop.vertices) {
+            widen(vertex);
+        }
+    }
+    return high[0] < low[0] ? 0.0 : 1e-6 * distance(low, high);
+}
+
+} // namespace
+
+BuiltFaces build_step_faces(const KernelApi& api, const std::vector<StepFace>& faces, double tolerance)
+{
+    BuiltFaces built;
+    for (const StepFace& face : faces) {
+        try {
+            const double allowed = std::max(tolerance, face_size_share(face));
+            built.entities[std::to_string(face.id)] =
+                Json{{"type", "trimmed_surface"}, {"handle", face.id},      {"name", face.name},
+                     {"visible", true},           {"selected", false},      {"properties", Json::object()},
+                     {"kernel_record", face_record(api, face, allowed)}};
+        } catch (const std::exception& error) {
+            built.refused.push_back("#" + std::to_string(face.id) + (face.name.empty() ? "" : " '" + face.name + "'") +
+                                    " (line " + std::to_string(face.line) + "): " + error.what());
+        }
+    }
+    return built;
+}
