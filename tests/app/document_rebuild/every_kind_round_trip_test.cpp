@@ -459,6 +459,13 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
         // Surfaces made from points.
         {"hermite rbf surface", std::nullopt,
          [&] { return one(kernel->create_hrbf_surface_from_points_and_normals(dome_points, dome, 1)); }},
+        {"constrained fit surface", std::nullopt,
+         [&] {
+             constexpr int high_quality = 2;
+             constexpr int constrained_strategy = 3;
+             return one(kernel->create_surface_from_points_constrained_se4(dome_points, {}, {}, high_quality,
+                                                                           constrained_strategy, 1e-6, 5, 5));
+         }},
         {"reconstructed surface", "bspline_surface",
          [&] { return one(kernel->create_surface_engine1_pointfitting(dome_points, 3, 3, 5, 5, "smart")); }},
         {"mesh patch", "mesh_patch",
