@@ -318,13 +318,15 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
         const Point far_end{end[0] + away[0], end[1] + away[1], 0.0};
         const Point far_start{start[0] + away[0], start[1] + away[1], 0.0};
         RbfBuildSettings settings;
-        for (const auto& [a, b] : {std::pair{end, far_end}, std::pair{far_end, far_start}, std::pair{far_start, start}}) {
+        const std::array<std::pair<Point, Point>, 3> lines = {
+            {{end, far_end}, {far_end, far_start}, {far_start, start}}};
+        for (const auto& [a, b] : lines) {
             settings.curves.push_back(helper(api().create_curve_line(a[0], a[1], a[2], b[0], b[1], b[2])));
         }
         settings.cos_boundaries = {{edge, entity("bspline surface"), "cos_iso_v", 0.0, "cos iso curve"}};
         settings.cos_road = true;
         settings.continuity = 1;
-        // The G1 fit keeps to the boundaries within 5e-3 here, so the tolerance is the dialog's 0.01.
+        // The G1 fit keeps to these boundaries within 5e-3, so the tolerance is 0.01, which the dialog offers.
         settings.tolerance = 0.01;
         return rbf_patch(settings);
     };
@@ -392,7 +394,8 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
         {"cylinder", "cylinder", [&] { return one(api().create_surface_cylinder(1, 0, 0, 0.5, 0, 1, 1, 2.5)); }},
         {"cone", "cone", [&] { return one(api().create_surface_cone(1, 2, 3, 0, 0, 1, 0.75, 2.0)); }},
         {"torus", "torus", [&] { return one(api().create_surface_torus(0, 0, 0, 0, 1, 1, 3.0, 0.7)); }},
-        {"iso curve", "curve_on_surface", [&] { return one(api().create_iso_curve_u(entity("bspline surface"), 0.35)); }},
+        {"iso curve", "curve_on_surface",
+         [&] { return one(api().create_iso_curve_u(entity("bspline surface"), 0.35)); }},
         {"iso curve in v", std::nullopt,
          [&] { return one(api().create_iso_curve_v(entity("bspline surface"), 0.6)); }},
         {"cos iso curve", std::nullopt,
