@@ -571,7 +571,7 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(con
                                                                             const Surface& surface2,
                                                                             const RadiusProfile& profile,
                                                                             int curveResolution,
-                                                                            int crossSectionResolution,
+                                                                            int /*crossSectionResolution*/,
                                                                             double tolerance,
                                                                             VariableBlendFailure& failure)
 {
@@ -702,10 +702,7 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(con
             sections.push_back(section);
             stations.push_back(t);
         }
-        CanalSurfaceConfig config;
-        config.curve_resolution = count;
-        config.cross_section_resolution = crossSectionResolution;
-        LoftedCanal canal = loftSections(sections, config.save_debug_curves);
+        LoftedCanal canal = loftSections(sections, false);
         if (!canal.surface)
             return nullptr;
         failure.departure = largestSampledDeparture(canal, stations, departureFromBall);
