@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -477,9 +478,32 @@ LoftedCanal loftSections(const std::vector<CanalCrossSection>& sections, bool sa
     return result;
 }
 
+// The largest of departure(p, station) over the lofted canal, at every section and at three
+// points between neighbouring ones, 33 points across each. `stations` holds one value for each
+// lofted section and, for a closed canal, one more for its return to the first; a point between
+// two sections is given the station interpolated between theirs, as a start for `departure`.
+double largestSampledDeparture(const LoftedCanal& canal, const std::vector<double>& stations,
+                               const std::function<double(const Point3D&, double)>& departure)
+{
+    std::vector<double> v = canal.curveParameters;
+    if (canal.closed)
+        v.push_back(1.0);
+    const ParameterDomain d = canal.surface->getParameterDomain();
+    double largest = 0.0;
+    for (std::size_t k = 0; k + 1 < v.size(); ++k) {
+        for (int j = 0; j < 4; ++j) {
+            const double s = j / 4.0;
+            for (int i = 0; i <= 32; ++i) {
+                const Point3D p = canal.surface->evaluate(d.uMin + d.uLength() * i / 32.0, v[k] + s * (v[k + 1] - v[k]));
+                largest = std::max(largest, departure(p, stations[k] + s * (stations[k + 1] - stations[k])));
+            }
+        }
+    }
+    return largest;
+}
+
 // Largest departure of the lofted canal's distance from the spine from the radius there, relative
-// to that radius: at every section and at three points between neighbouring ones, 33 points
-// across each.
+// to that radius.
 double spineDistanceError(const LoftedCanal& canal, const Curve& spine, const std::function<double(double)>& radiusAt)
 {
     const ParameterInterval interval = spine.getParameterInterval();
@@ -489,25 +513,13 @@ double spineDistanceError(const LoftedCanal& canal, const Curve& spine, const st
         guess = nearestSpineParameter(spine, centre, guess);
         t.push_back(guess);
     }
-    std::vector<double> v = canal.curveParameters;
-    if (canal.closed) {
-        v.push_back(1.0);
+    if (canal.closed)
         t.push_back(interval.end);
-    }
-    const ParameterDomain d = canal.surface->getParameterDomain();
-    double largest = 0.0;
-    for (std::size_t k = 0; k + 1 < v.size(); ++k) {
-        for (int j = 0; j < 4; ++j) {
-            const double s = j / 4.0;
-            for (int i = 0; i <= 32; ++i) {
-                const Point3D p = canal.surface->evaluate(d.uMin + d.uLength() * i / 32.0, v[k] + s * (v[k + 1] - v[k]));
-                const double ts = nearestSpineParameter(spine, p, t[k] + s * (t[k + 1] - t[k]));
-                const double r = radiusAt(ts);
-                largest = std::max(largest, std::abs(p.distanceTo(spine.evaluate(ts)) - r) / r);
-            }
-        }
-    }
-    return largest;
+    return largestSampledDeparture(canal, t, [&](const Point3D& p, double start) {
+        const double ts = nearestSpineParameter(spine, p, start);
+        const double r = radiusAt(ts);
+        return std::abs(p.distanceTo(spine.evaluate(ts)) - r) / r;
+    });
 }
 
 // The next, finer count of spine samples: the steps halved, up to kMaxSections.
@@ -559,10 +571,11 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(con
                                                                             const Surface& surface2,
                                                                             const RadiusProfile& profile,
                                                                             int curveResolution,
-                                                                            int crossSectionResolution,
-                                                                            double& failedFraction)
+                                                                            int /*crossSectionResolution*/,
+                                                                            double tolerance,
+                                                                            VariableBlendFailure& failure)
 {
-    failedFraction = -1.0;
+    failure = {};
     // The spine's length against its parameter, so that the fractions measure length.
     constexpr int kLengthSamples = 400;
     const ParameterInterval interval = spine.getParameterInterval();
@@ -584,6 +597,11 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(con
         const std::size_t k = static_cast<std::size_t>(upper - lengths.begin());
         const double s = (length - lengths[k - 1]) / (lengths[k] - lengths[k - 1]);
         return parameters[k - 1] + s * (parameters[k] - parameters[k - 1]);
+    };
+    const auto lengthAtParameter = [&](double t) {
+        const double x = std::clamp((t - interval.start) / interval.length(), 0.0, 1.0) * kLengthSamples;
+        const int k = std::min(static_cast<int>(x), kLengthSamples - 1);
+        return lengths[k] + (x - k) * (lengths[k + 1] - lengths[k]);
     };
 
     ContactPointConfig solverConfig;
@@ -616,37 +634,83 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(con
     const double middle = parameterAtLength(0.5 * lengths.back());
     const auto [m1, m2] = ballAt(middle, profile.at(0.5), direction);
     if (!m1.converged) {
-        failedFraction = 0.5;
+        failure.fraction = 0.5;
         return nullptr;
     }
     const Eigen::Vector3d along = (m1.center - m1.position).cross(m2.center - m2.position);
     const bool reversed = along.dot(direction) < 0.0;
+    const auto fractionAt = [&](double t) {
+        const double s = lengthAtParameter(t) / lengths.back();
+        return reversed ? 1.0 - s : s;
+    };
 
-    std::vector<CanalCrossSection> sections;
-    Vector3D normal;
-    Vector3D binormal;
-    Vector3D tangent;
-    for (int i = 0; i < curveResolution; ++i) {
-        const double s = static_cast<double>(i) / (curveResolution - 1);
-        const double t = parameterAtLength((reversed ? 1.0 - s : s) * lengths.back());
-        const double r = profile.at(s);
-        const auto [c1, c2] = ballAt(t, r, direction);
-        if (!c1.converged ||
-            !computeCrossSectionFrameFromContacts(c1.center, c1.position, c2.position, normal, binormal, tangent)) {
-            failedFraction = s;
-            return nullptr;
+    // How far p lies from the ball of its station, relative to the ball's radius. The station is
+    // where the plane of the ball's arc (through its centre and contacts) passes through p, found
+    // by secant steps from `start`; infinite where no ball can be placed there.
+    const auto departureFromBall = [&](const Point3D& p, double start) {
+        double departure = std::numeric_limits<double>::infinity();
+        const auto offsetFromArcPlane = [&](double t) -> std::optional<double> {
+            const double r = profile.at(fractionAt(t));
+            Eigen::Vector3d unused;
+            const auto [c1, c2] = ballAt(t, r, unused);
+            const Eigen::Vector3d normal = (c1.position - c1.center).cross(c2.position - c1.center);
+            if (!c1.converged || !(normal.norm() > 0.0))
+                return std::nullopt;
+            departure = std::abs(p.distanceTo(c1.center) - r) / r;
+            return (p - c1.center).dot(normal.normalized());
+        };
+        double t0 = start;
+        double t1 = std::clamp(start + 1e-3 * interval.length(), interval.start, interval.end);
+        if (t1 == t0)
+            t1 = start - 1e-3 * interval.length();
+        std::optional<double> h0 = offsetFromArcPlane(t0);
+        std::optional<double> h1 = offsetFromArcPlane(t1);
+        for (int step = 0; step < 12 && h0 && h1 && *h1 != *h0; ++step) {
+            const double t2 = std::clamp(t1 - *h1 * (t1 - t0) / (*h1 - *h0), interval.start, interval.end);
+            if (std::abs(t2 - t1) <= 1e-13 * interval.length())
+                break;
+            t0 = t1;
+            h0 = h1;
+            t1 = t2;
+            h1 = offsetFromArcPlane(t1);
         }
-        previous = c1.center;
-        CanalCrossSection section = framedSection(c1.center, r, s, normal, binormal, tangent);
-        section.contact_point1 = c1.position;
-        section.contact_point2 = c2.position;
-        section.has_contact_points = true;
-        sections.push_back(section);
+        return h1 ? departure : std::numeric_limits<double>::infinity();
+    };
+
+    for (int count = std::clamp(curveResolution, 3, kMaxSections);; count = finerCount(count)) {
+        std::vector<CanalCrossSection> sections;
+        std::vector<double> stations;
+        Vector3D normal;
+        Vector3D binormal;
+        Vector3D tangent;
+        previous.reset();
+        for (int i = 0; i < count; ++i) {
+            const double s = static_cast<double>(i) / (count - 1);
+            const double t = parameterAtLength((reversed ? 1.0 - s : s) * lengths.back());
+            const double r = profile.at(s);
+            const auto [c1, c2] = ballAt(t, r, direction);
+            if (!c1.converged ||
+                !computeCrossSectionFrameFromContacts(c1.center, c1.position, c2.position, normal, binormal, tangent)) {
+                failure.fraction = s;
+                return nullptr;
+            }
+            previous = c1.center;
+            CanalCrossSection section = framedSection(c1.center, r, s, normal, binormal, tangent);
+            section.contact_point1 = c1.position;
+            section.contact_point2 = c2.position;
+            section.has_contact_points = true;
+            sections.push_back(section);
+            stations.push_back(t);
+        }
+        LoftedCanal canal = loftSections(sections, false);
+        if (!canal.surface)
+            return nullptr;
+        failure.departure = largestSampledDeparture(canal, stations, departureFromBall);
+        if (failure.departure <= tolerance)
+            return std::move(canal.surface);
+        if (count == kMaxSections)
+            return nullptr;
     }
-    CanalSurfaceConfig config;
-    config.curve_resolution = curveResolution;
-    config.cross_section_resolution = crossSectionResolution;
-    return createSurfaceFromLofting(sections, config);
 }
 
 std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(

@@ -55,6 +55,17 @@ struct CanalCrossSection {
     bool has_surface_tangents = false;
 };
 
+// Why a variable-radius blend was not built.
+struct VariableBlendFailure {
+    // Fraction of the law at which no ball could be placed; negative when every ball was placed.
+    double fraction = -1.0;
+    // Largest distance of the last lofted blend from the ball of its station, relative to that
+    // ball's radius, at every section and at three points between neighbouring ones, 33 points
+    // across each (the station of a point: where the plane of the ball's arc passes through it);
+    // 0 when nothing was lofted.
+    double departure = 0.0;
+};
+
 class CanalSurfaceConstructor {
 public:
     // Distance within which a lofted section curve follows its exact arc or circle, relative to r.
@@ -93,11 +104,14 @@ public:
     // plane normal to the spine, touching both surfaces; the arc of that ball between its contacts
     // is the section, and the sections are lofted. The profile's fractions run along n1 × n2 (the
     // surfaces' normals at the middle contacts, pointing into the ball). Null when the ball cannot
-    // be placed somewhere (*failedFraction says where, or stays negative for a failed loft).
+    // be placed somewhere (failure.fraction says where, or stays negative for a failed loft). The
+    // blend is then measured against the ball of each station, densely between the sections (see
+    // VariableBlendFailure::departure); sections are added, up to kMaxSections, until it keeps
+    // within `tolerance`, and a blend that cannot is refused with the departure measured last.
     static std::unique_ptr<BSplineSurface> createVariableBlend(const Curve& spine, const Surface& surface1,
                                                                const Surface& surface2, const RadiusProfile& profile,
                                                                int curveResolution, int crossSectionResolution,
-                                                               double& failedFraction);
+                                                               double tolerance, VariableBlendFailure& failure);
 
     // From the paired contact lists when both are given, else by sampling the spine over its own
     // parameter interval and solving the ball's contacts at each sample (a sample whose solve fails

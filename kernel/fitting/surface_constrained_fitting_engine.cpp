@@ -4,6 +4,7 @@
 #include "fitting/surface_basis_utilities.h"
 #include "fitting/surface_engine1.h"
 #include "foundation/spline_core.h"
+#include "surfaces/surface_projection.h"
 
 #include <algorithm>
 #include <chrono>
@@ -486,51 +487,15 @@ Vector3D SurfaceConstrainedFittingEngine::evaluate_surface_normal(double u, doub
     return n.norm() > 1e-12 ? Vector3D(n.normalized()) : Vector3D(0.0, 0.0, 1.0);
 }
 
-std::pair<double, double> SurfaceConstrainedFittingEngine::project_point_to_parameter_space(
-    const Point3D& point, std::pair<double, double> start) const
+BSplineSurface SurfaceConstrainedFittingEngine::net_surface() const
 {
-    double u = start.first;
-    double v = start.second;
-    std::pair<double, double> best{std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0)};
-    double bestDistance = std::numeric_limits<double>::max();
-    for (int iteration = 0; iteration < 20; ++iteration) {
-        u = std::clamp(u, 0.0, 1.0);
-        v = std::clamp(v, 0.0, 1.0);
-        const Eigen::Vector3d r = point.asVector() - net_point(u, v);
-        const double d = r.norm();
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = {u, v};
-        }
-        if (d < 1e-6) {
-            break;
-        }
-        const auto [su, sv] = net_derivatives(u, v);
-        const double a11 = su.dot(su);
-        const double a12 = su.dot(sv);
-        const double a22 = sv.dot(sv);
-        const double b1 = su.dot(r);
-        const double b2 = sv.dot(r);
-        const double det = a11 * a22 - a12 * a12;
-        if (std::abs(det) > 1e-12) {
-            const double du = std::clamp((a22 * b1 - a12 * b2) / det, -0.1, 0.1);
-            const double dv = std::clamp((a11 * b2 - a12 * b1) / det, -0.1, 0.1);
-            u += du;
-            v += dv;
-            // A step this small no longer moves the foot point: the search has converged.
-            if (std::abs(du) < 1e-12 && std::abs(dv) < 1e-12) {
-                break;
-            }
-        } else {
-            const double g = std::hypot(b1, b2);
-            if (g <= 1e-12) {
-                break;
-            }
-            u += 0.1 * b1 / g;
-            v += 0.1 * b2 / g;
-        }
-    }
-    return best;
+    return BSplineSurface(control_points, u_knots, v_knots, options.u_degree, options.v_degree);
+}
+
+std::pair<double, double> SurfaceConstrainedFittingEngine::project_point_to_parameter_space(const Point3D& point) const
+{
+    require_surface();
+    return closestParameterOnSurface(net_surface(), point);
 }
 
 // ---- Quality ---------------------------------------------------------------------------------
@@ -540,12 +505,9 @@ void SurfaceConstrainedFittingEngine::assess_solution_quality()
     const auto points = all_points();
     double largest = 0.0;
     double sum = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const auto start = i < parameters.size() ? parameters[i] : std::pair<double, double>{0.5, 0.5};
-        const auto [u, v] = project_point_to_parameter_space(points[i], start);
-        const double d = (net_point(u, v) - points[i].asVector()).norm();
-        largest = std::max(largest, d);
-        sum += d * d;
+    for (const SurfaceFoot& foot : closestPointsOnSurface(net_surface(), points)) {
+        largest = std::max(largest, foot.distance);
+        sum += foot.distance * foot.distance;
     }
     last_result.max_deviation = largest;
     last_result.rms_deviation = points.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(points.size()));

@@ -12,6 +12,7 @@
 #include "foundation/point.h"
 #include "foundation/spline_core.h"
 #include "foundation/vector3d.h"
+#include "surfaces/bspline_surface.h"
 
 #include <Eigen/Dense>
 
@@ -64,9 +65,9 @@ public:
     // True when there are no G1 constraints or at least one is valid; a warning per invalid one.
     bool validate_g1_constraint_compatibility();
 
-    // Parameters of the surface point closest to `point` (damped Gauss-Newton from `start`).
-    std::pair<double, double> project_point_to_parameter_space(const foundation::Point3D& point,
-                                                               std::pair<double, double> start = {0.5, 0.5}) const;
+    // Parameters of the point of the fitted surface closest to `point`, feet on its edges and
+    // corners included. Throws std::logic_error before a successful fit.
+    std::pair<double, double> project_point_to_parameter_space(const foundation::Point3D& point) const;
 
 private:
     bool validate_inputs();
@@ -92,6 +93,8 @@ private:
     foundation::spline::SurfaceView net_view() const;
     Eigen::Vector3d net_point(double u, double v) const;
     std::pair<Eigen::Vector3d, Eigen::Vector3d> net_derivatives(double u, double v) const;
+    // The solved net as a kernel surface, for the closest-point engine.
+    BSplineSurface net_surface() const;
     void require_surface() const;
 
     bool set_error(const std::string& text);

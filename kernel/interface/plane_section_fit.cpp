@@ -3,8 +3,7 @@
 #include "curves/bspline_curve.h"
 #include "curves/spline_interpolation.h"
 #include "surfaces/surface.h"
-
-#include <Eigen/Dense>
+#include "surfaces/surface_projection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,22 +63,11 @@ struct Section {
         return p;
     }
 
-    // The surface point nearest to q near the start parameters (Gauss–Newton on |S − q|²).
+    // The surface point nearest to q near the start parameters.
     SectionPoint footPoint(const Point3D& q, const SectionPoint& start) const
     {
-        SectionPoint p = start;
-        for (int step = 0; step < kNewtonSteps; ++step) {
-            const auto e = surface.evaluateDerivatives(p.u, p.v, 1);
-            if (!e.valid)
-                break;
-            Eigen::Matrix<double, 3, 2> J;
-            J << e.du.asVector(), e.dv.asVector();
-            const Eigen::Vector2d delta = J.colPivHouseholderQr().solve(Vector3D(q - e.point).asVector());
-            p = at(p.u + delta.x(), p.v + delta.y());
-            if (delta.norm() <= 1e-14 * (1.0 + std::abs(p.u) + std::abs(p.v)))
-                break;
-        }
-        return p;
+        const auto [u, v] = orn::geometry::refineClosestParameter(surface, q, {start.u, start.v});
+        return at(u, v);
     }
 };
 

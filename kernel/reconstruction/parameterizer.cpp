@@ -1,5 +1,7 @@
 #include "reconstruction/parameterizer.h"
 
+#include "surfaces/surface_projection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -63,8 +65,8 @@ std::vector<double> running_lengths(const std::vector<foundation::Point3D>& poin
     return running;
 }
 
-Parameterizer::Parameterizer(ParameterizationMethod method, double tolerance, bool enable_optimization)
-    : method(method), tolerance(tolerance), enable_optimization(enable_optimization)
+Parameterizer::Parameterizer(ParameterizationMethod method, bool enable_optimization)
+    : method(method), enable_optimization(enable_optimization)
 {
 }
 
@@ -117,30 +119,12 @@ std::vector<double> Parameterizer::compute_cumulative_distances(const std::vecto
 
 Parameterization Parameterizer::projection_parameterization(const std::vector<foundation::Point3D>& points,
                                                             const std::vector<foundation::Point3D>& control_points,
-                                                            const ParametricGrid& grid) const
+                                                            const ParametricGrid& grid)
 {
-    if (!grid.is_valid() || static_cast<int>(control_points.size()) != grid.total_control_points())
-        throw std::invalid_argument("The control net does not fit the grid");
-    const int nu = 2 * grid.getUCount();
-    const int nv = 2 * grid.getVCount();
-    std::vector<std::pair<double, double>> lattice;
-    std::vector<foundation::Point3D> samples;
-    for (int i = 0; i < nu; ++i) {
-        for (int j = 0; j < nv; ++j) {
-            lattice.emplace_back(i / (nu - 1.0), j / (nv - 1.0));
-            samples.push_back(grid.evaluate_surface(control_points, lattice.back().first, lattice.back().second));
-        }
-    }
     Parameterization result;
     result.reserve(points.size());
-    for (const auto& p : points) {
-        std::size_t best = 0;
-        for (std::size_t k = 1; k < samples.size(); ++k) {
-            if (samples[k].distanceTo(p) < samples[best].distanceTo(p))
-                best = k;
-        }
-        result.push_back(grid.foot_point(control_points, p, lattice[best], tolerance));
-    }
+    for (const SurfaceFoot& foot : closestPointsOnSurface(grid.surface_of(control_points), points))
+        result.emplace_back(foot.u, foot.v);
     return result;
 }
 

@@ -56,7 +56,7 @@ struct StructuredPointGrid {
 
 class Parameterizer {
 public:
-    Parameterizer(ParameterizationMethod method, double tolerance, bool enable_optimization);
+    Parameterizer(ParameterizationMethod method, bool enable_optimization);
 
     void set_method(ParameterizationMethod value) { method = value; }
     ParameterizationMethod get_method() const { return method; }
@@ -73,13 +73,12 @@ public:
     static Parameterization uniform_parameterization(const std::vector<foundation::Point3D>& points);
     static Parameterization chord_length_parameterization(const std::vector<foundation::Point3D>& points);
     static Parameterization centripetal_parameterization(const std::vector<foundation::Point3D>& points);
-    // For each point the parameters of the nearest point of the surface with this grid and net:
-    // the best of a (2 nu) x (2 nv) lattice, refined by Newton steps on the squared distance inside
-    // the square until a step is shorter than the tolerance. Throws std::invalid_argument when the
-    // grid is invalid or the net does not fit it.
-    Parameterization projection_parameterization(const std::vector<foundation::Point3D>& points,
+    // For each point the parameters of the nearest point of the surface with this grid and net,
+    // feet on its edges and corners included. Throws std::invalid_argument when the grid is
+    // invalid or the net does not fit it.
+    static Parameterization projection_parameterization(const std::vector<foundation::Point3D>& points,
                                                         const std::vector<foundation::Point3D>& control_points,
-                                                        const ParametricGrid& grid) const;
+                                                        const ParametricGrid& grid);
 
     // Pattern search: each point tries the eight moves of 0.01 and keeps the one that lowers its
     // local cost most; stops after a pass without a move or after max_iterations passes.
@@ -127,7 +126,6 @@ private:
                                          std::size_t i) const;
 
     ParameterizationMethod method;
-    double tolerance;
     bool enable_optimization;
 };
 

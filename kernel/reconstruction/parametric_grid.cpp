@@ -215,46 +215,16 @@ foundation::Vector3D ParametricGrid::evaluate_surface_derivative_v(
     return d[0][1];
 }
 
-std::pair<double, double> ParametricGrid::foot_point(const std::vector<foundation::Point3D>& control_points,
-                                                     const foundation::Point3D& p, std::pair<double, double> start,
-                                                     double tolerance) const
+BSplineSurface ParametricGrid::surface_of(const std::vector<foundation::Point3D>& control_points) const
 {
-    // NaN goes to 1: the first test fails for it.
-    const auto clampUnit = [](double x) {
-        const double m = x < 1.0 ? x : 1.0;
-        return m > 0.0 ? m : 0.0;
-    };
-    Eigen::Vector2d uv(clampUnit(start.first), clampUnit(start.second));
-    foundation::Vector3D d[3][3];
-    evaluate_derivatives(control_points, uv.x(), uv.y(), d);
-    double distance = (d[0][0].asVector() - p.asVector()).norm();
-    for (int step = 0; step < 30; ++step) {
-        const Eigen::Vector3d r = d[0][0].asVector() - p.asVector();
-        const Eigen::Vector3d su = d[1][0].asVector();
-        const Eigen::Vector3d sv = d[0][1].asVector();
-        const Eigen::Vector2d gradient(su.dot(r), sv.dot(r));
-        Eigen::Matrix2d hessian;
-        hessian << su.dot(su) + d[2][0].asVector().dot(r), su.dot(sv) + d[1][1].asVector().dot(r),
-            su.dot(sv) + d[1][1].asVector().dot(r), sv.dot(sv) + d[0][2].asVector().dot(r);
-        if (hessian.determinant() <= 0.0 || hessian(0, 0) <= 0.0) // not a minimum: Gauss-Newton
-            hessian << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
-        const Eigen::Vector2d delta = hessian.ldlt().solve(-gradient);
-        if (!delta.allFinite())
-            break;
-        const Eigen::Vector2d next(clampUnit(uv.x() + delta.x()), clampUnit(uv.y() + delta.y()));
-        foundation::Vector3D at_next[3][3];
-        evaluate_derivatives(control_points, next.x(), next.y(), at_next);
-        const double next_distance = (at_next[0][0].asVector() - p.asVector()).norm();
-        if (next_distance > distance)
-            break;
-        const double moved = (next - uv).norm();
-        uv = next;
-        distance = next_distance;
-        std::copy(&at_next[0][0], &at_next[0][0] + 9, &d[0][0]);
-        if (moved < tolerance)
-            break;
+    if (static_cast<int>(control_points.size()) != total_control_points() || !is_valid())
+        throw std::invalid_argument("Control net does not match the grid");
+    std::vector<std::vector<foundation::Point3D>> net(static_cast<std::size_t>(control_points_u));
+    for (int i = 0; i < control_points_u; ++i) {
+        const auto row = control_points.begin() + static_cast<std::ptrdiff_t>(i) * control_points_v;
+        net[static_cast<std::size_t>(i)].assign(row, row + control_points_v);
     }
-    return {uv.x(), uv.y()};
+    return BSplineSurface(net, u_knots, v_knots, degree_u, degree_v);
 }
 
 double ParametricGrid::compute_surface_area(const std::vector<foundation::Point3D>& control_points) const

@@ -7,6 +7,7 @@
 
 #include "foundation/point.h"
 #include "foundation/vector3d.h"
+#include "surfaces/bspline_surface.h"
 
 #include <string>
 #include <utility>
@@ -61,12 +62,9 @@ public:
     // Point, first and second derivatives: d[k][l] = d^(k+l)S / du^k dv^l for k + l <= 2.
     void evaluate_derivatives(const std::vector<foundation::Point3D>& control_points, double u, double v,
                               foundation::Vector3D d[3][3]) const;
-    // The parameters of the point of the surface nearest to `p`, from `start` by Newton steps on
-    // the squared distance (Gauss-Newton where the surface curves away), kept inside the square;
-    // stops when a step is shorter than `tolerance` or would not bring the surface closer.
-    std::pair<double, double> foot_point(const std::vector<foundation::Point3D>& control_points,
-                                         const foundation::Point3D& p, std::pair<double, double> start,
-                                         double tolerance) const;
+    // The net as a kernel surface, for the closest-point engine. Throws std::invalid_argument when
+    // the net does not fit the grid or the grid is invalid.
+    BSplineSurface surface_of(const std::vector<foundation::Point3D>& control_points) const;
     // Area of the surface by Gauss quadrature over every knot span.
     double compute_surface_area(const std::vector<foundation::Point3D>& control_points) const;
 

@@ -2,6 +2,7 @@
 
 #include "fitting/surface_engine1.h"
 #include "foundation/debug_output.h"
+#include "surfaces/surface_projection.h"
 
 #include <Eigen/Geometry>
 
@@ -22,7 +23,6 @@ constexpr std::size_t kPointsPerControlPoint = 4;
 constexpr std::size_t kMaxControlPoints = 2500;
 constexpr int kCorrectionRounds = 6;
 constexpr double kCorrectionGain = 1e-3;
-constexpr double kFootPointTolerance = 1e-10;
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -302,13 +302,11 @@ void SurfaceReconstructor::correct_parameters(const std::vector<foundation::Poin
     // The plane's parameters follow a curved or tilted surface only roughly, and a fit at them
     // measures the points against the wrong surface points. At the foot points the residuals are
     // the points' distances to the surface, which the next fit then lowers.
+    // Each foot is searched from the point's current parameters, so that a point keeps to its own
+    // part of the surface where a fold brings another part near.
     const auto foot_points = [&points](const ReconstructedSurface& surface) {
-        std::vector<std::pair<double, double>> feet;
-        feet.reserve(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i)
-            feet.push_back(surface.grid->foot_point(surface.control_points, points[i], surface.parameters[i],
-                                                    kFootPointTolerance));
-        return feet;
+        return refineClosestParameters(surface.grid->surface_of(surface.control_points), points,
+                                       surface.parameters);
     };
     for (int round = 0; round < kCorrectionRounds && !(metrics.rms_error < config.fitting_tolerance); ++round) {
         progress.check(0.6 + 0.4 * round / kCorrectionRounds);

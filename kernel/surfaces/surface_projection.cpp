@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
 
 namespace orn::geometry {
 
@@ -273,16 +274,37 @@ std::pair<double, double> closestParameterOnSurface(const Surface& surface, cons
     return {foot.u, foot.v};
 }
 
+namespace {
+
+std::pair<double, double> refineOn(const SurfacePatchTree& tree, const Point3D& point, std::pair<double, double> start)
+{
+    const Descent descent = descend(tree, point.asVector(), wholeDomain(tree),
+                                    Eigen::Vector2d(start.first, start.second), stepToleranceOf(tree.domain()));
+    if (!std::isfinite(descent.squaredDistance))
+        return start;
+    const SurfaceFoot foot = footAt(tree, descent);
+    return {foot.u, foot.v};
+}
+
+} // namespace
+
 std::pair<double, double> refineClosestParameter(const Surface& surface, const Point3D& point,
                                                  std::pair<double, double> start)
 {
+    return refineOn(*surfacePatchTree(surface), point, start);
+}
+
+std::vector<std::pair<double, double>> refineClosestParameters(const Surface& surface, std::span<const Point3D> points,
+                                                               std::span<const std::pair<double, double>> starts)
+{
+    if (starts.size() != points.size())
+        throw std::invalid_argument("One start is needed for each point");
     const auto tree = surfacePatchTree(surface);
-    const Descent descent = descend(*tree, point.asVector(), wholeDomain(*tree),
-                                    Eigen::Vector2d(start.first, start.second), stepToleranceOf(tree->domain()));
-    if (!std::isfinite(descent.squaredDistance))
-        return start;
-    const SurfaceFoot foot = footAt(*tree, descent);
-    return {foot.u, foot.v};
+    std::vector<std::pair<double, double>> parameters;
+    parameters.reserve(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k)
+        parameters.push_back(refineOn(*tree, points[k], starts[k]));
+    return parameters;
 }
 
 } // namespace orn::geometry

@@ -47,5 +47,8 @@ std::pair<double, double> closestParameterOnSurface(const Surface& surface, cons
 // a nearby parameter and wants the local foot.
 std::pair<double, double> refineClosestParameter(const Surface& surface, const Point3D& point,
                                                  std::pair<double, double> start);
+// refineClosestParameter for each point from its own start, through one look-up of the index.
+std::vector<std::pair<double, double>> refineClosestParameters(const Surface& surface, std::span<const Point3D> points,
+                                                               std::span<const std::pair<double, double>> starts);
 
 } // namespace orn::geometry

@@ -24,6 +24,7 @@ using orn::geometry::blend::RollingBallBlendOrchestrator;
 using orn::geometry::blend::RollingBallBlendResult;
 using orn::geometry::blend::SurfaceIntersectionConfig;
 using orn::geometry::blend::SurfaceIntersectionGenerator;
+using orn::geometry::blend::VariableBlendFailure;
 using orn_internal::fail;
 using orn_internal::runGuarded;
 
@@ -158,10 +159,11 @@ int variableBlend(const std::string& function, int surface1, int surface2, std::
     if (curves.empty())
         return fail(-4, function + ": No blend exists for these radii" + (sides ? " on the chosen sides" : "") +
                             " (the offset surfaces do not intersect)");
-    double failedAt = -1.0;
-    auto blend = CanalSurfaceConstructor::createVariableBlend(*curves.front().curve, *first, *second, profile,
-                                                              curve_resolution, cross_section_resolution,
-                                                              failedAt);
+    VariableBlendFailure failure;
+    auto blend = CanalSurfaceConstructor::createVariableBlend(
+        *curves.front().curve, *first, *second, profile, curve_resolution, cross_section_resolution,
+        RollingBallBlendOrchestrator::kRadiusTolerance, failure);
+    const double failedAt = failure.fraction;
     if (!blend && failedAt >= 0.0 && !(profile.at(failedAt) > 0.0))
         return fail(-1, function + ": The radius law falls to " + std::to_string(profile.at(failedAt)) +
                             " at t=" + std::to_string(failedAt) + " (the radius must stay above 0)");
@@ -169,6 +171,10 @@ int variableBlend(const std::string& function, int surface1, int surface2, std::
         return fail(-4, function + ": No blend exists for these radii (no ball of radius " +
                             std::to_string(profile.at(failedAt)) + " touches both surfaces at t=" +
                             std::to_string(failedAt) + ")");
+    if (!blend && failure.departure > RollingBallBlendOrchestrator::kRadiusTolerance)
+        return fail(-4, function + ": The blend strays " + std::to_string(failure.departure) +
+                            " of the radius from the balls of its law (more than " +
+                            std::to_string(RollingBallBlendOrchestrator::kRadiusTolerance) + ")");
     if (!blend)
         return fail(-4, function + ": Module 4 canal surface failed");
     if (enable_validation != 0 && !blend->isValid())

@@ -114,8 +114,11 @@ TOLVANE_API int create_variable_canal_surface(int spine_curve, int surface1, int
 /* control values by interpolation_type: 0 linear, 1 smooth (eased, flat at each control value), 2 */
 /* natural cubic spline, 3 Bezier (through the first and last value only); at curve_resolution     */
 /* points the ball of that radius in the plane normal to the spine of the mean radius touches both */
-/* surfaces, and the arcs between its contacts are lofted. -4 when no such ball exists somewhere,  */
-/* -1 when the law falls to 0 or below (a spline or Bezier can), the fraction in the reason.       */
+/* surfaces, and the arcs between its contacts are lofted, with more points where needed until the */
+/* blend keeps within a thousandth of the radius of the ball at every station, densely measured.   */
+/* -4 when no such ball exists somewhere, or the blend cannot keep to its balls (the measured      */
+/* figure in the reason); -1 when the law falls to 0 or below (a spline or Bezier can), the        */
+/* fraction in the reason.                                                                         */
 /* The variable blend with sides takes the ball's side of each surface by hand: 1 along its        */
 /* normal, -1 against it (any other value -1); -4 when no ball fits on those sides.                */
 

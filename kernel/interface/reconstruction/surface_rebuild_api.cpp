@@ -5,10 +5,12 @@
 #include "fitting/surface_evaluators.h"
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
+#include "interface/analytic_readback.h"
 #include "interface/reconstruction/object_records.h"
 #include "interface/reconstruction/progress_support.h"
 #include "interface/tolvane.h"
 #include "reconstruction/surface_rebuild.h"
+#include "surfaces/sphere_surface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,13 +43,17 @@ std::optional<std::string> degreeError(int u_degree, int v_degree)
 }
 
 // The exact rational sphere with the given counts when the handle is a sphere; 0 otherwise.
+// The kind is asked of the stored object itself: asking through the read-back function would
+// leave its refusal as the last error of every rebuild that is not of a sphere.
 int sphereReplacement(int handle, int u_count, int v_count)
 {
-    double centre[3] = {};
-    double radius = 0.0;
-    if (get_sphere_surface_parameters(handle, centre, &radius) != 0)
+    const auto* sphere = orn_internal::getSurfaceAs<orn::geometry::SphereSurface>(handle);
+    if (sphere == nullptr)
         return 0;
-    const int replaced = create_sphere_nurbs_surface(radius, centre[0], centre[1], centre[2], u_count, v_count, 2, 2);
+    const auto geometry = orn_internal::sphereGeometry(*sphere);
+    const auto& centre = geometry.center;
+    const int replaced =
+        create_sphere_nurbs_surface(geometry.radius, centre.x(), centre.y(), centre.z(), u_count, v_count, 2, 2);
     if (replaced <= 0)
         orn::foundation::debugLog() << "Exact sphere failed (" << replaced << "), refitting\n";
     return std::max(replaced, 0);

@@ -476,6 +476,49 @@ TEST_F(RollingBallApi, VariableRadiusBlendOnHandChosenSidesHoldsTheBallInThatQua
     EXPECT_GT(middle.z, 0.0);
 }
 
+// A linear law from 0.3 to 0.6 along the corner of the floor and the wall: each section lies in a
+// plane y = const, on the circle of radius r(y) = 0.3 + 0.3 (y + 2) / 4 about (r(y), y, r(y)).
+// Both the automatic and the hand-chosen sides are held to it, densely between the sections.
+TEST_F(RollingBallApi, VariableRadiusBlendOfALinearLawKeepsToItsBalls)
+{
+    const int floor = floorHandle();
+    const int wall = wallHandle();
+    const double parameters[] = {0.0, 1.0};
+    const double radii[] = {0.3, 0.6};
+    const int automatic = create_variable_rolling_ball_blend(floor, wall, 2, parameters, radii, 0, 10, 20, 11, 12, 1, 1);
+    const int chosen =
+        create_variable_rolling_ball_blend_with_sides(floor, wall, 1, 1, 2, parameters, radii, 0, 10, 20, 11, 12, 1, 1);
+    for (const int blend : {automatic, chosen}) {
+        ASSERT_GT(blend, 0) << lastError();
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        ASSERT_EQ(get_surface_parameter_ranges(blend, &u0, &u1, &v0, &v1), 1);
+        double largest = 0.0;
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 200; ++j) {
+                const HostPoint3D p = evaluate_surface_at_parameter(blend, u0 + (u1 - u0) * i / 40.0,
+                                                                    v0 + (v1 - v0) * j / 200.0);
+                const double r = 0.3 + 0.3 * (p.y + 2.0) / 4.0;
+                largest = std::max(largest, std::abs(std::hypot(p.x - r, p.z - r) - r) / r);
+            }
+        }
+        EXPECT_LT(largest, 1e-6);
+    }
+}
+
+// A law that steps from 0.2 to 0.8 within a ten-thousandth of the edge: no loft of ball arcs
+// follows it, and the blend is refused with the figure by which it strays.
+TEST_F(RollingBallApi, AVariableBlendThatStraysFromItsBallsIsRefused)
+{
+    const int floor = floorHandle();
+    const int wall = wallHandle();
+    const double parameters[] = {0.0, 0.5, 0.5001, 1.0};
+    const double radii[] = {0.2, 0.2, 0.8, 0.8};
+    const int surfaces = get_surfaces_count();
+    EXPECT_EQ(create_variable_rolling_ball_blend(floor, wall, 4, parameters, radii, 0, 10, 20, 11, 12, 1, 1), -4);
+    EXPECT_NE(lastError().find("strays"), std::string::npos) << lastError();
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+}
+
 // The floor and wall of the corner meet only at their edges: no ball fits against both normals.
 TEST_F(RollingBallApi, HandChosenSidesWhereNoBallFitsAreRefused)
 {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +165,58 @@ TEST(SurfaceEngine3Test, NoisySamplesAreFittedToTheNoiseLevel)
         }
     }
     EXPECT_GT(result.condition_number, 1.0);
+}
+
+// The nearest of a grid of steps of h over [u0, u0 + span] × [v0, v0 + span] held to [0, 1]².
+std::pair<double, double> nearestOnGrid(const SurfaceConstrainedFittingEngine& engine, const Point3D& p, double u0,
+                                        double v0, double span, int steps)
+{
+    std::pair<double, double> best{0.0, 0.0};
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= steps; ++i) {
+        for (int j = 0; j <= steps; ++j) {
+            const double u = std::clamp(u0 + span * i / steps, 0.0, 1.0);
+            const double v = std::clamp(v0 + span * j / steps, 0.0, 1.0);
+            const double d = engine.evaluate_surface(u, v).distanceTo(p);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = {u, v};
+            }
+        }
+    }
+    return best;
+}
+
+// Points around and beyond the fitted surface, many of whose feet lie on its edges and corners,
+// against a brute-force search: a 101 × 101 lattice, then a fine one round its best point.
+TEST(SurfaceEngine3Test, ProjectionFindsTheNearestPointEdgesAndCornersIncluded)
+{
+    SurfaceConstrainedFittingEngine engine;
+    ASSERT_TRUE(engine.fit_points_only(gridSamples(12, 0.0)).success);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> across(-0.6, 1.6);
+    std::uniform_real_distribution<double> vertical(-0.6, 0.6);
+    int onEdges = 0;
+    int atCorners = 0;
+    for (int k = 0; k < 300; ++k) {
+        const Point3D p(across(random), across(random), vertical(random));
+        const auto coarse = nearestOnGrid(engine, p, 0.0, 0.0, 1.0, 100);
+        const auto fine = nearestOnGrid(engine, p, coarse.first - 0.01, coarse.second - 0.01, 0.02, 200);
+        const double bruteForce = engine.evaluate_surface(fine.first, fine.second).distanceTo(p);
+        const auto [u, v] = engine.project_point_to_parameter_space(p);
+        ASSERT_GE(u, 0.0);
+        ASSERT_LE(u, 1.0);
+        ASSERT_GE(v, 0.0);
+        ASSERT_LE(v, 1.0);
+        const double found = engine.evaluate_surface(u, v).distanceTo(p);
+        EXPECT_LE(found, bruteForce + 1e-12) << "point " << k;
+        EXPECT_GT(found, bruteForce - 1e-6) << "point " << k;
+        const int bounds = (u == 0.0 || u == 1.0) + (v == 0.0 || v == 1.0);
+        onEdges += bounds == 1;
+        atCorners += bounds == 2;
+    }
+    EXPECT_GT(onEdges, 30);
+    EXPECT_GT(atCorners, 10);
 }
 
 TEST(SurfaceEngine3Test, InterpolationPointsAreMet)

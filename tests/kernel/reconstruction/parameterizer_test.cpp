@@ -63,7 +63,7 @@ TEST(ParameterizerTest, MethodsLayOutSmallInputsAsDescribed)
         {"no points", ParameterizationMethod::UNIFORM, {}, {}},
     };
     for (const Case& c : cases)
-        expectPairs(Parameterizer(c.method, 1e-10, true).parameterize_points(c.points), c.expected, c.label);
+        expectPairs(Parameterizer(c.method, true).parameterize_points(c.points), c.expected, c.label);
     EXPECT_EQ(Parameterizer::compute_cumulative_distances(uneven), (std::vector<double>{0, 1, 3}));
     EXPECT_EQ(Parameterizer::compute_cumulative_distances({}), std::vector<double>{0});
 }
@@ -105,7 +105,7 @@ TEST(ParameterizerTest, LocalSearchLowersTheMeasuredDistortion)
     Parameterization squeezed;
     for (const auto& [u, v] : truth)
         squeezed.emplace_back(0.5 + 0.8 * (u - 0.5), 0.5 + 0.8 * (v - 0.5));
-    const Parameterizer parameterizer(ParameterizationMethod::CHORD_LENGTH, 1e-10, true);
+    const Parameterizer parameterizer(ParameterizationMethod::CHORD_LENGTH, true);
     EXPECT_EQ(parameterizer.optimize_parameters(points, squeezed, 0), squeezed);
     const double before = Parameterizer::evaluate_quality(points, squeezed).distortion_measure;
     const Parameterization improved = parameterizer.optimize_parameters(points, squeezed, 3);
@@ -135,7 +135,7 @@ TEST(ParameterizerTest, ProjectionFindsTheParametersOfTheNearestSurfacePoint)
         for (int j = 0; j < 4; ++j)
             net.emplace_back(2.0 * i / 3.0, j / 3.0, 0.5);
     const std::vector<Point3D> points{{0.7, 0.2, 0.9}, {1.9, 0.95, 0.1}, {2.5, 0.4, 0.5}, {0.0, -1.0, 0.0}};
-    const Parameterizer parameterizer(ParameterizationMethod::PROJECTION, 1e-12, true);
+    const Parameterizer parameterizer(ParameterizationMethod::PROJECTION, true);
     expectPairs(parameterizer.projection_parameterization(points, net, grid),
                 {{0.35, 0.2}, {0.95, 0.95}, {1.0, 0.4}, {0.0, 0.0}}, "plane");
     net.pop_back();
@@ -157,7 +157,7 @@ TEST(ParameterizationUtilitiesTest, GridsOrderingAndValidation)
     EXPECT_EQ(sparse.points[0][2].distanceTo(Point3D(6, 0, 0)), 0.0);
     EXPECT_EQ(sparse.points[2][2].distanceTo(Point3D()), 0.0); // no point left for the last slots
 
-    const Parameterizer parameterizer(ParameterizationMethod::UNIFORM, 1e-10, false);
+    const Parameterizer parameterizer(ParameterizationMethod::UNIFORM, false);
     expectPairs(parameterizer.parameterize_structured_grid(StructuredPointGrid(3, 2)),
                 {{0, 0}, {0, 1}, {0.5, 0}, {0.5, 1}, {1, 0}, {1, 1}}, "3 x 2");
     EXPECT_EQ(parameterizer.parameterize_structured_grid(grid).size(), 7u); // six slots and the extra point

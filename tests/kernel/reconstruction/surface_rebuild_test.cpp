@@ -185,6 +185,23 @@ TEST_F(SurfaceRebuildTest, SphereBecomesTheExactSphere)
     EXPECT_EQ(get_rebuilt_surface_control_points(rebuilt, nullptr, 0, nullptr, nullptr), 0); // no record
 }
 
+// Only a sphere is replaced; finding that a surface is none must not leave a refusal behind.
+TEST_F(SurfaceRebuildTest, ARebuildThatSucceedsLeavesNoErrorText)
+{
+    std::vector<double> net;
+    for (int j = 0; j < 6; ++j) {
+        for (int i = 0; i < 6; ++i)
+            net.insert(net.end(), {i / 5.0, j / 5.0, 0.2 * std::sin(2.0 * i / 5) * std::cos(j / 5.0)});
+    }
+    const int source = create_surface_bspline_clamped(net.data(), 6, 6, 3, 3);
+    ASSERT_GT(source, 0) << tolvane_test::lastError();
+    g_last_error.clear();
+    ASSERT_GT(rebuild_surface_from_handle(source, 1e-4, 1e-4, 3, 3), 0) << tolvane_test::lastError();
+    EXPECT_EQ(tolvane_test::lastError(), "");
+    ASSERT_GT(rebuild_surface_with_control_points(source, 8, 8, 3, 3), 0) << tolvane_test::lastError();
+    EXPECT_EQ(tolvane_test::lastError(), "");
+}
+
 TEST_F(SurfaceRebuildTest, UnreachableToleranceStoresNothingAndSaysHowFar)
 {
     const int source = cylinder();
