@@ -178,8 +178,8 @@ TEST_F(ConstrainedDialogTest, TheEngineMeetsInterpolationPointsAndTangentConstra
     ASSERT_GT(dialog->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     ASSERT_EQ(boxes_.size(), 1u);
-    // What the engine cannot take is said.
-    EXPECT_NE(boxes_[0].text.find("Not used by this engine"), std::string::npos) << boxes_[0].text;
+    // The box names the form the engine was given.
+    EXPECT_NE(boxes_[0].text.find("Degrees: 3 × 3, UNIFORM parameterisation"), std::string::npos) << boxes_[0].text;
     const int surface = dialog->created_surface;
     for (const Eigen::Vector3d& p : interp) {
         EXPECT_LT(distance_to(surface, p), 1e-6) << p.transpose();
@@ -195,7 +195,7 @@ TEST_F(ConstrainedDialogTest, TheEngineMeetsInterpolationPointsAndTangentConstra
 }
 
 // The control counts of "Surface Parameters" are the grid the engine fits: a dense dome fitted
-// twice gives the two nets asked for, and the box names only the settings the engine cannot take.
+// twice gives the two nets asked for, and the box names them with the degrees and parameterisation.
 TEST_F(ConstrainedDialogTest, TheEngineFitsTheControlGridAskedFor)
 {
     PointList dense;
