@@ -52,6 +52,15 @@ struct SurfaceFitConstraint {
     double weight = 1.0;
 };
 
+// The form of a constrained reconstruction's surface: degrees 1 .. 9 (0 bicubic where the grid
+// has room) and the points' parameterisation, 0 uniform, 1 chord length, 2 centripetal, 3 automatic.
+struct SurfaceFitForm {
+    int degree_u = 0;
+    int degree_v = 0;
+    int parameterization = 1;
+    bool operator==(const SurfaceFitForm&) const = default;
+};
+
 // Manual settings of point fitting in expert mode.
 struct PointFittingExpertOptions {
     std::string parameterization_method = "Universal";

@@ -355,11 +355,13 @@ public:
     // failed validation, -4 the reconstruction failed, -5 an unexpected error, -6 a constraint was
     // refused (the log names it), -7 the interpolation points found no place on a first fit. What
     // the call made is deleted on every path.
-    // control_u × control_v is the control grid the engine fits (it grows to hold tangent constraints).
+    // control_u × control_v is the control grid the engine fits (it grows to hold tangent
+    // constraints), `form` the degrees and parameterisation; -8 when the kernel refuses the form.
     int create_surface_from_points_constrained_se4(const PointList& fit_points, const PointList& interp_points = {},
                                                    const std::vector<SurfaceFitConstraint>& constraints = {},
                                                    int quality_level = 1, int strategy = 3, double tolerance = 1e-06,
-                                                   int control_u = 4, int control_v = 4);
+                                                   int control_u = 4, int control_v = 4,
+                                                   const SurfaceFitForm& form = {});
     // The new surface's handle, or the kernel's code (0 or less), or -1.
     int fair_surface_basic(int surface_handle, double smoothness_u = 1.0, double smoothness_v = 1.0,
                            int max_iterations = 100, int boundary_condition_type = 0,
@@ -383,11 +385,12 @@ public:
     std::optional<CurveFairingRecord> get_curve_fairing_result_info(int curve_handle);
     // method 0 automatic, 1 knot removal, 2 degree reduction, 3 rational to polynomial.
     int simplify_curve(int curve_handle, double tolerance = 0.01, int method = 0, bool preserve_endpoints = true);
-    // method "tolerance", "control_points" or "degree".
+    // method "tolerance", "control_points" or "degree". The result deviates from the source by at
+    // most position_tolerance; keep_boundary keeps its four boundary curves exactly (refused where
+    // the new net cannot), otherwise they move within the tolerance and only the corners stay.
     int simplify_surface(int surface_handle, const std::string& method = "tolerance", double position_tolerance = 0.01,
                          double angular_tolerance = 1.0, int u_reduction_percent = 50, int v_reduction_percent = 50,
-                         int target_u_degree = 3, int target_v_degree = 3, double max_deviation = 0.1,
-                         bool preserve_boundaries = true);
+                         int target_u_degree = 3, int target_v_degree = 3, bool keep_boundary = false);
     std::optional<Json> get_simplification_metrics();
     std::optional<SimplificationPreview> preview_surface_simplification(int surface_handle,
                                                                         const std::string& method = "tolerance",

@@ -346,25 +346,29 @@ int SafeTolvane::simplify_curve(int curve_handle, double tolerance, int method, 
 
 int SafeTolvane::simplify_surface(int surface_handle, const std::string& method, double position_tolerance,
                                   double angular_tolerance, int u_reduction_percent, int v_reduction_percent,
-                                  int target_u_degree, int target_v_degree, double max_deviation,
-                                  bool preserve_boundaries)
+                                  int target_u_degree, int target_v_degree, bool keep_boundary)
 {
     debug_print("kernel", joined("🔧 SIMPLIFY: Simplifying surface ", surface_handle, " using ", method, " method"));
-    const KernelApi* api = api_with({"simplify_surface"});
+    const char* function = keep_boundary ? "simplify_surface_keeping_boundary" : "simplify_surface";
+    const KernelApi* api = api_with({function});
     if (api == nullptr) {
-        return not_available("surface", "simplify_surface", -1);
+        return not_available("surface", function, -1);
     }
-    // The kernel keeps the corners and holds the position tolerance itself: the maximum deviation
-    // and the boundary flag are shown, not sent.
     debug_print("geometry", joined("   Method: ", method, " (", surface_method_code(method), ")"));
-    debug_print("geometry", joined("   Target degrees: ", target_u_degree, "x", target_v_degree, ", max deviation: ",
-                                   max_deviation, ", preserve boundaries: ", preserve_boundaries));
+    debug_print("geometry", joined("   Target degrees: ", target_u_degree, "x", target_v_degree,
+                                   ", keep boundary: ", keep_boundary));
     return query<int>(
         "surface", "SIMPLIFY: Exception: ",
         [&] {
+            const int code = surface_method_code(method);
             const int result =
-                api->simplify_surface(surface_handle, surface_method_code(method), position_tolerance, angular_tolerance,
-                                      u_reduction_percent, v_reduction_percent, target_u_degree, target_v_degree);
+                keep_boundary
+                    ? api->simplify_surface_keeping_boundary(surface_handle, code, position_tolerance,
+                                                             angular_tolerance, u_reduction_percent,
+                                                             v_reduction_percent, target_u_degree, target_v_degree, 1)
+                    : api->simplify_surface(surface_handle, code, position_tolerance, angular_tolerance,
+                                            u_reduction_percent, v_reduction_percent, target_u_degree,
+                                            target_v_degree);
             if (result > 0) {
                 debug_success("kernel", joined("SIMPLIFY: Surface simplified successfully, new handle: ", result));
                 return result;

@@ -30,6 +30,7 @@ enum ConstrainedFitCode {
     unexpected_error = -5,
     constraint_refused = -6,
     interpolation_unplaced = -7,
+    form_refused = -8,
 };
 
 bool all_finite(std::initializer_list<double> values)
@@ -311,7 +312,8 @@ int SafeTolvane::create_surface_from_points_constrained_se4(const PointList& fit
                                                             const PointList& interp_points,
                                                             const std::vector<SurfaceFitConstraint>& constraints,
                                                             int quality_level, int strategy, double tolerance,
-                                                            int control_u, int control_v)
+                                                            int control_u, int control_v,
+                                                            const SurfaceFitForm& form)
 {
     return query<int>(
         "surface", joined(prefix, "Exception in constrained fitting: "),
@@ -322,6 +324,15 @@ int SafeTolvane::create_surface_from_points_constrained_se4(const PointList& fit
                 return no_reconstructor;
             }
             const ReleaseOnExit drop_reconstructor([&] { delete_zevovid_ozidur4_reconstructor(*reconstructor); });
+            if (form != SurfaceFitForm{}) {
+                const KernelApi* api = api_with({"zevovid_ozidur4_set_surface_form"});
+                if (api == nullptr || api->zevovid_ozidur4_set_surface_form(*reconstructor, form.degree_u, form.degree_v,
+                                                                            form.parameterization) != 1) {
+                    debug_error("surface", joined(prefix, "Surface form refused",
+                                                  api ? kernel_reason(*api) : std::string(": not available")));
+                    return form_refused;
+                }
+            }
             // Interpolation points are fitted with the others, so that the engine parameterises them
             // all together; each is then pinned at the (u, v) where an unconstrained fit of all the
             // points comes closest to it, which is where its data puts it in that parameterisation.

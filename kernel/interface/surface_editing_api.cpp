@@ -257,11 +257,26 @@ TOLVANE_API int elevate_surface_v_degree(int handle, int times, int* result_hand
     return elevateSurfaceDegree("elevate_surface_v_degree", handle, times, result_handle, false);
 }
 
-TOLVANE_API int simplify_surface(int surface_handle, int method, double position_tolerance, double angular_tolerance,
-                                 int u_reduction_percent, int v_reduction_percent, int target_u_degree,
-                                 int target_v_degree)
+namespace {
+
+// Boundary curves count as kept when they lie this close (relative to the net's size) to the
+// source's: the rounding of a least-squares fit that reproduces them.
+constexpr double kKeptBoundary = 1e-12;
+
+double netSize(const BSplineSurface& surface)
 {
-    return runGuarded("simplify_surface", -1, [&] {
+    double size = 1.0;
+    for (const auto& row : surface.getControlPoints())
+        for (const Point3D& point : row)
+            size = std::max(size, point.asVector().cwiseAbs().maxCoeff());
+    return size;
+}
+
+int simplifySurface(const char* operation, int surface_handle, int method, double position_tolerance,
+                    double angular_tolerance, int u_reduction_percent, int v_reduction_percent, int target_u_degree,
+                    int target_v_degree, bool keep_boundary)
+{
+    return runGuarded(operation, -1, [&] {
         const Surface* surface = findSurface(surface_handle);
         if (surface == nullptr)
             return fail(-1, "Invalid surface handle");
@@ -288,17 +303,22 @@ TOLVANE_API int simplify_surface(int surface_handle, int method, double position
         // Every candidate is held to both tolerances: the position by the bounded parametric
         // deviation, the angle between normals (when asked) on a dense grid.
         const double angleLimit = angular_tolerance * std::numbers::pi / 180.0;
+        // A kept boundary is held the same way, to the rounding of the fit.
+        const double boundaryLimit = kKeptBoundary * netSize(*bspline);
         struct Verdict {
             orn_internal::DeviationCheck position;
+            orn_internal::DeviationCheck boundary{true, 0.0};
             double angle = 0.0;
             bool holds = false;
         };
         const auto judge = [&](const BSplineSurface& candidate) {
             Verdict verdict;
             verdict.position = orn_internal::checkDeviationAgainst(*bspline, candidate, position_tolerance);
+            if (keep_boundary)
+                verdict.boundary = orn_internal::checkBoundaryDeviation(*bspline, candidate, boundaryLimit);
             if (angular_tolerance > 0.0)
                 verdict.angle = orn_internal::sampledNormalAngle(*bspline, candidate, 41);
-            verdict.holds = verdict.position.within && verdict.angle <= angleLimit + 1e-12;
+            verdict.holds = verdict.position.within && verdict.boundary.within && verdict.angle <= angleLimit + 1e-12;
             return verdict;
         };
         const auto approximate = [&](int uCount, int vCount, int uDegree, int vDegree) {
@@ -330,7 +350,8 @@ TOLVANE_API int simplify_surface(int surface_handle, int method, double position
         }
         if (newU == nu && newV == nv && newP == p && newQ == q)
             return fail(method == 0 ? -4 : -2,
-                        method == 0 ? "No fewer control points hold the position and angular tolerances"
+                        method == 0 ? std::string("No fewer control points hold the position and angular tolerances") +
+                                          (keep_boundary ? " with the boundary curves kept exactly" : "")
                                     : "Nothing to simplify: the request keeps the surface's " + std::to_string(nu) +
                                           "×" + std::to_string(nv) + " control points and degrees");
         auto simplified = approximate(newU, newV, newP, newQ);
@@ -345,6 +366,13 @@ TOLVANE_API int simplify_surface(int surface_handle, int method, double position
                     << " (not shown to stay within the position tolerance " << position_tolerance << ")";
             return fail(-4, message.str());
         }
+        if (!verdict.boundary.within) {
+            std::ostringstream message;
+            message << "Simplified surface moves its boundary curves by " << verdict.boundary.deviation
+                    << ": they cannot be kept exactly on " << newU << "×" << newV << " control points of degree "
+                    << newP << "×" << newQ;
+            return fail(-4, message.str());
+        }
         if (!verdict.holds) {
             std::ostringstream message;
             message << "Simplified surface turns its normals by " << verdict.angle * 180.0 / std::numbers::pi
@@ -353,4 +381,24 @@ TOLVANE_API int simplify_surface(int surface_handle, int method, double position
         }
         return orn_internal::storeSurface(std::move(simplified));
     });
+}
+
+} // namespace
+
+TOLVANE_API int simplify_surface(int surface_handle, int method, double position_tolerance, double angular_tolerance,
+                                 int u_reduction_percent, int v_reduction_percent, int target_u_degree,
+                                 int target_v_degree)
+{
+    return simplifySurface("simplify_surface", surface_handle, method, position_tolerance, angular_tolerance,
+                           u_reduction_percent, v_reduction_percent, target_u_degree, target_v_degree, false);
+}
+
+TOLVANE_API int simplify_surface_keeping_boundary(int surface_handle, int method, double position_tolerance,
+                                                  double angular_tolerance, int u_reduction_percent,
+                                                  int v_reduction_percent, int target_u_degree, int target_v_degree,
+                                                  int keep_boundary)
+{
+    return simplifySurface("simplify_surface_keeping_boundary", surface_handle, method, position_tolerance,
+                           angular_tolerance, u_reduction_percent, v_reduction_percent, target_u_degree,
+                           target_v_degree, keep_boundary != 0);
 }

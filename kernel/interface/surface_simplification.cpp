@@ -227,6 +227,41 @@ DeviationCheck checkDeviationAgainst(const BSplineSurface& reference, const BSpl
     return checkParametricDeviation(reference, *elevated, tolerance);
 }
 
+namespace {
+
+// A boundary curve as a flat strip of degree 1 across it, so that the surface deviation bound
+// applies to it: `uSide` picks a curve along u (at v = vMin or vMax), `last` the far side.
+BSplineSurface boundaryStrip(const BSplineSurface& s, bool uSide, bool last)
+{
+    const ControlNet net = s.getControlPoints();
+    const std::vector<double> across{0.0, 0.0, 1.0, 1.0};
+    if (uSide) {
+        ControlNet strip;
+        for (const auto& column : net)
+            strip.push_back({last ? column.back() : column.front(), last ? column.back() : column.front()});
+        return BSplineSurface(strip, s.getUKnotVector(), across, s.getUDegree(), 1);
+    }
+    const std::vector<Point3D>& row = last ? net.back() : net.front();
+    return BSplineSurface(ControlNet{row, row}, across, s.getVKnotVector(), 1, s.getVDegree());
+}
+
+} // namespace
+
+DeviationCheck checkBoundaryDeviation(const BSplineSurface& reference, const BSplineSurface& candidate,
+                                      double tolerance)
+{
+    DeviationCheck worst{true, 0.0};
+    for (const bool uSide : {true, false}) {
+        for (const bool last : {false, true}) {
+            const DeviationCheck side = checkDeviationAgainst(boundaryStrip(reference, uSide, last),
+                                                              boundaryStrip(candidate, uSide, last), tolerance);
+            worst.within = worst.within && side.within;
+            worst.deviation = std::max(worst.deviation, side.deviation);
+        }
+    }
+    return worst;
+}
+
 double sampledNormalAngle(const BSplineSurface& first, const BSplineSurface& second, int samples)
 {
     const ParameterDomain d = first.getParameterDomain();

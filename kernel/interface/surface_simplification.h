@@ -37,6 +37,11 @@ DeviationCheck checkParametricDeviation(const orn::geometry::BSplineSurface& fir
 DeviationCheck checkDeviationAgainst(const orn::geometry::BSplineSurface& reference,
                                      const orn::geometry::BSplineSurface& candidate, double tolerance);
 
+// The same decision for the four boundary curves alone (each a curve of the nets' boundary rows
+// over their knots in its direction), the candidate raised to the reference's degrees.
+DeviationCheck checkBoundaryDeviation(const orn::geometry::BSplineSurface& reference,
+                                      const orn::geometry::BSplineSurface& candidate, double tolerance);
+
 // The largest angle (radians) between the two surfaces' unit normals at equal parameters on a
 // samples × samples grid over the first one's domain; points without a normal are skipped.
 double sampledNormalAngle(const orn::geometry::BSplineSurface& first, const orn::geometry::BSplineSurface& second,

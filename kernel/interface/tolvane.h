@@ -515,6 +515,14 @@ TOLVANE_API int elevate_surface_v_degree(int handle, int times, int* result_hand
 TOLVANE_API int simplify_surface(int surface_handle, int method, double position_tolerance, double angular_tolerance,
                                  int u_reduction_percent, int v_reduction_percent, int target_u_degree,
                                  int target_v_degree);
+/* The same with keep_boundary non-zero: every candidate must also keep the four boundary curves   */
+/* (to 1e-12 of the net's size, its largest coordinate or 1), so the tolerance method stops at the   */
+/* fewest points that keep them and the other methods refuse (-4) a net that cannot. With 0 (as     */
+/* simplify_surface) the boundary curves move within the position tolerance, the corners kept.      */
+TOLVANE_API int simplify_surface_keeping_boundary(int surface_handle, int method, double position_tolerance,
+                                                  double angular_tolerance, int u_reduction_percent,
+                                                  int v_reduction_percent, int target_u_degree, int target_v_degree,
+                                                  int keep_boundary);
 
 /* --- Splitting ---------------------------------------------------------------------------- */
 /* The parameter is a fraction in (0, 1) of the surface's domain; the halves keep the source's   */

@@ -24,6 +24,13 @@ enum class ReconstructionStrategy : int {
     ROBUST_ESTIMATION = 4,
 };
 
+// How the points are spaced in (u, v), along each axis of their best plane: chord length takes
+// the plane coordinates as they are, uniform gives each distinct coordinate an equal step,
+// centripetal steps by the square root of the gap to the next; automatic takes uniform for a small
+// set or a regular grid of coordinates (as many points as distinct u times distinct v), chord
+// length otherwise.
+enum class PointParameterization : int { UNIFORM = 0, CHORD_LENGTH = 1, CENTRIPETAL = 2, AUTOMATIC = 3 };
+
 struct ReconstructionConfig {
     ReconstructionQuality quality_level = ReconstructionQuality::BALANCED;
     ReconstructionStrategy strategy = ReconstructionStrategy::GLOBAL_APPROXIMATION;
@@ -40,6 +47,11 @@ struct ReconstructionConfig {
     double outlier_threshold = 3.0;
     // Rounds of foot-point parameter correction after the first fit.
     bool correct_parameters = true;
+    // Degrees of the surface; 0 takes bicubic where the grid has room, lower on a coarser one. A
+    // degree the grid cannot hold (degree + 1 control points) fails the run.
+    int degree_u = 0;
+    int degree_v = 0;
+    PointParameterization parameterization = PointParameterization::CHORD_LENGTH;
 };
 
 struct ReconstructionMetrics {

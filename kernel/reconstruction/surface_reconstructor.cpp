@@ -68,6 +68,47 @@ double smallestBoxAngle(const std::vector<Eigen::Vector2d>& flat)
     return boxArea(flat, refined) < boxArea(flat, best * step) ? refined : best * step;
 }
 
+// Coordinates closer than this (of the unit square) are one station of a respaced axis.
+constexpr double kSameStation = 1e-9;
+
+// The distinct values of `values` (all in [0, 1]), ascending.
+std::vector<double> stationsOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    std::vector<double> stations;
+    for (const double value : values)
+        if (stations.empty() || value - stations.back() > kSameStation)
+            stations.push_back(value);
+    return stations;
+}
+
+// Each value moved to its station's place when the stations are stepped by `step` of the gap to
+// the next; unchanged for chord length or a single station.
+void respace(std::vector<double>& values, PointParameterization method)
+{
+    const std::vector<double> stations = stationsOf(values);
+    if (method == PointParameterization::CHORD_LENGTH || stations.size() < 2)
+        return;
+    std::vector<double> placed(stations.size(), 0.0);
+    for (std::size_t k = 1; k < stations.size(); ++k) {
+        const double gap = stations[k] - stations[k - 1];
+        placed[k] = placed[k - 1] + (method == PointParameterization::UNIFORM ? 1.0 : std::sqrt(gap));
+    }
+    for (double& value : values) {
+        // A value's station is the last one not above it (each station opens its group).
+        const auto at = std::upper_bound(stations.begin(), stations.end(), value) - stations.begin() - 1;
+        value = placed[static_cast<std::size_t>(at)] / placed.back();
+    }
+}
+
+// Automatic choice: the even steps of the uniform rule for a small set or a regular grid.
+PointParameterization chosenFor(const std::vector<double>& u, const std::vector<double>& v)
+{
+    constexpr std::size_t kSmallSet = 16;
+    const bool grid = stationsOf(u).size() * stationsOf(v).size() == u.size();
+    return u.size() < kSmallSet || grid ? PointParameterization::UNIFORM : PointParameterization::CHORD_LENGTH;
+}
+
 } // namespace
 
 SurfaceReconstructor::SurfaceReconstructor(const ReconstructionConfig& config)
@@ -125,7 +166,8 @@ SurfaceReconstructor::validate_reconstruction_parameters(const std::vector<found
     return result;
 }
 
-std::vector<std::pair<double, double>> SurfaceReconstructor::parameterize(const std::vector<foundation::Point3D>& points)
+std::vector<std::pair<double, double>> SurfaceReconstructor::parameterize(const std::vector<foundation::Point3D>& points,
+                                                                          PointParameterization method)
 {
     const ParameterizationResult projection = project_onto_least_squares_plane(points);
     if (projection.parameters.size() != points.size())
@@ -150,12 +192,22 @@ std::vector<std::pair<double, double>> SurfaceReconstructor::parameterize(const 
     const Eigen::Vector2d extent = box.sizes();
     if (!(extent.minCoeff() > 1e-12 * std::max(1.0, extent.maxCoeff())))
         throw std::runtime_error("Degenerate point distribution");
-    std::vector<std::pair<double, double>> parameters;
-    parameters.reserve(points.size());
+    std::vector<double> u, v;
+    u.reserve(points.size());
+    v.reserve(points.size());
     for (const Eigen::Vector2d& q : flat) {
         const Eigen::Vector2d unit = (q - box.min()).cwiseQuotient(extent);
-        parameters.emplace_back(std::clamp(unit.x(), 0.0, 1.0), std::clamp(unit.y(), 0.0, 1.0));
+        u.push_back(std::clamp(unit.x(), 0.0, 1.0));
+        v.push_back(std::clamp(unit.y(), 0.0, 1.0));
     }
+    if (method == PointParameterization::AUTOMATIC)
+        method = chosenFor(u, v);
+    respace(u, method);
+    respace(v, method);
+    std::vector<std::pair<double, double>> parameters;
+    parameters.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        parameters.emplace_back(u[i], v[i]);
     return parameters;
 }
 
@@ -172,7 +224,7 @@ SurfaceReconstructor::reconstruct_surface(const std::vector<foundation::Point3D>
     }
     std::vector<std::pair<double, double>> parameters;
     try {
-        parameters = parameterize(points);
+        parameters = parameterize(points, config.parameterization);
     } catch (const std::exception& error) {
         metrics.success = false;
         metrics.error_message = std::string("Parameterization failed: ") + error.what();
@@ -212,8 +264,18 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
             foundation::debugLog() << "SE4: grid " << config.initial_grid_u << "x" << config.initial_grid_v
                                    << " reduced to " << grid_u << "x" << grid_v << " for " << points.size()
                                    << " points\n";
-        // Bicubic where the grid has the room, lower degree on a coarser one.
-        auto grid = std::make_unique<ParametricGrid>(std::min(3, grid_u - 1), std::min(3, grid_v - 1), grid_u, grid_v);
+        // The degrees asked, or bicubic where the grid has the room and lower on a coarser one.
+        const int degree_u = config.degree_u > 0 ? config.degree_u : std::min(3, grid_u - 1);
+        const int degree_v = config.degree_v > 0 ? config.degree_v : std::min(3, grid_v - 1);
+        if (degree_u >= grid_u || degree_v >= grid_v) {
+            metrics.success = false;
+            metrics.error_message = "Degrees " + std::to_string(degree_u) + "x" + std::to_string(degree_v) +
+                                    " need more control points than the " + std::to_string(grid_u) + "x" +
+                                    std::to_string(grid_v) + " that " + std::to_string(points.size()) +
+                                    " points determine";
+            return nullptr;
+        }
+        auto grid = std::make_unique<ParametricGrid>(degree_u, degree_v, grid_u, grid_v);
 
         progress.check(0.05);
         auto phase = std::chrono::steady_clock::now();

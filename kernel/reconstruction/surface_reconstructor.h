@@ -1,7 +1,8 @@
 #pragma once
 
-// Reconstruction of a point cloud as a B-spline surface (bicubic where the grid allows): the
-// points are parameterised on their least-squares plane (in the axes of their smallest box there), the least-squares system with the active
+// Reconstruction of a point cloud as a B-spline surface (of the degrees asked, or bicubic where the
+// grid allows): the points are parameterised on their least-squares plane (in the axes of their
+// smallest box there, spaced as asked), the least-squares system with the active
 // constraints is solved on the control grid the caller asked for (smaller only where the points
 // cannot determine it), the parameters are corrected to the points' foot points on the fit and
 // the net refitted while that brings the surface closer, and the result is measured as the
@@ -92,9 +93,11 @@ public:
     double compute_surface_energy(const ReconstructedSurface& surface) const;
 
     // The points' coordinates on their least-squares plane, in the axes of their smallest bounding
-    // box there, scaled to the unit square; throws std::runtime_error
-    // "Degenerate point distribution" when they span no plane.
-    static std::vector<std::pair<double, double>> parameterize(const std::vector<foundation::Point3D>& points);
+    // box there, scaled to the unit square and spaced along each axis by `method`; throws
+    // std::runtime_error "Degenerate point distribution" when they span no plane.
+    static std::vector<std::pair<double, double>>
+    parameterize(const std::vector<foundation::Point3D>& points,
+                 PointParameterization method = PointParameterization::CHORD_LENGTH);
     // The control counts used for an asked grid (each at least 2): as asked, unless the grid
     // holds more control points than the points determine (one per 4 points, at least 16) or the
     // dense solver holds (2,500); then the larger count is lowered one by one until it fits.

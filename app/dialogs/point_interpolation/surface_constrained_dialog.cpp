@@ -73,6 +73,8 @@ QString engine_failure_reason(int code)
         return ": the kernel refused a constraint (u and v must lie in [0, 1], tangents must not be zero)";
     case -7:
         return ": the interpolation points could not be placed on the surface";
+    case -8:
+        return ": the kernel refused the degrees or the parameterisation";
     default:
         return ": the reconstruction failed";
     }
@@ -475,13 +477,8 @@ void SurfaceFromPointsConstrainedDialog::create_surface()
     debug_print("surface", "🔧 Creating constrained surface: ", fit.size(), " fit points, ", interp.size(),
                 " interpolation points, ", tangent_count, " G1 tangent and ", g1_normal_constraints.records.size(),
                 " G1 normal constraints");
-    // The engine fits the control grid asked for but chooses its own degrees (bicubic where the
-    // grid allows) and parameterisation (on the points' best plane); the HRBF route chooses all
-    // three. What a route does not take is reported rather than ignored in silence.
-    const QString not_by_engine = QString("\nNot used by this engine: degrees %1 × %2, %3 parameterisation.")
-                                      .arg(u_degree_spinbox->value())
-                                      .arg(v_degree_spinbox->value())
-                                      .arg(param_method_combo->currentText());
+    // The HRBF route chooses its own degrees, grid and parameterisation: what it does not take is
+    // reported rather than ignored in silence.
     const QString not_applied = QString("\nNot used by this engine (it chooses its own grid): degrees %1 × %2, "
                                         "control points %3 × %4, %5 parameterisation.")
                                     .arg(u_degree_spinbox->value())
@@ -533,7 +530,7 @@ void SurfaceFromPointsConstrainedDialog::create_surface()
         show_message(QMessageBox::Information, "HRBF Surface Created",
                      text + "\n\nEngine: HRBF (Hermite Radial Basis Function)" + not_applied + left_out);
     } else {
-        handle = create_with_engine(fit, interp, control_u, control_v, not_by_engine + left_out);
+        handle = create_with_engine(fit, interp, control_u, control_v, left_out);
         if (handle <= 0) {
             return;
         }
@@ -556,15 +553,17 @@ int SurfaceFromPointsConstrainedDialog::create_with_engine(const PointList& fit,
     }
     constexpr int high_quality = 2;
     constexpr int constrained_strategy = 3;
+    // The combo's rows are the kernel's parameterisation codes.
+    const SurfaceFitForm form{u_degree_spinbox->value(), v_degree_spinbox->value(), param_method_combo->currentIndex()};
     const int handle =
         kernel->create_surface_from_points_constrained_se4(fit, interp, constraints, high_quality, constrained_strategy,
-                                                           1e-06, control_u, control_v);
+                                                           1e-06, control_u, control_v, form);
     const bool tangents = !g1_constraints.records.empty();
     const QString what = tangents ? "ZevovidOzidur4 G1 constrained surface" : "ZevovidOzidur4 constrained surface";
     if (handle <= 0) {
         debug_error("geometry", what.toStdString() + " creation failed");
         show_message(QMessageBox::Critical, "ZevovidOzidur4 Error",
-                     "Failed to create " + what + engine_failure_reason(handle) +
+                     "Failed to create " + what + engine_failure_reason(handle) + kernel_reason_text(*kernel) +
                          "\nNo surface was made; the points and constraints are kept.");
         return -1;
     }
@@ -575,7 +574,12 @@ int SurfaceFromPointsConstrainedDialog::create_with_engine(const PointList& fit,
         text += QString("\n• G1 tangent constraints: %1 (position, tangent U and tangent V at each (u, v))")
                     .arg(g1_constraints.records.size());
     }
-    text += QString("\n• Control grid asked for: %1 × %2").arg(control_u).arg(control_v);
+    text += QString("\n• Control grid asked for: %1 × %2\n• Degrees: %3 × %4, %5 parameterisation")
+                .arg(control_u)
+                .arg(control_v)
+                .arg(form.degree_u)
+                .arg(form.degree_v)
+                .arg(param_method_combo->currentText());
     show_message(QMessageBox::Information, "ZevovidOzidur4 Constrained Surface Created",
                  text + "\n\nEngine: ZevovidOzidur4 (Quality: High, Strategy: CONSTRAINED)\nTolerance: 1e-6" + notes);
     return handle;

@@ -28,8 +28,9 @@ using G1NormalConstraint = NormalConstraint;
 // Fits a surface to fit points (approximated) and interpolation points (passed through exactly),
 // each from ticked point entities and typed points, with G1 tangent and G1 normal constraints.
 // Normal constraints take the Hermite RBF route; otherwise the constrained reconstruction engine
-// fits the points with the tangent constraints. What a route cannot take is said, never dropped
-// in silence.
+// fits the points with the tangent constraints on the control counts, degrees and
+// parameterisation of "Surface Parameters". What a route cannot take is said, never dropped in
+// silence.
 class SurfaceFromPointsConstrainedDialog : public PointDialogBase {
     Q_OBJECT
 public:

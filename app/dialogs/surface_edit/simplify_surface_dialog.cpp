@@ -59,14 +59,19 @@ SimplifySurfaceDialog::SimplifySurfaceDialog(VellaroApplication* application)
     v_reduction_spin = make_percent_spin(parameters);
     target_u_degree_spin = make_degree_spin(parameters);
     target_v_degree_spin = make_degree_spin(parameters);
+    keep_boundary_check = new QCheckBox("Keep boundary curves exactly", parameters);
+    keep_boundary_check->setToolTip("Off: the boundary curves may move within the position tolerance (the corners "
+                                    "stay)");
     replace_original_check = new QCheckBox("Replace original surface", parameters);
     form->addRow("Method:", method_combo);
+    position_tolerance_spin->setToolTip("The largest deviation the simplified surface may have from the original");
     form->addRow("Position Tolerance:", position_tolerance_spin);
     form->addRow("Angular Tolerance:", angular_tolerance_spin);
     form->addRow("U Reduction:", u_reduction_spin);
     form->addRow("V Reduction:", v_reduction_spin);
     form->addRow("Target U Degree:", target_u_degree_spin);
     form->addRow("Target V Degree:", target_v_degree_spin);
+    form->addRow(keep_boundary_check);
     form->addRow(replace_original_check);
     controls_layout()->addWidget(parameters);
 
@@ -145,7 +150,8 @@ void SimplifySurfaceDialog::apply()
     }
     const int simplified = application_->safe_kernel->simplify_surface(
         *surface, method(), position_tolerance_spin->value(), angular_tolerance_spin->value(), u_reduction_spin->value(),
-        v_reduction_spin->value(), target_u_degree_spin->value(), target_v_degree_spin->value());
+        v_reduction_spin->value(), target_u_degree_spin->value(), target_v_degree_spin->value(),
+        keep_boundary_check->isChecked());
     if (simplified <= 0) {
         show_error("Simplification failed: " + QString::fromStdString(kernel_error()));
         return;

@@ -11,7 +11,8 @@ class QSpinBox;
 // Simplifies a surface by one of three methods (the fewest control points within the tolerances,
 // a percentage reduction of the control points, or lower degrees), held by the kernel to the
 // position and angular tolerances; the preview follows every control and shows the net the
-// kernel will make where it can be told beforehand.
+// kernel will make where it can be told beforehand. The position tolerance is the largest deviation
+// allowed; the boundary curves are kept exactly when asked, otherwise they move within it.
 class SimplifySurfaceDialog : public SurfaceEditDialog {
     Q_OBJECT
 
@@ -25,6 +26,7 @@ public:
     QSpinBox* v_reduction_spin = nullptr;
     QSpinBox* target_u_degree_spin = nullptr;
     QSpinBox* target_v_degree_spin = nullptr;
+    QCheckBox* keep_boundary_check = nullptr;
     QCheckBox* replace_original_check = nullptr;
     QLabel* current_net_label = nullptr;
     QLabel* preview_label = nullptr;

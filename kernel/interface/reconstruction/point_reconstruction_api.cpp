@@ -26,6 +26,9 @@ struct ReconstructorRecord {
     int initial_grid_v = 4;
     double fitting_tolerance = 1e-6;
     double smoothness_weight = 0.1;
+    int degree_u = 0; // 0: bicubic where the grid has room
+    int degree_v = 0;
+    PointParameterization parameterization = PointParameterization::CHORD_LENGTH;
     double computation_time = 0.0;
     double memory_usage = 0.0; // megabytes of matrices the last reconstruction held
     int grid_size_u = 4;
@@ -141,6 +144,9 @@ int runReconstruction(ReconstructorRecord& record, const std::vector<Point3D>& c
     config.smoothness_weight = record.smoothness_weight;
     config.enable_adaptive_refinement = record.quality_level >= 2;
     config.refinement_threshold = 2 * tolerance;
+    config.degree_u = record.degree_u;
+    config.degree_v = record.degree_v;
+    config.parameterization = record.parameterization;
     config.max_refinement_levels = 2;
     SurfaceReconstructor reconstructor(config);
     reconstructor.set_progress_gate(gate);
@@ -209,6 +215,24 @@ TOLVANE_API int zevovid_ozidur4_update_config(int id, int quality_level, int str
         record->strategy = strategy;
         record->fitting_tolerance = std::max(1e-12, fitting_tolerance);
         record->smoothness_weight = std::max(0.0, smoothness_weight);
+        return 1;
+    });
+}
+
+TOLVANE_API int zevovid_ozidur4_set_surface_form(int id, int degree_u, int degree_v, int parameterization)
+{
+    constexpr int kMaxDegree = 9;
+    return runGuarded("zevovid_ozidur4_set_surface_form", 0, [&] {
+        const auto record = findReconstructor(id);
+        if (!record)
+            return fail(0, "Unknown reconstructor id " + std::to_string(id));
+        if (degree_u < 0 || degree_u > kMaxDegree || degree_v < 0 || degree_v > kMaxDegree)
+            return fail(0, "Degrees must be 1 .. 9, or 0 for bicubic where the grid has room");
+        if (parameterization < 0 || parameterization > 3)
+            return fail(0, "Parameterization must be 0 (uniform), 1 (chord length), 2 (centripetal) or 3 (automatic)");
+        record->degree_u = degree_u;
+        record->degree_v = degree_v;
+        record->parameterization = static_cast<PointParameterization>(parameterization);
         return 1;
     });
 }

@@ -230,6 +230,13 @@ TOLVANE_API int create_zevovid_ozidur4_reconstructor(int quality_level, int stra
                                                      double smoothness_weight);
 TOLVANE_API int zevovid_ozidur4_update_config(int id, int quality_level, int strategy, double fitting_tolerance,
                                               double smoothness_weight);
+/* The surface's form for the reconstructor's next runs: degree_u, degree_v 1 .. 9, or 0 for     */
+/* bicubic where the grid has room (the default); parameterization of the points along the axes of */
+/* their best plane: 0 uniform (equal steps between distinct coordinates), 1 chord length (the   */
+/* plane coordinates, the default), 2 centripetal (steps of the square root of the gaps), 3      */
+/* automatic (uniform for fewer than 16 points or a regular grid, chord length otherwise). A run  */
+/* whose grid cannot hold the degrees (degree + 1 control points) fails and says so.             */
+TOLVANE_API int zevovid_ozidur4_set_surface_form(int id, int degree_u, int degree_v, int parameterization);
 /* Measures of the last successful reconstruction: seconds, megabytes of the matrices it held, */
 /* the control grid it used and its outliers.                                                  */
 TOLVANE_API int zevovid_ozidur4_get_metrics(int id, double* computation_time, double* memory_usage,

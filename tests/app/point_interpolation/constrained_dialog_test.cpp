@@ -5,6 +5,7 @@
 #include "dialogs/point_interpolation/surface_constrained_dialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QSpinBox>
@@ -100,6 +101,20 @@ Eigen::Vector3d wave(double x, double y)
     return {x, y, 0.2 * std::sin(x) * std::cos(1.5 * y)};
 }
 
+// The surface's position and first derivatives at (u, v), as a tangent constraint of weight 1.
+G1TangentConstraint frame_at(int surface, double u, double v)
+{
+    G1TangentConstraint frame{Eigen::Vector3d::Zero(), u, v, {}, {}, 1.0};
+    const HostPoint3D p = kernel_api().evaluate_surface_at_parameter(surface, u, v);
+    frame.position = {p.x, p.y, p.z};
+    Eigen::Vector3d& su = frame.tangent_u;
+    Eigen::Vector3d& sv = frame.tangent_v;
+    EXPECT_EQ(kernel_api().get_surface_first_derivatives(surface, u, v, &su.x(), &su.y(), &su.z(), &sv.x(), &sv.y(),
+                                                         &sv.z()),
+              0);
+    return frame;
+}
+
 // Interpolation points are pinned where the data puts them, not at made-up parameters: the
 // surface passes through them while staying on the wave its fit points come from, and tangent
 // constraints at other (u, v) neither conflict with them nor bend the surface away from them.
@@ -132,17 +147,6 @@ TEST_F(ConstrainedDialogTest, InterpolationPointsAreMetWhereTheyLieBesideTangent
     check_surface(first->created_surface);
 
     // Tangent constraints taken from that surface at two other parameters: consistent with the data.
-    const auto frame_at = [](int surface, double u, double v) {
-        G1TangentConstraint frame{Eigen::Vector3d::Zero(), u, v, {}, {}, 1.0};
-        const HostPoint3D p = kernel_api().evaluate_surface_at_parameter(surface, u, v);
-        frame.position = {p.x, p.y, p.z};
-        Eigen::Vector3d& su = frame.tangent_u;
-        Eigen::Vector3d& sv = frame.tangent_v;
-        EXPECT_EQ(kernel_api().get_surface_first_derivatives(surface, u, v, &su.x(), &su.y(), &su.z(), &sv.x(),
-                                                             &sv.y(), &sv.z()),
-                  0);
-        return frame;
-    };
     const std::vector<G1TangentConstraint> tangents = {frame_at(first->created_surface, 0.3, 0.7),
                                                        frame_at(first->created_surface, 0.7, 0.3)};
     auto second = open_dialog();
@@ -178,8 +182,8 @@ TEST_F(ConstrainedDialogTest, TheEngineMeetsInterpolationPointsAndTangentConstra
     ASSERT_GT(dialog->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     ASSERT_EQ(boxes_.size(), 1u);
-    // What the engine cannot take is said.
-    EXPECT_NE(boxes_[0].text.find("Not used by this engine"), std::string::npos) << boxes_[0].text;
+    // The box names the form the engine was given.
+    EXPECT_NE(boxes_[0].text.find("Degrees: 3 × 3, UNIFORM parameterisation"), std::string::npos) << boxes_[0].text;
     const int surface = dialog->created_surface;
     for (const Eigen::Vector3d& p : interp) {
         EXPECT_LT(distance_to(surface, p), 1e-6) << p.transpose();
@@ -195,7 +199,7 @@ TEST_F(ConstrainedDialogTest, TheEngineMeetsInterpolationPointsAndTangentConstra
 }
 
 // The control counts of "Surface Parameters" are the grid the engine fits: a dense dome fitted
-// twice gives the two nets asked for, and the box names only the settings the engine cannot take.
+// twice gives the two nets asked for, and the box names them with the degrees and parameterisation.
 TEST_F(ConstrainedDialogTest, TheEngineFitsTheControlGridAskedFor)
 {
     PointList dense;
@@ -222,6 +226,102 @@ TEST_F(ConstrainedDialogTest, TheEngineFitsTheControlGridAskedFor)
         EXPECT_EQ(boxes_[0].text.find("control points"), std::string::npos) << boxes_[0].text;
         EXPECT_NE(boxes_[0].text.find("parameterisation"), std::string::npos) << boxes_[0].text;
     }
+}
+
+// The degrees and the parameterisation of "Surface Parameters" reach the engine: every surface has
+// the degrees asked for and meets the interpolation points and the tangent constraint, and on
+// unevenly spaced points each parameterisation gives a surface of its own.
+TEST_F(ConstrainedDialogTest, TheEngineTakesTheDegreesAndParameterisationAskedFor)
+{
+    PointList fit;
+    for (int i = 0; i < 16; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            // Spacing that grows along x and along y, so that even, chord and square-root steps differ.
+            fit.push_back(wave(2.0 * std::pow(i / 15.0, 1.6), std::pow(j / 11.0, 1.4)));
+        }
+    }
+    const PointList interp = {wave(0.35, 0.15), wave(1.25, 0.8), wave(1.8, 0.45)};
+    struct Case {
+        int degree_u, degree_v;
+        const char* parameterisation;
+    };
+    const Case cases[] = {{2, 2, "UNIFORM"},   {2, 2, "CHORD_LENGTH"}, {2, 2, "CENTRIPETAL"},
+                          {3, 2, "UNIVERSAL"}, {4, 3, "CHORD_LENGTH"}};
+    const auto fit_with = [&](const Case& c, const std::vector<G1TangentConstraint>& tangents) {
+        auto dialog = open_dialog();
+        dialog->fit_points.replace(fit);
+        dialog->interp_points.replace(interp);
+        dialog->g1_constraints.replace(tangents);
+        dialog->u_degree_spinbox->setValue(c.degree_u);
+        dialog->v_degree_spinbox->setValue(c.degree_v);
+        dialog->param_method_combo->setCurrentText(c.parameterisation);
+        EXPECT_EQ(dialog->param_method_combo->currentText().toStdString(), c.parameterisation);
+        boxes_.clear();
+        dialog->create_surface();
+        EXPECT_GT(dialog->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
+        return dialog->created_surface;
+    };
+    std::vector<int> degree_two;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parameterisation) + " " + std::to_string(c.degree_u) + "x" +
+                     std::to_string(c.degree_v));
+        // A tangent constraint taken from a fit of the same form, so that it agrees with the data
+        // in that parameterisation.
+        const int first = fit_with(c, {});
+        ASSERT_GT(first, 0);
+        const G1TangentConstraint tangent = frame_at(first, 0.4, 0.6);
+        const int surface = fit_with(c, {tangent});
+        ASSERT_GT(surface, 0);
+        const auto degrees = test_kernel().get_surface_degrees(surface);
+        ASSERT_TRUE(degrees && degrees->u_degree && degrees->v_degree);
+        EXPECT_EQ(*degrees->u_degree, c.degree_u);
+        EXPECT_EQ(*degrees->v_degree, c.degree_v);
+        for (const Eigen::Vector3d& p : interp) {
+            EXPECT_LT(distance_to(surface, p), 1e-6) << p.transpose();
+        }
+        const G1TangentConstraint met = frame_at(surface, tangent.u, tangent.v);
+        EXPECT_LT((met.position - tangent.position).norm(), 1e-6);
+        EXPECT_LT((met.tangent_u - tangent.tangent_u).norm(), 1e-6) << met.tangent_u.transpose();
+        EXPECT_LT((met.tangent_v - tangent.tangent_v).norm(), 1e-6) << met.tangent_v.transpose();
+        double farthest = 0.0;
+        for (const Eigen::Vector3d& p : fit) {
+            farthest = std::max(farthest, distance_to(surface, p));
+        }
+        EXPECT_LT(farthest, 5e-3);
+        if (c.degree_u == 2 && c.degree_v == 2) {
+            degree_two.push_back(surface);
+        }
+    }
+    // The three parameterisations place the same points apart in (u, v): their surfaces differ.
+    ASSERT_EQ(degree_two.size(), 3u);
+    for (std::size_t a = 0; a < degree_two.size(); ++a) {
+        for (std::size_t b = a + 1; b < degree_two.size(); ++b) {
+            double apart = 0.0;
+            for (int k = 0; k <= 10; ++k) {
+                for (int l = 0; l <= 10; ++l) {
+                    const auto p = kernel_api().evaluate_surface_at_parameter(degree_two[a], k / 10.0, l / 10.0);
+                    const auto q = kernel_api().evaluate_surface_at_parameter(degree_two[b], k / 10.0, l / 10.0);
+                    apart = std::max(apart, Eigen::Vector3d(p.x - q.x, p.y - q.y, p.z - q.z).norm());
+                }
+            }
+            EXPECT_GT(apart, 0.01) << a << " and " << b;
+        }
+    }
+}
+
+// A degree the grid cannot hold is refused with the kernel's reason, and nothing is made.
+TEST_F(ConstrainedDialogTest, ADegreeAboveTheControlGridIsRefused)
+{
+    auto dialog = open_dialog();
+    dialog->fit_points.replace(dome_points());
+    dialog->u_degree_spinbox->setValue(5);
+    dialog->control_u_spinbox->setValue(5);
+    const int before = surface_count();
+    dialog->create_surface();
+    EXPECT_LE(dialog->created_surface, 0);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_NE(boxes_.back().text.find("need more control points"), std::string::npos) << boxes_.back().text;
+    EXPECT_EQ(surface_count(), before);
 }
 
 TEST_F(ConstrainedDialogTest, TheHermiteRbfSurfaceMeetsItsPointsWithTheGivenNormalsAndItsPreviewLeavesWithTheDialog)

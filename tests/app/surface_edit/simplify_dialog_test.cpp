@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -155,6 +157,97 @@ TEST_F(SurfaceEditTest, TheAngularToleranceRefusesTurnedNormals)
     EXPECT_NE(apply_answering(dialog).indexOf("angular tolerance"), -1);
     EXPECT_TRUE(new_handles(before).empty());
     dialog->reject();
+}
+
+// A bicubic 10 x 10 net at the Greville points of its clamped uniform knots, so that x = u and
+// y = v, with a bump inside: its boundary curves are straight (kept exactly by any cubic net) or,
+// with `wavy_edge`, the v = 0 edge ripples from one control point to the next (no coarser net
+// holds it).
+int make_bumped_square(bool wavy_edge)
+{
+    constexpr int n = 10;
+    const auto greville = [](int i) {
+        const auto knot = [](int k) { return std::clamp(k - 3, 0, n - 3) / double(n - 3); };
+        return (knot(i + 1) + knot(i + 2) + knot(i + 3)) / 3.0;
+    };
+    std::vector<double> net;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const bool inside = i > 0 && j > 0 && i < n - 1 && j < n - 1;
+            double z = inside ? 0.02 * std::sin(std::numbers::pi * greville(i)) * std::sin(std::numbers::pi * greville(j)) : 0.0;
+            if (wavy_edge && j == 0) {
+                z = 0.004 * ((i % 2) * 2 - 1) * (i > 0 && i < n - 1);
+            }
+            net.insert(net.end(), {greville(i), greville(j), z});
+        }
+    }
+    return kernel_api().create_surface_bspline_clamped(net.data(), n, n, 3, 3);
+}
+
+// Keeping the boundary keeps the four edge curves exactly where the smaller net can hold them and
+// refuses the net where it cannot; without it the edges move, within the position tolerance.
+TEST_F(SurfaceEditTest, KeepingTheBoundaryKeepsTheEdgeCurvesExactly)
+{
+    constexpr double tolerance = 0.01;
+    struct Case {
+        const char* name;
+        bool wavy_edge;
+        const char* method;
+        bool keep;
+        bool made;
+    };
+    const Case cases[] = {
+        {"straight edges kept, fewest points", false, "tolerance", true, true},
+        {"straight edges kept, halved net", false, "control_points", true, true},
+        {"wavy edge kept: refused", true, "control_points", true, false},
+        {"wavy edge free: moves within the tolerance", true, "control_points", false, true},
+    };
+    // The largest distance between two surfaces along the four edges of the first one's domain.
+    const auto boundary_gap = [](int first, int second) {
+        constexpr int samples = 60;
+        const Domain d = domain_of(first);
+        double largest = 0.0;
+        for (int k = 0; k <= samples; ++k) {
+            const double u = d.u0 + k * (d.u1 - d.u0) / samples, v = d.v0 + k * (d.v1 - d.v0) / samples;
+            for (const auto& [a, b] : {std::pair{u, d.v0}, {u, d.v1}, {d.u0, v}, {d.u1, v}}) {
+                largest = std::max(largest, (point_of(first, a, b) - point_of(second, a, b)).norm());
+            }
+        }
+        return largest;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int source = registered(make_bumped_square(c.wavy_edge));
+        ASSERT_NEAR(point_of(source, 0.3, 0.0).x(), 0.3, 1e-12); // the fixture's x = u
+        auto* dialog = open_dialog<SimplifySurfaceDialog>("simplify_surface");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->surface_choice->choose(source));
+        dialog->method_combo->setCurrentIndex(dialog->method_combo->findData(c.method));
+        dialog->position_tolerance_spin->setValue(tolerance);
+        dialog->angular_tolerance_spin->setValue(45.0);
+        dialog->keep_boundary_check->setChecked(c.keep);
+        const auto before = handles_now();
+        const QString failure = apply_answering(dialog);
+        const auto made = new_handles(before);
+        if (!c.made) {
+            EXPECT_NE(failure.indexOf("boundary curves"), -1) << failure.toStdString();
+            EXPECT_TRUE(made.empty());
+            dialog->reject();
+            continue;
+        }
+        EXPECT_EQ(failure.toStdString(), "");
+        ASSERT_EQ(made.size(), 1U);
+        const auto net = test_kernel().get_surface_control_points(made.front());
+        ASSERT_TRUE(net);
+        EXPECT_LT(net->u_count * net->v_count, 100);
+        const double gap = boundary_gap(source, made.front());
+        if (c.keep) {
+            EXPECT_LE(gap, 1e-12);
+        } else {
+            EXPECT_GT(gap, 1e-4);
+            EXPECT_LE(gap, tolerance);
+        }
+    }
 }
 
 } // namespace

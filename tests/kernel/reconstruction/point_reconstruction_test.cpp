@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -120,6 +122,58 @@ TEST(ParametricGridTest, ClampedKnotsAndTrueSplineEvaluation)
     EXPECT_NEAR(grid.compute_surface_area(net), std::sqrt(6.0), 1e-10); // |(1,0,1) x (0,1,2)|
     const ParametricGrid invalid(0, 1, 1, 2);
     EXPECT_EQ(invalid.get_validation_errors().front(), "Degrees must be at least 1");
+}
+
+// Along each axis of the points' plane, chord length keeps the coordinates, uniform steps evenly
+// between the distinct ones, centripetal by the square roots of their gaps; automatic takes
+// uniform for a regular grid. Columns at x = 0, 1, 4, 9 (gaps 1, 3, 5) and rows at y = 0, 3.
+TEST(ReconstructionTest, ParameterisationsSpaceTheDistinctCoordinates)
+{
+    const double xs[] = {0.0, 1.0, 4.0, 9.0};
+    std::vector<Point3D> points;
+    for (const double x : xs) {
+        for (const double y : {0.0, 3.0}) {
+            points.emplace_back(x, y, 0.0);
+        }
+    }
+    using Method = PointParameterization;
+    struct Case {
+        Method method;
+        std::array<double, 4> u;
+    };
+    const double root = 1.0 + std::sqrt(3.0) + std::sqrt(5.0);
+    const Case cases[] = {
+        {Method::CHORD_LENGTH, {0.0, 1.0 / 9.0, 4.0 / 9.0, 1.0}},
+        {Method::UNIFORM, {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}},
+        {Method::CENTRIPETAL, {0.0, 1.0 / root, (1.0 + std::sqrt(3.0)) / root, 1.0}},
+        {Method::AUTOMATIC, {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.method));
+        const auto parameters = SurfaceReconstructor::parameterize(points, c.method);
+        ASSERT_EQ(parameters.size(), points.size());
+        // The plane's axes may come out swapped or mirrored: the columns are the axis with four
+        // distinct values (the rows' has two, 0 and 1).
+        const auto distinct = [&](bool first) {
+            std::vector<double> values;
+            for (const auto& [u, v] : parameters) {
+                values.push_back(first ? u : v);
+            }
+            std::sort(values.begin(), values.end());
+            values.erase(std::unique(values.begin(), values.end(),
+                                     [](double a, double b) { return std::abs(a - b) < 1e-12; }),
+                         values.end());
+            return values;
+        };
+        const bool columns_in_u = distinct(true).size() == 4;
+        const std::vector<double> seen = distinct(columns_in_u);
+        ASSERT_EQ(seen.size(), 4u);
+        const double first_column = columns_in_u ? parameters.front().first : parameters.front().second;
+        const bool reversed = first_column > 0.5;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(seen[std::size_t(k)], reversed ? 1.0 - c.u[std::size_t(3 - k)] : c.u[std::size_t(k)], 1e-12);
+        }
+    }
 }
 
 TEST(MatrixSolverTest, ConditionNumberIsMeasured)
@@ -420,6 +474,10 @@ TEST_F(ReconstructionApiTest, BadInputIsRefusedWithAReasonAndStoresNothing)
         {"strategy 5", -1, [] { return create_zevovid_ozidur4_reconstructor(1, 5, 4, 4, 1e-3, 0.1); }},
         {"zero tolerance", -1, [] { return create_zevovid_ozidur4_reconstructor(1, 0, 4, 4, 0.0, 0.1); }},
         {"NaN tolerance", 0, [&] { return zevovid_ozidur4_update_config(id, 1, 0, nan, 0.1); }},
+        {"degree 10", 0, [&] { return zevovid_ozidur4_set_surface_form(id, 10, 3, 1); }},
+        {"negative degree", 0, [&] { return zevovid_ozidur4_set_surface_form(id, 3, -1, 1); }},
+        {"parameterization 4", 0, [&] { return zevovid_ozidur4_set_surface_form(id, 3, 3, 4); }},
+        {"form of unknown reconstructor", 0, [] { return zevovid_ozidur4_set_surface_form(999, 3, 3, 1); }},
         {"unknown reconstructor", 0,
          [&] { return zevovid_ozidur4_reconstruct(999, points.data(), 16, nullptr, nullptr, 0, &surface, &a, &b); }},
         {"8 points", 0,
