@@ -8,6 +8,7 @@
 #include "constraint_system/core/surface_constraint_system.h"
 #include "core/guarded.h"
 #include "core/text_format.h"
+#include "gui/text_tones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,7 +62,7 @@ void BoundaryVisualizationDialog::_create_fallback_results_ui()
     auto* status_group = new QGroupBox("Pre-Application Status");
     auto* status_layout = new QVBoxLayout(status_group);
     constraint_status_label = new QLabel("Status: Ready to apply constraints");
-    constraint_status_label->setStyleSheet("QLabel { color: #4CAF50; font-weight: bold; }");
+    constraint_status_label->setStyleSheet("QLabel { " + text_tones::style(TextTone::success) + " font-weight: bold; }");
     status_layout->addWidget(constraint_status_label);
     readiness_indicators = new QGridLayout;
     phase1_indicator = new QLabel("❓ Phase 1 (Boundary Detection)");

@@ -3,6 +3,7 @@
 #include "constraint_system/frontend/ui_components/step_widget_support.h"
 #include "core/named_logger.h"
 #include "core/text_format.h"
+#include "gui/text_tones.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -32,9 +33,20 @@ const NamedLogger log_("constraint_system.frontend.ui_components.results_display
 
 const QString not_available = "n/a";
 
-const char* const green_style = "font-weight: bold; color: #4CAF50;";
-const char* const orange_style = "font-weight: bold; color: #ff9800;";
-const char* const red_style = "font-weight: bold; color: #f44336;";
+QString green_style()
+{
+    return "font-weight: bold; " + text_tones::style(TextTone::success);
+}
+
+QString orange_style()
+{
+    return "font-weight: bold; " + text_tones::style(TextTone::warning);
+}
+
+QString red_style()
+{
+    return "font-weight: bold; " + text_tones::style(TextTone::error);
+}
 
 // A number the record holds under the key; none for a missing key or a value of another kind.
 std::optional<double> number_at(const Json& record, std::string_view key)
@@ -347,7 +359,7 @@ void ResultsDisplayWidget::update_summary_metrics(const Json& stats)
     if (const auto rate = number_at(stats, "recent_success_rate")) {
         const double percent = *rate * 100.0;
         success_rate_label->setText(fixed(percent, 1) + "%");
-        success_rate_label->setStyleSheet(percent > 80.0 ? green_style : percent > 50.0 ? orange_style : red_style);
+        success_rate_label->setStyleSheet(percent > 80.0 ? green_style() : percent > 50.0 ? orange_style() : red_style());
     } else {
         success_rate_label->setText(not_available);
         success_rate_label->setStyleSheet("font-weight: bold;");
@@ -371,13 +383,13 @@ void ResultsDisplayWidget::update_summary_metrics(const Json& stats)
         const double rate = *satisfied / *total * 100.0;
         constraints_satisfied_label->setText(plain_at(solver, "constraints_satisfied") + "/" +
                                              plain_at(solver, "total_constraints") + " (" + fixed(rate, 1) + "%)");
-        constraints_satisfied_label->setStyleSheet(rate > 90.0 ? green_style : rate > 70.0 ? orange_style : red_style);
+        constraints_satisfied_label->setStyleSheet(rate > 90.0 ? green_style() : rate > 70.0 ? orange_style() : red_style());
     } else {
         constraints_satisfied_label->setText("--");
     }
 
     continuity_achieved_label->setText(application_success ? "Target Level" : "Failed");
-    continuity_achieved_label->setStyleSheet(application_success ? green_style : red_style);
+    continuity_achieved_label->setStyleSheet(application_success ? green_style() : red_style());
 }
 
 void ResultsDisplayWidget::update_optimization_stats_display(const Json& stats)
