@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -48,9 +49,17 @@ PlateCoonsPatchDialog::PlateCoonsPatchDialog(VellaroApplication* cad_app_, QWidg
     setWindowTitle("PLATE Enhanced Coons Patch (G2 Continuity)");
     setMinimumSize(600, 750);
     resize(700, 850);
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 20, 20, 20);
+    // The sections need more height than many screens give: they scroll rather than being squeezed
+    // until their lists and labels are unreadable slivers.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
     layout->setSpacing(15);
-    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     auto* header = new QGroupBox;
     auto* header_layout = new QVBoxLayout(header);
@@ -74,6 +83,8 @@ PlateCoonsPatchDialog::PlateCoonsPatchDialog(VellaroApplication* cad_app_, QWidg
     create_curve_selection_section(layout);
     create_plate_parameters_section(layout);
     create_status_section(layout);
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -88,7 +99,7 @@ PlateCoonsPatchDialog::PlateCoonsPatchDialog(VellaroApplication* cad_app_, QWidg
                           "font-size: 11pt; padding: 8px 16px; } QPushButton:hover { background-color: #545b62; }");
     buttons->addWidget(create_btn);
     buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    outer->addLayout(buttons);
     connect(create_btn, &QPushButton::clicked, this, &PlateCoonsPatchDialog::create_plate_coons_patch);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -200,7 +200,8 @@ TEST_F(ReadabilityTest, EveryShownLabelOfTheDialogsStandsOutFromItsBackground)
             for (QLabel* label : dialog->findChildren<QLabel*>()) {
                 // Only what is on screen: labels scrolled out of view or hidden are not read.
                 const QRect shown = label->visibleRegion().boundingRect().intersected(label->contentsRect());
-                if (!label->isVisible() || label->text().trimmed().isEmpty() || shown.isEmpty()) {
+                // Disabled labels are muted on purpose, as in the panel above.
+                if (!label->isVisible() || !label->isEnabled() || label->text().trimmed().isEmpty() || shown.isEmpty()) {
                     continue;
                 }
                 const QRect area(label->mapTo(dialog.get(), shown.topLeft()), shown.size());
