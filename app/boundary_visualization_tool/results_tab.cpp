@@ -32,15 +32,14 @@ using tool_widgets::styled_button;
 
 using text_format::format_real;
 
-void set_indicator(QLabel* label, bool ready, const QString& ready_text, const QString& other_text,
-                   const QString& other_color)
+void set_indicator(QLabel* label, bool ready, const QString& ready_text, const QString& other_text, TextTone other_tone)
 {
     label->setText(ready ? ready_text : other_text);
-    label->setStyleSheet(QString("QLabel { color: %1; }").arg(ready ? "#4CAF50" : other_color));
+    label->setStyleSheet("QLabel { " + text_tones::style(ready ? TextTone::success : other_tone) + " }");
 }
 
-const QString red = "#F44336";
-const QString orange = "#FF9800";
+constexpr TextTone red = TextTone::error;
+constexpr TextTone orange = TextTone::warning;
 
 } // namespace
 

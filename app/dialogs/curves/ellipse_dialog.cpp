@@ -25,7 +25,7 @@ namespace {
 
 constexpr double missing_length = 1e-6;
 constexpr double parallel_cosine = 0.9;
-const QString blocked_style = "QPushButton { color: gray; background-color: #F0F0F0; }";
+const QString blocked_style = "QPushButton { color: #595959; background-color: #F0F0F0; }";
 const QString open_style = "QPushButton { color: black; background-color: #E8F8F5; }";
 
 Eigen::Vector3d as_vector(const EllipseDialog::Vector& v) { return {v[0], v[1], v[2]}; }

@@ -1069,7 +1069,7 @@ void ZevovidOzidur4Dialog::update_results_display(const Json& result)
         metrics_table->setItem(row, 0, new QTableWidgetItem(reconstruction_report::metric_name(key)));
         metrics_table->setItem(row, 1, new QTableWidgetItem(fixed_text(score, 3)));
         auto* grade = new QTableWidgetItem(assessment.text);
-        grade->setForeground(assessment.colour);
+        grade->setForeground(text_tones::colour(assessment.tone, metrics_table->palette()));
         metrics_table->setItem(row, 2, grade);
         ++row;
     }

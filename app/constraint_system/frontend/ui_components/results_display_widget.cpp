@@ -114,6 +114,8 @@ QString normalised_level(const QString& level)
 const QColor pass_colour(200, 255, 200);
 const QColor warning_colour(255, 255, 200);
 const QColor fail_colour(255, 200, 200);
+// The pale verdict backgrounds stay pale in either theme: their text is dark in both.
+const QColor text_on_pale(0x20, 0x20, 0x20);
 
 } // namespace
 
@@ -331,11 +333,11 @@ void ResultsDisplayWidget::show_outcome(bool success, const Json& stats)
 {
     application_success = success;
     optimization_stats = stats.is_object() ? stats : Json::object();
-    const char* colour = success ? ui_components::success_colour : ui_components::failure_colour;
+    const QString colour = text_tones::style(success ? ui_components::success_colour : ui_components::failure_colour);
     status_icon->setText(success ? "✅" : "❌");
-    status_icon->setStyleSheet(QString("font-size: 24px; color: %1;").arg(colour));
+    status_icon->setStyleSheet("font-size: 24px; " + colour);
     status_text->setText(success ? "Constraint application successful!" : "Constraint application failed");
-    status_text->setStyleSheet(QString("font-size: 16px; font-weight: bold; color: %1;").arg(colour));
+    status_text->setStyleSheet("font-size: 16px; font-weight: bold; " + colour);
     status_timestamp->setText((success ? "Completed at " : "Failed at ") +
                               QDateTime::currentDateTime().toString("HH:mm:ss"));
     instructions_text->setText(
@@ -484,6 +486,7 @@ void ResultsDisplayWidget::update_continuity_display(const Json& report)
                 const bool measured = error < 1e6;
                 item->setText(measured ? fixed(error, 6) : "Failed");
                 item->setBackground(error < 1e-6 ? pass_colour : error < 1e-3 ? warning_colour : fail_colour);
+                item->setForeground(text_on_pale);
             }
             continuity_validation_table->setItem(row, column++, item);
         }
@@ -500,6 +503,9 @@ void ResultsDisplayWidget::update_continuity_display(const Json& report)
         } else {
             status->setText("❌ Fail");
             status->setBackground(fail_colour);
+        }
+        if (verdict.is_string()) {
+            status->setForeground(text_on_pale);
         }
         continuity_validation_table->setItem(row, 4, status);
     }
