@@ -43,10 +43,10 @@ const std::set<std::string> traditional_types = {"line",   "circle",      "bezie
 // controls are shown.
 struct ModeLook {
     QString info;
-    QString info_style;
+    TextTone info_tone;
     QStringList continuity_items;
     QString continuity_info;
-    QString continuity_style;
+    TextTone continuity_tone;
     bool cos_controls;
 };
 
@@ -54,23 +54,23 @@ const std::map<QString, ModeLook>& mode_looks()
 {
     static const std::map<QString, ModeLook> looks = {
         {traditional_mode,
-         {"Traditional mode: 3D curves provide position continuity only (G0)", text_tones::style(TextTone::info) + " font: 9px;",
+         {"Traditional mode: 3D curves provide position continuity only (G0)", TextTone::info,
           {"G0 (Position)"}, "G0 only: Traditional curves lack surface derivative context for G1/G2",
-          text_tones::style(TextTone::warning) + " font: 8px;", false}},
+          TextTone::warning, false}},
         {cos_mode,
-         {"COS mode: Surface-aware curves support industry G0/G1/G2 continuity", text_tones::style(TextTone::success) + " font: 9px;",
+         {"COS mode: Surface-aware curves support industry G0/G1/G2 continuity", TextTone::success,
           {"G0 (Position)", "G1 (Surface Tangent)", "G2 (Surface Curvature)"},
-          "Full spectrum: COS curves have surface derivative context", text_tones::style(TextTone::success) + " font: 8px;", true}},
+          "Full spectrum: COS curves have surface derivative context", TextTone::success, true}},
         {mixed_mode,
-         {"Mixed mode: G0 for 3D curves, G1/G2 for COS boundaries only", text_tones::style(TextTone::warning) + " font: 9px;",
+         {"Mixed mode: G0 for 3D curves, G1/G2 for COS boundaries only", TextTone::warning,
           {"G0 (All Boundaries)", "G1 (COS Only)", "G2 (COS Only)"},
-          "Differentiated: Traditional curves use G0, COS curves use selected level", text_tones::style(TextTone::warning) + " font: 8px;",
+          "Differentiated: Traditional curves use G0, COS curves use selected level", TextTone::warning,
           true}},
     };
     return looks;
 }
 
-QLabel* hint(const QString& text, const QString& style = text_tones::style(TextTone::hint) + QStringLiteral(" font: 8px;"))
+QLabel* hint(const QString& text, const QString& style = text_tones::style(TextTone::hint) + " font: 8px;")
 {
     auto* label = new QLabel(text);
     label->setStyleSheet(style);
@@ -292,12 +292,12 @@ void RBFNSidedPatchDialog::on_mode_change(const QString& mode)
     if (found != mode_looks().end()) {
         const ModeLook& look = found->second;
         mode_info_label->setText(look.info);
-        mode_info_label->setStyleSheet(look.info_style);
+        mode_info_label->setStyleSheet(text_tones::style(look.info_tone) + " font: 9px;");
         continuity_combo->clear();
         continuity_combo->addItems(look.continuity_items);
         continuity_combo->setEnabled(mode != traditional_mode);
         continuity_info_label->setText(look.continuity_info);
-        continuity_info_label->setStyleSheet(look.continuity_style);
+        continuity_info_label->setStyleSheet(text_tones::style(look.continuity_tone) + " font: 8px;");
         add_cos_button->setVisible(look.cos_controls);
         configure_cos_button->setVisible(look.cos_controls);
         cos_params_group->setVisible(look.cos_controls);
