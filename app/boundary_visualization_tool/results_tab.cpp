@@ -8,6 +8,7 @@
 #include "constraint_system/core/surface_constraint_system.h"
 #include "core/guarded.h"
 #include "core/text_format.h"
+#include "gui/text_tones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,15 +32,14 @@ using tool_widgets::styled_button;
 
 using text_format::format_real;
 
-void set_indicator(QLabel* label, bool ready, const QString& ready_text, const QString& other_text,
-                   const QString& other_color)
+void set_indicator(QLabel* label, bool ready, const QString& ready_text, const QString& other_text, TextTone other_tone)
 {
     label->setText(ready ? ready_text : other_text);
-    label->setStyleSheet(QString("QLabel { color: %1; }").arg(ready ? "#4CAF50" : other_color));
+    label->setStyleSheet("QLabel { " + text_tones::style(ready ? TextTone::success : other_tone) + " }");
 }
 
-const QString red = "#F44336";
-const QString orange = "#FF9800";
+constexpr TextTone red = TextTone::error;
+constexpr TextTone orange = TextTone::warning;
 
 } // namespace
 
@@ -61,7 +61,7 @@ void BoundaryVisualizationDialog::_create_fallback_results_ui()
     auto* status_group = new QGroupBox("Pre-Application Status");
     auto* status_layout = new QVBoxLayout(status_group);
     constraint_status_label = new QLabel("Status: Ready to apply constraints");
-    constraint_status_label->setStyleSheet("QLabel { color: #4CAF50; font-weight: bold; }");
+    constraint_status_label->setStyleSheet("QLabel { " + text_tones::style(TextTone::success) + " font-weight: bold; }");
     status_layout->addWidget(constraint_status_label);
     readiness_indicators = new QGridLayout;
     phase1_indicator = new QLabel("❓ Phase 1 (Boundary Detection)");

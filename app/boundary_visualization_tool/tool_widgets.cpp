@@ -1,4 +1,5 @@
 #include "boundary_visualization_tool/tool_widgets.h"
+#include "gui/text_tones.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +17,7 @@ QLabel* instruction_label(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
-    label->setStyleSheet("QLabel { color: #2196F3; font-weight: bold; margin-bottom: 10px; }");
+    label->setStyleSheet("QLabel { " + text_tones::style(TextTone::info) + " font-weight: bold; margin-bottom: 10px; }");
     return label;
 }
 

@@ -28,9 +28,14 @@ void ActionDispatcher::register_placeholder(const std::string& handler_name, con
     register_handler(handler_name, [this, warning](const Json&) {
         log_message_(warning);
         const std::string sign = "⚠️ ";
-        failure_reason_ = warning.starts_with(sign) ? warning.substr(sign.size()) : warning;
+        note_failure(warning.starts_with(sign) ? warning.substr(sign.size()) : warning);
         return false;
     });
+}
+
+void ActionDispatcher::note_failure(const std::string& reason) const
+{
+    failure_reason_ = reason;
 }
 
 bool ActionDispatcher::has_handler(const std::string& handler_name) const

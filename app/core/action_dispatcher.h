@@ -36,6 +36,9 @@ public:
     void dispatch(const std::string& action_id, const Json& parameters = nullptr) const;
     // Runs a command by its handler name, with no argument, reported under that name.
     void run_command(const std::string& handler_name) const;
+    // Called by a running handler that is about to fail: its failure line names `reason`, so the
+    // status bar keeps why and not only that it failed.
+    void note_failure(const std::string& reason) const;
 
 private:
     void open_recent(const std::string& path) const;

@@ -24,7 +24,7 @@ std::vector<ActionEntry> build_table()
         {"new_document", "new_document"}, {"open_document", "open_document"},
         {"save_document", "save_document"}, {"save_document_as", "save_document_as"},
         {"clear_recent_files", "clear_recent_files"}, {"import_obj_mesh", "import_obj_mesh"},
-        {"import_file", "import_step_file"}, {"file_new", "new_document"}, {"file_open", "open_document"},
+        {"file_new", "new_document"}, {"file_open", "open_document"},
         {"file_save", "save_document"}, {"file_save_as", "save_document_as"}, {"file_exit", "exit_application"},
         {"zevovid_ozidur4_dialog", "create_zevovid_ozidur4_dialog"}, {"create_line", "create_line"},
         {"create_circle", "create_circle"}, {"create_arc", "create_arc"}, {"create_plane", "create_plane"},
@@ -35,6 +35,7 @@ std::vector<ActionEntry> build_table()
         {"deselect_all", "deselect_all"}, {"invert_selection", "invert_selection"}, {"fit_all", "fit_all_view"},
         {"curve_offset", "offset_curve"}, {"show_about", "show_about"},
     });
+    table.push_back({"import_file", "import_in_format", "format"});
     table.push_back({"set_view", "set_view", "view"});
     table.push_back({"set_display_mode", "set_display_mode", "mode"});
 

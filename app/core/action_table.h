@@ -8,7 +8,7 @@
 struct ActionEntry {
     std::string key;
     std::string handler;
-    // For the two entries that pass one value of the parameters to their handler: its key.
+    // For the entries that pass one value of the parameters to their handler: its key.
     std::string parameter;
 };
 

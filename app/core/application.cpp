@@ -66,6 +66,7 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     exchange_summary_notice = [this](const std::string& title, const std::vector<std::string>& lines) {
         show_exchange_summary(title, lines);
     };
+    import_error_notice = [this](const std::string& title, const std::string& text) { show_import_error(title, text); };
 
     safe_kernel = std::make_unique<SafeTolvane>();
     // Without a kernel the window still opens, but says so for the whole session and every

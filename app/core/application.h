@@ -218,6 +218,10 @@ public:
     bool import_step_file();
     bool import_step();
     bool export_step();
+    // File › Import of the window, by the format its item names: IGES or else STEP.
+    bool import_in_format(const Json& format);
+    // IGES files cannot be read yet: says so in a box and changes nothing.
+    bool import_iges();
     // Runs the OBJ mesh import dialog modally; its patches are registered by the dialog.
     bool import_obj_mesh();
     // A path chosen in a file dialog, or no value when the user cancelled. Tests may replace it.
@@ -233,6 +237,8 @@ public:
     std::function<bool(const std::string& path)> overwrite_prompt;
     // Shows the summary of a STEP import or export (title, lines) to the user. Tests may replace it.
     std::function<void(const std::string& title, const std::vector<std::string>& lines)> exchange_summary_notice;
+    // Shows why an import failed (title, text) without waiting for the user. Tests may replace it.
+    std::function<void(const std::string& title, const std::string& text)> import_error_notice;
 
     // --- Creation and completion callbacks (application_callbacks.cpp) -------------------------
     // Each registers what a dialog made and reports it; the result says whether it did.
@@ -332,6 +338,10 @@ private:
     std::optional<std::string> ask_file_path(const FileDialogRequest& request);
     bool ask_overwrite(const std::string& path);
     void show_exchange_summary(const std::string& title, const std::vector<std::string>& lines);
+    void show_import_error(const std::string& title, const std::string& text);
+    // Logs the failure line (`sign` + reason), shows the reason in the import error box and
+    // makes it the command's failure line; false.
+    bool refuse_import(const std::string& reason, const std::string& sign = "❌ ");
 
     ActionDispatcher dispatcher_;
     bool model_modified_ = false;

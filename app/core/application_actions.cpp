@@ -39,6 +39,7 @@ void VellaroApplication::register_commands()
         {"import_step_file", &VellaroApplication::import_step_file},
         {"import_step", &VellaroApplication::import_step},
         {"export_step", &VellaroApplication::export_step},
+        {"import_iges", &VellaroApplication::import_iges},
         {"import_obj_mesh", &VellaroApplication::import_obj_mesh},
         {"open_recent_document", &VellaroApplication::open_recent_document},
         {"clear_recent_files", &VellaroApplication::clear_recent_files},
@@ -72,6 +73,7 @@ void VellaroApplication::register_commands()
     for (const auto& [name, view] : named_views) {
         dispatcher_.register_handler(name, [this, view = std::string(view)](const Json&) { return set_view(view); });
     }
+    dispatcher_.register_handler("import_in_format", [this](const Json& format) { return import_in_format(format); });
     dispatcher_.register_handler("set_view", [this](const Json& view_name) { return set_view(view_name); });
     for (const DisplayMode mode : {DisplayMode::wireframe, DisplayMode::hidden_line, DisplayMode::shaded,
                                    DisplayMode::shaded_edges, DisplayMode::rendered}) {
@@ -95,7 +97,6 @@ void VellaroApplication::register_commands()
     const std::pair<const char*, const char*> not_built[] = {
         {"undo_action", "⚠️ Undo not yet implemented"},
         {"paste_action", "⚠️ Paste not yet implemented"},
-        {"import_iges", "⚠️ IGES import not yet implemented"},
         {"create_point_cloud_surface", "⚠️ Point cloud surface dialog not yet implemented"},
         {"create_triangulated_surface", "⚠️ Triangulated surface dialog not yet implemented"},
     };

@@ -59,6 +59,24 @@ void VellaroApplication::show_exchange_summary(const std::string& title, const s
     QMessageBox::information(this, QString::fromStdString(title), text.join('\n'));
 }
 
+void VellaroApplication::show_import_error(const std::string& title, const std::string& text)
+{
+    // Shown without waiting, like the document's "Open Error" box, so the command finishes and
+    // the status bar takes its failure line while the box is up.
+    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(text),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+bool VellaroApplication::refuse_import(const std::string& reason, const std::string& sign)
+{
+    log_message(sign + reason);
+    dispatcher_.note_failure(reason);
+    import_error_notice("Import Error", reason);
+    return false;
+}
+
 bool VellaroApplication::import_step_document(const std::string& step_path)
 {
     const QTemporaryDir folder;
@@ -69,11 +87,13 @@ bool VellaroApplication::import_step_document(const std::string& step_path)
         importer.kernel = &safe_kernel->library()->api();
     }
     if (!importer.import_step_to_torvex(step_path, document)) {
-        log_message("❌ Failed to convert STEP file: " + importer.last_error);
-        return false;
+        return refuse_import("Failed to convert STEP file: " + importer.last_error);
     }
     if (!file_manager->load_document_copy(document)) {
-        log_message("❌ STEP file converted but failed to load");
+        // The document manager has shown its own "Open Error" box with the reason.
+        const std::string reason = "STEP file converted but failed to load";
+        log_message("❌ " + reason);
+        dispatcher_.note_failure(reason);
         return false;
     }
     std::vector<std::string> summary = importer.summary();
@@ -105,7 +125,7 @@ bool VellaroApplication::import_step_file()
             return true;
         },
         [&](const std::string& error) {
-            log_message("❌ STEP import error: " + error);
+            refuse_import("STEP import error: " + error);
             debug_config::debug_error("file_io", "Exception in import_step_file: " + error);
             guarded::write_stack_trace(error);
         },
@@ -132,7 +152,19 @@ bool VellaroApplication::import_step()
             log_message("✅ STEP import completed successfully");
             return true;
         },
-        [&](const std::string& error) { log_message("❌ STEP import error: " + error); }, false);
+        [&](const std::string& error) { refuse_import("STEP import error: " + error); }, false);
+}
+
+bool VellaroApplication::import_in_format(const Json& format)
+{
+    // The window's menu gives the text after the item's last dot: "iges)" for "IGES (.igs/.iges)".
+    const std::string name = format.is_string() ? format.get<std::string>() : std::string();
+    return name.starts_with("iges") || name.starts_with("igs") ? import_iges() : import_step_file();
+}
+
+bool VellaroApplication::import_iges()
+{
+    return refuse_import("IGES import not yet implemented", "⚠️ ");
 }
 
 bool VellaroApplication::export_step()

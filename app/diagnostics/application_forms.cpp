@@ -6,6 +6,7 @@
 #include "core/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/text_tones.h"
 
 #include <vtkActor.h>
 
@@ -61,7 +62,7 @@ void add_fields(QVBoxLayout* layout, const QString& title, const Fields& fields)
 void add_settings_buttons(QDialog& form, QVBoxLayout* layout, const QString& accept_text, const QString& inert_text)
 {
     auto* note = new QLabel(settings_not_stored_note);
-    note->setStyleSheet("color: gray; font-style: italic;");
+    note->setStyleSheet(text_tones::style(TextTone::hint) + " font-style: italic;");
     layout->addWidget(note);
     auto* row = new QHBoxLayout;
     auto* accept = new QPushButton(accept_text);

@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "gui/text_tones.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,7 @@ MeasurementForm::MeasurementForm(const QString& title, const QString& info, Vell
     layout->addWidget(info_label);
     auto* note = new QLabel("Implementation coming soon...");
     note->setAlignment(Qt::AlignCenter);
-    note->setStyleSheet("color: gray; font-style: italic;");
+    note->setStyleSheet(text_tones::style(TextTone::hint) + " font-style: italic;");
     layout->addWidget(note);
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton("OK");

@@ -7,6 +7,7 @@
 #include "core/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/message_boxes.h"
+#include "gui/text_tones.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -210,8 +211,12 @@ void EntityTreeWidget::_update_item_appearance(QTreeWidgetItem& item, const Vell
     QFont font;
     font.setBold(entity.selected);
     item.setFont(0, font);
-    item.setBackground(0, QColor(entity.selected ? "#fffacd" : "#ffffff"));
-    const QColor text(entity.visible ? "#000000" : "#888888");
+    // From the tree's palette, so that both themes keep the text readable on its row.
+    const QPalette colours = item.treeWidget() != nullptr ? item.treeWidget()->palette() : QApplication::palette();
+    item.setBackground(0, entity.selected ? colours.brush(QPalette::Highlight) : QBrush());
+    const QColor text = !entity.visible    ? text_tones::colour(TextTone::hint, colours)
+                        : entity.selected ? colours.color(QPalette::HighlightedText)
+                                          : colours.color(QPalette::Text);
     for (int column = 0; column < 4; ++column) {
         item.setForeground(column, text);
     }
@@ -405,10 +410,11 @@ void EntityBrowserWidget::setup_ui()
     auto* header = new QFrame;
     header->setFrameStyle(QFrame::StyledPanel);
     header->setStyleSheet(
-        "QFrame { background-color: #f8f9fa; border: 1px solid #dee2e6; border-radius: 6px; padding: 8px; }");
+        "QFrame { background-color: palette(alternate-base); border: 1px solid palette(light); border-radius: 6px; "
+        "padding: 8px; }");
     auto* header_layout = new QHBoxLayout(header);
     auto* title = new QLabel("Entity Browser");
-    title->setStyleSheet("font-size: 12pt; font-weight: bold; color: #495057;");
+    title->setStyleSheet("font-size: 12pt; font-weight: bold; color: palette(window-text);");
     header_layout->addWidget(title);
     header_layout->addStretch();
     show_all_btn = new QPushButton("Show All");
@@ -439,10 +445,11 @@ void EntityBrowserWidget::setup_ui()
     auto* footer = new QFrame;
     footer->setFrameStyle(QFrame::StyledPanel);
     footer->setStyleSheet(
-        "QFrame { background-color: #e9ecef; border: 1px solid #ced4da; border-radius: 4px; padding: 6px; }");
+        "QFrame { background-color: palette(alternate-base); border: 1px solid palette(light); border-radius: 4px; "
+        "padding: 6px; }");
     auto* footer_layout = new QHBoxLayout(footer);
     stats_label = new QLabel("Entities: 0 | Selected: 0 | Visible: 0");
-    stats_label->setStyleSheet("color: #495057; font-size: 9pt;");
+    stats_label->setStyleSheet("color: palette(window-text); font-size: 9pt;");
     footer_layout->addWidget(stats_label);
     layout->addWidget(footer);
 }

@@ -1,4 +1,5 @@
 #include "gui/status_system.h"
+#include "gui/text_tones.h"
 
 #include <QFont>
 #include <QLabel>
@@ -83,7 +84,7 @@ void StatusSystem::setup_status_bar()
     // A long reason must not widen the window: the label takes the room left and the tooltip
     // holds the whole text.
     notice_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    notice_label->setStyleSheet("color: #ff8080;");
+    notice_label->setStyleSheet(text_tones::style(TextTone::error));
     notice_label->setVisible(false);
     status_bar->addWidget(notice_label, 1);
 

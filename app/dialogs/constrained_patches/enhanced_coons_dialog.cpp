@@ -9,6 +9,7 @@
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/text_tones.h"
 
 #include <vtkActor.h>
 #include <vtkProperty.h>
@@ -362,16 +363,16 @@ void EnhancedCoonsPatchDialog::update_validation_status()
 {
     const int filled = filled_slots();
     QString text = "Ready for validation and creation";
-    const char* colour = "#27ae60";
+    TextTone tone = TextTone::success;
     if (filled == 0) {
         text = "Select boundary curves to begin";
-        colour = "#7f8c8d";
+        tone = TextTone::hint;
     } else if (filled < slot_count) {
         text = QString("Need %1 more boundary curves").arg(slot_count - filled);
-        colour = "#f39c12";
+        tone = TextTone::warning;
     }
     validation_status->setText(text);
-    validation_status->setStyleSheet(QString("color: %1; font-weight: bold;").arg(colour));
+    validation_status->setStyleSheet(text_tones::style(tone) + " font-weight: bold;");
     for (QPushButton* button : {validate_button, preview_button, create_button}) {
         button->setEnabled(filled == slot_count);
     }
@@ -397,12 +398,12 @@ void EnhancedCoonsPatchDialog::validate_boundary_curves()
     const QString text = QString::fromStdString(binding_support::text_of(report));
     if (code == 0) {
         validation_status->setText("✅ Boundary curves validated successfully");
-        validation_status->setStyleSheet("color: #27ae60; font-weight: bold;");
+        validation_status->setStyleSheet(text_tones::style(TextTone::success) + " font-weight: bold;");
         show_message(QMessageBox::Information, "Validation Success",
                      "Boundary curves are compatible for Coons patch creation.");
     } else {
         validation_status->setText("❌ Validation failed: " + text);
-        validation_status->setStyleSheet("color: #e74c3c; font-weight: bold;");
+        validation_status->setStyleSheet(text_tones::style(TextTone::error) + " font-weight: bold;");
         show_message(QMessageBox::Warning, "Validation Failed", "Validation failed:\n" + text);
     }
 }
@@ -599,7 +600,7 @@ void EnhancedCoonsPatchDialog::apply_real_time_updates()
 void EnhancedCoonsPatchDialog::show_preview_state(const QString& text, bool ok)
 {
     validation_status->setText(text);
-    validation_status->setStyleSheet(QString("color: %1; font-weight: bold;").arg(ok ? "#27ae60" : "#e74c3c"));
+    validation_status->setStyleSheet(text_tones::style(ok ? TextTone::success : TextTone::error) + " font-weight: bold;");
 }
 
 void EnhancedCoonsPatchDialog::discard_preview()

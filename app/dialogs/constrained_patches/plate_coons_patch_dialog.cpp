@@ -5,6 +5,7 @@
 #include "dialogs/constrained_patches/model_lookup.h"
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"
+#include "gui/text_tones.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -25,8 +27,15 @@
 
 namespace {
 
-constexpr const char* ready_style = "QLabel { color: #2d5016; font-weight: bold; }";
-constexpr const char* error_style = "QLabel { color: #dc3545; font-weight: bold; }";
+QString ready_style()
+{
+    return "QLabel { " + text_tones::style(TextTone::success) + " font-weight: bold; }";
+}
+
+QString error_style()
+{
+    return "QLabel { " + text_tones::style(TextTone::error) + " font-weight: bold; }";
+}
 constexpr const char* slot_names[PlateCoonsPatchDialog::curve_count] = {"U0 (Bottom)", "U1 (Top)", "V0 (Left)",
                                                                        "V1 (Right)"};
 
@@ -40,9 +49,17 @@ PlateCoonsPatchDialog::PlateCoonsPatchDialog(VellaroApplication* cad_app_, QWidg
     setWindowTitle("PLATE Enhanced Coons Patch (G2 Continuity)");
     setMinimumSize(600, 750);
     resize(700, 850);
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 20, 20, 20);
+    // The sections need more height than many screens give: they scroll rather than being squeezed
+    // until their lists and labels are unreadable slivers.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
     layout->setSpacing(15);
-    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     auto* header = new QGroupBox;
     auto* header_layout = new QVBoxLayout(header);
@@ -66,6 +83,8 @@ PlateCoonsPatchDialog::PlateCoonsPatchDialog(VellaroApplication* cad_app_, QWidg
     create_curve_selection_section(layout);
     create_plate_parameters_section(layout);
     create_status_section(layout);
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -80,7 +99,7 @@ PlateCoonsPatchDialog::PlateCoonsPatchDialog(VellaroApplication* cad_app_, QWidg
                           "font-size: 11pt; padding: 8px 16px; } QPushButton:hover { background-color: #545b62; }");
     buttons->addWidget(create_btn);
     buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    outer->addLayout(buttons);
     connect(create_btn, &QPushButton::clicked, this, &PlateCoonsPatchDialog::create_plate_coons_patch);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -127,11 +146,11 @@ void PlateCoonsPatchDialog::create_curve_selection_section(QVBoxLayout* parent_l
 
     auto* order = new QLabel(
         "<b>Curve Selection Order (4 required):</b><br>"
-        "1. <b style='color: #e74c3c;'>U0 (Bottom)</b> - First U direction boundary<br>"
-        "2. <b style='color: #e74c3c;'>U1 (Top)</b> - Second U direction boundary<br>"
-        "3. <b style='color: #27ae60;'>V0 (Left)</b> - First V direction boundary<br>"
-        "4. <b style='color: #27ae60;'>V1 (Right)</b> - Second V direction boundary<br>"
-        "<i style='color: #8e44ad; font-size: 10px;'>Tip: Select curves in order - U boundaries first, then V "
+        "1. <b style='" + text_tones::style(TextTone::error) + "'>U0 (Bottom)</b> - First U direction boundary<br>"
+        "2. <b style='" + text_tones::style(TextTone::error) + "'>U1 (Top)</b> - Second U direction boundary<br>"
+        "3. <b style='" + text_tones::style(TextTone::success) + "'>V0 (Left)</b> - First V direction boundary<br>"
+        "4. <b style='" + text_tones::style(TextTone::success) + "'>V1 (Right)</b> - Second V direction boundary<br>"
+        "<i style='" + text_tones::style(TextTone::hint) + " font-size: 10px;'>Tip: Select curves in order - U boundaries first, then V "
         "boundaries</i>");
     order->setStyleSheet("QLabel { background-color: palette(alternate-base); border: 1px solid palette(light); border-radius: 4px; "
                          "padding: 8px; margin: 4px 0px; }");
@@ -143,7 +162,7 @@ void PlateCoonsPatchDialog::create_curve_selection_section(QVBoxLayout* parent_l
     selected_list->setMaximumHeight(100);
     layout->addWidget(selected_list);
     selection_status = new QLabel("Ready - Select 4 boundary curves");
-    selection_status->setStyleSheet(ready_style);
+    selection_status->setStyleSheet(ready_style());
     layout->addWidget(selection_status);
     parent_layout->addWidget(group);
 
@@ -191,7 +210,7 @@ void PlateCoonsPatchDialog::create_status_section(QVBoxLayout* parent_layout)
     auto* group = new QGroupBox("Status");
     auto* layout = new QVBoxLayout(group);
     status_label = new QLabel("Ready to create PLATE enhanced Coons patch");
-    status_label->setStyleSheet(ready_style);
+    status_label->setStyleSheet(ready_style());
     layout->addWidget(status_label);
     progress_bar = new QProgressBar;
     progress_bar->hide();
@@ -308,12 +327,12 @@ void PlateCoonsPatchDialog::update_status()
     const QString code = continuity_code();
     if (n == curve_count) {
         selection_status->setText("Ready for PLATE " + code + " Coons patch");
-        selection_status->setStyleSheet(ready_style);
+        selection_status->setStyleSheet(ready_style());
         status_label->setText("Ready to create PLATE enhanced Coons patch with " + code + " continuity");
     } else {
         selection_status->setText(n == 0 ? QString("Ready - Select 4 boundary curves")
                                          : QString("Selected %1/4 curves - need %2 more").arg(n).arg(curve_count - n));
-        selection_status->setStyleSheet(n == 0 ? ready_style : "QLabel { color: #cc6600; font-weight: bold; }");
+        selection_status->setStyleSheet(n == 0 ? ready_style() : "QLabel { " + text_tones::style(TextTone::warning) + " font-weight: bold; }");
         status_label->setText("Select exactly 4 boundary curves to proceed");
     }
     create_btn->setEnabled(n == curve_count);
@@ -341,7 +360,7 @@ void PlateCoonsPatchDialog::create_plate_coons_patch()
             reasons << "• " + QString::fromStdString(failure);
         }
         status_label->setText("Error creating PLATE Coons patch");
-        status_label->setStyleSheet(error_style);
+        status_label->setStyleSheet(error_style());
         show_message(QMessageBox::Critical, "Creation Failed",
                      "Failed to create PLATE enhanced Coons patch.\n\nEvery method failed:\n" + reasons.join("\n") +
                          "\n\nPlease check that the four curves close into four corners, in the order U0, U1, V0, V1.");
@@ -364,12 +383,12 @@ void PlateCoonsPatchDialog::create_plate_coons_patch()
         // The model did not take the surface: it must not stay in the kernel unseen.
         safe_kernel->delete_surface(result.handle);
         status_label->setText("Error creating PLATE Coons patch");
-        status_label->setStyleSheet(error_style);
+        status_label->setStyleSheet(error_style());
         show_message(QMessageBox::Critical, "Creation Failed", "The model refused the new surface; it was removed.");
         return;
     }
     status_label->setText("PLATE enhanced Coons patch created successfully!");
-    status_label->setStyleSheet(ready_style);
+    status_label->setStyleSheet(ready_style());
     QString text = "PLATE Enhanced Coons Patch created successfully!\n\nContinuity: " + continuity_code() +
                    "\nMethod: " + method + "\nSurface Handle: " + QString::number(result.handle);
     if (!result.failures.empty()) {

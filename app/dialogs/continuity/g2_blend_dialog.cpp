@@ -7,6 +7,7 @@
 #include "dialogs/continuity/continuity_services.h"
 #include "dialogs/continuity/surface_pair_selector.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,7 +96,7 @@ void JoinSurfacesDialog::setup_ui()
     tangent_scale_slider->setTickInterval(10);
     tangent_scale_value_label = new QLabel("0.20");
     tangent_scale_value_label->setMinimumWidth(40);
-    tangent_scale_value_label->setStyleSheet("font-weight: bold; color: #E67E22;");
+    tangent_scale_value_label->setStyleSheet("font-weight: bold; " + text_tones::style(TextTone::warning));
     scale_row->addWidget(tangent_scale_slider);
     scale_row->addWidget(tangent_scale_value_label);
     scale_box->addLayout(scale_row);
@@ -105,7 +106,7 @@ void JoinSurfacesDialog::setup_ui()
     auto* preview_group = new QGroupBox("Preview Controls");
     auto* preview_row = new QHBoxLayout(preview_group);
     auto_preview_check = new QCheckBox("Auto-preview (updates as slider moves)");
-    auto_preview_check->setStyleSheet("font-weight: bold; color: #3498db;");
+    auto_preview_check->setStyleSheet("font-weight: bold; " + text_tones::style(TextTone::info));
     preview_button = new QPushButton("Update Preview");
     clear_preview_button = new QPushButton("Clear Preview");
     preview_row->addWidget(auto_preview_check);

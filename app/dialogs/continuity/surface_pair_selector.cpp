@@ -96,7 +96,7 @@ SurfacePairSelector::SurfacePairSelector(VellaroApplication* cad_app, SafeTolvan
            pick_boundary2_button, 2);
     layout->addLayout(columns);
     picking_status_label = new QLabel("Click on a surface in the viewport to select it...");
-    picking_status_label->setStyleSheet(surface_curve_dialogs::picking_status_style);
+    picking_status_label->setStyleSheet(surface_curve_dialogs::picking_status_style());
     picking_status_label->hide();
     layout->addWidget(picking_status_label);
 

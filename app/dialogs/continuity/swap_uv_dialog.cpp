@@ -3,6 +3,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
 #include "dialogs/continuity/continuity_services.h"
+#include "gui/text_tones.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -50,7 +51,7 @@ SwapUVDialog::SwapUVDialog(VellaroApplication* cad_app_, const QString& title, R
 
     auto* note = new QLabel("Uses transpose_bspline_surface()");
     note->setAlignment(Qt::AlignCenter);
-    note->setStyleSheet("color: gray; font-style: italic; font-size: 9px;");
+    note->setStyleSheet(text_tones::style(TextTone::hint) + " font-style: italic; font-size: 9px;");
     layout->addWidget(note);
 
     auto* buttons = new QHBoxLayout;

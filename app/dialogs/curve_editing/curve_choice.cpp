@@ -6,6 +6,7 @@
 #include "core/debug_config.h"
 #include "core/entity_types.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/text_tones.h"
 
 #include <vtkInteractorStyle.h>
 #include <vtkRenderWindow.h>
@@ -59,7 +60,7 @@ CurveChoice::CurveChoice(const QString& title, VellaroApplication* app, SafeTolv
                                           ? QStringLiteral("Click on a curve in the viewport to select it...")
                                           : QStringLiteral("Click on curves in the viewport to add them..."));
     picking_status_label->setStyleSheet(
-        "QLabel { background-color: #3498db; color: white; font-weight: bold; padding: 8px; border-radius: 4px; }");
+        "QLabel { " + text_tones::banner_style(TextTone::info) + " font-weight: bold; padding: 8px; border-radius: 4px; }");
     picking_status_label->hide();
     layout->addWidget(picking_status_label);
     refusal_label_ = new QLabel;

@@ -6,6 +6,7 @@
 #include "core/debug_config.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ void CurveEditDialog::add_hint(const QString& text)
 {
     auto* hint = new QLabel(text);
     hint->setWordWrap(true);
-    hint->setStyleSheet("color: gray; font-size: 9px;");
+    hint->setStyleSheet(text_tones::style(TextTone::hint) + " font-size: 9px;");
     form_->addWidget(hint);
 }
 

@@ -5,6 +5,7 @@
 #include "core/cad_entities.h"
 #include "dialogs/curves/point_text_parser.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QDoubleSpinBox>
 #include <QFont>
@@ -96,7 +97,7 @@ void CurveConstraintsFitDialog::setup_ui()
     auto* info = new QLabel("Clear point assignment:\n• Interpolation Points: Curve passes through exactly\n"
                             "• Approximation Points: Curve approximates (allows deviation)\n\n"
                             "Select entity points into categories below, then optionally add manual points.");
-    info->setStyleSheet("color: darkblue;");
+    info->setStyleSheet(text_tones::style(TextTone::info));
     layout->addWidget(info);
 
     auto* model_group = new QGroupBox("Entity Points - Assign to Interpolation or Approximation Category");
@@ -201,10 +202,10 @@ void CurveConstraintsFitDialog::setup_approx_points_tab(QTabWidget* tabs)
     approx_y_spinbox = coordinate_box(0.0);
     approx_z_spinbox = coordinate_box(0.0);
     manual_approx_list = new QListWidget;
-    manual_approx_list->setStyleSheet("QListWidget { border: 1px solid #81C995; border-radius: 4px; "
-                                      "background-color: #F0FFF4; } QListWidget::item { padding: 4px; "
-                                      "border-bottom: 1px solid #E0F0E8; } QListWidget::item:hover { "
-                                      "background-color: #E8F5E8; }");
+    // The theme's own base and text, so the points stay readable; the green border marks the list.
+    manual_approx_list->setStyleSheet("QListWidget { border: 1px solid #81C995; border-radius: 4px; } "
+                                      "QListWidget::item { padding: 4px; } "
+                                      "QListWidget::item:hover { background-color: palette(midlight); }");
     setup_manual_tab(tabs, approx_set(), "Approximation Points (Fitted)", "Add Approximation Point",
                      &CurveConstraintsFitDialog::add_approx_point, &CurveConstraintsFitDialog::clear_manual_approx_points,
                      &CurveConstraintsFitDialog::remove_selected_approx_points);

@@ -3,6 +3,7 @@
 #include "core/application.h"
 #include "core/text_format.h"
 #include "dialogs/curves/point_text_parser.h"
+#include "gui/text_tones.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,10 +25,9 @@
 
 namespace {
 
-QString status_style(const char* background)
+QString status_style(TextTone tone)
 {
-    return QString("color: white; background-color: %1; padding: 8px; border-radius: 4px; font-weight: bold;")
-        .arg(background);
+    return text_tones::banner_style(tone) + " padding: 8px; border-radius: 4px; font-weight: bold;";
 }
 
 QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
@@ -173,7 +173,7 @@ QString ControlPointInputDialog::picking_start_text() const
     return QString("Point picking active - Click points in viewport (Need %1 points minimum)").arg(picking_minimum());
 }
 
-QString ControlPointInputDialog::active_status_style() const { return status_style("#17a2b8"); }
+QString ControlPointInputDialog::active_status_style() const { return status_style(TextTone::info); }
 
 void ControlPointInputDialog::set_picking_button(bool picking)
 {
@@ -233,7 +233,7 @@ void ControlPointInputDialog::on_point_picked(double x, double y, double z)
     const int picked = static_cast<int>(picked_points.size());
     if (picked >= picking_minimum()) {
         picking_status_label->setText(ready_text(picked));
-        picking_status_label->setStyleSheet(status_style("#28a745"));
+        picking_status_label->setStyleSheet(status_style(TextTone::success));
     } else {
         picking_status_label->setText(need_text(picked));
     }

@@ -4,6 +4,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -151,7 +152,7 @@ QLabel* CurveDialogBase::title_label(const QString& text, const QString& style)
 QLabel* CurveDialogBase::note_label(const QString& text)
 {
     auto* label = new QLabel(text);
-    label->setStyleSheet("color: gray; font: 9px;");
+    label->setStyleSheet(text_tones::style(TextTone::hint) + " font: 9px;");
     return label;
 }
 

@@ -3,6 +3,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/debug_config.h"
 #include "dialogs/curves/point_text_parser.h"
+#include "gui/text_tones.h"
 
 #include <Eigen/Geometry>
 
@@ -24,7 +25,7 @@ namespace {
 
 constexpr double missing_length = 1e-6;
 constexpr double parallel_cosine = 0.9;
-const QString blocked_style = "QPushButton { color: gray; background-color: #F0F0F0; }";
+const QString blocked_style = "QPushButton { color: #595959; background-color: #F0F0F0; }";
 const QString open_style = "QPushButton { color: black; background-color: #E8F8F5; }";
 
 Eigen::Vector3d as_vector(const EllipseDialog::Vector& v) { return {v[0], v[1], v[2]}; }
@@ -99,7 +100,7 @@ EllipseDialog::EllipseDialog(VellaroApplication* cad_app)
     dimension_form->addRow("Semi-minor axis:", semi_minor_axis);
     layout->addWidget(dimensions);
     QGroupBox* axis_group = field_row("📐 Major Axis Direction (within plane)", major_axis_x, major_axis_y, major_axis_z);
-    axis_group->setStyleSheet("QGroupBox { color: #28B463; }");
+    axis_group->setStyleSheet("QGroupBox { " + text_tones::style(TextTone::success) + " }");
     layout->addWidget(axis_group);
     for (QLineEdit* field : {major_axis_x, major_axis_y, major_axis_z}) {
         connect(field, &QLineEdit::textChanged, this, &EllipseDialog::on_major_axis_changed);
@@ -292,13 +293,13 @@ void EllipseDialog::update_status_message(const QString& custom_msg)
     const QString angle = QString::number(std::acos(std::clamp(d, 0.0, 1.0)) * 180.0 / std::numbers::pi, 'f', 1);
     if (d > parallel_cosine) {
         status_label->setText("❌ Major axis is parallel to normal - will be auto-corrected");
-        status_label->setStyleSheet("color: #E74C3C; font-weight: bold;");
+        status_label->setStyleSheet(text_tones::style(TextTone::error) + " font-weight: bold;");
     } else if (d < 0.1) {
         status_label->setText("✅ Major axis is perpendicular to normal (angle: " + angle + "°)");
-        status_label->setStyleSheet("color: #27AE60; font-weight: bold;");
+        status_label->setStyleSheet(text_tones::style(TextTone::success) + " font-weight: bold;");
     } else {
         status_label->setText("⚠️ Major axis angle to normal: " + angle + "° (should be ~90°)");
-        status_label->setStyleSheet("color: #F39C12; font-weight: bold;");
+        status_label->setStyleSheet(text_tones::style(TextTone::warning) + " font-weight: bold;");
     }
 }
 

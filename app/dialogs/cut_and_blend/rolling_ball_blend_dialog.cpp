@@ -5,6 +5,7 @@
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
+#include "gui/text_tones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +31,7 @@ QLabel* note_label(const QString& text)
 {
     auto* note = new QLabel(text);
     note->setWordWrap(true);
-    note->setStyleSheet("color: gray; font-style: italic;");
+    note->setStyleSheet(text_tones::style(TextTone::hint) + " font-style: italic;");
     return note;
 }
 

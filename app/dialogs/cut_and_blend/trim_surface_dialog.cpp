@@ -7,6 +7,7 @@
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
 #include "dialogs/surface_curves/run_progress.h"
+#include "gui/text_tones.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,8 +32,15 @@
 
 namespace {
 
-const char* const valid_style = "color: #28a745; font-size: 11px; padding: 8px;";
-const char* const invalid_style = "color: #dc3545; font-size: 11px; padding: 8px; font-weight: bold;";
+QString valid_style()
+{
+    return text_tones::style(TextTone::success) + " font-size: 11px; padding: 8px;";
+}
+
+QString invalid_style()
+{
+    return text_tones::style(TextTone::error) + " font-size: 11px; padding: 8px; font-weight: bold;";
+}
 
 QString fixed3(double value) { return QString::number(value, 'f', 3); }
 
@@ -154,7 +162,7 @@ QWidget* TrimSurfaceDialog::create_rectangular_parameters_page()
     auto* note = new QLabel("The window is given in the surface's own parameter values; choosing a surface "
                             "suggests one a tenth inside its domain.");
     note->setWordWrap(true);
-    note->setStyleSheet("color: gray; font-style: italic;");
+    note->setStyleSheet(text_tones::style(TextTone::hint) + " font-style: italic;");
     form->addRow(note);
     u_min_spin = surface_curve_dialogs::number_box(-1000.0, 1000.0, 0.1, 4, 0.05);
     u_max_spin = surface_curve_dialogs::number_box(-1000.0, 1000.0, 0.9, 4, 0.05);
@@ -216,7 +224,7 @@ QWidget* TrimSurfaceDialog::create_wire_parameters_page()
     side_layout->addWidget(keep_outside_radio);
     auto* note = new QLabel("Keeping the outside cuts the boundary out of the whole surface as a hole.");
     note->setWordWrap(true);
-    note->setStyleSheet("color: gray; font-style: italic;");
+    note->setStyleSheet(text_tones::style(TextTone::hint) + " font-style: italic;");
     side_layout->addWidget(note);
     layout->addWidget(side);
     layout->addWidget(create_projection_group());
@@ -363,7 +371,7 @@ bool TrimSurfaceDialog::validate_inputs()
     // A preview shows the inputs it was made from: any change leaves it stale.
     clear_preview();
     status_label->setText(text);
-    status_label->setStyleSheet(valid ? valid_style : invalid_style);
+    status_label->setStyleSheet(valid ? valid_style() : invalid_style());
     create_button->setEnabled(valid);
     preview_button->setEnabled(valid);
     return valid;

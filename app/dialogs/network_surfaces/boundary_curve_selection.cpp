@@ -1,4 +1,5 @@
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
+#include "gui/text_tones.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ QLabel* make_picking_status_label()
 {
     auto* label = new QLabel("Click on a curve in the viewport to select it...");
     label->setStyleSheet(
-        "background-color: #3498db; color: white; font-weight: bold; padding: 8px; border-radius: 4px;");
+        text_tones::banner_style(TextTone::info) + " font-weight: bold; padding: 8px; border-radius: 4px;");
     label->hide();
     return label;
 }

@@ -4,6 +4,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/surface_curves/viewport_picking.h"
+#include "gui/text_tones.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -59,7 +60,7 @@ CurveNetworkDialog::CurveNetworkDialog(VellaroApplication* cad_app_, const QStri
     grid->addWidget(available_curves_list, 2, 0, 1, 2);
     picking_status_label = new QLabel;
     picking_status_label->setStyleSheet(
-        "background-color: #3498db; color: white; font-weight: bold; padding: 8px; border-radius: 4px;");
+        text_tones::banner_style(TextTone::info) + " font-weight: bold; padding: 8px; border-radius: 4px;");
     picking_status_label->hide();
     grid->addWidget(picking_status_label, 3, 0, 1, 2);
     layout_->addWidget(selection);
@@ -209,7 +210,7 @@ void CurveNetworkDialog::update_validation()
     const bool enough = u_count >= minimum_curves && v_count >= minimum_curves;
     status_label->setText(enough ? QString("Press Validate Network to let the kernel check where the curves meet")
                                  : QString("Need at least 2 curves in each direction"));
-    status_label->setStyleSheet(enough ? "color: gray;" : "color: red;");
+    status_label->setStyleSheet(enough ? text_tones::style(TextTone::hint) : text_tones::style(TextTone::error));
     create_button->setEnabled(enough);
     validate_button->setEnabled(enough);
 }
@@ -230,14 +231,14 @@ void CurveNetworkDialog::validate_network()
     const int handle = build_surface();
     if (handle <= 0) {
         status_label->setText("❌ " + build_refusal());
-        status_label->setStyleSheet("color: red;");
+        status_label->setStyleSheet(text_tones::style(TextTone::error));
         return;
     }
     kernel->delete_surface(handle);
     status_label->setText(QString("✅ Valid network: %1 × %2 curves")
                               .arg(selected_curves[u_family].size())
                               .arg(selected_curves[v_family].size()));
-    status_label->setStyleSheet("color: green;");
+    status_label->setStyleSheet(text_tones::style(TextTone::success));
 }
 
 void CurveNetworkDialog::create_surface()

@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "dialogs/network_surfaces/curve_network_dialog.h"
 #include "dialogs/surface_curves/viewport_picking.h"
+#include "gui/text_tones.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -206,16 +207,16 @@ void G2MultiPatchDialog::update_status()
     const bool enough = n >= minimum_curves;
     if (!enough) {
         status_label->setText(QString("Selected %1/%2 curves minimum\nNeed at least %2 curves forming closed faces").arg(n).arg(minimum_curves));
-        status_label->setStyleSheet("color: #e74c3c;");
+        status_label->setStyleSheet(text_tones::style(TextTone::error));
     } else if (detected_faces_) {
         status_label->setText(QString("✅ Ready: %1 curves | %2 faces | %3 patches detected")
                                   .arg(n)
                                   .arg(*detected_faces_)
                                   .arg(*detected_patches_));
-        status_label->setStyleSheet("color: #27ae60;");
+        status_label->setStyleSheet(text_tones::style(TextTone::success));
     } else {
         status_label->setText(QString("Selected %1 curves\nClick 'Detect Topology' to analyze network").arg(n));
-        status_label->setStyleSheet("color: #3498db;");
+        status_label->setStyleSheet(text_tones::style(TextTone::info));
     }
     detect_button->setEnabled(enough);
     create_button->setEnabled(enough);
@@ -325,7 +326,7 @@ void G2MultiPatchDialog::detect_topology()
                                 .arg(selected_curves.size())
                                 .arg(info->num_faces)
                                 .arg(info->num_patches));
-    topology_label->setStyleSheet("color: #27ae60;");
+    topology_label->setStyleSheet(text_tones::style(TextTone::success));
     update_status();
 }
 

@@ -36,15 +36,15 @@ QString metric_name(const std::string& key)
 Assessment assess(double score)
 {
     if (score >= 0.9) {
-        return {"Excellent", QColor("green")};
+        return {"Excellent", TextTone::success};
     }
     if (score >= 0.7) {
-        return {"Good", QColor("blue")};
+        return {"Good", TextTone::info};
     }
     if (score >= 0.5) {
-        return {"Acceptable", QColor("orange")};
+        return {"Acceptable", TextTone::warning};
     }
-    return {"Poor", QColor("red")};
+    return {"Poor", TextTone::error};
 }
 
 QString generate_recommendations(const Json& result)

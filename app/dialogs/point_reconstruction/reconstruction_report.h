@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "gui/text_tones.h"
 
 #include <QColor>
 #include <QString>
@@ -21,9 +22,9 @@ QString metric_name(const std::string& key);
 
 struct Assessment {
     QString text;
-    QColor colour;
+    TextTone tone;
 };
-// Excellent (0.9 and up, green), Good (0.7, blue), Acceptable (0.5, orange), Poor (red).
+// Excellent (0.9 and up, success), Good (0.7, info), Acceptable (0.5, warning), Poor (error).
 Assessment assess(double score);
 
 QString generate_recommendations(const Json& result);

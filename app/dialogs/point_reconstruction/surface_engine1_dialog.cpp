@@ -6,6 +6,7 @@
 #include "core/entity_types.h"
 #include "dialogs/point_interpolation/point_lists.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -167,7 +168,7 @@ SurfaceEngine1Dialog::SurfaceEngine1Dialog(VellaroApplication* application)
     quality_layout->addWidget(new QLabel("Planar: ~1.0 | Curved: 0.7-0.9 | Complex: 0.5-0.7"));
     main_layout->addWidget(quality_frame);
     status_label = new QLabel;
-    status_label->setStyleSheet("color: blue;");
+    status_label->setStyleSheet(text_tones::style(TextTone::info));
     status_label->setWordWrap(true);
     main_layout->addWidget(status_label);
 
@@ -296,8 +297,8 @@ void SurfaceEngine1Dialog::set_warning_look(bool warning)
         warning ? "⚠️ Control points capped at 5×5 for optimal quality. Add more points for higher resolution."
                 : "ℹ️ Control points are capped at 5×5 for optimal surface quality. Add more points for higher "
                   "resolution.");
-    control_point_warning->setStyleSheet(warning ? "color: #ff6600; font-size: 9pt; font-weight: bold;"
-                                                 : "color: #666666; font-size: 9pt; font-style: italic;");
+    control_point_warning->setStyleSheet(warning ? text_tones::style(TextTone::warning) + " font-size: 9pt; font-weight: bold;"
+                                                 : text_tones::style(TextTone::hint) + " font-size: 9pt; font-style: italic;");
 }
 
 void SurfaceEngine1Dialog::_validate_control_points()

@@ -10,6 +10,7 @@
 #include "dialogs/point_reconstruction/reconstruction_report.h"
 #include "dialogs/point_reconstruction/reconstruction_worker.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -1051,7 +1052,7 @@ void ZevovidOzidur4Dialog::close_dialog()
 void ZevovidOzidur4Dialog::update_results_display(const Json& result)
 {
     result_status_label->setText("✓ Completed Successfully");
-    result_status_label->setStyleSheet("color: green; font-weight: bold;");
+    result_status_label->setStyleSheet(text_tones::style(TextTone::success) + " font-weight: bold;");
     result_fitting_error_label->setText(exponent_text(result["fitting_error"]) + " RMS, " +
                                         exponent_text(result["max_distance"]) + " max");
     result_quality_score_label->setText(fixed_text(result["quality_score"], 3));
@@ -1068,7 +1069,7 @@ void ZevovidOzidur4Dialog::update_results_display(const Json& result)
         metrics_table->setItem(row, 0, new QTableWidgetItem(reconstruction_report::metric_name(key)));
         metrics_table->setItem(row, 1, new QTableWidgetItem(fixed_text(score, 3)));
         auto* grade = new QTableWidgetItem(assessment.text);
-        grade->setForeground(assessment.colour);
+        grade->setForeground(text_tones::colour(assessment.tone, metrics_table->palette()));
         metrics_table->setItem(row, 2, grade);
         ++row;
     }

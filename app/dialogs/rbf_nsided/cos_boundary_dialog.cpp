@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
@@ -78,7 +79,7 @@ void COSBoundarySelectionDialog::create_widgets()
     parameter_spin = number_box(0.0, 1.0, 0.5, 3, 0.1);
     form->addRow(QStringLiteral("Parameter Value:"), parameter_spin);
     auto* range_hint = new QLabel(QStringLiteral("(Range: 0.0 to 1.0)"));
-    range_hint->setStyleSheet(QStringLiteral("color: gray; font: 9px;"));
+    range_hint->setStyleSheet(text_tones::style(TextTone::hint) + QStringLiteral(" font: 9px;"));
     form->addRow(QString(), range_hint);
     layout->addWidget(params_group);
 
@@ -87,7 +88,7 @@ void COSBoundarySelectionDialog::create_widgets()
     auto* preview_button = new QPushButton(QStringLiteral("Preview COS Boundary"));
     preview_layout->addWidget(preview_button);
     preview_label = new QLabel(QStringLiteral("Select a surface and set parameters to preview"));
-    preview_label->setStyleSheet(QStringLiteral("color: gray; font: 9px;"));
+    preview_label->setStyleSheet(text_tones::style(TextTone::hint) + QStringLiteral(" font: 9px;"));
     preview_label->setWordWrap(true);
     preview_layout->addWidget(preview_label);
     layout->addWidget(preview_group);
@@ -164,7 +165,7 @@ void COSBoundarySelectionDialog::update_preview_info()
                                .arg(*surface)
                                .arg(u_radio->isChecked() ? "U" : "V")
                                .arg(parameter_spin->value(), 0, 'f', 3));
-    preview_label->setStyleSheet(QStringLiteral("color: blue; font: 9px;"));
+    preview_label->setStyleSheet(text_tones::style(TextTone::info) + QStringLiteral(" font: 9px;"));
 }
 
 void COSBoundarySelectionDialog::preview_cos_boundary()

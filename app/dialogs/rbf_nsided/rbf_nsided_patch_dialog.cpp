@@ -5,6 +5,7 @@
 #include "core/debug_config.h"
 #include "dialogs/rbf_nsided/cos_boundary_dialog.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,10 +43,10 @@ const std::set<std::string> traditional_types = {"line",   "circle",      "bezie
 // controls are shown.
 struct ModeLook {
     QString info;
-    QString info_style;
+    TextTone info_tone;
     QStringList continuity_items;
     QString continuity_info;
-    QString continuity_style;
+    TextTone continuity_tone;
     bool cos_controls;
 };
 
@@ -53,23 +54,23 @@ const std::map<QString, ModeLook>& mode_looks()
 {
     static const std::map<QString, ModeLook> looks = {
         {traditional_mode,
-         {"Traditional mode: 3D curves provide position continuity only (G0)", "color: blue; font: 9px;",
+         {"Traditional mode: 3D curves provide position continuity only (G0)", TextTone::info,
           {"G0 (Position)"}, "G0 only: Traditional curves lack surface derivative context for G1/G2",
-          "color: orange; font: 8px;", false}},
+          TextTone::warning, false}},
         {cos_mode,
-         {"COS mode: Surface-aware curves support industry G0/G1/G2 continuity", "color: darkgreen; font: 9px;",
+         {"COS mode: Surface-aware curves support industry G0/G1/G2 continuity", TextTone::success,
           {"G0 (Position)", "G1 (Surface Tangent)", "G2 (Surface Curvature)"},
-          "Full spectrum: COS curves have surface derivative context", "color: darkgreen; font: 8px;", true}},
+          "Full spectrum: COS curves have surface derivative context", TextTone::success, true}},
         {mixed_mode,
-         {"Mixed mode: G0 for 3D curves, G1/G2 for COS boundaries only", "color: orange; font: 9px;",
+         {"Mixed mode: G0 for 3D curves, G1/G2 for COS boundaries only", TextTone::warning,
           {"G0 (All Boundaries)", "G1 (COS Only)", "G2 (COS Only)"},
-          "Differentiated: Traditional curves use G0, COS curves use selected level", "color: orange; font: 8px;",
+          "Differentiated: Traditional curves use G0, COS curves use selected level", TextTone::warning,
           true}},
     };
     return looks;
 }
 
-QLabel* hint(const QString& text, const QString& style = QStringLiteral("color: gray; font: 8px;"))
+QLabel* hint(const QString& text, const QString& style = text_tones::style(TextTone::hint) + " font: 8px;")
 {
     auto* label = new QLabel(text);
     label->setStyleSheet(style);
@@ -151,7 +152,7 @@ void RBFNSidedPatchDialog::create_widgets()
     input_mode_combo->addItems({traditional_mode, cos_mode, mixed_mode});
     mode_layout->addWidget(input_mode_combo);
     mode_info_label = hint(QStringLiteral("Traditional mode: Use 3D boundary curves for patch creation"),
-                           QStringLiteral("color: blue; font: 9px;"));
+                           text_tones::style(TextTone::info) + QStringLiteral(" font: 9px;"));
     mode_layout->addWidget(mode_info_label);
     scroll_layout->addWidget(mode_group);
 
@@ -167,8 +168,8 @@ void RBFNSidedPatchDialog::create_widgets()
 
     auto* status_group = new QGroupBox(QStringLiteral("Validation Status"));
     auto* status_layout = new QVBoxLayout(status_group);
-    status_label = hint(QStringLiteral("Select at least 3 boundary curves to continue"), QStringLiteral("color: blue;"));
-    cos_quality_label = hint(QString(), QStringLiteral("color: green;"));
+    status_label = hint(QStringLiteral("Select at least 3 boundary curves to continue"), text_tones::style(TextTone::info));
+    cos_quality_label = hint(QString(), text_tones::style(TextTone::success));
     status_layout->addWidget(status_label);
     status_layout->addWidget(cos_quality_label);
     scroll_layout->addWidget(status_group);
@@ -176,7 +177,7 @@ void RBFNSidedPatchDialog::create_widgets()
     auto* debug_group = new QGroupBox(QStringLiteral("Debug Options"));
     auto* debug_layout = new QVBoxLayout(debug_group);
     visualize_constraints_cb = new QCheckBox(QStringLiteral("Visualize Constraints (Show constraint points and vectors)"));
-    visualize_constraints_cb->setStyleSheet(QStringLiteral("font-weight: bold; color: #0066cc;"));
+    visualize_constraints_cb->setStyleSheet(QStringLiteral("font-weight: bold; ") + text_tones::style(TextTone::info));
     visualize_constraints_cb->setToolTip(
         QStringLiteral("Shows red spheres (constraint points) and cyan arrows (imposed normal vectors)"));
     debug_layout->addWidget(visualize_constraints_cb);
@@ -291,12 +292,12 @@ void RBFNSidedPatchDialog::on_mode_change(const QString& mode)
     if (found != mode_looks().end()) {
         const ModeLook& look = found->second;
         mode_info_label->setText(look.info);
-        mode_info_label->setStyleSheet(look.info_style);
+        mode_info_label->setStyleSheet(text_tones::style(look.info_tone) + " font: 9px;");
         continuity_combo->clear();
         continuity_combo->addItems(look.continuity_items);
         continuity_combo->setEnabled(mode != traditional_mode);
         continuity_info_label->setText(look.continuity_info);
-        continuity_info_label->setStyleSheet(look.continuity_style);
+        continuity_info_label->setStyleSheet(text_tones::style(look.continuity_tone) + " font: 8px;");
         add_cos_button->setVisible(look.cos_controls);
         configure_cos_button->setVisible(look.cos_controls);
         cos_params_group->setVisible(look.cos_controls);
@@ -427,19 +428,19 @@ void RBFNSidedPatchDialog::update_status()
     const int total = boundary_count();
     if (total == 0) {
         status_label->setText(QStringLiteral("Select at least 3 boundary curves to continue"));
-        status_label->setStyleSheet(QStringLiteral("color: blue;"));
+        status_label->setStyleSheet(text_tones::style(TextTone::info));
     } else if (total < 3) {
         status_label->setText(QStringLiteral("Need %1 more boundaries (have %2/3 minimum)").arg(3 - total).arg(total));
-        status_label->setStyleSheet(QStringLiteral("color: orange;"));
+        status_label->setStyleSheet(text_tones::style(TextTone::warning));
     } else if (input_mode_combo->currentText().contains("COS") && !selected_cos_boundaries.empty()) {
         status_label->setText(QStringLiteral("Ready to create N-Sided Patch with %1 boundaries (%2 COS)!")
                                   .arg(total)
                                   .arg(selected_cos_boundaries.size()));
-        status_label->setStyleSheet(QStringLiteral("color: green;"));
+        status_label->setStyleSheet(text_tones::style(TextTone::success));
         update_cos_quality_status();
     } else {
         status_label->setText(QStringLiteral("Ready to create N-Sided Patch with %1 boundary curves!").arg(total));
-        status_label->setStyleSheet(QStringLiteral("color: green;"));
+        status_label->setStyleSheet(text_tones::style(TextTone::success));
     }
 }
 
@@ -487,16 +488,16 @@ void RBFNSidedPatchDialog::update_cos_quality_status()
         return;
     }
     const double ratio = double(selected_cos_boundaries.size()) / boundary_count();
-    const auto [grade, colour] = ratio > 0.8   ? std::pair("Industry-Standard", "darkgreen")
-                                 : ratio > 0.5 ? std::pair("Professional", "green")
-                                               : std::pair("Basic", "orange");
+    const auto [grade, tone] = ratio > 0.8   ? std::pair("Industry-Standard", TextTone::success)
+                               : ratio > 0.5 ? std::pair("Professional", TextTone::success)
+                                             : std::pair("Basic", TextTone::warning);
     cos_quality_label->setText(QStringLiteral("Constraint Quality: %1 | COS Coverage: %2% | Surface Derivatives: %3 | "
                                               "Cross-Boundary: %4")
                                    .arg(grade)
                                    .arg(ratio * 100.0, 0, 'f', 1)
                                    .arg(use_surface_derivatives_cb->isChecked() ? "Yes" : "No")
                                    .arg(cross_boundary_matching_cb->isChecked() ? "Yes" : "No"));
-    cos_quality_label->setStyleSheet(QStringLiteral("color: %1; font: 8px;").arg(colour));
+    cos_quality_label->setStyleSheet(text_tones::style(tone) + QStringLiteral(" font: 8px;"));
 }
 
 std::optional<RbfBuildSettings> RBFNSidedPatchDialog::get_parameters() const
@@ -537,7 +538,7 @@ void RBFNSidedPatchDialog::create_surface()
     const RbfBuildOutcome outcome = run_build(*settings);
     if (outcome.cancelled) {
         status_label->setText(QStringLiteral("Cancelled: no surface was kept"));
-        status_label->setStyleSheet(QStringLiteral("color: orange;"));
+        status_label->setStyleSheet(text_tones::style(TextTone::warning));
         return;
     }
     if (!outcome.failure.empty()) {

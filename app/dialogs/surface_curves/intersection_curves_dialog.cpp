@@ -100,7 +100,7 @@ IntersectionCurvesDialog::IntersectionCurvesDialog(VellaroApplication* cad_app_)
         selection_grid->addWidget(button, 2, column++);
     }
     picking_status_label = new QLabel;
-    picking_status_label->setStyleSheet(surface_curve_dialogs::picking_status_style);
+    picking_status_label->setStyleSheet(surface_curve_dialogs::picking_status_style());
     picking_status_label->hide();
     selection_grid->addWidget(picking_status_label, 3, 0, 1, 2);
     layout->addWidget(selection);
@@ -145,12 +145,12 @@ IntersectionCurvesDialog::IntersectionCurvesDialog(VellaroApplication* cad_app_)
     validation_layout->addWidget(validation_label);
     validation_layout->addWidget(validate_button);
     layout->addWidget(validation);
-    set_validation("Select two different surfaces to validate intersection", "gray");
+    set_validation("Select two different surfaces to validate intersection", TextTone::hint);
 
     auto* results = new QGroupBox("Computation Results");
     auto* results_layout = new QVBoxLayout(results);
     progress_label = new QLabel;
-    set_progress("Ready to compute intersection curves", "blue");
+    set_progress("Ready to compute intersection curves", TextTone::info);
     results_text = new QTextEdit;
     results_text->setReadOnly(true);
     results_text->setMaximumHeight(100);
@@ -188,16 +188,16 @@ IntersectionCurvesDialog::IntersectionCurvesDialog(VellaroApplication* cad_app_)
 
 IntersectionCurvesDialog::~IntersectionCurvesDialog() = default;
 
-void IntersectionCurvesDialog::set_progress(const QString& text, const char* colour)
+void IntersectionCurvesDialog::set_progress(const QString& text, TextTone tone)
 {
     progress_label->setText(text);
-    progress_label->setStyleSheet(QString("color: %1; font: 10px;").arg(colour));
+    progress_label->setStyleSheet(text_tones::style(tone) + " font: 10px;");
 }
 
-void IntersectionCurvesDialog::set_validation(const QString& text, const char* colour)
+void IntersectionCurvesDialog::set_validation(const QString& text, TextTone tone)
 {
     validation_label->setText(text);
-    validation_label->setStyleSheet(QString("color: %1; font: 10px;").arg(colour));
+    validation_label->setStyleSheet(text_tones::style(tone) + " font: 10px;");
 }
 
 void IntersectionCurvesDialog::populate_surfaces()
@@ -245,16 +245,16 @@ void IntersectionCurvesDialog::on_surface_select(int which, QListWidgetItem* cur
 void IntersectionCurvesDialog::update_validation_status()
 {
     if (!surface1_handle || !surface2_handle) {
-        set_validation("Select two different surfaces to validate intersection", "gray");
+        set_validation("Select two different surfaces to validate intersection", TextTone::hint);
         validate_button->setEnabled(false);
         create_button->setEnabled(false);
     } else if (*surface1_handle == *surface2_handle) {
-        set_validation("⚠️ Cannot intersect surface with itself - select different surfaces", "orange");
+        set_validation("⚠️ Cannot intersect surface with itself - select different surfaces", TextTone::warning);
         validate_button->setEnabled(false);
         create_button->setEnabled(false);
     } else {
         set_validation(QString("Ready to validate Surface %1 ∩ Surface %2").arg(*surface1_handle).arg(*surface2_handle),
-                       "blue");
+                       TextTone::info);
         validate_button->setEnabled(true);
     }
 }
@@ -268,7 +268,7 @@ void IntersectionCurvesDialog::validate_surfaces()
     const KernelLibrary* library = kernel->library().get();
     if (library == nullptr || !library->has("validate_surface_intersection_pair")) {
         // Without the kernel's check the pair cannot be confirmed; say so and refuse to compute.
-        set_validation("❌ The kernel cannot check the surface pair", "red");
+        set_validation("❌ The kernel cannot check the surface pair", TextTone::error);
         create_button->setEnabled(false);
         return;
     }
@@ -278,14 +278,14 @@ void IntersectionCurvesDialog::validate_surfaces()
         // The kernel estimates the time only from a computation of the same pair.
         set_validation(estimate >= 0.0 ? QString("✅ Surfaces can be intersected (est. %1 ms)").arg(fixed(estimate, 1))
                                        : QString("✅ Surfaces can be intersected"),
-                       "green");
+                       TextTone::success);
         create_button->setEnabled(true);
         return;
     }
     const std::string reason = binding_support::last_error(library->api());
     set_validation(QString("❌ Validation failed (error code: %1)").arg(result) +
                        (reason.empty() ? QString() : ": " + QString::fromStdString(reason)),
-                   "red");
+                   TextTone::error);
     create_button->setEnabled(false);
 }
 
@@ -435,7 +435,7 @@ void IntersectionCurvesDialog::create_intersection_curves()
         show_message(QMessageBox::Warning, "Warning", "Please select two surfaces first.");
         return;
     }
-    set_progress("🔄 Computing surface intersection curves...", "blue");
+    set_progress("🔄 Computing surface intersection curves...", TextTone::info);
     create_button->setEnabled(false);
     QCoreApplication::processEvents();
     const double tolerance = tolerance_spin->value();
@@ -454,7 +454,7 @@ void IntersectionCurvesDialog::create_intersection_curves()
     }
     const KernelLibrary* library = kernel->library().get();
     if (library == nullptr || !library->has("compute_surface_intersection_curves")) {
-        set_progress("⚠️ Intersection API not available", "orange");
+        set_progress("⚠️ Intersection API not available", TextTone::warning);
         show_message(QMessageBox::Warning, "API Not Available", "Surface intersection API is not available in this build.");
         create_button->setEnabled(true);
         return;
@@ -466,12 +466,12 @@ void IntersectionCurvesDialog::create_intersection_curves()
         const std::string reason = binding_support::last_error(library->api());
         const QString error_msg = "Intersection computation failed" +
                                   (reason.empty() ? QString() : ": " + QString::fromStdString(reason));
-        set_progress("❌ " + error_msg, "red");
+        set_progress("❌ " + error_msg, TextTone::error);
         show_message(QMessageBox::Critical, "Error", error_msg);
         return;
     }
     if (handles->empty()) {
-        set_progress("⚠️ No intersection found between surfaces", "orange");
+        set_progress("⚠️ No intersection found between surfaces", TextTone::warning);
         show_message(QMessageBox::Information, "No Intersection",
                      "No intersection curves found between the selected surfaces.");
         return;
@@ -479,7 +479,7 @@ void IntersectionCurvesDialog::create_intersection_curves()
     display_computation_results(*handles);
     surface_curve_dialogs::register_curves(cad_app, *handles);
     const auto count = static_cast<int>(handles->size());
-    set_progress(QString("✅ Created %1 intersection curve(s)").arg(count), "green");
+    set_progress(QString("✅ Created %1 intersection curve(s)").arg(count), TextTone::success);
     show_message(QMessageBox::Information, "Success", QString("Successfully created %1 intersection curve(s)!").arg(count));
     accept();
 }

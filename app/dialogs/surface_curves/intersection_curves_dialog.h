@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/surface_curves/dialog_services.h"
+#include "gui/text_tones.h"
 
 #include <QDialog>
 
@@ -70,8 +71,8 @@ public:
     surface_curve_dialogs::QuestionSink ask_question;
 
 private:
-    void set_progress(const QString& text, const char* colour);
-    void set_validation(const QString& text, const char* colour);
+    void set_progress(const QString& text, TextTone tone);
+    void set_validation(const QString& text, TextTone tone);
     void reset_pick_buttons();
     void display_computation_results(const std::vector<int>& handles);
 

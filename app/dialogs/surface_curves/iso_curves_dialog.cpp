@@ -5,6 +5,7 @@
 #include "core/text_format.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
+#include "gui/text_tones.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -40,7 +41,7 @@ IsoCurvesDialog::IsoCurvesDialog(VellaroApplication* cad_app_, const QString& ti
     params_entry = new QLineEdit("0.25, 0.5, 0.75");
     grid->addWidget(params_entry, 1, 1);
     auto* help = new QLabel("(Comma-separated values, 0.0 to 1.0)");
-    help->setStyleSheet("color: gray; font: 9px;");
+    help->setStyleSheet(text_tones::style(TextTone::hint) + " font: 9px;");
     grid->addWidget(help, 2, 1);
     layout->addWidget(parameters);
 

@@ -11,6 +11,7 @@
 #include "entities/entity_lifecycle_manager.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/text_tones.h"
 
 #include <vtkCamera.h>
 #include <vtkRenderer.h>
@@ -44,8 +45,10 @@ namespace {
 constexpr const char* pick_style =
     "QPushButton { background-color: #8B4A9C; color: white; font-weight: bold; padding: 6px; border-radius: 3px; } "
     "QPushButton:hover { background-color: #A855C7; }";
-constexpr const char* status_style =
-    "QLabel { background-color: #3498db; color: white; padding: 8px; border-radius: 4px; font-weight: bold; }";
+QString status_style()
+{
+    return "QLabel { " + text_tones::banner_style(TextTone::info) + " padding: 8px; border-radius: 4px; font-weight: bold; }";
+}
 constexpr std::array<const char*, 4> direction_keywords = {"closest_point", "view", "surface_normal", "custom_vector"};
 constexpr std::array<const char*, 3> result_keywords = {"curve_on_surface", "3d_curve", "both"};
 constexpr std::array<const char*, 3> fitting_keywords = {"loose", "tight", "adaptive"};
@@ -192,7 +195,7 @@ void ProjectCurveDialog::build_selection_panel(QWidget* panel)
     QVBoxLayout* targets = list_group("Target Surfaces", "Select target surfaces:", target_listbox,
                                       pick_surfaces_button, "Pick Surfaces from Viewport");
     picking_status_label = new QLabel("Click on geometry in the viewport to select...");
-    picking_status_label->setStyleSheet(status_style);
+    picking_status_label->setStyleSheet(status_style());
     picking_status_label->setWordWrap(true);
     picking_status_label->hide();
     targets->addWidget(picking_status_label);

@@ -3,6 +3,7 @@
 #include "core/debug_config.h"
 #include "dialogs/surface_curves/dialog_services.h"
 #include "dialogs/surface_curves/viewport_picking.h"
+#include "gui/text_tones.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -20,8 +21,11 @@ namespace surface_curve_dialogs {
 const char* const pick_button_style =
     "QPushButton { background-color: #9b59b6; color: white; font-weight: bold; padding: 6px 12px; "
     "border-radius: 3px; } QPushButton:hover { background-color: #8e44ad; }";
-const char* const picking_status_style =
-    "QLabel { background-color: #27ae60; color: white; font-weight: bold; padding: 8px; border-radius: 4px; }";
+QString picking_status_style()
+{
+    return "QLabel { " + text_tones::banner_style(TextTone::success) +
+           " font-weight: bold; padding: 8px; border-radius: 4px; }";
+}
 } // namespace surface_curve_dialogs
 
 namespace {
@@ -49,7 +53,7 @@ SurfacePickGroup::SurfacePickGroup(const std::map<int, VellaroSafeEntity>& entit
     pick_surface_button = new QPushButton("Pick from Viewport");
     pick_surface_button->setStyleSheet(surface_curve_dialogs::pick_button_style);
     picking_status_label = new QLabel;
-    picking_status_label->setStyleSheet(surface_curve_dialogs::picking_status_style);
+    picking_status_label->setStyleSheet(surface_curve_dialogs::picking_status_style());
     picking_status_label->hide();
     row->addWidget(pick_surface_button);
     row->addWidget(picking_status_label);

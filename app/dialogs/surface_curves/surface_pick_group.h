@@ -51,5 +51,5 @@ private:
 // Style sheets of the pick buttons and status labels of these dialogs.
 namespace surface_curve_dialogs {
 extern const char* const pick_button_style;
-extern const char* const picking_status_style;
+QString picking_status_style();
 } // namespace surface_curve_dialogs

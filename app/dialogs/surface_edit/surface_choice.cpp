@@ -3,6 +3,7 @@
 #include "core/application.h"
 #include "core/debug_config.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr const char* picking_colour = "#3498db";
-constexpr const char* refusal_colour = "#c0392b";
 
 } // namespace
 
@@ -93,23 +92,21 @@ bool SurfaceChoice::choose(int handle)
     return true;
 }
 
-void SurfaceChoice::show_status(const QString& text, const char* colour)
+void SurfaceChoice::show_status(const QString& text, TextTone tone)
 {
     picking_status_label->setText(text);
-    picking_status_label->setStyleSheet(QString("background-color: %1; color: white; padding: 8px; border-radius: 4px; "
-                                                "font-weight: bold;")
-                                            .arg(colour));
+    picking_status_label->setStyleSheet(text_tones::banner_style(tone) + " padding: 8px; border-radius: 4px; font-weight: bold;");
     picking_status_label->show();
 }
 
 void SurfaceChoice::start_surface_picking()
 {
     if (application_ == nullptr) {
-        show_status("No application: choose a surface from the list.", refusal_colour);
+        show_status("No application: choose a surface from the list.", TextTone::error);
         return;
     }
     picking_ = true;
-    show_status("Click on a surface in the viewport to select it...", picking_colour);
+    show_status("Click on a surface in the viewport to select it...", TextTone::info);
     pick_surface_button->setText("Cancel Picking");
     // The application drops the mode when this widget is destroyed; the guard covers the time
     // between destruction and that clean-up.
@@ -135,7 +132,7 @@ void SurfaceChoice::on_surface_picked(int handle)
     if (!choose(handle)) {
         // Refused picks leave picking on, so that the user can click another surface.
         show_status("Surface " + QString::number(handle) + " is not a surface of the model; pick another one.",
-                    refusal_colour);
+                    TextTone::error);
         debug_config::debug_error("surface", "Picked handle " + std::to_string(handle) + " is not a listed surface");
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/text_tones.h"
+
 #include <QGroupBox>
 #include <QString>
 
@@ -44,7 +46,7 @@ signals:
 private:
     void populate_available_surfaces();
     void on_surface_selection();
-    void show_status(const QString& text, const char* colour);
+    void show_status(const QString& text, TextTone tone);
 
     VellaroApplication* application_;
     std::optional<int> selected_;

@@ -8,6 +8,7 @@
 #include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_edit/surface_choice.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ SurfaceEditDialog::SurfaceEditDialog(const QString& title, const QString& choice
 void SurfaceEditDialog::finish_layout(const QStringList& information, const QString& apply_text)
 {
     auto* info = new QLabel(information.join('\n'), this);
-    info->setStyleSheet("color: gray; font: 9px;");
+    info->setStyleSheet(text_tones::style(TextTone::hint) + " font: 9px;");
     main_layout_->addWidget(info);
     auto* buttons = new QHBoxLayout;
     apply_button = new QPushButton(apply_text, this);

@@ -3,6 +3,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
+#include "gui/text_tones.h"
 
 #include <Eigen/Geometry>
 
@@ -70,7 +71,7 @@ CreatePlaneDialog::CreatePlaneDialog(VellaroApplication* app) : cad_app(app), ke
     size_row->addWidget(height);
     layout->addWidget(size_group);
     auto* note = new QLabel("The point is the patch's corner; width and height run along its two edges.");
-    note->setStyleSheet("color: gray;");
+    note->setStyleSheet(text_tones::style(TextTone::hint));
     layout->addWidget(note);
     connect(add_create_buttons(this, layout, failure, "Create Plane"), &QPushButton::clicked, this,
             &CreatePlaneDialog::create_plane);

@@ -8,8 +8,10 @@
 #include "exchange/mesh_import_dialog.h"
 #include "files/file_manager.h"
 #include "gui/menu_system.h"
+#include "gui/status_system.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <QDir>
@@ -38,6 +40,10 @@ protected:
         window_->exchange_summary_notice = [this](const std::string& title, const std::vector<std::string>& lines) {
             summaries_.push_back({title, lines});
         };
+        real_import_error_notice_ = window_->import_error_notice;
+        window_->import_error_notice = [this](const std::string& title, const std::string& text) {
+            import_errors_.push_back({title, text});
+        };
     }
 
     void TearDown() override
@@ -56,6 +62,8 @@ protected:
     std::optional<std::string> chosen_path_;
     std::vector<VellaroApplication::FileDialogRequest> requests_;
     std::vector<std::pair<std::string, std::vector<std::string>>> summaries_;
+    std::vector<std::pair<std::string, std::string>> import_errors_;
+    std::function<void(const std::string&, const std::string&)> real_import_error_notice_;
 };
 
 TEST_F(FileCommandsTest, SaveAsThenOpenGoThroughTheFileDialogAndACancelledChoiceChangesNothing)
@@ -149,8 +157,9 @@ TEST_F(FileCommandsTest, AFailedStepImportChangesNeitherModelNorDocument)
     for (const char* id : {"import_file", "file.import.STEP (.stp/.step)"}) {
         log_.clear();
         window_->handle_action(id);
-        EXPECT_TRUE(logged("❌ Failed to convert STEP file: line 5: #5 is referenced but not defined")) << id;
-        EXPECT_EQ(log_.back(), std::string("❌ ") + id + " failed");
+        const std::string reason = "Failed to convert STEP file: line 5: #5 is referenced but not defined";
+        EXPECT_TRUE(logged("❌ " + reason)) << id;
+        EXPECT_EQ(log_.back(), std::string("❌ ") + id + " failed: " + reason);
         EXPECT_EQ(window_->file_manager->current_file_path, document_before);
         EXPECT_EQ(registered_handles(), std::vector<int>{surface});
         EXPECT_TRUE(window_->file_manager->get_recent_files().empty());
@@ -166,6 +175,79 @@ TEST_F(FileCommandsTest, AFailedStepImportChangesNeitherModelNorDocument)
     log_.clear();
     window_->handle_action("import_file");
     EXPECT_EQ(log_, (std::vector<std::string>{"ℹ️ STEP import cancelled", "✅ import_file completed"}));
+}
+
+TEST_F(FileCommandsTest, AFailedImportShowsItsReasonInABoxAndOnTheStatusBar)
+{
+    const std::string noise = (home_.path() + "/noise.step").toStdString();
+    {
+        std::ofstream out(noise, std::ios::binary);
+        for (int i = 0; i < 4096; ++i) {
+            out.put(static_cast<char>((i * 7919 + 13) % 256));
+        }
+    }
+    const std::string iges = (home_.path() + "/part.igs").toStdString();
+    std::ofstream(iges) << "                                                                        S      1\n"
+                           "1H,,1H;,4HPART,8Hpart.igs,                                              G      1\n"
+                           "     110       1       0       0       0       0       0       000000000D      1\n"
+                           "110,0.0,0.0,0.0,1.0,0.0,0.0;                                           1P      1\n"
+                           "S      1G      1D      1P      1                                        T      1\n";
+    const struct {
+        const char* id;
+        std::optional<std::string> chosen;
+        const char* reason_start;
+    } cases[] = {
+        {"import_file", noise, "Failed to convert STEP file: "},
+        {"file.import.STEP (.stp/.step)", iges, "Failed to convert STEP file: "},
+        // IGES cannot be read yet: the box says so before any file is asked for.
+        {"file.import.IGES (.igs/.iges)", std::nullopt, "IGES import not yet implemented"},
+    };
+    for (const auto& c : cases) {
+        log_.clear();
+        requests_.clear();
+        import_errors_.clear();
+        chosen_path_ = c.chosen;
+        window_->handle_action(c.id);
+        ASSERT_EQ(import_errors_.size(), 1u) << c.id;
+        const auto& [title, text] = import_errors_.front();
+        EXPECT_EQ(title, "Import Error");
+        // A prefix ending in ": " must be followed by the converter's reason.
+        const std::string start = c.reason_start;
+        if (start.ends_with(": ")) {
+            EXPECT_TRUE(text.starts_with(start)) << text;
+            EXPECT_GT(text.size(), start.size() + 5) << "no reason in: " << text;
+        } else {
+            EXPECT_EQ(text, start);
+        }
+        EXPECT_EQ(requests_.size(), c.chosen ? 1u : 0u) << c.id;
+        // The command's last line, which the status bar keeps, names the reason.
+        EXPECT_EQ(log_.back(), std::string("❌ ") + c.id + " failed: " + text);
+        EXPECT_EQ(window_->status_system->current_message(), QString::fromStdString(std::string(c.id) + " failed: " + text));
+        EXPECT_TRUE(registered_handles().empty());
+        EXPECT_FALSE(window_->file_manager->current_file_path.has_value());
+    }
+
+    // The window's own File › Import route, which names the format, reaches the same commands.
+    import_errors_.clear();
+    window_->MainWindow::handle_action("file.import.IGES (.igs/.iges)");
+    ASSERT_EQ(import_errors_.size(), 1u);
+    EXPECT_EQ(import_errors_.front().second, "IGES import not yet implemented");
+    EXPECT_EQ(log_.back(), "❌ import_file failed: IGES import not yet implemented");
+
+    // The real box opens over the window with the reason, and the command does not wait for it.
+    window_->import_error_notice = real_import_error_notice_;
+    window_->handle_action("file.import.IGES (.igs/.iges)");
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QMessageBox* shown : window_->findChildren<QMessageBox*>()) {
+            box = shown->isVisible() ? shown : box;
+        }
+        return box != nullptr;
+    }));
+    EXPECT_EQ(box->windowTitle(), "Import Error");
+    EXPECT_EQ(box->text(), "IGES import not yet implemented");
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    box->accept();
 }
 
 TEST_F(FileCommandsTest, AModelImportedFromStepIsSavedWhereTheUserChooses)

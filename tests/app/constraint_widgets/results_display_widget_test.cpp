@@ -1,4 +1,5 @@
 #include "constraint_system/frontend/ui_components/results_display_widget.h"
+#include "gui/text_tones.h"
 
 #include <gtest/gtest.h>
 
@@ -75,10 +76,10 @@ TEST(ResultsDisplayWidget, SuccessShowsTheRecordsFigures)
     EXPECT_EQ(widget.status_text->text(), "Constraint application successful!");
     EXPECT_TRUE(widget.status_timestamp->text().startsWith("Completed at "));
     EXPECT_EQ(widget.success_rate_label->text(), "85.6%");
-    EXPECT_TRUE(widget.success_rate_label->styleSheet().contains("#4CAF50"));
+    EXPECT_TRUE(widget.success_rate_label->styleSheet().contains(text_tones::style(TextTone::success)));
     EXPECT_EQ(widget.computation_time_label->text(), "250 ms");
     EXPECT_EQ(widget.constraints_satisfied_label->text(), "9/10 (90.0%)");
-    EXPECT_TRUE(widget.constraints_satisfied_label->styleSheet().contains("#ff9800"));
+    EXPECT_TRUE(widget.constraints_satisfied_label->styleSheet().contains(text_tones::style(TextTone::warning)));
     EXPECT_EQ(widget.continuity_achieved_label->text(), "Target Level");
     EXPECT_EQ(cell(widget.convergence_table, 0, 1), "0.000000e+00");
     EXPECT_EQ(cell(widget.convergence_table, 1, 1), "42");
@@ -141,13 +142,14 @@ TEST(ResultsDisplayWidget, SummaryBandsAndTimeForms)
     struct Case {
         double rate;
         const char* text;
-        const char* colour;
+        TextTone tone;
     };
     ResultsDisplayWidget widget;
-    for (const Case& c : {Case{0.8, "80.0%", "#ff9800"}, Case{0.5, "50.0%", "#f44336"}, Case{0.81, "81.0%", "#4CAF50"}}) {
+    for (const Case& c : {Case{0.8, "80.0%", TextTone::warning}, Case{0.5, "50.0%", TextTone::error},
+                          Case{0.81, "81.0%", TextTone::success}}) {
         widget.update_summary_metrics(Json{{"recent_success_rate", c.rate}});
         EXPECT_EQ(widget.success_rate_label->text(), c.text);
-        EXPECT_TRUE(widget.success_rate_label->styleSheet().contains(c.colour)) << c.rate;
+        EXPECT_TRUE(widget.success_rate_label->styleSheet().contains(text_tones::style(c.tone))) << c.rate;
     }
     struct Time {
         double seconds;

@@ -2,6 +2,8 @@
 // selection, and the status line it keeps.
 #include "rbf_nsided/rbf_nsided_test_support.h"
 
+#include "gui/text_tones.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -51,20 +53,20 @@ TEST_F(RbfBoundaryListTest, StatusFollowsTheBoundaryCount)
     struct Step {
         int curves;
         const char* text;
-        const char* style;
+        TextTone tone;
     };
     const Step steps[] = {
-        {0, "Select at least 3 boundary curves to continue", "color: blue;"},
-        {1, "Need 2 more boundaries (have 1/3 minimum)", "color: orange;"},
-        {2, "Need 1 more boundaries (have 2/3 minimum)", "color: orange;"},
-        {3, "Ready to create N-Sided Patch with 3 boundary curves!", "color: green;"},
+        {0, "Select at least 3 boundary curves to continue", TextTone::info},
+        {1, "Need 2 more boundaries (have 1/3 minimum)", TextTone::warning},
+        {2, "Need 1 more boundaries (have 2/3 minimum)", TextTone::warning},
+        {3, "Ready to create N-Sided Patch with 3 boundary curves!", TextTone::success},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.curves);
         dialog.clear_curves();
         add_curves(dialog, std::vector<int>(arcs_.begin(), arcs_.begin() + step.curves));
         EXPECT_EQ(dialog.status_label->text().toStdString(), step.text);
-        EXPECT_EQ(dialog.status_label->styleSheet().toStdString(), step.style);
+        EXPECT_EQ(dialog.status_label->styleSheet(), text_tones::style(step.tone));
         EXPECT_EQ(dialog.selected_list->count(), step.curves);
     }
     EXPECT_EQ(dialog.selected_list->item(0)->text().toStdString(),

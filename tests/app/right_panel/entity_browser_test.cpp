@@ -1,6 +1,7 @@
 #include "selection/selection_test_support.h"
 
 #include "gui/entity_browser.h"
+#include "gui/text_tones.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -71,14 +72,14 @@ TEST_F(EntityBrowserTest, AClickInTheStatusCellShowsOrHidesTheEntity)
     tree_->on_item_clicked(row(line_), 3);
     EXPECT_FALSE(registry_->get_entity(line_)->visible);
     EXPECT_EQ(row(line_)->text(3).toStdString(), "🚫 Hidden");
-    EXPECT_EQ(row(line_)->foreground(0).color(), QColor("#888888"));
+    EXPECT_EQ(row(line_)->foreground(0).color(), text_tones::colour(TextTone::hint, tree_->palette()));
     ASSERT_EQ(toggled.count(), 1);
     EXPECT_EQ(toggled.at(0).at(1).toBool(), false);
     tree_->on_item_clicked(row(line_), 0);
     EXPECT_FALSE(registry_->get_entity(line_)->visible);
     tree_->on_item_clicked(row(line_), 3);
     EXPECT_TRUE(registry_->get_entity(line_)->visible);
-    EXPECT_EQ(row(line_)->foreground(0).color(), QColor("#000000"));
+    EXPECT_EQ(row(line_)->foreground(0).color(), tree_->palette().color(QPalette::Text));
 }
 
 TEST_F(EntityBrowserTest, BulkDeleteAsksAndReportsWhatFailed)

@@ -1,11 +1,25 @@
-// The Model Explorer as a designer reads it: every text stands out from its background by a
-// luminance contrast of at least 4.5:1 (measured on the rendered panel), and a selected entity
-// shows what defines it, read from the kernel.
+// The Model Explorer and the dialogs as a designer reads them: every text stands out from its
+// background by a luminance contrast of at least 4.5:1 (measured on the rendered widget), in the
+// dark theme and the light one, and a selected entity shows what defines it, read from the kernel.
 #include "selection/selection_test_support.h"
 
+#include "binding/safe_tolvane.h"
+#include "dialogs/constrained_patches/enhanced_coons_dialog.h"
+#include "dialogs/constrained_patches/plate_coons_patch_dialog.h"
+#include "dialogs/curves/constrained_curve_fit_dialog.h"
+#include "dialogs/curves/ellipse_dialog.h"
+#include "dialogs/cut_and_blend/trim_surface_dialog.h"
+#include "dialogs/network_surfaces/g2_multi_patch_dialog.h"
+#include "dialogs/network_surfaces/network_surface_dialogs.h"
+#include "dialogs/point_reconstruction/surface_engine1_dialog.h"
+#include "dialogs/rbf_nsided/cos_boundary_dialog.h"
+#include "dialogs/rbf_nsided/rbf_nsided_patch_dialog.h"
+#include "dialogs/surface_curves/intersection_curves_dialog.h"
+#include "gui/application_theme.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/professional_right_panel.h"
 #include "gui/right_panel_integration.h"
+#include "gui/text_tones.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,7 +29,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -131,6 +147,72 @@ TEST_F(ReadabilityTest, EveryTextOfTheTreeAndThePanelStandsOutFromItsBackground)
             check(tree->viewport(), group->child(r)->text(0), tree->visualItemRect(group->child(r)));
     }
     EXPECT_GT(checked, 10);
+}
+
+TEST(TextTones, EachToneReadsOnTheWindowAndBaseOfBothThemes)
+{
+    for (const bool dark : {true, false}) {
+        application_theme::apply(dark);
+        const QPalette palette = QApplication::palette();
+        for (const TextTone tone : {TextTone::hint, TextTone::info, TextTone::success, TextTone::warning, TextTone::error}) {
+            const QRgb text = text_tones::colour(tone, palette).rgb();
+            for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+                EXPECT_GE(contrast(text, palette.color(role).rgb()), 4.5)
+                    << (dark ? "dark " : "light ") << static_cast<int>(tone) << " on role " << role;
+            }
+            // A banner's white text on its own deep background.
+            const QString banner = text_tones::banner_style(tone);
+            const QColor background(banner.section("background-color: ", 1).section(';', 0, 0));
+            EXPECT_GE(contrast(qRgb(255, 255, 255), background.rgb()), 4.5) << banner.toStdString();
+        }
+    }
+    application_theme::apply(true);
+}
+
+TEST_F(ReadabilityTest, EveryShownLabelOfTheDialogsStandsOutFromItsBackground)
+{
+    VellaroApplication* app = window_.get();
+    SafeTolvane* kernel = window_->safe_kernel.get();
+    const std::pair<const char*, std::function<std::unique_ptr<QDialog>()>> dialogs[] = {
+        {"RBF N-sided patch", [&] { return std::make_unique<RBFNSidedPatchDialog>(app); }},
+        {"COS boundary", [&] { return std::make_unique<COSBoundarySelectionDialog>(nullptr, nullptr, kernel, app); }},
+        {"Surface engine 1", [&] { return std::make_unique<SurfaceEngine1Dialog>(app); }},
+        {"Curve network", [&] { return std::make_unique<ThroughCurveNetworkDialog>(app, "Through Curve Network"); }},
+        {"Plate Coons patch", [&] { return std::make_unique<PlateCoonsPatchDialog>(app); }},
+        {"Constrained curve fit", [&] { return std::make_unique<CurveConstraintsFitDialog>(app); }},
+        {"Intersection curves", [&] { return std::make_unique<IntersectionCurvesDialog>(app); }},
+        {"Enhanced Coons patch", [&] { return std::make_unique<EnhancedCoonsPatchDialog>(app); }},
+        {"Ellipse", [&] { return std::make_unique<EllipseDialog>(app); }},
+        {"G2 multi-patch", [&] { return std::make_unique<G2MultiPatchDialog>(app); }},
+        {"Trim surface", [&] { return std::make_unique<TrimSurfaceDialog>(app); }},
+    };
+    for (const bool dark : {true, false}) {
+        // The colours are taken when a dialog is built, so each theme gets dialogs of its own.
+        application_theme::apply(dark);
+        for (const auto& [name, make] : dialogs) {
+            SCOPED_TRACE(std::string(name) + (dark ? ", dark theme" : ", light theme"));
+            const std::unique_ptr<QDialog> dialog = make();
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+            QTest::qWait(50);
+            const QImage image = dialog->grab().toImage();
+            int checked = 0;
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                // Only what is on screen: labels scrolled out of view or hidden are not read.
+                const QRect shown = label->visibleRegion().boundingRect().intersected(label->contentsRect());
+                // Disabled labels are muted on purpose, as in the panel above.
+                if (!label->isVisible() || !label->isEnabled() || label->text().trimmed().isEmpty() || shown.isEmpty()) {
+                    continue;
+                }
+                const QRect area(label->mapTo(dialog.get(), shown.topLeft()), shown.size());
+                EXPECT_GE(text_contrast(image, area), 4.5) << label->text().toStdString();
+                ++checked;
+            }
+            EXPECT_GT(checked, 0);
+            dialog->close();
+        }
+    }
+    application_theme::apply(true);
 }
 
 } // namespace

@@ -303,7 +303,7 @@ void BoundaryDetectionWidget::clear_results()
 
 bool BoundaryDetectionWidget::is_running() const { return detection_worker && detection_worker->isRunning(); }
 
-void BoundaryDetectionWidget::set_run_status(const QString& text, const char* colour)
+void BoundaryDetectionWidget::set_run_status(const QString& text, TextTone colour)
 {
     ui_components::set_status(status_label, text, colour, true);
 }
@@ -467,7 +467,8 @@ void BoundaryDetectionWidget::update_summary_statistics()
     quality_progress->setValue(static_cast<int>(score * 100.0));
     distance_label->setText(fixed(distance / count, 4));
     alignment_label->setText(fixed(alignment / count, 3));
-    const QString style = "font-weight: bold; color: " + BoundaryDetectionWorker::get_quality_color(score).name() + ";";
+    const TextTone tone = score > 0.8 ? TextTone::success : score > 0.5 ? TextTone::warning : TextTone::error;
+    const QString style = "font-weight: bold; " + text_tones::style(tone);
     distance_label->setStyleSheet(style);
     alignment_label->setStyleSheet(style);
 }

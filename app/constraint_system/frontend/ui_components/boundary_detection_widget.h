@@ -117,7 +117,7 @@ private:
     void on_detection_complete(const std::vector<DetectionMatchRow>& rows);
     void on_detection_failed(const QString& error_message);
     void on_detection_cancelled();
-    void set_run_status(const QString& text, const char* colour);
+    void set_run_status(const QString& text, TextTone colour);
 
     constraint_system::SurfaceConstraintSystem* constraint_system_ = nullptr;
     std::optional<SurfaceRecord> target_surface;

@@ -3,6 +3,7 @@
 #include "constraint_system/frontend/ui_components/step_widget_support.h"
 #include "core/named_logger.h"
 #include "core/text_format.h"
+#include "gui/text_tones.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -32,9 +33,20 @@ const NamedLogger log_("constraint_system.frontend.ui_components.results_display
 
 const QString not_available = "n/a";
 
-const char* const green_style = "font-weight: bold; color: #4CAF50;";
-const char* const orange_style = "font-weight: bold; color: #ff9800;";
-const char* const red_style = "font-weight: bold; color: #f44336;";
+QString green_style()
+{
+    return "font-weight: bold; " + text_tones::style(TextTone::success);
+}
+
+QString orange_style()
+{
+    return "font-weight: bold; " + text_tones::style(TextTone::warning);
+}
+
+QString red_style()
+{
+    return "font-weight: bold; " + text_tones::style(TextTone::error);
+}
 
 // A number the record holds under the key; none for a missing key or a value of another kind.
 std::optional<double> number_at(const Json& record, std::string_view key)
@@ -102,6 +114,8 @@ QString normalised_level(const QString& level)
 const QColor pass_colour(200, 255, 200);
 const QColor warning_colour(255, 255, 200);
 const QColor fail_colour(255, 200, 200);
+// The pale verdict backgrounds stay pale in either theme: their text is dark in both.
+const QColor text_on_pale(0x20, 0x20, 0x20);
 
 } // namespace
 
@@ -319,11 +333,11 @@ void ResultsDisplayWidget::show_outcome(bool success, const Json& stats)
 {
     application_success = success;
     optimization_stats = stats.is_object() ? stats : Json::object();
-    const char* colour = success ? ui_components::success_colour : ui_components::failure_colour;
+    const QString colour = text_tones::style(success ? ui_components::success_colour : ui_components::failure_colour);
     status_icon->setText(success ? "✅" : "❌");
-    status_icon->setStyleSheet(QString("font-size: 24px; color: %1;").arg(colour));
+    status_icon->setStyleSheet("font-size: 24px; " + colour);
     status_text->setText(success ? "Constraint application successful!" : "Constraint application failed");
-    status_text->setStyleSheet(QString("font-size: 16px; font-weight: bold; color: %1;").arg(colour));
+    status_text->setStyleSheet("font-size: 16px; font-weight: bold; " + colour);
     status_timestamp->setText((success ? "Completed at " : "Failed at ") +
                               QDateTime::currentDateTime().toString("HH:mm:ss"));
     instructions_text->setText(
@@ -347,7 +361,7 @@ void ResultsDisplayWidget::update_summary_metrics(const Json& stats)
     if (const auto rate = number_at(stats, "recent_success_rate")) {
         const double percent = *rate * 100.0;
         success_rate_label->setText(fixed(percent, 1) + "%");
-        success_rate_label->setStyleSheet(percent > 80.0 ? green_style : percent > 50.0 ? orange_style : red_style);
+        success_rate_label->setStyleSheet(percent > 80.0 ? green_style() : percent > 50.0 ? orange_style() : red_style());
     } else {
         success_rate_label->setText(not_available);
         success_rate_label->setStyleSheet("font-weight: bold;");
@@ -371,13 +385,13 @@ void ResultsDisplayWidget::update_summary_metrics(const Json& stats)
         const double rate = *satisfied / *total * 100.0;
         constraints_satisfied_label->setText(plain_at(solver, "constraints_satisfied") + "/" +
                                              plain_at(solver, "total_constraints") + " (" + fixed(rate, 1) + "%)");
-        constraints_satisfied_label->setStyleSheet(rate > 90.0 ? green_style : rate > 70.0 ? orange_style : red_style);
+        constraints_satisfied_label->setStyleSheet(rate > 90.0 ? green_style() : rate > 70.0 ? orange_style() : red_style());
     } else {
         constraints_satisfied_label->setText("--");
     }
 
     continuity_achieved_label->setText(application_success ? "Target Level" : "Failed");
-    continuity_achieved_label->setStyleSheet(application_success ? green_style : red_style);
+    continuity_achieved_label->setStyleSheet(application_success ? green_style() : red_style());
 }
 
 void ResultsDisplayWidget::update_optimization_stats_display(const Json& stats)
@@ -472,6 +486,7 @@ void ResultsDisplayWidget::update_continuity_display(const Json& report)
                 const bool measured = error < 1e6;
                 item->setText(measured ? fixed(error, 6) : "Failed");
                 item->setBackground(error < 1e-6 ? pass_colour : error < 1e-3 ? warning_colour : fail_colour);
+                item->setForeground(text_on_pale);
             }
             continuity_validation_table->setItem(row, column++, item);
         }
@@ -488,6 +503,9 @@ void ResultsDisplayWidget::update_continuity_display(const Json& report)
         } else {
             status->setText("❌ Fail");
             status->setBackground(fail_colour);
+        }
+        if (verdict.is_string()) {
+            status->setForeground(text_on_pale);
         }
         continuity_validation_table->setItem(row, 4, status);
     }

@@ -2,6 +2,7 @@
 
 #include "constraint_system/frontend/ui_components/surface_record.h"
 #include "core/text_format.h"
+#include "gui/text_tones.h"
 
 #include <QFont>
 #include <QFrame>
@@ -40,10 +41,10 @@ QLabel* add_instructions_frame(QVBoxLayout* layout, const QString& title, const 
     return text;
 }
 
-void set_status(QLabel* label, const QString& text, const char* colour, bool bold)
+void set_status(QLabel* label, const QString& text, TextTone tone, bool bold)
 {
     label->setText(text);
-    label->setStyleSheet(QString("color: %1;%2").arg(colour, bold ? " font-weight: bold;" : ""));
+    label->setStyleSheet(text_tones::style(tone) + (bold ? " font-weight: bold;" : ""));
 }
 
 QString triple_text(double x, double y, double z, int decimals)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/surface_curves/dialog_services.h"
+#include "gui/text_tones.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,15 +25,15 @@ using surface_curve_dialogs::questions_for;
 // the label of the lines.
 QLabel* add_instructions_frame(QVBoxLayout* layout, const QString& title, const QStringList& bullets);
 
-// The colours of status texts.
-inline constexpr const char* info_colour = "#2196F3";
-inline constexpr const char* pending_colour = "#ff9800";
-inline constexpr const char* success_colour = "#4CAF50";
-inline constexpr const char* failure_colour = "#f44336";
-inline constexpr const char* idle_colour = "#666";
+// The tones of status texts, whose colours follow the theme.
+inline constexpr TextTone info_colour = TextTone::info;
+inline constexpr TextTone pending_colour = TextTone::warning;
+inline constexpr TextTone success_colour = TextTone::success;
+inline constexpr TextTone failure_colour = TextTone::error;
+inline constexpr TextTone idle_colour = TextTone::hint;
 
-// Sets the label's text in the colour, bold when asked.
-void set_status(QLabel* label, const QString& text, const char* colour, bool bold = false);
+// Sets the label's text in the tone's colour, bold when asked.
+void set_status(QLabel* label, const QString& text, TextTone tone, bool bold = false);
 
 // "(1.00, -2.35, 0.01)": three coordinates in fixed notation.
 QString triple_text(double x, double y, double z, int decimals);

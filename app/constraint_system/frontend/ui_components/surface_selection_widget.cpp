@@ -4,6 +4,7 @@
 #include "core/cad_entities.h"
 #include "core/guarded.h"
 #include "core/named_logger.h"
+#include "gui/text_tones.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -23,7 +24,10 @@ namespace {
 const NamedLogger log_("constraint_system.frontend.ui_components.surface_selection_widget");
 
 const char* const pick_text = "Pick from Viewport";
-const char* const prompt_style = "color: #2196F3; font-weight: bold;";
+QString prompt_style()
+{
+    return text_tones::style(TextTone::info) + " font-weight: bold;";
+}
 
 std::string record_text(const std::optional<SurfaceRecord>& record)
 {
@@ -184,7 +188,7 @@ void SurfaceSelectionWidget::create_surface_info_section(QVBoxLayout* layout)
     neighbor_count_label = new QLabel("0");
     neighbor_count_label->setStyleSheet("font-weight: bold;");
     selection_status_label = new QLabel("Incomplete");
-    selection_status_label->setStyleSheet("color: #ff6b6b;");
+    selection_status_label->setStyleSheet(text_tones::style(TextTone::error));
     grid->addWidget(new QLabel("Target Surface Type:"), 0, 0);
     grid->addWidget(surface_type_label, 0, 1);
     grid->addWidget(new QLabel("Neighbor Count:"), 1, 0);
@@ -200,7 +204,7 @@ void SurfaceSelectionWidget::create_validation_section(QVBoxLayout* layout)
     frame->setFrameStyle(QFrame::Box);
     auto* frame_layout = new QVBoxLayout(frame);
     validation_label = new QLabel("⚠️ Please select target surface and at least one neighbor");
-    validation_label->setStyleSheet("color: #ff6b6b; font-weight: bold;");
+    validation_label->setStyleSheet(text_tones::style(TextTone::error) + " font-weight: bold;");
     validation_label->setAlignment(Qt::AlignCenter);
     frame_layout->addWidget(validation_label);
     layout->addWidget(frame);
@@ -355,19 +359,20 @@ void SurfaceSelectionWidget::update_validation_status()
     struct State {
         const char* status;
         const char* validation;
-        const char* style;
+        TextTone tone;
     };
     const State state = !target_surface ? State{"❌ Incomplete", "⚠️ Please select target surface and at least one neighbor",
-                                                "color: #ff6b6b; font-weight: bold;"}
+                                                TextTone::error}
                         : neighbor_surfaces.empty()
                             ? State{"⚠️ Needs neighbors", "⚠️ Please select at least one neighbor surface",
-                                    "color: #ff9800; font-weight: bold;"}
+                                    TextTone::warning}
                             : State{"✅ Complete", "✅ Surface selection complete - ready for boundary detection",
-                                    "color: #4CAF50; font-weight: bold;"};
+                                    TextTone::success};
     selection_status_label->setText(state.status);
     validation_label->setText(state.validation);
-    selection_status_label->setStyleSheet(state.style);
-    validation_label->setStyleSheet(state.style);
+    const QString style = text_tones::style(state.tone) + " font-weight: bold;";
+    selection_status_label->setStyleSheet(style);
+    validation_label->setStyleSheet(style);
 }
 
 // --- Picking -------------------------------------------------------------------------------------
@@ -390,7 +395,7 @@ void SurfaceSelectionWidget::pick_target_surface()
     }
     if (start_picking(pick_target_btn, &SurfaceSelectionWidget::on_target_surface_picked)) {
         validation_label->setText("📍 Click on a surface in the viewport to select as target");
-        validation_label->setStyleSheet(prompt_style);
+        validation_label->setStyleSheet(prompt_style());
     } else {
         cancel_target_picking();
     }
@@ -436,7 +441,7 @@ void SurfaceSelectionWidget::show_neighbor_prompt(bool with_style)
     validation_label->setText("📍 Click on surfaces in the viewport to add as neighbors (" + QString::number(free_places) +
                               " slots available)");
     if (with_style) {
-        validation_label->setStyleSheet(prompt_style);
+        validation_label->setStyleSheet(prompt_style());
     }
 }
 
