@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
 
 using orn::geometry::Surface;
@@ -31,6 +32,8 @@ using orn_internal::runGuarded;
 namespace {
 
 constexpr double kLargestRadius = 1000.0;
+constexpr int kLargestConstantOffsetResolution = 200;
+constexpr int kLargestVariableOffsetResolution = 100;
 
 RollingBallBlendConfig blendConfig(int offset_resolution, int intersection_resolution, int curve_resolution,
                                    int cross_section_resolution, int cleanup_intermediate, int enable_validation)
@@ -46,6 +49,23 @@ RollingBallBlendConfig blendConfig(int offset_resolution, int intersection_resol
     return config;
 }
 
+// The resolution ranges shared by every blend; only the offset's upper bound differs between the
+// constant and the variable radius. The code to return, or none when all are in range.
+std::optional<int> checkResolutions(const std::string& function, int offset_resolution, int largest_offset_resolution,
+                                    int intersection_resolution, int curve_resolution, int cross_section_resolution)
+{
+    if (offset_resolution < 3 || offset_resolution > largest_offset_resolution)
+        return fail(-1, function + ": Invalid offset resolution (must be 3-" +
+                            std::to_string(largest_offset_resolution) + ")");
+    if (intersection_resolution < 5 || intersection_resolution > 100)
+        return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
+    if (curve_resolution < 3 || curve_resolution > 1000)
+        return fail(-1, function + ": Invalid curve resolution (must be 3-1000)");
+    if (cross_section_resolution < 3 || cross_section_resolution > 100)
+        return fail(-1, function + ": Invalid cross-section resolution (must be 3-100)");
+    return std::nullopt;
+}
+
 // The resolution ranges and surface lookups of the constant-radius functions; the code to return,
 // or none with both surfaces found.
 std::optional<int> checkResolutionsAndSurfaces(const std::string& function, int offset_resolution,
@@ -53,14 +73,9 @@ std::optional<int> checkResolutionsAndSurfaces(const std::string& function, int 
                                                int cross_section_resolution, int surface1, int surface2,
                                                const Surface*& first, const Surface*& second)
 {
-    if (offset_resolution < 3 || offset_resolution > 200)
-        return fail(-1, function + ": Invalid offset resolution (must be 3-200)");
-    if (intersection_resolution < 5 || intersection_resolution > 100)
-        return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
-    if (curve_resolution < 3 || curve_resolution > 1000)
-        return fail(-1, function + ": Invalid curve resolution (must be 3-1000)");
-    if (cross_section_resolution < 3 || cross_section_resolution > 100)
-        return fail(-1, function + ": Invalid cross-section resolution (must be 3-100)");
+    if (auto code = checkResolutions(function, offset_resolution, kLargestConstantOffsetResolution,
+                                     intersection_resolution, curve_resolution, cross_section_resolution))
+        return code;
     first = orn_internal::findSurface(surface1);
     if (first == nullptr)
         return fail(-3, function + ": Surface 1 handle not found");
@@ -123,14 +138,9 @@ int variableBlend(const std::string& function, int surface1, int surface2, std::
         return *code;
     if (interpolation_type < 0 || interpolation_type > 3)
         return fail(-1, function + ": Invalid interpolation type");
-    if (offset_resolution < 3 || offset_resolution > 100)
-        return fail(-1, function + ": Invalid offset resolution (must be 3-100)");
-    if (intersection_resolution < 5 || intersection_resolution > 100)
-        return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
-    if (curve_resolution < 3 || curve_resolution > 1000)
-        return fail(-1, function + ": Invalid curve resolution (must be 3-1000)");
-    if (cross_section_resolution < 3 || cross_section_resolution > 100)
-        return fail(-1, function + ": Invalid cross-section resolution (must be 3-100)");
+    if (auto code = checkResolutions(function, offset_resolution, kLargestVariableOffsetResolution,
+                                     intersection_resolution, curve_resolution, cross_section_resolution))
+        return *code;
     const Surface* first = orn_internal::findSurface(surface1);
     if (first == nullptr)
         return fail(-3, function + ": Invalid surface 1 handle");

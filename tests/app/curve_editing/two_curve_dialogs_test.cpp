@@ -16,7 +16,19 @@
 
 namespace {
 
-using TwoCurveDialogsTest = CurveEditingTest;
+class TwoCurveDialogsTest : public CurveEditingTest {
+protected:
+    // Presses Join and gives the curves it added to the model; a join adds exactly one curve to
+    // the kernel, so no turned copy of a chosen curve may stay behind there.
+    std::vector<int> join(JoinCurvesDialog* dialog)
+    {
+        const auto before = model_curves();
+        const int kernel_before = kernel_curve_count();
+        press(dialog->join_button);
+        EXPECT_EQ(kernel_curve_count(), kernel_before + 1) << "a turned copy stayed in the kernel";
+        return new_curves(before);
+    }
+};
 
 class TrimTest : public CurveEditingTest {
 protected:
@@ -256,12 +268,8 @@ TEST_F(TwoCurveDialogsTest, JoiningMakesOneCurveThroughBothWithTheChosenContinui
         dialog->continuity_combo->setCurrentText(row.continuity);
         EXPECT_TRUE(dialog->gap_label->text().startsWith("Gap: 2 between the first curve's end"))
             << dialog->gap_label->text().toStdString();
-        const auto before = model_curves();
-        const int kernel_before = kernel_curve_count();
-        press(dialog->join_button);
-        const auto made = new_curves(before);
+        const auto made = join(dialog);
         ASSERT_EQ(made.size(), 1U);
-        EXPECT_EQ(kernel_curve_count(), kernel_before + 1) << "a turned copy stayed in the kernel";
         const auto [t0, t1] = range_of(made[0]);
         EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(0, 0, 0)).norm(), 1e-9);
         EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(9, 0, 0)).norm(), 1e-9);
@@ -308,12 +316,8 @@ TEST_F(TwoCurveDialogsTest, JoiningConnectsTheEndsChosenForEachCurve)
         dialog->endpoint1_combo->setCurrentText(row.first_end);
         dialog->endpoint2_combo->setCurrentText(row.second_end);
         EXPECT_TRUE(dialog->gap_label->text().startsWith(row.gap_text)) << dialog->gap_label->text().toStdString();
-        const auto before = model_curves();
-        const int kernel_before = kernel_curve_count();
-        press(dialog->join_button);
-        const auto made = new_curves(before);
+        const auto made = join(dialog);
         ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
-        EXPECT_EQ(kernel_curve_count(), kernel_before + 1) << "a turned copy stayed in the kernel";
         const auto [t0, t1] = range_of(made[0]);
         const Eigen::Vector3d first_far = row.first_joined.x() == 0.0 ? Eigen::Vector3d(4, 0, 0) : Eigen::Vector3d(0, 0, 0);
         const Eigen::Vector3d second_far = row.second_joined.x() == 6.0 ? Eigen::Vector3d(9, 0, 0) : Eigen::Vector3d(6, 0, 0);
@@ -343,12 +347,8 @@ TEST_F(TwoCurveDialogsTest, TheBlendMethodConnectsTheChosenEndsWithABlendCurve)
         dialog->continuity_combo->setCurrentText(continuity);
         dialog->endpoint1_combo->setCurrentText("End (t=1)");
         dialog->endpoint2_combo->setCurrentText("End (t=1)");
-        const auto before = model_curves();
-        const int kernel_before = kernel_curve_count();
-        press(dialog->join_button);
-        const auto made = new_curves(before);
+        const auto made = join(dialog);
         ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
-        EXPECT_EQ(kernel_curve_count(), kernel_before + 1) << "a turned copy stayed in the kernel";
         const auto [t0, t1] = range_of(made[0]);
         EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(4, 0, 0)).norm(), 1e-9);
         EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(6, 4, 0)).norm(), 1e-9);

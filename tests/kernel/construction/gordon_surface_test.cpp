@@ -74,6 +74,21 @@ const std::vector<Placement> kUneven = {
 // Sample parameters that fall between the rows of any table.
 const std::vector<double> kOffGrid = {0.0, 0.0731, 0.2513, 0.4999, 0.6183, 0.9127, 1.0};
 
+// The surfaces reversed in u, in v and with u and v swapped read the surface's own points.
+void expectDerivedSurfacesMatch(const BasicGordonSurface& s)
+{
+    const auto ru = s.reverseU();
+    const auto rv = s.reverseV();
+    const auto sw = s.swapUV();
+    for (double a : kOffGrid) {
+        for (double b : kOffGrid) {
+            EXPECT_LT(ru->evaluate(a, b).distanceTo(s.evaluate(1 - a, b)), 1e-12);
+            EXPECT_LT(rv->evaluate(a, b).distanceTo(s.evaluate(a, 1 - b)), 1e-12);
+            EXPECT_LT(sw->evaluate(a, b).distanceTo(s.evaluate(b, a)), 1e-12);
+        }
+    }
+}
+
 TEST(GordonSurface, ReproducesAQuadraticHeightFieldExactlyWithItsDerivatives)
 {
     // Five U curves take the spline blend, four V curves the cubic Lagrange blend.
@@ -239,16 +254,7 @@ TEST(GordonSurface, ClosestPointAndDerivedSurfaces)
     EXPECT_NEAR(u, 0.337, 1e-7);
     EXPECT_NEAR(v, 0.613, 1e-7);
 
-    const auto ru = s.reverseU();
-    const auto rv = s.reverseV();
-    const auto sw = s.swapUV();
-    for (double a : kOffGrid) {
-        for (double b : kOffGrid) {
-            EXPECT_LT(ru->evaluate(a, b).distanceTo(s.evaluate(1 - a, b)), 1e-12);
-            EXPECT_LT(rv->evaluate(a, b).distanceTo(s.evaluate(a, 1 - b)), 1e-12);
-            EXPECT_LT(sw->evaluate(a, b).distanceTo(s.evaluate(b, a)), 1e-12);
-        }
-    }
+    expectDerivedSurfacesMatch(s);
     EXPECT_EQ(s.trim(0.2, 0.2, 0.8, 0.8), nullptr);
 
     BasicGordonSurface moved(s);
@@ -286,16 +292,7 @@ TEST(GordonSurface, PlacesEachCurveAtItsGivenParameter)
         EXPECT_TRUE(s.testCurvePassage(1e-12));
         EXPECT_FALSE(BasicGordonSurface(familyAt(true, uAt), familyAt(false, vAt), 1e-9).isValid());
 
-        const auto ru = s.reverseU();
-        const auto rv = s.reverseV();
-        const auto sw = s.swapUV();
-        for (double a : kOffGrid) {
-            for (double b : kOffGrid) {
-                EXPECT_LT(ru->evaluate(a, b).distanceTo(s.evaluate(1 - a, b)), 1e-12);
-                EXPECT_LT(rv->evaluate(a, b).distanceTo(s.evaluate(a, 1 - b)), 1e-12);
-                EXPECT_LT(sw->evaluate(a, b).distanceTo(s.evaluate(b, a)), 1e-12);
-            }
-        }
+        expectDerivedSurfacesMatch(s);
         EXPECT_LT(orn::geometry::Step4GordonValidator::testGridEvaluationAccuracy(s, 9), 1e-12);
         EXPECT_LT(orn::geometry::BasicGordonSurfaceValidator::testCurvePassageExtensive(s), 1e-12);
     }

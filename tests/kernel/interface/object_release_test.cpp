@@ -77,6 +77,18 @@ struct Oversized {
     std::function<int()> make;
 };
 
+// Each case is refused with `reason` in its error, and no curve or surface is left behind.
+void expectEachRefused(const std::vector<Oversized>& cases, const std::string& reason)
+{
+    for (const Oversized& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.make(), 0);
+        EXPECT_NE(lastError().find(reason), std::string::npos) << lastError();
+    }
+    EXPECT_EQ(get_curve_count(), 0);
+    EXPECT_EQ(get_surfaces_count(), 0);
+}
+
 TEST_F(ObjectReleaseTest, GeometryBeyondTheModelSizeIsRefusedWhenMade)
 {
     const std::vector<Oversized> cases = {
@@ -87,13 +99,7 @@ TEST_F(ObjectReleaseTest, GeometryBeyondTheModelSizeIsRefusedWhenMade)
         {"point at 1e300", [] { return create_point(1e300, 0, 0); }},
         {"sphere of radius 1e200", [] { return create_surface_sphere(0, 0, 0, 1e200); }},
     };
-    for (const Oversized& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_LT(c.make(), 0);
-        EXPECT_NE(lastError().find("model size limit"), std::string::npos) << lastError();
-    }
-    EXPECT_EQ(get_curve_count(), 0);
-    EXPECT_EQ(get_surfaces_count(), 0);
+    expectEachRefused(cases, "model size limit");
 }
 
 // An edit in place cannot carry an object past the limit either; the refused edit leaves the net.
@@ -134,13 +140,7 @@ TEST_F(ObjectReleaseTest, GeometryTooSmallToMeasureIsRefusedWhenMade)
         {"line 1e-60 long", [] { return create_curve_line(0, 0, 0, 1e-60, 0, 0); }},
         {"sphere of radius 1e-100", [] { return create_surface_sphere(0, 0, 0, 1e-100); }},
     };
-    for (const Oversized& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_LT(c.make(), 0);
-        EXPECT_NE(lastError().find("too small"), std::string::npos) << lastError();
-    }
-    EXPECT_EQ(get_curve_count(), 0);
-    EXPECT_EQ(get_surfaces_count(), 0);
+    expectEachRefused(cases, "too small");
 
     // The smallest sizes kept are measured relatively, as any other.
     const int circle = create_curve_circle(0, 0, 0, 1e-49, 0, 0, 1);
