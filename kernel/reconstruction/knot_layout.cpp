@@ -100,14 +100,23 @@ bool cut(std::vector<double>& knots, const std::vector<std::pair<std::size_t, in
     if (piecesByInterval.empty())
         return false;
     const std::vector<double> pieces = distinct(knots);
+    const auto jointsIn = [&](std::size_t interval) {
+        const auto first = std::upper_bound(joints.begin(), joints.end(), pieces[interval] + kDistinctKnot);
+        return std::make_pair(first, std::lower_bound(first, joints.end(), pieces[interval + 1] - kDistinctKnot));
+    };
+    const bool anyJoint = std::any_of(piecesByInterval.begin(), piecesByInterval.end(), [&](const auto& listed) {
+        const auto [first, last] = jointsIn(listed.first);
+        return first != last;
+    });
     std::vector<double> added;
     for (const auto& [interval, count] : piecesByInterval) {
         const double start = pieces[interval];
         const double length = pieces[interval + 1] - start;
         if (length < shortest)
             return false;
-        const auto first = std::upper_bound(joints.begin(), joints.end(), start + kDistinctKnot);
-        const auto last = std::lower_bound(first, joints.end(), pieces[interval + 1] - kDistinctKnot);
+        const auto [first, last] = jointsIn(interval);
+        if (anyJoint && first == last)
+            continue;
         if (last - first >= 1 && last - first < count) {
             added.insert(added.end(), first, last);
             continue;
