@@ -241,7 +241,7 @@ double largestNormalAngleBetween(int source, int rebuilt)
 // A bicubic of 20 x 20 control points over a 19 x 19 square, on uniform and on graded knots: its
 // own knots fit it exactly, so a rebuild to a tight position and angle tolerance needs no more than
 // twice its control points (knots elsewhere would need a fine net to follow its hidden joints), and
-// a loose tolerance needs fewer than it has.
+// a loose tolerance needs fewer than it has. With weights far from 1 it still holds both tolerances.
 TEST_F(SurfaceRebuildTest, ASplineIsRebuiltOnItsOwnKnotsWithinTwiceItsControlPoints)
 {
     constexpr int side = 20;
@@ -258,8 +258,14 @@ TEST_F(SurfaceRebuildTest, ASplineIsRebuiltOnItsOwnKnotsWithinTwiceItsControlPoi
     const std::vector<double> weights(side * side, 1.0);
     const int gradedSource = create_surface_nurbs(net.data(), side, side, weights.data(), graded.data(),
                                                   int(graded.size()), graded.data(), int(graded.size()), 3, 3);
+    std::vector<double> varied;
+    for (int k = 0; k < side * side; ++k)
+        varied.push_back(1.0 + 0.5 * std::sin(0.9 * k));
+    const int rational = create_surface_nurbs(net.data(), side, side, varied.data(), graded.data(), int(graded.size()),
+                                              graded.data(), int(graded.size()), 3, 3);
     ASSERT_GT(uniform, 0) << tolvane_test::lastError();
     ASSERT_GT(gradedSource, 0) << tolvane_test::lastError();
+    ASSERT_GT(rational, 0) << tolvane_test::lastError();
     struct Case {
         int source;
         double tolerance;
@@ -268,7 +274,9 @@ TEST_F(SurfaceRebuildTest, ASplineIsRebuiltOnItsOwnKnotsWithinTwiceItsControlPoi
     };
     const Case cases[] = {{uniform, 1e-4, 1e-4, 2 * side * side},
                           {gradedSource, 1e-4, 1e-4, 2 * side * side},
-                          {uniform, 1e-2, 1e-1, side * side - 1}};
+                          {uniform, 1e-2, 1e-1, side * side - 1},
+                          // Rational pieces are no polynomials: their knots are only where to start.
+                          {rational, 1e-4, 1e-4, std::numeric_limits<int>::max()}};
     for (const Case& c : cases) {
         const int rebuilt = rebuild_surface_from_handle(c.source, c.tolerance, c.angle, 3, 3);
         ASSERT_GT(rebuilt, 0) << "tolerance " << c.tolerance << ": " << tolvane_test::lastError();
