@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QtMath>
 
+#include <Eigen/Geometry>
+
 namespace {
 
 TEST_F(SurfaceEditTest, ARebuildHasTheDegreesAndCountsAskedAndReplacesOnlyAfterRegistering)

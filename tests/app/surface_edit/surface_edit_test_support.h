@@ -60,16 +60,20 @@ protected:
         return nullptr;
     }
 
-    // Presses the dialog's apply button, answering the box it may open; the box's text or "".
+    // Presses the dialog's apply button, answering the first box it opens, also one that follows a
+    // kernel run off the GUI thread; the box's text or "".
     static QString apply_answering(SurfaceEditDialog* dialog)
     {
         QString text;
-        QTimer::singleShot(0, dialog, [&text] {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&text, &answer] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 text = box->text();
                 box->accept();
+                answer.stop();
             }
         });
+        answer.start(10);
         QTest::mouseClick(dialog->apply_button, Qt::LeftButton);
         return text;
     }
