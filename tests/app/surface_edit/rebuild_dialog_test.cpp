@@ -177,6 +177,24 @@ TEST_F(SurfaceEditTest, ARebuildToAToleranceHoldsItOrSaysWhy)
     }
 }
 
+// Cancel on the progress box stops the rebuild to a tolerance: nothing in the model or the kernel.
+TEST_F(SurfaceEditTest, ACancelledRebuildToAToleranceKeepsNothingAndSaysSo)
+{
+    const int torus = registered(kernel_api().create_surface_torus(20.0, 0.0, 0.0, 0.0, 0.0, 1.0, 3.0, 1.0));
+    auto* dialog = open_dialog<RebuildSurfaceDialog>("rebuild_surface");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->surface_choice->choose(torus));
+    dialog->method_combo->setCurrentText("Tolerance");
+    dialog->position_tolerance_spin->setValue(dialog->position_tolerance_spin->minimum());
+    dialog->angle_tolerance_spin->setValue(dialog->angle_tolerance_spin->minimum());
+    const auto before = handles_now();
+    const int kernel_before = kernel_api().get_surfaces_count();
+    EXPECT_EQ(apply_cancelling(dialog), "Cancelled: the kernel stopped and kept nothing");
+    EXPECT_EQ(handles_now(), before);
+    EXPECT_EQ(kernel_api().get_surfaces_count(), kernel_before);
+    dialog->reject();
+}
+
 TEST_F(SurfaceEditTest, ARebuildWithTooFewControlPointsIsRefused)
 {
     auto* dialog = open_dialog<RebuildSurfaceDialog>("rebuild_surface");

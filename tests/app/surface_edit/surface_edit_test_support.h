@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -76,6 +77,18 @@ protected:
         answer.start(10);
         QTest::mouseClick(dialog->apply_button, Qt::LeftButton);
         return text;
+    }
+
+    // Presses the apply button and cancels the kernel run as soon as it waits for the kernel,
+    // before the call can have ended; the text of the box that follows.
+    static QString apply_cancelling(SurfaceEditDialog* dialog)
+    {
+        QTimer::singleShot(0, dialog, [dialog] {
+            auto* progress = dialog->findChild<QProgressDialog*>("kernel_run_progress");
+            ASSERT_NE(progress, nullptr);
+            progress->cancel();
+        });
+        return apply_answering(dialog);
     }
 
     std::vector<int> handles_now() const
