@@ -7,10 +7,10 @@
 // along u tells u, that of the fits along v tells v), until the deviation measured midway between
 // the fitting samples and beside every knot is within the tolerance, and the normals there
 // within the angle tolerance of the source's (intervals where they are not are cut too). Where
-// the source is a spline, the cuts fall on its own knots inside the interval: the tolerance is
-// then met with at most the source's knots, where cuts elsewhere would chase its hidden joints
-// with a fine net. To counts, the knots are spread evenly between the source's breaks and fitted
-// once.
+// the source is a spline, the cuts fall on its own knots inside the interval: a non-rational
+// source rebuilt at its degrees is then met on its own knots, where cuts elsewhere would chase
+// its hidden joints with a fine net. To counts, the knots are spread evenly between the source's
+// breaks and fitted once.
 
 #include "fitting/surface_evaluators.h"
 #include "reconstruction/knot_layout.h"
