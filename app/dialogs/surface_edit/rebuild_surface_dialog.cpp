@@ -85,7 +85,7 @@ RebuildSurfaceDialog::RebuildSurfaceDialog(VellaroApplication* application)
     controls_layout()->addLayout(grid);
     finish_layout({"Control Points: refits with the degrees and counts given (each count above its degree)",
                    "Knot Refinement: inserts knots exactly; shape and degrees stay as they are",
-                   "Tolerance: refits with the degrees given, as few control points as hold both tolerances",
+                   "Tolerance: refits with the degrees given, adding control points where either tolerance asks",
                    "With 'Replace original' the original leaves the model only once the new surface is in it"},
                   "Rebuild Surface");
     connect(method_combo, &QComboBox::currentIndexChanged, this, [this] { update_method(); });
