@@ -1,6 +1,6 @@
 // Point-cloud reconstruction at 10 000, 100 000 and 1 000 000 points (time, peak resident memory
 // and the working memory of the run's matrices), the surface rebuild of a bicubic 20 x 20 patch to
-// 1e-4, and the curve rebuild of curves through 1 000 to 100 000 points, to a tolerance and to a
+// 1e-4 and 1e-4 rad, and the curve rebuild of curves through 1 000 to 100 000 points, to a tolerance and to a
 // count, for their growth with the size.
 #include "curves/bspline_curve.h"
 #include "fitting/curve_evaluators.h"
@@ -66,6 +66,8 @@ void reconstruction(benchmark::State& state)
 }
 BENCHMARK(reconstruction)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// A bicubic of 20 x 20 control points rebuilt to 1e-4 in position and 1e-4 rad in normal angle:
+// the cuts go to its own knots, so it comes back with at most its own 400 control points.
 void surfaceRebuild(benchmark::State& state)
 {
     std::vector<std::vector<Point3D>> net(20);

@@ -29,6 +29,11 @@ public:
     virtual bool isPeriodicV() const = 0;
     virtual const DiscontinuityInfo& getDiscontinuityInfoU() const = 0;
     virtual const DiscontinuityInfo& getDiscontinuityInfoV() const = 0;
+    // Parameters strictly inside the range where the source's polynomial pieces meet, however
+    // smoothly (the distinct inner knots of a spline), sorted; empty for a source in one piece. A
+    // refit with knots there can follow the source exactly.
+    virtual std::vector<double> getPieceJointsU() const { return {}; }
+    virtual std::vector<double> getPieceJointsV() const { return {}; }
     virtual bool evaluate(double u, double v, foundation::Point3D& position, foundation::Vector3D* derivatives,
                           int order, EvaluateSurfaceQuadrant quadrant) const = 0;
 };
@@ -41,6 +46,8 @@ public:
     ParameterBox getParameterRange() const override;
     const DiscontinuityInfo& getDiscontinuityInfoU() const override;
     const DiscontinuityInfo& getDiscontinuityInfoV() const override;
+    std::vector<double> getPieceJointsU() const override;
+    std::vector<double> getPieceJointsV() const override;
 
 protected:
     virtual const Surface& source() const = 0;

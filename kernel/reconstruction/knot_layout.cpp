@@ -94,18 +94,45 @@ int piecesFor(double error, double tolerance, int order)
     return static_cast<int>(std::clamp(neededPieces(error, tolerance, order), 2.0, double(kMostPiecesPerPass)));
 }
 
-bool cut(std::vector<double>& knots, const std::vector<std::pair<std::size_t, int>>& piecesByInterval, double shortest)
+bool cut(std::vector<double>& knots, const std::vector<std::pair<std::size_t, int>>& piecesByInterval, double shortest,
+         const std::vector<double>& joints)
 {
     if (piecesByInterval.empty())
         return false;
     const std::vector<double> pieces = distinct(knots);
+    const auto jointsIn = [&](std::size_t interval) {
+        const auto first = std::upper_bound(joints.begin(), joints.end(), pieces[interval] + kDistinctKnot);
+        return std::make_pair(first, std::lower_bound(first, joints.end(), pieces[interval + 1] - kDistinctKnot));
+    };
+    const bool anyJoint = std::any_of(piecesByInterval.begin(), piecesByInterval.end(), [&](const auto& listed) {
+        const auto [first, last] = jointsIn(listed.first);
+        return first != last;
+    });
     std::vector<double> added;
     for (const auto& [interval, count] : piecesByInterval) {
-        const double length = pieces[interval + 1] - pieces[interval];
+        const double start = pieces[interval];
+        const double length = pieces[interval + 1] - start;
         if (length < shortest)
             return false;
-        for (int i = 1; i < count; ++i)
-            added.push_back(pieces[interval] + length * i / count);
+        const auto [first, last] = jointsIn(interval);
+        if (anyJoint && first == last)
+            continue;
+        if (last - first >= 1 && last - first < count) {
+            added.insert(added.end(), first, last);
+            continue;
+        }
+        for (int i = 1; i < count; ++i) {
+            const double even = start + length * i / count;
+            if (first == last) {
+                added.push_back(even);
+                continue;
+            }
+            const auto above = std::lower_bound(first, last, even);
+            const auto nearest = above == last || (above != first && even - *(above - 1) < *above - even) ? above - 1
+                                                                                                          : above;
+            if (added.empty() || added.back() != *nearest)
+                added.push_back(*nearest);
+        }
     }
     std::sort(added.begin(), added.end());
     const std::size_t middle = knots.size();

@@ -44,7 +44,12 @@ double neededPieces(double error, double tolerance, int order);
 int piecesFor(double error, double tolerance, int order);
 
 // Cuts every listed interval into its number of pieces; false when one is shorter than
-// `shortest` or no interval is listed.
-bool cut(std::vector<double>& knots, const std::vector<std::pair<std::size_t, int>>& piecesByInterval, double shortest);
+// `shortest` or no interval is listed. Where the interval holds some of the source's piece
+// `joints` (sorted), the cuts go there, not evenly: each even cut moves to the joint nearest it,
+// and an interval with no more joints than cuts is cut at all of them, so that the knots close
+// in on the source's own, where a refit can follow it exactly. While some listed interval holds a
+// joint, those without one wait: their error is most often what the others' misfit spreads.
+bool cut(std::vector<double>& knots, const std::vector<std::pair<std::size_t, int>>& piecesByInterval, double shortest,
+         const std::vector<double>& joints = {});
 
 } // namespace orn::geometry::knot_layout

@@ -102,8 +102,8 @@ SurfaceGridRefit::SurfaceGridRefit(const FitSurfaceInterface& source_, const Par
                                    const std::array<int, 2>& degrees, ProgressGate gate_)
     : source(source_), gate(std::move(gate_))
 {
-    directions[0] = {degrees[0], {box.u_min(), box.u_max()}, {}};
-    directions[1] = {degrees[1], {box.v_min(), box.v_max()}, {}};
+    directions[0] = {degrees[0], {box.u_min(), box.u_max()}, {}, source.getPieceJointsU()};
+    directions[1] = {degrees[1], {box.v_min(), box.v_max()}, {}, source.getPieceJointsV()};
     directions[0].knots = knot_layout::withBreaks(degrees[0], directions[0].range, source.getDiscontinuityInfoU());
     directions[1].knots = knot_layout::withBreaks(degrees[1], directions[1].range, source.getDiscontinuityInfoV());
 }
@@ -199,7 +199,7 @@ bool SurfaceGridRefit::cutIntervals(const IntervalErrors& errors, const Interval
         if (cuts[d].empty())
             continue;
         const double shortest = kShortestShare * (direction.range.second - direction.range.first);
-        if (!knot_layout::cut(direction.knots, cuts[d], shortest))
+        if (!knot_layout::cut(direction.knots, cuts[d], shortest, direction.joints))
             return false;
         cutAny = true;
     }
@@ -263,7 +263,8 @@ bool SurfaceGridRefit::cutWhereStrayed(const IntervalErrors& strayed, double tol
             added += cut.second - 1;
         if (direction.count() + added > kMaxControlPointsPerDirection)
             return false;
-        if (!knot_layout::cut(direction.knots, cuts, kShortestShare * (direction.range.second - direction.range.first)))
+        if (!knot_layout::cut(direction.knots, cuts, kShortestShare * (direction.range.second - direction.range.first),
+                              direction.joints))
             return false;
         cutAny = true;
     }

@@ -6,8 +6,11 @@
 // pieces its error asks for, in the direction the error comes from (the residual of the fits
 // along u tells u, that of the fits along v tells v), until the deviation measured midway between
 // the fitting samples and beside every knot is within the tolerance, and the normals there
-// within the angle tolerance of the source's (intervals where they are not are halved). To counts, the knots are spread evenly between the
-// source's breaks and fitted once.
+// within the angle tolerance of the source's (intervals where they are not are cut too). Where
+// the source is a spline, the cuts fall on its own knots inside the interval: a non-rational
+// source rebuilt at its degrees is then met on its own knots, where cuts elsewhere would chase
+// its hidden joints with a fine net. To counts, the knots are spread evenly between the source's
+// breaks and fitted once.
 
 #include "fitting/surface_evaluators.h"
 #include "reconstruction/knot_layout.h"
@@ -48,6 +51,7 @@ private:
         int degree;
         std::pair<double, double> range;
         std::vector<double> knots;
+        std::vector<double> joints; // where the source's pieces meet, the places to cut first
         int count() const { return static_cast<int>(knots.size()) - degree - 1; }
     };
     // Per knot interval of each direction, the largest residual seen there.

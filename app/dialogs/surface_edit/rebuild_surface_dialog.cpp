@@ -5,9 +5,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpinBox>
+#include <QtMath>
 
 #include <vector>
 
@@ -15,13 +17,26 @@ namespace {
 
 // The kernel's largest control-point count in one direction, with room for points it adds.
 constexpr int max_count = 510;
+constexpr int control_points_method = 0;
 constexpr int refinement_method = 1;
+constexpr int tolerance_method = 2;
 
 QSpinBox* make_spin(QWidget* parent, int minimum, int maximum, int value)
 {
     auto* spin = new QSpinBox(parent);
     spin->setRange(minimum, maximum);
     spin->setValue(value);
+    return spin;
+}
+
+QDoubleSpinBox* make_real_spin(QWidget* parent, double minimum, double maximum, double value, int decimals,
+                               const QString& suffix)
+{
+    auto* spin = new QDoubleSpinBox(parent);
+    spin->setDecimals(decimals);
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    spin->setSuffix(suffix);
     return spin;
 }
 
@@ -47,16 +62,19 @@ RebuildSurfaceDialog::RebuildSurfaceDialog(VellaroApplication* application)
     setMinimumSize(500, 600);
     auto* grid = new QGridLayout;
     method_combo = new QComboBox(this);
-    method_combo->addItems({"Control Points", "Knot Refinement"});
+    method_combo->addItems({"Control Points", "Knot Refinement", "Tolerance"});
     u_degree_spin = make_spin(this, 1, 9, 3);
     v_degree_spin = make_spin(this, 1, 9, 3);
     u_count_spin = make_spin(this, 2, 500, 8);
     v_count_spin = make_spin(this, 2, 500, 8);
     knots_per_span_spin = make_spin(this, 1, 9, 1);
+    position_tolerance_spin = make_real_spin(this, 1e-7, 1.0, 1e-3, 7, "");
+    angle_tolerance_spin = make_real_spin(this, 0.001, 45.0, 0.5, 3, QString::fromUtf8("\u00b0"));
     replace_original_check = new QCheckBox("Replace original surface", this);
     const std::pair<const char*, QWidget*> rows[] = {
         {"Method:", method_combo},           {"U Degree:", u_degree_spin},         {"V Degree:", v_degree_spin},
         {"U Control Points:", u_count_spin}, {"V Control Points:", v_count_spin}, {"Knots per Span:", knots_per_span_spin},
+        {"Position Tolerance:", position_tolerance_spin},    {"Normal Angle Tolerance:", angle_tolerance_spin},
     };
     int row = 0;
     for (const auto& [label, widget] : rows) {
@@ -67,6 +85,7 @@ RebuildSurfaceDialog::RebuildSurfaceDialog(VellaroApplication* application)
     controls_layout()->addLayout(grid);
     finish_layout({"Control Points: refits with the degrees and counts given (each count above its degree)",
                    "Knot Refinement: inserts knots exactly; shape and degrees stay as they are",
+                   "Tolerance: refits with the degrees given, adding control points where either tolerance asks",
                    "With 'Replace original' the original leaves the model only once the new surface is in it"},
                   "Rebuild Surface");
     connect(method_combo, &QComboBox::currentIndexChanged, this, [this] { update_method(); });
@@ -75,11 +94,25 @@ RebuildSurfaceDialog::RebuildSurfaceDialog(VellaroApplication* application)
 
 void RebuildSurfaceDialog::update_method()
 {
-    const bool refining = method_combo->currentIndex() == refinement_method;
-    for (QSpinBox* spin : {u_degree_spin, v_degree_spin, u_count_spin, v_count_spin}) {
-        spin->setEnabled(!refining);
+    const int method = method_combo->currentIndex();
+    u_degree_spin->setEnabled(method != refinement_method);
+    v_degree_spin->setEnabled(method != refinement_method);
+    u_count_spin->setEnabled(method == control_points_method);
+    v_count_spin->setEnabled(method == control_points_method);
+    knots_per_span_spin->setEnabled(method == refinement_method);
+    position_tolerance_spin->setEnabled(method == tolerance_method);
+    angle_tolerance_spin->setEnabled(method == tolerance_method);
+}
+
+std::optional<int> RebuildSurfaceDialog::run_rebuild(const QString& label,
+                                                     std::function<int(tolvane_progress_callback, void*)> body)
+{
+    const std::optional<int> made = run_with_progress(label, std::move(body));
+    if (made && *made <= 0) {
+        show_error("Failed to rebuild surface: " + QString::fromStdString(kernel_error()));
+        return std::nullopt;
     }
-    knots_per_span_spin->setEnabled(refining);
+    return made;
 }
 
 std::optional<int> RebuildSurfaceDialog::refit(int surface)
@@ -97,17 +130,13 @@ std::optional<int> RebuildSurfaceDialog::refit(int surface)
     const int nv = v_count_spin->value();
     const int du = u_degree_spin->value();
     const int dv = v_degree_spin->value();
-    const std::optional<int> made = run_with_progress("Rebuilding surface...", [=](auto progress, void* user) {
+    const std::optional<int> made = run_rebuild("Rebuilding surface...", [=](auto progress, void* user) {
         return api->rebuild_surface_with_control_points_with_progress(surface, nu, nv, du, dv, progress, user);
     });
     if (!made) {
         return std::nullopt;
     }
     const int rebuilt = *made;
-    if (rebuilt <= 0) {
-        show_error("Failed to rebuild surface: " + QString::fromStdString(kernel_error()));
-        return std::nullopt;
-    }
     // The kernel keeps the source's creases and adds control points there; the user should know.
     int u_count = 0, v_count = 0;
     std::vector<double> net(3 * static_cast<std::size_t>(max_count) * max_count);
@@ -122,6 +151,22 @@ std::optional<int> RebuildSurfaceDialog::refit(int surface)
                          .arg(v_count_spin->value()));
     }
     return rebuilt;
+}
+
+std::optional<int> RebuildSurfaceDialog::refit_to_tolerance(int surface)
+{
+    const KernelApi* api = kernel();
+    if (api == nullptr || api->rebuild_surface_from_handle_with_progress == nullptr) {
+        show_error("Failed to rebuild surface: the kernel offers no surface rebuild to a tolerance");
+        return std::nullopt;
+    }
+    const double position = position_tolerance_spin->value();
+    const double angle = qDegreesToRadians(angle_tolerance_spin->value());
+    const int du = u_degree_spin->value();
+    const int dv = v_degree_spin->value();
+    return run_rebuild("Rebuilding surface to tolerance...", [=](auto progress, void* user) {
+        return api->rebuild_surface_from_handle_with_progress(surface, position, angle, du, dv, progress, user);
+    });
 }
 
 std::optional<int> RebuildSurfaceDialog::refine(int surface)
@@ -167,7 +212,10 @@ void RebuildSurfaceDialog::apply()
         show_error("Invalid input: No surface selected");
         return;
     }
-    const auto made = method_combo->currentIndex() == refinement_method ? refine(*surface) : refit(*surface);
+    const int method = method_combo->currentIndex();
+    const auto made = method == refinement_method ? refine(*surface)
+                      : method == tolerance_method ? refit_to_tolerance(*surface)
+                                                   : refit(*surface);
     if (!made) {
         return;
     }

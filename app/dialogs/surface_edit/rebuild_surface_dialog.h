@@ -6,10 +6,12 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QSpinBox;
 
-// Rebuilds a surface, as a new surface or in place of the original: either refitted as a
-// B-spline with the degrees and control-point counts asked, or refined by exact knot insertion,
+// Rebuilds a surface, as a new surface or in place of the original: refitted as a B-spline with
+// the degrees and control-point counts asked, refitted with the degrees asked to a position and a
+// normal-angle tolerance (the kernel chooses the counts), or refined by exact knot insertion,
 // which keeps its shape and degrees and only adds knots.
 class RebuildSurfaceDialog : public SurfaceEditDialog {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     QSpinBox* u_count_spin = nullptr;
     QSpinBox* v_count_spin = nullptr;
     QSpinBox* knots_per_span_spin = nullptr;
+    QDoubleSpinBox* position_tolerance_spin = nullptr;
+    QDoubleSpinBox* angle_tolerance_spin = nullptr; // degrees
     QCheckBox* replace_original_check = nullptr;
 
 protected:
@@ -32,5 +36,8 @@ private:
     void update_method();
     // The refitted or refined surface, or none after the dialog has said why.
     std::optional<int> refit(int surface);
+    std::optional<int> refit_to_tolerance(int surface);
     std::optional<int> refine(int surface);
+    // Runs a kernel rebuild with progress and Cancel; its surface, or none after saying why.
+    std::optional<int> run_rebuild(const QString& label, std::function<int(tolvane_progress_callback, void*)> body);
 };

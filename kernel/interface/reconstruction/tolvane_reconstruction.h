@@ -70,12 +70,14 @@ TOLVANE_API int get_curve_simplification_info(int curve_handle, double tolerance
                                               int* estimated_knots, double* reduction_percent);
 
 /* --- Surface rebuild ------------------------------------------------------------------------ */
-/* Iso curves of the surface are refitted on shared knots and lofted; the result is measured      */
-/* against the source on a dense grid. In the tolerance form the rebuilt normals are measured     */
-/* against the source's at the same dense samples and held within g1_tolerance (radians) too. A sphere becomes the exact rational sphere (degree 2,       */
-/* U max(7, min(15, u_degree + 4)) x V max(5, min(9, v_degree + 2)) control points, or at least   */
-/* 7 x 5 in the control-point form). Codes: -3 unknown handle, -1 invalid argument, -2 no surface */
-/* or (tolerance form) the tolerance not met, with the deviation reached in get_last_error.       */
+/* The surface is fitted by least squares on a tensor grid of its samples and measured against    */
+/* the source on a dense grid. The tolerance form cuts knot intervals where the position error or */
+/* the angle between rebuilt and source normals (g1_tolerance, radians) strays, at the source's   */
+/* own knots first when it is a spline (on them a spline of its degrees follows a non-rational    */
+/* one exactly). A sphere becomes the exact rational sphere (degree 2, U max(7, min(15, u_degree  */
+/* + 4)) x V max(5, min(9, v_degree + 2)) control points, or at least 7 x 5 in the control-point  */
+/* form). Codes: -3 unknown handle, -1 invalid argument, -2 no surface or (tolerance form) the    */
+/* tolerances not met, with the deviation and angle reached in get_last_error.                    */
 
 TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
                                             int v_degree);

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QSpinBox>
 
 namespace {
@@ -102,24 +101,7 @@ TEST_F(SurfaceEditTest, ACancelledFairingKeepsNothingAndSaysSo)
     dialog->tolerance_spin->setValue(dialog->tolerance_spin->minimum());
     const auto before = handles_now();
     const int kernel_before = kernel_api().get_surfaces_count();
-    // As soon as the run waits for the kernel, before the call can have ended.
-    QTimer::singleShot(0, dialog, [dialog] {
-        auto* progress = dialog->findChild<QProgressDialog*>("kernel_run_progress");
-        ASSERT_NE(progress, nullptr);
-        progress->cancel();
-    });
-    QString said;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&said] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            said = box->text();
-            box->accept();
-        }
-    });
-    answer.start(10);
-    QTest::mouseClick(dialog->apply_button, Qt::LeftButton);
-    answer.stop();
-    EXPECT_EQ(said, "Cancelled: the kernel stopped and kept nothing");
+    EXPECT_EQ(apply_cancelling(dialog), "Cancelled: the kernel stopped and kept nothing");
     EXPECT_EQ(handles_now(), before);
     EXPECT_EQ(kernel_api().get_surfaces_count(), kernel_before);
 }

@@ -4,7 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
+#include <QtMath>
+
+#include <Eigen/Geometry>
 
 namespace {
 
@@ -103,6 +107,92 @@ TEST_F(SurfaceEditTest, KnotRefinementKeepsEveryPointAndAddsTheKnots)
             }
         }
     }
+}
+
+Eigen::Vector3d normal_of(int surface, double u, double v)
+{
+    Eigen::Vector3d su, sv;
+    EXPECT_EQ(kernel_api().get_surface_first_derivatives(surface, u, v, &su.x(), &su.y(), &su.z(), &sv.x(), &sv.y(),
+                                                         &sv.z()),
+              0);
+    return su.cross(sv);
+}
+
+// The tolerance method hands both tolerances and the degrees to the kernel, which chooses the
+// counts: the new surface holds the position and the normal angle on a dense grid of the source,
+// with no more control points than the bicubic's own 5 x 5; a tolerance the degrees cannot reach is
+// refused with the kernel's reason, and nothing is registered.
+TEST_F(SurfaceEditTest, ARebuildToAToleranceHoldsItOrSaysWhy)
+{
+    struct Case {
+        int degree;
+        double position, degrees;
+        bool reachable;
+    };
+    const Case cases[] = {{3, 1e-4, 0.01, true}, {2, 1e-3, 0.5, true}, {1, 1e-7, 0.001, false}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE("degree " + std::to_string(row.degree));
+        auto* dialog = open_dialog<RebuildSurfaceDialog>("rebuild_surface");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->surface_choice->choose(bicubic_));
+        dialog->method_combo->setCurrentText("Tolerance");
+        EXPECT_FALSE(dialog->u_count_spin->isEnabled());
+        EXPECT_FALSE(dialog->knots_per_span_spin->isEnabled());
+        EXPECT_TRUE(dialog->u_degree_spin->isEnabled());
+        EXPECT_TRUE(dialog->position_tolerance_spin->isEnabled());
+        dialog->u_degree_spin->setValue(row.degree);
+        dialog->v_degree_spin->setValue(row.degree);
+        dialog->position_tolerance_spin->setValue(row.position);
+        dialog->angle_tolerance_spin->setValue(row.degrees);
+        const auto before = handles_now();
+        const QString said = apply_answering(dialog);
+        const auto made = new_handles(before);
+        if (!row.reachable) {
+            EXPECT_TRUE(said.startsWith("Failed to rebuild surface: Surface rebuild did not reach the tolerances"))
+                << said.toStdString();
+            EXPECT_TRUE(made.empty());
+            dialog->reject();
+            continue;
+        }
+        EXPECT_EQ(said, "");
+        ASSERT_EQ(made.size(), 1U);
+        EXPECT_EQ(kernel_api().get_surface_u_degree(made.front()), row.degree);
+        int u_count = 0, v_count = 0;
+        std::vector<double> net(3000);
+        kernel_api().get_surface_control_points(made.front(), net.data(), 1000, &u_count, &v_count);
+        if (row.degree == 3) {
+            EXPECT_LE(u_count * v_count, 25);
+        }
+        double farthest = 0.0, widest = 0.0;
+        for (int a = 0; a <= 60; ++a) {
+            for (int b = 0; b <= 60; ++b) {
+                const double u = a / 60.0, v = b / 60.0;
+                farthest = std::max(farthest, (point_of(made.front(), u, v) - point_of(bicubic_, u, v)).norm());
+                const Eigen::Vector3d n = normal_of(bicubic_, u, v), m = normal_of(made.front(), u, v);
+                widest = std::max(widest, std::atan2(n.cross(m).norm(), n.dot(m)));
+            }
+        }
+        EXPECT_LE(farthest, row.position);
+        EXPECT_LE(widest, qDegreesToRadians(row.degrees));
+    }
+}
+
+// Cancel on the progress box stops the rebuild to a tolerance: nothing in the model or the kernel.
+TEST_F(SurfaceEditTest, ACancelledRebuildToAToleranceKeepsNothingAndSaysSo)
+{
+    const int torus = registered(kernel_api().create_surface_torus(20.0, 0.0, 0.0, 0.0, 0.0, 1.0, 3.0, 1.0));
+    auto* dialog = open_dialog<RebuildSurfaceDialog>("rebuild_surface");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->surface_choice->choose(torus));
+    dialog->method_combo->setCurrentText("Tolerance");
+    dialog->position_tolerance_spin->setValue(dialog->position_tolerance_spin->minimum());
+    dialog->angle_tolerance_spin->setValue(dialog->angle_tolerance_spin->minimum());
+    const auto before = handles_now();
+    const int kernel_before = kernel_api().get_surfaces_count();
+    EXPECT_EQ(apply_cancelling(dialog), "Cancelled: the kernel stopped and kept nothing");
+    EXPECT_EQ(handles_now(), before);
+    EXPECT_EQ(kernel_api().get_surfaces_count(), kernel_before);
+    dialog->reject();
 }
 
 TEST_F(SurfaceEditTest, ARebuildWithTooFewControlPointsIsRefused)

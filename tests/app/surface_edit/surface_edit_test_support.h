@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -60,18 +61,34 @@ protected:
         return nullptr;
     }
 
-    // Presses the dialog's apply button, answering the box it may open; the box's text or "".
+    // Presses the dialog's apply button, answering the first box it opens, also one that follows a
+    // kernel run off the GUI thread; the box's text or "".
     static QString apply_answering(SurfaceEditDialog* dialog)
     {
         QString text;
-        QTimer::singleShot(0, dialog, [&text] {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&text, &answer] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 text = box->text();
                 box->accept();
+                answer.stop();
             }
         });
+        answer.start(10);
         QTest::mouseClick(dialog->apply_button, Qt::LeftButton);
         return text;
+    }
+
+    // Presses the apply button and cancels the kernel run as soon as it waits for the kernel,
+    // before the call can have ended; the text of the box that follows.
+    static QString apply_cancelling(SurfaceEditDialog* dialog)
+    {
+        QTimer::singleShot(0, dialog, [dialog] {
+            auto* progress = dialog->findChild<QProgressDialog*>("kernel_run_progress");
+            ASSERT_NE(progress, nullptr);
+            progress->cancel();
+        });
+        return apply_answering(dialog);
     }
 
     std::vector<int> handles_now() const

@@ -240,6 +240,71 @@ TEST_F(SurfaceRebuildTest, TheNormalAngleToleranceIsHeldToo)
     EXPECT_LT(largestNormalAngleOnCylinder(tight), 1.5e-4);
 }
 
+// Largest angle between the normals of two registered surfaces at equal parameters, on random samples.
+double largestNormalAngleBetween(int source, int rebuilt)
+{
+    const auto normal = [](int surface, double u, double v) {
+        Eigen::Vector3d su, sv;
+        EXPECT_EQ(get_surface_first_derivatives(surface, u, v, &su.x(), &su.y(), &su.z(), &sv.x(), &sv.y(), &sv.z()), 0);
+        return Eigen::Vector3d(su.cross(sv));
+    };
+    return largestAtRandomParameters(source, 7, [&](double u, double v) {
+        const Eigen::Vector3d a = normal(source, u, v);
+        const Eigen::Vector3d b = normal(rebuilt, u, v);
+        return std::atan2(a.cross(b).norm(), a.dot(b));
+    });
+}
+
+// A bicubic of 20 x 20 control points over a 19 x 19 square, on uniform and on graded knots: its
+// own knots fit it exactly, so a rebuild to a tight position and angle tolerance needs no more than
+// twice its control points (knots elsewhere would need a fine net to follow its hidden joints), and
+// a loose tolerance needs fewer than it has. With weights far from 1 it still holds both tolerances.
+TEST_F(SurfaceRebuildTest, ASplineIsRebuiltOnItsOwnKnotsWithinTwiceItsControlPoints)
+{
+    constexpr int side = 20;
+    std::vector<double> net;
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j)
+            net.insert(net.end(), {double(i), double(j), 0.5 * std::sin(0.7 * i) * std::cos(0.5 * j)});
+    }
+    const int uniform = create_surface_bspline_clamped(net.data(), side, side, 3, 3);
+    std::vector<double> graded{0, 0, 0, 0};
+    for (int k = 1; k < side - 3; ++k)
+        graded.push_back(std::pow(k / double(side - 3), 1.6));
+    graded.insert(graded.end(), {1, 1, 1, 1});
+    const std::vector<double> weights(side * side, 1.0);
+    const int gradedSource = create_surface_nurbs(net.data(), side, side, weights.data(), graded.data(),
+                                                  int(graded.size()), graded.data(), int(graded.size()), 3, 3);
+    std::vector<double> varied;
+    for (int k = 0; k < side * side; ++k)
+        varied.push_back(1.0 + 0.5 * std::sin(0.9 * k));
+    const int rational = create_surface_nurbs(net.data(), side, side, varied.data(), graded.data(), int(graded.size()),
+                                              graded.data(), int(graded.size()), 3, 3);
+    ASSERT_GT(uniform, 0) << tolvane_test::lastError();
+    ASSERT_GT(gradedSource, 0) << tolvane_test::lastError();
+    ASSERT_GT(rational, 0) << tolvane_test::lastError();
+    struct Case {
+        int source;
+        double tolerance;
+        double angle;
+        int mostControlPoints;
+    };
+    const Case cases[] = {{uniform, 1e-4, 1e-4, 2 * side * side},
+                          {gradedSource, 1e-4, 1e-4, 2 * side * side},
+                          {uniform, 1e-2, 1e-1, side * side - 1},
+                          // Rational pieces are no polynomials: their knots are only where to start.
+                          {rational, 1e-4, 1e-4, std::numeric_limits<int>::max()}};
+    for (const Case& c : cases) {
+        const int rebuilt = rebuild_surface_from_handle(c.source, c.tolerance, c.angle, 3, 3);
+        ASSERT_GT(rebuilt, 0) << "tolerance " << c.tolerance << ": " << tolvane_test::lastError();
+        int nu = 0, nv = 0;
+        EXPECT_EQ(get_rebuilt_surface_control_points(rebuilt, nullptr, 0, &nu, &nv), 0);
+        EXPECT_LE(nu * nv, c.mostControlPoints) << "tolerance " << c.tolerance;
+        EXPECT_LE(sampledDeviation(c.source, rebuilt), c.tolerance) << "tolerance " << c.tolerance;
+        EXPECT_LE(largestNormalAngleBetween(c.source, rebuilt), c.angle) << "tolerance " << c.tolerance;
+    }
+}
+
 TEST_F(SurfaceRebuildTest, AnUnreachableAngleIsRefusedWithTheFigure)
 {
     // Bilinear pieces cannot turn their normal smoothly: a fine angle is out of reach.
