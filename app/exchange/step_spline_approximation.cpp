@@ -180,12 +180,12 @@ ApproximatedSpline approximate(const KernelApi& api, int handle, const std::stri
 }
 
 using Uv = std::array<double, 2>;
+using Xyz = std::array<double, 3>;
 
 // Within this share of the parameter domain's diagonal the kernel follows curved trim loops held
 // as polygons; their sense is told from an outline this many times coarser.
 constexpr double kLoopChordShare = 1e-7;
 constexpr double kOutlineChordShare = 1e4;
-using Xyz = std::array<double, 3>;
 
 Xyz surface_point(const KernelApi& api, int surface, const Uv& uv)
 {
@@ -387,11 +387,7 @@ std::optional<TrimEdgeForm> edge_form(const KernelApi& api, int trimmed, int ind
     return edge;
 }
 
-Xyz control_point(const Json& record, bool last)
-{
-    const Json& points = record["properties"]["control_points"];
-    return (last ? points.back() : points.front()).get<Xyz>();
-}
+Xyz first_control_point(const Json& record) { return record["properties"]["control_points"].front().get<Xyz>(); }
 
 // The loop's curves as edges running with the loop, or nothing for a loop held as a polygon or
 // with a curve the kernel gives no B-spline form of. `deviation` gains the farthest an edge in
@@ -426,7 +422,7 @@ std::optional<std::vector<TrimEdgeForm>> loop_edges(const KernelApi& api, int tr
     // Each edge ends exactly on the next one's vertex.
     double gap = 0.0;
     for (std::size_t k = 0; k < edges.size(); ++k) {
-        const Xyz next = control_point(edges[(k + 1) % edges.size()].in_space, false);
+        const Xyz next = first_control_point(edges[(k + 1) % edges.size()].in_space);
         Json& points = edges[k].in_space["properties"]["control_points"];
         gap = std::max(gap, distance(points.back().get<Xyz>(), next));
         points.back() = next;

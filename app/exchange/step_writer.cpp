@@ -324,7 +324,7 @@ private:
     }
 
     // The loop's edges one after the other, each from its vertex to the next one's, seen in space
-    // and in (u, v); a polygon loop as one closed edge from a vertex back to it.
+    // and in (u, v).
     int edge_loop(const TrimLoopForm& loop, int surface)
     {
         if (loop.edges.empty()) {
@@ -356,6 +356,7 @@ private:
         return data_.add("EDGE_LOOP('', " + joined(oriented) + ")");
     }
 
+    // A loop held as a polygon: one closed edge from a vertex back to it.
     int polygon_loop(const TrimLoopForm& loop, int surface)
     {
         if (loop.uv.size() < 3 || loop.points.size() != loop.uv.size()) {

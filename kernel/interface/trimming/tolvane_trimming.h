@@ -184,8 +184,9 @@ TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_
 /* with no B-spline form, -6 more than max_points points or max_knots knots (the counts are then  */
 /* written, nothing else). fit_trimmed_surface_loop_curve_in_space: stores the curve's image on   */
 /* the base surface as a cubic B-spline in space, in the curve's own direction, within tolerance  */
-/* as approximate_curve_as_bspline measures it (deviation written), and returns its handle; -6 no */
-/* form within the tolerance. Both: -1 null pointers or a bad tolerance, -2 not a trimmed         */
+/* as approximate_curve_as_bspline measures it (deviation written; tighter fits are tried where   */
+/* one misses), and returns its handle; -6 no form within the tolerance. Both: -1 null pointers   */
+/* or a bad tolerance, -2 not a trimmed                                                           */
 /* surface, -3 no such loop or curve.                                                             */
 TOLVANE_API int get_trimmed_surface_loop_curve_count(int trimmed_surface_handle, int loop_index, int* curve_count);
 TOLVANE_API int get_trimmed_surface_loop_curve(int trimmed_surface_handle, int loop_index, int curve_index,

@@ -23,6 +23,9 @@ namespace trimmed = orn::geometry::trimmed_surface;
 
 namespace {
 
+// Fits of a trim curve's image, each to a quarter of the last one's tolerance, before it is refused.
+constexpr int kFitAttempts = 3;
+
 struct PlaneSpline {
     int degree = 1;
     std::vector<double> knots;
@@ -168,7 +171,11 @@ TOLVANE_API int fit_trimmed_surface_loop_curve_in_space(int trimmed_surface_hand
         const int image = orn_internal::storeCurve(piece.curve->clone());
         if (image <= 0)
             return fail(-4, "The trim curve's image could not be held");
-        const int form = approximate_curve_as_bspline(image, tolerance, deviation);
+        // The fit is measured at 1025 matching parameters; where it misses the tolerance, a fit to
+        // a tighter one is tried, so that what is returned holds the tolerance asked for.
+        int form = -6;
+        for (int attempt = 0; attempt < kFitAttempts && form == -6; ++attempt)
+            form = approximate_curve_as_bspline(image, tolerance * std::pow(0.25, attempt), deviation);
         delete_curve(image);
         return form;
     });
