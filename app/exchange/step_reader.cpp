@@ -2,6 +2,7 @@
 
 #include "exchange/step_parser.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -115,6 +116,58 @@ std::vector<std::array<double, D>> spline_samples(int degree, const std::vector<
 constexpr int kSamplesPerSpan = 32;
 // A circle's edges are followed by chords that stray at most this share of its radius.
 constexpr double kCircleChordShare = 1e-7;
+// Halvings of a piece of a parameter-plane curve at most.
+constexpr int kFollowDepth = 20;
+
+// Points of a B-spline of the parameter plane with weights (all 1 for a polynomial one) from its
+// start to its end: the corners of a polynomial degree-1 one; otherwise each knot span cut in
+// `kSamplesPerSpan` pieces, each split until its chord strays at most kCircleChordShare of the
+// control polygon's extent from the curve at its middle.
+std::vector<Uv> followed_spline(int degree, const std::vector<double>& knots, const std::vector<Uv>& points,
+                                const std::vector<double>& weights)
+{
+    const bool rational = std::any_of(weights.begin(), weights.end(), [](double w) { return w != 1.0; });
+    if (degree == 1 && !rational) {
+        return points;
+    }
+    std::vector<std::array<double, 3>> lifted;
+    Uv low = points.front();
+    Uv high = points.front();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        lifted.push_back({weights[k] * points[k][0], weights[k] * points[k][1], weights[k]});
+        for (int c = 0; c < 2; ++c) {
+            low[c] = std::min(low[c], points[k][c]);
+            high[c] = std::max(high[c], points[k][c]);
+        }
+    }
+    const double chord = kCircleChordShare * std::hypot(high[0] - low[0], high[1] - low[1]);
+    const auto at = [&](double t) {
+        const auto h = de_boor(degree, knots, lifted, t);
+        return Uv{h[0] / h[2], h[1] / h[2]};
+    };
+    std::vector<Uv> samples{at(knots[static_cast<std::size_t>(degree)])};
+    // Depth-first halving from a to b, the points after a appended.
+    const std::function<void(double, const Uv&, double, const Uv&, int)> follow =
+        [&](double a, const Uv& pa, double b, const Uv& pb, int depth) {
+            const double m = 0.5 * (a + b);
+            const Uv pm = at(m);
+            const double stray = std::hypot(pm[0] - 0.5 * (pa[0] + pb[0]), pm[1] - 0.5 * (pa[1] + pb[1]));
+            if (stray > chord && depth < kFollowDepth) {
+                follow(a, pa, m, pm, depth + 1);
+                follow(m, pm, b, pb, depth + 1);
+                return;
+            }
+            samples.push_back(pb);
+        };
+    for (std::size_t k = static_cast<std::size_t>(degree); k < points.size(); ++k) {
+        for (int i = 0; i < kSamplesPerSpan && knots[k + 1] > knots[k]; ++i) {
+            const double a = knots[k] + (knots[k + 1] - knots[k]) * i / kSamplesPerSpan;
+            const double b = i + 1 == kSamplesPerSpan ? knots[k + 1] : knots[k] + (knots[k + 1] - knots[k]) * (i + 1) / kSamplesPerSpan;
+            follow(a, samples.back(), b, at(b), 0);
+        }
+    }
+    return samples;
+}
 
 // Entity names of geometry and topology that a user would miss when left out.
 bool looks_geometric(const std::string& name)
@@ -475,7 +528,8 @@ private:
     }
 
     // The (u, v) points of an edge's parameter-plane curve along it, or nothing for a curve of a
-    // kind that is not sampled. Parameters of a plane are lengths.
+    // kind that is not sampled: a B-spline, polynomial or rational, followed by chords that stray
+    // at most kCircleChordShare of its control polygon's extent. Parameters of a plane are lengths.
     std::optional<std::vector<Uv>> edge_uv(const LoopEdge& edge, bool plane)
     {
         if (edge.pcurve == 0) {
@@ -489,12 +543,17 @@ private:
             return std::nullopt;
         }
         const Instance& curve = get(d.reference_of(d.list(1).front()));
-        if (curve.complex || curve.records.front().name != "B_SPLINE_CURVE_WITH_KNOTS") {
+        if (curve.complex ? curve.record("B_SPLINE_CURVE_WITH_KNOTS") == nullptr
+                          : curve.records.front().name != "B_SPLINE_CURVE_WITH_KNOTS") {
             return std::nullopt;
         }
-        const Attributes c(curve, curve.records.front(), 9, "B_SPLINE_CURVE_WITH_KNOTS");
+        const SplineParts parts = spline_parts(curve, "B_SPLINE_CURVE", 5, 3);
+        const Record spline{"B_SPLINE_CURVE", parts.spline};
+        const Attributes c(curve, spline, 5, "B_SPLINE_CURVE");
+        const Record knotted{"B_SPLINE_CURVE_WITH_KNOTS", parts.knots};
+        const Attributes k(curve, knotted, 3, "B_SPLINE_CURVE_WITH_KNOTS");
         std::vector<Uv> points;
-        for (const Value& corner : c.list(2)) {
+        for (const Value& corner : c.list(1)) {
             const Instance& at = simple(c, c.reference_of(corner), {"CARTESIAN_POINT"});
             const Attributes pa(at, at.records.front(), 2, "CARTESIAN_POINT");
             const auto& xy = pa.list(1);
@@ -507,9 +566,11 @@ private:
         if (points.size() < 2) {
             c.fail("fewer than 2 control points");
         }
-        const int degree = degree_for(c, c.at(1), points.size(), "");
-        const std::vector<double> knots = knot_vector(c, c.at(6), c.at(7), points.size(), degree, "");
-        std::vector<Uv> samples = spline_samples(degree, knots, points, kSamplesPerSpan);
+        const int degree = degree_for(c, c.at(0), points.size(), "");
+        const std::vector<double> knots = knot_vector(k, k.at(0), k.at(1), points.size(), degree, "");
+        const std::vector<double> weights = parts.weights ? weights_of(c, *parts.weights, points.size())
+                                                          : std::vector<double>(points.size(), 1.0);
+        std::vector<Uv> samples = followed_spline(degree, knots, points, weights);
         if (!edge.along) {
             std::reverse(samples.begin(), samples.end());
         }

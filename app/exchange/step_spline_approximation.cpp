@@ -182,6 +182,11 @@ ApproximatedSpline approximate(const KernelApi& api, int handle, const std::stri
 using Uv = std::array<double, 2>;
 using Xyz = std::array<double, 3>;
 
+// Within this share of the parameter domain's diagonal the kernel follows curved trim loops held
+// as polygons; their sense is told from an outline this many times coarser.
+constexpr double kLoopChordShare = 1e-7;
+constexpr double kOutlineChordShare = 1e4;
+
 Xyz surface_point(const KernelApi& api, int surface, const Uv& uv)
 {
     const HostPoint3D p = api.evaluate_surface_at_parameter(surface, uv[0], uv[1]);
@@ -232,13 +237,9 @@ double signed_area(const std::vector<Uv>& polygon)
     return 0.5 * sum;
 }
 
-// Loop `index` of the trimmed surface as the kernel follows it to `chord` in (u, v), turned so that
-// the material lies on its left (counter-clockwise when outer), its chords in space split to the
-// tolerance over the base surface. `deviation` gains the farthest the chords may lie from the
-// loop on the surface: their stray from the surface over the polygon, and the polygon's own
-// stray from the loop carried into space by the chords' largest stretch.
-TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, double chord, double tolerance,
-                       bool& outer, double& deviation)
+// Loop `index` of the trimmed surface as the kernel follows it to `chord` in (u, v), in the loop's
+// own direction; `outer` tells whether it encloses material.
+std::vector<Uv> loop_polygon(const KernelApi& api, int trimmed, int index, double chord, bool& outer)
 {
     std::vector<double> uv(2 * 1024);
     int count = 0;
@@ -257,6 +258,17 @@ TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, d
         polygon.push_back({uv[2 * static_cast<std::size_t>(k)], uv[2 * static_cast<std::size_t>(k) + 1]});
     }
     outer = is_outer != 0;
+    return polygon;
+}
+
+// The polygon, turned so that the material lies on its left (counter-clockwise when outer), its
+// chords in space split to the tolerance over the base surface. `deviation` gains the farthest
+// the chords may lie from the loop on the surface: their stray from the surface over the polygon,
+// and the polygon's own stray (`chord`) from the loop carried into space by the chords' largest
+// stretch.
+TrimLoopForm polygon_form(const KernelApi& api, int base, std::vector<Uv> polygon, bool outer, double chord,
+                          double tolerance, double& deviation)
+{
     if ((signed_area(polygon) > 0.0) != outer) {
         std::reverse(polygon.begin(), polygon.end());
     }
@@ -287,8 +299,158 @@ TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, d
     return loop;
 }
 
-// Within this share of the parameter domain's diagonal the kernel follows curved trim loops.
-constexpr double kLoopChordShare = 1e-7;
+// The knot vector of the curve run backwards: the same domain, mirrored.
+std::vector<double> mirrored(std::vector<double> knots)
+{
+    const double sum = knots.front() + knots.back();
+    std::reverse(knots.begin(), knots.end());
+    for (double& knot : knots) {
+        knot = sum - knot;
+    }
+    return knots;
+}
+
+void reverse_edge(TrimEdgeForm& edge)
+{
+    PlaneCurveForm& plane = edge.in_plane;
+    std::reverse(plane.points.begin(), plane.points.end());
+    std::reverse(plane.weights.begin(), plane.weights.end());
+    plane.knots = mirrored(plane.knots);
+    Json& space = edge.in_space["properties"];
+    std::reverse(space["control_points"].begin(), space["control_points"].end());
+    if (space.contains("weights")) {
+        std::reverse(space["weights"].begin(), space["weights"].end());
+    }
+    space["knots"] = mirrored(space["knots"].get<std::vector<double>>());
+}
+
+// Whether the B-spline's ends are its first and last control points.
+bool clamped(const std::vector<double>& knots, int degree)
+{
+    const auto p = static_cast<std::size_t>(degree);
+    return knots.size() > 2 * p + 1 && knots[0] == knots[p] && knots[knots.size() - 1] == knots[knots.size() - 1 - p];
+}
+
+// Curve `curve` of loop `index` as an edge in the curve's own direction: its exact parameter-plane
+// B-spline and its image fitted in space within `tolerance` (the fit's measured deviation kept in
+// `fit`); nothing where the kernel gives no B-spline form of either.
+std::optional<TrimEdgeForm> edge_form(const KernelApi& api, int trimmed, int index, int curve, double tolerance,
+                                      bool& backwards, double& fit)
+{
+    int max_points = 64;
+    std::vector<double> knots;
+    std::vector<double> uv;
+    std::vector<double> weights;
+    int degree = 0;
+    int points = 0;
+    int knot_count = 0;
+    int is_backwards = 0;
+    int code = -6;
+    for (int attempt = 0; attempt < 2 && code == -6; ++attempt) {
+        knots.resize(static_cast<std::size_t>(std::max(max_points + 32, knot_count)));
+        uv.resize(2 * static_cast<std::size_t>(max_points));
+        weights.resize(static_cast<std::size_t>(max_points));
+        code = api.get_trimmed_surface_loop_curve(trimmed, index, curve, max_points, static_cast<int>(knots.size()),
+                                                  &degree, knots.data(), uv.data(), weights.data(), &points,
+                                                  &knot_count, &is_backwards);
+        max_points = std::max(max_points, points);
+    }
+    if (code == -7) {
+        return std::nullopt;
+    }
+    if (code != 0) {
+        throw EntryError("its trim loop " + std::to_string(index) + " could not be read" +
+                         binding_support::kernel_reason(api));
+    }
+    TrimEdgeForm edge;
+    edge.in_plane.degree = degree;
+    edge.in_plane.knots.assign(knots.begin(), knots.begin() + knot_count);
+    for (int k = 0; k < points; ++k) {
+        edge.in_plane.points.push_back({uv[2 * static_cast<std::size_t>(k)], uv[2 * static_cast<std::size_t>(k) + 1]});
+    }
+    edge.in_plane.weights.assign(weights.begin(), weights.begin() + points);
+    const int image = api.fit_trimmed_surface_loop_curve_in_space(trimmed, index, curve, tolerance, &fit);
+    if (image == -6) {
+        return std::nullopt;
+    }
+    if (image <= 0) {
+        throw EntryError("its trim loop " + std::to_string(index) + " could not be fitted in space" +
+                         binding_support::kernel_reason(api));
+    }
+    edge.in_space = curve_record(api, image);
+    const Json& properties = edge.in_space["properties"];
+    if (!clamped(edge.in_plane.knots, degree) ||
+        !clamped(properties["knots"].get<std::vector<double>>(), properties["degree"].get<int>())) {
+        return std::nullopt;
+    }
+    backwards = is_backwards != 0;
+    return edge;
+}
+
+Xyz first_control_point(const Json& record) { return record["properties"]["control_points"].front().get<Xyz>(); }
+
+// The loop's curves as edges running with the loop, or nothing for a loop held as a polygon or
+// with a curve the kernel gives no B-spline form of. `deviation` gains the farthest an edge in
+// space lies from its curve on the surface: the fit's measured deviation and the gap its end is
+// moved across to the next edge's vertex.
+std::optional<std::vector<TrimEdgeForm>> loop_edges(const KernelApi& api, int trimmed, int index, double tolerance,
+                                                    double& deviation)
+{
+    int count = 0;
+    if (api.get_trimmed_surface_loop_curve_count(trimmed, index, &count) != 0) {
+        throw EntryError("its trim loop " + std::to_string(index) + " could not be read" +
+                         binding_support::kernel_reason(api));
+    }
+    std::vector<TrimEdgeForm> edges;
+    double farthest = 0.0;
+    for (int k = 0; k < count; ++k) {
+        bool backwards = false;
+        double fit = 0.0;
+        auto edge = edge_form(api, trimmed, index, k, tolerance, backwards, fit);
+        if (!edge) {
+            return std::nullopt;
+        }
+        if (backwards) {
+            reverse_edge(*edge);
+        }
+        farthest = std::max(farthest, fit);
+        edges.push_back(std::move(*edge));
+    }
+    if (edges.empty()) {
+        return std::nullopt;
+    }
+    // Each edge ends exactly on the next one's vertex.
+    double gap = 0.0;
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const Xyz next = first_control_point(edges[(k + 1) % edges.size()].in_space);
+        Json& points = edges[k].in_space["properties"]["control_points"];
+        gap = std::max(gap, distance(points.back().get<Xyz>(), next));
+        points.back() = next;
+    }
+    deviation = std::max(deviation, farthest + gap);
+    return edges;
+}
+
+// Loop `index` of the trimmed surface with its material on its left: its curves as edges where
+// the kernel gives them as B-splines, else its polygon followed to `chord` (see polygon_form).
+TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, double chord, double tolerance,
+                       bool& outer, double& deviation)
+{
+    if (auto edges = loop_edges(api, trimmed, index, tolerance, deviation)) {
+        // The loop's sense, from a coarse polygon of it.
+        const std::vector<Uv> outline = loop_polygon(api, trimmed, index, kOutlineChordShare * chord, outer);
+        TrimLoopForm loop;
+        loop.edges = std::move(*edges);
+        if ((signed_area(outline) > 0.0) != outer) {
+            std::reverse(loop.edges.begin(), loop.edges.end());
+            std::for_each(loop.edges.begin(), loop.edges.end(), reverse_edge);
+        }
+        return loop;
+    }
+    std::vector<Uv> polygon = loop_polygon(api, trimmed, index, chord, outer);
+    return polygon_form(api, base, std::move(polygon), outer, chord, tolerance, deviation);
+}
+
 
 std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, double tolerance)
 {
@@ -303,7 +465,9 @@ std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, do
     if (found != 0) {
         throw EntryError("its base surface could not be found" + binding_support::kernel_reason(api));
     }
-    if (api.get_trimmed_surface_info == nullptr || api.get_trimmed_surface_loop == nullptr) {
+    if (api.get_trimmed_surface_info == nullptr || api.get_trimmed_surface_loop == nullptr ||
+        api.get_trimmed_surface_loop_curve_count == nullptr || api.get_trimmed_surface_loop_curve == nullptr ||
+        api.fit_trimmed_surface_loop_curve_in_space == nullptr) {
         throw EntryError("the kernel offers no reading of trim loops");
     }
     int loop_count = 0;
@@ -314,8 +478,8 @@ std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, do
     if (api.get_surface_parameter_domain(base, &u0, &u1, &v0, &v1) != 0) {
         throw EntryError("its base surface's domain could not be read" + binding_support::kernel_reason(api));
     }
-    // The face's points deviate by the base's form and the loops' chords together: half the
-    // tolerance goes to the form, a quarter to the chords.
+    // The face's points deviate by the base's form and the loops' edges together: half the
+    // tolerance goes to the form, a quarter to the edges.
     TrimmedFaceForm form;
     try {
         form.base = approximate(api, base, "base surface", 0.5 * tolerance);

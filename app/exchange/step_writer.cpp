@@ -4,6 +4,7 @@
 #include "exchange/step_text.h"
 #include "files/saved_entry.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -299,7 +300,7 @@ private:
         return item;
     }
 
-    // The face lies on its base's B-spline form; each loop is its polygon in space and in the
+    // The face lies on its base's B-spline form; each loop is its edges in space and in the
     // base's parameter plane, the outer loop bounding it and the others cutting holes.
     int face(const SavedEntry& entry, const TrimmedFaceForm& form, const std::string& name)
     {
@@ -322,8 +323,41 @@ private:
         return face;
     }
 
-    // One closed edge from a vertex back to it along the loop, seen in space and in (u, v).
+    // The loop's edges one after the other, each from its vertex to the next one's, seen in space
+    // and in (u, v).
     int edge_loop(const TrimLoopForm& loop, int surface)
+    {
+        if (loop.edges.empty()) {
+            return polygon_loop(loop, surface);
+        }
+        std::vector<std::string> vertices;
+        std::vector<int> curves;
+        for (const TrimEdgeForm& edge : loop.edges) {
+            const SavedEntry in_space(edge.in_space);
+            curves.push_back(spline_curve(in_space, "", false));
+            const auto points = SavedEntry::points(in_space.find("control_points"), "control_points");
+            vertices.push_back(ref(data_.add("VERTEX_POINT('', " + ref(point(points.front())) + ")")));
+        }
+        std::vector<std::string> oriented;
+        for (std::size_t k = 0; k < loop.edges.size(); ++k) {
+            const PlaneCurveForm& in_plane = loop.edges[k].in_plane;
+            std::vector<std::string> corners;
+            for (const auto& uv : in_plane.points) {
+                corners.push_back(ref(plane_point(uv)));
+            }
+            const bool rational =
+                std::any_of(in_plane.weights.begin(), in_plane.weights.end(), [](double w) { return w != 1.0; });
+            const int parameter_curve =
+                spline_curve_of("", in_plane.degree, corners, in_plane.knots,
+                                rational ? std::optional(in_plane.weights) : std::nullopt);
+            oriented.push_back(ref(edge(vertices[k], vertices[(k + 1) % vertices.size()], curves[k],
+                                        parameter_curve, surface)));
+        }
+        return data_.add("EDGE_LOOP('', " + joined(oriented) + ")");
+    }
+
+    // A loop held as a polygon: one closed edge from a vertex back to it.
+    int polygon_loop(const TrimLoopForm& loop, int surface)
     {
         if (loop.uv.size() < 3 || loop.points.size() != loop.uv.size()) {
             throw EntryError("a trim loop has fewer than 3 points");
@@ -332,24 +366,31 @@ private:
         std::vector<std::string> in_plane;
         for (std::size_t k = 0; k < loop.uv.size(); ++k) {
             in_space.push_back(ref(point(loop.points[k])));
-            in_plane.push_back(ref(data_.add("CARTESIAN_POINT('', " +
-                                             joined({step_text::real(loop.uv[k][0]), step_text::real(loop.uv[k][1])}) +
-                                             ")")));
+            in_plane.push_back(ref(plane_point(loop.uv[k])));
         }
         in_space.push_back(in_space.front());
         in_plane.push_back(in_plane.front());
-        const int curve = polyline(in_space);
-        const int parameter_curve = polyline(in_plane);
+        const std::string vertex = ref(data_.add("VERTEX_POINT('', " + in_space.front() + ")"));
+        const int oriented = edge(vertex, vertex, polyline(in_space), polyline(in_plane), surface);
+        return data_.add("EDGE_LOOP('', (" + ref(oriented) + "))");
+    }
+
+    // The oriented edge along `curve` from one vertex to the other, `parameter_curve` its PCURVE
+    // on the surface.
+    int edge(const std::string& from, const std::string& to, int curve, int parameter_curve, int surface)
+    {
         const int definition = data_.add("DEFINITIONAL_REPRESENTATION('', (" + ref(parameter_curve) + "), " +
                                          ref(plane_context()) + ")");
         const int pcurve = data_.add("PCURVE('', " + ref(surface) + ", " + ref(definition) + ")");
         const int edge_geometry =
             data_.add("SURFACE_CURVE('', " + ref(curve) + ", (" + ref(pcurve) + "), .PCURVE_S1.)");
-        const int vertex = data_.add("VERTEX_POINT('', " + in_space.front() + ")");
-        const int edge = data_.add("EDGE_CURVE('', " + ref(vertex) + ", " + ref(vertex) + ", " + ref(edge_geometry) +
-                                   ", .T.)");
-        const int oriented = data_.add("ORIENTED_EDGE('', *, *, " + ref(edge) + ", .T.)");
-        return data_.add("EDGE_LOOP('', (" + ref(oriented) + "))");
+        const int edge = data_.add("EDGE_CURVE('', " + from + ", " + to + ", " + ref(edge_geometry) + ", .T.)");
+        return data_.add("ORIENTED_EDGE('', *, *, " + ref(edge) + ", .T.)");
+    }
+
+    int plane_point(const std::array<double, 2>& uv)
+    {
+        return data_.add("CARTESIAN_POINT('', " + joined({step_text::real(uv[0]), step_text::real(uv[1])}) + ")");
     }
 
     // A closed polygon as a degree-1 B-spline through its corners, one knot each.
@@ -495,15 +536,25 @@ private:
             }
             knots = SavedEntry::numbers(stored, "knots");
         }
-        const KnotRuns runs = knot_runs(knots, points.size(), degree, "");
-        const std::optional<std::vector<double>> weights = rational_weights(entry, points.size());
-        const std::string polygon = joined(point_refs(points, 0, points.size()));
-        const std::string curve = std::to_string(degree) + ", " + polygon + ", .UNSPECIFIED., .F., .F.";
+        return spline_curve_of(name, degree, point_refs(points, 0, points.size()), knots,
+                               rational_weights(entry, points.size()));
+    }
+
+    // A B-spline curve over control points already written, rational when it has weights.
+    int spline_curve_of(const std::string& name, int degree, const std::vector<std::string>& corners,
+                        const std::vector<double>& knots, const std::optional<std::vector<double>>& weights)
+    {
+        const KnotRuns runs = knot_runs(knots, corners.size(), degree, "");
+        const std::string curve = std::to_string(degree) + ", " + joined(corners) + ", .UNSPECIFIED., .F., .F.";
         const std::string with_knots =
             numbers(runs.multiplicities) + ", " + numbers(runs.values) + ", .UNSPECIFIED.";
         if (!weights) {
             return data_.add("B_SPLINE_CURVE_WITH_KNOTS(" + step_text::quoted(name) + ", " + curve + ", " +
                              with_knots + ")");
+        }
+        if (weights->size() != corners.size()) {
+            throw EntryError(std::to_string(weights->size()) + " weights for " + std::to_string(corners.size()) +
+                             " control points");
         }
         // Partial records of a complex instance stand in alphabetical order of their entity names.
         return data_.add("(BOUNDED_CURVE() B_SPLINE_CURVE(" + curve + ") B_SPLINE_CURVE_WITH_KNOTS(" + with_knots +

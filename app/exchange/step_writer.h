@@ -35,9 +35,11 @@
 //   trimmed surface  (any entity the approximation's `trimmed_face` answers for: trimmed surfaces,
 //   snipped halves,  snipped halves, split pieces) an ADVANCED_FACE of its base surface's B-spline
 //   split pieces     form, in an OPEN_SHELL of a SHELL_BASED_SURFACE_MODEL beside the geometric set;
-//                    each trim loop an EDGE_LOOP of one closed EDGE_CURVE from a VERTEX_POINT back
-//                    to it, whose SURFACE_CURVE holds the loop as a degree-1 B-spline in space and
-//                    as a PCURVE (a degree-1 B-spline of the base's parameter plane), the outer
+//                    each trim loop an EDGE_LOOP of one EDGE_CURVE per curve between VERTEX_POINTs
+//                    at the curves' joints, whose SURFACE_CURVE holds the curve as a B-spline in
+//                    space and as a PCURVE (its exact B-spline of the base's parameter plane,
+//                    rational for an arc); a loop held as a polygon one closed EDGE_CURVE of
+//                    degree-1 B-splines likewise; the outer
 //                    loop a FACE_OUTER_BOUND running counter-clockwise in (u, v) and the holes
 //                    FACE_BOUNDs running clockwise, so the face lies left of every loop seen from
 //                    the side the base's normal points to
@@ -51,15 +53,33 @@ struct ApproximatedSpline {
     Json record; // a bspline_surface, bspline_curve or nurbs_curve document entry
     double deviation = 0.0;
 };
-// One trim loop: a closed polygon of the base's parameter plane (first point not repeated) and the
-// base surface's points at its corners, running with the face's material on its left in (u, v).
+// A curve of the base's parameter plane as a B-spline: its knot vector in full, its (u, v)
+// control points and their weights (all 1 for a polynomial one).
+struct PlaneCurveForm {
+    int degree = 1;
+    std::vector<double> knots;
+    std::vector<std::array<double, 2>> points;
+    std::vector<double> weights;
+};
+// One curve of a trim loop as an edge running with the loop: its exact curve of the parameter
+// plane and its image on the base as a clamped B-spline in space (a bspline_curve document entry),
+// whose first control point is the vertex where the loop enters the edge and whose last one is
+// the next edge's.
+struct TrimEdgeForm {
+    PlaneCurveForm in_plane;
+    Json in_space;
+};
+// One trim loop, running with the face's material on its left in (u, v): its curves as edges or,
+// where the kernel cannot give one of them as a B-spline, a closed polygon of the base's
+// parameter plane (first point not repeated) with the base surface's points at its corners.
 struct TrimLoopForm {
+    std::vector<TrimEdgeForm> edges;
     std::vector<std::array<double, 2>> uv;
     std::vector<std::array<double, 3>> points;
 };
 // A trimmed surface as a face: its base's B-spline form and its loops, the outer one first. The
 // base's deviation is the farthest the face written may lie from the surface: the form's own
-// deviation and the farthest the loops' chords in space stray from the loops on the surface.
+// deviation and the farthest the loops' edge curves in space stray from the loops on the surface.
 struct TrimmedFaceForm {
     ApproximatedSpline base;
     std::vector<TrimLoopForm> loops;

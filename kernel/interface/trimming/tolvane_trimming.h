@@ -175,6 +175,26 @@ TOLVANE_API int get_trimmed_surface_loop(int trimmed_surface_handle, int loop_in
                                          double* uv, int max_points, int* point_count, int* is_outer);
 TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_loops, const int* loop_sizes,
                                                const double* uv, const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
+/* get_trimmed_surface_loop_curve_count: how many curves loop loop_index chains (0 for a loop held */
+/* only as a polygon). get_trimmed_surface_loop_curve: curve curve_index of that chain as its      */
+/* domain curve's exact B-spline of the parameter plane (a segment or iso line of degree 1, a      */
+/* circular arc as a rational quadratic): degree, knot_count knots, point_count (u, v) control    */
+/* points (2 doubles each) and as many weights (1 where it is not rational), in the curve's own   */
+/* direction; *backwards 1 where the loop walks it from its end to its start. -7 a domain curve   */
+/* with no B-spline form, -6 more than max_points points or max_knots knots (the counts are then  */
+/* written, nothing else). fit_trimmed_surface_loop_curve_in_space: stores the curve's image on   */
+/* the base surface as a cubic B-spline in space, in the curve's own direction, within tolerance  */
+/* as approximate_curve_as_bspline measures it (deviation written; tighter fits are tried where   */
+/* one misses), and returns its handle; -6 no form within the tolerance. Both: -1 null pointers   */
+/* or a bad tolerance, -2 not a trimmed                                                           */
+/* surface, -3 no such loop or curve.                                                             */
+TOLVANE_API int get_trimmed_surface_loop_curve_count(int trimmed_surface_handle, int loop_index, int* curve_count);
+TOLVANE_API int get_trimmed_surface_loop_curve(int trimmed_surface_handle, int loop_index, int curve_index,
+                                               int max_points, int max_knots, int* degree, double* knots,
+                                               double* uv_points, double* weights, int* point_count,
+                                               int* knot_count, int* backwards);
+TOLVANE_API int fit_trimmed_surface_loop_curve_in_space(int trimmed_surface_handle, int loop_index, int curve_index,
+                                                        double tolerance, double* deviation);
 
 /* --- Regions of trimmed surfaces compared ---------------------------------------------------- */
 /* boolean_trimmed_surfaces: the union, intersection or difference (first less second) of the    */

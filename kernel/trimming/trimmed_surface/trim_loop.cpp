@@ -177,14 +177,6 @@ private:
     bool onLoop = false;
 };
 
-// One curve of a loop as the loop walks it.
-struct ChainedCurve {
-    const CurveOnSurface* curve;
-    bool backwards;
-    Point2D first; // where the walk enters the curve
-    Point2D last;  // where it leaves
-};
-
 // The curves chained end to start: a curve whose end lies nearer the chain's end than its start
 // is walked backwards, so that curves given in either direction make one loop.
 std::vector<ChainedCurve> chainCurves(const std::vector<const CurveOnSurface*>& curves)
@@ -469,6 +461,8 @@ LoopOutline TrimLoop::outline() const
     }
     return result;
 }
+
+std::vector<ChainedCurve> TrimLoop::chainedCurves() const { return chainCurves(usableCurves()); }
 
 std::vector<Point2D> TrimLoop::polygonWithin(double tolerance) const
 {

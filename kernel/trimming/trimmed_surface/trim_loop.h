@@ -70,6 +70,14 @@ struct LoopOutline {
     double stray = 0.0;
 };
 
+// One curve of a loop as the loop walks it.
+struct ChainedCurve {
+    const CurveOnSurface* curve;
+    bool backwards;
+    Point2D first; // where the walk enters the curve
+    Point2D last;  // where it leaves
+};
+
 // One closed loop, held as a chain of curves on the base surface, as a polygon of parameter
 // points, or both. A plain value: copies share the curve objects.
 struct TrimLoop {
@@ -129,6 +137,8 @@ struct TrimLoop {
     void ensureCorrectOrientation();
     // The curves that have a domain curve, in order.
     std::vector<const CurveOnSurface*> usableCurves() const;
+    // The usable curves chained end to start, as every walk of the loop takes them.
+    std::vector<ChainedCurve> chainedCurves() const;
     bool isInnerHole() const { return loopType == TrimLoopType::INNER_HOLE; }
     bool isOuterBoundary() const { return loopType == TrimLoopType::OUTER_BOUNDARY; }
 

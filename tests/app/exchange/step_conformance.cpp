@@ -447,8 +447,9 @@ private:
         }
     }
 
-    // The control polygon of a degree-1 B-spline of the parameter plane that a PCURVE holds;
-    // empty for any other form.
+    // The control polygon of a B-spline of the parameter plane (polynomial or rational) that a
+    // PCURVE holds; empty for any other form. Its sense is the curve's for the loops written here
+    // (a degree-1 curve is its polygon; a convex arc turns the way its polygon does).
     std::vector<std::array<double, 2>> parameter_polygon(const Value& pcurve) const
     {
         std::vector<std::array<double, 2>> polygon;
@@ -457,14 +458,16 @@ private:
             return polygon;
         }
         const auto& d = target(p[2]).records.front().values;
-        if (d.size() != 3 || d[1].items.size() != 1 || !refers_to(d[1].items.front(), "B_SPLINE_CURVE_WITH_KNOTS")) {
+        if (d.size() != 3 || d[1].items.size() != 1 || !refers_to_kind(d[1].items.front(), "B_SPLINE_CURVE", {"B_SPLINE_CURVE_WITH_KNOTS"})) {
             return polygon;
         }
-        const auto& c = target(d[1].items.front()).records.front().values;
-        if (c.size() != 9 || c[1].number != 1.0) {
+        const Instance& curve = target(d[1].items.front());
+        const bool simple = !curve.complex;
+        const auto& c = simple ? curve.records.front().values : curve.record("B_SPLINE_CURVE")->values;
+        if (c.size() != (simple ? 9U : 5U)) {
             return polygon;
         }
-        for (const Value& corner : c[2].items) {
+        for (const Value& corner : c[simple ? 2 : 1].items) {
             const auto& xy = target(corner).records.front().values;
             if (xy.size() == 2 && xy[1].items.size() == 2) {
                 polygon.push_back({number(xy[1].items[0]), number(xy[1].items[1])});
@@ -480,7 +483,7 @@ private:
         return {number(xyz[0]), number(xyz[1]), number(xyz[2])};
     }
 
-    // A face whose edges all carry degree-1 PCURVEs on its surface: each edge's 3-D B-spline
+    // A face whose edges all carry B-spline PCURVEs on its surface: each edge's 3-D B-spline
     // begins and ends at its vertices, and the loops run with the face on their left seen
     // against the face's normal: the outer bound counter-clockwise in (u, v), the others clockwise,
     // the edges' senses, the bounds' orientations and the face's sense taken into account.

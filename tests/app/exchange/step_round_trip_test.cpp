@@ -3,6 +3,7 @@
 #include "document_rebuild/rebuild_test_support.h"
 #include "step_conformance.h"
 
+#include "binding/binding_support.h"
 #include "binding/kernel_library.h"
 #include "core/file_io.h"
 #include "exchange/step_exchange.h"
@@ -427,6 +428,14 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
         EXPECT_NE(line.find(": face of "), std::string::npos) << line;
         EXPECT_LE(std::stod(line.substr(line.rfind(' ') + 1)), exporter.tolerance) << line;
     }
+    // The hole goes out as one edge whose PCURVE is the circle's rational quadratic of nine control
+    // points, four quarter turns, where a polygon would take thousands; the snipped half, held by
+    // the kernel as a polygon, as its polygon.
+    EXPECT_EQ(occurrences(text, "EDGE_CURVE("), 6U); // the outer loop is the four sides of the domain
+    ASSERT_EQ(occurrences(text, "RATIONAL_B_SPLINE_CURVE(("), 1U);
+    const std::size_t weights = text.find("RATIONAL_B_SPLINE_CURVE((");
+    EXPECT_EQ(std::count(text.begin() + static_cast<long>(weights), text.begin() + static_cast<long>(text.find(')', weights)), ','), 8);
+    EXPECT_LT(occurrences(text, "\n#"), 2500U);
     const std::vector<double> after = trimmed_areas(api(), *registry);
     ASSERT_EQ(after.size(), 2U);
     EXPECT_NEAR(after[0], hole_area, chord_area);
@@ -481,6 +490,40 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
     ASSERT_EQ(importer.refused_faces.size(), 1U);
     EXPECT_NE(importer.refused_faces[0].find("parameter-space curve starts"), std::string::npos)
         << importer.refused_faces[0];
+}
+
+// A face of a plane bounded by four lines (one given backwards) with a round hole goes out as one
+// edge per trim curve with a few hundred instances, and comes back with the area of its closed
+// form.
+TEST_F(StepRoundTripTest, TrimCurvesGoOutAsEdgesOfTheirOwnFormsAndComeBackWithTheirArea)
+{
+    const int plane = api().create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+    int outer[4] = {api().create_curve_line(0.1, 0.1, 0, 0.9, 0.1, 0), api().create_curve_line(0.9, 0.9, 0, 0.9, 0.1, 0),
+                    api().create_curve_line(0.9, 0.9, 0, 0.1, 0.9, 0), api().create_curve_line(0.1, 0.9, 0, 0.1, 0.1, 0)};
+    int hole = api().create_curve_circle(0.5, 0.5, 0.0, 0.2, 0, 0, 1);
+    int size = 1;
+    const int face = api().create_wire_trimmed_surface(plane, 4, outer, 1, &size, &hole, nullptr);
+    ASSERT_GE(face, 40000) << binding_support::last_error(api());
+    add(face, "trimmed_surface");
+    for (const int curve : {outer[0], outer[1], outer[2], outer[3], hole}) {
+        api().delete_curve(curve);
+    }
+    const double area = 0.64 - std::numbers::pi * 0.04;
+    ASSERT_NEAR(trimmed_areas(api(), *registry).at(0), area, 1e-6);
+
+    SimpleSTEPExporter exporter;
+    exporter.kernel = &api();
+    const std::string text = round_trip(sample_model(), exporter);
+    // Four sides and the hole, each the projection's cubic of the parameter plane and a cubic
+    // in space, from vertex to vertex.
+    EXPECT_EQ(occurrences(text, "EDGE_CURVE("), 5U);
+    EXPECT_EQ(occurrences(text, "VERTEX_POINT("), 5U);
+    EXPECT_EQ(occurrences(text, "PCURVE("), 5U);
+    EXPECT_EQ(occurrences(text, "B_SPLINE_CURVE_WITH_KNOTS('', 3, (#"), 10U);
+    EXPECT_LT(occurrences(text, "\n#"), 400U);
+    ASSERT_EQ(exporter.approximated.size(), 1U);
+    EXPECT_LE(std::stod(exporter.approximated[0].substr(exporter.approximated[0].rfind(' ') + 1)), exporter.tolerance);
+    EXPECT_NEAR(trimmed_areas(api(), *registry).at(0), area, 1e-6);
 }
 
 // A box of six faces closed into a solid and a square face with a round hole in a surface model,

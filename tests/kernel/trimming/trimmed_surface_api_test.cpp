@@ -1,5 +1,7 @@
 #include "interface/bad_input_support.h"
 
+#include "curves/bspline_curve_2d.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -326,6 +328,122 @@ double polygonArea(const std::vector<double>& uv)
         sum += uv[2 * k] * uv[2 * next + 1] - uv[2 * next] * uv[2 * k + 1];
     }
     return 0.5 * sum;
+}
+
+// A loop's curves read back in their own forms: the circle of a hole as a rational quadratic that
+// keeps to the circle everywhere, and its image on the base fitted in space within the tolerance
+// asked for; a polygon loop has no curves; what is refused says why.
+TEST_F(TrimmedSurfaceApiTest, LoopCurvesReadAsExactSplinesAndFitInSpace)
+{
+    const double radius = 0.2;
+    const int holed = create_trimmed_surface_with_circular_hole(plane, 1.0, 0.5, radius, nullptr);
+    ASSERT_GE(holed, 40000) << lastError();
+    const int window = create_rectangular_trimmed_surface(plane, 0.5, 1.5, 0.2, 0.8, 1, 1, nullptr);
+    ASSERT_GE(window, 40000) << lastError();
+    int count = -1;
+    ASSERT_EQ(get_trimmed_surface_loop_curve_count(window, 0, &count), 0) << lastError();
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(get_trimmed_surface_loop_curve_count(holed, 1, &count), 0) << lastError();
+    ASSERT_EQ(count, 1);
+
+    int degree = 0;
+    int points = 0;
+    int knotCount = 0;
+    int backwards = -1;
+    std::vector<double> knots(4);
+    std::vector<double> uv(2 * 4);
+    std::vector<double> weights(4);
+    ASSERT_EQ(get_trimmed_surface_loop_curve(holed, 1, 0, 4, 4, &degree, knots.data(), uv.data(), weights.data(),
+                                             &points, &knotCount, &backwards),
+              -6);
+    knots.resize(static_cast<std::size_t>(knotCount));
+    uv.resize(2 * static_cast<std::size_t>(points));
+    weights.resize(static_cast<std::size_t>(points));
+    ASSERT_EQ(get_trimmed_surface_loop_curve(holed, 1, 0, points, knotCount, &degree, knots.data(), uv.data(),
+                                             weights.data(), &points, &knotCount, &backwards),
+              0)
+        << lastError();
+    EXPECT_EQ(degree, 2);
+    EXPECT_EQ(points, 9);
+    EXPECT_EQ(backwards, 0);
+    std::vector<orn::foundation::Point2D> corners;
+    for (int k = 0; k < points; ++k)
+        corners.emplace_back(uv[2 * static_cast<std::size_t>(k)], uv[2 * static_cast<std::size_t>(k) + 1]);
+    const orn::geometry::BSplineCurve2D circle(corners, knots, degree, weights);
+    double stray = 0.0;
+    for (int k = 0; k <= 1000; ++k) {
+        const auto p = circle.evaluate(knots.front() + (knots.back() - knots.front()) * k / 1000.0);
+        stray = std::max(stray, std::abs(std::hypot(p.x() - 1.0, p.y() - 0.5) - radius));
+    }
+    EXPECT_LT(stray, 1e-14);
+    EXPECT_LT(circle.evaluate(knots.front()).distanceTo(circle.evaluate(knots.back())), 1e-15);
+
+    // The plane's parameters are its coordinates: the fitted curve keeps to the circle in space.
+    double deviation = -1.0;
+    const int fitted = fit_trimmed_surface_loop_curve_in_space(holed, 1, 0, 1e-7, &deviation);
+    ASSERT_GT(fitted, 0) << lastError();
+    EXPECT_GE(deviation, 0.0);
+    EXPECT_LE(deviation, 1e-7);
+    double t0 = 0.0;
+    double t1 = 0.0;
+    ASSERT_EQ(get_curve_parameter_range(fitted, &t0, &t1), 1);
+    double away = 0.0;
+    for (int k = 0; k <= 1000; ++k) {
+        double x = 0.0;
+        double y = 0.0;
+        double z = 0.0;
+        ASSERT_EQ(evaluate_curve_position(fitted, t0 + (t1 - t0) * k / 1000.0, &x, &y, &z), 0);
+        away = std::max({away, std::abs(std::hypot(x - 1.0, y - 0.5) - radius), std::abs(z)});
+    }
+    EXPECT_LE(away, 1e-7);
+    delete_curve(fitted);
+
+    // Curves given either way round chain end to start as the loop walks them.
+    int sides[4] = {create_curve_line(0.1, 0.1, 0, 0.9, 0.1, 0), create_curve_line(0.9, 0.9, 0, 0.9, 0.1, 0),
+                    create_curve_line(0.9, 0.9, 0, 0.1, 0.9, 0), create_curve_line(0.1, 0.9, 0, 0.1, 0.1, 0)};
+    const int square = create_wire_trimmed_surface(plane, 4, sides, 0, nullptr, nullptr, nullptr);
+    ASSERT_GE(square, 40000) << lastError();
+    ASSERT_EQ(get_trimmed_surface_loop_curve_count(square, 0, &count), 0);
+    ASSERT_EQ(count, 4);
+    std::vector<std::array<double, 4>> ends; // where the walk enters and leaves each curve
+    for (int k = 0; k < count; ++k) {
+        std::vector<double> side(2 * 64);
+        std::vector<double> sideKnots(96);
+        std::vector<double> sideWeights(64);
+        ASSERT_EQ(get_trimmed_surface_loop_curve(square, 0, k, 64, 96, &degree, sideKnots.data(), side.data(),
+                                                 sideWeights.data(), &points, &knotCount, &backwards),
+                  0)
+            << lastError();
+        const std::size_t last = 2 * static_cast<std::size_t>(points - 1);
+        std::array<double, 4> walk{side[0], side[1], side[last], side[last + 1]};
+        if (backwards == 1)
+            walk = {walk[2], walk[3], walk[0], walk[1]};
+        ends.push_back(walk);
+    }
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        const auto& next = ends[(k + 1) % ends.size()];
+        EXPECT_LT(std::hypot(ends[k][2] - next[0], ends[k][3] - next[1]), 1e-6) << k;
+    }
+
+    tolvane_test::expectAllRejected({
+        {"count into null", [&] { return get_trimmed_surface_loop_curve_count(holed, 1, nullptr); }, -1},
+        {"curves of a plain surface", [&] { return get_trimmed_surface_loop_curve_count(plane, 0, &count); }, -2},
+        {"curves of no such loop", [&] { return get_trimmed_surface_loop_curve_count(holed, 2, &count); }, -3},
+        {"curve into null",
+         [&] {
+             return get_trimmed_surface_loop_curve(holed, 1, 0, points, knotCount, &degree, nullptr, uv.data(),
+                                                   weights.data(), &points, &knotCount, &backwards);
+         },
+         -1},
+        {"no such curve",
+         [&] {
+             return get_trimmed_surface_loop_curve(holed, 1, 1, points, knotCount, &degree, knots.data(), uv.data(),
+                                                   weights.data(), &points, &knotCount, &backwards);
+         },
+         -3},
+        {"fit to no tolerance", [&] { return fit_trimmed_surface_loop_curve_in_space(holed, 1, 0, 0.0, &deviation); }, -1},
+        {"fit of a polygon loop", [&] { return fit_trimmed_surface_loop_curve_in_space(window, 0, 0, 1e-7, &deviation); }, -3},
+    });
 }
 
 // The loops of a holed surface read back as polygons within the chord asked for, and polygons
