@@ -4,19 +4,18 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "entities/vtk_geometry_factory.h"
+#include "dialogs/surface_curves/projection_direction_group.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "gui/text_tones.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -27,8 +26,6 @@
 #include <vtkActor.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace {
 
@@ -43,8 +40,6 @@ QString invalid_style()
 }
 
 QString fixed3(double value) { return QString::number(value, 'f', 3); }
-
-constexpr std::array<const char*, 4> projection_keywords = {"closest_point", "view", "surface_normal", "custom_vector"};
 
 // The loop's curves as the kernel's trim is to take them: the curves themselves for the nearest
 // surface points (which the trim finds itself), else their projections along the direction, which
@@ -140,10 +135,7 @@ TrimSurfaceDialog::TrimSurfaceDialog(VellaroApplication* cad_app_)
     });
     connect(keep_inside_radio, &QRadioButton::toggled, this, &TrimSurfaceDialog::validate_inputs);
     // Every option changes what a preview shows, so each makes it stale.
-    connect(projection_button_group, &QButtonGroup::idToggled, this, &TrimSurfaceDialog::validate_inputs);
-    for (QLineEdit* edit : {proj_vector_x, proj_vector_y, proj_vector_z}) {
-        connect(edit, &QLineEdit::textChanged, this, &TrimSurfaceDialog::validate_inputs);
-    }
+    connect(projection_group, &ProjectionDirectionGroup::changed, this, &TrimSurfaceDialog::validate_inputs);
     connect(tolerance_spin, &QDoubleSpinBox::valueChanged, this, &TrimSurfaceDialog::validate_inputs);
     for (QCheckBox* box : {auto_heal_check, validate_topology_check}) {
         connect(box, &QCheckBox::toggled, this, &TrimSurfaceDialog::validate_inputs);
@@ -233,38 +225,11 @@ QWidget* TrimSurfaceDialog::create_wire_parameters_page()
 
 QWidget* TrimSurfaceDialog::create_projection_group()
 {
-    auto* group = new QGroupBox("Projection Direction (for Boundary Curves)");
-    auto* layout = new QVBoxLayout(group);
-    auto* note = new QLabel("How 3D boundary curves are projected onto the surface: to its nearest points, or along "
-                            "the view's or a typed direction.");
-    note->setWordWrap(true);
-    note->setStyleSheet("color: gray; font-style: italic;");
-    layout->addWidget(note);
-    projection_button_group = new QButtonGroup(this);
-    proj_closest_radio = new QRadioButton("Closest Point (Recommended)");
-    proj_view_radio = new QRadioButton("View Direction");
-    proj_surface_normal_radio = new QRadioButton("Surface Normal");
-    proj_custom_vector_radio = new QRadioButton("Custom Vector");
-    int id = 0;
-    for (QRadioButton* radio : {proj_closest_radio, proj_view_radio, proj_surface_normal_radio, proj_custom_vector_radio}) {
-        projection_button_group->addButton(radio, id++);
-        layout->addWidget(radio);
-    }
-    proj_closest_radio->setChecked(true);
-    proj_vector_frame = new QGroupBox("Custom Vector (X, Y, Z)");
-    auto* row = new QHBoxLayout(proj_vector_frame);
-    proj_vector_x = new QLineEdit("0.0");
-    proj_vector_y = new QLineEdit("0.0");
-    proj_vector_z = new QLineEdit("1.0");
-    for (const auto& [label, edit] :
-         {std::pair{"X:", proj_vector_x}, std::pair{"Y:", proj_vector_y}, std::pair{"Z:", proj_vector_z}}) {
-        row->addWidget(new QLabel(label));
-        row->addWidget(edit);
-    }
-    proj_vector_frame->setEnabled(false);
-    layout->addWidget(proj_vector_frame);
-    connect(proj_custom_vector_radio, &QRadioButton::toggled, proj_vector_frame, &QWidget::setEnabled);
-    return group;
+    projection_group = new ProjectionDirectionGroup(
+        "Projection Direction (for Boundary Curves)",
+        "How 3D boundary curves are projected onto the surface: to its nearest points, or along the view's or a "
+        "typed direction.");
+    return projection_group;
 }
 
 QWidget* TrimSurfaceDialog::create_advanced_options()
@@ -421,31 +386,12 @@ TrimmedSurfaceOptions TrimSurfaceDialog::trimmed_surface_options() const
 std::optional<CurveProjectionParameters> TrimSurfaceDialog::projection_direction(QString& error) const
 {
     CurveProjectionParameters projection;
-    projection.projection_direction =
-        projection_keywords[static_cast<std::size_t>(std::clamp(projection_button_group->checkedId(), 0, 3))];
     // The projected boundary is fitted as closely as the trim joins its curves.
     projection.result_type = "3d_curve";
     projection.fitting_method = "tight";
     projection.tolerance = std::min(tolerance_spin->value(), 1e-4);
-    if (projection.projection_direction == "view") {
-        projection.custom_direction = camera_view_direction(cad_app);
-    } else if (projection.projection_direction == "custom_vector") {
-        std::array<double, 3> typed{};
-        std::size_t axis = 0;
-        for (const QLineEdit* edit : {proj_vector_x, proj_vector_y, proj_vector_z}) {
-            bool ok = false;
-            typed[axis] = edit->text().trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(typed[axis])) {
-                error = "The custom projection vector must be three numbers";
-                return std::nullopt;
-            }
-            ++axis;
-        }
-        projection.custom_direction = Eigen::Vector3d(typed[0], typed[1], typed[2]);
-        if (projection.custom_direction.norm() < 1e-12) {
-            error = "The custom projection vector cannot be zero";
-            return std::nullopt;
-        }
+    if (!projection_group->read_into(projection, cad_app, error)) {
+        return std::nullopt;
     }
     return projection;
 }

@@ -12,12 +12,10 @@
 #include <string>
 #include <vector>
 
-class QButtonGroup;
+class ProjectionDirectionGroup;
 class QCheckBox;
 class QDoubleSpinBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -95,15 +93,7 @@ public:
     QListWidget* selected_holes_list;
     QRadioButton* keep_inside_radio;
     QRadioButton* keep_outside_radio;
-    QButtonGroup* projection_button_group;
-    QRadioButton* proj_closest_radio;
-    QRadioButton* proj_view_radio;
-    QRadioButton* proj_surface_normal_radio;
-    QRadioButton* proj_custom_vector_radio;
-    QGroupBox* proj_vector_frame;
-    QLineEdit* proj_vector_x;
-    QLineEdit* proj_vector_y;
-    QLineEdit* proj_vector_z;
+    ProjectionDirectionGroup* projection_group;
     QDoubleSpinBox* tolerance_spin;
     QCheckBox* auto_heal_check;
     QCheckBox* validate_topology_check;

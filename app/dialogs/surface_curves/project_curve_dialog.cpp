@@ -6,6 +6,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
+#include "dialogs/surface_curves/projection_direction_group.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -24,7 +25,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,7 +49,6 @@ QString status_style()
 {
     return "QLabel { " + text_tones::banner_style(TextTone::info) + " padding: 8px; border-radius: 4px; font-weight: bold; }";
 }
-constexpr std::array<const char*, 4> direction_keywords = {"closest_point", "view", "surface_normal", "custom_vector"};
 constexpr std::array<const char*, 3> result_keywords = {"curve_on_surface", "3d_curve", "both"};
 constexpr std::array<const char*, 3> fitting_keywords = {"loose", "tight", "adaptive"};
 
@@ -206,42 +205,15 @@ void ProjectCurveDialog::build_selection_panel(QWidget* panel)
 void ProjectCurveDialog::build_options_panel(QWidget* panel)
 {
     auto* layout = new QVBoxLayout(panel);
-    auto* direction_group = new QGroupBox("Projection Direction");
-    auto* direction_layout = new QVBoxLayout(direction_group);
-    direction_button_group = new QButtonGroup(this);
-    closest_radio = new QRadioButton("Closest Point (Recommended)");
-    view_radio = new QRadioButton("View Direction");
-    surface_normal_radio = new QRadioButton("Surface Normal");
-    custom_vector_radio = new QRadioButton("Custom Vector");
-    int id = 0;
-    for (QRadioButton* radio : {closest_radio, view_radio, surface_normal_radio, custom_vector_radio}) {
-        direction_button_group->addButton(radio, id++);
-        direction_layout->addWidget(radio);
-    }
-    closest_radio->setChecked(true);
-    vector_frame = new QGroupBox("Custom Vector (X, Y, Z)");
-    auto* vector_row = new QHBoxLayout(vector_frame);
-    vector_x = new QLineEdit("0.0");
-    vector_y = new QLineEdit("0.0");
-    vector_z = new QLineEdit("1.0");
-    for (const auto& [label, edit] : {std::pair{"X:", vector_x}, std::pair{"Y:", vector_y}, std::pair{"Z:", vector_z}}) {
-        vector_row->addWidget(new QLabel(label));
-        vector_row->addWidget(edit);
-    }
-    vector_frame->setEnabled(false);
-    direction_layout->addWidget(vector_frame);
-    connect(custom_vector_radio, &QRadioButton::toggled, vector_frame, &QWidget::setEnabled);
+    direction_group = new ProjectionDirectionGroup("Projection Direction");
     // A preview shows one direction: another direction or vector leaves it stale.
-    connect(direction_button_group, &QButtonGroup::idToggled, this, &ProjectCurveDialog::clear_preview);
-    for (QLineEdit* edit : {vector_x, vector_y, vector_z}) {
-        connect(edit, &QLineEdit::textChanged, this, &ProjectCurveDialog::clear_preview);
-    }
+    connect(direction_group, &ProjectionDirectionGroup::changed, this, &ProjectCurveDialog::clear_preview);
     layout->addWidget(direction_group);
 
     auto* result_group = new QGroupBox("Result Type");
     auto* result_layout = new QVBoxLayout(result_group);
     result_button_group = new QButtonGroup(this);
-    id = 0;
+    int id = 0;
     for (const char* text : {"Curve-on-Surface (Recommended)", "3D Projected Curve", "Both"}) {
         auto* radio = new QRadioButton(text);
         result_button_group->addButton(radio, id++);
@@ -429,28 +401,9 @@ Eigen::Vector3d ProjectCurveDialog::get_current_view_direction() const
 std::optional<CurveProjectionParameters> ProjectCurveDialog::get_projection_parameters(QString& error) const
 {
     CurveProjectionParameters parameters;
-    const int direction = std::clamp(direction_button_group->checkedId(), 0, 3);
-    parameters.projection_direction = direction_keywords[static_cast<std::size_t>(direction)];
-    if (parameters.projection_direction == "custom_vector") {
-        std::array<double, 3> typed{};
-        std::size_t axis = 0;
-        for (const QLineEdit* edit : {vector_x, vector_y, vector_z}) {
-            bool ok = false;
-            typed[axis++] = edit->text().trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(typed[axis - 1])) {
-                error = "The custom vector must be three numbers.";
-                return std::nullopt;
-            }
-        }
-        parameters.custom_direction = Eigen::Vector3d(typed[0], typed[1], typed[2]);
-        if (parameters.custom_direction.norm() < 1e-12) {
-            error = "The custom vector cannot be zero.";
-            return std::nullopt;
-        }
-    } else if (parameters.projection_direction == "view") {
-        parameters.custom_direction = get_current_view_direction();
-    } else {
-        parameters.custom_direction = Eigen::Vector3d(0.0, 0.0, -1.0);
+    parameters.custom_direction = Eigen::Vector3d(0.0, 0.0, -1.0);
+    if (!direction_group->read_into(parameters, cad_app, error)) {
+        return std::nullopt;
     }
     parameters.result_type = result_keywords[static_cast<std::size_t>(std::clamp(result_button_group->checkedId(), 0, 2))];
     parameters.fitting_method = fitting_keywords[static_cast<std::size_t>(std::clamp(fitting_combo->currentIndex(), 0, 2))];

@@ -15,16 +15,14 @@
 #include <vector>
 
 class KernelLibrary;
+class ProjectionDirectionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 class SafeTolvane;
 class ViewportPicking;
 class VellaroApplication;
@@ -99,15 +97,7 @@ public:
     QPushButton* pick_curves_button;
     QPushButton* pick_surfaces_button;
     QLabel* picking_status_label;
-    QButtonGroup* direction_button_group;
-    QRadioButton* closest_radio;
-    QRadioButton* view_radio;
-    QRadioButton* surface_normal_radio;
-    QRadioButton* custom_vector_radio;
-    QGroupBox* vector_frame;
-    QLineEdit* vector_x;
-    QLineEdit* vector_y;
-    QLineEdit* vector_z;
+    ProjectionDirectionGroup* direction_group;
     QButtonGroup* result_button_group;
     QComboBox* fitting_combo;
     QDoubleSpinBox* tolerance_spin;

@@ -3,6 +3,7 @@
 #include "cut_and_blend/cut_and_blend_test_support.h"
 
 #include "dialogs/cut_and_blend/trim_surface_dialog.h"
+#include "dialogs/surface_curves/projection_direction_group.h"
 
 #include <QCheckBox>
 #include <QButtonGroup>
@@ -456,11 +457,11 @@ TEST_F(TrimSurfaceTest, TheProjectionDirectionPlacesTheBoundaryOnTheSurface)
         SCOPED_TRACE(row.name);
         TrimSurfaceDialog dialog(window_.get());
         wire_setup(dialog, {high_circle});
-        dialog.projection_button_group->button(row.direction_id)->setChecked(true);
-        EXPECT_EQ(dialog.proj_vector_frame->isEnabled(), row.direction_id == 3);
-        dialog.proj_vector_x->setText("1");
-        dialog.proj_vector_y->setText("0");
-        dialog.proj_vector_z->setText("-1");
+        dialog.projection_group->button_group->button(row.direction_id)->setChecked(true);
+        EXPECT_EQ(dialog.projection_group->vector_frame->isEnabled(), row.direction_id == 3);
+        dialog.projection_group->vector_x->setText("1");
+        dialog.projection_group->vector_y->setText("0");
+        dialog.projection_group->vector_z->setText("-1");
         const int curves_before = kernel_curve_count();
         const int trimmed = press_create(dialog);
         ASSERT_NE(trimmed, 0) << (messages_.empty() ? "" : messages_[0].text);
@@ -476,10 +477,10 @@ TEST_F(TrimSurfaceTest, TheProjectionDirectionPlacesTheBoundaryOnTheSurface)
     // A custom vector that is not one is refused before the kernel is asked.
     TrimSurfaceDialog dialog(window_.get());
     wire_setup(dialog, {high_circle});
-    dialog.proj_custom_vector_radio->setChecked(true);
+    dialog.projection_group->custom_vector_radio->setChecked(true);
     for (const auto& [x, text] : {std::pair{"one", "must be three numbers"}, std::pair{"0", "cannot be zero"}}) {
-        dialog.proj_vector_x->setText(x);
-        dialog.proj_vector_z->setText("0");
+        dialog.projection_group->vector_x->setText(x);
+        dialog.projection_group->vector_z->setText("0");
         EXPECT_EQ(press_create(dialog), 0);
         ASSERT_EQ(messages_.size(), 1U);
         EXPECT_NE(messages_[0].text.find(text), std::string::npos) << messages_[0].text;

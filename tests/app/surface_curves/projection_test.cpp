@@ -2,6 +2,7 @@
 #include "surface_curves/surface_curves_test_support.h"
 
 #include "dialogs/surface_curves/project_curve_dialog.h"
+#include "dialogs/surface_curves/projection_direction_group.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -39,7 +40,7 @@ protected:
     {
         select_only(dialog.source_listbox, curves);
         select_only(dialog.target_listbox, surfaces);
-        dialog.direction_button_group->button(direction_id)->setChecked(true);
+        dialog.direction_group->button_group->button(direction_id)->setChecked(true);
         dialog.result_button_group->button(result_id)->setChecked(true);
         const auto before = entity_handles();
         QTest::mouseClick(dialog.apply_button, Qt::LeftButton);
@@ -79,9 +80,9 @@ TEST_F(ProjectionTest, ProjectedCurvesLieWhereTheDirectionTakesThem)
         SCOPED_TRACE(row.name);
         ProjectCurveDialog dialog(window_.get());
         record_messages(dialog);
-        dialog.vector_x->setText("0");
-        dialog.vector_y->setText("0");
-        dialog.vector_z->setText("-1");
+        dialog.direction_group->vector_x->setText("0");
+        dialog.direction_group->vector_y->setText("0");
+        dialog.direction_group->vector_z->setText("-1");
         const std::vector<int> made = project(dialog, {row.curve}, {row.surface}, row.direction_id, 1);
         ASSERT_EQ(messages_.size(), 1U);
         EXPECT_EQ(messages_[0].title, "Success") << messages_[0].text;
@@ -107,7 +108,7 @@ TEST_F(ProjectionTest, EveryCurveTheKernelReturnsBecomesAnEntity)
         registered(kernel_api().create_surface_plane(-4.0, -4.0, -1.0, 8.0, 0.0, 0.0, 0.0, 8.0, 0.0), "plane");
     ProjectCurveDialog dialog(window_.get());
     record_messages(dialog);
-    dialog.vector_z->setText("-1");
+    dialog.direction_group->vector_z->setText("-1");
     const std::vector<int> made = project(dialog, {first, second}, {plane_, lower_plane}, 3, 0);
     ASSERT_EQ(made.size(), 4U);
     for (const int handle : made) {
@@ -127,7 +128,7 @@ TEST_F(ProjectionTest, ACurveThatMissesIsNamedAndACancelledRunKeepsNothing)
     {
         ProjectCurveDialog dialog(window_.get());
         record_messages(dialog);
-        dialog.vector_z->setText("-1");
+        dialog.direction_group->vector_z->setText("-1");
         const std::vector<int> made = project(dialog, {inside, outside}, {plane_}, 3, 1);
         EXPECT_EQ(made.size(), 1U);
         ASSERT_EQ(messages_.size(), 1U);
@@ -190,9 +191,9 @@ TEST_F(ProjectionTest, FailuresMakeNothing)
         if (row.without_projection) {
             dialog.kernel = &partial;
         }
-        dialog.vector_x->setText(row.vector[0]);
-        dialog.vector_y->setText(row.vector[1]);
-        dialog.vector_z->setText(row.vector[2]);
+        dialog.direction_group->vector_x->setText(row.vector[0]);
+        dialog.direction_group->vector_y->setText(row.vector[1]);
+        dialog.direction_group->vector_z->setText(row.vector[2]);
         const int curves = kernel_curve_count();
         const std::vector<int> made = project(dialog, {line}, {plane_}, 3, 1);
         EXPECT_TRUE(made.empty());
@@ -213,7 +214,7 @@ TEST_F(ProjectionTest, TheViewDirectionIsTheCamerasAndPicksStopWithTheDialog)
     auto dialog = std::make_unique<ProjectCurveDialog>(window_.get());
     dialog->show();
     EXPECT_LT((dialog->get_current_view_direction() - Eigen::Vector3d(-8.0, -6.0, -10.0).normalized()).norm(), 1e-12);
-    dialog->view_radio->setChecked(true);
+    dialog->direction_group->view_radio->setChecked(true);
     QString error;
     const auto parameters = dialog->get_projection_parameters(error);
     ASSERT_TRUE(parameters);
@@ -260,10 +261,10 @@ TEST_F(ProjectionTest, ThePreviewShowsTheProjectedSamplesAndLeavesNothingBehind)
         dialog.show();
         select_only(dialog.source_listbox, {line});
         select_only(dialog.target_listbox, {plane_});
-        dialog.custom_vector_radio->setChecked(true);
-        dialog.vector_x->setText("1");
-        dialog.vector_y->setText("0");
-        dialog.vector_z->setText("-1");
+        dialog.direction_group->custom_vector_radio->setChecked(true);
+        dialog.direction_group->vector_x->setText("1");
+        dialog.direction_group->vector_y->setText("0");
+        dialog.direction_group->vector_z->setText("-1");
         const auto entities_before = entity_handles();
         const int curves_before = kernel_curve_count();
         ASSERT_TRUE(dialog.preview_button->isEnabled());
@@ -285,7 +286,7 @@ TEST_F(ProjectionTest, ThePreviewShowsTheProjectedSamplesAndLeavesNothingBehind)
         shown = dialog.preview.actor();
         if (way == 0) {
             // Another direction leaves the preview stale: it goes at once.
-            dialog.closest_radio->setChecked(true);
+            dialog.direction_group->closest_radio->setChecked(true);
             EXPECT_FALSE(view_->shows_temporary_actor(shown));
             const auto straight_down = dialog.preview_projection();
             ASSERT_TRUE(straight_down.has_value());
