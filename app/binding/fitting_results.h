@@ -74,6 +74,14 @@ struct PointFittingExpertOptions {
     double condition_threshold = 1e12;
 };
 
+// The control net with which surface engine 1, choosing its own knots, fits every point within a
+// tolerance; `failure` says why no net does (empty when one does).
+struct Engine1ToleranceReach {
+    int control_u = 0;
+    int control_v = 0;
+    std::string failure;
+};
+
 // The surface passes through `position` at (u, v) with the two tangents.
 struct G1Constraint {
     Eigen::Vector3d position = Eigen::Vector3d::Zero();

@@ -405,6 +405,10 @@ public:
                                             int control_points_u = 4, int control_points_v = 4,
                                             const std::string& fitting_mode = "smart",
                                             const PointFittingExpertOptions& expert_options = {});
+    // The counts surface engine 1's fit to `tolerance` reaches it with (same degrees); the trial
+    // surface and its engine are deleted again.
+    Engine1ToleranceReach surface_engine1_counts_to_tolerance(const PointList& points, int degree_u, int degree_v,
+                                                              double tolerance);
     // Point (i, j) of the grid at i * v_count + j; exactly u_count x v_count points. -1 when the
     // kernel cannot interpolate: an approximation is never returned in its place.
     int create_surface_from_points_interpolate(const PointList& points, int u_count, int v_count, int u_degree,

@@ -15,6 +15,7 @@ using binding_support::joined;
 using binding_support::kernel_reason;
 using binding_support::query;
 using fitting_support::flat_points;
+using fitting_support::guarded_result;
 using fitting_support::lower_case;
 using fitting_support::ReleaseOnExit;
 
@@ -156,6 +157,43 @@ int SafeTolvane::create_surface_engine1_pointfitting(const PointList& points, in
             return refused("kernel", joined("Surface fitting failed: ", handle, kernel_reason(*api)));
         },
         -1);
+}
+
+Engine1ToleranceReach SafeTolvane::surface_engine1_counts_to_tolerance(const PointList& points, int degree_u,
+                                                                      int degree_v, double tolerance)
+{
+    const auto unreached = [](std::string why) { return Engine1ToleranceReach{0, 0, std::move(why)}; };
+    const KernelApi* api = api_with({"create_surface_engine1_to_tolerance", "test_surface_engine1_fitting",
+                                     "get_surface_engine1_control_point_counts", "cleanup_surface_engine1"});
+    if (api == nullptr) {
+        return unreached("the kernel offers no fit to a tolerance");
+    }
+    const auto flat = flat_points(points);
+    if (!flat) {
+        return unreached("a coordinate is not a finite number");
+    }
+    return guarded_result<Engine1ToleranceReach>(
+        [&] {
+            const int engine = api->create_surface_engine1_to_tolerance(flat->data(), int(points.size()), degree_u,
+                                                                        degree_v, tolerance);
+            if (engine < 0) {
+                return unreached(joined("the engine was refused (", engine, ")", kernel_reason(*api)));
+            }
+            const ReleaseOnExit release([&] { api->cleanup_surface_engine1(engine); });
+            const int handle = api->test_surface_engine1_fitting(engine);
+            if (handle <= 0) {
+                const std::string why = binding_support::last_error(*api);
+                return unreached(why.empty() ? "the fit failed" : why);
+            }
+            // Only the counts are wanted: the trial surface does not stay in the model.
+            delete_surface(handle);
+            Engine1ToleranceReach reach;
+            if (api->get_surface_engine1_control_point_counts(engine, &reach.control_u, &reach.control_v) != 1) {
+                return unreached("the engine did not tell its control counts");
+            }
+            return reach;
+        },
+        [&](const std::string& error) { return unreached("the fit raised an error: " + error); });
 }
 
 int SafeTolvane::create_surface_from_points_interpolate(const PointList& points, int u_count, int v_count,

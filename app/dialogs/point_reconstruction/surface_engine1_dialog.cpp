@@ -5,6 +5,7 @@
 #include "core/debug_config.h"
 #include "core/entity_types.h"
 #include "dialogs/point_interpolation/point_lists.h"
+#include "dialogs/point_reconstruction/surface_distance.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
 
@@ -23,6 +24,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -50,10 +52,15 @@ double real_number(const QString& text, const char* what)
     return value;
 }
 
+// The largest count the control-point entries take.
+constexpr int control_cap = 5;
+
+QString figure(double value) { return QString::number(value, 'g', 3); }
+
 QLineEdit* control_entry()
 {
     auto* entry = new QLineEdit("4");
-    entry->setValidator(new QIntValidator(1, 5, entry));
+    entry->setValidator(new QIntValidator(1, control_cap, entry));
     return entry;
 }
 
@@ -310,10 +317,10 @@ void SurfaceEngine1Dialog::_validate_control_points()
         if (!entry->text().isEmpty() && !ok) {
             return;
         }
-        if (ok && value > 5) {
+        if (ok && value > control_cap) {
             warning = true;
             const QSignalBlocker quiet(entry);
-            entry->setText("5");
+            entry->setText(QString::number(control_cap));
         }
     }
     set_warning_look(warning);
@@ -425,6 +432,10 @@ void SurfaceEngine1Dialog::create_surface()
             options.boundary_detection = o["boundary_detection"].get<bool>();
             options.fitting_tolerance = o["fitting_tolerance"].get<double>();
             options.condition_threshold = o["condition_threshold"].get<double>();
+            if (options.fitting_tolerance <= 0.0) {
+                throw std::invalid_argument("Tolerance \"" + fitting_tolerance_entry->text().toStdString() +
+                                            "\" must be greater than 0");
+            }
         }
         const int handle = kernel->create_surface_engine1_pointfitting(
             points, (*params)["degree_u"].get<int>(), (*params)["degree_v"].get<int>(),
@@ -433,6 +444,9 @@ void SurfaceEngine1Dialog::create_surface()
         if (handle <= 0) {
             show_message(QMessageBox::Critical, "Surface Creation Failed",
                          "Failed to create surface from points. Check console for details.");
+            return;
+        }
+        if (!o.empty() && !keep_within_tolerance(handle, points, *params, options.fitting_tolerance)) {
             return;
         }
         debug_success("kernel", "Created Surface Engine1 surface with handle: ", handle);
@@ -445,4 +459,53 @@ void SurfaceEngine1Dialog::create_surface()
         debug_error("surface", "Error creating Surface Engine1 surface: ", error.what());
         show_message(QMessageBox::Critical, "Error", QString("Error creating surface: ") + error.what());
     }
+}
+
+bool SurfaceEngine1Dialog::keep_within_tolerance(int handle, const PointList& points, const Json& params,
+                                                 double tolerance)
+{
+    const auto distances = measure_point_distances(kernel->library()->api(), handle, points);
+    if (distances && distances->max_distance <= tolerance) {
+        const QString text = QString("✅ Surface Engine1 surface %1 fits the %2 points within the tolerance %3: "
+                                     "largest deviation %4")
+                                 .arg(handle)
+                                 .arg(points.size())
+                                 .arg(QString::number(tolerance, 'g', 6))
+                                 .arg(figure(distances->max_distance));
+        status_label->setText(text);
+        if (cad_app != nullptr) {
+            cad_app->log_message(text.toStdString());
+        }
+        return true;
+    }
+    kernel->delete_surface(handle);
+    if (!distances) {
+        show_message(QMessageBox::Critical, "Surface Creation Failed",
+                     QString("The fitted surface's distance from the points could not be measured, so the "
+                             "tolerance %1 cannot be confirmed; no surface was kept.")
+                         .arg(QString::number(tolerance, 'g', 6)));
+        return false;
+    }
+    const int degree_u = params["degree_u"].get<int>();
+    const int degree_v = params["degree_v"].get<int>();
+    QString text = QString("The fit on %1 × %2 control points deviates from the points by up to %3, more than "
+                           "the tolerance %4; no surface was kept.\n\n")
+                       .arg(params["control_points_u"].get<int>())
+                       .arg(params["control_points_v"].get<int>())
+                       .arg(figure(distances->max_distance))
+                       .arg(QString::number(tolerance, 'g', 6));
+    const Engine1ToleranceReach reach = kernel->surface_engine1_counts_to_tolerance(points, degree_u, degree_v, tolerance);
+    if (reach.failure.empty()) {
+        text += QString("The fit to the tolerance reaches it with %1 × %2 control points, knots placed where the "
+                        "points need them")
+                    .arg(reach.control_u)
+                    .arg(reach.control_v);
+        text += std::max(reach.control_u, reach.control_v) > control_cap
+                    ? QString(": more than the %1 × %1 this dialog takes.").arg(control_cap)
+                    : QString(".");
+    } else {
+        text += "The points cannot reach the tolerance: " + QString::fromStdString(reach.failure);
+    }
+    show_message(QMessageBox::Critical, "Tolerance Not Met", text);
+    return false;
 }

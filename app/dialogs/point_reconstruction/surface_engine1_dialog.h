@@ -73,6 +73,11 @@ private:
     void _populate_point_list();
     void _set_widgets_enabled(bool enabled);
     void set_warning_look(bool warning);
+    // The Expert tolerance is what the fit must meet, judged by the surface's measured largest
+    // distance from the points. Within it the surface stays and the figure is reported; beyond
+    // it the surface is deleted and the user is told both figures and the control counts the
+    // fit to the tolerance reaches it with (or why none does). True when the surface stays.
+    bool keep_within_tolerance(int handle, const PointList& points, const Json& params, double tolerance);
 
     // Each row's point, none for a point whose coordinates could not be read.
     std::vector<std::optional<Eigen::Vector3d>> row_points_;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cmath>
@@ -49,6 +50,17 @@ protected:
             boxes_.push_back({title, text});
         };
         return dialog;
+    }
+
+    // An 8 x 8 grid on the wave z = 0.3 sin x, a checkerboard of +-noise added: four cubic spans
+    // cannot follow it closely, and the noise is more than a finer net can remove.
+    void add_wave_grid(double noise)
+    {
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 8; ++j) {
+                add_point(i, j, 0.3 * std::sin(double(i)) + ((i + j) % 2 == 0 ? noise : -noise));
+            }
+        }
     }
 
     static void check_rows(SurfaceEngine1Dialog& dialog, int count)
@@ -127,6 +139,87 @@ TEST_F(Engine1DialogTest, ExpertNumberThatIsNoNumberEndsInTheErrorBox)
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_.back().title, "Error");
     EXPECT_TRUE(boxes_.back().text.startsWith("Error creating surface: ")) << boxes_.back().text.toStdString();
+
+    // No fit can be within a tolerance of 0 or less: refused before the kernel fits anything.
+    const int before = kernel_api().get_surfaces_count();
+    dialog->regularization_lambda_entry->setText("1e-6");
+    dialog->fitting_tolerance_entry->setText("0");
+    dialog->create_surface();
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_.back().text, "Error creating surface: Tolerance \"0\" must be greater than 0");
+    EXPECT_EQ(kernel_api().get_surfaces_count(), before);
+}
+
+// The Expert tolerance judges the fit on the asked counts by its measured largest distance from
+// the points: within it the surface stays and the figure is named; beyond it nothing is kept and
+// the user learns both figures and the counts the fit to the tolerance needs, or why none will do.
+TEST_F(Engine1DialogTest, ExpertToleranceKeepsOrRefusesTheFitByItsMeasuredDeviation)
+{
+    struct Case {
+        double noise;
+        const char* tolerance;
+        bool kept;
+        const char* names;
+    };
+    const Case cases[] = {
+        {0.0, "0.5", true, "within the tolerance 0.5: largest deviation "},
+        {0.0, "0.01", false, "The fit to the tolerance reaches it with "},
+        {0.01, "0.001", false, "The points cannot reach the tolerance: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tolerance + std::string(" noise ") + std::to_string(c.noise));
+        const auto previous = registry_->entities;
+        for (const auto& entry : previous) {
+            registry_->delete_entity(entry.first);
+        }
+        add_wave_grid(c.noise);
+        boxes_.clear();
+        auto dialog = open_dialog();
+        dialog->_select_all_points();
+        dialog->expert_radio->setChecked(true);
+        dialog->fitting_tolerance_entry->setText(c.tolerance);
+        const PointList points = dialog->checked_points();
+        const int surfaces = kernel_api().get_surfaces_count();
+        const std::size_t entities = registry_->entities.size();
+        dialog->create_surface();
+        const QString shown = c.kept ? dialog->status_label->text() : boxes_.empty() ? QString() : boxes_.back().text;
+        EXPECT_TRUE(shown.contains(c.names)) << shown.toStdString();
+        // Every figure is read back from the text and set against the tolerance.
+        const double tolerance = QString(c.tolerance).toDouble();
+        const auto figure_after = [&shown](const QString& words) {
+            const auto match = QRegularExpression(QRegularExpression::escape(words) + "([0-9.e+-]+)").match(shown);
+            return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
+        };
+        if (c.kept) {
+            EXPECT_TRUE(boxes_.empty()) << boxes_.back().text.toStdString();
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            const int surface = dialog->created_surface;
+            ASSERT_TRUE(registry_->entities.contains(surface));
+            EXPECT_NE(last_line().find(c.names), std::string::npos) << last_line();
+            double largest = 0.0;
+            for (const Eigen::Vector3d& p : points) {
+                largest = std::max(largest, surface_foot_point(kernel_api(), surface, p)->distance);
+            }
+            EXPECT_NEAR(figure_after("largest deviation "), largest, 0.005 * largest);
+            EXPECT_LE(largest, tolerance);
+            continue;
+        }
+        EXPECT_EQ(boxes_.back().title, "Tolerance Not Met");
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+        EXPECT_EQ(registry_->entities.size(), entities);
+        EXPECT_TRUE(shown.startsWith("The fit on 4 × 4 control points deviates from the points by up to "));
+        EXPECT_GT(figure_after("by up to "), tolerance);
+        EXPECT_TRUE(shown.contains(QString("more than the tolerance %1; no surface was kept.").arg(c.tolerance)));
+        if (c.noise == 0.0) {
+            const auto counts = QRegularExpression("reaches it with (\\d+) × (\\d+) control points").match(shown);
+            ASSERT_TRUE(counts.hasMatch());
+            EXPECT_GT(counts.captured(1).toInt() * counts.captured(2).toInt(), 16);
+        } else {
+            // Noise of 0.01 either way stays above a tolerance of 0.001 however fine the net.
+            EXPECT_TRUE(shown.contains("Deviation 0.001 not reached")) << shown.toStdString();
+        }
+    }
 }
 
 // A point whose coordinates cannot be read is shown, cannot be checked and is named; the fitted
