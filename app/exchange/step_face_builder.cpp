@@ -1,4 +1,5 @@
 #include "exchange/step_face_builder.h"
+#include "exchange/parameter_polygon.h"
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
@@ -15,24 +16,12 @@
 
 namespace {
 
-using Uv = std::array<double, 2>;
 using Xyz = std::array<double, 3>;
 
 double dot(const Xyz& a, const Xyz& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 Xyz minus(const Xyz& a, const Xyz& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
 Xyz xyz(const Json& value) { return {value[0].get<double>(), value[1].get<double>(), value[2].get<double>()}; }
-
-double signed_area(const std::vector<Uv>& polygon)
-{
-    double sum = 0.0;
-    for (std::size_t k = 0; k < polygon.size(); ++k) {
-        const Uv& a = polygon[k];
-        const Uv& b = polygon[(k + 1) % polygon.size()];
-        sum += a[0] * b[1] - b[0] * a[1];
-    }
-    return 0.5 * sum;
-}
 
 // Surfaces made for one face, deleted when it is done with, built or not.
 class KernelSurfaces {

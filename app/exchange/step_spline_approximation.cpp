@@ -1,4 +1,5 @@
 #include "exchange/step_spline_approximation.h"
+#include "exchange/parameter_polygon.h"
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
@@ -179,7 +180,6 @@ ApproximatedSpline approximate(const KernelApi& api, int handle, const std::stri
     return {surface ? surface_record(api, form) : curve_record(api, form), deviation};
 }
 
-using Uv = std::array<double, 2>;
 using Xyz = std::array<double, 3>;
 
 // Within this share of the parameter domain's diagonal the kernel follows curved trim loops held
@@ -224,17 +224,6 @@ void follow_chord(const KernelApi& api, int surface, const Uv a, const Xyz pa, c
     loop.uv.push_back(b);
     loop.points.push_back(pb);
     stray = std::max(stray, gap);
-}
-
-double signed_area(const std::vector<Uv>& polygon)
-{
-    double sum = 0.0;
-    for (std::size_t k = 0; k < polygon.size(); ++k) {
-        const Uv& a = polygon[k];
-        const Uv& b = polygon[(k + 1) % polygon.size()];
-        sum += a[0] * b[1] - b[0] * a[1];
-    }
-    return 0.5 * sum;
 }
 
 // Loop `index` of the trimmed surface as the kernel follows it to `chord` in (u, v), in the loop's
