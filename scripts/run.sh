@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(bash scripts/compile-jobs.sh)
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/configure-release.sh
 cmake --build build/release -j "$jobs" --target tolvane zuvavir
 cd build/release
 exec ./zuvavir "$@"

@@ -39,10 +39,7 @@ if compgen -G "tests/fuzz/*_fuzz.cpp" >/dev/null; then
 fi
 
 echo "== application tests"
-# The application's build carries no debug information: the same optimised code, but linking the
-# many GUI test programs with it takes most of the run.
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
+bash scripts/configure-release.sh
 cmake --build build/release -j "$jobs"
 xvfb-run -a -s "-screen 0 1600x1000x24" \
   ctest --test-dir build/release -L app --output-on-failure -j "$jobs" --no-tests=error
