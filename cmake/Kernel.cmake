@@ -20,3 +20,13 @@ set_target_properties(tolvane PROPERTIES
   VERSION 1.0.0 SOVERSION 1
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The installed kernel: the library and its public headers. The headers keep the layout of the
+# source tree, so the boundary constraint record that the interface re-exports from the foundation
+# is found by the same relative path as in the tree, and the flat header compiles from the
+# installed include folder alone.
+install(TARGETS tolvane LIBRARY DESTINATION lib)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/kernel/interface/ DESTINATION include/tolvane/interface
+  FILES_MATCHING PATTERN "tolvane*.h")
+install(FILES ${CMAKE_SOURCE_DIR}/kernel/foundation/boundary_constraint_record.h
+  DESTINATION include/tolvane/foundation)
