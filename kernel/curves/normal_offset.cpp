@@ -83,13 +83,13 @@ std::optional<OffsetFold> findOffsetFold(const Curve& base, double distance, con
         parameters.push_back(even.front());
         values.push_back(valueOf(even.front()));
         for (std::size_t k = 1; k < even.size(); ++k) {
-            struct Piece {
+            struct Stretch {
                 double a, fa, b, fb;
                 int depth;
             };
-            std::vector<Piece> stack{{even[k - 1], values.back(), even[k], valueOf(even[k]), 0}};
+            std::vector<Stretch> stack{{even[k - 1], values.back(), even[k], valueOf(even[k]), 0}};
             while (!stack.empty()) {
-                const Piece piece = stack.back();
+                const Stretch piece = stack.back();
                 stack.pop_back();
                 const bool jumps = !(std::abs(piece.fb - piece.fa) <= kFoldJump);
                 if (jumps && piece.depth < kFoldDepth && parameters.size() < kFoldSamplesInAll) {

@@ -4,7 +4,7 @@
 // fold into a swallowtail). The truth (curvature, distances) is computed here from the case's
 // numbers, never from the kernel.
 
-#include "property_support.h"
+#include "support/curve_property_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ double foldMeasure(const CurveCase& c, const Vec3& axis, double sign, double d, 
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         constexpr int kPerSpan = 400;
         for (int i = 0; i <= kPerSpan; ++i) {
-            // Just inside the span, so that the span's own piece is used at its ends.
+            // Just inside the span, so that the span's own polynomial is used at its ends.
             const double s = cuts[k] + (cuts[k + 1] - cuts[k]) * (1e-9 + (1.0 - 2e-9) * i / kPerSpan);
             const ts::CurveJet j = ts::jet(c, s);
             const double speed = ts::norm(j.first);
@@ -205,8 +205,8 @@ TEST_F(OffsetProperties, NormalOffsetsAreTrueOrRefusedWhereTheyFold)
     EXPECT_GT(tally.offsets, 60);
 }
 
-// The examples of the class, built exactly: a parabola beyond its vertex radius and the
-// analytic and the rational ellipse alike.
+// Conics built exactly: a parabola beyond its vertex radius, and the analytic and the rational
+// ellipse judged by the same rule.
 TEST_F(OffsetProperties, AnalyticAndRationalEllipsesAreJudgedAlike)
 {
     for (double a : {3.0, 5.0}) {
