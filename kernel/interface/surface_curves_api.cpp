@@ -89,17 +89,20 @@ int curveOnSurfaceIso(const char* operation, int handle, double p, bool fixedU)
 struct SectionBranches {
     std::vector<std::shared_ptr<orn::geometry::Curve>> curves;
     int code = 0;
+    std::string reason;
 };
+
+SectionBranches refusedSection(int code, const std::string& reason) { return {{}, fail(code, reason), reason}; }
 
 SectionBranches sectionBranches(int handle, const Point3D& origin, const Vector3D& normal, double tolerance)
 {
     const Surface* surface = orn_internal::findSurface(handle);
     if (surface == nullptr)
-        return {{}, fail(-9, "Surface not found")};
+        return refusedSection(-9, "Surface not found");
     const auto chains = orn::geometry::planeSectionChains(*surface, origin, normal, tolerance);
     if (chains.empty())
-        return {{}, fail(-2, "No intersection found between surface and plane - try different plane position or "
-                             "larger tolerance")};
+        return refusedSection(-2, "No intersection found between surface and plane - try different plane "
+                                  "position or larger tolerance");
     orn::foundation::debugLog() << "✅ Found " << chains.size() << " section chain(s), the longest with "
                                 << chains.front().size() << " points" << std::endl;
     SectionBranches result;
@@ -110,11 +113,11 @@ SectionBranches sectionBranches(int handle, const Point3D& origin, const Vector3
         } catch (const std::invalid_argument& error) {
             collapsed = error.what();
         } catch (const std::runtime_error& error) {
-            return {{}, fail(-8, std::string("Section curve creation failed: ") + error.what())};
+            return refusedSection(-8, std::string("Section curve creation failed: ") + error.what());
         }
     }
     if (result.curves.empty())
-        return {{}, fail(-2, "Insufficient intersection points for curve creation: " + collapsed)};
+        return refusedSection(-2, "Insufficient intersection points for curve creation: " + collapsed);
     return result;
 }
 
@@ -227,11 +230,13 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
             return fail(-1, "Plane origin and tolerance must be finite numbers");
         const double usedTolerance = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : kDefaultSectionTolerance;
         int made = 0;
+        std::string lastReason;
         for (int i = 0; i < count && made < capacity; ++i) {
             const Point3D planeOrigin = orn_internal::arrayToPoint(origin) + *n * offsets[i];
             // Every branch of the plane, or none of them when one fails.
             SectionBranches branches = sectionBranches(handle, planeOrigin, *n, usedTolerance);
             if (branches.code != 0) {
+                lastReason = branches.reason;
                 orn::foundation::debugLog() << "⚠️ Failed to create section curve " << i + 1 << "/" << count
                                             << " (offset: " << offsets[i] << ")" << std::endl;
                 continue;
@@ -249,7 +254,7 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
             }
         }
         if (made == 0)
-            return fail(-2, "Failed to create any section curves");
+            return fail(-2, "Failed to create any section curves" + (lastReason.empty() ? "" : ": " + lastReason));
         orn::foundation::debugLog() << "✅ SECTION CURVES: Successfully created " << made << "/" << count
                                     << " section curves" << std::endl;
         return made;
