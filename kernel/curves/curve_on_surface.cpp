@@ -3,6 +3,9 @@
 #include "curves/analytic_curves_2d.h"
 #include "surfaces/surface.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace orn::geometry {
 
 using foundation::BoundingBox;
@@ -102,12 +105,56 @@ CurveEvaluation CurveOnSurface::evaluateDerivatives(double t, int order) const
     return result;
 }
 
+// Samples alone cut the box short where the curve bulges between them: every coordinate's
+// extreme among the samples is refined to the curve's own extreme (golden sections between its
+// neighbours), and the box holds those points too.
 void CurveOnSurface::computeBoundingBox() const
 {
     cachedBoundingBox = BoundingBox();
     if (isValid()) {
-        for (const Point3D& p : tessellateUniform(100)) {
-            cachedBoundingBox.addPoint(p);
+        constexpr int kSamples = 257;
+        constexpr int kRefinements = 80;
+        const ParameterInterval interval = getParameterInterval();
+        std::vector<double> t(kSamples);
+        std::vector<Point3D> p(kSamples);
+        for (int k = 0; k < kSamples; ++k) {
+            t[k] = interval.start + interval.length() * k / (kSamples - 1);
+            p[k] = evaluate(t[k]);
+            cachedBoundingBox.addPoint(p[k]);
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            for (double sign : {1.0, -1.0}) {
+                const auto value = [&](double at) { return sign * evaluate(at)[axis]; };
+                for (int k = 0; k < kSamples; ++k) {
+                    const double here = sign * p[k][axis];
+                    if ((k > 0 && sign * p[k - 1][axis] > here) || (k + 1 < kSamples && sign * p[k + 1][axis] > here))
+                        continue; // not a local maximum of the samples
+                    double a = t[std::max(k - 1, 0)];
+                    double b = t[std::min(k + 1, kSamples - 1)];
+                    constexpr double kGolden = 0.6180339887498949;
+                    double c = b - kGolden * (b - a);
+                    double d = a + kGolden * (b - a);
+                    double fc = value(c);
+                    double fd = value(d);
+                    for (int step = 0; step < kRefinements && b - a > 0.0; ++step) {
+                        if (fc > fd) {
+                            b = d;
+                            d = c;
+                            fd = fc;
+                            c = b - kGolden * (b - a);
+                            fc = value(c);
+                        } else {
+                            a = c;
+                            c = d;
+                            fc = fd;
+                            d = a + kGolden * (b - a);
+                            fd = value(d);
+                        }
+                    }
+                    cachedBoundingBox.addPoint(evaluate(c));
+                    cachedBoundingBox.addPoint(evaluate(d));
+                }
+            }
         }
     }
     cacheValid = true;

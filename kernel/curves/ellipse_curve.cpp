@@ -1,7 +1,9 @@
 #include "curves/ellipse_curve.h"
 
 #include "curves/bspline_curve.h"
+#include "curves/curve_fitting.h"
 #include "curves/line_curve.h"
+#include "curves/normal_offset.h"
 #include "curves/nurbs_curve.h"
 
 #include <algorithm>
@@ -186,9 +188,9 @@ std::unique_ptr<Curve> EllipseCurve::offset(double distance, double tolerance) c
     if (distance == 0.0) {
         return clone();
     }
-    const double longer = std::max(semiMajorAxis, semiMinorAxis);
-    const double shorter = std::min(semiMajorAxis, semiMinorAxis);
-    if (!isValid() || -distance >= shorter * shorter / longer - 1e-4) {
+    // Refused where the radius of curvature on the side the offset moves to is at most |d|, for
+    // either sense of travel (the same rule as every other kind, normal_offset.h).
+    if (!isValid() || offsetFoldOf(*this, distance)) {
         return nullptr;
     }
     const double tol = tolerance > 0.0 ? tolerance : 1e-6;
@@ -197,29 +199,9 @@ std::unique_ptr<Curve> EllipseCurve::offset(double distance, double tolerance) c
         const CurveEvaluation e = evaluateDerivatives(t, 1);
         return e.point + e.derivatives[0].cross(planeNormal).normalized() * distance;
     };
-    const double sweep = endAngle - startAngle;
-    constexpr int kMaxSamples = 4097;
-    for (int count = std::max(9, static_cast<int>(std::ceil(16.0 * std::abs(sweep) / kTwoPi)) + 1);
-         count <= kMaxSamples; count = 2 * count - 1) {
-        std::vector<Point3D> samples;
-        samples.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            samples.push_back(offsetPoint(startAngle + sweep * i / (count - 1)));
-        }
-        auto curve = std::make_unique<BSplineCurve>(BSplineCurve::interpolatePoints(samples, 3));
-        const std::vector<double> u = spline::interpolationParameters(samples, spline::Parameterization::ChordLength);
-        // Between samples the chord parameter and the angle agree to first order; the measured
-        // gap therefore over-estimates the true deviation, never under-estimates it.
-        double deviation = 0.0;
-        for (int i = 0; i + 1 < count; ++i) {
-            const Point3D exact = offsetPoint(startAngle + sweep * (i + 0.5) / (count - 1));
-            deviation = std::max(deviation, exact.distanceTo(curve->evaluate(0.5 * (u[i] + u[i + 1]))));
-        }
-        if (deviation <= tol) {
-            return curve;
-        }
-    }
-    return nullptr;
+    // The same approximation as every free-form kind: a cubic in the angle, knots added wherever
+    // the dense check in a span misses the true offset point at that angle.
+    return CurveUtils::approximateParametricShape(offsetPoint, startAngle, endAngle, 3, tol, {});
 }
 
 std::unique_ptr<NurbsCurve> EllipseCurve::toNurbs() const { return rationalArc(arc()); }

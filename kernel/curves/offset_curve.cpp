@@ -3,6 +3,7 @@
 #include "curves/curve_factory.h"
 #include "curves/curve_fitting.h"
 #include "curves/curve_utilities.h"
+#include "curves/normal_offset.h"
 #include "curves/nurbs_curve.h"
 
 #include <cmath>
@@ -189,6 +190,11 @@ std::unique_ptr<Curve> OffsetCurve::transform(const Transform3D& transform) cons
 
 void OffsetCurve::applyTransformToGeometry(const Transform3D& transform)
 {
+    if (offsetType != kDirectionalOffset && !similarityScale(transform)) {
+        // The offset of the moved base is the moved offset only under similarities.
+        throw std::invalid_argument("OffsetCurve: a normal offset cannot follow a transform that is not a similarity "
+                                    "in place; its image is a spline (transform)");
+    }
     if (baseCurve) {
         baseCurve = baseCurve->transform(transform);
     }
@@ -196,8 +202,7 @@ void OffsetCurve::applyTransformToGeometry(const Transform3D& transform)
         offsetDirection = transform.transform(offsetDirection);
     } else {
         directionRule = directionRule.transformed(transform);
-        // Exact under similarities; other maps keep the distance.
-        offsetDistance *= similarityScale(transform).value_or(1.0);
+        offsetDistance *= *similarityScale(transform);
     }
     invalidateCache();
 }
@@ -234,6 +239,10 @@ std::unique_ptr<Curve> OffsetCurve::extend(double distance, bool atStart, int co
 
 std::unique_ptr<Curve> OffsetCurve::offset(double distance, double tolerance) const
 {
+    if (offsetType != kDirectionalOffset && baseCurve &&
+        findOffsetFold(*baseCurve, directionRule, offsetDistance + distance)) {
+        return nullptr; // beyond the base's radius of curvature the offset folds
+    }
     return withBase(baseCurve, offsetDistance + distance);
 }
 

@@ -17,6 +17,8 @@ namespace {
 constexpr double kParallel = 1e-4;
 // Deviation from a plane (or line), relative to the size of the point set, still counted as on it.
 constexpr double kFlatness = 1e-8;
+// Rounding of coordinates, relative to their magnitude, that flatness allows for.
+constexpr double kRounding = 1e-14;
 
 // u = v / |v| and its first two derivatives from those of v.
 std::array<Eigen::Vector3d, 3> unitDerivatives(const Eigen::Vector3d& v, const Eigen::Vector3d& dv,
@@ -79,7 +81,12 @@ std::optional<Vector3D> curvePlaneNormal(const Curve& curve)
         offPlane = std::max(offPlane, std::abs(d.dot(normal)));
         offLine = std::max(offLine, (d - d.dot(lineDirection) * lineDirection).norm());
     }
-    const double limit = kFlatness * std::max(1.0, extent);
+    // Far from the origin the coordinates themselves round by about their size times epsilon: a
+    // curve planar to rounding there is planar.
+    double reach = 0.0;
+    for (const Point3D& p : points)
+        reach = std::max(reach, p.asVector().cwiseAbs().maxCoeff());
+    const double limit = std::max(kFlatness * std::max(1.0, extent), kRounding * reach);
     if (offPlane > limit || offLine <= limit) {
         return std::nullopt;
     }

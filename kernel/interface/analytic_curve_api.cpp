@@ -26,6 +26,7 @@ constexpr double kSameAngle = 1e-10;
 constexpr double kFullTurnTolerance = 1e-4;
 constexpr double kArcRadiusTolerance = 0.05;
 constexpr double kArcRadiusWarning = 1e-6;
+constexpr double kCollinearSine = 1e-9;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 bool finite(std::initializer_list<double> values)
@@ -184,7 +185,9 @@ TOLVANE_API int create_curve_arc_from_points(double cx, double cy, double cz, do
         if (radius <= 0)
             return fail(-1, "Invalid radius for arc");
         const Vector3D w = a.cross(b);
-        if (w.magnitude() < kArcRadiusWarning)
+        // The sine of the angle the points span at the centre: relative, so that an arc of any
+        // radius is judged alike.
+        if (!(w.magnitude() > kCollinearSine * r1 * r2))
             return fail(-1, "Contact points are collinear with center");
         // The plane and sense come from the two points; the normal argument cannot change them.
         const Vector3D normal = w / w.magnitude();

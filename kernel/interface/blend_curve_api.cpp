@@ -7,9 +7,11 @@
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 
 using orn::foundation::Point3D;
 using orn::foundation::Vector3D;
@@ -19,6 +21,11 @@ using orn_internal::runGuarded;
 namespace geometry = orn::geometry;
 
 namespace {
+
+// Ends closer than this fraction of the larger curve's box (or than rounding at their coordinates)
+// count as meeting.
+constexpr double kMeetingFraction = 1e-9;
+constexpr double kCoordinateEpsilon = 1e-13;
 
 std::ostream& operator<<(std::ostream& out, const Eigen::Vector3d& v)
 {
@@ -45,9 +52,32 @@ std::optional<CurveEnds> endsOrReport(const char* label, int first, int second, 
         return std::nullopt;
     }
     auto ends = orn_internal::curveEnds(first, second, order);
-    if (!ends)
+    if (!ends) {
         fail(-1, std::string(label) + " BLEND: Failed to evaluate curve derivatives");
+        return std::nullopt;
+    }
+    // Curves that already meet leave no span to fill: a blend would be a point or a loop.
+    const auto* a = orn_internal::getCurveAs<geometry::Curve>(first);
+    const auto* b = orn_internal::getCurveAs<geometry::Curve>(second);
+    const double size = std::max(a->getBoundingBox().diagonal().magnitude(), b->getBoundingBox().diagonal().magnitude());
+    const double reach = std::max(ends->p0.asVector().cwiseAbs().maxCoeff(), ends->p1.asVector().cwiseAbs().maxCoeff());
+    if (!(ends->gap() > std::max(kMeetingFraction * size, kCoordinateEpsilon * reach))) {
+        std::ostringstream text;
+        text << label << " BLEND: The curves already meet (gap " << ends->gap()
+             << "): there is no span to fill";
+        fail(-1, text.str());
+        return std::nullopt;
+    }
     return ends;
+}
+
+// The unit direction of an end tangent; empty when it vanishes against the gap it must bridge.
+std::optional<Vector3D> endDirection(const Vector3D& tangent)
+{
+    const double length = tangent.magnitude();
+    if (!(length > 0.0) || !std::isfinite(length))
+        return std::nullopt;
+    return tangent / length;
 }
 
 // Weights of the two ends: (1 + tension2, 1 - tension2) when not symmetric, else (1, 1).
@@ -96,13 +126,20 @@ TOLVANE_API int create_g1_blend_curve(int first_curve, int second_curve, double 
         const double d = gap / 3.0;
         orn::foundation::debugLog() << "🔧 G1 GEOMETRIC RULE: gap=" << gap << ", control_point_distance=" << d
                                     << " (1/3 of gap)" << std::endl;
-        // Only the directions of the end tangents count; a vanishing one falls back to +x.
-        const auto direction = [](const Vector3D& t) {
-            return t.magnitude() > 1e-6 ? t / t.magnitude() : Vector3D::unitX();
-        };
+        // Only the directions of the end tangents count: an end without one has no G1 to keep.
+        const auto u0 = endDirection(ends->t0);
+        const auto u1 = endDirection(ends->t1);
+        if (!u0 || !u1)
+            return fail(-1, std::string("G1 BLEND: The ") + (u0 ? "second curve's start" : "first curve's end") +
+                                " has no tangent direction");
         const auto [w0, w1] = endWeights(tension2, symmetric);
-        const Vector3D start = direction(ends->t0) * (d * w0);
-        const Vector3D end = direction(ends->t1) * (d * w1);
+        // A weight of zero puts an inner control point on its end, a negative one behind it: the
+        // blend would leave that end along no tangent or the reversed one.
+        if (!(w0 > 0.0) || !(w1 > 0.0))
+            return fail(-1, "G1 BLEND: tension2 must lie strictly between -1 and 1 when the blend is not "
+                            "symmetric (1 + tension2 and 1 - tension2 scale the end tangents)");
+        const Vector3D start = *u0 * (d * w0);
+        const Vector3D end = *u1 * (d * w1);
         orn::foundation::debugLog() << "🔧 G1 ADJUSTED TANGENTS: T0_mag=" << start.magnitude()
                                     << ", T1_mag=" << end.magnitude() << std::endl;
         const std::vector<Point3D> points = {ends->p0, ends->p0 + start / 3.0, ends->p1 - end / 3.0, ends->p1};
@@ -138,6 +175,12 @@ TOLVANE_API int create_g2_blend_curve(int first_curve, int second_curve, double 
         const double a1 = tension1 * 0.2 * w1;
         if (a0 == 0.0 || a1 == 0.0)
             return fail(-1, "G2 BLEND: Tensions leave no tangent at an end");
+        // A negative scale runs the blend backwards out of an end: a cusp, not G2.
+        if (!(a0 > 0.0) || !(a1 > 0.0))
+            return fail(-1, "G2 BLEND: Tensions reverse the tangent at an end (tension1 must be positive and, "
+                            "when not symmetric, tension2 strictly between -1 and 1)");
+        if (!endDirection(ends->t0) || !endDirection(ends->t1))
+            return fail(-1, "G2 BLEND: An end has no tangent direction");
         // The blend runs through each end as the curve there does at a speed scaled by a: then
         // B' = a·C' and B'' = a²·C'' give the same tangent and the same curvature.
         const Vector3D t0 = ends->t0 * a0;

@@ -3,6 +3,7 @@
 
 #include "curves/circle_curve.h"
 #include "curves/curve.h"
+#include "curves/offset_curve.h"
 #include "curves/offset_direction.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
@@ -59,10 +60,13 @@ TOLVANE_API int curve_has_pending_transform(int curve_handle)
 TOLVANE_API int apply_curve_matrix(int curve_handle)
 {
     return withStoredCurve("apply_curve_matrix", curve_handle, [&](geometry::Curve& curve) {
-        // A circle under a shear or an unequal scale is an ellipse: the handle takes the exact
-        // image, since the circle cannot become one in place.
-        if (dynamic_cast<const geometry::CircleCurve*>(&curve) != nullptr &&
-            !geometry::similarityScale(curve.getMatrix())) {
+        // A circle under a shear or an unequal scale is an ellipse, and a normal offset the
+        // transformed spline: the handle takes the exact image, since neither can change kind in
+        // place.
+        const auto* offset = dynamic_cast<const geometry::OffsetCurve*>(&curve);
+        const bool changesKind = dynamic_cast<const geometry::CircleCurve*>(&curve) != nullptr ||
+                                 (offset != nullptr && offset->getOffsetType() == 0);
+        if (changesKind && !geometry::similarityScale(curve.getMatrix())) {
             std::shared_ptr<geometry::Curve> image = curve.transform(curve.getMatrix());
             if (!image)
                 return fail(-4, "The curve has no image under this transform");

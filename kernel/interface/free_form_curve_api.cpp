@@ -3,6 +3,7 @@
 #include "curves/bezier_curve.h"
 #include "curves/bspline_curve.h"
 #include "curves/curve_factory.h"
+#include "curves/normal_offset.h"
 #include "curves/nurbs_curve.h"
 #include "curves/offset_direction.h"
 #include "foundation/debug_output.h"
@@ -171,8 +172,11 @@ TOLVANE_API int create_curve_normal_offset(int base_curve, double distance)
     return runGuarded("Error creating normal offset curve", -4, [&] {
         return storeOffsetOfCopy(base_curve, distance, "Normal offset curve creation failed", [&](auto copy) {
             // A point of the base with no offset direction would stay where it is: no offset there.
-            if (!geometry::OffsetDirectionRule::forCurve(*copy).definedAlong(*copy))
+            const auto rule = geometry::OffsetDirectionRule::forCurve(*copy);
+            if (!rule.definedAlong(*copy))
                 throw std::invalid_argument("the base curve stops, so the offset has no direction there");
+            if (const auto fold = geometry::findOffsetFold(*copy, rule, distance))
+                throw std::invalid_argument(geometry::describeOffsetFold(*fold, distance));
             return geometry::CurveFactory::createNormalOffsetCurve(std::move(copy), distance);
         });
     });
@@ -200,6 +204,8 @@ TOLVANE_API int create_offset_curve(int curve_handle, double distance, double to
             return fail(-1, "Offset distance and tolerance must be finite");
         if (!(tolerance > 0))
             tolerance = 1e-6;
+        if (const auto fold = geometry::offsetFoldOf(*curve, distance))
+            return fail(-4, "Curve offset refused: " + geometry::describeOffsetFold(*fold, distance));
         std::shared_ptr<geometry::Curve> offset = curve->offset(distance, tolerance);
         if (!offset)
             return fail(-4, "Curve offset failed - invalid offset distance or degenerate curve");

@@ -22,9 +22,12 @@ using orn::geometry::Surface;
 namespace {
 
 constexpr int kNewtonSteps = 30;
-constexpr int kRefinementRounds = 12;
+constexpr int kRefinementRounds = 40;
 // Deviations are measured at these fractions of each span between two nodes.
 constexpr double kProbes[] = {0.25, 0.5, 0.75};
+constexpr double kProbeShare = 0.5;
+// A node added inside a span stands at least this share of the span away from both its ends.
+constexpr double kClearShare = 0.05;
 // Points closer than this fraction of the mean spacing make the interpolation ring, whatever the
 // tolerance: they are merged too.
 constexpr double kCrowded = 0.01;
@@ -35,14 +38,35 @@ struct Section {
     Vector3D normal;
     ParameterDomain domain;
     double tolerance;
+    bool periodicU = false;
+    bool periodicV = false;
 
     double distance(const Point3D& p) const { return normal.dot(Vector3D(p - origin)); }
 
     SectionPoint at(double u, double v) const
     {
-        u = std::clamp(u, domain.uMin, domain.uMax);
-        v = std::clamp(v, domain.vMin, domain.vMax);
+        u = periodicU ? wrap(u, domain.uMin, domain.uMax) : std::clamp(u, domain.uMin, domain.uMax);
+        v = periodicV ? wrap(v, domain.vMin, domain.vMax) : std::clamp(v, domain.vMin, domain.vMax);
         return {surface.evaluate(u, v), u, v};
+    }
+
+    static double wrap(double value, double low, double high)
+    {
+        const double period = high - low;
+        return period > 0.0 ? low + std::fmod(std::fmod(value - low, period) + period, period) : value;
+    }
+
+    // The intersection point between two of its points, from the middle of their parameters
+    // (taken the short way round a periodic direction): every span can be halved this way, where
+    // the foot of a stray probe may land back on a node.
+    SectionPoint between(const SectionPoint& a, const SectionPoint& b) const
+    {
+        const auto near = [](double x, double reference, bool periodic, double period) {
+            return periodic && period > 0.0 ? x - period * std::round((x - reference) / period) : x;
+        };
+        const double bu = near(b.u, a.u, periodicU, domain.uLength());
+        const double bv = near(b.v, a.v, periodicV, domain.vLength());
+        return ontoIntersection(at(0.5 * (a.u + bu), 0.5 * (a.v + bv)));
     }
 
     // The intersection point nearest in parameters: Newton on the plane equation with the
@@ -94,7 +118,8 @@ double meanSpacing(const std::vector<SectionPoint>& points)
 std::unique_ptr<Curve> fitPlaneSection(const Surface& surface, const Point3D& origin, const Vector3D& normal,
                                        std::vector<SectionPoint> chain, double tolerance)
 {
-    const Section section{surface, origin, normal, surface.getParameterDomain(), tolerance};
+    const Section section{surface,   origin, normal, surface.getParameterDomain(), tolerance, surface.isPeriodicU(),
+                          surface.isPeriodicV()};
     const bool closed = chain.size() > 2 && chain.front().point.distanceTo(chain.back().point) == 0.0;
     if (closed)
         chain.pop_back();
@@ -134,10 +159,21 @@ std::unique_ptr<Curve> fitPlaneSection(const Surface& surface, const Point3D& or
                     nearest = foot;
                 }
             }
-            if (worst > tolerance) {
+            // Probes see the curve at a few places only: held to half the tolerance there, it
+            // keeps within the whole of it between them.
+            if (worst > kProbeShare * tolerance) {
                 within = false;
-                const SectionPoint added = section.ontoIntersection(nearest);
-                if (added.point.distanceTo(points[k].point) > gap && added.point.distanceTo(points[k + 1].point) > gap)
+                SectionPoint added = section.between(points[k], points[k + 1]);
+                // Where the section bends tightly the nodes must come closer than the tolerance:
+                // a new node only has to stand clear of the two beside it, relative to their gap.
+                const double clear = kClearShare * points[k].point.distanceTo(points[k + 1].point);
+                const auto apart = [&](const SectionPoint& p) {
+                    return p.point.distanceTo(points[k].point) > clear &&
+                           p.point.distanceTo(points[k + 1].point) > clear;
+                };
+                if (!apart(added))
+                    added = section.ontoIntersection(nearest);
+                if (apart(added))
                     refined.push_back(added);
             }
             refined.push_back(points[k + 1]);

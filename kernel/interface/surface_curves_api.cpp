@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using orn::foundation::Point3D;
@@ -80,25 +83,55 @@ int curveOnSurfaceIso(const char* operation, int handle, double p, bool fixedU)
     });
 }
 
-// The section of one plane; the longest chain when the plane meets the surface several times.
-int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, double tolerance)
+// Every branch of one plane's section as a fitted curve, longest first; a failure code (with
+// the reason set) when the plane misses the surface or a branch cannot be fitted. Chains that
+// collapse to a point (the plane only touching the surface) are no branches.
+struct SectionBranches {
+    std::vector<std::shared_ptr<orn::geometry::Curve>> curves;
+    int code = 0;
+    std::string reason;
+};
+
+SectionBranches refusedSection(int code, const std::string& reason) { return {{}, fail(code, reason), reason}; }
+
+SectionBranches sectionBranches(int handle, const Point3D& origin, const Vector3D& normal, double tolerance)
 {
     const Surface* surface = orn_internal::findSurface(handle);
     if (surface == nullptr)
-        return fail(-9, "Surface not found");
+        return refusedSection(-9, "Surface not found");
     const auto chains = orn::geometry::planeSectionChains(*surface, origin, normal, tolerance);
     if (chains.empty())
-        return fail(-2, "No intersection found between surface and plane - try different plane position or larger "
-                        "tolerance");
+        return refusedSection(-2, "No intersection found between surface and plane - try different plane "
+                                  "position or larger tolerance");
     orn::foundation::debugLog() << "✅ Found " << chains.size() << " section chain(s), the longest with "
                                 << chains.front().size() << " points" << std::endl;
-    std::shared_ptr<orn::geometry::Curve> curve;
-    try {
-        curve = orn_internal::fitPlaneSection(*surface, origin, normal, chains.front(), tolerance);
-    } catch (const std::invalid_argument& error) {
-        return fail(-2, std::string("Insufficient intersection points for curve creation: ") + error.what());
+    SectionBranches result;
+    std::string collapsed;
+    for (const auto& chain : chains) {
+        try {
+            result.curves.push_back(orn_internal::fitPlaneSection(*surface, origin, normal, chain, tolerance));
+        } catch (const std::invalid_argument& error) {
+            collapsed = error.what();
+        } catch (const std::runtime_error& error) {
+            return refusedSection(-8, std::string("Section curve creation failed: ") + error.what());
+        }
     }
-    const int curveHandle = orn_internal::storeCurve(curve);
+    if (result.curves.empty())
+        return refusedSection(-2, "Insufficient intersection points for curve creation: " + collapsed);
+    return result;
+}
+
+// The section of one plane as one curve: refused, naming the count, when it has several branches.
+int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, double tolerance)
+{
+    SectionBranches branches = sectionBranches(handle, origin, normal, tolerance);
+    if (branches.code != 0)
+        return branches.code;
+    if (branches.curves.size() > 1)
+        return fail(-2, "The plane cuts the surface in " + std::to_string(branches.curves.size()) +
+                            " separate branches; one curve cannot hold them (create_section_curves_multiple "
+                            "returns every branch)");
+    const int curveHandle = orn_internal::storeCurve(std::move(branches.curves.front()));
     orn::foundation::debugLog() << "✅ SECTION CURVE: Created section curve with handle " << curveHandle << std::endl;
     return curveHandle;
 }
@@ -193,23 +226,35 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
         const auto n = planeNormal(normal);
         if (!n)
             return -1;
-        const double unit[3] = {n->x(), n->y(), n->z()};
+        if (std::isnan(tolerance))
+            return fail(-1, "Plane origin and tolerance must be finite numbers");
+        const double usedTolerance = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : kDefaultSectionTolerance;
         int made = 0;
+        std::string lastReason;
         for (int i = 0; i < count && made < capacity; ++i) {
             const Point3D planeOrigin = orn_internal::arrayToPoint(origin) + *n * offsets[i];
-            const double at[3] = {planeOrigin.x(), planeOrigin.y(), planeOrigin.z()};
-            const int curve = create_section_curve_single(handle, at, unit, tolerance);
-            if (curve > 0) {
+            // Every branch of the plane, or none of them when one fails.
+            SectionBranches branches = sectionBranches(handle, planeOrigin, *n, usedTolerance);
+            if (branches.code != 0) {
+                lastReason = branches.reason;
+                orn::foundation::debugLog() << "⚠️ Failed to create section curve " << i + 1 << "/" << count
+                                            << " (offset: " << offsets[i] << ")" << std::endl;
+                continue;
+            }
+            for (auto& branch : branches.curves) {
+                if (made == capacity) {
+                    orn_internal::reportFailure("The handle array is full: plane " + std::to_string(i + 1) +
+                                                " has more branches than were made");
+                    break;
+                }
+                const int curve = orn_internal::storeCurve(std::move(branch));
                 handles[made++] = curve;
                 orn::foundation::debugLog()
                     << "✅ Created section curve " << i + 1 << "/" << count << " with handle " << curve << std::endl;
-            } else {
-                orn::foundation::debugLog() << "⚠️ Failed to create section curve " << i + 1 << "/" << count
-                                            << " (offset: " << offsets[i] << ")" << std::endl;
             }
         }
         if (made == 0)
-            return fail(-2, "Failed to create any section curves");
+            return fail(-2, "Failed to create any section curves" + (lastReason.empty() ? "" : ": " + lastReason));
         orn::foundation::debugLog() << "✅ SECTION CURVES: Successfully created " << made << "/" << count
                                     << " section curves" << std::endl;
         return made;

@@ -19,6 +19,10 @@ namespace {
 // Spans shorter than this share of the range are not split further.
 constexpr double kShortestSplitShare = 1e-9;
 constexpr int kRebuildPasses = 200;
+// Ends of a source closer than this share of its size meet: the source is closed.
+constexpr double kSeamGap = 1e-9;
+// End tangents within this angle (radians) make a smooth seam.
+constexpr double kSmoothSeamAngle = 1e-6;
 
 double angleBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 {
@@ -57,6 +61,73 @@ void CurveRefit::initialize()
     maxAngle = 0.0;
     iterationCount = 0;
     converged = false;
+    detectSeam();
+}
+
+// Closed when the source's ends meet to rounding against its size; smooth when its end tangents
+// agree in direction there.
+void CurveRefit::detectSeam()
+{
+    closedSeam = false;
+    smoothSeam = false;
+    seamSpeedRatio = 1.0;
+    const auto [start, end] = parameterRange;
+    foundation::Point3D first;
+    foundation::Point3D last;
+    foundation::Vector3D firstTangent;
+    foundation::Vector3D lastTangent;
+    if (!fitCurve->evaluate(start, first, &firstTangent, 1, EvaluateCurveSide::RIGHT) ||
+        !fitCurve->evaluate(end, last, &lastTangent, 1, EvaluateCurveSide::LEFT))
+        return;
+    double size = 0.0;
+    constexpr int kSizeSamples = 16;
+    for (int k = 1; k < kSizeSamples; ++k) {
+        foundation::Point3D p;
+        if (fitCurve->evaluate(start + (end - start) * k / kSizeSamples, p, nullptr, 0, EvaluateCurveSide::EITHER))
+            size = std::max(size, p.distanceTo(first));
+    }
+    const double reach = std::max(first.asVector().cwiseAbs().maxCoeff(), 1e-300);
+    if (!(size > 0.0) || first.distanceTo(last) > std::max(kSeamGap * size, 1e-15 * reach))
+        return;
+    closedSeam = true;
+    const double a = firstTangent.magnitude();
+    const double b = lastTangent.magnitude();
+    if (a > 0.0 && b > 0.0 && std::isfinite(a / b) &&
+        angleBetween(firstTangent.asVector(), lastTangent.asVector()) <= kSmoothSeamAngle) {
+        smoothSeam = true;
+        seamSpeedRatio = a / b;
+    }
+}
+
+Eigen::SparseMatrix<double> CurveRefit::seamMap(int count) const
+{
+    const bool tieLast = closedSeam && count >= 3;
+    const bool tieSecond = tieLast && smoothSeam && degree >= 2 && count >= 5;
+    std::vector<int> column(static_cast<std::size_t>(count), -1);
+    int free = 0;
+    for (int k = 0; k < count; ++k)
+        if (!(tieLast && k == count - 1) && !(tieSecond && k == 1))
+            column[static_cast<std::size_t>(k)] = free++;
+    std::vector<Eigen::Triplet<double>> entries;
+    for (int k = 0; k < count; ++k)
+        if (column[static_cast<std::size_t>(k)] >= 0)
+            entries.emplace_back(k, column[static_cast<std::size_t>(k)], 1.0);
+    if (tieLast)
+        entries.emplace_back(count - 1, 0, 1.0);
+    if (tieSecond) {
+        // Clamped end derivatives p (P1 - P0) / (U[p+1] - U[1]) and p (Pn - Pn-1) / (U[n+p] - U[n])
+        // in the source's ratio: P1 = P0 + alpha (Pn - Pn-1) with Pn = P0.
+        const int n = count - 1;
+        const double startSpan = knots[static_cast<std::size_t>(degree + 1)] - knots[1];
+        const double endSpan =
+            knots[static_cast<std::size_t>(n + degree)] - knots[static_cast<std::size_t>(n)];
+        const double alpha = seamSpeedRatio * startSpan / endSpan;
+        entries.emplace_back(1, 0, 1.0 + alpha);
+        entries.emplace_back(1, column[static_cast<std::size_t>(n - 1)], -alpha);
+    }
+    Eigen::SparseMatrix<double> map(count, free);
+    map.setFromTriplets(entries.begin(), entries.end());
+    return map;
 }
 
 std::vector<CurveRefit::Sample> CurveRefit::sampleSource(int perSpan, bool withSpanEnds) const
@@ -92,8 +163,10 @@ void CurveRefit::computeControlPoints()
             entries.emplace_back(i, sample.at.span - degree + j, values[static_cast<std::size_t>(j)]);
         positions.row(i) = sample.position.asVector().transpose();
     }
-    Eigen::SparseMatrix<double> basis(rows, count);
-    basis.setFromTriplets(entries.begin(), entries.end());
+    Eigen::SparseMatrix<double> full(rows, count);
+    full.setFromTriplets(entries.begin(), entries.end());
+    const Eigen::SparseMatrix<double> tie = seamMap(count);
+    const Eigen::SparseMatrix<double> basis = full * tie;
     const Eigen::SparseMatrix<double> normal = basis.transpose() * basis;
     const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(normal);
     Eigen::MatrixXd solution;
@@ -103,9 +176,10 @@ void CurveRefit::computeControlPoints()
                         factor.vectorD().minCoeff() > 1e-12 * factor.vectorD().maxCoeff();
     if (!solved) // samples the source could not give leave control points unseen
         solution = Eigen::MatrixXd(basis).colPivHouseholderQr().solve(positions);
+    const Eigen::MatrixXd points = tie * solution;
     controlPoints.clear();
     for (int k = 0; k < count; ++k)
-        controlPoints.emplace_back(solution(k, 0), solution(k, 1), solution(k, 2));
+        controlPoints.emplace_back(points(k, 0), points(k, 1), points(k, 2));
 }
 
 // Distance and tangent angle between source and fit at twice the fitting density and just inside

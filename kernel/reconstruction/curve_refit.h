@@ -6,13 +6,16 @@
 // the error is and the count follows from the tolerance; control-point mode fits once on knots
 // spread evenly between the source's breaks for the requested count. Breaks of the source are
 // kept as knots of matching multiplicity. Deviations are measured at twice the fitting density
-// inside every span. The refit holds knots and control points only; storing a curve is the
-// caller's work.
+// inside every span. A closed source (its ends meet) gives a closed fit, tangent-continuous
+// across the seam where the source is. The refit holds knots and control points only; storing a
+// curve is the caller's work.
 
 #include "curves/curve.h"
 #include "fitting/fit_interfaces.h"
 #include "reconstruction/knot_layout.h"
 #include "reconstruction/progress_gate.h"
+
+#include <Eigen/SparseCore>
 
 #include <array>
 #include <memory>
@@ -65,6 +68,11 @@ private:
     };
 
     std::vector<Sample> sampleSource(int perSpan, bool withSpanEnds) const;
+    void detectSeam();
+    // Full control points = seamMap * the free ones: the identity, or for a closed source the
+    // last point tied to the first and, at a smooth seam, the second tied to both so that the end
+    // tangents keep the source's (a closed source gives a closed, tangent-continuous fit).
+    Eigen::SparseMatrix<double> seamMap(int count) const;
     void computeControlPoints();
     std::vector<SpanError> measureSpans();
     bool splitSpans(const std::vector<SpanError>& errors);
@@ -78,6 +86,9 @@ private:
     std::pair<double, double> parameterRange;
     std::vector<double> knots;
     std::vector<foundation::Point3D> controlPoints;
+    bool closedSeam = false;
+    bool smoothSeam = false;
+    double seamSpeedRatio = 1.0; // |source'(start)| / |source'(end)| at a smooth seam
     double maxDeviation = 0.0;
     double maxAngle = 0.0;
     int iterationCount = 0;

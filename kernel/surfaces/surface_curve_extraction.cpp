@@ -64,16 +64,31 @@ spline::HCurve isoOfNet(const spline::HSurface& net, double value)
 
 constexpr int kSectionCells = 64;
 constexpr int kRefinementSteps = 60;
+// A periodic direction is sampled off its seam by this fraction of a cell, so that a section
+// running along the seam (a torus cut through its outer equator) crosses grid edges like any other.
+constexpr double kSeamShift = 0.3183098861837907;
 
+// The sampling grid over the domain. A periodic direction has kSectionCells distinct nodes that
+// wrap round (node kSectionCells is node 0); any other has kSectionCells + 1, ends included.
 struct SectionGrid {
     const Surface& surface;
     Point3D origin;
     Vector3D normal;
     ParameterDomain domain;
+    bool periodicU = false;
+    bool periodicV = false;
 
-    double u(int i) const { return domain.uMin + domain.uLength() * i / kSectionCells; }
-    double v(int j) const { return domain.vMin + domain.vLength() * j / kSectionCells; }
-    double distance(double uu, double vv) const { return normal.dot(Vector3D(surface.evaluate(uu, vv) - origin)); }
+    int nodesU() const { return periodicU ? kSectionCells : kSectionCells + 1; }
+    int nodesV() const { return periodicV ? kSectionCells : kSectionCells + 1; }
+    // Node parameters, unwrapped (index kSectionCells of a periodic direction lies past its end).
+    double u(int i) const { return domain.uMin + domain.uLength() * (i + (periodicU ? kSeamShift : 0.0)) / kSectionCells; }
+    double v(int j) const { return domain.vMin + domain.vLength() * (j + (periodicV ? kSeamShift : 0.0)) / kSectionCells; }
+    double wrapU(double uu) const { return periodicU && uu > domain.uMax ? uu - domain.uLength() : uu; }
+    double wrapV(double vv) const { return periodicV && vv > domain.vMax ? vv - domain.vLength() : vv; }
+    double distance(double uu, double vv) const
+    {
+        return normal.dot(Vector3D(surface.evaluate(wrapU(uu), wrapV(vv)) - origin));
+    }
 };
 
 // The point of the segment between two parameter points where the signed distance changes sign,
@@ -94,9 +109,48 @@ SectionPoint refineCrossing(const SectionGrid& g, double u0, double v0, double d
         else
             b = mid;
     }
-    const double u = u0 + mid * (u1 - u0);
-    const double v = v0 + mid * (v1 - v0);
+    const double u = g.wrapU(u0 + mid * (u1 - u0));
+    const double v = g.wrapV(v0 + mid * (v1 - v0));
     return {g.surface.evaluate(u, v), u, v};
+}
+
+// Open chains whose ends meet (across the seam of a closed but not periodic surface) joined into
+// one; a chain whose own ends meet is closed (last point = first).
+void joinMeetingChains(std::vector<std::vector<SectionPoint>>& chains, double gap)
+{
+    const auto isClosed = [](const std::vector<SectionPoint>& c) {
+        return c.size() > 2 && c.front().point.distanceTo(c.back().point) == 0.0;
+    };
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (std::size_t a = 0; a < chains.size() && !joined; ++a) {
+            if (isClosed(chains[a]))
+                continue;
+            for (std::size_t b = a + 1; b < chains.size() && !joined; ++b) {
+                if (isClosed(chains[b]))
+                    continue;
+                auto& first = chains[a];
+                auto second = chains[b];
+                if (first.back().point.distanceTo(second.front().point) <= gap) {
+                } else if (first.back().point.distanceTo(second.back().point) <= gap) {
+                    std::reverse(second.begin(), second.end());
+                } else if (first.front().point.distanceTo(second.back().point) <= gap) {
+                    std::swap(first, second);
+                } else if (first.front().point.distanceTo(second.front().point) <= gap) {
+                    std::reverse(first.begin(), first.end());
+                } else {
+                    continue;
+                }
+                first.insert(first.end(), second.begin() + 1, second.end());
+                chains.erase(chains.begin() + static_cast<std::ptrdiff_t>(b));
+                joined = true;
+            }
+        }
+    }
+    for (auto& chain : chains)
+        if (!isClosed(chain) && chain.size() > 3 && chain.front().point.distanceTo(chain.back().point) <= gap)
+            chain.back() = chain.front();
 }
 
 } // namespace
@@ -130,25 +184,28 @@ std::unique_ptr<Curve> interpolateChain(const std::vector<Point3D>& points)
 std::vector<std::vector<SectionPoint>> planeSectionChains(const Surface& surface, const Point3D& origin,
                                                           const Vector3D& normal, double tolerance)
 {
-    const SectionGrid g{surface, origin, normal, surface.getParameterDomain()};
-    const int n = kSectionCells + 1;
-    std::vector<double> d(static_cast<std::size_t>(n) * n);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            d[i * n + j] = g.distance(g.u(i), g.v(j));
-    auto below = [&](int i, int j) { return d[i * n + j] < 0.0; };
+    const SectionGrid g{surface, origin, normal, surface.getParameterDomain(), surface.isPeriodicU(),
+                        surface.isPeriodicV()};
+    const int nu = g.nodesU();
+    const int nv = g.nodesV();
+    const auto node = [&](int i, int j) { return (i % nu) * nv + (j % nv); };
+    std::vector<double> d(static_cast<std::size_t>(nu) * nv);
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j)
+            d[node(i, j)] = g.distance(g.u(i), g.v(j));
+    auto below = [&](int i, int j) { return d[node(i, j)] < 0.0; };
 
     // One crossing per grid edge with a sign change, keyed by the edge: (node, direction).
     std::map<std::pair<int, int>, int> crossingOfEdge;
     std::vector<SectionPoint> crossings;
     auto crossing = [&](int i, int j, int direction) -> int {
-        const auto key = std::make_pair(i * n + j, direction);
+        const auto key = std::make_pair(node(i, j), direction);
         const auto found = crossingOfEdge.find(key);
         if (found != crossingOfEdge.end())
             return found->second;
         const int i1 = direction == 0 ? i + 1 : i;
         const int j1 = direction == 0 ? j : j + 1;
-        crossings.push_back(refineCrossing(g, g.u(i), g.v(j), d[i * n + j], g.u(i1), g.v(j1), tolerance));
+        crossings.push_back(refineCrossing(g, g.u(i), g.v(j), d[node(i, j)], g.u(i1), g.v(j1), tolerance));
         return crossingOfEdge[key] = static_cast<int>(crossings.size()) - 1;
     };
 
@@ -159,8 +216,8 @@ std::vector<std::vector<SectionPoint>> planeSectionChains(const Surface& surface
         links[a].push_back(b);
         links[b].push_back(a);
     };
-    for (int i = 0; i + 1 < n; ++i) {
-        for (int j = 0; j + 1 < n; ++j) {
+    for (int i = 0; i < kSectionCells; ++i) {
+        for (int j = 0; j < kSectionCells; ++j) {
             // Edges counter-clockwise: bottom (v = j), right (u = i + 1), top (v = j + 1), left (u = i).
             const bool corner[4] = {below(i, j), below(i + 1, j), below(i + 1, j + 1), below(i, j + 1)};
             std::vector<int> found;
@@ -221,6 +278,10 @@ std::vector<std::vector<SectionPoint>> planeSectionChains(const Surface& surface
     for (std::size_t k = 0; k < crossings.size(); ++k)
         if (!used[k] && !links[k].empty())
             walk(static_cast<int>(k));
+    // Ends that meet across the seam of a closed surface (the box's size sets "meet").
+    const orn::foundation::BoundingBox box = surface.getBoundingBox();
+    const double size = box.isEmpty() ? 1.0 : box.diagonal().magnitude();
+    joinMeetingChains(chains, std::max(tolerance, 1e-9 * size));
     std::stable_sort(chains.begin(), chains.end(),
                      [](const auto& a, const auto& b) { return a.size() > b.size(); });
     return chains;

@@ -31,7 +31,8 @@ struct SectionPoint {
 
 // The intersection of the plane (origin, unit normal) with the surface as chains of points in
 // curve order, each point on the surface and within `tolerance` of the plane; closed chains end
-// with their first point. Longest chain first.
+// with their first point. Every branch is a chain of its own, longest first: a periodic direction
+// is sampled round its seam and chains that meet across a closed surface's seam are joined.
 std::vector<std::vector<SectionPoint>> planeSectionChains(const orn::geometry::Surface& surface,
                                                           const orn::foundation::Point3D& origin,
                                                           const orn::foundation::Vector3D& normal, double tolerance);

@@ -20,6 +20,8 @@ constexpr double kRelativeStep = 1e-14;
 constexpr double kQuadraticStep = 1e-9;
 // Surfaces whose index is kept; the least recently used one is dropped beyond.
 constexpr std::size_t kCachedSurfaces = 64;
+// A foot where one parameter's speed is below this share of the other's lies by a collapsing line.
+constexpr double kCollapsing = 0.1;
 
 struct ParameterBounds {
     Eigen::Vector2d lower;
@@ -283,6 +285,17 @@ std::pair<double, double> refineOn(const SurfacePatchTree& tree, const Point3D& 
     if (!std::isfinite(descent.squaredDistance))
         return start;
     const SurfaceFoot foot = footAt(tree, descent);
+    // Near a parameter line that collapses to a point (a sphere's pole) one parameter hardly
+    // moves the point, and a descent from a start across it stops short: there the global foot is
+    // asked too, and the nearer one kept.
+    const SurfaceJet jet = tree.evaluate(foot.u, foot.v);
+    const double du = jet.du.norm();
+    const double dv = jet.dv.norm();
+    if (jet.valid && std::min(du, dv) < kCollapsing * std::max(du, dv)) {
+        const SurfaceFoot global = closestOn(tree, point);
+        if (global.found && global.distance < foot.distance)
+            return {global.u, global.v};
+    }
     return {foot.u, foot.v};
 }
 

@@ -164,8 +164,9 @@ void SectionCurvesDialog::create_section_curves()
     RunProgress progress(this, "Cutting section planes...", count);
     for (int i = 0; i < count; ++i) {
         const double offset = family ? i * spacing - (count - 1) * spacing / 2.0 : 0.0;
-        const SectionCurveResult result =
-            kernel->create_section_curve_single(*surface, plane.origin + offset * plane.normal, plane.normal, tolerance);
+        // A plane can cut the surface in several branches: every one becomes an entity.
+        const SectionCurvesResult result = kernel->create_section_curves_multiple(
+            *surface, plane.origin + offset * plane.normal, plane.normal, tolerance, {0.0});
         if (!result.success) {
             // Curves cut before the failure stay in the model and are named.
             surface_curve_dialogs::register_curves(cad_app, made);
@@ -176,12 +177,14 @@ void SectionCurvesDialog::create_section_curves()
                                made));
             return;
         }
-        made.push_back(result.curve_handle);
-        lines << (family ? QString("✅ Section curve #%1 @ offset %2 (Handle: %3)")
-                               .arg(i + 1)
-                               .arg(QString::fromStdString(text_format::format_fixed(offset, 3)))
-                               .arg(result.curve_handle)
-                         : QString("✅ Section curve (Handle: %1)").arg(result.curve_handle));
+        for (const int handle : result.curve_handles) {
+            made.push_back(handle);
+            lines << (family ? QString("✅ Section curve #%1 @ offset %2 (Handle: %3)")
+                                   .arg(i + 1)
+                                   .arg(QString::fromStdString(text_format::format_fixed(offset, 3)))
+                                   .arg(handle)
+                             : QString("✅ Section curve (Handle: %1)").arg(handle));
+        }
         if (!progress.advance(i + 1)) {
             break;
         }

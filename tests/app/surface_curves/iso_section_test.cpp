@@ -144,6 +144,37 @@ TEST_F(IsoSectionTest, SphereSectionsAreCirclesOfTheRightRadius)
     }
 }
 
+TEST_F(IsoSectionTest, EveryBranchOfASectionBecomesAnEntity)
+{
+    // The plane x = 0.5 cuts the cylinder along two lines, both of height 2.
+    SectionCurvesDialog dialog(window_.get());
+    record_messages(dialog);
+    choose_surface(*dialog.surface_group, cylinder_);
+    dialog.method_combo->setCurrentText("Custom Plane");
+    dialog.origin_x->setValue(0.5);
+    dialog.origin_y->setValue(0.0);
+    dialog.origin_z->setValue(1.0);
+    dialog.normal_x->setValue(1.0);
+    dialog.normal_y->setValue(0.0);
+    dialog.normal_z->setValue(0.0);
+    dialog.tolerance_spin->setValue(0.001);
+    const auto before = entity_handles();
+    QTest::mouseClick(button_named(dialog, "Create Section Curves"), Qt::LeftButton);
+    ASSERT_TRUE(messages_.empty()) << messages_[0].text;
+    const std::vector<int> made = new_entities(before);
+    ASSERT_EQ(made.size(), 2U);
+    double sides[2] = {0.0, 0.0};
+    for (std::size_t k = 0; k < 2; ++k) {
+        for (const Eigen::Vector3d& point : curve_samples(made[k])) {
+            EXPECT_NEAR(point.x(), 0.5, 1e-3);
+            EXPECT_NEAR(point.head<2>().norm(), cylinder_radius, 1e-3);
+            sides[k] += point.y();
+        }
+    }
+    EXPECT_LT(sides[0] * sides[1], 0.0) << "one line on each side of the axis";
+    EXPECT_TRUE(dialog.results_text->toPlainText().startsWith("Created 2 section curves:"));
+}
+
 TEST_F(IsoSectionTest, AFamilyOfPlanesIsCentredOnTheDefinedPlane)
 {
     SectionCurvesDialog dialog(window_.get());
@@ -282,7 +313,7 @@ TEST_F(IsoSectionTest, AKernelWithoutTheFunctionsMakesNothing)
     }
     ASSERT_EQ(messages_.size(), 2U);
     EXPECT_EQ(messages_[0].text, "Failed to create ISO-U curve at 0.25: create_iso_curve_u function not available");
-    EXPECT_EQ(messages_[1].text, "Failed to create section curve: create_section_curve_single function not available");
+    EXPECT_EQ(messages_[1].text, "Failed to create section curve: create_section_curves_multiple not available in Native kernel");
     EXPECT_TRUE(new_entities(before).empty());
     EXPECT_EQ(kernel_curve_count(), curves);
 }

@@ -179,10 +179,14 @@ TEST(OffsetCurveTest, PiecesAndReversalStayOnTheSameSide)
         const auto& half = t <= 0.5 ? first : second;
         EXPECT_LT(half->evaluate(t).distanceTo(offset.evaluate(t)), 1e-12);
     }
-    const auto further = offset.offset(1.0, 0.0);
+    const auto further = offset.offset(0.2, 0.0);
+    ASSERT_TRUE(further);
     const auto& stacked = dynamic_cast<const OffsetCurve&>(*further);
-    EXPECT_DOUBLE_EQ(stacked.getOffsetDistance(), 1.4);
+    EXPECT_DOUBLE_EQ(stacked.getOffsetDistance(), 0.6);
     EXPECT_EQ(stacked.getBaseCurve().get(), base.get());
+    // The cubic bends both ways: beyond its radius of curvature on either side the offset folds.
+    EXPECT_FALSE(offset.offset(5.0, 0.0));
+    EXPECT_FALSE(offset.offset(-5.8, 0.0));
     EXPECT_THROW(offset.offset(-0.4, 0.0), std::invalid_argument);
 }
 

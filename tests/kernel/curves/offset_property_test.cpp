@@ -1,0 +1,238 @@
+// Offsets over generated hard curves: an offset is either the true offset, every point at |d|
+// from a base point it is nearest to locally, or a refusal with a reason; it must be a refusal
+// wherever the radius of curvature on the side the offset moves to falls to |d| (the offset would
+// fold into a swallowtail). The truth (curvature, distances) is computed here from the case's
+// numbers, never from the kernel.
+
+#include "support/curve_property_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ts = tolvane::test_support;
+using ts::CurveCase;
+using ts::CurveKind;
+using ts::Vec3;
+
+namespace {
+
+// The smallest 1 + d (w' · c') / |c'|² along the case, w the unit offset direction T × a (sign
+// +1) or a × T (sign -1) for the plane normal a: where it reaches zero the offset folds.
+double foldMeasure(const CurveCase& c, const Vec3& axis, double sign, double d, double* radius = nullptr)
+{
+    double smallest = std::numeric_limits<double>::infinity();
+    double smallestRadius = std::numeric_limits<double>::infinity();
+    const std::vector<double> cuts = ts::breaks(c);
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        constexpr int kPerSpan = 400;
+        for (int i = 0; i <= kPerSpan; ++i) {
+            // Just inside the span, so that the span's own polynomial is used at its ends.
+            const double s = cuts[k] + (cuts[k + 1] - cuts[k]) * (1e-9 + (1.0 - 2e-9) * i / kPerSpan);
+            const ts::CurveJet j = ts::jet(c, s);
+            const double speed = ts::norm(j.first);
+            if (!(speed > 0.0))
+                continue;
+            const Vec3 binormalCurvature = ts::scale(ts::cross(j.first, j.second), 1.0 / (speed * speed * speed));
+            // Planar: w' · c' / |c'|² = κ (a · B) for w = T × a.
+            const double rate = sign * ts::dot(axis, binormalCurvature);
+            const double f = 1.0 + d * rate;
+            if (f < smallest) {
+                smallest = f;
+                smallestRadius = rate != 0.0 ? 1.0 / std::abs(rate) : smallestRadius;
+            }
+        }
+    }
+    if (radius != nullptr)
+        *radius = smallestRadius;
+    return smallest;
+}
+
+double smallestRadius(const CurveCase& c)
+{
+    double largest = 0.0;
+    for (int i = 0; i <= 2000; ++i) {
+        const ts::CurveJet j = ts::jet(c, std::clamp(i / 2000.0, 1e-9, 1.0 - 1e-9));
+        const double speed = ts::norm(j.first);
+        if (speed > 0.0)
+            largest = std::max(largest, ts::norm(ts::cross(j.first, j.second)) / (speed * speed * speed));
+    }
+    return largest > 0.0 ? 1.0 / largest : std::numeric_limits<double>::infinity();
+}
+
+// Whether some local minimum of the distance from q to the base lies at |d| within tol.
+bool atDistanceFromBase(const CurveCase& c, const Vec3& q, double d, double tol, double* nearest)
+{
+    const std::vector<double> cuts = ts::breaks(c);
+    std::vector<double> s;
+    std::vector<double> value;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
+        for (int i = (k == 0 ? 0 : 1); i <= 200; ++i) {
+            s.push_back(cuts[k] + (cuts[k + 1] - cuts[k]) * i / 200.0);
+            value.push_back(ts::norm(ts::sub(ts::pointAt(c, s.back()), q)));
+        }
+    double closest = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const bool left = k == 0 || value[k - 1] >= value[k];
+        const bool right = k + 1 == s.size() || value[k + 1] >= value[k];
+        if (!left || !right)
+            continue;
+        double a = s[k == 0 ? 0 : k - 1];
+        double b = s[k + 1 == s.size() ? k : k + 1];
+        for (int step = 0; step < 70; ++step) {
+            const double m1 = a + (b - a) / 3.0;
+            const double m2 = b - (b - a) / 3.0;
+            if (ts::norm(ts::sub(ts::pointAt(c, m1), q)) < ts::norm(ts::sub(ts::pointAt(c, m2), q)))
+                b = m2;
+            else
+                a = m1;
+        }
+        const double found = ts::norm(ts::sub(ts::pointAt(c, 0.5 * (a + b)), q));
+        if (std::abs(found - std::abs(d)) < std::abs(closest - std::abs(d)))
+            closest = found;
+    }
+    *nearest = closest;
+    return std::abs(closest - std::abs(d)) <= tol;
+}
+
+struct Tally {
+    int folds = 0;        // cases the truth says fold, all refused
+    int offsets = 0;      // true offsets checked point by point
+    int refusedSound = 0; // cases that do not fold but were refused with a reason
+    int ambiguous = 0;    // within 3 % of the fold limit: not judged
+};
+
+// One offset call over the cases, judged against the truth.
+template <typename MakeOffset>
+Tally judgeOffsets(const std::vector<CurveCase>& cases, std::uint64_t seed, const char* what, MakeOffset&& makeOffset,
+                   bool analyticOutward)
+{
+    ts::HardInputRandom random(seed);
+    Tally tally;
+    static constexpr double kFactors[] = {0.3, 0.7, 0.9, 1.1, 1.5, 3.0};
+    for (const CurveCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const double rho = smallestRadius(c);
+        const double size = ts::size(c);
+        const double factor = kFactors[random.integer(0, 5)];
+        const double sign = random.chance(0.5) ? 1.0 : -1.0;
+        const double d = sign * (std::isfinite(rho) ? factor * rho : 0.3 * size);
+        const double tol = std::max(1e-7 * std::max(size, std::abs(d)), 1e-13 * ts::reach(c));
+        if (!(std::abs(d) >= 2e-4) || !std::isfinite(d) || std::abs(d) > 1e6)
+            continue; // below the kernel's smallest offset distance, or past any model
+        const int base = ts::makeCurve(c);
+        EXPECT_GT(base, 0) << ts::lastErrorText();
+        if (base <= 0)
+            continue;
+        // The side each route moves to: the class offsets of circles and ellipses go outward (T × n
+        // with n their own normal), those of splines to n × T, normal offsets to T × n, n the
+        // curve's plane normal turned towards +z.
+        const bool analytic = c.kind == CurveKind::Arc || c.kind == CurveKind::Ellipse;
+        const Vec3 axis = analytic && analyticOutward ? c.normal : ts::orientedPlaneNormal(c);
+        const double sideSign = analytic && analyticOutward ? 1.0 : (analyticOutward ? -1.0 : 1.0);
+        double radius = 0.0;
+        const double fold = c.kind == CurveKind::Line ? 1.0 : foldMeasure(c, axis, sideSign, d, &radius);
+        const int offset = makeOffset(base, d, tol);
+        if (std::abs(fold) < 0.03) {
+            ++tally.ambiguous;
+            continue;
+        }
+        if (fold < 0.0) {
+            EXPECT_LE(offset, 0) << what << " kept an offset that folds: radius " << radius << " below |d| = "
+                                 << std::abs(d);
+            if (offset <= 0) {
+                EXPECT_FALSE(ts::lastErrorText().empty());
+                ++tally.folds;
+            }
+            continue;
+        }
+        if (offset <= 0) {
+            EXPECT_FALSE(ts::lastErrorText().empty()) << what << " refused without a reason";
+            ++tally.refusedSound;
+            continue;
+        }
+        ++tally.offsets;
+        const auto [t0, t1] = ts::kernelRange(offset);
+        double worst = 0.0;
+        for (int i = 0; i <= 64; ++i) {
+            const Vec3 q = ts::kernelPoint(offset, t0 + (t1 - t0) * i / 64.0);
+            double nearest = 0.0;
+            const bool ok = atDistanceFromBase(c, q, d, 20.0 * tol, &nearest);
+            worst = std::max(worst, std::abs(nearest - std::abs(d)));
+            if (!ok) {
+                ADD_FAILURE() << what << ": offset point " << i << " lies " << nearest << " from the base, not |d| = "
+                              << std::abs(d) << " (tolerance " << tol << ")";
+                break;
+            }
+        }
+    }
+    return tally;
+}
+
+class OffsetProperties : public ts::CurvePropertyTest {};
+
+} // namespace
+
+TEST_F(OffsetProperties, ClassOffsetsAreTrueOrRefusedWhereTheyFold)
+{
+    ts::HardCurveOptions options;
+    options.planarOnly = true;
+    options.smoothOnly = true;
+    const auto cases = ts::hardCurves(7601, 300, options);
+    const Tally tally = judgeOffsets(
+        cases, 17601, "create_offset_curve",
+        [](int base, double d, double tol) { return create_offset_curve(base, d, tol); }, true);
+    std::cout << "create_offset_curve: " << tally.offsets << " true offsets, " << tally.folds
+              << " folding offsets refused, " << tally.refusedSound << " sound offsets refused with a reason, "
+              << tally.ambiguous << " at the fold limit" << std::endl;
+    EXPECT_GT(tally.folds, 30);
+    EXPECT_GT(tally.offsets, 60);
+}
+
+TEST_F(OffsetProperties, NormalOffsetsAreTrueOrRefusedWhereTheyFold)
+{
+    ts::HardCurveOptions options;
+    options.planarOnly = true;
+    options.smoothOnly = true;
+    const auto cases = ts::hardCurves(7602, 300, options);
+    const Tally tally = judgeOffsets(
+        cases, 17602, "create_curve_normal_offset",
+        [](int base, double d, double) { return create_curve_normal_offset(base, d); }, false);
+    std::cout << "create_curve_normal_offset: " << tally.offsets << " true offsets, " << tally.folds
+              << " folding offsets refused, " << tally.refusedSound << " sound offsets refused with a reason, "
+              << tally.ambiguous << " at the fold limit" << std::endl;
+    EXPECT_GT(tally.folds, 30);
+    EXPECT_GT(tally.offsets, 60);
+}
+
+// Conics built exactly: a parabola beyond its vertex radius, and the analytic and the rational
+// ellipse judged by the same rule.
+TEST_F(OffsetProperties, AnalyticAndRationalEllipsesAreJudgedAlike)
+{
+    for (double a : {3.0, 5.0}) {
+        for (double b : {1.0, 0.5}) {
+            const double rho = b * b / a;
+            for (double d : {-0.5 * rho, -1.5 * rho, -(a * a / b) * 0.5, 0.7}) {
+                SCOPED_TRACE(testing::Message() << a << " x " << b << " ellipse, d " << d);
+                const int analytic = ts::makeCurve(ts::ellipseCase({0, 0, 0}, a, b, {0, 0, 1}, {1, 0, 0}, 0, 2 * M_PI));
+                const int rational = ts::makeCurve(ts::nurbsEllipseCase({0, 0, 0}, a, b, {0, 0, 1}, {1, 0, 0}));
+                ASSERT_GT(analytic, 0);
+                ASSERT_GT(rational, 0);
+                // Both run counter-clockwise about +z: the analytic offset moves outward for d > 0,
+                // the spline one (n × T) inward, so the rational curve takes -d for the same side.
+                const int fromAnalytic = create_offset_curve(analytic, d, 1e-6);
+                const int fromRational = create_offset_curve(rational, -d, 1e-6);
+                const bool folds = -d >= rho;
+                EXPECT_EQ(fromAnalytic > 0, !folds) << ts::lastErrorText();
+                EXPECT_EQ(fromRational > 0, !folds) << ts::lastErrorText();
+            }
+        }
+    }
+    const int parabola = ts::makeCurve(ts::parabolaCase(1.0, 1.0));
+    for (double d : {0.6, 1.0}) {
+        // n × T points to the inside of y = x² (travel from left to right).
+        EXPECT_LE(create_offset_curve(parabola, d, 1e-6), 0);
+        EXPECT_NE(ts::lastErrorText().find("radius of curvature"), std::string::npos) << ts::lastErrorText();
+        EXPECT_GT(create_offset_curve(parabola, -d, 1e-6), 0) << ts::lastErrorText();
+    }
+}

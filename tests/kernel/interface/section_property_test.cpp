@@ -1,0 +1,282 @@
+// Plane sections over generated surfaces and planes: spheres, cylinders and tori placed and
+// turned at random and cut anywhere (through the axis, along a seam, across, at a slant), and
+// wavy bicubic graphs cut across their waves at every tolerance. Every point of every returned
+// branch lies on the plane and on the surface (closed forms), and every point of the true section
+// found by dense sampling of our own parameterisation lies on some returned branch.
+
+#include "registry_fixture.h"
+#include "support/curve_property_support.h"
+#include "support/hard_curves.h"
+#include "surface_test_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace ts = tolvane::test_support;
+using ts::Vec3;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct SurfaceCase {
+    std::string label;
+    std::function<int()> make;
+    std::function<Vec3(double, double)> point; // our own parameterisation over [0, 1]²
+    std::function<double(const Vec3&)> offSurface;
+    double size = 1.0;
+};
+
+Vec3 perpendicular(const Vec3& axis)
+{
+    const Vec3 helper = std::abs(axis[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    return ts::unit(ts::cross(axis, helper));
+}
+
+SurfaceCase sphereCase(const Vec3& c, double r)
+{
+    return {"sphere of radius " + std::to_string(r),
+            [=] { return create_surface_sphere(c[0], c[1], c[2], r); },
+            [=](double u, double v) {
+                const double phi = 2 * kPi * u, theta = kPi * (v - 0.5);
+                return ts::add(c, Vec3{r * std::cos(theta) * std::cos(phi), r * std::cos(theta) * std::sin(phi),
+                                       r * std::sin(theta)});
+            },
+            [=](const Vec3& p) { return std::abs(ts::norm(ts::sub(p, c)) - r); }, 2 * r};
+}
+
+SurfaceCase cylinderCase(const Vec3& base, double r, const Vec3& axis, double h)
+{
+    const Vec3 x = perpendicular(axis), y = ts::cross(axis, x);
+    return {"cylinder of radius " + std::to_string(r) + ", height " + std::to_string(h),
+            [=] { return create_surface_cylinder(base[0], base[1], base[2], r, axis[0], axis[1], axis[2], h); },
+            [=](double u, double v) {
+                const double phi = 2 * kPi * u;
+                return ts::add(base, ts::add(ts::add(ts::scale(x, r * std::cos(phi)), ts::scale(y, r * std::sin(phi))),
+                                             ts::scale(axis, h * v)));
+            },
+            [=](const Vec3& p) {
+                const Vec3 q = ts::sub(p, base);
+                const double along = ts::dot(q, axis);
+                const double radial = ts::norm(ts::sub(q, ts::scale(axis, along)));
+                const double beyond = std::max({0.0, -along, along - h});
+                return std::hypot(radial - r, beyond);
+            },
+            std::hypot(2 * r, h)};
+}
+
+SurfaceCase torusCase(const Vec3& c, const Vec3& axis, double R, double r)
+{
+    const Vec3 x = perpendicular(axis), y = ts::cross(axis, x);
+    return {"torus " + std::to_string(R) + " / " + std::to_string(r),
+            [=] { return create_surface_torus(c[0], c[1], c[2], axis[0], axis[1], axis[2], R, r); },
+            [=](double u, double v) {
+                const double phi = 2 * kPi * u, theta = 2 * kPi * v;
+                const double rho = R + r * std::cos(theta);
+                return ts::add(c, ts::add(ts::add(ts::scale(x, rho * std::cos(phi)), ts::scale(y, rho * std::sin(phi))),
+                                          ts::scale(axis, r * std::sin(theta))));
+            },
+            [=](const Vec3& p) {
+                const Vec3 q = ts::sub(p, c);
+                const double along = ts::dot(q, axis);
+                const double radial = ts::norm(ts::sub(q, ts::scale(axis, along)));
+                return std::abs(std::hypot(radial - R, along) - r);
+            },
+            2 * (R + r)};
+}
+
+// z = g(x) over the unit square, g the cubic spline whose control values at the Greville
+// abscissae are amplitude · sin(2πkx): x = u and y = v exactly, so g is the truth.
+SurfaceCase wavyCase(int k, double amplitude)
+{
+    const int nu = 8 * k + 3, nv = 4, degree = 3;
+    const auto U = tolvane_test::clampedKnots(nu, degree);
+    const auto V = tolvane_test::clampedKnots(nv, degree);
+    ts::CurveCase profile;
+    profile.kind = ts::CurveKind::BSpline;
+    profile.degree = degree;
+    profile.knots = U;
+    for (double gx : tolvane_test::greville(U, degree))
+        profile.points.push_back({gx, 0.0, amplitude * std::sin(2 * kPi * k * gx)});
+    std::vector<double> grid;
+    for (const Vec3& p : profile.points)
+        for (double gy : tolvane_test::greville(V, degree))
+            grid.insert(grid.end(), {p[0], gy, p[2]});
+    const auto height = [profile](double x) { return ts::pointAt(profile, std::clamp(x, 0.0, 1.0))[2]; };
+    return {"wavy bicubic, k = " + std::to_string(k),
+            [=] {
+                return create_bspline_surface(grid.data(), nu, nv, degree, degree, U.data(), static_cast<int>(U.size()),
+                                              V.data(), static_cast<int>(V.size()));
+            },
+            [=](double u, double v) { return Vec3{u, v, height(u)}; },
+            [=](const Vec3& p) {
+                const double h = 1e-6;
+                const double slope = (height(p[0] + h) - height(p[0] - h)) / (2 * h);
+                const double outside = std::max({0.0, -p[1], p[1] - 1.0, -p[0], p[0] - 1.0});
+                return std::abs(p[2] - height(p[0])) / std::sqrt(1 + slope * slope) + outside;
+            },
+            1.5};
+}
+
+// Points of the true section: sign changes of the plane distance along the edges of a dense grid
+// of our own parameterisation, each bisected onto the plane.
+std::vector<Vec3> trueSection(const SurfaceCase& s, const Vec3& origin, const Vec3& normal, int cells)
+{
+    const auto d = [&](double u, double v) { return ts::dot(ts::sub(s.point(u, v), origin), normal); };
+    std::vector<Vec3> points;
+    const auto bisect = [&](double u0, double v0, double u1, double v1) {
+        double a = 0, b = 1;
+        const double da = d(u0, v0);
+        for (int i = 0; i < 50; ++i) {
+            const double m = 0.5 * (a + b);
+            ((d(u0 + m * (u1 - u0), v0 + m * (v1 - v0)) < 0) == (da < 0) ? a : b) = m;
+        }
+        const double m = 0.5 * (a + b);
+        points.push_back(s.point(u0 + m * (u1 - u0), v0 + m * (v1 - v0)));
+    };
+    for (int i = 0; i <= cells; ++i)
+        for (int j = 0; j <= cells; ++j) {
+            const double u = double(i) / cells, v = double(j) / cells;
+            const double here = d(u, v);
+            if (i < cells && (here < 0) != (d(u + 1.0 / cells, v) < 0))
+                bisect(u, v, u + 1.0 / cells, v);
+            if (j < cells && (here < 0) != (d(u, v + 1.0 / cells) < 0))
+                bisect(u, v, u, v + 1.0 / cells);
+        }
+    return points;
+}
+
+double distanceToPolyline(const Vec3& q, const std::vector<Vec3>& line)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+        const Vec3 e = ts::sub(line[k + 1], line[k]);
+        const double length2 = ts::dot(e, e);
+        const double t = length2 > 0 ? std::clamp(ts::dot(ts::sub(q, line[k]), e) / length2, 0.0, 1.0) : 0.0;
+        best = std::min(best, ts::norm(ts::sub(q, ts::add(line[k], ts::scale(e, t)))));
+    }
+    return best;
+}
+
+struct Cut {
+    Vec3 origin;
+    Vec3 normal;
+    double tolerance;
+};
+
+// Cuts the surface, judges every branch and the cover of the true section; the branch count.
+int judgeSection(const SurfaceCase& s, const Cut& cut, int cells)
+{
+    const int surface = s.make();
+    EXPECT_GT(surface, 0) << ts::lastErrorText();
+    if (surface <= 0)
+        return 0;
+    const std::vector<Vec3> truth = trueSection(s, cut.origin, cut.normal, cells);
+    const double offsets[1] = {0.0};
+    int curves[16] = {};
+    const int made = create_section_curves_multiple(surface, cut.origin.data(), cut.normal.data(), cut.tolerance,
+                                                    offsets, 1, curves, 16);
+    if (truth.empty()) {
+        EXPECT_LE(made, 0) << "a section where the plane misses the surface";
+        return 0;
+    }
+    EXPECT_GT(made, 0) << ts::lastErrorText();
+    if (made <= 0)
+        return 0;
+    std::vector<std::vector<Vec3>> lines;
+    for (int k = 0; k < made; ++k) {
+        lines.push_back(ts::kernelSamples(curves[k], 600));
+        double offPlane = 0, offSurface = 0;
+        for (const Vec3& p : lines.back()) {
+            offPlane = std::max(offPlane, std::abs(ts::dot(ts::sub(p, cut.origin), cut.normal)));
+            offSurface = std::max(offSurface, s.offSurface(p));
+        }
+        const double rounding = 1e-12 * std::max(1.0, ts::norm(cut.origin) + s.size);
+        EXPECT_LE(offPlane, cut.tolerance + rounding) << "branch " << k;
+        EXPECT_LE(offSurface, cut.tolerance + rounding) << "branch " << k;
+    }
+    double uncovered = 0.0;
+    for (std::size_t k = 0; k < truth.size(); k += 3) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const auto& line : lines)
+            nearest = std::min(nearest, distanceToPolyline(truth[k], line));
+        uncovered = std::max(uncovered, nearest);
+    }
+    EXPECT_LE(uncovered, 0.01 * s.size) << "a part of the section lies on no returned branch";
+    // One curve holds one branch; several are refused with their count.
+    const int single = create_section_curve_single(surface, cut.origin.data(), cut.normal.data(), cut.tolerance);
+    if (made == 1) {
+        EXPECT_GT(single, 0) << ts::lastErrorText();
+    } else {
+        EXPECT_LT(single, 0);
+        EXPECT_NE(ts::lastErrorText().find(std::to_string(made) + " separate branches"), std::string::npos)
+            << ts::lastErrorText();
+    }
+    return made;
+}
+
+class SectionProperties : public tolvane_test::RegistryTest {};
+
+} // namespace
+
+TEST_F(SectionProperties, EveryBranchOfAPrimitiveIsReturnedOnPlaneAndSurface)
+{
+    ts::HardInputRandom random(7603);
+    int several = 0;
+    for (int index = 0; index < 240; ++index) {
+        const Vec3 centre = ts::scale(random.unitVector(), random.chance(0.3) ? 100.0 : random.uniform(0, 3));
+        const Vec3 axis = random.chance(0.4) ? Vec3{0, 0, 1} : random.unitVector();
+        const double size = random.logUniform(0.1, 10.0);
+        SurfaceCase s;
+        switch (index % 3) {
+        case 0:
+            s = sphereCase(centre, size);
+            break;
+        case 1:
+            s = cylinderCase(centre, size, axis, size * random.uniform(0.5, 4.0));
+            break;
+        default:
+            s = torusCase(centre, axis, size, size * random.uniform(0.1, 0.7));
+            break;
+        }
+        // Through the centre (seams, axes), along or across the axis, or anywhere near.
+        Cut cut;
+        const int kind = random.integer(0, 4);
+        cut.origin = kind <= 1 ? centre : ts::add(centre, ts::scale(random.unitVector(), size * random.uniform(0, 0.9)));
+        cut.normal = kind == 0 || kind == 2 ? axis : (kind == 1 ? perpendicular(axis) : random.unitVector());
+        if (index % 3 == 1 && kind <= 1)
+            cut.origin = ts::add(cut.origin, ts::scale(axis, size)); // inside the cylinder's height
+        cut.tolerance = std::array<double, 4>{1e-2, 1e-3, 1e-4, 1e-6}[random.integer(0, 3)] * size;
+        SCOPED_TRACE(testing::Message() << "case " << index << ": " << s.label << ", cut kind " << kind
+                                        << ", tolerance " << cut.tolerance);
+        several += judgeSection(s, cut, 160) > 1 ? 1 : 0;
+        clear_all_curves();
+        cleanup_all_surfaces();
+    }
+    EXPECT_GT(several, 20) << "sections of several branches among the cases";
+}
+
+TEST_F(SectionProperties, WavySurfacesCutAcrossTheirWavesAtEveryTolerance)
+{
+    ts::HardInputRandom random(7604);
+    for (int k : {5, 10, 20}) {
+        const SurfaceCase s = wavyCase(k, 0.1);
+        for (int trial = 0; trial < 4; ++trial) {
+            const double slant = random.uniform(-0.3, 0.3);
+            const Cut base{{0.5, random.uniform(0.1, 0.9), 0}, {std::sin(slant), std::cos(slant), 0}, 0};
+            for (double tolerance : {1e-2, 1e-3, 1e-4}) {
+                SCOPED_TRACE(testing::Message() << s.label << ", slant " << slant << ", tolerance " << tolerance);
+                Cut cut = base;
+                cut.tolerance = tolerance;
+                EXPECT_EQ(judgeSection(s, cut, 400), 1);
+                clear_all_curves();
+                cleanup_all_surfaces();
+            }
+        }
+    }
+}

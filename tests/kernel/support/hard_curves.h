@@ -1,0 +1,112 @@
+// Hard curve inputs of every kind, drawn from the rows of design/hard-inputs.md that apply to
+// curves: lines, arcs of every range (tiny, over half a turn, full), ellipses up to 1:50, Bézier,
+// B-spline and NURBS curves with interior knots of every multiplicity, odd parameter domains,
+// weights from 1e-3 to 1e3, exact rational circles and ellipses, shifts out to the model limit,
+// planar and twisted ones, and the special cases of the offset and blend rows (curvature radii
+// smaller than an offset, curves that already meet).
+//
+// A case is plain numbers: a test turns it into a kernel curve through the flat interface
+// (makeCurve) and computes its own truth from the same numbers (jet, distanceTo), never from the
+// kernel. Every draw comes from a seed, so a failing case is named by its seed and index and
+// comes back the same on the next run.
+#pragma once
+
+#include "support/hard_input_random.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolvane::test_support {
+
+using Vec3 = std::array<double, 3>;
+
+enum class CurveKind { Line, Arc, Ellipse, Bezier, BSpline, Nurbs };
+
+// One curve in plain numbers. Arc: centre + radius (cos θ x + sin θ y), y = normal × x, θ from
+// startAngle to endAngle (a full circle when they differ by 2π). Ellipse: centre + radius cos θ x
+// + minorRadius sin θ y, x the major axis. Spline kinds: degree, control points, the full clamped
+// knot vector and (Nurbs) positive weights; a Bézier curve has no knots.
+struct CurveCase {
+    CurveKind kind = CurveKind::Line;
+    std::string label; // what makes the case hard, for failure messages
+    Vec3 start{}, end{}; // Line
+    Vec3 centre{}, normal{0, 0, 1}, xAxis{1, 0, 0};
+    double radius = 1.0, minorRadius = 1.0, startAngle = 0.0, endAngle = 0.0;
+    int degree = 0;
+    std::vector<Vec3> points;
+    std::vector<double> knots;
+    std::vector<double> weights;
+    bool planar = true;  // lies in one plane (the plane of `normal` for analytic kinds)
+    bool smooth = true;  // tangent-continuous everywhere (no interior knot of full multiplicity)
+    bool closed = false; // ends meet
+};
+
+struct HardCurveOptions {
+    bool planarOnly = false;   // every case in one plane (offsets, blends in a plane)
+    bool smoothOnly = false;   // no corners (interior knots below full multiplicity)
+    bool farShifts = true;     // shift whole cases out to 1e9 now and then
+    bool analytic = true;      // lines, arcs and ellipses among the cases
+    bool lines = true;         // straight lines among the analytic cases
+};
+
+// `count` cases from the seed, the kinds in turn so that every kind appears.
+std::vector<CurveCase> hardCurves(std::uint64_t seed, int count, const HardCurveOptions& options = {});
+
+// Named constructions.
+CurveCase lineCase(const Vec3& start, const Vec3& end);
+CurveCase arcCase(const Vec3& centre, double radius, const Vec3& normal, const Vec3& xAxis, double startAngle,
+                  double endAngle);
+CurveCase ellipseCase(const Vec3& centre, double a, double b, const Vec3& normal, const Vec3& majorAxis,
+                      double startAngle, double endAngle);
+// The exact rational quadratic full ellipse (circle when a = b) in the plane of the axes, nine
+// control points, knots on [0, 1] unless a domain is given.
+CurveCase nurbsEllipseCase(const Vec3& centre, double a, double b, const Vec3& normal, const Vec3& majorAxis,
+                           std::array<double, 2> domain = {0.0, 1.0});
+// y = c x² over [-halfWidth, halfWidth] in the XY plane as a quadratic Bézier (radius 1 / 2c at 0).
+CurveCase parabolaCase(double c, double halfWidth);
+// The case moved by a translation (every kind).
+CurveCase shifted(CurveCase curve, const Vec3& by);
+
+// The kernel curve of the case through the flat interface: its handle (> 0) or the code.
+int makeCurve(const CurveCase& curve);
+
+// Point and first two derivatives at s in [0, 1] along the case's own natural parameter (the
+// angle for arcs and ellipses, the knot range for splines, both mapped to [0, 1]); exact
+// (closed forms, rational derivatives by the quotient rule), computed without the kernel. At an
+// interior knot the span to the right is used.
+struct CurveJet {
+    Vec3 point{}, first{}, second{};
+};
+CurveJet jet(const CurveCase& curve, double s);
+Vec3 pointAt(const CurveCase& curve, double s);
+
+// The knots of the case mapped to [0, 1], ends included (just {0, 1} for non-spline kinds): the
+// places where a per-span sampling must break.
+std::vector<double> breaks(const CurveCase& curve);
+
+// The distance from q to the curve: dense samples in every span, the nearest refined. `s` gets
+// the foot's parameter when given.
+double distanceTo(const CurveCase& curve, const Vec3& q, double* s = nullptr);
+
+// The largest coordinate magnitude of the case's points: the scale that rounding works at.
+double reach(const CurveCase& curve);
+// The diagonal of the box of dense samples.
+double size(const CurveCase& curve);
+
+// The unit normal of the case's plane, turned to +z (then +y, +x) as the kernel turns plane
+// normals; the zero vector when it is not planar or straight.
+Vec3 orientedPlaneNormal(const CurveCase& curve);
+
+// Small vector helpers for the tests.
+Vec3 add(const Vec3& a, const Vec3& b);
+Vec3 sub(const Vec3& a, const Vec3& b);
+Vec3 scale(const Vec3& a, double s);
+double dot(const Vec3& a, const Vec3& b);
+Vec3 cross(const Vec3& a, const Vec3& b);
+double norm(const Vec3& a);
+Vec3 unit(const Vec3& a);
+
+} // namespace tolvane::test_support
