@@ -60,6 +60,15 @@ TOLVANE_API int curve_has_pending_transform(int curve_handle)
 TOLVANE_API int apply_curve_matrix(int curve_handle)
 {
     return withStoredCurve("apply_curve_matrix", curve_handle, [&](geometry::Curve& curve) {
+        if (!curve.hasPendingTransform())
+            return 0;
+        // Moving in place answers to the rules of transform_curve: the image must exist and stay
+        // within the model.
+        std::shared_ptr<geometry::Curve> image = curve.transform(curve.getMatrix());
+        if (!image)
+            return fail(-4, "The curve has no image under this transform");
+        if (const int refused = orn_internal::admitGeometry(*image); refused != 0)
+            return refused;
         // A circle under a shear or an unequal scale is an ellipse, and a normal offset the
         // transformed spline: the handle takes the exact image, since neither can change kind in
         // place.
@@ -67,9 +76,6 @@ TOLVANE_API int apply_curve_matrix(int curve_handle)
         const bool changesKind = dynamic_cast<const geometry::CircleCurve*>(&curve) != nullptr ||
                                  (offset != nullptr && offset->getOffsetType() == 0);
         if (changesKind && !geometry::similarityScale(curve.getMatrix())) {
-            std::shared_ptr<geometry::Curve> image = curve.transform(curve.getMatrix());
-            if (!image)
-                return fail(-4, "The curve has no image under this transform");
             g_curves[curve_handle] = std::move(image);
             return 0;
         }

@@ -1,8 +1,10 @@
 #include "interface/registry.h"
 
 #include "curves/curve.h"
+#include "curves/curve_on_surface.h"
 #include "foundation/debug_output.h"
 #include "foundation/model_size.h"
+#include "surfaces/area_presence.h"
 #include "surfaces/surface.h"
 
 #include <cmath>
@@ -64,6 +66,15 @@ int copyTextToBuffer(const std::string& text, char* buffer, int size) noexcept
 
 namespace {
 
+int admitBox(const orn::foundation::BoundingBox& box)
+{
+    if (!orn::foundation::withinModelSize(box))
+        return fail(-1, orn::foundation::beyondModelSizeText("The geometry"));
+    if (!orn::foundation::measurableSize(box))
+        return fail(-1, orn::foundation::belowModelSizeText("The geometry"));
+    return 0;
+}
+
 template <typename Registry, typename Object>
 int storeInto(Registry& registry, int& counter, std::shared_ptr<Object> object, const char* nullMessage)
 {
@@ -71,19 +82,32 @@ int storeInto(Registry& registry, int& counter, std::shared_ptr<Object> object, 
         setLastError(nullMessage);
         return -5;
     }
-    if constexpr (requires { object->getBoundingBox(); }) {
-        const auto box = object->getBoundingBox();
-        if (!orn::foundation::withinModelSize(box))
-            return fail(-1, orn::foundation::beyondModelSizeText("The geometry"));
-        if (!orn::foundation::measurableSize(box))
-            return fail(-1, orn::foundation::belowModelSizeText("The geometry"));
-    }
+    if (const int refused = admitGeometry(*object); refused != 0)
+        return refused;
     const int handle = takeHandle(counter, registry);
     registry[handle] = std::move(object);
     return handle;
 }
 
 } // namespace
+
+int admitGeometry(const orn::geometry::Curve& curve) { return admitBox(curve.getBoundingBox()); }
+
+int admitGeometry(const orn::geometry::Surface& surface)
+{
+    if (const int refused = admitBox(surface.getBoundingBox()); refused != 0)
+        return refused;
+    if (orn::geometry::hasNoArea(surface))
+        return fail(-1, "The surface has no area: it collapses onto a curve or a point");
+    return 0;
+}
+
+int storeSurfaceWithArea(std::shared_ptr<orn::geometry::Surface> surface, const std::string& noAreaReason)
+{
+    if (surface && orn::geometry::hasNoArea(*surface))
+        return fail(-1, noAreaReason);
+    return storeSurface(std::move(surface));
+}
 
 int storeCurve(std::shared_ptr<orn::geometry::Curve> curve)
 {
@@ -101,11 +125,14 @@ int storeCurveOnSurface(std::shared_ptr<orn::geometry::CurveOnSurface> curve)
                      "Invalid CurveOnSurface pointer");
 }
 
-void placeSurface(int handle, std::shared_ptr<orn::geometry::Surface> surface)
+int placeSurface(int handle, std::shared_ptr<orn::geometry::Surface> surface)
 {
+    if (const int refused = admitGeometry(*surface); refused != 0)
+        return refused;
     g_surfaces[handle] = std::move(surface);
     if (handle >= g_next_surface_id && handle < std::numeric_limits<int>::max())
         g_next_surface_id = handle + 1;
+    return handle;
 }
 
 namespace {

@@ -116,15 +116,24 @@ int copyTextToBuffer(const std::string& text, char* buffer, int size) noexcept;
 
 // ---- Store and lookup -----------------------------------------------------------------------
 
+// 0 when the geometry may stand in the model: within the model size of the origin, large enough
+// to measure and, for a surface, with an area. Otherwise -1 with the reason as the last error.
+// Every route that makes geometry or moves it in place asks this, so they all refuse alike.
+int admitGeometry(const orn::geometry::Curve& curve);
+int admitGeometry(const orn::geometry::Surface& surface);
+
 // Take the object and return its new handle; -5 (with "Invalid ... pointer") for a null object,
-// which consumes no handle.
+// which consumes no handle; the code of admitGeometry for geometry the model cannot hold.
 int storeCurve(std::shared_ptr<orn::geometry::Curve> curve);
 int storeSurface(std::shared_ptr<orn::geometry::Surface> surface);
 int storeCurveOnSurface(std::shared_ptr<orn::geometry::CurveOnSurface> curve);
+// As storeSurface, with the maker's own account of why its surface has no area when it has none.
+int storeSurfaceWithArea(std::shared_ptr<orn::geometry::Surface> surface, const std::string& noAreaReason);
 
 // Puts a surface under a handle the caller already owns (a reserved one, or one chosen by the
-// caller), replacing what stood there; raises the counter past the handle when needed.
-void placeSurface(int handle, std::shared_ptr<orn::geometry::Surface> surface);
+// caller), replacing what stood there; raises the counter past the handle when needed. Returns
+// the handle, or the code of admitGeometry (nothing replaced).
+int placeSurface(int handle, std::shared_ptr<orn::geometry::Surface> surface);
 
 // Next handle of a counter (post-increment), skipping any number still in use so that a store
 // never replaces a live object. Throws std::overflow_error when the counter is exhausted.

@@ -214,7 +214,8 @@ TOLVANE_API int load_surface_from_control_points(int handle, const double* contr
             knotsOrUniform(v_knots, v_knot_count, v_degree, v_count, "V"), u_degree, v_degree);
 
         const int counterBefore = g_next_surface_id;
-        orn_internal::placeSurface(handle, std::move(surface));
+        if (const int placed = orn_internal::placeSurface(handle, std::move(surface)); placed != handle)
+            return placed;
         if (g_next_surface_id != counterBefore)
             orn::foundation::debugLog() << "🔄 Updated g_next_surface_id to " << g_next_surface_id
                                         << " to prevent handle conflicts" << std::endl;

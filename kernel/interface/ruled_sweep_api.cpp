@@ -79,8 +79,10 @@ TOLVANE_API int create_ruled_surface(int first_curve, int second_curve, double t
         auto second = validCurveCopy(second_curve, "second");
         if (!second)
             return -1;
-        return orn_internal::storeSurface(std::make_shared<RuledSurface>(
-            std::move(first), std::move(second), twist_angle, uniform_scaling != 0, reverse_direction != 0));
+        return orn_internal::storeSurfaceWithArea(
+            std::make_shared<RuledSurface>(std::move(first), std::move(second), twist_angle, uniform_scaling != 0,
+                                           reverse_direction != 0),
+            "The ruled surface has no area: its rulings have no length or all lie along one line");
     });
 }
 

@@ -50,12 +50,16 @@ std::string tuple(double x, double y, double z)
     return text.str();
 }
 
-// A surface whose own validity test fails is degenerate input, never stored.
-int storeChecked(std::unique_ptr<Surface> surface, const char* degenerateMessage)
+// A surface whose own validity test fails is degenerate input, never stored; so is one that
+// covers no area, for the reason given (the store's own account when none is).
+int storeChecked(std::unique_ptr<Surface> surface, const char* degenerateMessage,
+                 const char* noAreaMessage = nullptr)
 {
     if (!surface->isValid())
         return fail(-1, degenerateMessage);
-    return orn_internal::storeSurface(std::move(surface));
+    if (noAreaMessage == nullptr)
+        return orn_internal::storeSurface(std::move(surface));
+    return orn_internal::storeSurfaceWithArea(std::move(surface), noAreaMessage);
 }
 
 // The profile curve recorded for the surface, while the curve under that handle still is the
@@ -256,8 +260,9 @@ TOLVANE_API int create_surface_extrude(int profile_curve, double direction_x, do
         const Vector3D direction(direction_x, direction_y, direction_z);
         if (direction.magnitude() < kMinDirectionLength)
             return fail(-1, "Direction vector must be non-zero");
-        return orn_internal::storeSurface(std::make_shared<ExtrudeSurface>(
-            profile->clone(), direction / direction.magnitude(), distance));
+        return orn_internal::storeSurfaceWithArea(
+            std::make_shared<ExtrudeSurface>(profile->clone(), direction / direction.magnitude(), distance),
+            "The extrusion has no area: the profile lies along the extrusion direction");
     });
 }
 
@@ -287,7 +292,9 @@ TOLVANE_API int create_surface_revolve(int profile_curve, double axis_point_x, d
         const int handle = storeChecked(std::make_unique<RevolveSurface>(profile->clone(), record.axis_point,
                                                                          record.axis_direction, start_angle,
                                                                          end_angle),
-                                        "Surface of revolution is degenerate");
+                                        "Surface of revolution is degenerate",
+                                        "The surface of revolution has no area: the profile lies on the axis or "
+                                        "runs along the circles it is turned on");
         if (handle > 0)
             g_revolve_params.put(handle, record);
         return handle;

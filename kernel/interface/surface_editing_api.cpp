@@ -29,6 +29,8 @@ using orn_internal::runGuarded;
 
 namespace {
 
+constexpr const char* kCannotFollowTransform = "This kind of surface cannot follow the given transform";
+
 Transform3D matrixFrom(const double* m)
 {
     return Transform3D(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14],
@@ -128,7 +130,7 @@ TOLVANE_API int transform_surface(int handle, const double* matrix)
             return fail(-1, "Transform matrix must hold finite numbers");
         std::unique_ptr<Surface> moved = surface->transform(matrixFrom(matrix));
         if (!moved)
-            return fail(-4, "This kind of surface cannot follow the given transform");
+            return fail(-4, kCannotFollowTransform);
         return orn_internal::storeSurface(std::move(moved));
     });
 }
@@ -149,6 +151,15 @@ TOLVANE_API int set_surface_matrix(int handle, const double* matrix)
 TOLVANE_API int apply_surface_matrix(int handle)
 {
     return withPendingTransform("apply_surface_matrix", handle, [](Surface& surface) {
+        if (!surface.hasPendingTransform())
+            return 1;
+        // Moving in place answers to the rules of transform_surface: the kind must be able to
+        // follow the matrix, and its image must stay within the model.
+        const std::unique_ptr<Surface> image = surface.transform(surface.getMatrix());
+        if (!image)
+            return fail(-4, kCannotFollowTransform);
+        if (const int refused = orn_internal::admitGeometry(*image); refused != 0)
+            return refused;
         surface.applyMatrix();
         return 1;
     });
@@ -262,6 +273,8 @@ namespace {
 // Boundary curves count as kept when they lie this close (relative to the net's size) to the
 // source's: the rounding of a least-squares fit that reproduces them.
 constexpr double kKeptBoundary = 1e-12;
+// Normal angles are sampled this often across every knot span of the source and the candidate.
+constexpr int kAngleSamplesPerSpan = 8;
 
 double netSize(const BSplineSurface& surface)
 {
@@ -317,7 +330,7 @@ int simplifySurface(const char* operation, int surface_handle, int method, doubl
             if (keep_boundary)
                 verdict.boundary = orn_internal::checkBoundaryDeviation(*bspline, candidate, boundaryLimit);
             if (angular_tolerance > 0.0)
-                verdict.angle = orn_internal::sampledNormalAngle(*bspline, candidate, 41);
+                verdict.angle = orn_internal::sampledNormalAngle(*bspline, candidate, kAngleSamplesPerSpan);
             verdict.holds = verdict.position.within && verdict.boundary.within && verdict.angle <= angleLimit + 1e-12;
             return verdict;
         };
@@ -342,8 +355,23 @@ int simplifySurface(const char* operation, int surface_handle, int method, doubl
                     break;
                 }
         } else if (method == 1) {
-            newU = std::min(nu, reducedCount(nu, u_reduction_percent, p));
-            newV = std::min(nv, reducedCount(nv, v_reduction_percent, q));
+            // The asked reduction is the most to take: where it cannot hold the tolerances, the
+            // counts step back towards the surface's own together until a candidate does. When
+            // none does, the asked one is judged below and its measured figure refused.
+            const int targetU = std::min(nu, reducedCount(nu, u_reduction_percent, p));
+            const int targetV = std::min(nv, reducedCount(nv, v_reduction_percent, q));
+            newU = targetU;
+            newV = targetV;
+            const int steps = std::max(nu - targetU, nv - targetV);
+            for (int step = 0; step < steps; ++step) {
+                const int uCount = targetU + (nu - targetU) * step / steps;
+                const int vCount = targetV + (nv - targetV) * step / steps;
+                if ((uCount < nu || vCount < nv) && judge(*approximate(uCount, vCount, p, q)).holds) {
+                    newU = uCount;
+                    newV = vCount;
+                    break;
+                }
+            }
         } else {
             newP = target_u_degree;
             newQ = target_v_degree;

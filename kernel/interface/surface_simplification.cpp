@@ -262,11 +262,24 @@ DeviationCheck checkBoundaryDeviation(const BSplineSurface& reference, const BSp
     return worst;
 }
 
-double sampledNormalAngle(const BSplineSurface& first, const BSplineSurface& second, int samples)
+double sampledNormalAngle(const BSplineSurface& first, const BSplineSurface& second, int samplesPerSpan)
 {
-    const ParameterDomain d = first.getParameterDomain();
-    const auto us = uniformParameters(d.uMin, d.uMax, samples);
-    const auto vs = uniformParameters(d.vMin, d.vMax, samples);
+    // Every knot span of either surface is sampled: a normal turns fastest inside the spans of
+    // the coarser net, between the samples a grid over the whole domain would take.
+    const auto parameters = [&](const std::vector<double>& a, const std::vector<double>& b) {
+        std::vector<double> breaks(a);
+        breaks.insert(breaks.end(), b.begin(), b.end());
+        std::sort(breaks.begin(), breaks.end());
+        std::vector<double> at;
+        for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
+            if (breaks[k + 1] - breaks[k] > spline::kKnotEpsilon)
+                for (int s = 0; s < samplesPerSpan; ++s)
+                    at.push_back(breaks[k] + (breaks[k + 1] - breaks[k]) * s / samplesPerSpan);
+        at.push_back(breaks.back());
+        return at;
+    };
+    const auto us = parameters(first.getUKnotVector(), second.getUKnotVector());
+    const auto vs = parameters(first.getVKnotVector(), second.getVKnotVector());
     double largest = 0.0;
     for (double u : us) {
         for (double v : vs) {

@@ -42,9 +42,10 @@ DeviationCheck checkDeviationAgainst(const orn::geometry::BSplineSurface& refere
 DeviationCheck checkBoundaryDeviation(const orn::geometry::BSplineSurface& reference,
                                       const orn::geometry::BSplineSurface& candidate, double tolerance);
 
-// The largest angle (radians) between the two surfaces' unit normals at equal parameters on a
-// samples × samples grid over the first one's domain; points without a normal are skipped.
+// The largest angle (radians) between the two surfaces' unit normals at equal parameters,
+// sampled `samplesPerSpan` times across every knot span of either surface in each direction (the
+// two share their domain); points without a normal are skipped.
 double sampledNormalAngle(const orn::geometry::BSplineSurface& first, const orn::geometry::BSplineSurface& second,
-                          int samples);
+                          int samplesPerSpan);
 
 } // namespace orn_internal

@@ -1,6 +1,7 @@
 // Display meshes of stored surfaces: the fixed-grid tessellation and the routed tessellation that
 // hands trimmed and plate surfaces to their own modules.
 
+#include "foundation/model_size.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
@@ -8,7 +9,6 @@
 #include "surfaces/surface.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -26,8 +26,6 @@ namespace {
 
 constexpr int kMinResolution = 3;
 constexpr int kMaxResolution = 200;
-// Samples farther out than this are display garbage (a pole or an undefined region).
-constexpr double kMaxDisplayCoordinate = 1e6;
 
 std::int64_t gridIndexCount(int nu, int nv) { return 6LL * (nu - 1) * (nv - 1); }
 
@@ -57,13 +55,9 @@ void writeGridTriangles(int nu, int nv, int* out, CellDiagonal diagonal = CellDi
     }
 }
 
-bool displayable(const Point3D& p)
-{
-    for (int k = 0; k < 3; ++k)
-        if (!std::isfinite(p[k]) || std::abs(p[k]) > kMaxDisplayCoordinate)
-            return false;
-    return true;
-}
+// A sample is drawn wherever the model may reach; only an undefined one (NaN, infinite, or past
+// the model's size, as near a pole of a rational form) is not a point of the surface.
+bool displayable(const Point3D& p) { return orn::foundation::withinModelSize(p); }
 
 double gridParameter(double start, double end, int index, int count)
 {

@@ -12,8 +12,8 @@ ConeSurface::ConeSurface(const Point3D& a, const Vector3D& axis, double r, doubl
 {
 }
 
-ConeSurface::ConeSurface(Raw, const Point3D& a, double r, double h, const analytic::Frame& f)
-    : apex(a), radius(r), height(h), halfAngle(std::atan2(r, h)), frame(f)
+ConeSurface::ConeSurface(Raw, const Point3D& a, double r, double h, const analytic::Frame& f, bool baseFirst)
+    : apex(a), radius(r), height(h), halfAngle(std::atan2(r, h)), frame(f), fromBase(baseFirst)
 {
 }
 
@@ -28,7 +28,9 @@ bool ConeSurface::isValid() const { return radius > 1e-4 && height > 1e-4 && fra
 
 Vector3D ConeSurface::generator(double u) const { return frame.radial(u) * radius + frame.z * height; }
 
-Point3D ConeSurface::evaluate(double u, double v) const { return apex + generator(u) * v; }
+double ConeSurface::alongGenerator(double v) const { return fromBase ? 1.0 - v : v; }
+
+Point3D ConeSurface::evaluate(double u, double v) const { return apex + generator(u) * alongGenerator(v); }
 
 SurfaceEvaluation ConeSurface::evaluateDerivatives(double u, double v, int order) const
 {
@@ -39,12 +41,14 @@ SurfaceEvaluation ConeSurface::evaluateDerivatives(double u, double v, int order
         return r;
     }
     const Vector3D t = frame.tangential(u) * radius;
-    r.du = t * v;
-    r.dv = generator(u);
+    const double w = alongGenerator(v);
+    const double dw = fromBase ? -1.0 : 1.0;
+    r.du = t * w;
+    r.dv = generator(u) * dw;
     r.normal = r.du.cross(r.dv).normalized();
     if (order >= 2) {
-        r.duu = frame.radial(u) * (-radius * v);
-        r.duv = t;
+        r.duu = frame.radial(u) * (-radius * w);
+        r.duv = t * dw;
     }
     return r;
 }
@@ -70,7 +74,7 @@ std::pair<double, double> ConeSurface::getClosestParameter(const Point3D& point)
     const double u = frame.angleOf(d);
     const Vector3D g = generator(u);
     const double gg = g.dot(g);
-    return {u, gg > 0.0 ? std::clamp(d.dot(g) / gg, 0.0, 1.0) : 0.0};
+    return {u, alongGenerator(gg > 0.0 ? std::clamp(d.dot(g) / gg, 0.0, 1.0) : 0.0)};
 }
 
 std::unique_ptr<Surface> ConeSurface::transform(const Transform3D& t) const
@@ -91,10 +95,14 @@ std::unique_ptr<Surface> ConeSurface::trim(double uStart, double vStart, double 
 
 std::unique_ptr<Surface> ConeSurface::reverseU() const
 {
-    return std::unique_ptr<Surface>(new ConeSurface(Raw{}, apex, radius, height, {frame.x, -frame.y, frame.z}));
+    return std::unique_ptr<Surface>(
+        new ConeSurface(Raw{}, apex, radius, height, {frame.x, -frame.y, frame.z}, fromBase));
 }
 
-std::unique_ptr<Surface> ConeSurface::reverseV() const { return toExactNurbs()->reverseV(); }
+std::unique_ptr<Surface> ConeSurface::reverseV() const
+{
+    return std::unique_ptr<Surface>(new ConeSurface(Raw{}, apex, radius, height, frame, !fromBase));
+}
 
 std::unique_ptr<Surface> ConeSurface::swapUV() const { return toExactNurbs()->swapUV(); }
 
@@ -116,9 +124,10 @@ std::unique_ptr<NurbsSurface> ConeSurface::toExactNurbs() const { return exactPi
 
 std::unique_ptr<NurbsSurface> ConeSurface::exactPiece(const ParameterDomain& d) const
 {
-    const analytic::RationalProfile meridian =
-        analytic::straightProfile(d.vMin, d.vMax, Eigen::Vector2d(d.vMin * radius, d.vMin * height),
-                                  Eigen::Vector2d(d.vMax * radius, d.vMax * height));
+    const double w0 = alongGenerator(d.vMin);
+    const double w1 = alongGenerator(d.vMax);
+    const analytic::RationalProfile meridian = analytic::straightProfile(
+        d.vMin, d.vMax, Eigen::Vector2d(w0 * radius, w0 * height), Eigen::Vector2d(w1 * radius, w1 * height));
     return analytic::revolveProfile(apex, frame, analytic::unitCircleArc(d.uMin, d.uMax), meridian);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// A finite cone: apex + v·(r·(cos u · x + sin u · y) + h·axis), u over [0, 2π], v from the apex
-// (0) to the base circle (1).
+// A finite cone: apex + w·(r·(cos u · x + sin u · y) + h·axis), u over [0, 2π], v over [0, 1]
+// with w = v from the apex (0) to the base circle (1), or w = 1 - v for a cone reversed in v,
+// which runs from the base circle to the apex.
 
 #include "surfaces/analytic_support.h"
 #include "surfaces/surface.h"
@@ -38,7 +39,7 @@ public:
     std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
     // Same cone with u run backwards.
     std::unique_ptr<Surface> reverseU() const override;
-    // The exact rational form with v run from the base circle to the apex.
+    // Same cone with v run the other way, every point kept at the mirrored parameter.
     std::unique_ptr<Surface> reverseV() const override;
     // The exact rational form with u and v exchanged.
     std::unique_ptr<Surface> swapUV() const override;
@@ -54,6 +55,8 @@ public:
     const Vector3D& getAxis() const { return frame.z; }
     double getRadius() const { return radius; }
     double getHeight() const { return height; }
+    // Whether v runs from the base circle (0) to the apex (1).
+    bool runsFromBase() const { return fromBase; }
 
     // The exact frame, and the surface built on a given one: a stored surface read back as it was.
     const analytic::Frame& getFrame() const { return frame; }
@@ -61,7 +64,10 @@ public:
 
 private:
     struct Raw {};
-    ConeSurface(Raw, const Point3D& apex, double radius, double height, const analytic::Frame& frame);
+    ConeSurface(Raw, const Point3D& apex, double radius, double height, const analytic::Frame& frame,
+                bool baseFirst = false);
+    // The fraction of the generator from the apex at parameter v.
+    double alongGenerator(double v) const;
     std::unique_ptr<NurbsSurface> exactPiece(const ParameterDomain& domain) const;
     // Generator direction at angle u: the derivative of the point along v.
     Vector3D generator(double u) const;
@@ -71,6 +77,7 @@ private:
     double height = 0.0;
     double halfAngle = 0.0;
     analytic::Frame frame; // z is the axis
+    bool fromBase = false;
 };
 
 } // namespace orn::geometry

@@ -8,13 +8,13 @@ class Surface;
 
 struct AreaEstimate {
     double area = 0.0;
-    // Whether two successive refinements agreed within the tolerance.
+    // Whether the cubature's error estimate fell to the tolerance.
     bool converged = false;
 };
 
-// Gauss–Legendre quadrature span by span between the surface's distinct knots (the integrand is
-// smooth inside a span, not across a crease), each span's grid doubled until two successive
-// estimates differ by at most its share of the tolerance (or the grid reaches its limit).
+// Adaptive Gauss–Legendre cubature started span by span between the surface's distinct knots
+// (the integrand is smooth inside a span, not across a crease), refined where the error is
+// largest until the estimated error is at most the tolerance (absolute, in squared units).
 AreaEstimate integrateSurfaceArea(const Surface& surface, double tolerance);
 
 } // namespace orn::geometry

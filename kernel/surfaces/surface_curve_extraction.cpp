@@ -1,18 +1,23 @@
 #include "surfaces/surface_curve_extraction.h"
 
 #include "curves/bspline_curve.h"
+#include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "curves/spline_curve_form.h"
 #include "foundation/spline_core.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
+#include "surfaces/iso_curve_fit.h"
 #include "surfaces/nurbs_surface.h"
+#include "surfaces/sweep_surface.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -155,18 +160,115 @@ void joinMeetingChains(std::vector<std::vector<SectionPoint>>& chains, double ga
 
 } // namespace
 
-std::unique_ptr<Curve> extractIsoCurve(const Surface& surface, bool fixedU, double value, int samples)
+namespace {
+
+constexpr int kCandidateChecks = 64;
+
+// The iso line as a function of its running parameter.
+struct IsoLine {
+    const Surface& surface;
+    bool fixedU;
+    double value;
+    double start;
+    double end;
+
+    Point3D at(double t) const { return fixedU ? surface.evaluate(value, t) : surface.evaluate(t, value); }
+};
+
+// The tolerance iso curves are held to: a hundred-millionth of the iso line's extent, or what
+// rounding leaves of coordinates as far out as it lies.
+double isoTolerance(const IsoLine& line)
+{
+    foundation::BoundingBox box;
+    for (int k = 0; k <= kCandidateChecks; ++k)
+        box.addPoint(line.at(line.start + (line.end - line.start) * k / kCandidateChecks));
+    double farthest = 0.0;
+    for (int k = 0; k < 3; ++k)
+        farthest = std::max({farthest, std::abs(box.minPoint()[k]), std::abs(box.maxPoint()[k])});
+    return std::max(kIsoCurveRelativeTolerance * box.diagonal().magnitude(),
+                    64.0 * std::numeric_limits<double>::epsilon() * farthest);
+}
+
+// Whether the candidate, at parameter (t - start) / (end - start) of its own interval, follows
+// the iso line within the tolerance at many points.
+bool follows(const Curve& candidate, const IsoLine& line, double tolerance)
+{
+    const ParameterInterval own = candidate.getParameterInterval();
+    for (int k = 0; k <= kCandidateChecks; ++k) {
+        const double s = static_cast<double>(k) / kCandidateChecks;
+        const Point3D wanted = line.at(line.start + s * (line.end - line.start));
+        if (!(candidate.evaluate(own.start + s * own.length()).distanceTo(wanted) <= tolerance))
+            return false;
+    }
+    return true;
+}
+
+// The exact curve of an analytic surface: the edge of its exact rational piece that starts (or,
+// at the domain's end, ends) at the iso value. Circles and arcs come out as rational arcs, the
+// straight generators as lines.
+std::unique_ptr<Curve> analyticIso(const Surface& surface, const IsoLine& line)
+{
+    if (dynamic_cast<const AnalyticSurface*>(&surface) == nullptr)
+        return nullptr;
+    const ParameterDomain d = surface.getParameterDomain();
+    const double low = line.fixedU ? d.uMin : d.vMin;
+    const double high = line.fixedU ? d.uMax : d.vMax;
+    const bool fromStart = line.value < high;
+    const double a = fromStart ? line.value : low;
+    const double b = fromStart ? high : line.value;
+    const std::unique_ptr<Surface> piece =
+        line.fixedU ? surface.trim(a, d.vMin, b, d.vMax) : surface.trim(d.uMin, a, d.uMax, b);
+    const auto form = piece ? splineForm(*piece) : std::nullopt;
+    if (!form)
+        return nullptr;
+    const spline::HSurface across = line.fixedU ? *form : spline::transposeSurface(*form);
+    return curveFromSpline(isoOfNet(across, fromStart ? across.uKnots.front() : across.uKnots.back()));
+}
+
+// The profile of a sweep carried to the iso value: S(u, v) = M(v)·C(u) at fixed v.
+std::unique_ptr<Curve> sweptProfile(const Surface& surface, const IsoLine& line)
+{
+    const auto* sweep = dynamic_cast<const SweepSurface*>(&surface);
+    if (sweep == nullptr || line.fixedU || sweep->getProfileCurve() == nullptr)
+        return nullptr;
+    return sweep->getProfileCurve()->transform(sweep->getSweepTransform(line.value));
+}
+
+bool collapses(const IsoLine& line, double tolerance)
+{
+    const Point3D first = line.at(line.start);
+    for (int k = 1; k <= kCandidateChecks; ++k)
+        if (line.at(line.start + (line.end - line.start) * k / kCandidateChecks).distanceTo(first) > tolerance)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Curve> extractIsoCurve(const Surface& surface, bool fixedU, double value)
 {
     if (const auto form = splineForm(surface))
         return curveFromSpline(isoOfNet(fixedU ? *form : spline::transposeSurface(*form), value));
     const ParameterDomain d = surface.getParameterDomain();
-    std::vector<Point3D> points;
-    for (int k = 0; k < samples; ++k) {
-        const double s = static_cast<double>(k) / (samples - 1);
-        points.push_back(fixedU ? surface.evaluate(value, d.vMin + s * d.vLength())
-                                : surface.evaluate(d.uMin + s * d.uLength(), value));
+    const IsoLine line{surface, fixedU, value, fixedU ? d.vMin : d.uMin, fixedU ? d.vMax : d.uMax};
+    const double tolerance = isoTolerance(line);
+    if (collapses(line, tolerance))
+        throw std::invalid_argument("The curve collapses to a point");
+    if (auto exact = analyticIso(surface, line))
+        return exact;
+    if (auto carried = sweptProfile(surface, line); carried && follows(*carried, line, tolerance))
+        return carried;
+    if (auto straight = std::make_unique<LineCurve>(line.at(line.start), line.at(line.end));
+        follows(*straight, line, tolerance))
+        return straight;
+    HeldCurveFit fit = fitPathToTolerance([&](double t) { return line.at(t); }, line.start, line.end, tolerance);
+    if (!fit.curve) {
+        std::ostringstream text;
+        text << "The iso curve could not be held to " << tolerance << ": " << fit.samples
+             << " interpolation points still miss the surface by " << fit.deviation;
+        throw std::invalid_argument(text.str());
     }
-    return interpolateChain(points);
+    return std::move(fit.curve);
 }
 
 std::unique_ptr<Curve> interpolateChain(const std::vector<Point3D>& points)

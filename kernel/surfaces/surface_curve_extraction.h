@@ -14,13 +14,20 @@ namespace orn::geometry {
 class Curve;
 class Surface;
 
+// Iso curves that have no exact form are held to this fraction of the iso line's extent (or to
+// the rounding of coordinates as far out as it lies, where that is larger).
+inline constexpr double kIsoCurveRelativeTolerance = 1e-8;
+
 // The curve of the surface at u = value (fixedU) running over the domain in v, or at v = value
-// running in u. B-spline, NURBS and Bézier surfaces give their exact iso curve (the surface's
-// degree and knots in the running direction); any other surface gives the cubic interpolant of
-// `samples` surface points along the iso line. Throws std::invalid_argument when the iso line
-// collapses to a point.
-std::unique_ptr<orn::geometry::Curve> extractIsoCurve(const orn::geometry::Surface& surface, bool fixedU, double value,
-                                                      int samples = 50);
+// running in u. Exact wherever the surface has the curve: B-spline, NURBS and Bézier surfaces give
+// their iso curve of the net (the surface's degree and knots in the running direction), analytic
+// surfaces their circles, arcs and lines in exact rational form, sweeps at a fixed v their profile
+// carried there, and straight iso lines are lines. Any other iso line is a cubic B-spline at the
+// line's own parameter, measured densely and held to the tolerance above. Throws
+// std::invalid_argument when the iso line collapses to a point, or naming the deviation reached
+// when no fit holds the tolerance.
+std::unique_ptr<orn::geometry::Curve> extractIsoCurve(const orn::geometry::Surface& surface, bool fixedU,
+                                                      double value);
 
 // A point of a plane section: the surface point at (u, v).
 struct SectionPoint {

@@ -7,6 +7,7 @@
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
+#include "surfaces/area_presence.h"
 #include "surfaces/offset_surface.h"
 
 #include <cmath>
@@ -20,6 +21,9 @@ using orn_internal::fail;
 using orn_internal::runGuarded;
 
 namespace {
+
+constexpr const char* kCollapsedOffset =
+    "The offset has no area: the distance collapses the surface onto its centres of curvature";
 
 // The exact offsets' shared checks: -1, -9, -8 with "<function>: ..." texts, or the base.
 std::shared_ptr<Surface> exactOffsetBase(const std::string& function, int handle, double distance, int& code)
@@ -55,6 +59,10 @@ TOLVANE_API int create_offset_surface(int surface_handle, double offset_distance
             return fail(-1, "OFFSET: Offset distance too small: " + std::to_string(offset_distance));
         if (resolution < 3 || resolution > 100)
             return fail(-1, "OFFSET: Invalid resolution: " + std::to_string(resolution) + " (range: 3-100)");
+        // A fit to a collapsed offset would fit rounding noise around the centres of curvature.
+        if (surface->isValid() &&
+            orn::geometry::hasNoArea(OffsetSurface(std::shared_ptr<Surface>(surface->clone()), offset_distance)))
+            return fail(-1, std::string("OFFSET: ") + kCollapsedOffset);
         auto offset = OffsetSurfaceGenerator::createOffsetSurface(*surface, offset_distance, resolution);
         if (!offset)
             return fail(-4, "OFFSET: Failed to create offset surface");
@@ -100,7 +108,8 @@ TOLVANE_API int create_procedural_offset_surface(int surface_handle, double offs
         auto base = exactOffsetBase(function, surface_handle, offset_distance, code);
         if (!base)
             return code;
-        return orn_internal::storeSurface(std::make_shared<OffsetSurface>(std::move(base), offset_distance));
+        return orn_internal::storeSurfaceWithArea(std::make_shared<OffsetSurface>(std::move(base), offset_distance),
+                                                  function + ": " + kCollapsedOffset);
     });
 }
 

@@ -112,9 +112,9 @@ TEST_F(LoftApi, SameCurveTwiceAndTheSweepCheckedThroughItsLoft)
 {
     const int c = section(0.0, 0.4);
     std::vector<int> twice = {c, c};
-    const int loft = create_loft_surface(twice.data(), 2, 0, 0, 0, 0.0, 1.0);
-    ASSERT_GT(loft, 0);
-    EXPECT_NEAR(point(loft, 0.3, 0.0)[1], point(loft, 0.3, 1.0)[1], 1e-15);
+    // A loft between one curve and itself has no area: refused, naming why.
+    EXPECT_LE(create_loft_surface(twice.data(), 2, 0, 0, 0, 0.0, 1.0), 0);
+    EXPECT_NE(lastError().find("no area"), std::string::npos) << lastError();
 
     const int profile = create_curve_circle(0, 0, 0, 0.5, 0, 0, 1);
     const int path = create_curve_line(0, 0, 0, 0, 0, 5);

@@ -98,7 +98,10 @@ TEST_F(SurfaceInterface, KnotCountsAreCheckedByEachCreatorInItsOwnWay)
 
 TEST_F(SurfaceInterface, ClampedCreatorBuildsUniformKnots)
 {
-    std::vector<double> grid(5 * 4 * 3, 0.0);
+    std::vector<double> grid;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 4; ++j)
+            grid.insert(grid.end(), {double(i), double(j), 0.0});
     const int handle = create_surface_bspline_clamped(grid.data(), 5, 4, 3, 2);
     ASSERT_GT(handle, 0);
     double knots[16];

@@ -274,7 +274,8 @@ TEST_F(SurfaceEditing, SimplificationHoldsItsAngularTolerance)
 
 // Rippled nets at half the control points: a simplification succeeds only where the deviation,
 // measured here by brute force on a dense grid, stays within the position tolerance; just below
-// that deviation it is refused.
+// the deviation of the halved net it keeps more control points, and where no coarser net holds
+// the tolerance it is refused with the figure reached.
 TEST_F(SurfaceEditing, SimplificationHoldsItsPositionTolerance)
 {
     for (int columns : {30, 40, 60}) {
@@ -295,8 +296,13 @@ TEST_F(SurfaceEditing, SimplificationHoldsItsPositionTolerance)
                 deviation = std::max(deviation, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
             }
         ASSERT_GT(deviation, 1e-3) << "the ripples cannot be kept whole";
+        const int closer = simplify_surface(source, 1, 0.98 * deviation, 0.0, 0, 50, 3, 3);
+        ASSERT_GT(closer, 0) << lastErrorText();
+        EXPECT_GT(get_surface_v_control_points_count(closer), get_surface_v_control_points_count(generous));
+        EXPECT_LT(get_surface_v_control_points_count(closer), columns);
         const int count = get_surfaces_count();
-        EXPECT_EQ(simplify_surface(source, 1, 0.98 * deviation, 0.0, 0, 50, 3, 3), -4);
+        EXPECT_EQ(simplify_surface(source, 1, 1e-9, 0.0, 0, 50, 3, 3), -4);
+        EXPECT_NE(lastErrorText().find("deviates by"), std::string::npos) << lastErrorText();
         EXPECT_EQ(get_surfaces_count(), count);
         EXPECT_GT(simplify_surface(source, 1, 1.1 * deviation, 0.0, 0, 50, 3, 3), 0) << lastErrorText();
     }

@@ -1,0 +1,301 @@
+// Properties every surface must keep on hard input, over generated surfaces of every kind: its
+// points lie on the exact surface, its derivatives and normals agree with its points, its area is
+// the exact one, its edges and iso curves lie on it, a reversal mirrors its parameter, a transform
+// moves its samples and passes the model-size rule by every route, its tessellation is right
+// wherever it lies, and makers refuse surfaces with no area.
+
+#include "registry_fixture.h"
+#include "support/hard_surfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tolvane_test {
+namespace {
+
+using tolvane::test_support::HardSurface;
+using tolvane::test_support::HardSurfaces;
+using tolvane::test_support::kAllSurfaceKinds;
+using tolvane::test_support::SurfaceKind;
+using tolvane::test_support::Vec3;
+using namespace tolvane::test_support;
+
+constexpr int kCasesPerKind = 24;
+
+struct Domain {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    double u(double s) const { return u0 + s * (u1 - u0); }
+    double v(double t) const { return v0 + t * (v1 - v0); }
+};
+
+Domain domainOf(int handle)
+{
+    Domain d;
+    EXPECT_EQ(get_surface_parameter_domain(handle, &d.u0, &d.u1, &d.v0, &d.v1), 0);
+    return d;
+}
+
+Vec3 point(int handle, double u, double v)
+{
+    const HostPoint3D p = evaluate_surface_at_parameter(handle, u, v);
+    return {p.x, p.y, p.z};
+}
+
+// How far the point lies from the exact surface, by whichever truth the case carries.
+double miss(const HardSurface& s, const Vec3& p, double u, double v)
+{
+    return s.distance ? s.distance(p) : norm(sub(p, s.at(u, v)));
+}
+
+class SurfaceHardInput : public RegistryTest {
+protected:
+    // Runs the check over every kind with a fixed seed per kind.
+    template <typename Check>
+    void overEveryKind(std::uint64_t seed, Check&& check)
+    {
+        for (SurfaceKind kind : kAllSurfaceKinds) {
+            HardSurfaces surfaces(seed + static_cast<std::uint64_t>(kind));
+            for (int k = 0; k < kCasesPerKind; ++k) {
+                const HardSurface s = surfaces.make(kind);
+                ASSERT_GT(s.handle, 0) << s.description << ": " << lastError();
+                SCOPED_TRACE(s.description);
+                check(s, surfaces);
+                resetRegistries();
+            }
+        }
+    }
+};
+
+TEST_F(SurfaceHardInput, PositionsDerivativesAndNormalsAgreeWithTheExactSurface)
+{
+    overEveryKind(7701, [](const HardSurface& s, HardSurfaces& draws) {
+        const Domain d = domainOf(s.handle);
+        for (int k = 0; k < 6; ++k) {
+            const double u = d.u(draws.random().uniform(0.05, 0.95));
+            const double v = d.v(draws.random().uniform(0.05, 0.95));
+            const Vec3 p = point(s.handle, u, v);
+            EXPECT_LE(miss(s, p, u, v), s.positionTolerance(1e-11)) << "at " << u << ", " << v;
+            // First derivatives against central differences of the positions.
+            Vec3 su, sv;
+            ASSERT_EQ(get_surface_first_derivatives(s.handle, u, v, &su[0], &su[1], &su[2], &sv[0], &sv[1], &sv[2]),
+                      0);
+            const double hu = 1e-5 * (d.u1 - d.u0);
+            const double hv = 1e-5 * (d.v1 - d.v0);
+            const Vec3 fu = scale(sub(point(s.handle, u + hu, v), point(s.handle, u - hu, v)), 0.5 / hu);
+            const Vec3 fv = scale(sub(point(s.handle, u, v + hv), point(s.handle, u, v - hv)), 0.5 / hv);
+            const double speed = std::max(norm(su), norm(sv));
+            const double rounding = s.positionTolerance(1e-12) / std::min(hu, hv);
+            EXPECT_LE(norm(sub(su, fu)), 1e-5 * speed + rounding);
+            EXPECT_LE(norm(sub(sv, fv)), 1e-5 * speed + rounding);
+            // The normal is the unit Su × Sv.
+            const Vec3 c = cross(su, sv);
+            if (norm(c) > 1e-6 * norm(su) * norm(sv)) {
+                const HostPoint3D n = get_surface_normal_at_parameter(s.handle, u, v);
+                EXPECT_LE(norm(sub({n.x, n.y, n.z}, scale(c, 1.0 / norm(c)))), 1e-9);
+            }
+        }
+    });
+}
+
+TEST_F(SurfaceHardInput, TessellationIsRightWhereverTheSurfaceLies)
+{
+    constexpr int n = 9;
+    overEveryKind(7702, [](const HardSurface& s, HardSurfaces&) {
+        std::vector<double> vertices(3 * n * n);
+        std::vector<int> indices(6 * (n - 1) * (n - 1));
+        int vertexCount = 0, triangleCount = 0;
+        ASSERT_EQ(tessellate_surface(s.handle, n, vertices.data(), &vertexCount, indices.data(), &triangleCount), 0);
+        ASSERT_EQ(vertexCount, n * n);
+        const Domain d = domainOf(s.handle);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double u = d.u(i / (n - 1.0));
+                const double v = d.v(j / (n - 1.0));
+                const double* p = &vertices[3 * (i * n + j)];
+                EXPECT_LE(miss(s, {p[0], p[1], p[2]}, u, v), s.positionTolerance(1e-11)) << "vertex " << i << ", " << j;
+            }
+    });
+}
+
+TEST_F(SurfaceHardInput, AreaIsTheExactOne)
+{
+    overEveryKind(7703, [](const HardSurface& s, HardSurfaces&) {
+        if (!s.area)
+            return;
+        // Far out, the rounding of the coordinates bounds what any area can be known to.
+        const double relative = std::max(1e-9, 1e3 * std::numeric_limits<double>::epsilon() * s.farthest / s.size);
+        const double area = get_surface_area(s.handle, relative * *s.area);
+        EXPECT_NEAR(area, *s.area, 10 * relative * *s.area) << lastError();
+    });
+}
+
+// A flat rectangle as a rational net with separable weights keeps its area under any weights:
+// each direction is a monotone rational map of its side onto itself.
+TEST_F(SurfaceHardInput, RationalAreaOfAFlatNetIsItsRectangle)
+{
+    HardSurfaces draws(7704);
+    for (int k = 0; k < 60; ++k) {
+        TestNet net = draws.net(true);
+        const double width = draws.random().logUniform(1e-2, 1e3);
+        const double height = width * draws.random().logUniform(1e-1, 1e1);
+        const Vec3 o = {draws.random().uniform(-1e3, 1e3), 0.0, 0.0};
+        const std::size_t nu = net.points.size();
+        const std::size_t nv = net.points.front().size();
+        std::vector<double> a(nu), b(nv);
+        for (double& w : a)
+            w = draws.random().logUniform(1e-2, 1e2);
+        for (double& w : b)
+            w = draws.random().logUniform(1e-2, 1e2);
+        for (std::size_t i = 0; i < nu; ++i)
+            for (std::size_t j = 0; j < nv; ++j) {
+                net.points[i][j] = add(o, {width * i / (nu - 1.0), height * j / (nv - 1.0), 0.0});
+                net.weights[i][j] = a[i] * b[j];
+            }
+        const HardSurface s = draws.storeNet(net, "flat rational net");
+        ASSERT_GT(s.handle, 0) << s.description << ": " << lastError();
+        const double exact = width * height;
+        EXPECT_NEAR(get_surface_area(s.handle, 1e-6 * exact), exact, 2e-6 * exact) << s.description << lastError();
+        resetRegistries();
+    }
+}
+
+// Every point of every boundary and iso curve lies on the surface, at the iso value.
+TEST_F(SurfaceHardInput, EdgesAndIsoCurvesLieOnTheSurface)
+{
+    overEveryKind(7705, [](const HardSurface& s, HardSurfaces& draws) {
+        const Domain d = domainOf(s.handle);
+        const double fraction = draws.random().uniform(0.1, 0.9);
+        struct Iso {
+            bool fixedU;
+            double at;
+            int handle;
+        };
+        // The four edges one by one, then all at once: the same curves, save the collapsed ones.
+        std::vector<Iso> curves = {{true, fraction, create_iso_curve_u(s.handle, fraction)},
+                                   {false, fraction, create_iso_curve_v(s.handle, fraction)}};
+        int edgesMade = 0;
+        for (const bool fixedU : {true, false})
+            for (const double at : {0.0, 1.0}) {
+                curves.push_back({fixedU, at, fixedU ? create_iso_curve_u(s.handle, at) : create_iso_curve_v(s.handle, at)});
+                edgesMade += curves.back().handle > 0 ? 1 : 0;
+            }
+        int edges[4] = {};
+        EXPECT_EQ(extract_boundary_curves(s.handle, 0, edges, 4), edgesMade) << lastError();
+        for (const Iso& iso : curves) {
+            if (iso.handle <= 0) {
+                // Only an iso line that collapses to a point (a pole, an apex) has no curve.
+                EXPECT_NE(lastError().find("collapses"), std::string::npos) << lastError();
+                continue;
+            }
+            double t0 = 0, t1 = 0;
+            ASSERT_EQ(get_curve_parameter_range(iso.handle, &t0, &t1), 1);
+            for (int k = 0; k <= 200; ++k) {
+                const double sigma = k / 200.0;
+                Vec3 c;
+                ASSERT_EQ(evaluate_curve_position(iso.handle, t0 + sigma * (t1 - t0), &c[0], &c[1], &c[2]), 0);
+                const double u = iso.fixedU ? d.u(iso.at) : d.u(sigma);
+                const double v = iso.fixedU ? d.v(sigma) : d.v(iso.at);
+                // The analytic kinds' exact arcs run at their own rational parameter: only the
+                // distance from the surface is theirs to keep; the rest keep the iso parameter.
+                EXPECT_LE(miss(s, c, u, v), s.positionTolerance(2e-8))
+                    << (iso.fixedU ? "u" : "v") << " = " << iso.at << " at " << sigma;
+            }
+        }
+    });
+}
+
+TEST_F(SurfaceHardInput, ReversalsMirrorTheParameter)
+{
+    overEveryKind(7706, [](const HardSurface& s, HardSurfaces& draws) {
+        const Domain d = domainOf(s.handle);
+        for (const bool inU : {true, false}) {
+            const int reversed = inU ? reverse_surface_u(s.handle) : reverse_surface_v(s.handle);
+            ASSERT_GT(reversed, 0) << lastError();
+            const Domain r = domainOf(reversed);
+            for (int k = 0; k < 8; ++k) {
+                const double a = draws.random().uniform(0.0, 1.0);
+                const double b = draws.random().uniform(0.0, 1.0);
+                const Vec3 expected = inU ? point(s.handle, d.u(1.0 - a), d.v(b)) : point(s.handle, d.u(a), d.v(1.0 - b));
+                EXPECT_LE(norm(sub(point(reversed, r.u(a), r.v(b)), expected)), s.positionTolerance(1e-11))
+                    << (inU ? "reversed in u" : "reversed in v") << " at " << a << ", " << b;
+            }
+        }
+    });
+}
+
+// A similarity moves every sample, by transform_surface and by the pending matrix alike; a move
+// past the model limit is refused by both, leaving the surface where it was.
+TEST_F(SurfaceHardInput, TransformsMoveSamplesAndKeepTheModelSize)
+{
+    overEveryKind(7707, [](const HardSurface& s, HardSurfaces& draws) {
+        const Vec3 axis = draws.random().unitVector();
+        const double angle = draws.random().uniform(-3.0, 3.0);
+        const double factor = draws.random().logUniform(0.5, 2.0);
+        const Vec3 move = scale(draws.random().unitVector(), draws.random().logUniform(1.0, 1e6));
+        // Rodrigues' rotation, scaled, then moved; row-major 4 x 4.
+        double m[16] = {};
+        const double c = std::cos(angle), sn = std::sin(angle);
+        const double K[3][3] = {{0, -axis[2], axis[1]}, {axis[2], 0, -axis[0]}, {-axis[1], axis[0], 0}};
+        for (int r = 0; r < 3; ++r) {
+            for (int q = 0; q < 3; ++q)
+                m[4 * r + q] = factor * ((r == q ? c : 0.0) + sn * K[r][q] + (1 - c) * axis[r] * axis[q]);
+            m[4 * r + 3] = move[r];
+        }
+        m[15] = 1.0;
+        const auto image = [&](const Vec3& p) {
+            Vec3 q;
+            for (int r = 0; r < 3; ++r)
+                q[r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
+            return q;
+        };
+        // Samples at equal fractions of the domains: a scaled cylinder's height parameter scales too.
+        const Domain d = domainOf(s.handle);
+        std::vector<std::pair<double, double>> at;
+        std::vector<Vec3> original;
+        for (int k = 0; k < 8; ++k) {
+            at.emplace_back(draws.random().uniform(0.0, 1.0), draws.random().uniform(0.0, 1.0));
+            original.push_back(point(s.handle, d.u(at.back().first), d.v(at.back().second)));
+        }
+        const double tolerance = std::max(factor, 1.0) * s.positionTolerance(1e-11) + 64e-16 * norm(move);
+        const int moved = transform_surface(s.handle, m);
+        ASSERT_GT(moved, 0) << lastError();
+        ASSERT_EQ(set_surface_matrix(s.handle, m), 1);
+        ASSERT_EQ(apply_surface_matrix(s.handle), 1) << lastError();
+        const Domain movedDomain = domainOf(moved);
+        const Domain inPlace = domainOf(s.handle);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            const auto [a, b] = at[k];
+            const Vec3 expected = image(original[k]);
+            EXPECT_LE(norm(sub(point(moved, movedDomain.u(a), movedDomain.v(b)), expected)), tolerance)
+                << "transformed copy";
+            EXPECT_LE(norm(sub(point(s.handle, inPlace.u(a), inPlace.v(b)), expected)), tolerance) << "moved in place";
+        }
+
+        // Out past the model limit: refused by both routes, nothing moved.
+        double far[16] = {1, 0, 0, 2e9, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const Vec3 still = point(s.handle, inPlace.u(0.3), inPlace.v(0.6));
+        EXPECT_LE(transform_surface(s.handle, far), 0);
+        EXPECT_NE(lastError().find("model size"), std::string::npos) << lastError();
+        ASSERT_EQ(set_surface_matrix(s.handle, far), 1);
+        EXPECT_LE(apply_surface_matrix(s.handle), 0);
+        EXPECT_NE(lastError().find("model size"), std::string::npos) << lastError();
+        EXPECT_EQ(norm(sub(point(s.handle, inPlace.u(0.3), inPlace.v(0.6)), still)), 0.0);
+    });
+}
+
+TEST_F(SurfaceHardInput, MakersRefuseSurfacesWithoutArea)
+{
+    HardInputRandom random(7708);
+    for (const auto& degenerate : degenerateSurfaceCases(random, 12)) {
+        EXPECT_LE(degenerate.make(), 0) << degenerate.description;
+        EXPECT_NE(lastError().find("no area"), std::string::npos) << degenerate.description << ": " << lastError();
+        resetRegistries();
+    }
+}
+
+} // namespace
+} // namespace tolvane_test
