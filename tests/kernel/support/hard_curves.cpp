@@ -156,23 +156,6 @@ std::vector<Vec3> wanderingPolygon(HardInputRandom& random, int count, double le
 
 } // namespace
 
-// ---- Vector helpers ------------------------------------------------------------------------
-
-Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec3 scale(const Vec3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 cross(const Vec3& a, const Vec3& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
-Vec3 unit(const Vec3& a)
-{
-    const double n = norm(a);
-    return n > 0.0 ? scale(a, 1.0 / n) : Vec3{0, 0, 0};
-}
-
 // ---- Named constructions -------------------------------------------------------------------
 
 CurveCase lineCase(const Vec3& start, const Vec3& end)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "support/hard_input_random.h"
+#include "support/vec3.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +22,6 @@
 
 namespace tolvane::test_support {
 
-using Vec3 = std::array<double, 3>;
 
 enum class CurveKind { Line, Arc, Ellipse, Bezier, BSpline, Nurbs };
 
@@ -100,13 +100,5 @@ double size(const CurveCase& curve);
 // normals; the zero vector when it is not planar or straight.
 Vec3 orientedPlaneNormal(const CurveCase& curve);
 
-// Small vector helpers for the tests.
-Vec3 add(const Vec3& a, const Vec3& b);
-Vec3 sub(const Vec3& a, const Vec3& b);
-Vec3 scale(const Vec3& a, double s);
-double dot(const Vec3& a, const Vec3& b);
-Vec3 cross(const Vec3& a, const Vec3& b);
-double norm(const Vec3& a);
-Vec3 unit(const Vec3& a);
 
 } // namespace tolvane::test_support

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "support/hard_input_random.h"
+#include "support/vec3.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,6 @@
 
 namespace tolvane::test_support {
 
-using Vec3 = std::array<double, 3>;
 
 enum class SurfaceKind { Plane, Sphere, Cylinder, Cone, Torus, Extrusion, Revolution, Ruled, Offset, BSpline, Nurbs };
 
@@ -96,12 +96,5 @@ struct DegenerateSurfaceCase {
 };
 std::vector<DegenerateSurfaceCase> degenerateSurfaceCases(HardInputRandom& random, int perKind);
 
-// Small vector helpers shared by the property tests.
-Vec3 add(const Vec3& a, const Vec3& b);
-Vec3 sub(const Vec3& a, const Vec3& b);
-Vec3 scale(const Vec3& a, double s);
-double dot(const Vec3& a, const Vec3& b);
-Vec3 cross(const Vec3& a, const Vec3& b);
-double norm(const Vec3& a);
 
 } // namespace tolvane::test_support
