@@ -23,13 +23,17 @@ std::optional<CurveEnds> curveEnds(int firstHandle, int secondHandle, int order)
     const auto b = second->evaluateDerivatives(secondStart, order);
     if (!a.valid || !b.valid)
         return std::nullopt;
+    // Derivatives per unit of each curve's whole interval: a curve on [0, 1e5] and the same one
+    // on [0, 1] give the same blend, not one whose ends hardly move.
+    const double lengthA = first->getParameterInterval().length();
+    const double lengthB = second->getParameterInterval().length();
     ends.p0 = a.point;
     ends.p1 = b.point;
-    ends.t0 = a.derivatives[0];
-    ends.t1 = b.derivatives[0];
+    ends.t0 = a.derivatives[0] * lengthA;
+    ends.t1 = b.derivatives[0] * lengthB;
     if (order >= 2) {
-        ends.c0 = a.derivatives[1];
-        ends.c1 = b.derivatives[1];
+        ends.c0 = a.derivatives[1] * (lengthA * lengthA);
+        ends.c1 = b.derivatives[1] * (lengthB * lengthB);
     }
     return ends;
 }

@@ -13,8 +13,10 @@ namespace orn_internal {
 struct CurveEnds {
     orn::foundation::Point3D p0; // end of the first curve
     orn::foundation::Point3D p1; // start of the second curve
-    orn::foundation::Vector3D t0, t1; // first derivatives there (order >= 1)
-    orn::foundation::Vector3D c0, c1; // second derivatives there (order 2)
+    // First (order >= 1) and second (order 2) derivatives there, per unit of the curve's whole
+    // parameter interval.
+    orn::foundation::Vector3D t0, t1;
+    orn::foundation::Vector3D c0, c1;
 
     double gap() const { return p0.distanceTo(p1); }
 };

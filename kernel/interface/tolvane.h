@@ -328,7 +328,8 @@ TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_ha
 TOLVANE_API int refine_curve_knots(int curve_handle, int knot_count);
 
 /* Pending transform: recorded beside the geometry until applied; -2 for an unknown handle. A
- * circle or arc under a shear or an unequal scale becomes its exact ellipse under the same handle. */
+ * circle or arc under a shear or an unequal scale becomes its exact ellipse under the same handle,
+ * and a normal offset the transformed spline (its offset is not the offset of the moved base). */
 TOLVANE_API int set_curve_matrix(int curve_handle, const double* matrix);
 TOLVANE_API int get_curve_matrix(int curve_handle, double* matrix);
 TOLVANE_API int curve_has_pending_transform(int curve_handle);

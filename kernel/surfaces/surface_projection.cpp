@@ -22,6 +22,8 @@ constexpr double kQuadraticStep = 1e-9;
 constexpr std::size_t kCachedSurfaces = 64;
 // A foot where one parameter's speed is below this share of the other's lies by a collapsing line.
 constexpr double kCollapsing = 0.1;
+// The cosine between the offset to a foot and a surface tangent below which the foot is stationary.
+constexpr double kStationary = 1e-6;
 
 struct ParameterBounds {
     Eigen::Vector2d lower;
@@ -291,7 +293,12 @@ std::pair<double, double> refineOn(const SurfacePatchTree& tree, const Point3D& 
     const SurfaceJet jet = tree.evaluate(foot.u, foot.v);
     const double du = jet.du.norm();
     const double dv = jet.dv.norm();
-    if (jet.valid && std::min(du, dv) < kCollapsing * std::max(du, dv)) {
+    // A foot that is no stationary point of the distance (the offset still runs along the
+    // surface) was not reached either.
+    const Eigen::Vector3d away = point.asVector() - jet.point;
+    const bool stationary = std::abs(away.dot(jet.du)) <= kStationary * away.norm() * du + 1e-300 &&
+                            std::abs(away.dot(jet.dv)) <= kStationary * away.norm() * dv + 1e-300;
+    if (jet.valid && (std::min(du, dv) < kCollapsing * std::max(du, dv) || !stationary)) {
         const SurfaceFoot global = closestOn(tree, point);
         if (global.found && global.distance < foot.distance)
             return {global.u, global.v};

@@ -228,9 +228,14 @@ StretchFit fitStretch(const std::vector<SamplePoint>& run, const Curve& curve, c
             fit.complete = false;
             return fit;
         }
-        const Point2D uv = fit.onSurface->getDomainCurve()->evaluate(tm);
-        fit.deviation = std::max({fit.deviation, surface.evaluate(uv.x(), uv.y()).distanceTo(truth.surface_point),
-                                  fit.curve3d->evaluate(tm).distanceTo(truth.surface_point)});
+        // Only the fits asked for are judged: over a pole the parameters jump while the curve in
+        // space runs on smoothly.
+        if (params.result_type != ResultType::CURVE_3D) {
+            const Point2D uv = fit.onSurface->getDomainCurve()->evaluate(tm);
+            fit.deviation = std::max(fit.deviation, surface.evaluate(uv.x(), uv.y()).distanceTo(truth.surface_point));
+        }
+        if (params.result_type != ResultType::CURVE_ON_SURFACE)
+            fit.deviation = std::max(fit.deviation, fit.curve3d->evaluate(tm).distanceTo(truth.surface_point));
     }
     return fit;
 }

@@ -281,7 +281,9 @@ std::vector<CurveCase> hardCurves(std::uint64_t seed, int count, const HardCurve
                 static constexpr double kRatios[] = {1.0, 0.7, 0.3, 0.1, 0.02};
                 const double ratio = kRatios[random.integer(0, 4)];
                 const Vec3 major = inPlane(x, y, std::cos(start), std::sin(start));
-                c = ellipseCase(origin, size, size * ratio, normal, major, start, start + sweep);
+                // A full ellipse starts on its start axis, whatever the angles.
+                const double first = sweep == 2.0 * kPi ? 0.0 : start;
+                c = ellipseCase(origin, size, size * ratio, normal, major, first, first + sweep);
                 c.label = "ellipse 1:" + std::to_string(ratio) + " of sweep " + std::to_string(sweep);
             }
             break;

@@ -1,0 +1,198 @@
+// Matrices applied to generated curves and to normal offsets of them, through the pending matrix
+// (set_curve_matrix, apply_curve_matrix) and through transform_curve: under rotations, similarities,
+// mirrors, unequal scales and shears the result is the image of the curve, every point of it on
+// M(curve) and every point of M(curve) on it. The truth maps points computed here.
+
+#include "registry_fixture.h"
+#include "support/curve_property_support.h"
+#include "support/hard_curves.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace ts = tolvane::test_support;
+using ts::CurveCase;
+using ts::Vec3;
+
+namespace {
+
+using Matrix = std::array<double, 16>; // row-major, last row 0 0 0 1
+
+Vec3 mapPoint(const Matrix& m, const Vec3& p)
+{
+    return {m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3], m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7],
+            m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]};
+}
+
+Matrix compose(const std::array<double, 9>& linear, const Vec3& shift)
+{
+    return {linear[0], linear[1], linear[2], shift[0], linear[3], linear[4], linear[5], shift[1],
+            linear[6], linear[7], linear[8], shift[2], 0,         0,         0,         1};
+}
+
+// A rotation about a random axis, then one of: nothing, a uniform scale, a mirror, an unequal
+// scale, a shear.
+std::pair<Matrix, std::string> randomMatrix(ts::HardInputRandom& random)
+{
+    const Vec3 a = random.unitVector();
+    const double t = random.uniform(-M_PI, M_PI), c = std::cos(t), s = std::sin(t), k = 1 - c;
+    std::array<double, 9> r = {c + a[0] * a[0] * k,        a[0] * a[1] * k - a[2] * s, a[0] * a[2] * k + a[1] * s,
+                               a[1] * a[0] * k + a[2] * s, c + a[1] * a[1] * k,        a[1] * a[2] * k - a[0] * s,
+                               a[2] * a[0] * k - a[1] * s, a[2] * a[1] * k + a[0] * s, c + a[2] * a[2] * k};
+    std::array<double, 9> extra = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::string kind = "rotation";
+    switch (random.integer(0, 4)) {
+    case 1:
+        extra = {2.5, 0, 0, 0, 2.5, 0, 0, 0, 2.5};
+        kind = "similarity";
+        break;
+    case 2:
+        extra = {1, 0, 0, 0, -1, 0, 0, 0, 1};
+        kind = "mirror";
+        break;
+    case 3:
+        extra = {3, 0, 0, 0, 1, 0, 0, 0, 0.5};
+        kind = "unequal scale";
+        break;
+    case 4:
+        extra = {1, 0.8, 0, 0, 1, 0.3, 0, 0, 1};
+        kind = "shear";
+        break;
+    default:
+        break;
+    }
+    std::array<double, 9> m{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int q = 0; q < 3; ++q)
+                m[3 * i + j] += extra[3 * i + q] * r[3 * q + j];
+    return {compose(m, ts::scale(random.unitVector(), random.uniform(0, 5))), kind};
+}
+
+// A truth curve s -> truth(s), s in [0, 1], with its dense samples.
+struct Sampled {
+    std::function<Vec3(double)> truth;
+    std::vector<Vec3> samples;
+
+    explicit Sampled(std::function<Vec3(double)> f, int count = 1500) : truth(std::move(f))
+    {
+        for (int i = 0; i <= count; ++i)
+            samples.push_back(truth(double(i) / count));
+    }
+
+    // Distance from q: the nearest sample, refined between its neighbours.
+    double distance(const Vec3& q) const
+    {
+        const int count = static_cast<int>(samples.size()) - 1;
+        int best = 0;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (int i = 0; i <= count; ++i) {
+            const double d = ts::norm(ts::sub(samples[static_cast<std::size_t>(i)], q));
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        double a = std::max(0, best - 1) / double(count), b = std::min(count, best + 1) / double(count);
+        for (int step = 0; step < 60; ++step) {
+            const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
+            if (ts::norm(ts::sub(truth(m1), q)) < ts::norm(ts::sub(truth(m2), q)))
+                b = m2;
+            else
+                a = m1;
+        }
+        return std::min(bestDistance, ts::norm(ts::sub(truth(0.5 * (a + b)), q)));
+    }
+};
+
+// The normal offset's exact point: base + d (T × n), n the base's plane normal turned to +z.
+Vec3 offsetPoint(const CurveCase& c, const Vec3& n, double d, double s)
+{
+    const ts::CurveJet j = ts::jet(c, std::clamp(s, 1e-12, 1.0 - 1e-12));
+    return ts::add(j.point, ts::scale(ts::unit(ts::cross(j.first, n)), d));
+}
+
+class TransformProperties : public tolvane_test::RegistryTest {};
+
+} // namespace
+
+TEST_F(TransformProperties, EveryRouteGivesTheImageOfCurvesAndOffsets)
+{
+    ts::HardCurveOptions options;
+    options.planarOnly = true;
+    options.smoothOnly = true;
+    options.farShifts = false;
+    options.lines = false;
+    ts::HardInputRandom random(7611);
+    int index = 0;
+    for (const CurveCase& c : ts::hardCurves(7612, 200, options)) {
+        SCOPED_TRACE(c.label);
+        const auto [m, kind] = randomMatrix(random);
+        const Vec3 n = ts::orientedPlaneNormal(c);
+        const double size = ts::size(c);
+        // A normal offset well inside the radius of curvature, or the curve itself.
+        const bool offset = index++ % 2 == 0 && ts::norm(n) > 0.0;
+        double d = 0.0;
+        if (offset) {
+            double smallestRadius = std::numeric_limits<double>::infinity();
+            for (int i = 0; i <= 1000; ++i) {
+                const ts::CurveJet j = ts::jet(c, std::clamp(i / 1000.0, 1e-9, 1 - 1e-9));
+                const double v = ts::norm(j.first);
+                smallestRadius = std::min(smallestRadius, v * v * v / ts::norm(ts::cross(j.first, j.second)));
+            }
+            d = std::min(0.3 * smallestRadius, 0.2 * size) * (random.chance(0.5) ? 1 : -1);
+            if (std::abs(d) < 2e-4)
+                continue;
+        }
+        const std::function<Vec3(double)> source = [&](double s) {
+            return offset ? offsetPoint(c, n, d, s) : ts::pointAt(c, s);
+        };
+        const Sampled image([&](double s) { return mapPoint(m, source(s)); });
+        // A normal offset under a non-similar map becomes its spline, fitted within the kernel's
+        // default 1e-6 and then stretched by the map (at most 3 here).
+        const double tolerance = std::max(3e-5 * size, 4e-6);
+        for (int route = 0; route < 2; ++route) {
+            SCOPED_TRACE(testing::Message() << kind << (offset ? ", normal offset" : "")
+                                            << (route == 0 ? ", pending matrix" : ", transform_curve"));
+            const int base = ts::makeCurve(c);
+            ASSERT_GT(base, 0);
+            const int curve = offset ? create_curve_normal_offset(base, d) : base;
+            if (curve <= 0) {
+                // A bend sharper than the sampling above saw: the offset is refused for folding.
+                EXPECT_NE(ts::lastErrorText().find("folds"), std::string::npos) << ts::lastErrorText();
+                continue;
+            }
+            int result = curve;
+            if (route == 0) {
+                ASSERT_EQ(set_curve_matrix(curve, m.data()), 0);
+                if (apply_curve_matrix(curve) != 0) {
+                    EXPECT_FALSE(ts::lastErrorText().empty());
+                    continue; // refused with a reason: the curve keeps what it was
+                }
+            } else {
+                result = transform_curve(curve, m.data());
+                if (result <= 0) {
+                    EXPECT_FALSE(ts::lastErrorText().empty());
+                    continue;
+                }
+            }
+            double worst = 0.0;
+            for (const Vec3& p : ts::kernelSamples(result, 120))
+                worst = std::max(worst, image.distance(p));
+            EXPECT_LT(worst, tolerance) << "a point of the result off the image";
+            const auto [r0, r1] = ts::kernelRange(result);
+            const Sampled made([&, r0 = r0, r1 = r1](double s) { return ts::kernelPoint(result, r0 + s * (r1 - r0)); },
+                               800);
+            double uncovered = 0.0;
+            for (int i = 0; i <= 40; ++i)
+                uncovered = std::max(uncovered, made.distance(image.truth(i / 40.0)));
+            EXPECT_LT(uncovered, tolerance) << "a part of the image missing from the result";
+        }
+        clear_all_curves();
+    }
+}
