@@ -223,9 +223,11 @@ TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_d
             if (distances[boundary] <= 0.0)
                 continue;
             const BSplineSurface& current = extended ? *extended : *bspline;
-            extended = current.extend(distances[boundary], boundary, classType);
+            std::string why;
+            extended = current.extend(distances[boundary], boundary, classType, &why);
             if (!extended)
-                return fail(-4, "The surface could not be extended across boundary " + std::to_string(boundary));
+                return fail(-4, "The surface could not be extended across boundary " + std::to_string(boundary) +
+                                    ": " + why);
         }
         return orn_internal::storeSurface(std::move(extended));
     });

@@ -7,6 +7,7 @@
 #include "surfaces/parametric_surface.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,8 +89,9 @@ public:
     // `distance`, straight (type 0), bending on with its curvature (1, degree at least 3) or with
     // its bend mirrored (2). The tangent plane is continuous across the old edge. The whole
     // surface with the extension is returned; an empty pointer when it cannot be built (a
-    // boundary point without a cross direction or tangent plane).
-    std::unique_ptr<BSplineSurface> extend(double distance, int boundary, int type) const;
+    // boundary point without a cross direction or tangent plane, or a reach and crease that no
+    // refinement brings within their tolerances), with the reason and its figures in `why`.
+    std::unique_ptr<BSplineSurface> extend(double distance, int boundary, int type, std::string* why = nullptr) const;
 
     // The spline core's view of this surface (valid while the surface lives and is not changed).
     foundation::spline::SurfaceView view() const;
@@ -104,7 +106,8 @@ private:
     void invalidateCache();
 
     // Extension across one boundary (bspline_surface_extension.cpp).
-    std::unique_ptr<BSplineSurface> createExtensionSegment(double distance, int boundary, int type) const;
+    std::unique_ptr<BSplineSurface> createExtensionSegment(double distance, int boundary, int type,
+                                                           std::string& why) const;
 
     Net controlPoints;
     std::vector<double> uKnots;

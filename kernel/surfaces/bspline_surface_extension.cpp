@@ -25,7 +25,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <sstream>
+#include <string>
 
 namespace orn::geometry {
 
@@ -40,6 +43,7 @@ constexpr double kCreaseTolerance = 1e-6;
 constexpr int kMaxRefinements = 12;
 constexpr int kMaxBoundaryControlPoints = 2000;
 constexpr int kChecksPerSpan = 6;
+constexpr int kMostPiecesPerSpan = 16;
 
 // The surface with the extended direction as u: its columns net[*][j] run across the boundary.
 spline::HSurface familyOf(const BSplineSurface& s, bool uDirection)
@@ -175,13 +179,26 @@ Eigen::Vector3d combination(const std::vector<Eigen::Vector3d>& points, const st
     return sum;
 }
 
-// Midpoints of the knot spans in which the interpolated rows miss the wanted ones (reach or
-// position beyond the tolerance, or a crease); empty when every span holds. nullopt when the
-// boundary has no cross direction somewhere.
+// How far the interpolated rows stand from the wanted ones at their worst, as a fraction of what
+// is allowed (reach and position against the distance, the crease against its angle), and where.
+struct RowMiss {
+    double ratio = 0.0;
+    double miss = 0.0;
+    double crease = 0.0;
+    double at = 0.0;
+};
+
+// The knots to insert where the interpolated rows miss the wanted ones: a failing span is cut into
+// as many pieces as its miss needs at the interpolant's rate of convergence (h^(q+1)), so that a
+// miss spread over neighbouring spans settles in a few rounds, not one knot at a time. Empty
+// when every span holds; nullopt when the boundary has no cross direction somewhere. `worst`
+// receives the largest miss met.
 std::optional<std::vector<double>> spansToRefine(const EdgeExtension& edge, const EdgeRows& rows,
-                                                 const std::vector<double>& knots, int q, double distance)
+                                                 const std::vector<double>& knots, int q, double distance,
+                                                 RowMiss& worst)
 {
     std::vector<double> refine;
+    worst = RowMiss{};
     const int count = static_cast<int>(rows.first.size());
     for (std::size_t k = static_cast<std::size_t>(q); k + 1 < knots.size() - static_cast<std::size_t>(q); ++k) {
         const double a = knots[k];
@@ -189,6 +206,7 @@ std::optional<std::vector<double>> spansToRefine(const EdgeExtension& edge, cons
         if (b - a <= spline::kKnotEpsilon) {
             continue;
         }
+        double spanRatio = 0.0;
         for (int c = 0; c <= kChecksPerSpan; ++c) {
             const double v = a + (b - a) * c / kChecksPerSpan;
             const std::optional<EdgeSample> wanted = edge.at(v);
@@ -200,9 +218,19 @@ std::optional<std::vector<double>> spansToRefine(const EdgeExtension& edge, cons
             const Eigen::Vector3d second = combination(rows.second, basis);
             const double miss = (first - wanted->first).norm() + (second - wanted->second).norm();
             const double crease = std::abs(first.dot(wanted->normal)) / first.norm();
-            if (miss > kRelativeTolerance * distance || !(crease <= kCreaseTolerance)) {
-                refine.push_back(0.5 * (a + b));
-                break;
+            const double ratio = std::isfinite(crease) ? std::max(miss / (kRelativeTolerance * distance),
+                                                                  crease / kCreaseTolerance)
+                                                       : std::numeric_limits<double>::infinity();
+            spanRatio = std::max(spanRatio, ratio);
+            if (ratio > worst.ratio) {
+                worst = {ratio, miss, crease, v};
+            }
+        }
+        if (spanRatio > 1.0) {
+            const double needed = 1.5 * std::pow(std::min(spanRatio, 1e12), 1.0 / (q + 1));
+            const int pieces = std::clamp(static_cast<int>(std::ceil(needed)), 2, kMostPiecesPerSpan);
+            for (int piece = 1; piece < pieces; ++piece) {
+                refine.push_back(a + (b - a) * piece / pieces);
             }
         }
     }
@@ -225,9 +253,9 @@ std::vector<std::vector<spline::HPoint>> extensionRows(const std::vector<spline:
 }
 
 // The family extended across its u start or u end; nullopt when the boundary has no cross
-// direction somewhere or the tolerance cannot be met.
+// direction somewhere or the tolerance cannot be met, with the reason in `why`.
 std::optional<spline::HSurface> extendFamily(spline::HSurface family, bool atStart, double distance, double bend,
-                                             int degree)
+                                             int degree, std::string& why)
 {
     if (degree > family.uDegree) {
         family = spline::mapSurfaceRows(family, true, [&](const spline::HCurve& c) {
@@ -237,18 +265,28 @@ std::optional<spline::HSurface> extendFamily(spline::HSurface family, bool atSta
     const int p = family.uDegree;
     const int q = family.vDegree;
     const EdgeExtension edge(family, atStart, distance, bend);
+    const std::string noCrossDirection = "the boundary has no cross direction or no tangent plane somewhere";
     std::vector<double> knots = family.vKnots;
     std::optional<EdgeRows> rows;
+    RowMiss worst;
     for (int round = 0;; ++round) {
         if (static_cast<int>(knots.size()) - q - 1 > kMaxBoundaryControlPoints || round > kMaxRefinements) {
+            std::ostringstream text;
+            text << "after " << round << " refinements on " << knots.size() - q - 1
+                 << " boundary control points the extension still misses its reach by " << worst.miss
+                 << " (allowed " << kRelativeTolerance * distance << ") and creases by " << worst.crease
+                 << " rad (allowed " << kCreaseTolerance << ") at boundary parameter " << worst.at;
+            why = text.str();
             return std::nullopt;
         }
         rows = interpolateRows(edge, knots, q);
         if (!rows) {
+            why = noCrossDirection;
             return std::nullopt;
         }
-        const std::optional<std::vector<double>> refine = spansToRefine(edge, *rows, knots, q, distance);
+        const std::optional<std::vector<double>> refine = spansToRefine(edge, *rows, knots, q, distance, worst);
         if (!refine) {
+            why = noCrossDirection;
             return std::nullopt;
         }
         if (refine->empty()) {
@@ -262,6 +300,7 @@ std::optional<spline::HSurface> extendFamily(spline::HSurface family, bool atSta
                         std::back_inserter(added));
     family = spline::mapSurfaceRows(family, false, [&](const spline::HCurve& c) { return spline::refineKnots(c, added); });
     if (family.vKnots.size() != knots.size()) {
+        why = "the surface could not take the extension's knots";
         return std::nullopt;
     }
 
@@ -286,20 +325,26 @@ std::optional<spline::HSurface> extendFamily(spline::HSurface family, bool atSta
 
 } // namespace
 
-std::unique_ptr<BSplineSurface> BSplineSurface::extend(double distance, int boundary, int type) const
+std::unique_ptr<BSplineSurface> BSplineSurface::extend(double distance, int boundary, int type, std::string* why) const
 {
-    if (!(distance > 0.0) || !std::isfinite(distance) || boundary < 0 || boundary > 3 || type < 0 || type > 2 ||
-        !isValid()) {
-        return nullptr;
+    std::string reason = "the distance, boundary or type is out of range, or the surface is not valid";
+    std::unique_ptr<BSplineSurface> result;
+    if (distance > 0.0 && std::isfinite(distance) && boundary >= 0 && boundary <= 3 && type >= 0 && type <= 2 &&
+        isValid()) {
+        try {
+            result = createExtensionSegment(distance, boundary, type, reason);
+        } catch (const std::exception& error) {
+            reason = error.what();
+        }
     }
-    try {
-        return createExtensionSegment(distance, boundary, type);
-    } catch (const std::exception&) {
-        return nullptr;
+    if (!result && why != nullptr) {
+        *why = reason;
     }
+    return result;
 }
 
-std::unique_ptr<BSplineSurface> BSplineSurface::createExtensionSegment(double distance, int boundary, int type) const
+std::unique_ptr<BSplineSurface> BSplineSurface::createExtensionSegment(double distance, int boundary, int type,
+                                                                       std::string& why) const
 {
     const bool uDirection = boundary < 2;
     const int ownDegree = uDirection ? uDegree : vDegree;
@@ -307,7 +352,7 @@ std::unique_ptr<BSplineSurface> BSplineSurface::createExtensionSegment(double di
     const double bend = type == 0 ? 0.0 : (type == 1 ? 1.0 : -1.0);
     const int degree = type == 1 ? std::max(ownDegree, 3) : ownDegree;
     const std::optional<spline::HSurface> extended =
-        extendFamily(familyOf(*this, uDirection), boundary % 2 == 0, distance, bend, degree);
+        extendFamily(familyOf(*this, uDirection), boundary % 2 == 0, distance, bend, degree, why);
     if (!extended) {
         return nullptr;
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace {
 using namespace tolvane::test_support;
 
 // A wavy net of nu × nv points over [u0, u1] × [v0, v1], uniform clamped knots.
-TestNet wavyNet(HardInputRandom& random, int nu, int nv, int p, int q, double amplitude, double waves)
+TestNet wavyNet(HardInputRandom& random, int nu, int nv, int p, int q, double amplitude, double waves,
+                const std::array<double, 2>& u, const std::array<double, 2>& v)
 {
     TestNet net;
     net.uDegree = p;
@@ -29,8 +31,8 @@ TestNet wavyNet(HardInputRandom& random, int nu, int nv, int p, int q, double am
         k.insert(k.end(), static_cast<std::size_t>(degree + 1), b);
         return k;
     };
-    const auto u = random.domain();
-    const auto v = random.domain();
+    const double c1 = random.uniform(1.0, 2.0);
+    const double c2 = random.uniform(1.0, 2.0);
     net.uKnots = knots(nu, p, u[0], u[1]);
     net.vKnots = knots(nv, q, v[0], v[1]);
     const double phase = random.uniform(0, 6.28);
@@ -40,8 +42,10 @@ TestNet wavyNet(HardInputRandom& random, int nu, int nv, int p, int q, double am
         for (int j = 0; j < nv; ++j) {
             const double x = static_cast<double>(i) / (nu - 1);
             const double y = static_cast<double>(j) / (nv - 1);
-            net.points.back().push_back(
-                {3.0 * x, 2.0 * y, amplitude * std::sin(2 * 3.14159265358979 * waves * x + phase) * (1 + 0.3 * y)});
+            // A long wave across the net and a ripple from control point to control point.
+            const double z = std::sin(2 * 3.14159265358979 * waves * x + phase) * (1 + 0.3 * y) +
+                             0.5 * std::sin(c1 * i) * std::cos(c2 * j);
+            net.points.back().push_back({3.0 * x, 2.0 * y, amplitude * z});
         }
     }
     return net;
@@ -70,10 +74,16 @@ TEST_F(SurfaceReach, ExtensionsReachTheAskedDistanceAcrossEverySide)
 {
     HardSurfaces draws(7711);
     for (int k = 0; k < 24; ++k) {
-        const int p = draws.random().integer(2, 3);
-        const int q = draws.random().integer(2, 3);
-        const TestNet net = wavyNet(draws.random(), draws.random().integer(p + 2, 8), draws.random().integer(q + 2, 8),
-                                    p, q, draws.random().uniform(0.05, 0.4), draws.random().uniform(0.5, 1.5));
+        // Every other case a 7 × 6 bicubic × biquadratic on [2, 5] × [-1, 1]; the rest drawn.
+        const bool ordinary = k % 2 == 0;
+        const int p = ordinary ? 3 : draws.random().integer(2, 3);
+        const int q = ordinary ? 2 : draws.random().integer(2, 3);
+        const int nu = ordinary ? 7 : draws.random().integer(p + 2, 8);
+        const int nv = ordinary ? 6 : draws.random().integer(q + 2, 8);
+        const auto u = ordinary ? std::array<double, 2>{2.0, 5.0} : draws.random().domain();
+        const auto v = ordinary ? std::array<double, 2>{-1.0, 1.0} : draws.random().domain();
+        const TestNet net = wavyNet(draws.random(), nu, nv, p, q, draws.random().uniform(0.05, 0.4),
+                                    draws.random().uniform(0.5, 1.5), u, v);
         const HardSurface s = draws.storeNet(net, "wavy net");
         ASSERT_GT(s.handle, 0) << s.description << ": " << lastError();
         const double distance = draws.random().uniform(0.2, 0.8);
@@ -127,7 +137,8 @@ TEST_F(SurfaceReach, SimplificationWithinAGenerousToleranceIsFound)
     for (const int nu : {30, 40, 60}) {
         for (int k = 0; k < 4; ++k) {
             const TestNet net = wavyNet(draws.random(), nu, 6, 3, 3, draws.random().uniform(0.05, 0.15),
-                                        draws.random().uniform(2.0, 4.0));
+                                        draws.random().uniform(2.0, 4.0), draws.random().domain(),
+                                        draws.random().domain());
             const HardSurface s = draws.storeNet(net, "rippled net");
             ASSERT_GT(s.handle, 0) << lastError();
             for (const double tolerance : {0.05, 0.033, 0.027}) {
