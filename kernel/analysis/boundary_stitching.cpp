@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <optional>
+#include <sstream>
 
 namespace orn::surface_stitching {
 
@@ -19,6 +21,8 @@ using orn::geometry::ParametricSurface;
 using orn::geometry::SplineSurface;
 
 constexpr int kQualitySamples = 50;
+constexpr int kSeamSamplesMinimum = 64;
+constexpr int kSeamSamplesPerControlPoint = 16;
 constexpr double kKnotTolerance = 1e-9;
 
 bool isBoundary(int b) { return b >= 0 && b <= 3; }
@@ -86,6 +90,8 @@ public:
         };
         return {p, fromSeam(p + 1), fromSeam(p + 2)};
     }
+
+    std::pair<int, int> netIndex(int row, int k) const { return index(row, k); }
 
 private:
     std::pair<int, int> index(int row, int k) const
@@ -242,85 +248,257 @@ std::vector<Point3D> calculate_middle_boundary(const std::vector<Point3D>& first
     return middle;
 }
 
-int correct_g0(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode)
+namespace {
+
+// The weights of a boundary row in running order: 1 for a non-rational surface.
+std::vector<double> rowWeights(const geometry::Surface& surface, const BoundaryRows& rows)
 {
-    RowPair pair = pairRows(surface1, boundary1, surface2, boundary2, false);
-    if (pair.code != STITCH_OK)
-        return pair.code;
-    BoundaryRows& r1 = *pair.first;
-    BoundaryRows& r2 = *pair.second;
+    std::vector<double> weights(static_cast<std::size_t>(rows.length()), 1.0);
+    if (const auto* nurbs = dynamic_cast<const NurbsSurface*>(&surface))
+        for (int k = 0; k < rows.length(); ++k) {
+            const auto [i, j] = rows.netIndex(0, k);
+            weights[static_cast<std::size_t>(k)] = nurbs->getWeight(i, j);
+        }
+    return weights;
+}
+
+// All equal to a relative 1e-12: the row is then its polynomial curve, whatever its weights.
+bool uniformWeights(const std::vector<double>& weights)
+{
+    const auto [low, high] = std::minmax_element(weights.begin(), weights.end());
+    return *high - *low <= 1e-12 * *high;
+}
+
+// Puts the boundary row onto `points` with `weights`; a non-rational surface is given uniform
+// weights only, which leave its row the same curve.
+void placeRow(geometry::Surface& surface, BoundaryRows& rows, const std::vector<Point3D>& points,
+              const std::vector<double>& weights)
+{
+    auto* nurbs = dynamic_cast<NurbsSurface*>(&surface);
+    if (nurbs == nullptr) {
+        for (int k = 0; k < rows.length(); ++k)
+            rows.set(0, k, points[static_cast<std::size_t>(k)]);
+        return;
+    }
+    auto net = nurbs->getControlPoints();
+    auto netWeights = nurbs->getWeights();
+    for (int k = 0; k < rows.length(); ++k) {
+        const auto [i, j] = rows.netIndex(0, k);
+        net[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = points[static_cast<std::size_t>(k)];
+        netWeights[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = weights[static_cast<std::size_t>(k)];
+    }
+    *nurbs = NurbsSurface(net, netWeights, nurbs->getUKnotVector(), nurbs->getVKnotVector(), nurbs->getUDegree(),
+                          nurbs->getVDegree());
+}
+
+// A whole surface as it was before a stitch, to put back when the stitch is refused.
+class SavedSurface {
+public:
+    explicit SavedSurface(geometry::Surface& surface) : surface_(surface), copy_(surface.clone()) {}
+    void restore() const
+    {
+        if (auto* nurbs = dynamic_cast<NurbsSurface*>(&surface_))
+            *nurbs = dynamic_cast<const NurbsSurface&>(*copy_);
+        else if (auto* bspline = dynamic_cast<BSplineSurface*>(&surface_))
+            *bspline = dynamic_cast<const BSplineSurface&>(*copy_);
+    }
+
+private:
+    geometry::Surface& surface_;
+    std::unique_ptr<geometry::Surface> copy_;
+};
+
+// A point of the boundary at fraction t of its parameter range, running as its control row does.
+Point3D boundaryPoint(const geometry::Surface& surface, int boundary, double t)
+{
+    const auto d = surface.getParameterDomain();
+    const double u = d.uMin + t * (d.uMax - d.uMin);
+    const double v = d.vMin + t * (d.vMax - d.vMin);
+    switch (boundary) {
+    case 0: return surface.evaluate(u, d.vMin);
+    case 1: return surface.evaluate(u, d.vMax);
+    case 2: return surface.evaluate(d.uMin, v);
+    default: return surface.evaluate(d.uMax, v);
+    }
+}
+
+// The largest distance between the two boundaries at matching fractions, sampled densely enough
+// for every knot span of the rows to be crossed many times.
+double measuredSeamGap(const geometry::Surface& s1, int boundary1, const geometry::Surface& s2, int boundary2,
+                       int rowLength)
+{
+    const int samples = std::max(kSeamSamplesMinimum, kSeamSamplesPerControlPoint * rowLength);
+    double gap = 0.0;
+    for (int s = 0; s <= samples; ++s) {
+        const double t = static_cast<double>(s) / samples;
+        gap = std::max(gap, boundaryPoint(s1, boundary1, t).distanceTo(boundaryPoint(s2, boundary2, t)));
+    }
+    return gap;
+}
+
+// Round-off of evaluating two equal rows on domains of their own, which no tolerance can ask below.
+double roundOffFloor(const BoundaryRows& r1, const BoundaryRows& r2)
+{
+    double extent = 1.0;
+    for (const BoundaryRows* rows : {&r1, &r2})
+        for (int k = 0; k < rows->length(); ++k)
+            extent = std::max(extent, rows->get(0, k).asVector().cwiseAbs().maxCoeff());
+    return 1e-13 * extent;
+}
+
+std::string figure(double value)
+{
+    std::ostringstream text;
+    text << std::setprecision(3) << value;
+    return text.str();
+}
+
+StitchOutcome refused(int code, std::string reason) { return {code, std::move(reason), 0.0}; }
+
+std::string pairingReason(int code, int continuity)
+{
+    switch (code) {
+    case STITCH_UNKNOWN_SURFACE: return "a surface is missing";
+    case STITCH_NOT_SPLINE:
+        return continuity == 0 ? "a surface is not a B-spline or NURBS surface"
+                               : "G1 and G2 take B-spline surfaces only";
+    case STITCH_BOUNDARIES_NOT_PAIRED: return "the boundaries are not both from 0, 1 or both from 2, 3";
+    default:
+        return "the boundary rows do not pair (other count, degree or knots along the seam, or not clamped at it)";
+    }
+}
+
+// The boundary rows made one curve, points and weights alike: homogeneous mid points under
+// TO_MIDDLE, which are the plain mid points when the weights agree.
+StitchOutcome closeRows(geometry::Surface& s1, BoundaryRows& r1, geometry::Surface& s2, BoundaryRows& r2, int mode)
+{
+    const std::vector<double> w1 = rowWeights(s1, r1);
+    const std::vector<double> w2 = rowWeights(s2, r2);
+    std::vector<Point3D> points;
+    std::vector<double> weights;
     for (int k = 0; k < r1.length(); ++k) {
-        if (mode == TO_RIGHT)
-            r1.set(0, k, r2.get(0, k));
-        else if (mode == TO_MIDDLE)
-            r1.set(0, k, Point3D(0.5 * (at(r1, 0, k) + at(r2, 0, k))));
-        if (mode == TO_LEFT || mode == TO_MIDDLE)
-            r2.set(0, k, r1.get(0, k));
+        const std::size_t at = static_cast<std::size_t>(k);
+        if (mode == TO_MIDDLE) {
+            const double w = w1[at] + w2[at];
+            points.emplace_back((w1[at] * r1.get(0, k).asVector() + w2[at] * r2.get(0, k).asVector()) / w);
+            weights.push_back(0.5 * w);
+        } else {
+            points.push_back(mode == TO_RIGHT ? r2.get(0, k) : r1.get(0, k));
+            weights.push_back(mode == TO_RIGHT ? w2[at] : w1[at]);
+        }
+    }
+    const bool firstMoves = mode != TO_LEFT;
+    const bool secondMoves = mode != TO_RIGHT;
+    const auto cannotTake = [&](const char* which) {
+        return refused(STITCH_ROWS_DIFFER, std::string("the ") + which +
+                                               " surface is not rational and cannot take the rational seam "
+                                               "(its weights run from " +
+                                               figure(*std::min_element(weights.begin(), weights.end())) + " to " +
+                                               figure(*std::max_element(weights.begin(), weights.end())) + ")");
+    };
+    if (firstMoves && dynamic_cast<NurbsSurface*>(&s1) == nullptr && !uniformWeights(weights))
+        return cannotTake("first");
+    if (secondMoves && dynamic_cast<NurbsSurface*>(&s2) == nullptr && !uniformWeights(weights))
+        return cannotTake("second");
+    if (firstMoves)
+        placeRow(s1, r1, points, weights);
+    if (secondMoves)
+        placeRow(s2, r2, points, weights);
+    return {STITCH_OK, {}, 0.0};
+}
+
+// The moving surface's leg across the seam over the fixed one's at k = 0 (1 when either has no
+// length).
+double legRatio(const BoundaryRows& fixed, const BoundaryRows& moving)
+{
+    const double legFixed = (at(fixed, 0, 0) - at(fixed, 1, 0)).norm();
+    const double legMoving = (at(moving, 1, 0) - at(moving, 0, 0)).norm();
+    return legMoving > 1e-10 && legFixed > 1e-10 ? legMoving / legFixed : 1.0;
+}
+
+// The moving surface's first inner row on the prolongation of the fixed surface's legs, keeping
+// the moving surface's leg length at k = 0. Rows count from the seam inwards, so the same move
+// serves boundaries of either end.
+void alignFirstInnerRow(const BoundaryRows& fixed, BoundaryRows& moving)
+{
+    const double f = legRatio(fixed, moving);
+    for (int k = 0; k < fixed.length(); ++k)
+        moving.set(1, k, Point3D(at(moving, 0, k) + f * (at(fixed, 0, k) - at(fixed, 1, k))));
+}
+
+// After the G1 step the moving surface's cross derivative is −λ times the fixed one's (λ from the
+// legs, degrees and first spans); the same normal curvature then needs λ² times the fixed
+// surface's second cross derivative, which the moving surface's second inner row sets.
+void alignSecondInnerRow(const BoundaryRows& fixed, BoundaryRows& moving)
+{
+    const auto a = fixed.crossSpans();
+    const auto b = moving.crossSpans();
+    const double lambda = (b.degree * legRatio(fixed, moving) / b.h1) / (a.degree / a.h1);
+    for (int k = 0; k < fixed.length(); ++k) {
+        const Eigen::Vector3d leg1 = at(fixed, 1, k) - at(fixed, 0, k);
+        const Eigen::Vector3d second1 =
+            a.degree * (a.degree - 1) / a.h1 * ((at(fixed, 2, k) - at(fixed, 1, k)) / a.h2 - leg1 / a.h1);
+        const Eigen::Vector3d leg2 = at(moving, 1, k) - at(moving, 0, k);
+        const Eigen::Vector3d second2 = lambda * lambda * second1;
+        moving.set(2, k, Point3D(at(moving, 1, k) + b.h2 * (second2 * b.h1 / (b.degree * (b.degree - 1)) + leg2 / b.h1)));
+    }
+}
+
+// What the rows across the seam must offer for the order asked, checked before anything moves.
+int crossRowsFit(const BoundaryRows& r1, const BoundaryRows& r2, int continuity)
+{
+    if (continuity >= 1 && (r1.depth() < continuity + 1 || r2.depth() < continuity + 1))
+        return STITCH_ROWS_DIFFER;
+    if (continuity == 2) {
+        const auto a = r1.crossSpans();
+        const auto b = r2.crossSpans();
+        if (a.degree < 2 || b.degree < 2 || !(a.h1 > 0.0 && a.h2 > 0.0 && b.h1 > 0.0 && b.h2 > 0.0))
+            return STITCH_ROWS_DIFFER;
     }
     return STITCH_OK;
 }
 
-namespace {
-
-// The part of a G1 or G2 step that follows the lower step: two B-spline surfaces with `rowsNeeded`
-// rows across the seam each; `move` gets both row sets and the ratio of the second surface's leg to
-// the first's at k = 0 (1 when either leg has no length). Rows count from the seam inwards, so the
-// same moves serve boundaries of either end.
-template <typename Move>
-int correctAcrossSeam(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2,
-                      int rowsNeeded, Move&& move)
-{
-    RowPair pair = pairRows(surface1, boundary1, surface2, boundary2, true);
-    if (pair.code != STITCH_OK)
-        return pair.code;
-    BoundaryRows& r1 = *pair.first;
-    BoundaryRows& r2 = *pair.second;
-    if (r1.depth() < rowsNeeded || r2.depth() < rowsNeeded)
-        return STITCH_ROWS_DIFFER;
-    const double leg1 = (at(r1, 0, 0) - at(r1, 1, 0)).norm();
-    const double leg2 = (at(r2, 1, 0) - at(r2, 0, 0)).norm();
-    return move(r1, r2, leg2 > 1e-10 && leg1 > 1e-10 ? leg2 / leg1 : 1.0);
-}
-
 } // namespace
 
-int correct_g1(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode)
+StitchOutcome stitch_boundaries(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2,
+                                int mode, int continuity, double tolerance)
 {
-    if (const int g0 = correct_g0(surface1, boundary1, surface2, boundary2, mode); g0 != STITCH_OK)
-        return g0;
-    return correctAcrossSeam(surface1, boundary1, surface2, boundary2, 2,
-                             [](const BoundaryRows& r1, BoundaryRows& r2, double f) {
-                                 for (int k = 0; k < r1.length(); ++k)
-                                     r2.set(1, k, Point3D(at(r2, 0, k) + f * (at(r1, 0, k) - at(r1, 1, k))));
-                                 return STITCH_OK;
-                             });
-}
-
-int correct_g2(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode)
-{
-    if (const int g1 = correct_g1(surface1, boundary1, surface2, boundary2, mode); g1 != STITCH_OK)
-        return g1;
-    // After the G1 step the second surface's cross derivative is −λ times the first's (λ from the
-    // legs, degrees and first spans); the same normal curvature then needs λ² times the first's
-    // second cross derivative, which the second inner row sets.
-    return correctAcrossSeam(surface1, boundary1, surface2, boundary2, 3,
-                             [](const BoundaryRows& r1, BoundaryRows& r2, double f) {
-                                 const auto a = r1.crossSpans();
-                                 const auto b = r2.crossSpans();
-                                 if (a.degree < 2 || b.degree < 2 || !(a.h1 > 0.0 && a.h2 > 0.0 && b.h1 > 0.0 && b.h2 > 0.0))
-                                     return static_cast<int>(STITCH_ROWS_DIFFER);
-                                 const double lambda = (b.degree * f / b.h1) / (a.degree / a.h1);
-                                 for (int k = 0; k < r1.length(); ++k) {
-                                     const Eigen::Vector3d leg1 = at(r1, 1, k) - at(r1, 0, k);
-                                     const Eigen::Vector3d second1 = a.degree * (a.degree - 1) / a.h1 *
-                                                                     ((at(r1, 2, k) - at(r1, 1, k)) / a.h2 - leg1 / a.h1);
-                                     const Eigen::Vector3d leg2 = at(r2, 1, k) - at(r2, 0, k);
-                                     const Eigen::Vector3d second2 = lambda * lambda * second1;
-                                     r2.set(2, k, Point3D(at(r2, 1, k) +
-                                                          b.h2 * (second2 * b.h1 / (b.degree * (b.degree - 1)) + leg2 / b.h1)));
-                                 }
-                                 return static_cast<int>(STITCH_OK);
-                             });
+    if (continuity < 0 || continuity > 2 || mode < TO_LEFT || mode > BRIDGE || !std::isfinite(tolerance) ||
+        tolerance < 0.0)
+        return refused(STITCH_BAD_REQUEST, "continuity must be 0 to 2, the mode 0 to 3 and the tolerance finite "
+                                           "and not negative");
+    RowPair pair = pairRows(surface1, boundary1, surface2, boundary2, continuity >= 1);
+    if (pair.code != STITCH_OK)
+        return refused(pair.code, pairingReason(pair.code, continuity));
+    BoundaryRows& r1 = *pair.first;
+    BoundaryRows& r2 = *pair.second;
+    if (const int code = crossRowsFit(r1, r2, continuity); code != STITCH_OK)
+        return refused(code, continuity == 2 ? "a surface has too few rows or a degree below 2 across the seam"
+                                             : "a surface has too few rows across the seam");
+    const SavedSurface saved1(*surface1);
+    const SavedSurface saved2(*surface2);
+    if (mode != BRIDGE) {
+        if (StitchOutcome closed = closeRows(*surface1, r1, *surface2, r2, mode); closed.code != STITCH_OK)
+            return closed;
+        // The first surface moves only under TO_RIGHT: then it follows the second across the seam.
+        BoundaryRows& moving = mode == TO_RIGHT ? r1 : r2;
+        const BoundaryRows& fixed = mode == TO_RIGHT ? r2 : r1;
+        if (continuity >= 1)
+            alignFirstInnerRow(fixed, moving);
+        if (continuity == 2)
+            alignSecondInnerRow(fixed, moving);
+    }
+    const double gap = measuredSeamGap(*surface1, boundary1, *surface2, boundary2, r1.length());
+    const double allowed = std::max(tolerance, roundOffFloor(r1, r2));
+    if (!(gap <= allowed)) {
+        saved1.restore();
+        saved2.restore();
+        return {STITCH_SEAM_OPEN,
+                std::string(mode == BRIDGE ? "nothing moves in this mode and " : "") + "the seam stays open by " +
+                    figure(gap) + ", beyond the tolerance " + figure(tolerance),
+                gap};
+    }
+    return {STITCH_OK, {}, gap};
 }
 
 bool stitch_surfaces_direct_manipulation(geometry::Surface* surface1, BoundaryType boundary1,
@@ -329,12 +507,9 @@ bool stitch_surfaces_direct_manipulation(geometry::Surface* surface1, BoundaryTy
 {
     if (params.mode < TO_LEFT || params.mode > TO_MIDDLE)
         return false;
-    switch (params.continuity) {
-    case 0: return correct_g0(surface1, boundary1, surface2, boundary2, params.mode) == STITCH_OK;
-    case 1: return correct_g1(surface1, boundary1, surface2, boundary2, params.mode) == STITCH_OK;
-    case 2: return correct_g2(surface1, boundary1, surface2, boundary2, params.mode) == STITCH_OK;
-    default: return false;
-    }
+    return stitch_boundaries(surface1, boundary1, surface2, boundary2, params.mode, params.continuity,
+                             params.position_tolerance)
+               .code == STITCH_OK;
 }
 
 ContinuityMetrics verify_stitching_quality(const geometry::Surface* surface1, BoundaryType boundary1,

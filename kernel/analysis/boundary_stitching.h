@@ -1,9 +1,9 @@
 #pragma once
 
 // Stitching one boundary of a spline surface to one boundary of another by moving their control
-// rows in place: the G0 step makes the boundary rows coincide, the G1 step lines the second
-// surface's first inner row up with the first surface's legs across the seam, the G2 step sets
-// its second inner row so the second differences across the seam agree. Also the description of
+// rows in place: the G0 step makes the boundary rows one curve, the G1 step lines the moving
+// surface's first inner row up with the other surface's legs across the seam, the G2 step sets
+// its second inner row so the normal curvature across the seam agrees. Also the description of
 // a boundary read from the surface, the compatibility of two descriptions and the measured quality
 // of a stitch.
 //
@@ -73,9 +73,11 @@ struct ContinuityMetrics {
 enum StitchCode {
     STITCH_OK = 0,
     STITCH_UNKNOWN_SURFACE = -2,
+    STITCH_BAD_REQUEST = -3,
     STITCH_NOT_SPLINE = -8,
     STITCH_BOUNDARIES_NOT_PAIRED = -9,
     STITCH_ROWS_DIFFER = -10,
+    STITCH_SEAM_OPEN = -15,
 };
 
 // Surfaces are passed by address; a null surface counts as missing.
@@ -92,17 +94,26 @@ std::vector<Point3D> extract_boundary_control_points(const geometry::Surface* su
 bool replace_boundary_control_points(geometry::Surface* surface, BoundaryType type, const std::vector<Point3D>& points);
 std::vector<Point3D> calculate_middle_boundary(const std::vector<Point3D>& first, const std::vector<Point3D>& second);
 
-// G0: the boundary rows coincide (TO_RIGHT moves the first surface, TO_LEFT the second,
-// TO_MIDDLE both to the mid points; BRIDGE moves nothing). The rows must be the boundary curves
-// themselves: both surfaces clamped at the seam with the same degree and knots along it.
-int correct_g0(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode);
-// G0, then (B-spline surfaces, boundaries of either end) the second surface's first inner row on
-// the prolongation of the first surface's legs, keeping the second surface's leg length.
-int correct_g1(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode);
-// G1, then the second surface's second inner row so that its second cross derivative is the
-// first's scaled by the square of their cross derivatives' ratio: curvature continuous whatever
-// the degrees (at least 2 across the seam, else STITCH_ROWS_DIFFER) and knot spans across it.
-int correct_g2(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2, int mode);
+struct StitchOutcome {
+    int code = STITCH_OK;
+    std::string reason;     // why a stitch was refused
+    double seam_gap = 0.0;  // measured densely along the seam
+};
+
+// Joins the two boundaries by moving control rows in place, at G0, G1 or G2. The mode names the
+// surfaces that move, on every row: TO_LEFT the second, TO_RIGHT the first, TO_MIDDLE both (their
+// boundary rows to the homogeneous mid row; across the seam the second follows), BRIDGE none.
+// G0 makes the boundary rows one curve, points and weights alike; a non-rational surface cannot
+// take a rational row (STITCH_ROWS_DIFFER). The rows must be the boundary curves themselves: both
+// surfaces clamped at the seam with the same degree and knots along it. G1 (B-spline surfaces,
+// boundaries of either end) then puts the moving surface's first inner row on the prolongation
+// of the fixed surface's legs, keeping its own leg length; G2 sets its second inner row so that
+// its second cross derivative is the fixed one's scaled by the square of their cross
+// derivatives' ratio: curvature continuous whatever the degrees (at least 2 across the seam) and
+// knot spans across it. The seam is then measured densely: one open beyond the tolerance (round-
+// off aside) is refused with STITCH_SEAM_OPEN. Every refusal leaves both surfaces as they were.
+StitchOutcome stitch_boundaries(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2,
+                                int mode, int continuity, double tolerance);
 
 bool stitch_surfaces_direct_manipulation(geometry::Surface* surface1, BoundaryType boundary1,
                                          geometry::Surface* surface2, BoundaryType boundary2,

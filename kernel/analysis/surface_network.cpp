@@ -119,7 +119,8 @@ NetworkAnalysisResult SurfaceNetwork::analyze_network() const
         result.boundary_surfaces += t.is_boundary ? 1 : 0;
         result.isolated_surfaces += t.connection_count == 0 ? 1 : 0;
     }
-    result.has_gaps = result.boundary_surfaces >= 1;
+    // Free edges alone make no gap: a patchwork's outline has them too.
+    result.has_gaps = !find_gaps(position_tolerance_).empty();
     result.is_manifold = analyze_manifold_properties();
     return result;
 }

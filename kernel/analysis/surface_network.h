@@ -46,7 +46,7 @@ struct NetworkAnalysisResult {
     double min_compatibility = 1.0;
     double max_gap = 0.0;
     bool is_manifold = false;
-    bool has_gaps = false;
+    bool has_gaps = false; // find_gaps at the build's position tolerance finds a hole
 };
 
 using FreeEdge = std::pair<int, SurfaceEdgeType>;

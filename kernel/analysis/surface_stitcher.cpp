@@ -6,12 +6,15 @@
 #include "surfaces/ruled_surface.h"
 #include "surfaces/surface_area.h"
 #include "surfaces/surface_curve_extraction.h"
+#include "trimming/trimmed_surface/trimmed_surface_mesh.h"
+#include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 namespace orn::surface_joining {
@@ -71,6 +74,54 @@ std::pair<double, double> measureGapClosure(const orn::geometry::Surface& fill, 
             angle = std::max(angle, std::acos(std::min(1.0, cosine)));
         }
     return {distance, angle};
+}
+
+// Samples per hole edge of the loop that bounds a fill, and grid of the area integration.
+constexpr int kFillLoopSamplesPerEdge = 65;
+constexpr int kFillAreaGrid = 64;
+
+// The fill seen only inside the hole: the RBF patch covers the hole's box and a margin round it,
+// which would lie over the neighbours. The hole's edges, taken to the patch's parameters, become
+// its outer trim loop.
+std::shared_ptr<orn::geometry::trimmed_surface::WireTrimmedSurface>
+boundedByHole(const std::shared_ptr<orn::geometry::Surface>& fill, const SurfaceGap& gap)
+{
+    using namespace orn::geometry::trimmed_surface;
+    TrimLoop loop;
+    for (std::size_t i = 0; i < gap.edge_samples.size(); ++i) {
+        const SurfaceEdge& edge = *gap.edge_samples[i];
+        const auto dense = EdgeAnalyzer::create_sampled_edge(edge.surface, edge.edge_type, kFillLoopSamplesPerEdge);
+        if (!dense)
+            throw std::runtime_error("a hole's edge cannot be sampled");
+        std::vector<foundation::Point3D> points = dense->points;
+        if (!gap.edge_forward[i])
+            std::reverse(points.begin(), points.end());
+        points.pop_back(); // the next edge starts there
+        for (const foundation::Point3D& p : points) {
+            const auto [u, v] = fill->getClosestParameter(p);
+            loop.points.emplace_back(u, v);
+        }
+    }
+    loop.isClosed = true;
+    auto bounded = std::make_shared<WireTrimmedSurface>(fill);
+    bounded->addOuterLoop(loop);
+    return bounded;
+}
+
+// Model-space area of a trimmed fill over the triangulation of its visible region.
+double visibleArea(const orn::geometry::trimmed_surface::TrimmedSurface& surface)
+{
+    const auto mesh = orn::geometry::trimmed_surface::triangulateVisibleRegion(surface, kFillAreaGrid, kFillAreaGrid);
+    if (!mesh.success)
+        throw std::runtime_error("the hole's outline cannot be triangulated on the fill: " + mesh.error);
+    double area = 0.0;
+    const auto at = [&](int k) {
+        const auto& q = mesh.parameters[static_cast<std::size_t>(k)];
+        return surface.getBaseSurface()->evaluate(q.x(), q.y()).asVector();
+    };
+    for (const auto& t : mesh.triangles)
+        area += 0.5 * (at(t[1]) - at(t[0])).cross(at(t[2]) - at(t[0])).norm();
+    return area;
 }
 
 // Largest distance of the edges' samples from the stitch.
@@ -290,9 +341,10 @@ StitchingResult SurfaceStitcher::fill_gap_with_rbf(const SurfaceGap& gap, Contin
         }
         parameters.position_tolerance = tolerance;
         parameters.gap_tolerance = tolerance;
-        // The fill is kept over its whole box, margin and all; the ring's patches need not meet
-        // one another tangentially at the hole's corners, which the tangent refit would fold into
-        // that margin. The fill's fit to the neighbours' normals is measured below.
+        // The patch is fitted over its whole box, margin and all, and trimmed to the hole below;
+        // the ring's patches need not meet one another tangentially at the hole's corners, which
+        // the tangent refit would fold into that margin. The fill's fit to the neighbours' normals
+        // is measured below.
         parameters.hold_tangent_boundaries = false;
         parameters.updateRBFParameters();
         orn::geometry::RBFNSidedPatch patch(curves, parameters);
@@ -307,11 +359,12 @@ StitchingResult SurfaceStitcher::fill_gap_with_rbf(const SurfaceGap& gap, Contin
                                    ", normal angle " + std::to_string(angle) + " rad";
             return result;
         }
-        result.stitching_surface = filled;
+        const auto bounded = boundedByHole(filled, gap);
+        result.stitching_surface = bounded;
         result.achieved_continuity = alongNormals ? ContinuityLevel::G1 : ContinuityLevel::G0;
         result.max_deviation = deviation;
         result.max_normal_angle = angle;
-        result.surface_area = orn::geometry::integrateSurfaceArea(*filled, 1e-6).area;
+        result.surface_area = visibleArea(*bounded);
         result.success = true;
         foundation::debugLog() << "✅ Gap filled: deviation " << deviation << ", normal angle " << angle << '\n';
     } catch (const std::exception& error) {

@@ -83,7 +83,9 @@ public:
                                                          double tolerance);
     // The RBF N-sided patch through the hole's edges: at G0 through their points, at G1 and G2 also
     // along the neighbours' normals (curves on the neighbouring surfaces; curvature is not fitted,
-    // so a G2 request achieves G1). Measured at the edges' samples: max_deviation is the largest
+    // so a G2 request achieves G1). The patch, fitted over the hole's box and a margin, is given
+    // trimmed to the hole's edges (a trimmed surface over it), so that it overlaps no neighbour;
+    // surface_area is the area inside them. Measured at the edges' samples: max_deviation is the largest
     // distance to the patch, max_normal_angle the largest angle between the normals. A patch that
     // misses the edges by more than the tolerance (or, at G1 and G2, whose normals turn by more than
     // kGapFillAngleTolerance) is not given and the fill fails.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
@@ -13,6 +14,9 @@ namespace tolvane::g2_system::gregory_patch {
 namespace {
 
 const Eigen::Vector2d kCentre(0.5, 0.5);
+
+// Points per side where the face's width across each side is read.
+constexpr int kWidthSamplesPerSide = 32;
 
 // Corner angles of the regular N-gon: side 0 lies at the bottom; the four-sided domain is the unit
 // square itself.
@@ -70,9 +74,34 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
         const double angle = cornerAngle(i, n);
         corners_.push_back(kCentre + circumradius(n) * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
     }
+    // Each side's distance runs as far across the face as the side is long (its arc length over
+    // the domain's side), but never farther than the face as a whole reaches across it: its width
+    // across the side (how far the rest of its boundary lies from that side's curve) over the
+    // domain's width across the same side. A side's own length alone would send the ribbons of a
+    // long narrow face far beyond its other sides.
     const double side_length = (corners_[1] - corners_[0]).norm();
-    for (const Ribbon& r : ribbons_)
-        model_scale_.push_back(r.arc_length() / side_length);
+    std::vector<std::vector<Eigen::Vector3d>> boundary;
+    for (const Ribbon& r : ribbons_) {
+        boundary.emplace_back();
+        for (int k = 0; k <= kWidthSamplesPerSide; ++k)
+            boundary.back().push_back(r.position(static_cast<double>(k) / kWidthSamplesPerSide));
+    }
+    for (int i = 0; i < n; ++i) {
+        double face_width = 0.0;
+        for (int j = 0; j < n; ++j)
+            if (j != i)
+                for (const Eigen::Vector3d& p : boundary[static_cast<std::size_t>(j)]) {
+                    double nearest = std::numeric_limits<double>::infinity();
+                    for (const Eigen::Vector3d& q : boundary[static_cast<std::size_t>(i)])
+                        nearest = std::min(nearest, (p - q).squaredNorm());
+                    face_width = std::max(face_width, nearest);
+                }
+        double domain_width = 0.0;
+        for (int corner = 0; corner < n; ++corner)
+            domain_width = std::max(domain_width, distance_to_side(domain_corner(corner), i));
+        const double own = ribbons_[static_cast<std::size_t>(i)].arc_length() / side_length;
+        model_scale_.push_back(std::min(own, std::sqrt(face_width) / domain_width));
+    }
 }
 
 Eigen::Vector2d GregoryPatch::domain_corner(int corner) const
@@ -228,14 +257,33 @@ void tessellate_patch(const GregoryPatch& patch, int n_u, int n_v, std::vector<E
             normals.push_back(patch.evaluate_normal(u, v));
         }
     triangles.reserve(static_cast<std::size_t>(2 * (n_u - 1) * (n_v - 1)));
+    // How well a triangle follows the surface's own orientation: the smallest alignment of its
+    // normal with the vertex normals, negative when it turns over.
+    const auto facing = [&](int a, int b, int c) {
+        const auto at = [&](int k) { return points[static_cast<std::size_t>(k)]; };
+        const Eigen::Vector3d area = (at(b) - at(a)).cross(at(c) - at(a));
+        double worst = std::numeric_limits<double>::infinity();
+        for (int k : {a, b, c})
+            worst = std::min(worst, area.dot(normals[static_cast<std::size_t>(k)]));
+        return worst;
+    };
     for (int j = 0; j + 1 < n_v; ++j)
         for (int i = 0; i + 1 < n_u; ++i) {
             const int k00 = j * n_u + i;
             const int k10 = k00 + 1;
             const int k11 = (j + 1) * n_u + i + 1;
             const int k01 = (j + 1) * n_u + i;
-            triangles.push_back({k00, k10, k11});
-            triangles.push_back({k00, k11, k01});
+            // The diagonal whose worse triangle faces the surface's way better: where a domain
+            // mapping flattens a cell (the square's corners on a polygon's side), the other one
+            // would give a triangle turned over or of no area.
+            if (std::min(facing(k00, k10, k11), facing(k00, k11, k01)) >=
+                std::min(facing(k00, k10, k01), facing(k10, k11, k01))) {
+                triangles.push_back({k00, k10, k11});
+                triangles.push_back({k00, k11, k01});
+            } else {
+                triangles.push_back({k00, k10, k01});
+                triangles.push_back({k10, k11, k01});
+            }
         }
 }
 

@@ -1,6 +1,7 @@
 #include "multipatch/multi_patch_surface.h"
 
 #include "curves/curve.h"
+#include "multipatch/patch_check.h"
 
 #include <Eigen/Geometry>
 
@@ -41,6 +42,38 @@ Ribbon sideRibbon(const CurveMap& curves, const CurveRibbons& ribbons, const net
     if (face.forward[k])
         return Ribbon(curve, interval.start, interval.end, r.normal_start, r.normal_end, r.kappa_start, r.kappa_end);
     return Ribbon(curve, interval.end, interval.start, r.normal_end, r.normal_start, r.kappa_end, r.kappa_start);
+}
+
+// Grid of the check that a patch is its face: fine enough to catch a fold of a few per cent.
+constexpr int kPatchCheckGrid = 33;
+// Spill allowed beyond the boundary, relative to the face's size.
+constexpr double kSpillTolerance = 1e-6;
+
+// std::runtime_error naming the face whose patch spills over its boundary, folds or cannot be
+// evaluated: a surface is made only when every face's patch is its face.
+void requireFaithfulPatch(const gregory_patch::GregoryPatch& patch, const network_topology::Face& face)
+{
+    const std::string name = "face " + std::to_string(face.face_id) + " (curves";
+    std::string curves;
+    for (int id : face.curve_ids)
+        curves += " " + std::to_string(id);
+    gregory_patch::PatchCheck check;
+    std::string reflex;
+    try {
+        for (int corner : gregory_patch::reflex_corners(patch))
+            reflex += " " + std::to_string(face.corner_nodes[static_cast<std::size_t>(corner)]);
+        check = gregory_patch::check_patch(patch, kPatchCheckGrid);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(name + curves + ") cannot be evaluated: " + error.what());
+    }
+    // The side blends follow a face only where it turns one way at every corner: round a reflex
+    // corner they spill or fold, and no grid of the patch's parameters meshes it without
+    // triangles turned over there.
+    if (!reflex.empty())
+        throw std::runtime_error(name + curves + ") turns back at its corners at nodes" + reflex +
+                                 " (a non-convex face), which its patch cannot follow");
+    if (const auto fault = gregory_patch::patch_fault(check, kSpillTolerance * check.boundary_size))
+        throw std::runtime_error("the patch of " + name + curves + ") " + *fault);
 }
 
 CurveMap ownCopies(const CurveMap& curves)
@@ -104,6 +137,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         for (int side = 0; side < face.num_sides(); ++side)
             sides.push_back(sideRibbon(curves_, ribbons, face, side));
         patches_.emplace_back(std::move(sides));
+        requireFaithfulPatch(patches_.back(), face);
     }
 }
 

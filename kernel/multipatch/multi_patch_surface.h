@@ -60,7 +60,10 @@ public:
     // Estimates the node frames, finds the faces and builds their patches from the ribbons the
     // node frames give. A surface that cannot be built is not valid, with the reason in
     // error_message: the network closes no face, a face has fewer than three or more than eleven
-    // sides, or the geometry cannot carry a frame.
+    // sides, the geometry cannot carry a frame, no tangent plane holds the curves at some nodes
+    // (named: no G1 surface exists there), a face cannot be traced, or a face's patch spills over
+    // its boundary, folds or cannot be evaluated (named, with the figure). A valid surface has a
+    // patch, checked, for every face of the network.
     MultiPatchSurface(CurveNetwork network, const CurveMap& curves);
     // The same with the caller's ribbon for every curve ("Missing ribbons for curves: " and the
     // ids, each followed by a blank, when some curve has none).

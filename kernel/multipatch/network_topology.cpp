@@ -25,6 +25,30 @@ struct HalfEdge {
     Eigen::Vector3d leaving; // unit tangent at `from`
 };
 
+// Pieces of the network joined by curves.
+int connected_pieces(const CurveNetwork& network)
+{
+    std::map<int, int> parent;
+    for (int id : network.get_node_ids())
+        parent[id] = id;
+    const auto root = [&](int id) {
+        while (parent[id] != id)
+            id = parent[id] = parent[parent[id]];
+        return id;
+    };
+    int pieces = static_cast<int>(parent.size());
+    for (int curve_id : network.get_curve_ids()) {
+        const auto [start, end] = network.get_curve_endpoints(curve_id);
+        const int a = root(start);
+        const int b = root(end);
+        if (a != b) {
+            parent[a] = b;
+            --pieces;
+        }
+    }
+    return pieces;
+}
+
 } // namespace
 
 void check_network(const CurveNetwork& network, const CurveMap& curves)
@@ -89,6 +113,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
     };
 
     std::vector<Face> faces;
+    std::vector<std::string> outer_loops;
     std::vector<bool> used(half_edges.size(), false);
     for (std::size_t first = 0; first < half_edges.size(); ++first) {
         if (used[first])
@@ -112,10 +137,24 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             if (next(k) == first)
                 break;
         }
-        if (turning <= 0.0)
+        if (turning <= 0.0) {
+            std::string loop;
+            for (int id : face.curve_ids)
+                loop += (loop.empty() ? "" : " ") + std::to_string(id);
+            outer_loops.push_back(loop);
             continue;
+        }
         face.face_id = static_cast<int>(faces.size());
         faces.push_back(std::move(face));
+    }
+    // A connected piece of network has at most one outer boundary; another loop that turns the
+    // wrong way is a face the node normals cannot trace, which must not be dropped unseen.
+    if (static_cast<int>(outer_loops.size()) > connected_pieces(network)) {
+        std::string loops;
+        for (const std::string& loop : outer_loops)
+            loops += " (" + loop + ")";
+        throw std::runtime_error("the faces cannot all be traced: more loops turn against the node normals than the "
+                                 "network has outer boundaries, by curves" + loops);
     }
     return faces;
 }

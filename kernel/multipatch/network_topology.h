@@ -33,7 +33,9 @@ inline constexpr int kMaximumSides = 11;
 void check_network(const CurveNetwork& network, const CurveMap& curves);
 
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;
-// an empty list when the network closes no loop.
+// an empty list when the network closes no loop. std::runtime_error, naming the loops, when more
+// loops turn against the node normals than the network has connected pieces (each piece has at
+// most one outer boundary): a face would be lost.
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);
 
 } // namespace tolvane::g2_system::network_topology

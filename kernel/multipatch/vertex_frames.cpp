@@ -4,9 +4,11 @@
 
 #include <Eigen/Dense>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <optional>
+#include <sstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,10 @@
 namespace tolvane::g2_system {
 
 namespace {
+
+// Angle (radians) a curve's tangent may leave its node's tangent plane by: curves of a smooth
+// surface sampled or fitted by a designer hold their node's plane to far better than this.
+constexpr double kTangentPlaneTolerance = 1e-3;
 
 std::vector<CurveEndGeometry> endsAtNode(const CurveNetwork& network, const CurveMap& curves, int node_id)
 {
@@ -144,6 +150,32 @@ void carryNormalsToUndecidedNodes(CurveNetwork& network, const CurveMap& curves,
     }
 }
 
+// A G1 surface through the curves has one tangent plane at each node, holding every curve's
+// tangent there; where none does (a polyhedron's corner of straight edges) no such surface
+// exists. std::runtime_error naming every such node and the largest angle a tangent leaves the
+// best plane by.
+void requireTangentPlanes(const CurveNetwork& network, const std::map<int, std::vector<CurveEndGeometry>>& ends)
+{
+    std::string nodes;
+    double worst = 0.0;
+    for (const auto& [id, node_ends] : ends) {
+        double leaving = 0.0;
+        for (const CurveEndGeometry& end : node_ends)
+            leaving = std::max(leaving, std::asin(std::min(1.0, std::abs(end.direction.dot(network.get_node(id).normal)))));
+        if (leaving > kTangentPlaneTolerance) {
+            nodes += (nodes.empty() ? "" : " ") + std::to_string(id);
+            worst = std::max(worst, leaving);
+        }
+    }
+    if (!nodes.empty()) {
+        std::ostringstream text;
+        text.precision(3);
+        text << "no tangent plane holds the curves at nodes " << nodes << " (a tangent leaves the best plane by up to "
+             << worst << " rad), so no G1 surface passes through them";
+        throw std::runtime_error(text.str());
+    }
+}
+
 void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends)
 {
     const Eigen::Vector3d& n = node.normal;
@@ -204,6 +236,7 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
         else
             undecided.insert(id);
     }
+    requireTangentPlanes(network, ends);
     carryNormalsToUndecidedNodes(network, curves, std::move(undecided));
     orientNormals(network, curves);
     for (int id : network.get_node_ids())

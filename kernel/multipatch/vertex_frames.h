@@ -39,7 +39,9 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 // Fills `normal`, `reference_direction` and `curvature` of every node. A node whose curves span no
 // tangent plane (all tangents along one line and no bending, as where a straight side is split)
 // takes the normal of a neighbour carried along the curve between them; std::runtime_error when
-// no neighbour along its curves has a normal to give.
+// no neighbour along its curves has a normal to give, or, naming the nodes, where no tangent
+// plane holds a node's curves (a tangent leaves the best plane by more than 1e-3 rad), since no
+// G1 surface passes through them.
 void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
 
 } // namespace tolvane::g2_system

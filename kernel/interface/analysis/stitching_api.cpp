@@ -47,27 +47,35 @@ int describeBoth(int surface1, int boundary1, int surface2, int boundary2, stitc
     return first.is_valid && second.is_valid ? 0 : stitchingFailure(-2, "One or both boundaries are invalid");
 }
 
+// A stitch in place; a refusal's reason becomes the stitching error text.
+int stitchInPlace(int surface1, int boundary1, int surface2, int boundary2, int mode, int continuity, double tolerance)
+{
+    const stitching::StitchOutcome outcome =
+        stitching::stitch_boundaries(stored(surface1), boundary1, stored(surface2), boundary2, mode, continuity, tolerance);
+    return outcome.code == stitching::STITCH_OK ? 0 : stitchingFailure(outcome.code, "Stitching refused: " + outcome.reason);
+}
+
 } // namespace
 
 TOLVANE_API int stitch_surfaces_correct_g0(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
-                                           double)
+                                           double tolerance)
 {
     return runGuarded("G0 stitch correction", -11,
-                      [&] { return stitching::correct_g0(stored(surface1), boundary1, stored(surface2), boundary2, stitch_mode); });
+                      [&] { return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 0, tolerance); });
 }
 
 TOLVANE_API int stitch_surfaces_correct_g1(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
-                                           double)
+                                           double tolerance)
 {
     return runGuarded("G1 stitch correction", -13,
-                      [&] { return stitching::correct_g1(stored(surface1), boundary1, stored(surface2), boundary2, stitch_mode); });
+                      [&] { return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 1, tolerance); });
 }
 
 TOLVANE_API int stitch_surfaces_correct_g2(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
-                                           double)
+                                           double tolerance)
 {
     return runGuarded("G2 stitch correction", -14,
-                      [&] { return stitching::correct_g2(stored(surface1), boundary1, stored(surface2), boundary2, stitch_mode); });
+                      [&] { return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 2, tolerance); });
 }
 
 TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
@@ -75,12 +83,12 @@ TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int
 {
     return runGuarded("Surface stitching", -11, [&] {
         if (!orn_internal::isValidSurfaceId(surface1) || !orn_internal::isValidSurfaceId(surface2))
-            return -1;
+            return stitchingFailure(-1, "Stitching refused: an invalid surface handle");
         switch (continuity) {
         case 0: return stitch_surfaces_correct_g0(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
         case 1: return stitch_surfaces_correct_g1(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
         case 2: return stitch_surfaces_correct_g2(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
-        default: return -3;
+        default: return stitchingFailure(-3, "Stitching refused: continuity must be 0 to 2");
         }
     });
 }

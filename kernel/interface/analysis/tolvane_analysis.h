@@ -37,17 +37,23 @@ TOLVANE_API void get_continuity_tolerances(double* g0, double* g1, double* g2);
 /* --- Stitching two surface boundaries ------------------------------------------------------- */
 /* Boundaries here: 0 at the smallest v (control row P(i, 0)), 1 at the largest v, 2 at the        */
 /* smallest u (row P(0, j)), 3 at the largest u; the two rows are paired point for point, running  */
-/* the same way. Modes: 0 the second surface moves to the first, 1 the first to the second, 2 both */
-/* to the mid line, 3 nothing moves (bridge). The G0 step makes the boundary rows coincide; G1     */
-/* (B-spline surfaces, either end: 1 with 0 or 1 with 1 alike) then puts the second surface's      */
-/* first inner row on the prolongation of the first surface's legs; G2 then sets its second inner   */
-/* row so the normal curvature across the seam agrees, whatever the knot spans across it. Codes:   */
-/* -1 an invalid handle, -2 a handle not stored (the corrections), -3 continuity outside 0 to 2,   */
-/* -8 not a B-spline surface (G0 also takes NURBS), -9 boundaries not both from 0, 1 or both from  */
-/* 2, 3, -10 rows that do not pair (other length, degree or knots along the seam, not clamped at    */
-/* the seam, too few rows, for G2 a degree below 2 across the seam), -11, -13,                      */
-/* -14 an internal failure of the G0, G1, G2 step. Changes of the G0 step stay when G1 or G2 fails. */
-/* tolerance and angular_tolerance are not read by the corrections.                                */
+/* the same way. Modes name the surfaces that move, on every row: 0 the second moves to the first, */
+/* 1 the first to the second, 2 both to the mid line (across the seam the second follows), 3       */
+/* nothing moves (the seam is only checked). The G0 step makes the boundary rows one curve, points */
+/* and weights alike (a rational row is not given to a non-rational surface: -10); G1 (B-spline    */
+/* surfaces, either end: 1 with 0 or 1 with 1 alike) then puts the moving surface's first inner    */
+/* row on the prolongation of the other surface's legs; G2 then sets its second inner row so the   */
+/* normal curvature across the seam agrees, whatever the knot spans across it. The seam is then    */
+/* measured densely along its whole length: open by more than tolerance (position_tolerance of     */
+/* stitch_surfaces_c; a negative or NaN one is -3) it is refused with -15. Codes: -1 an invalid     */
+/* handle, -2 a handle not stored (the corrections), -3 continuity outside 0 to 2, a mode outside   */
+/* 0 to 3 or a bad tolerance, -8 not a B-spline surface (G0 also takes NURBS), -9 boundaries not    */
+/* both from 0, 1 or both from 2, 3, -10 rows that do not pair (other length, degree or knots along */
+/* the seam, not clamped at the seam, too few rows, for G2 a degree below 2 across the seam, a     */
+/* rational row for a non-rational surface), -15 the seam left open beyond the tolerance, -11,     */
+/* -13, -14 an internal failure of the G0, G1, G2 step. Every refusal leaves both surfaces as they */
+/* were and sets the stitching error text with its reason and figure. angular_tolerance is not     */
+/* read.                                                                                            */
 
 TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                   int continuity, double position_tolerance, double angular_tolerance);
@@ -145,7 +151,8 @@ TOLVANE_API int destroy_surface_network(int network_id);
 /* A gap is a hole between surfaces: a closed loop of three or more free edges, chained end to end  */
 /* within the tolerance, that covers no surface of the network (the outline of a patchwork or of a */
 /* lone surface is no gap). fill_gap_with_rbf stores the RBF N-sided patch through the hole's      */
-/* edges (continuity 1 and 2 also along the neighbours' normals; curvature is not fitted):         */
+/* edges (continuity 1 and 2 also along the neighbours' normals; curvature is not fitted), trimmed  */
+/* to the hole's edges so that it overlaps no neighbour (surface_area is the area inside them):     */
 /* max_deviation is the largest distance of the edges' samples from it, and the fill fails (-4,    */
 /* nothing stored) when that exceeds the tolerance or, at continuity 1 and 2, the normals turn by  */
 /* more than 0.05 rad across the edges. Complete joining fills gaps at the position tolerance.     */

@@ -10,6 +10,9 @@
  * caller's own labels: curve ends with the same id meet there). Every curve must end at the points
  * given for its nodes, every node must join at least two curve ends, and the curves must close
  * faces of 3 to 11 sides (a face of fewer sides is refused). Each face becomes one patch; patches meet G2 across shared curves.
+ * A network without a G1 surface is refused, naming what is missed: the nodes where no tangent plane
+ * holds the curves (a polyhedron's corners of straight edges), a face that cannot be traced, or a face
+ * whose patch would leave its boundary, fold or not evaluate. Success means every face is made.
  * The surface number comes from the surface counter. The surface keeps copies of the curves as they
  * are when it is made: later edits of them do not reach it. write_object_record writes its network
  * and read_object_record builds it again; delete_surface deletes it as delete_g2_multi_patch_surface does.

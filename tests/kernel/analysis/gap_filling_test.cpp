@@ -48,6 +48,15 @@ protected:
         return id;
     }
 
+    static int hasGaps(int id)
+    {
+        int gaps = -1;
+        EXPECT_EQ(analyze_surface_network(id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          &gaps),
+                  0);
+        return gaps;
+    }
+
     int gapCount(int id)
     {
         int complexity[4], rbf[4];
@@ -55,17 +64,24 @@ protected:
         return identify_surface_gaps(id, 1e-6, 4, complexity, areas, rbf);
     }
 
-    // Fill samples over the fill's whole domain, with their normals.
+    // Fill samples over the fill's whole domain where it is visible (it has a normal there: the
+    // trimmed-away margin has none), with their normals; most of the domain is visible.
     static void sampleFill(int fill, const std::function<void(const HostPoint3D&, const HostPoint3D&)>& check)
     {
         double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
         ASSERT_EQ(get_surface_parameter_domain(fill, &u0, &u1, &v0, &v1), 0);
+        int visible = 0;
         for (int i = 0; i <= 10; ++i)
             for (int j = 0; j <= 10; ++j) {
                 const double u = u0 + (u1 - u0) * i / 10.0;
                 const double v = v0 + (v1 - v0) * j / 10.0;
-                check(evaluate_surface_at_parameter(fill, u, v), get_surface_normal_at_parameter(fill, u, v));
+                const HostPoint3D n = get_surface_normal_at_parameter(fill, u, v);
+                if (n.x == 0.0 && n.y == 0.0 && n.z == 0.0)
+                    continue;
+                ++visible;
+                check(evaluate_surface_at_parameter(fill, u, v), n);
             }
+        EXPECT_GT(visible, 40);
     }
 
     void TearDown() override
@@ -86,13 +102,14 @@ const PointOf kCylinder = [](double s, double t) {
 };
 
 // Eight planar squares round a missing one: one four-sided gap; at G0 and G1 the fill is the plane
-// z = 0 over the square [1, 2]² and a margin round it, with the plane's normal.
+// z = 0 over the square [1, 2]² and nothing beyond it, with the plane's normal.
 TEST_F(GapFilling, SquareHoleAmongEightPlanarPatches)
 {
     const int id = network(ringOfEight(kPlane));
     int complexity[4], rbf[4];
     double areas[4];
     ASSERT_EQ(identify_surface_gaps(id, 1e-6, 4, complexity, areas, rbf), 1);
+    EXPECT_EQ(hasGaps(id), 1);
     EXPECT_EQ(complexity[0], 4);
     EXPECT_EQ(rbf[0], 1);
     EXPECT_NEAR(areas[0], 1.0, 1e-9);
@@ -105,13 +122,13 @@ TEST_F(GapFilling, SquareHoleAmongEightPlanarPatches)
         // The neighbours are the plane itself: their normals and the fill's agree.
         EXPECT_GE(angle, 0.0);
         EXPECT_LT(angle, 1e-6);
-        // The patch spans the hole and a little margin round it.
-        EXPECT_GE(area, 1.0);
-        EXPECT_LT(area, 2.0);
+        // The fill is bounded by the hole's edges: it covers the hole and no neighbour.
+        EXPECT_NEAR(area, 1.0, 1e-3);
         sampleFill(fill, [](const HostPoint3D& p, const HostPoint3D& n) {
             EXPECT_NEAR(p.z, 0.0, 1e-6);
-            EXPECT_NEAR(p.x, 1.5, 0.75);
-            EXPECT_NEAR(p.y, 1.5, 0.75);
+            // Inside the hole [1, 2]²: the fill overlaps no neighbour.
+            EXPECT_NEAR(p.x, 1.5, 0.5 + 1e-6);
+            EXPECT_NEAR(p.y, 1.5, 0.5 + 1e-6);
             EXPECT_NEAR(std::abs(n.z), 1.0, 1e-6);
         });
     }
@@ -140,8 +157,7 @@ TEST_F(GapFilling, SquareHoleInAFrameOfFourPatches)
     double deviation = -1, area = -1;
     ASSERT_EQ(fill_gap_with_rbf(id, 0, 1, 1e-3, &fill, &deviation, &area), 0);
     EXPECT_LT(deviation, 1e-3);
-    EXPECT_GE(area, 4.0);
-    EXPECT_LT(area, 8.0);
+    EXPECT_NEAR(area, 4.0, 4e-3);
 }
 
 // On the cylinder the fill bends with it: its points stay on the radius and its normals radial, so
@@ -154,6 +170,8 @@ TEST_F(GapFilling, SquareHoleAmongCylindricalPatchesMeetsTheirNormals)
     double deviation = -1, area = -1, angle = -1;
     ASSERT_EQ(fill_gap_with_rbf_measured(id, 0, 1, 5e-3, &fill, &deviation, &area, &angle), 0);
     EXPECT_LT(deviation, 5e-3);
+    // The hole is one unit of arc by one unit along the axis.
+    EXPECT_NEAR(area, 1.0, 1e-2);
     // A fill of the curved hole turns a little against its neighbours, within the G1 limit.
     EXPECT_GT(angle, 0.0);
     EXPECT_LT(angle, 0.05);
@@ -192,7 +210,9 @@ TEST_F(GapFilling, AFillMissingTheToleranceIsNotStored)
 TEST_F(GapFilling, NoGapWithoutAHole)
 {
     EXPECT_EQ(gapCount(network({patch(kPlane, 0, 0)})), 0);
-    EXPECT_EQ(gapCount(network({patch(kPlane, 0, 0), patch(kPlane, 1, 0), patch(kPlane, 0, 1), patch(kPlane, 1, 1)})), 0);
+    const int patchwork = network({patch(kPlane, 0, 0), patch(kPlane, 1, 0), patch(kPlane, 0, 1), patch(kPlane, 1, 1)});
+    EXPECT_EQ(gapCount(patchwork), 0);
+    EXPECT_EQ(hasGaps(patchwork), 0);
     const int id = network({patch(kPlane, 0, 0)});
     int handle = -7;
     double value = -7;

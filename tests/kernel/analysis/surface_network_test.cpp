@@ -59,7 +59,7 @@ TEST_F(SurfaceNetworks, TopologyConnectionsAndAnalysis)
     EXPECT_EQ(boundary, 3);
     EXPECT_EQ(isolated, 0);
     EXPECT_EQ(manifold, 1);
-    EXPECT_EQ(gaps, 1);
+    EXPECT_EQ(gaps, 0); // the outline of the patchwork is no gap
     EXPECT_NEAR(gap, 0.0, 1e-12);
     EXPECT_NEAR(average, 1.0, 1e-9);
 

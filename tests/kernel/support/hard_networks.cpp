@@ -1,0 +1,440 @@
+#include "support/hard_networks.h"
+
+#include "interface/tolvane.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <sstream>
+#include <stdexcept>
+
+namespace tolvane::test_support {
+
+namespace {
+
+Eigen::Vector3d vector(const std::array<double, 3>& v) { return {v[0], v[1], v[2]}; }
+
+double pointSegmentDistance(const Eigen::Vector2d& p, const Eigen::Vector2d& a, const Eigen::Vector2d& b) {
+  const Eigen::Vector2d ab = b - a;
+  const double t = std::clamp((p - a).dot(ab) / ab.squaredNorm(), 0.0, 1.0);
+  return (p - (a + t * ab)).norm();
+}
+
+bool insidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p) {
+  bool inside = false;
+  for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const Eigen::Vector2d& a = polygon[i];
+    const Eigen::Vector2d& b = polygon[j];
+    if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y())) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+// Outlines in plane coordinates, counter-clockwise, of about unit size.
+std::vector<Eigen::Vector2d> lOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double a = random.uniform(0.6, 1.6);
+  const double b = random.uniform(0.6, 1.6);
+  const double c = random.uniform(0.2, 0.8) * a;
+  const double d = random.uniform(0.2, 0.8) * b;
+  name << " L " << a << " x " << b << " notch at " << c << ", " << d;
+  return {{0, 0}, {a, 0}, {a, d}, {c, d}, {c, b}, {0, b}};
+}
+
+std::vector<Eigen::Vector2d> uOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double a = random.uniform(0.8, 1.6);
+  const double b = random.uniform(0.6, 1.4);
+  const double w = random.uniform(0.15, 0.4) * a;
+  const double d = random.uniform(0.2, 0.7) * b;
+  name << " U " << a << " x " << b << " arms " << w << " base " << d;
+  return {{0, 0}, {a, 0}, {a, b}, {a - w, b}, {a - w, d}, {w, d}, {w, b}, {0, b}};
+}
+
+std::vector<Eigen::Vector2d> notchedHouseOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double a = random.uniform(0.6, 1.6);
+  const double b = random.uniform(0.6, 1.6);
+  const double notch = random.uniform(0.1, 0.6) * b;
+  const double at = random.uniform(0.3, 0.7) * a;
+  name << " notched house " << a << " x " << b << " notch " << notch << " at " << at;
+  return {{0, 0}, {a, 0}, {a, b}, {at, b - notch}, {0, b}};
+}
+
+std::vector<Eigen::Vector2d> convexOutline(HardInputRandom& random, std::ostringstream& name) {
+  const int sides = random.integer(3, 8);
+  const double aspect = random.uniform(1.0, 3.0);
+  std::vector<double> angles;
+  for (int k = 0; k < sides; ++k) {
+    // Jittered around the regular polygon, so that no side is tiny.
+    angles.push_back(2 * std::numbers::pi * (k + random.uniform(-0.3, 0.3)) / sides);
+  }
+  name << " convex " << sides << "-gon aspect " << aspect;
+  std::vector<Eigen::Vector2d> outline;
+  for (double angle : angles) {
+    outline.emplace_back(aspect * std::cos(angle), std::sin(angle));
+  }
+  return outline;
+}
+
+std::vector<Eigen::Vector2d> stripOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double length = random.uniform(5.0, 20.0);
+  name << " strip " << length << " : 1";
+  return {{0, 0}, {length, 0}, {length, 1}, {0, 1}};
+}
+
+// Curves of one case, stored through the flat interface and listed in its arrays; nodes are
+// numbered from 1 by position in `nodes`.
+class NetworkBuilder {
+ public:
+  NetworkBuilder(NetworkCase& network, HardInputRandom& random) : network_(network), random_(random) {}
+
+  int node(const Eigen::Vector3d& position) {
+    nodes_.push_back(position);
+    return static_cast<int>(nodes_.size());
+  }
+
+  // A straight side, now and then given as a rational quadratic whose middle point and weight
+  // make its parameter run unevenly along the line.
+  void line(int from, int to) {
+    const Eigen::Vector3d a = nodes_[static_cast<std::size_t>(from - 1)];
+    const Eigen::Vector3d b = nodes_[static_cast<std::size_t>(to - 1)];
+    int curve = 0;
+    if (random_.chance(0.3)) {
+      const Eigen::Vector3d m = a + random_.uniform(0.2, 0.8) * (b - a);
+      const double points[9] = {a.x(), a.y(), a.z(), m.x(), m.y(), m.z(), b.x(), b.y(), b.z()};
+      const double weights[3] = {1.0, random_.logUniform(0.2, 5.0), 1.0};
+      const double knots[6] = {0, 0, 0, 1, 1, 1};
+      curve = create_curve_nurbs(points, 3, weights, knots, 6, 2);
+    } else {
+      curve = create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z());
+    }
+    add(curve, from, to);
+  }
+
+  // The great-circle arc between two nodes on the sphere about `centre`.
+  void arc(int from, int to, const Eigen::Vector3d& centre) {
+    const Eigen::Vector3d a = nodes_[static_cast<std::size_t>(from - 1)];
+    const Eigen::Vector3d b = nodes_[static_cast<std::size_t>(to - 1)];
+    const Eigen::Vector3d n = (a - centre).cross(b - centre);
+    add(create_curve_arc_from_points(centre.x(), centre.y(), centre.z(), a.x(), a.y(), a.z(), b.x(), b.y(), b.z(),
+                                     n.x(), n.y(), n.z()),
+        from, to);
+  }
+
+ private:
+  void add(int curve, int from, int to) {
+    if (curve <= 0) {
+      throw std::runtime_error("a network curve could not be stored");
+    }
+    const Eigen::Vector3d a = nodes_[static_cast<std::size_t>(from - 1)];
+    const Eigen::Vector3d b = nodes_[static_cast<std::size_t>(to - 1)];
+    network_.curve_ids.push_back(curve);
+    network_.points.insert(network_.points.end(), {a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
+    network_.point_counts.push_back(2);
+    network_.endpoints.insert(network_.endpoints.end(), {from, to});
+  }
+
+  NetworkCase& network_;
+  HardInputRandom& random_;
+  std::vector<Eigen::Vector3d> nodes_;
+};
+
+// Shifts beyond a million sizes of the face leave fewer digits for its shape than a patch's
+// difference quotients need; the shift is held to that.
+constexpr double kLargestShiftInSizes = 1e6;
+
+void place(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
+  network.scale = random.logUniform(1e-2, 1e2);
+  network.origin = vector(random.farShift());
+  if (network.origin.norm() > kLargestShiftInSizes * network.scale) {
+    network.origin *= kLargestShiftInSizes * network.scale / network.origin.norm();
+  }
+  const Eigen::Vector3d normal = vector(random.unitVector());
+  const Eigen::Vector3d first = normal.unitOrthogonal();
+  const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+  network.normal = normal;
+  network.e1 = std::cos(turn) * first + std::sin(turn) * normal.cross(first);
+  network.e2 = normal.cross(network.e1);
+  name << ", scale " << network.scale << " at " << network.origin.transpose();
+}
+
+// One face along the outline: lines on a plane, or great-circle arcs on a sphere about the
+// outline's middle (its gnomonic image spanning well under a hemisphere).
+void buildFace(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
+  place(network, random, name);
+  if (network.on_sphere) {
+    Eigen::Vector2d middle = Eigen::Vector2d::Zero();
+    double reach = 0.0;
+    for (const Eigen::Vector2d& p : network.outline) {
+      middle += p / static_cast<double>(network.outline.size());
+    }
+    for (Eigen::Vector2d& p : network.outline) {
+      p -= middle;
+      reach = std::max(reach, p.norm());
+    }
+    const double spread = random.uniform(0.3, 1.2) / reach;
+    for (Eigen::Vector2d& p : network.outline) {
+      p *= spread;
+    }
+    name << ", on a sphere, gnomonic spread " << spread;
+  }
+  NetworkBuilder builder(network, random);
+  const int first = builder.node(network.world(network.outline.front()));
+  for (std::size_t k = 1; k < network.outline.size(); ++k) {
+    builder.node(network.world(network.outline[k]));
+  }
+  const int count = static_cast<int>(network.outline.size());
+  for (int k = 0; k < count; ++k) {
+    const int from = first + k;
+    const int to = first + (k + 1) % count;
+    if (network.on_sphere) {
+      builder.arc(from, to, network.origin);
+    } else {
+      builder.line(from, to);
+    }
+  }
+  network.faces = 1;
+}
+
+// The L split by a line from its reflex corner down to its bottom side: two rectangles, one of
+// them with a node where the split meets its side.
+void buildSplitL(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
+  network.outline = lOutline(random, name);
+  place(network, random, name);
+  NetworkBuilder builder(network, random);
+  std::vector<int> corner;
+  for (const Eigen::Vector2d& p : network.outline) {
+    corner.push_back(builder.node(network.world(p)));
+  }
+  const int foot = builder.node(network.world({network.outline[3].x(), 0.0}));
+  builder.line(corner[0], foot);
+  builder.line(foot, corner[1]);
+  for (int k = 1; k < 6; ++k) {
+    builder.line(corner[static_cast<std::size_t>(k)], corner[static_cast<std::size_t>((k + 1) % 6)]);
+  }
+  builder.line(foot, corner[3]);
+  network.faces = 2;
+}
+
+// A prism over a convex polygon, or a pyramid on it: straight edges meeting three to a corner
+// in no common plane.
+void buildPolyhedron(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool prism) {
+  const int sides = random.integer(3, 8);
+  const double height = random.uniform(0.3, 2.0);
+  name << (prism ? " prism over a " : " pyramid on a ") << sides << "-gon, height " << height;
+  place(network, random, name);
+  NetworkBuilder builder(network, random);
+  std::vector<int> base;
+  std::vector<int> top;
+  for (int k = 0; k < sides; ++k) {
+    const double angle = 2 * std::numbers::pi * k / sides;
+    base.push_back(builder.node(network.world({std::cos(angle), std::sin(angle)})));
+  }
+  const Eigen::Vector3d up = network.scale * height * network.normal;
+  if (prism) {
+    for (int k = 0; k < sides; ++k) {
+      const double angle = 2 * std::numbers::pi * k / sides;
+      top.push_back(builder.node(network.world({std::cos(angle), std::sin(angle)}) + up));
+    }
+  } else {
+    top.assign(static_cast<std::size_t>(sides), builder.node(network.world({0.0, 0.0}) + up));
+  }
+  for (int k = 0; k < sides; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const auto next = static_cast<std::size_t>((k + 1) % sides);
+    builder.line(base[at], base[next]);
+    builder.line(base[at], top[at]);
+    if (prism) {
+      builder.line(top[at], top[next]);
+    }
+  }
+  network.faces = prism ? sides + 2 : sides + 1;
+  network.has_g1_surface = false;
+}
+
+}  // namespace
+
+int NetworkCase::create(int* surface) const {
+  return create_g2_multi_patch_surface(curve_ids.data(), static_cast<int>(curve_ids.size()), points.data(),
+                                       point_counts.data(), endpoints.data(), surface);
+}
+
+Eigen::Vector3d NetworkCase::world(const Eigen::Vector2d& p) const {
+  const Eigen::Vector3d planar = p.x() * e1 + p.y() * e2;
+  return on_sphere ? Eigen::Vector3d(origin + scale * (planar + normal).normalized())
+                   : Eigen::Vector3d(origin + scale * planar);
+}
+
+Eigen::Vector2d NetworkCase::local(const Eigen::Vector3d& point) const {
+  const Eigen::Vector3d q = point - origin;
+  if (on_sphere) {
+    return {q.dot(e1) / q.dot(normal), q.dot(e2) / q.dot(normal)};
+  }
+  return {q.dot(e1) / scale, q.dot(e2) / scale};
+}
+
+double NetworkCase::offSurface(const Eigen::Vector3d& point) const {
+  const Eigen::Vector3d q = point - origin;
+  return on_sphere ? std::abs(q.norm() - scale) : std::abs(q.dot(normal));
+}
+
+double NetworkCase::outsideOutline(const Eigen::Vector3d& point) const {
+  const Eigen::Vector2d p = local(point);
+  if (insidePolygon(outline, p)) {
+    return 0.0;
+  }
+  double nearest = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    nearest = std::min(nearest, pointSegmentDistance(p, outline[i], outline[(i + 1) % outline.size()]));
+  }
+  // Plane units are the scale's on a plane; on the sphere the gnomonic plane magnifies distances
+  // away from its centre, so this is an upper bound there.
+  return scale * nearest;
+}
+
+double NetworkCase::area() const {
+  const std::size_t n = outline.size();
+  if (!on_sphere) {
+    double twice = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Eigen::Vector2d& a = outline[i];
+      const Eigen::Vector2d& b = outline[(i + 1) % n];
+      twice += a.x() * b.y() - a.y() * b.x();
+    }
+    return 0.5 * twice * scale * scale;
+  }
+  // The sides are great-circle arcs: the area is the spherical excess of the interior angles.
+  double angles = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Eigen::Vector3d v = (world(outline[i]) - origin).normalized();
+    const auto towards = [&](const Eigen::Vector2d& other) {
+      const Eigen::Vector3d w = (world(other) - origin).normalized();
+      return Eigen::Vector3d(w - w.dot(v) * v);
+    };
+    const Eigen::Vector3d next = towards(outline[(i + 1) % n]);
+    const Eigen::Vector3d previous = towards(outline[(i + n - 1) % n]);
+    double angle = std::atan2(next.cross(previous).dot(v), next.dot(previous));
+    if (angle < 0) {
+      angle += 2 * std::numbers::pi;
+    }
+    angles += angle;
+  }
+  return scale * scale * (angles - (static_cast<double>(n) - 2) * std::numbers::pi);
+}
+
+NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
+  NetworkCase network;
+  network.shape = shape;
+  std::ostringstream name;
+  name.precision(3);
+  switch (shape) {
+    case NetworkShape::SplitL:
+      buildSplitL(network, random, name);
+      break;
+    case NetworkShape::Prism:
+    case NetworkShape::Pyramid:
+      buildPolyhedron(network, random, name, shape == NetworkShape::Prism);
+      break;
+    default:
+      switch (shape) {
+        case NetworkShape::L: network.outline = lOutline(random, name); break;
+        case NetworkShape::U: network.outline = uOutline(random, name); break;
+        case NetworkShape::NotchedHouse: network.outline = notchedHouseOutline(random, name); break;
+        case NetworkShape::Strip: network.outline = stripOutline(random, name); break;
+        default: network.outline = convexOutline(random, name); break;
+      }
+      network.on_sphere = random.chance(0.4);
+      buildFace(network, random, name);
+      break;
+  }
+  network.name = name.str();
+  return network;
+}
+
+StitchPair hardStitchPair(HardInputRandom& random, bool first_rational, bool second_rational) {
+  StitchPair pair;
+  pair.first_rational = first_rational;
+  pair.second_rational = second_rational;
+  const int along = random.integer(3, 7);
+  const int along_degree = random.integer(1, std::min(3, along - 1));
+  const double length = random.uniform(0.5, 3.0);
+  const double width = random.uniform(0.3, 1.5);
+  const double gap = random.uniform(-0.2, 0.4);
+  pair.boundary2 = random.integer(0, 1);
+  const double scale = random.logUniform(1e-2, 1e2);
+  Eigen::Vector3d shift = vector(random.farShift());
+  if (shift.norm() > kLargestShiftInSizes * scale) {
+    shift *= kLargestShiftInSizes * scale / shift.norm();
+  }
+  pair.size = scale * (length + 2 * width);
+  pair.extent = shift.cwiseAbs().maxCoeff() + pair.size;
+  const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 2 * std::numbers::pi),
+                                                 vector(random.unitVector()))
+                                   .toRotationMatrix();
+  std::ostringstream name;
+  name.precision(3);
+  name << along << " along (degree " << along_degree << "), seam boundary " << pair.boundary2 << ", gap " << gap
+       << (first_rational ? ", rational first" : "") << (second_rational ? ", rational second" : "") << ", scale "
+       << scale << " at " << shift.transpose();
+  const auto clamped = [](int count, int degree, const std::array<double, 2>& domain) {
+    std::vector<double> knots(static_cast<std::size_t>(degree + 1), domain[0]);
+    for (int k = 1; k < count - degree; ++k) {
+      knots.push_back(domain[0] + (domain[1] - domain[0]) * k / (count - degree));
+    }
+    knots.insert(knots.end(), static_cast<std::size_t>(degree + 1), domain[1]);
+    return knots;
+  };
+  const std::vector<double> along_knots_unit = clamped(along, along_degree, {0.0, 1.0});
+  const auto make = [&](bool second, bool rational) {
+    const int across = random.integer(3, 5);
+    const int across_degree = random.integer(2, across - 1);
+    // Along the seam both surfaces share the knots up to their own domain's scale.
+    const std::array<double, 2> along_domain = random.domain();
+    std::vector<double> along_knots;
+    for (double k : along_knots_unit) {
+      along_knots.push_back(along_domain[0] + k * (along_domain[1] - along_domain[0]));
+    }
+    const std::vector<double> across_knots = clamped(across, across_degree, random.domain());
+    // (i, j): i along the seam, j across; the first surface's seam is its largest v, the second's
+    // its smallest v, or its largest when its rows run away from the seam the other way.
+    std::vector<Eigen::Vector3d> net;
+    std::vector<double> weights;
+    for (int i = 0; i < along; ++i) {
+      for (int j = 0; j < across; ++j) {
+        const double fromSeam = second ? (pair.boundary2 == 0 ? j : across - 1 - j) : across - 1 - j;
+        const double y = second ? gap + width * fromSeam / (across - 1) : -width * fromSeam / (across - 1);
+        const Eigen::Vector3d local(length * i / (along - 1), y, random.uniform(-0.3, 0.3) * width);
+        net.push_back(shift + scale * (turn * local));
+        weights.push_back(rational ? random.logUniform(0.3, 3.0) : 1.0);
+      }
+    }
+    std::vector<double> flat;
+    if (rational) {
+      for (const Eigen::Vector3d& p : net) {
+        flat.insert(flat.end(), {p.x(), p.y(), p.z()});
+      }
+      return create_surface_nurbs(flat.data(), along, across, weights.data(), along_knots.data(),
+                                  static_cast<int>(along_knots.size()), across_knots.data(),
+                                  static_cast<int>(across_knots.size()), along_degree, across_degree);
+    }
+    // create_surface_bspline reads point (i, j) at j · nu + i.
+    for (int j = 0; j < across; ++j) {
+      for (int i = 0; i < along; ++i) {
+        const Eigen::Vector3d& p = net[static_cast<std::size_t>(i * across + j)];
+        flat.insert(flat.end(), {p.x(), p.y(), p.z()});
+      }
+    }
+    return create_surface_bspline(flat.data(), along, across, along_knots.data(),
+                                  static_cast<int>(along_knots.size()), across_knots.data(),
+                                  static_cast<int>(across_knots.size()), along_degree, across_degree);
+  };
+  pair.first = make(false, first_rational);
+  pair.second = make(true, second_rational);
+  pair.name = name.str();
+  return pair;
+}
+
+}  // namespace tolvane::test_support

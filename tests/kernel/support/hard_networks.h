@@ -1,0 +1,78 @@
+// Curve networks and surface pairs that are ordinary for a designer and hard for the engines that
+// fill networks with patches and join surfaces: non-convex faces (an L, a U, a notched house),
+// long narrow strips, convex polygons, a face split in two (an open network of several faces),
+// straight-edged polyhedra (no tangent plane at their corners), faces on a sphere, straight sides
+// given as rational curves, and all of it scaled, turned and shifted far from the origin. Each
+// case carries its own truth: the outline of its face and the plane or sphere it lies on.
+//
+// The surface pairs face each other across a seam with the same control count, degree and knots
+// along it, rational or not, either end of the second surface at the seam, domains other than the
+// unit square, far from the origin.
+#pragma once
+
+#include "support/hard_input_random.h"
+
+#include <Eigen/Core>
+
+#include <string>
+#include <vector>
+
+namespace tolvane::test_support {
+
+enum class NetworkShape { L, U, NotchedHouse, Convex, Strip, SplitL, Prism, Pyramid };
+
+struct NetworkCase {
+  std::string name;  // the shape and its draws, for failure messages
+  NetworkShape shape = NetworkShape::Convex;
+  // The arrays create_g2_multi_patch_surface takes.
+  std::vector<int> curve_ids;
+  std::vector<double> points;
+  std::vector<int> point_counts;
+  std::vector<int> endpoints;
+  // Faces the network closes, and whether a G1 surface through its curves exists at all.
+  int faces = 0;
+  bool has_g1_surface = true;
+  // The face's outline in its own plane coordinates (counter-clockwise) and where that plane
+  // stands: world = origin + scale (x e1 + y e2) on a plane, or on a sphere of radius `scale`
+  // about `origin` the gnomonic image origin + scale · unit(x e1 + y e2 + normal), which maps the
+  // outline's straight sides onto great-circle arcs. Polyhedra leave the outline empty.
+  std::vector<Eigen::Vector2d> outline;
+  bool on_sphere = false;
+  Eigen::Vector3d origin = Eigen::Vector3d::Zero();
+  Eigen::Vector3d e1 = Eigen::Vector3d::UnitX();
+  Eigen::Vector3d e2 = Eigen::Vector3d::UnitY();
+  Eigen::Vector3d normal = Eigen::Vector3d::UnitZ();
+  double scale = 1.0;
+
+  int create(int* surface) const;
+  Eigen::Vector3d world(const Eigen::Vector2d& local) const;
+  // Truths about a model point: its plane coordinates, how far it lies from the plane or sphere,
+  // and how far outside the outline (0 inside), both in model units.
+  Eigen::Vector2d local(const Eigen::Vector3d& point) const;
+  double offSurface(const Eigen::Vector3d& point) const;
+  double outsideOutline(const Eigen::Vector3d& point) const;
+  // The face's true area: the outline's for a plane; on a sphere, integrated over the outline.
+  double area() const;
+};
+
+// A network of the shape with random proportions, placement and curve kinds.
+NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape);
+
+// Two spline surfaces whose boundaries face each other across a seam.
+struct StitchPair {
+  std::string name;
+  int first = 0;
+  int second = 0;
+  int boundary1 = 1;  // stitching numbering: 0 smallest v, 1 largest v
+  int boundary2 = 0;
+  bool first_rational = false;
+  bool second_rational = false;
+  double size = 1.0;    // of the pair's control nets
+  double extent = 1.0;  // the largest coordinate they reach
+};
+
+// Stores both surfaces; `first_rational` and `second_rational` make NURBS surfaces with random
+// weights (their seam rows too), else B-spline surfaces.
+StitchPair hardStitchPair(HardInputRandom& random, bool first_rational, bool second_rational);
+
+}  // namespace tolvane::test_support
