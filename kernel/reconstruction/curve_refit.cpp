@@ -347,8 +347,12 @@ bool CurveRefit::iterate(int maximumIterations)
         iterationCount = 1;
         return converged;
     }
-    if (degree == 1 && !degreeOneTurnsWithinReach())
+    if (degree == 1 && !degreeOneTurnsWithinReach()) {
+        // The figures of the refusal are those of the coarse fit, measured, not left at zero.
+        computeControlPoints();
+        measureSpans();
         return false;
+    }
     while (iterationCount < maximumIterations) {
         // The passes grow the curve, so each takes a slice of what is left.
         gate.check(1.0 - std::pow(0.8, iterationCount));
