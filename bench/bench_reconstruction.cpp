@@ -1,7 +1,8 @@
 // Point-cloud reconstruction at 10 000, 100 000 and 1 000 000 points (time, peak resident memory
 // and the working memory of the run's matrices), the surface rebuild of a bicubic 20 x 20 patch to
-// 1e-4 and 1e-4 rad, and the curve rebuild of curves through 1 000 to 100 000 points, to a tolerance and to a
-// count, for their growth with the size.
+// 1e-4 and 1e-4 rad, the curve rebuild of curves through 1 000 to 100 000 points, to a tolerance and to a
+// count, for their growth with the size, and the approximation of 10 000 and 100 000 points of a
+// smooth curve, given as a polyline, to 1e-4 with the count it needs.
 #include "curves/bspline_curve.h"
 #include "fitting/curve_evaluators.h"
 #include "fitting/surface_evaluators.h"
@@ -183,5 +184,40 @@ void curveRebuildToCount(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(curveRebuildToCount)->Arg(2000)->Arg(8000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A smooth planar curve (a wave along an arc, extent about 2) given as the polyline of `count`
+// samples, the form point data arrive in.
+std::shared_ptr<BSplineCurve> polylineThrough(int count)
+{
+    std::vector<Point3D> points;
+    std::vector<double> knots{0.0, 0.0};
+    for (int k = 0; k < count; ++k) {
+        const double t = k / (count - 1.0);
+        const double radius = 1.0 + 0.1 * std::sin(10 * t);
+        points.emplace_back(radius * std::cos(3 * t), radius * std::sin(3 * t), 0.0);
+        if (k > 0 && k < count - 1)
+            knots.push_back(t);
+    }
+    knots.insert(knots.end(), {1.0, 1.0});
+    return std::make_shared<BSplineCurve>(points, knots, 1);
+}
+
+// The approximation of dense point data to 1e-4 (cubic, G1 1e-2): the net it finds and the time,
+// near-linear in the number of points.
+void polylineRebuildToTolerance(benchmark::State& state)
+{
+    ExistingCurveEvaluator evaluator(polylineThrough(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        CurveRefit refit(3, {1e-4, 1e-2}, std::make_shared<ConcreteFitCurve>(evaluator), evaluator.getParameterRange(),
+                         nullptr);
+        refit.initialize();
+        if (!refit.iterate(200))
+            state.SkipWithError("polyline rebuild missed its tolerance");
+        state.counters["control_points"] = static_cast<double>(refit.getControlPoints().size());
+        state.counters["deviation"] = refit.getMaxDeviation();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(polylineRebuildToTolerance)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "construction/advanced_gordon_surface.h"
 
+#include "construction/gordon_validation.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sstream>
 
 namespace orn::geometry {
 
@@ -152,11 +155,23 @@ double BoundaryContinuitySystem::reachOf(const BasicGordonSurface& surface, Boun
     return reach;
 }
 
+std::vector<double> BoundaryContinuitySystem::crossingStations(const BasicGordonSurface& surface, BoundaryType boundary)
+{
+    std::vector<double> stations{0.0, 1.0};
+    for (const double t : runsInV(boundary) ? surface.getUCurveParameters() : surface.getVCurveParameters()) {
+        if (t > 0.0 && t < 1.0)
+            stations.push_back(t);
+    }
+    std::sort(stations.begin(), stations.end());
+    return stations;
+}
+
 Eigen::Vector3d BoundaryContinuitySystem::curvatureRibbon(const BasicGordonSurface& surface,
                                                           const BoundaryContinuityConstraint& c, double t)
 {
-    // β(t) N(t) at the network's boundary point, less the line through its values at the two
-    // corners (where the side curves fix the second cross derivative), so that it vanishes there.
+    // β(t) N(t) at the network's boundary point, less the piecewise-linear interpolant of its
+    // values at the corners and where the other family's curves cross the boundary (each fixes
+    // the second cross derivative there), so that it vanishes on every curve of the network.
     const auto raw = [&](double s) {
         const auto [u, v] = boundaryPoint(c.boundary, s);
         const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 2);
@@ -165,7 +180,12 @@ Eigen::Vector3d BoundaryContinuitySystem::curvatureRibbon(const BasicGordonSurfa
         const Eigen::Vector3d n = e.normal.asVector();
         return Eigen::Vector3d((c.targetCurvatureAt(s) * cross.squaredNorm() - second.dot(n)) * n);
     };
-    return raw(t) - (1.0 - t) * raw(0.0) - t * raw(1.0);
+    const std::vector<double> stations = crossingStations(surface, c.boundary);
+    const auto after = std::upper_bound(stations.begin() + 1, stations.end() - 1, t);
+    const double a = *(after - 1);
+    const double b = *after;
+    const double share = (t - a) / (b - a);
+    return raw(t) - (1.0 - share) * raw(a) - share * raw(b);
 }
 
 BoundaryContinuitySystem::Correction BoundaryContinuitySystem::correctionAt(const BasicGordonSurface& surface,
@@ -232,6 +252,23 @@ bool BoundaryContinuitySystem::validateConstraints(const BasicGordonSurface& sur
         }
     }
     return true;
+}
+
+BoundaryContinuitySystem::CurvatureMiss BoundaryContinuitySystem::curvatureMiss(const BasicGordonSurface& surface,
+                                                                                const BoundaryContinuityConstraint& c,
+                                                                                int samples)
+{
+    CurvatureMiss worst;
+    for (int i = 0; i <= samples; ++i) {
+        const double t = static_cast<double>(i) / samples;
+        const auto [u, v] = boundaryPoint(c.boundary, t);
+        const double network = curvatureAcross(c.boundary, surface.evaluateNetwork(u, v, 2));
+        const double asked = network + c.weight * (c.targetCurvatureAt(t) - network);
+        const double reached = curvatureAcross(c.boundary, surface.evaluateDerivatives(u, v, 2));
+        if (std::abs(reached - asked) > worst.miss)
+            worst = {std::abs(reached - asked), t, reached, asked};
+    }
+    return worst;
 }
 
 double BoundaryContinuitySystem::computeMaxConstraintViolation(const BasicGordonSurface& surface) const
@@ -336,6 +373,28 @@ bool AdvancedGordonSurface::requestsHold(BoundaryType boundary, ContinuityLevel 
         }
     }
     return true;
+}
+
+std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType boundary) const
+{
+    constexpr int kSamples = 200;
+    const double moved = BasicGordonSurfaceValidator::testCurvePassageExtensive(*this);
+    for (const auto& c : system.getConstraints()) {
+        if (!c.active || c.boundary != boundary || c.level != ContinuityLevel::G2)
+            continue;
+        const auto miss = BoundaryContinuitySystem::curvatureMiss(*this, c, kSamples);
+        const bool met = miss.miss <= c.tolerance * std::max(1.0, std::abs(miss.asked));
+        if (met && moved <= getTolerance())
+            return {};
+        std::ostringstream text;
+        text << "The curvature request on boundary " << static_cast<int>(boundary)
+             << (met ? " is met but moves the network" : " is not met")
+             << ": the normal curvature across it reaches " << miss.reached << " against the " << miss.asked
+             << " asked at t = " << miss.at << " (the network's curves that cross the boundary fix it where they"
+             << " cross), and the network's curves stay within " << moved << " (tolerance " << getTolerance() << ")";
+        return text.str();
+    }
+    return {};
 }
 
 bool AdvancedGordonSurface::testG1Continuity(BoundaryType boundary, int samples, double tolerance) const

@@ -10,14 +10,17 @@
 //    G(d) β(t), G(d) = ½ d² (1 − d / r)³ of the distance d (r = 0.2, or less so that the
 //    correction ends before the family's next curve): the boundary, its tangent plane and every
 //    network curve stay, and the second cross derivative changes by β, chosen (times the weight)
-//    to make the normal curvature across the boundary the target. At the corners the side curves
-//    fix that curvature; β loses the line through its corner values, so a request that disagrees
-//    with a side curve there is met only approximately (the violation measured says by how much).
+//    to make the normal curvature across the boundary the target. At the corners and where the
+//    other family's curves cross the boundary, those curves fix that curvature; β loses the
+//    piecewise-linear interpolant of its values there, so it vanishes on every curve, and a
+//    request that disagrees with a crossing curve is met only between them
+//    (curvatureRequestShortfall says by how much).
 // The corrections are computed from the network surface, never the corrected one, so computing
 // cannot re-enter itself; the violations reported are measured on the corrected surface.
 
 #include "construction/gordon_surface.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,6 +81,17 @@ public:
     bool validateConstraints(const BasicGordonSurface& surface) const;
     // Largest violation length over the active requests at t = 0, 0.05, …, 1.
     double computeMaxConstraintViolation(const BasicGordonSurface& surface) const;
+    // The largest gap between the normal curvature across a G2 request's boundary on the surface
+    // and the one asked (the network's moved by the weight towards the target), at samples + 1
+    // points, with where it is and both values.
+    struct CurvatureMiss {
+        double miss = 0.0;
+        double at = 0.0;
+        double reached = 0.0;
+        double asked = 0.0;
+    };
+    static CurvatureMiss curvatureMiss(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
+                                       int samples);
 
     // 1 on the boundary, 0 from distance 0.2 on.
     static double blendWeight(BoundaryType boundary, double u, double v);
@@ -88,6 +102,8 @@ private:
                                              double t);
     // How far from its boundary a G2 correction reaches.
     static double reachOf(const BasicGordonSurface& surface, BoundaryType boundary);
+    // 0, 1 and the parameters along the boundary where the other family's curves cross it.
+    static std::vector<double> crossingStations(const BasicGordonSurface& surface, BoundaryType boundary);
     // β(t) N(t) of a G2 request (before its weight), less its corner line.
     static Eigen::Vector3d curvatureRibbon(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
                                            double t);
@@ -137,6 +153,11 @@ public:
     bool testG1Continuity(BoundaryType boundary, int samples, double tolerance) const;
     bool testG2Continuity(BoundaryType boundary, int samples, double tolerance) const;
     SurfaceQualityMetrics computeQualityMetrics() const;
+    // Why the G2 request on the boundary does not hold: the curvature it reaches against the one
+    // asked, and how far the network's curves moved, both measured on the surface; empty when the
+    // curvature is met within the request's tolerance (relative to the curvature beyond 1) and
+    // every curve stays within the surface's tolerance, or when there is no such request.
+    std::string curvatureRequestShortfall(BoundaryType boundary) const;
 
 private:
     bool requestsHold(BoundaryType boundary, ContinuityLevel level, int samples, double tolerance) const;

@@ -124,11 +124,20 @@ std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vec
             profiles[foot.boundary].emplace_back(foot.t, neighbourCurvature(s, cross, normal));
         }
     }
+    const auto before = surface.getContinuitySystem().getConstraints();
     for (auto& [boundary, profile] : profiles) {
         std::sort(profile.begin(), profile.end());
         BoundaryContinuityConstraint request(boundary, profile.front().second, weight);
         request.curvature_profile = profile;
         surface.addBoundaryConstraint(request);
+    }
+    for (const auto& [boundary, profile] : profiles) {
+        if (const std::string shortfall = surface.curvatureRequestShortfall(boundary); !shortfall.empty()) {
+            surface.clearAllConstraints();
+            for (const auto& kept : before)
+                surface.addBoundaryConstraint(kept);
+            return shortfall;
+        }
     }
     return {};
 }

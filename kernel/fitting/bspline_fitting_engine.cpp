@@ -3,6 +3,8 @@
 #include "fitting/fitting_trace.h"
 #include "foundation/spline_core.h"
 
+#include <Eigen/SparseCholesky>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -60,9 +62,31 @@ int BSplineFittingEngine::control_point_count_for(int n, int p)
     if (n > 100) {
         m = std::min(m, n / 4 + p);
     }
-    m = std::max(m, p + 1);
-    return std::min(m, 50);
+    return std::max(m, p + 1);
 }
+
+namespace {
+
+// The normal equations of a least-squares fit, banded as the basis makes them: a sparse Cholesky
+// solve, refused when a pivot vanishes against the largest (a control point no point sees).
+bool solve_banded_normal_equations(const Eigen::SparseMatrix<double>& M, const Eigen::MatrixXd& R, Eigen::MatrixXd& X,
+                                   std::string* why)
+{
+    const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(M);
+    if (factor.info() != Eigen::Success || !(factor.vectorD().minCoeff() > 1e-13 * factor.vectorD().maxCoeff())) {
+        *why = "normal matrix is rank deficient (a control point no point sees)";
+        return false;
+    }
+    Eigen::MatrixXd solution = factor.solve(R);
+    if (!solution.allFinite()) {
+        *why = "solution is not finite";
+        return false;
+    }
+    X = std::move(solution);
+    return true;
+}
+
+} // namespace
 
 bool BSplineFittingEngine::fail(FittingResult& result, const std::string& text)
 {
@@ -92,7 +116,7 @@ BSplineFittingEngine::FittingResult BSplineFittingEngine::fit_with_detailed_info
         return result;
     }
     int m = control_point_count_for(n, degree);
-    if (options.control_point_count > 0) {
+    if (options.control_point_count != 0) {
         if (options.control_point_count < degree + 1 || options.control_point_count > n) {
             fail(result, "Control point count " + std::to_string(options.control_point_count) +
                              " must lie between degree + 1 and the number of points");
@@ -101,7 +125,8 @@ BSplineFittingEngine::FittingResult BSplineFittingEngine::fit_with_detailed_info
         m = options.control_point_count;
     }
     if (options.knot_vector.empty()) {
-        const auto info = GeometricCore::create_clamped_knots(m, degree);
+        const auto info = m < n ? GeometricCore::create_approximation_knots(parameters, m, degree)
+                                : GeometricCore::create_clamped_knots(m, degree);
         if (!info.is_valid) {
             fail(result, "Failed to generate knot vector: " + info.error_message);
             return result;
@@ -118,8 +143,15 @@ BSplineFittingEngine::FittingResult BSplineFittingEngine::fit_with_detailed_info
     trace("   📊 Control Point Optimization: ", n, " input points → ", m, " control points (degree=", degree, ")");
 
     // Normal equations accumulated point by point: each row of the design matrix has only
-    // degree + 1 non-zero entries, so the m × m system costs O(n p²) to form.
-    Eigen::MatrixXd M = Eigen::MatrixXd::Zero(m, m);
+    // degree + 1 non-zero entries, so the banded m × m system costs O(n p²) to form and to solve.
+    std::vector<Eigen::Triplet<double>> entries;
+    entries.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>((degree + 1) * (degree + 1)));
+    // Solved about the points' centre (the basis sums to one): far from the origin the offset
+    // would swamp the shape.
+    Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+    for (const Point3D& point : points) {
+        centre += point.asVector() / n;
+    }
     Eigen::MatrixXd R = Eigen::MatrixXd::Zero(m, 3);
     double N[spline::kMaxDegree + 1];
     for (int i = 0; i < n; ++i) {
@@ -129,11 +161,13 @@ BSplineFittingEngine::FittingResult BSplineFittingEngine::fit_with_detailed_info
         const int first = span - degree;
         for (int a = 0; a <= degree; ++a) {
             for (int b = 0; b <= degree; ++b) {
-                M(first + a, first + b) += N[a] * N[b];
+                entries.emplace_back(first + a, first + b, N[a] * N[b]);
             }
-            R.row(first + a) += N[a] * points[static_cast<std::size_t>(i)].asVector().transpose();
+            R.row(first + a) += N[a] * (points[static_cast<std::size_t>(i)].asVector() - centre).transpose();
         }
     }
+    Eigen::SparseMatrix<double> M(m, m);
+    M.setFromTriplets(entries.begin(), entries.end());
 
     Eigen::MatrixXd X(m, 3);
     std::string why;
@@ -141,23 +175,23 @@ BSplineFittingEngine::FittingResult BSplineFittingEngine::fit_with_detailed_info
     if (options.constrain_endpoints && m >= 2) {
         // The clamped ends are the first and last control points: fix them at the end points and
         // solve for the interior ones.
-        X.row(0) = points.front().asVector().transpose();
-        X.row(m - 1) = points.back().asVector().transpose();
+        X.row(0) = (points.front().asVector() - centre).transpose();
+        X.row(m - 1) = (points.back().asVector() - centre).transpose();
         if (m == 2) {
             solved = true;
         } else {
             const int k = m - 2;
-            const Eigen::MatrixXd inner = M.block(1, 1, k, k);
-            const Eigen::MatrixXd rhs =
-                R.middleRows(1, k) - M.block(1, 0, k, 1) * X.row(0) - M.block(1, m - 1, k, 1) * X.row(m - 1);
+            const Eigen::SparseMatrix<double> inner = M.block(1, 1, k, k);
+            const Eigen::MatrixXd rhs = R.middleRows(1, k) - Eigen::MatrixXd(M.block(1, 0, k, 1)) * X.row(0) -
+                                        Eigen::MatrixXd(M.block(1, m - 1, k, 1)) * X.row(m - 1);
             Eigen::MatrixXd interior;
-            solved = GeometricCore::solve_normal_equations(inner, rhs, interior, &why);
+            solved = solve_banded_normal_equations(inner, rhs, interior, &why);
             if (solved) {
                 X.middleRows(1, k) = interior;
             }
         }
     } else {
-        solved = GeometricCore::solve_normal_equations(M, R, X, &why);
+        solved = solve_banded_normal_equations(M, R, X, &why);
     }
     if (!solved) {
         fail(result, "Failed to solve linear system for control points: " + why);
@@ -167,7 +201,7 @@ BSplineFittingEngine::FittingResult BSplineFittingEngine::fit_with_detailed_info
     std::vector<Point3D> controlPoints;
     controlPoints.reserve(static_cast<std::size_t>(m));
     for (int j = 0; j < m; ++j) {
-        controlPoints.emplace_back(Eigen::Vector3d(X.row(j).transpose()));
+        controlPoints.emplace_back(Eigen::Vector3d(X.row(j).transpose() + centre));
     }
     auto curve = std::make_unique<BSplineCurve>(controlPoints, knots, degree);
     if (!curve->isValid()) {

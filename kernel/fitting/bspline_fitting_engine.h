@@ -20,7 +20,7 @@ public:
         int degree = -1; // below 1: recommended from the point count
         std::vector<double> knot_vector;
         ParameterizationMethod parameterization = CHORD_LENGTH;
-        // Above 0: the number of control points (degree + 1 .. point count); 0: chosen by the engine.
+        // The number of control points (degree + 1 .. point count); 0: chosen by the engine.
         int control_point_count = 0;
         double tolerance = 1e-6;
         bool constrain_endpoints = false;

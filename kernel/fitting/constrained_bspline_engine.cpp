@@ -56,6 +56,12 @@ bool ConstrainedBSplineEngine::validate_inputs() const
         set_error("Degree " + std::to_string(options.degree) + " too high for " + std::to_string(n) + " constraints");
         return false;
     }
+    if (options.control_point_count != 0 && options.control_point_count < options.degree + 1) {
+        set_error("Control point count " + std::to_string(options.control_point_count) +
+                  " is below the degree + 1 = " + std::to_string(options.degree + 1) +
+                  " a curve of degree " + std::to_string(options.degree) + " needs (0 lets the engine choose)");
+        return false;
+    }
     for (int i = 0; i < n; ++i) {
         const auto& c = constraints[static_cast<std::size_t>(i)];
         if (!c.position.asVector().allFinite() || !std::isfinite(c.weight) || !std::isfinite(c.parameter)) {
@@ -80,7 +86,7 @@ bool ConstrainedBSplineEngine::setup_curve_parameters()
 {
     const int n = static_cast<int>(constraints.size());
     degree = options.degree;
-    if (options.control_point_count < 1) {
+    if (options.control_point_count == 0) {
         int m = std::max(degree + 1, (2 * n) / 3 + degree);
         control_point_count = std::max(m, static_cast<int>(interpolation_indices.size()) + degree);
     } else {

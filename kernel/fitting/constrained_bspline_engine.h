@@ -33,7 +33,7 @@ public:
 
     struct ConstrainedFittingOptions {
         int degree = 3;
-        int control_point_count = 0; // below 1: automatic
+        int control_point_count = 0; // 0: automatic; otherwise at least degree + 1
         std::vector<double> knot_vector;
         ParameterizationMethod parameterization = CHORD_LENGTH;
         double approximation_tolerance = 0.001;

@@ -86,6 +86,16 @@ std::shared_ptr<DiscontinuityInfo> ExistingCurveEvaluator::getDiscontinuityInfo(
     return discontinuityInfo;
 }
 
+std::vector<double> ExistingCurveEvaluator::getPieceJoints() const
+{
+    const auto* spline = dynamic_cast<const SplineCurve*>(curve.get());
+    const std::string type = curve->getTypeIdentifier();
+    if (spline == nullptr || (type != "BSplineCurve" && type != "NurbsCurve"))
+        return {};
+    const auto [start, end] = getParameterRange();
+    return interiorKnotValues(spline->getKnotVector(), start, end);
+}
+
 bool ExistingCurveEvaluator::evaluate(double t, Point3D& position, Vector3D* derivatives, int order,
                                       EvaluateCurveSide /*side*/) const
 {

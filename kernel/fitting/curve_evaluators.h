@@ -25,6 +25,8 @@ public:
     bool evaluate(double t, foundation::Point3D& position, foundation::Vector3D* derivatives, int order,
                   EvaluateCurveSide side) const override;
     bool isPeriodic() const override { return curve->isPeriodic(); }
+    // The distinct interior knots of a B-spline or NURBS curve.
+    std::vector<double> getPieceJoints() const override;
 
 private:
     std::shared_ptr<const Curve> curve;

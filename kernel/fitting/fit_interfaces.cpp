@@ -61,6 +61,17 @@ void DiscontinuityInfo::merge(const DiscontinuityInfo& other)
     }
 }
 
+std::vector<double> interiorKnotValues(const std::vector<double>& knots, double low, double high)
+{
+    constexpr double apart = 1e-12;
+    std::vector<double> values;
+    for (const double knot : knots) {
+        if (knot > low + apart && knot < high - apart && (values.empty() || knot > values.back() + apart))
+            values.push_back(knot);
+    }
+    return values;
+}
+
 void extractKnotMultiplicities(const std::vector<double>& knots, int degree, DiscontinuityInfo& record)
 {
     if (knots.empty() || degree < 1) {

@@ -35,6 +35,8 @@ private:
 // with kind degree - m when that is 0 (the tangent may break) or 1 (the curvature may); knots the
 // spline passes with continuous curvature are no breaks. The end knots are the domain.
 void extractKnotMultiplicities(const std::vector<double>& knots, int degree, DiscontinuityInfo& record);
+// The distinct knot values strictly inside (low, high), sorted.
+std::vector<double> interiorKnotValues(const std::vector<double>& knots, double low, double high);
 
 class CurveSampleData {
 public:
@@ -74,6 +76,9 @@ public:
                           EvaluateCurveSide side) const = 0;
     virtual bool isPeriodic() const = 0;
     virtual bool isClosed() const { return isPeriodic(); }
+    // Sorted parameters strictly inside the range where the source's polynomial pieces meet
+    // (every distinct interior knot of a spline), whether or not its shape breaks there.
+    virtual std::vector<double> getPieceJoints() const { return {}; }
 };
 
 // What a curve refit consumes.
@@ -86,6 +91,8 @@ public:
                           EvaluateCurveSide side) const = 0;
     virtual bool isPeriodic() const = 0;
     virtual bool isClosed() const { return isPeriodic(); }
+    // As CurveEvaluatorInterface::getPieceJoints.
+    virtual std::vector<double> getPieceJoints() const { return {}; }
 };
 
 // Adapts a curve source (which must outlive it); the discontinuities are asked for once.
@@ -100,6 +107,7 @@ public:
         return evaluator.evaluate(t, position, derivatives, order, side);
     }
     bool isPeriodic() const override { return evaluator.isPeriodic(); }
+    std::vector<double> getPieceJoints() const override { return evaluator.getPieceJoints(); }
 
 private:
     CurveEvaluatorInterface& evaluator;

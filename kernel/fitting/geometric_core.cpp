@@ -34,6 +34,28 @@ KnotVectorInfo create_clamped_knots(int n, int p)
     return info;
 }
 
+KnotVectorInfo create_approximation_knots(const std::vector<double>& unsorted, int n, int p)
+{
+    std::vector<double> parameters = unsorted;
+    std::sort(parameters.begin(), parameters.end());
+    const int points = static_cast<int>(parameters.size());
+    if (p < 0 || n < p + 1 || points <= n) {
+        KnotVectorInfo info;
+        info.error_message = "Approximation knots need more points than the " + std::to_string(n) +
+                             " control points of degree " + std::to_string(p);
+        return info;
+    }
+    KnotVectorInfo info = create_clamped_knots(n, p);
+    const double step = static_cast<double>(points) / (n - p);
+    for (int j = 1; j < n - p; ++j) {
+        const int i = static_cast<int>(std::floor(j * step));
+        const double share = j * step - i;
+        info.knots[static_cast<std::size_t>(p + j)] =
+            (1.0 - share) * parameters[static_cast<std::size_t>(i - 1)] + share * parameters[static_cast<std::size_t>(i)];
+    }
+    return info;
+}
+
 KnotVectorInfo create_uniform_knots(int n, int p)
 {
     KnotVectorInfo info;

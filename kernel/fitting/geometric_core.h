@@ -40,6 +40,10 @@ struct DegreeRecommendation {
 
 // n + p + 1 knots: p + 1 zeros, n - p - 1 uniform interior knots, p + 1 ones.
 KnotVectorInfo create_clamped_knots(int n, int p);
+// n + p + 1 clamped knots on [0, 1] for a least-squares fit of n control points to points at
+// `parameters` in [0, 1] (more of them than n, in any order): the interior knots average the parameters around
+// them, so that every knot span holds parameters and the fit's normal matrix is definite.
+KnotVectorInfo create_approximation_knots(const std::vector<double>& parameters, int n, int p);
 // The integers 0 .. n + p (not clamped, not scaled).
 KnotVectorInfo create_uniform_knots(int n, int p);
 // Size n + p + 1 and non-decreasing; is_clamped when both ends repeat p + 1 times.

@@ -114,34 +114,18 @@ const DiscontinuityInfo& SurfaceSourceEvaluator::getDiscontinuityInfoV() const
     return discontinuityInfoV;
 }
 
-namespace {
-
-// The distinct knot values strictly inside (low, high).
-std::vector<double> innerKnots(const std::vector<double>& knots, double low, double high)
-{
-    constexpr double apart = 1e-12;
-    std::vector<double> joints;
-    for (const double knot : knots) {
-        if (knot > low + apart && knot < high - apart && (joints.empty() || knot > joints.back() + apart))
-            joints.push_back(knot);
-    }
-    return joints;
-}
-
-} // namespace
-
 std::vector<double> SurfaceSourceEvaluator::getPieceJointsU() const
 {
     const auto* spline = dynamic_cast<const SplineSurface*>(&source());
     const ParameterBox box = getParameterRange();
-    return spline != nullptr ? innerKnots(spline->getUKnotVector(), box.u_min(), box.u_max()) : std::vector<double>();
+    return spline != nullptr ? interiorKnotValues(spline->getUKnotVector(), box.u_min(), box.u_max()) : std::vector<double>();
 }
 
 std::vector<double> SurfaceSourceEvaluator::getPieceJointsV() const
 {
     const auto* spline = dynamic_cast<const SplineSurface*>(&source());
     const ParameterBox box = getParameterRange();
-    return spline != nullptr ? innerKnots(spline->getVKnotVector(), box.v_min(), box.v_max()) : std::vector<double>();
+    return spline != nullptr ? interiorKnotValues(spline->getVKnotVector(), box.v_min(), box.v_max()) : std::vector<double>();
 }
 
 // ---- Existing surfaces -----------------------------------------------------------------------

@@ -24,9 +24,38 @@ constexpr double kSeamGap = 1e-9;
 // End tangents within this angle (radians) make a smooth seam.
 constexpr double kSmoothSeamAngle = 1e-6;
 
+// Even samples of a degree-1 source whose tangents sum its turning.
+constexpr int kTurningSamples = 4096;
+
 double angleBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 {
     return std::atan2(a.cross(b).norm(), a.dot(b));
+}
+
+struct SideShape {
+    Eigen::Vector3d point = Eigen::Vector3d::Zero();
+    Eigen::Vector3d tangent = Eigen::Vector3d::Zero();   // unit
+    Eigen::Vector3d curvature = Eigen::Vector3d::Zero(); // curvature vector
+    bool valid = false;
+};
+
+SideShape shapeAt(const FitCurveInterface& source, double t)
+{
+    foundation::Point3D position;
+    foundation::Vector3D derivatives[2];
+    SideShape shape;
+    if (!source.evaluate(t, position, derivatives, 2, EvaluateCurveSide::EITHER))
+        return shape;
+    const Eigen::Vector3d first = derivatives[0].asVector();
+    const Eigen::Vector3d second = derivatives[1].asVector();
+    const double speed = first.norm();
+    if (!(speed > 0.0))
+        return shape;
+    shape.point = position.asVector();
+    shape.tangent = first / speed;
+    shape.curvature = (second - second.dot(shape.tangent) * shape.tangent) / (speed * speed);
+    shape.valid = true;
+    return shape;
 }
 
 } // namespace
@@ -51,11 +80,18 @@ CurveRefit::CurveRefit(int degree, int targetControlPoints, std::shared_ptr<FitC
 
 void CurveRefit::initialize()
 {
+    joints.clear();
+    for (const double joint : fitCurve->getPieceJoints()) {
+        if (joint > parameterRange.first && joint < parameterRange.second)
+            joints.push_back(joint);
+    }
     if (knots.empty()) {
-        knots = knot_layout::withBreaks(degree, parameterRange, fitCurve->getDiscontinuityInfo());
+        knots = knot_layout::withBreaks(degree, parameterRange, breaksBeyondTolerances());
         if (controlPointMode)
             knot_layout::spreadToCount(knots, degree, targetControlPoints);
     }
+    samplePieces();
+    shortfall.clear();
     controlPoints.clear();
     maxDeviation = 0.0;
     maxAngle = 0.0;
@@ -130,6 +166,63 @@ Eigen::SparseMatrix<double> CurveRefit::seamMap(int count) const
     return map;
 }
 
+// A break the fit could round within both tolerances is no break for it: the fit's tangent
+// turns through a kink of angle a within a / 2 of either side, and over the shorter piece of
+// length l beside it the rounding strays about a l / 4, a curvature jump k about k l^2 / 8.
+DiscontinuityInfo CurveRefit::breaksBeyondTolerances() const
+{
+    DiscontinuityInfo kept;
+    for (const auto& [t, kind] : fitCurve->getDiscontinuityInfo().getAllDiscontinuities()) {
+        if (!(t > parameterRange.first && t < parameterRange.second))
+            continue;
+        const auto next = std::upper_bound(joints.begin(), joints.end(), t + knot_layout::kDistinctKnot);
+        const auto previous = std::lower_bound(joints.begin(), joints.end(), t - knot_layout::kDistinctKnot);
+        const double before = previous == joints.begin() ? parameterRange.first : *(previous - 1);
+        const double after = next == joints.end() ? parameterRange.second : *next;
+        const double step = 1e-6 * std::min(t - before, after - t);
+        const SideShape left = shapeAt(*fitCurve, t - step);
+        const SideShape right = shapeAt(*fitCurve, t + step);
+        const SideShape start = shapeAt(*fitCurve, before);
+        const SideShape end = shapeAt(*fitCurve, after);
+        if (!left.valid || !right.valid || !start.valid || !end.valid) {
+            kept.addDiscontinuity(t, kind);
+            continue;
+        }
+        const double turn = angleBetween(left.tangent, right.tangent);
+        const double piece = std::min((left.point - start.point).norm(), (end.point - right.point).norm());
+        const double stray = turn * piece / 4.0 + (left.curvature - right.curvature).norm() * piece * piece / 8.0;
+        if (turn > tolerances[1] || stray > tolerances[0])
+            kept.addDiscontinuity(t, kind);
+    }
+    return kept;
+}
+
+void CurveRefit::samplePieces()
+{
+    pieceParameters.clear();
+    pieceSamples.clear();
+    if (joints.empty())
+        return;
+    std::vector<double> ends{parameterRange.first};
+    ends.insert(ends.end(), joints.begin(), joints.end());
+    ends.push_back(parameterRange.second);
+    const auto add = [&](double t, bool atJoint) {
+        Sample sample{{t, 0, 0}, {}, {}, !atJoint};
+        foundation::Vector3D derivative;
+        if (fitCurve->evaluate(t, sample.position, &derivative, 1, EvaluateCurveSide::EITHER)) {
+            sample.tangent = derivative;
+            pieceSamples.push_back(sample);
+            pieceParameters.push_back(t);
+        }
+    };
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+        if (k > 0)
+            add(ends[k], true);
+        add(0.5 * (ends[k] + ends[k + 1]), false);
+    }
+}
+
+// The spans' own samples and the source's piece samples, each placed in the present knots.
 std::vector<CurveRefit::Sample> CurveRefit::sampleSource(int perSpan, bool withSpanEnds) const
 {
     std::vector<Sample> samples;
@@ -141,7 +234,47 @@ std::vector<CurveRefit::Sample> CurveRefit::sampleSource(int perSpan, bool withS
             samples.push_back(sample);
         }
     }
+    const std::vector<knot_layout::SpanSample> located = knot_layout::locate(knots, degree, pieceParameters);
+    for (std::size_t i = 0; i < located.size(); ++i) {
+        samples.push_back(pieceSamples[i]);
+        samples.back().at = located[i];
+    }
     return samples;
+}
+
+// A polyline turns only at its vertices, each by at most the angle tolerance where the source
+// is smooth: the source's turning between its kept breaks tells how many it needs.
+bool CurveRefit::degreeOneTurnsWithinReach()
+{
+    std::vector<double> parameters = pieceParameters;
+    const auto [start, end] = parameterRange;
+    for (int i = 0; i <= kTurningSamples; ++i)
+        parameters.push_back(start + (end - start) * i / kTurningSamples);
+    std::sort(parameters.begin(), parameters.end());
+    const std::vector<double> breaks = knot_layout::distinct(knots);
+    double turning = 0.0;
+    SideShape last;
+    auto nextBreak = breaks.begin() + 1;
+    for (const double t : parameters) {
+        const SideShape here = shapeAt(*fitCurve, t);
+        bool acrossBreak = false;
+        while (nextBreak + 1 < breaks.end() && t > *nextBreak) {
+            acrossBreak = true;
+            ++nextBreak;
+        }
+        if (last.valid && here.valid && !acrossBreak)
+            turning += angleBetween(last.tangent, here.tangent);
+        last = here;
+    }
+    const double needed = std::ceil(turning / tolerances[1]) + static_cast<double>(breaks.size());
+    if (needed <= kMaxControlPoints)
+        return true;
+    shortfall = "A degree-1 curve turns only at its knots, each kink within the G1 tolerance " +
+                std::to_string(tolerances[1]) + " rad: the source turns by " + std::to_string(turning) +
+                " rad, which needs about " + std::to_string(static_cast<long long>(needed)) +
+                " control points, above the largest count " + std::to_string(kMaxControlPoints) +
+                "; a degree of 2 or more is tangent-continuous at its knots";
+    return false;
 }
 
 void CurveRefit::computeControlPoints()
@@ -163,6 +296,9 @@ void CurveRefit::computeControlPoints()
             entries.emplace_back(i, sample.at.span - degree + j, values[static_cast<std::size_t>(j)]);
         positions.row(i) = sample.position.asVector().transpose();
     }
+    // Solved about the samples' centre: far from the origin the offset would swamp the shape.
+    const Eigen::RowVector3d centre = positions.colwise().mean();
+    positions.rowwise() -= centre;
     Eigen::SparseMatrix<double> full(rows, count);
     full.setFromTriplets(entries.begin(), entries.end());
     const Eigen::SparseMatrix<double> tie = seamMap(count);
@@ -179,7 +315,7 @@ void CurveRefit::computeControlPoints()
     const Eigen::MatrixXd points = tie * solution;
     controlPoints.clear();
     for (int k = 0; k < count; ++k)
-        controlPoints.emplace_back(points(k, 0), points(k, 1), points(k, 2));
+        controlPoints.emplace_back(Eigen::Vector3d((points.row(k) + centre).transpose()));
 }
 
 // Distance and tangent angle between source and fit at twice the fitting density and just inside
@@ -187,6 +323,12 @@ void CurveRefit::computeControlPoints()
 // span's fit must follow.
 std::vector<CurveRefit::SpanError> CurveRefit::measureSpans()
 {
+    // The tangents of fit and source at the inside samples nearest each end of an interval.
+    struct EndTangents {
+        double parameter;
+        Eigen::Vector3d fit = Eigen::Vector3d::Zero();
+        Eigen::Vector3d source = Eigen::Vector3d::Zero();
+    };
     std::vector<SpanError> errors(knot_layout::distinct(knots).size() - 1);
     if (static_cast<int>(controlPoints.size()) != static_cast<int>(knots.size()) - degree - 1) {
         maxDeviation = std::numeric_limits<double>::infinity(); // no fit: the source gave no samples
@@ -197,6 +339,9 @@ std::vector<CurveRefit::SpanError> CurveRefit::measureSpans()
     std::vector<double> ders(static_cast<std::size_t>(2 * (degree + 1)));
     maxDeviation = 0.0;
     maxAngle = 0.0;
+    constexpr double none = std::numeric_limits<double>::infinity();
+    std::vector<EndTangents> firstInside(errors.size(), EndTangents{none});
+    std::vector<EndTangents> lastInside(errors.size(), EndTangents{-none});
     for (const Sample& check : sampleSource(2 * (degree + 2), true)) {
         const auto [parameter, span, piece] = check.at;
         foundation::spline::basisFunctionDerivatives(span, parameter, degree, 1, knots, ders.data());
@@ -212,10 +357,26 @@ std::vector<CurveRefit::SpanError> CurveRefit::measureSpans()
         const auto index = static_cast<std::size_t>(piece);
         const bool inside = parameter > pieces[index] && parameter < pieces[index + 1];
         const Eigen::Vector3d& sourceTangent = check.tangent.asVector();
-        if (inside && sourceTangent.norm() > 0.0 && tangent.norm() > 0.0)
+        if (inside && check.tangentDefined && sourceTangent.norm() > 0.0 && tangent.norm() > 0.0) {
             error.angle = std::max(error.angle, angleBetween(sourceTangent, tangent));
+            if (parameter < firstInside[index].parameter)
+                firstInside[index] = {parameter, tangent, sourceTangent};
+            if (parameter > lastInside[index].parameter)
+                lastInside[index] = {parameter, tangent, sourceTangent};
+        }
         maxDeviation = std::max(maxDeviation, error.distance);
         maxAngle = std::max(maxAngle, error.angle);
+    }
+    // At a knot the fit may turn (degree 1, or a kept break): it must turn as the source does.
+    for (std::size_t k = 1; k < errors.size(); ++k) {
+        const EndTangents& left = lastInside[k - 1];
+        const EndTangents& right = firstInside[k];
+        if (!std::isfinite(left.parameter) || !std::isfinite(right.parameter))
+            continue;
+        const double kink = std::abs(angleBetween(left.fit, right.fit) - angleBetween(left.source, right.source));
+        errors[k - 1].angle = std::max(errors[k - 1].angle, kink);
+        errors[k].angle = std::max(errors[k].angle, kink);
+        maxAngle = std::max(maxAngle, kink);
     }
     return errors;
 }
@@ -242,7 +403,8 @@ bool CurveRefit::splitSpans(const std::vector<SpanError>& errors)
     }
     if (static_cast<int>(knots.size()) + added - degree - 1 > kMaxControlPoints)
         return false;
-    return knot_layout::cut(knots, cuts, kShortestSplitShare * (parameterRange.second - parameterRange.first));
+    return knot_layout::cut(knots, cuts, kShortestSplitShare * (parameterRange.second - parameterRange.first),
+                            joints);
 }
 
 bool CurveRefit::iterate(int maximumIterations)
@@ -258,6 +420,12 @@ bool CurveRefit::iterate(int maximumIterations)
         converged = maxDeviation <= tolerances[0];
         iterationCount = 1;
         return converged;
+    }
+    if (degree == 1 && !degreeOneTurnsWithinReach()) {
+        // The figures of the refusal are those of the coarse fit, measured, not left at zero.
+        computeControlPoints();
+        measureSpans();
+        return false;
     }
     while (iterationCount < maximumIterations) {
         // The passes grow the curve, so each takes a slice of what is left.

@@ -1,14 +1,21 @@
 #pragma once
 
 // Rebuild of a curve source as a non-rational B-spline of a chosen degree: least squares on
-// samples of the source, span by span. Tolerance mode splits every span whose fit strays beyond
-// the tolerances (distance, and tangent angle in radians) until none does, so knots gather where
-// the error is and the count follows from the tolerance; control-point mode fits once on knots
-// spread evenly between the source's breaks for the requested count. Breaks of the source are
-// kept as knots of matching multiplicity. Deviations are measured at twice the fitting density
-// inside every span. A closed source (its ends meet) gives a closed fit, tangent-continuous
-// across the seam where the source is. The refit holds knots and control points only; storing a
-// curve is the caller's work.
+// samples of the source, span by span. Tolerance mode starts from the fewest knots and splits
+// every span whose fit strays beyond the tolerances (distance, and tangent angle in radians) until
+// none does, so knots gather where the error is and the count follows from the tolerance;
+// control-point mode fits once on knots spread evenly between the source's breaks for the
+// requested count. A break of the source is kept as a knot of matching multiplicity only where the
+// tolerances cannot be met across it: a tangent turn beyond the angle tolerance, or a curvature
+// jump that bends the fit away by more than the distance tolerance over the pieces beside it. The
+// smaller ones (every vertex of a dense polyline, say) are where the source's pieces meet, like its
+// other knots: the places a split cuts first, and where the source is sampled in every pass
+// besides the spans' own samples, so that a span over many of the source's pieces is fitted to and
+// measured on all of them. Deviations are measured at twice the fitting density inside every span
+// and on the source's pieces; tangent angles inside the spans and, at every knot, the fit's kink
+// against the source's turn there. A closed source (its ends meet) gives a closed fit,
+// tangent-continuous across the seam where the source is. The refit holds knots and control
+// points only; storing a curve is the caller's work.
 
 #include "curves/curve.h"
 #include "fitting/fit_interfaces.h"
@@ -19,6 +26,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,8 +56,11 @@ public:
     std::vector<double> getKnotVector() const { return knots; }
     int getDegree() const { return degree; }
     double getMaxDeviation() const { return maxDeviation; }
-    // Largest angle (radians) between the source's tangent and the fit's inside the spans.
+    // Largest angle (radians) between the source's tangent and the fit's inside the spans, or
+    // between the fit's kink at a knot and the source's turn there.
     double getMaxAngle() const { return maxAngle; }
+    // Why iterate gave up before fitting, when it knew the tolerances out of reach; else empty.
+    const std::string& getShortfall() const { return shortfall; }
     bool isConverged() const { return converged; }
     int getIterationCount() const { return iterationCount; }
 
@@ -61,18 +72,22 @@ private:
         knot_layout::SpanSample at;
         foundation::Point3D position;
         foundation::Vector3D tangent;
+        bool tangentDefined = true; // false at a joint, where the source may turn
     };
     struct SpanError {
         double distance = 0.0;
         double angle = 0.0;
     };
 
+    DiscontinuityInfo breaksBeyondTolerances() const;
+    void samplePieces();
     std::vector<Sample> sampleSource(int perSpan, bool withSpanEnds) const;
     void detectSeam();
     // Full control points = seamMap * the free ones: the identity, or for a closed source the
     // last point tied to the first and, at a smooth seam, the second tied to both so that the end
     // tangents keep the source's (a closed source gives a closed, tangent-continuous fit).
     Eigen::SparseMatrix<double> seamMap(int count) const;
+    bool degreeOneTurnsWithinReach();
     void computeControlPoints();
     std::vector<SpanError> measureSpans();
     bool splitSpans(const std::vector<SpanError>& errors);
@@ -85,6 +100,10 @@ private:
     std::shared_ptr<FitCurveInterface> fitCurve;
     std::pair<double, double> parameterRange;
     std::vector<double> knots;
+    std::vector<double> joints; // where the source's pieces meet and its shape does not break
+    std::vector<double> pieceParameters;
+    std::vector<Sample> pieceSamples; // the source at its joints and midway between them
+    std::string shortfall;
     std::vector<foundation::Point3D> controlPoints;
     bool closedSeam = false;
     bool smoothSeam = false;

@@ -84,6 +84,22 @@ std::vector<SpanSample> sampleSpans(const std::vector<double>& knots, int degree
     return samples;
 }
 
+std::vector<SpanSample> locate(const std::vector<double>& knots, int degree, const std::vector<double>& parameters)
+{
+    const std::vector<double> pieces = distinct(knots);
+    std::vector<SpanSample> located;
+    located.reserve(parameters.size());
+    std::size_t piece = 0;
+    int span = degree;
+    for (const double t : parameters) {
+        while (piece + 2 < pieces.size() && t >= pieces[piece + 1])
+            ++piece;
+        span = foundation::spline::findSpanFrom(span, degree, t, knots);
+        located.push_back({t, span, static_cast<int>(piece)});
+    }
+    return located;
+}
+
 double neededPieces(double error, double tolerance, int order)
 {
     return error > tolerance ? std::ceil(std::pow(error / tolerance, 1.0 / order)) : 1.0;

@@ -37,6 +37,9 @@ struct SpanSample {
 std::vector<SpanSample> sampleSpans(const std::vector<double>& knots, int degree, int perSpan, bool between);
 inline constexpr double kBesideKnot = 1e-7;
 
+// The knot span and interval of every one of the sorted `parameters` (inside the knots' range).
+std::vector<SpanSample> locate(const std::vector<double>& knots, int degree, const std::vector<double>& parameters);
+
 // How many pieces an interval whose error is `error` against `tolerance` needs, the error falling
 // with the interval's length to the power `order` (1 when it is within the tolerance).
 double neededPieces(double error, double tolerance, int order);

@@ -200,7 +200,15 @@ TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, do
             return fail(-2, "Invalid boundary type");
         if (!std::isfinite(target_curvature) || !std::isfinite(weight))
             return fail(-2, "Curvature target and weight must be finite numbers");
-        surface->addG2Constraint(static_cast<orn::geometry::BoundaryType>(boundary), target_curvature, weight);
+        const auto side = static_cast<orn::geometry::BoundaryType>(boundary);
+        const auto before = surface->getContinuitySystem().getConstraints();
+        surface->addG2Constraint(side, target_curvature, weight);
+        if (const std::string shortfall = surface->curvatureRequestShortfall(side); !shortfall.empty()) {
+            surface->clearAllConstraints();
+            for (const auto& kept : before)
+                surface->addBoundaryConstraint(kept);
+            return fail(-3, "G2 curvature request refused: " + shortfall);
+        }
         return 0;
     });
 }

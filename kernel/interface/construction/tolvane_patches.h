@@ -29,8 +29,11 @@ TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, 
 /* near a requested boundary (0 u = 0, 1 u = 1, 2 v = 0, 3 v = 1) points move against the request's */
 /* measured violation. add_g2_curvature_constraint asks for a normal curvature across the boundary */
 /* (parameter is not used), met by moving points along the surface normal so that every network   */
-/* curve and the boundary's tangent plane stay (only approximately near a corner whose side curve  */
-/* bends otherwise): 0, -1 not an advanced Gordon surface, -2 bad boundary or a NaN.               */
+/* curve and the boundary's tangent plane stay; the curves that cross the boundary (the side curves */
+/* at the corners among them) fix the curvature where they cross. 0 when the curvature measured on */
+/* the result meets the request along the whole boundary and every curve stays within 1e-6; -3    */
+/* otherwise, the request dropped and the error naming the curvature reached, the one asked and   */
+/* how far the curves stay; -1 not an advanced Gordon surface, -2 bad boundary or a NaN.           */
 /* get_gordon_constraint_quality measures the requests on the stored, corrected surface: largest   */
 /* and mean violation, and 1 when every request is within its tolerance; 0 or -1.                 */
 TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
@@ -42,8 +45,9 @@ TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curve
 /* within 1e-6; from continuity_level 1 a record with g1_valid must give the network's tangent    */
 /* plane within 1e-3 rad; at level 2 records with g1_valid and g2_valid make, per boundary, a G2  */
 /* request for the neighbour's normal curvature across it, following the records along it, of     */
-/* weight cos_blend_factor (1 meets it, 0.5 goes half way). -1 a count below 0, a null array for  */
-/* records, a record refused as above, a level outside 0 to 2 or a blend factor outside 0 to 1;   */
+/* weight cos_blend_factor (1 meets it, 0.5 goes half way), refused as add_g2_curvature_constraint */
+/* refuses one it cannot meet. -1 a count below 0, a null array for records, a record or request  */
+/* refused as above, a level outside 0 to 2 or a blend factor outside 0 to 1;                     */
 /* -3 an unknown curve, -4 no valid surface.                                                      */
 TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves,
                                                           int* v_curves, double* u_parameters, double* v_parameters,

@@ -58,9 +58,13 @@ bool runRefit(CurveRefit& refit, bool toleranceMode, double g0, double g1, const
     const bool met = refit.iterate(toleranceMode ? kRebuildPasses : 1);
     if (toleranceMode && !met) {
         std::ostringstream text;
-        text << "Curve rebuild did not reach the G0 tolerance " << g0 << " and G1 tolerance " << g1
-             << " rad: largest deviation " << refit.getMaxDeviation() << ", largest tangent angle "
-             << refit.getMaxAngle() << " rad with " << refit.getControlPoints().size() << " control points";
+        if (!refit.getShortfall().empty())
+            text << "Curve rebuild refused: " << refit.getShortfall();
+        else
+            text << "Curve rebuild did not reach the G0 tolerance " << g0 << " and G1 tolerance " << g1
+                 << " rad: largest deviation " << refit.getMaxDeviation()
+                 << ", largest tangent angle or kink at a knot " << refit.getMaxAngle() << " rad with "
+                 << refit.getControlPoints().size() << " control points";
         orn_internal::reportFailure(text.str());
     }
     return met || !toleranceMode;

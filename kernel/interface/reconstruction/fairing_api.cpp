@@ -7,6 +7,7 @@
 #include "interface/reconstruction/object_records.h"
 #include "interface/tolvane.h"
 #include "interface/reconstruction/progress_support.h"
+#include "reconstruction/deviation_bound.h"
 #include "reconstruction/net_fairing.h"
 #include "reconstruction/surface_rebuild.h"
 #include "surfaces/bspline_surface.h"
@@ -127,9 +128,9 @@ int fairSurface(const char* operation, int surface_handle, int algorithm_type, d
             }
             auto faired = std::make_shared<orn::geometry::BSplineSurface>(
                 net, source->getUKnotVector(), source->getVKnotVector(), source->getUDegree(), source->getVDegree());
-            const orn::geometry::BSplineSurfaceEvaluator original(source);
-            record.deviation =
-                orn::geometry::measureSurfaceDeviation(original, *faired, original.getParameterRange(), 41).first;
+            record.deviation = orn::geometry::boundedSurfaceDeviation(net, rows, source->getUKnotVector(),
+                                                                      source->getVKnotVector(), source->getUDegree(),
+                                                                      source->getVDegree());
             gate.check(1.0);
             const int handle = orn_internal::storeSurface(std::move(faired));
             if (handle <= 0)
@@ -262,10 +263,8 @@ CurveRun fairCurvePolygon(const orn::geometry::BSplineCurve& source, const NetFa
     const auto interval = source.getParameterInterval();
     const double t0 = interval.start;
     const double t1 = interval.end;
-    for (int k = 0; k <= kCurveSamples; ++k) {
-        const double t = t0 + (t1 - t0) * k / kCurveSamples;
-        run.record.deviation = std::max(run.record.deviation, run.curve->evaluate(t).distanceTo(source.evaluate(t)));
-    }
+    run.record.deviation =
+        orn::geometry::boundedCurveDeviation(run.record.run.net, points, source.getKnotVector(), source.getDegree());
     const double length = curveLength(source, t0, t1);
     run.record.length_deviation = length > 0.0 ? std::abs(curveLength(*run.curve, t0, t1) - length) / length : 0.0;
     const double variation = curvatureVariation(points);

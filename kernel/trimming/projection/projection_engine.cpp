@@ -7,6 +7,7 @@
 #include "curves/spline_interpolation.h"
 #include "surfaces/surface.h"
 #include "surfaces/surface_projection.h"
+#include "trimming/projection/affine_projection.h"
 #include "trimming/projection/projection_solvers.h"
 
 #include <algorithm>
@@ -283,6 +284,10 @@ ProjectionResult UnifiedProjectionEngine::project_single_curve(const Curve& curv
                                                                const UnifiedProjectionParams& params)
 {
     const auto start = std::chrono::steady_clock::now();
+    if (auto exact = projectOntoAffineSurface(curve, target, params)) {
+        exact->reports.front().processing_time = millisecondsSince(start);
+        return *exact;
+    }
     ProjectionResult result;
     for (int count = params.sample_density;; count = std::min(2 * count - 1, kMaxSamples)) {
         const std::vector<SamplePoint> samples =

@@ -1,6 +1,8 @@
 #pragma once
 
-// Projects curves onto surfaces: samples each curve over its own parameter interval, carries the
+// Projects curves onto surfaces. Onto an affine surface (a plane) a curve with an exact spline
+// form projects exactly, as its projected control points (affine_projection.h); otherwise the
+// engine samples each curve over its own parameter interval, carries the
 // samples onto the surface, and fits the hits as a curve on the surface and / or a 3-D curve.
 // Where the projection leaves the surface the result is split into one curve per stretch, each
 // running to where it leaves (solved between the last sample that lands and the first that

@@ -107,8 +107,13 @@ TEST_F(GordonOptimisation, UnreachableTargetsAreNotMetAndLeaveTheSurface)
     const std::vector<Case> cases = {
         // A direction leaving the edge's plane: the correction cannot turn the tangent out of it.
         {"G1 out of plane", [](int s) { requestG1(s, Eigen::Vector3d(1, 0.6, 0.5)); }},
-        // The G2 correction only shifts points along x, which cannot bend the edge this much.
-        {"G2", [](int s) { ASSERT_EQ(add_g2_curvature_constraint(s, 2, 0.5, 40.0, 1.0), 0); }},
+        // The G2 correction only shifts points along x, which cannot bend the edge this much (the
+        // interface refuses such a request; held on the surface itself, the solver cannot meet it).
+        {"G2",
+         [](int s) {
+             ASSERT_EQ(add_g2_curvature_constraint(s, 2, 0.5, 40.0, 1.0), -3);
+             orn_internal::getSurfaceAs<AdvancedGordonSurface>(s)->addG2Constraint(BoundaryType::VMin, 40.0, 1.0);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -464,8 +464,9 @@ Family bowlFamily(bool alongX, int count)
 
 TEST(AdvancedGordonSurface, ACurvatureRequestMovesAlongTheNormalAndKeepsEveryCurve)
 {
-    const BasicGordonSurface basic(bowlFamily(true, 3), bowlFamily(false, 6), 1e-9);
-    AdvancedGordonSurface s(bowlFamily(true, 3), bowlFamily(false, 6), 1e-9);
+    // Only the side curves cross the edge v = 0, and they do not bend across it.
+    const BasicGordonSurface basic(bowlFamily(true, 3), bowlFamily(false, 2), 1e-9);
+    AdvancedGordonSurface s(bowlFamily(true, 3), bowlFamily(false, 2), 1e-9);
     EXPECT_EQ(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.0), 1.0);
     EXPECT_NEAR(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.1), 0.5, 1e-15);
     EXPECT_EQ(BoundaryContinuitySystem::blendWeight(BoundaryType::VMin, 0.5, 0.2), 0.0);
@@ -475,6 +476,7 @@ TEST(AdvancedGordonSurface, ACurvatureRequestMovesAlongTheNormalAndKeepsEveryCur
     BoundaryContinuitySystem request;
     request.addConstraint(orn::geometry::BoundaryContinuityConstraint(BoundaryType::VMin, 0.0, 1.0));
     EXPECT_NEAR(request.computeMaxConstraintViolation(basic), 0.4, 1e-9);
+    EXPECT_EQ(s.curvatureRequestShortfall(BoundaryType::VMin), "");
     EXPECT_LT(s.getMaxConstraintViolation(), 1e-6);
     EXPECT_TRUE(s.validateBoundaryConstraints());
     EXPECT_TRUE(s.computeQualityMetrics().constraints_met);
@@ -510,11 +512,24 @@ TEST(AdvancedGordonSurface, ACurvatureRequestMovesAlongTheNormalAndKeepsEveryCur
     }
 
     // A request the side curves contradict at the corners (they bend by 0 there) is met only
-    // approximately, and the figures say so, measured on the corrected surface.
+    // between them, and the figures say so, measured on the corrected surface.
     s.addG2Constraint(BoundaryType::VMin, 0.5, 1.0);
     EXPECT_FALSE(s.validateBoundaryConstraints());
     EXPECT_NEAR(s.getMaxConstraintViolation(), 0.5, 1e-6);
+    EXPECT_NE(s.curvatureRequestShortfall(BoundaryType::VMin).find("against the 0.5 asked"),
+              std::string::npos)
+        << s.curvatureRequestShortfall(BoundaryType::VMin);
     EXPECT_LT(s.evaluate(0.3, 0.0).distanceTo(basic.evaluate(0.3, 0.0)), 1e-15);
+
+    // Interior curves crossing the edge fix the curvature where they cross, and stay on the
+    // network: the correction vanishes along every one of them.
+    const BasicGordonSurface crossed(bowlFamily(true, 3), bowlFamily(false, 6), 1e-9);
+    AdvancedGordonSurface flattened(bowlFamily(true, 3), bowlFamily(false, 6), 1e-9);
+    flattened.addG2Constraint(BoundaryType::VMin, 0.0, 1.0);
+    for (const double u : {0.2, 0.4, 0.6, 0.8})
+        for (double v = 0.0; v <= 0.2; v += 0.01)
+            EXPECT_LT(flattened.evaluate(u, v).distanceTo(crossed.evaluate(u, v)), 1e-15) << u << ", " << v;
+    EXPECT_NE(flattened.curvatureRequestShortfall(BoundaryType::VMin), "");
 }
 
 TEST_F(GordonApi, AdvancedSurfacesTakeG2RequestsAndReportThem)
@@ -531,16 +546,16 @@ TEST_F(GordonApi, AdvancedSurfacesTakeG2RequestsAndReportThem)
         {"NaN target", [&] { return add_g2_curvature_constraint(advanced, 0, 0.5, std::nan(""), 1.0); }, -2},
         {"quality of a basic one", [&] { return get_gordon_constraint_quality(basic, nullptr, nullptr, nullptr); }, -1},
     });
-    // A flat request across v = 0, where the network bends: the edge stays and the figures are
-    // those of the stored, corrected surface (its side curves bend there too, so it is not met).
-    ASSERT_EQ(add_g2_curvature_constraint(advanced, 2, 0.5, 0.0, 1.0), 0);
+    // A flat request across v = 0, where the network bends and its side curves bend there too:
+    // it cannot be met with the network kept, so it is refused with both figures and the stored
+    // surface holds no request.
+    ASSERT_EQ(add_g2_curvature_constraint(advanced, 2, 0.5, 0.0, 1.0), -3);
+    EXPECT_NE(tolvane_test::lastError().find("against the 0 asked"), std::string::npos) << tolvane_test::lastError();
     double worst = -1, mean = -1;
     int met = -1;
     ASSERT_EQ(get_gordon_constraint_quality(advanced, &worst, &mean, &met), 0);
-    const auto* stored = orn_internal::getSurfaceAs<AdvancedGordonSurface>(advanced);
-    EXPECT_EQ(worst, stored->getMaxConstraintViolation());
-    EXPECT_GT(worst, 0.1);
-    EXPECT_EQ(met, 0);
+    EXPECT_EQ(worst, 0.0);
+    EXPECT_EQ(met, 1);
     for (double t : kOffGrid) {
         const HostPoint3D p = evaluate_surface_at_parameter(advanced, t, 0.0);
         const HostPoint3D q = evaluate_surface_at_parameter(basic, t, 0.0);

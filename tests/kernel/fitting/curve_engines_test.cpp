@@ -166,7 +166,7 @@ TEST(BSplineFittingEngineTest, SizingAndRefusals)
 {
     EXPECT_EQ(BSplineFittingEngine::control_point_count_for(2, 1), 2);
     EXPECT_EQ(BSplineFittingEngine::control_point_count_for(7, 3), 6);
-    EXPECT_EQ(BSplineFittingEngine::control_point_count_for(100, 3), 50);
+    EXPECT_EQ(BSplineFittingEngine::control_point_count_for(100, 3), 53);
     EXPECT_EQ(BSplineFittingEngine::control_point_count_for(101, 3), 28);
 
     const auto four = BSplineFittingEngine::fit_points_detailed({{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 2, 0}});
@@ -328,6 +328,42 @@ TEST(ConstrainedBSplineEngineTest, RefusesWhatItCannotFit)
     ConstrainedBSplineEngine singular(clash, manual);
     EXPECT_EQ(singular.create_geometry(), nullptr);
     EXPECT_NE(singular.get_error_message().find("rank deficient"), std::string::npos);
+}
+
+// A count below degree + 1 (a negative one among them) is refused with the count named, never
+// read as "choose for me"; only 0 asks the engine to choose.
+TEST(CurveEngineCountsTest, CountsBelowTheMinimumForTheDegreeAreRefused)
+{
+    const std::vector<Point3D> points = circlePoints(400, 2.0);
+    for (const int degree : {1, 3, 5}) {
+        for (const int count : {-5, -1, 1, degree}) {
+            ConstrainedBSplineEngine::ConstrainedFittingOptions constrained;
+            constrained.degree = degree;
+            constrained.control_point_count = count;
+            ConstrainedBSplineEngine engine(
+                ConstrainedBSplineEngine::create_mixed_constraints({}, points), constrained);
+            const auto result = engine.fit_with_detailed_info();
+            EXPECT_FALSE(result.success) << "constrained, degree " << degree << ", count " << count;
+            EXPECT_EQ(result.curve, nullptr);
+            EXPECT_NE(engine.get_error_message().find("Control point count " + std::to_string(count)),
+                      std::string::npos)
+                << engine.get_error_message();
+
+            BSplineFittingEngine::FittingOptions fitting;
+            fitting.degree = degree;
+            fitting.control_point_count = count;
+            const auto fitted = BSplineFittingEngine::fit_points_detailed(points, fitting);
+            EXPECT_FALSE(fitted.success) << "least squares, degree " << degree << ", count " << count;
+            EXPECT_NE(fitted.error_message.find("Control point count " + std::to_string(count)), std::string::npos)
+                << fitted.error_message;
+        }
+        ConstrainedBSplineEngine::ConstrainedFittingOptions smallest;
+        smallest.degree = degree;
+        smallest.control_point_count = degree + 1;
+        const auto result = ConstrainedBSplineEngine::fit_constrained_detailed({}, points, smallest);
+        ASSERT_TRUE(result.success) << result.error_message;
+        EXPECT_EQ(result.control_point_count, degree + 1);
+    }
 }
 
 TEST(ConstrainedBSplineEngineTest, SmartParametersFollowXForCurveLikeData)

@@ -5,6 +5,7 @@
 #include "fitting/constrained_bspline_engine.h"
 #include "fitting/geometric_core.h"
 #include "interface/bad_input_support.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,42 @@ TEST_F(CurveFittingApiTest, EveryVariantStoresAFiniteCurve)
         const auto* curve = orn_internal::getCurveAs<orn::geometry::BSplineCurve>(handle);
         ASSERT_NE(curve, nullptr);
         EXPECT_LT(curve->evaluate(0.0).distanceTo(pointAt(xyz, 0)), 0.05);
+    }
+}
+
+// A wave of 60 periods needs hundreds of control points: the fit follows it, over generated
+// samples of it far from the origin and over odd extents, with no count held back.
+TEST_F(CurveFittingApiTest, AFitFollowsDataThatNeedsManyControlPoints)
+{
+    tolvane::test_support::HardInputRandom random(7903);
+    for (int c = 0; c < 6; ++c) {
+        const int n = random.integer(3000, 8000);
+        const double scale = random.logUniform(0.01, 100.0);
+        const auto shift = random.farShift();
+        const double amplitude = 0.05 * scale;
+        const double frequency = 2.0 * std::numbers::pi * 60.0 / scale;
+        const auto height = [&](double x) { return amplitude * std::sin(frequency * x); };
+        const auto slope = [&](double x) { return amplitude * frequency * std::cos(frequency * x); };
+        std::vector<double> xyz;
+        for (int i = 0; i < n; ++i) {
+            const double x = scale * i / (n - 1.0);
+            xyz.insert(xyz.end(), {shift[0] + x, shift[1] + height(x), shift[2]});
+        }
+        SCOPED_TRACE(::testing::Message() << "case " << c << ": " << n << " points, scale " << scale << ", shift "
+                                          << shift[0]);
+        const int handle = fit_bspline_curve_simple(xyz.data(), n, 3);
+        ASSERT_GE(handle, 20000) << lastError();
+        const auto* curve = orn_internal::getCurveAs<orn::geometry::BSplineCurve>(handle);
+        ASSERT_NE(curve, nullptr);
+        EXPECT_GT(curve->getControlPoints().size(), 240u);
+        double worst = 0.0;
+        for (int k = 0; k <= 4 * n; ++k) {
+            // The height off the wave over the length of its normal: the distance, to first order.
+            const auto p = curve->evaluate(k / (4.0 * n));
+            const double x = p.x() - shift[0];
+            worst = std::max(worst, std::abs(p.y() - shift[1] - height(x)) / std::hypot(1.0, slope(x)));
+        }
+        EXPECT_LT(worst, 0.1 * amplitude); // 50 control points would leave the wave unfollowed
     }
 }
 

@@ -1,0 +1,216 @@
+#include "support/hard_fitting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tolvane::test_support {
+
+namespace {
+
+using Planar = std::function<std::array<double, 2>(double)>;
+
+struct PlanarCurve {
+  std::string family;
+  Planar at;
+};
+
+// A smooth open curve of extent about 1 at s in [0, 1].
+PlanarCurve planarCurve(HardInputRandom& random) {
+  constexpr double pi = std::numbers::pi;
+  switch (random.integer(0, 3)) {
+    case 0: {
+      const double sweep = random.uniform(0.3, 1.8 * pi);
+      const double start = random.uniform(0.0, 2.0 * pi);
+      return {"arc", [=](double s) {
+                return std::array<double, 2>{std::cos(start + sweep * s), std::sin(start + sweep * s)};
+              }};
+    }
+    case 1: {
+      const double ratio = random.uniform(0.2, 1.0);
+      const double sweep = random.uniform(0.5, 1.5 * pi);
+      return {"ellipse arc", [=](double s) {
+                return std::array<double, 2>{std::cos(sweep * s), ratio * std::sin(sweep * s)};
+              }};
+    }
+    case 2: {
+      const int waves = random.integer(1, 4);
+      const double amplitude = random.uniform(0.05, 0.3);
+      return {"sine wave", [=](double s) {
+                return std::array<double, 2>{s, amplitude * std::sin(2.0 * pi * waves * s)};
+              }};
+    }
+    default: {
+      const double turns = random.uniform(0.5, 2.0);
+      return {"spiral", [=](double s) {
+                const double angle = 2.0 * pi * turns * s;
+                const double radius = 0.3 + 0.7 * s;
+                return std::array<double, 2>{radius * std::cos(angle), radius * std::sin(angle)};
+              }};
+    }
+  }
+}
+
+// Two unit vectors at right angles to `normal`.
+std::array<Point, 2> planeAxes(const Point& normal) {
+  const Point helper = std::abs(normal[0]) < 0.9 ? Point{1, 0, 0} : Point{0, 1, 0};
+  Point first = {normal[1] * helper[2] - normal[2] * helper[1], normal[2] * helper[0] - normal[0] * helper[2],
+                 normal[0] * helper[1] - normal[1] * helper[0]};
+  const double length = std::sqrt(first[0] * first[0] + first[1] * first[1] + first[2] * first[2]);
+  for (double& c : first) c /= length;
+  const Point second = {normal[1] * first[2] - normal[2] * first[1], normal[2] * first[0] - normal[0] * first[2],
+                        normal[0] * first[1] - normal[1] * first[0]};
+  return {first, second};
+}
+
+}  // namespace
+
+DenseCurveSamples denseSmoothCurveSamples(HardInputRandom& random, int n) {
+  const PlanarCurve planar = planarCurve(random);
+  const double size = random.logUniform(0.1, 100.0);
+  const auto axes = planeAxes(random.unitVector());
+  const Point shift = random.farShift();
+  DenseCurveSamples samples;
+  samples.family = planar.family;
+  samples.size = size;
+  samples.truth = [=](double s) {
+    const auto [a, b] = planar.at(s);
+    Point p;
+    for (int c = 0; c < 3; ++c) p[c] = shift[c] + size * (a * axes[0][c] + b * axes[1][c]);
+    return p;
+  };
+  const auto [start, end] = random.domain();
+  samples.knots = {start, start};
+  for (int i = 0; i < n; ++i) {
+    const Point p = samples.truth(i / (n - 1.0));
+    samples.points.insert(samples.points.end(), p.begin(), p.end());
+    if (i > 0 && i < n - 1) samples.knots.push_back(start + (end - start) * i / (n - 1.0));
+  }
+  samples.knots.insert(samples.knots.end(), {end, end});
+  return samples;
+}
+
+NoisyGrid noisyGridWithOutliers(HardInputRandom& random, int cols, int rows, double noise, int outliers,
+                                double lift) {
+  constexpr double pi = std::numbers::pi;
+  NoisyGrid grid;
+  grid.noise = noise;
+  const double a = random.uniform(-0.5, 0.5);
+  const double b = random.uniform(-0.5, 0.5);
+  const double waves = random.uniform(0.5, 1.5);
+  switch (random.integer(0, 2)) {
+    case 0:
+      grid.family = "saddle";
+      grid.height = [=](double x, double y) { return a * (x * x - y * y) + b * x * y; };
+      break;
+    case 1:
+      grid.family = "wave";
+      grid.height = [=](double x, double y) { return 0.2 * std::sin(2 * pi * waves * x) * std::cos(pi * y) + a * y; };
+      break;
+    default:
+      grid.family = "bump";
+      grid.height = [=](double x, double y) { return 0.5 * std::exp(-4 * ((x - 0.5) * (x - 0.5) + (y - 0.5) * (y - 0.5))) + b * x; };
+      break;
+  }
+  std::uniform_real_distribution<double> jitter(-noise, noise);
+  for (int j = 0; j < rows; ++j) {
+    for (int i = 0; i < cols; ++i) {
+      const double x = i / (cols - 1.0);
+      const double y = j / (rows - 1.0);
+      grid.points.insert(grid.points.end(), {x, y, grid.height(x, y) + jitter(random.engine())});
+    }
+  }
+  std::vector<int> indices(static_cast<std::size_t>(cols * rows));
+  for (std::size_t k = 0; k < indices.size(); ++k) indices[k] = static_cast<int>(k);
+  std::shuffle(indices.begin(), indices.end(), random.engine());
+  grid.outliers.assign(indices.begin(), indices.begin() + std::min<int>(outliers, cols * rows));
+  std::sort(grid.outliers.begin(), grid.outliers.end());
+  for (const int k : grid.outliers) grid.points[3 * static_cast<std::size_t>(k) + 2] += lift;
+  return grid;
+}
+
+namespace {
+
+// Clamped cubic knots for `count` control points over `domain`, interior ones uneven.
+std::vector<double> clampedCubicKnots(HardInputRandom& random, int count, const std::array<double, 2>& domain) {
+  std::vector<double> inner;
+  for (int k = 0; k < count - 4; ++k) inner.push_back(random.uniform(0.0, 1.0));
+  std::sort(inner.begin(), inner.end());
+  std::vector<double> knots(4, domain[0]);
+  for (const double s : inner) knots.push_back(domain[0] + s * (domain[1] - domain[0]));
+  knots.insert(knots.end(), 4, domain[1]);
+  return knots;
+}
+
+}  // namespace
+
+NoisyNet noisyBicubicNet(HardInputRandom& random, int n, int m, double noiseShare) {
+  NoisyNet net;
+  net.n = n;
+  net.m = m;
+  net.size = random.logUniform(0.1, 100.0);
+  const Point shift = random.farShift();
+  const double bend = random.uniform(-0.3, 0.3);
+  std::uniform_real_distribution<double> noise(-noiseShare * net.size, noiseShare * net.size);
+  for (int j = 0; j < m; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const double x = i / (n - 1.0);
+      const double y = j / (m - 1.0);
+      net.points.insert(net.points.end(), {shift[0] + net.size * x, shift[1] + net.size * y,
+                                           shift[2] + net.size * bend * (x * x - y * y) + noise(random.engine())});
+    }
+  }
+  net.uKnots = clampedCubicKnots(random, n, random.domain());
+  net.vKnots = clampedCubicKnots(random, m, random.domain());
+  return net;
+}
+
+namespace {
+
+// 0, 1 and count - 2 sorted values between, kept apart.
+std::vector<double> placements(HardInputRandom& random, int count) {
+  std::vector<double> values{0.0, 1.0};
+  while (static_cast<int>(values.size()) < count) {
+    const double candidate = random.uniform(0.05, 0.95);
+    if (std::all_of(values.begin(), values.end(), [&](double v) { return std::abs(v - candidate) > 0.08; }))
+      values.push_back(candidate);
+  }
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+}  // namespace
+
+GordonNetwork biquadraticNetwork(HardInputRandom& random, int nU, int nV, bool farFromOrigin) {
+  GordonNetwork network;
+  network.size = random.logUniform(0.1, 100.0);
+  const Point shift = farFromOrigin ? random.farShift() : Point{random.uniform(-100, 100), random.uniform(-100, 100),
+                                                                random.uniform(-100, 100)};
+  std::array<std::array<double, 3>, 3> a{};
+  for (auto& row : a)
+    for (double& c : row) c = random.uniform(-0.5, 0.5);
+  const double size = network.size;
+  network.field = [=](double x, double y) {
+    double z = 0.0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) z += a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] * std::pow(x, i) * std::pow(y, j);
+    return Point{shift[0] + size * x, shift[1] + size * y, shift[2] + size * z};
+  };
+  // The quadratic Bézier through a curve's points at 0, 1/2 and 1: its middle control point.
+  const auto bezier = [&](const std::function<Point(double)>& at) {
+    const Point p0 = at(0.0), ph = at(0.5), p1 = at(1.0);
+    std::vector<double> points(p0.begin(), p0.end());
+    for (int c = 0; c < 3; ++c) points.push_back(2.0 * ph[c] - 0.5 * (p0[c] + p1[c]));
+    points.insert(points.end(), p1.begin(), p1.end());
+    return points;
+  };
+  network.uCurvesAt = placements(random, nU);
+  network.vCurvesAt = placements(random, nV);
+  for (const double y : network.uCurvesAt)
+    network.uCurves.push_back(bezier([&](double x) { return network.field(x, y); }));
+  for (const double x : network.vCurvesAt)
+    network.vCurves.push_back(bezier([&](double y) { return network.field(x, y); }));
+  return network;
+}
+
+}  // namespace tolvane::test_support

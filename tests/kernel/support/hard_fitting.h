@@ -1,0 +1,73 @@
+// Fitting and rebuild inputs with their truths: dense samples of smooth closed-form curves handed
+// to the kernel as degree-1 curves, and noisy point grids over known surfaces with some points
+// lifted far away. Every case carries what a test needs to judge a result independently (the
+// curve or surface the samples came from, which points are outliers), never the engine's figures.
+#pragma once
+
+#include "support/hard_input_random.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tolvane::test_support {
+
+using Point = std::array<double, 3>;
+
+// n samples of a smooth open planar curve (an arc, an ellipse arc, a sine wave or a spiral) of a
+// random size, in a random plane, shifted far from the origin some of the time, as the vertices
+// of a degree-1 curve over a random parameter domain.
+struct DenseCurveSamples {
+  std::string family;
+  std::vector<double> points;  // x, y, z per vertex
+  std::vector<double> knots;   // the degree-1 curve's clamped knots: vertex i at parameter knots[i + 1]
+  double size = 1.0;           // the curve's extent, the scale of its tolerances
+  std::function<Point(double)> truth;  // the smooth curve at s in [0, 1], vertex i at s = i / (n - 1)
+  int count() const { return static_cast<int>(points.size() / 3); }
+};
+DenseCurveSamples denseSmoothCurveSamples(HardInputRandom& random, int n);
+
+// A cols x rows grid of points over a smooth height surface of the unit square (scaled and
+// shifted), each moved by uniform noise of the given amplitude along z, and `outliers` of them,
+// drawn at random, lifted by `lift` along z.
+struct NoisyGrid {
+  std::string family;
+  std::vector<double> points;  // x, y, z per point, row after row
+  std::vector<int> outliers;   // indices of the lifted points, sorted
+  double noise = 0.0;
+  std::function<double(double, double)> height;  // the true z over (x, y)
+  int count() const { return static_cast<int>(points.size() / 3); }
+};
+NoisyGrid noisyGridWithOutliers(HardInputRandom& random, int cols, int rows, double noise, int outliers,
+                                double lift);
+
+// An n x m bicubic control net over a smooth sheet of a random size, every point moved by noise
+// of the given share of the size, on clamped knots over a random parameter domain in each
+// direction, shifted far from the origin some of the time. Point (i, j), i along u, at
+// 3 * (j * n + i), as create_surface_bspline reads it.
+struct NoisyNet {
+  int n = 0;
+  int m = 0;
+  std::vector<double> points;
+  std::vector<double> uKnots;
+  std::vector<double> vKnots;
+  double size = 1.0;
+};
+NoisyNet noisyBicubicNet(HardInputRandom& random, int n, int m, double noiseShare);
+
+// A network for Gordon surfaces: the iso-curves of a random biquadratic height field over the
+// unit square (each a quadratic Bézier, exact), scaled to a random size and shifted (far from the
+// origin only when asked), nU curves along x at the v values `uCurvesAt` and nV along y at the u
+// values `vCurvesAt`, both families unevenly placed and reaching the square's edges.
+struct GordonNetwork {
+  std::vector<double> uCurvesAt;
+  std::vector<double> vCurvesAt;
+  std::vector<std::vector<double>> uCurves;  // 3 control points (x, y, z) each, knots {0, 0, 0, 1, 1, 1}
+  std::vector<std::vector<double>> vCurves;
+  double size = 1.0;
+  std::function<Point(double, double)> field;  // the height field's point over (x, y) in the unit square
+};
+GordonNetwork biquadraticNetwork(HardInputRandom& random, int nU, int nV, bool farFromOrigin);
+
+}  // namespace tolvane::test_support
