@@ -1,12 +1,16 @@
 #include "interface/registry.h"
 
+#include "curves/analytic_curve_rules.h"
 #include "curves/curve.h"
+#include "curves/curve_on_surface.h"
 #include "foundation/debug_output.h"
 #include "foundation/model_size.h"
+#include "surfaces/analytic_surface_rules.h"
 #include "surfaces/surface.h"
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <iostream>
 #include <vector>
 
@@ -64,6 +68,15 @@ int copyTextToBuffer(const std::string& text, char* buffer, int size) noexcept
 
 namespace {
 
+// The rule of the object's class: every route into the registries passes here, so none stores
+// what the creating functions refuse.
+std::optional<std::string> classRefusal(const orn::geometry::Curve& curve) { return orn::geometry::curveRefusal(curve); }
+
+std::optional<std::string> classRefusal(const orn::geometry::Surface& surface)
+{
+    return orn::geometry::surfaceRefusal(surface);
+}
+
 template <typename Registry, typename Object>
 int storeInto(Registry& registry, int& counter, std::shared_ptr<Object> object, const char* nullMessage)
 {
@@ -71,12 +84,11 @@ int storeInto(Registry& registry, int& counter, std::shared_ptr<Object> object, 
         setLastError(nullMessage);
         return -5;
     }
+    if (const auto refusal = classRefusal(*object))
+        return fail(-1, *refusal);
     if constexpr (requires { object->getBoundingBox(); }) {
-        const auto box = object->getBoundingBox();
-        if (!orn::foundation::withinModelSize(box))
-            return fail(-1, orn::foundation::beyondModelSizeText("The geometry"));
-        if (!orn::foundation::measurableSize(box))
-            return fail(-1, orn::foundation::belowModelSizeText("The geometry"));
+        if (const auto refusal = orn::foundation::modelSizeRefusal(object->getBoundingBox(), "The geometry"))
+            return fail(-1, *refusal);
     }
     const int handle = takeHandle(counter, registry);
     registry[handle] = std::move(object);
