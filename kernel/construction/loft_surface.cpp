@@ -6,6 +6,7 @@
 #include "curves/nurbs_curve.h"
 #include "curves/spline_interpolation.h"
 #include "fitting/surface_evaluators.h"
+#include "foundation/model_size.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
 #include "surfaces/nurbs_surface.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr double kNeutral = 1e-10; // twist and scale within this of 0 and 1 change nothing
 constexpr int kDeviationGrid = 41;  // samples per direction measuring the fitted form
 constexpr int kMaxFitPasses = 200;
+constexpr double kLargestTwist = 4.0 * std::numbers::pi; // two turns, as the refusal text says
 
 // The fitting input of a twisted loft: it bends sharply where a section's twist stops growing
 // (at every interior curve parameter) and wherever the sections' spline form has a kink.
@@ -56,6 +58,31 @@ private:
     DiscontinuityInfo uKinks;
     DiscontinuityInfo vKinks;
 };
+
+// A twist or scale that cannot give a surface is refused before anything is fitted to it: a
+// twist beyond two turns (the loft is then not valid), and a scale that carries a section (grown
+// about its centroid up to its own place across) past the model size limit, where no fit to an
+// absolute tolerance settles.
+void checkMotion(double twist, double scale, const std::vector<spline::HCurve>& sections,
+                 const std::vector<Eigen::Vector3d>& centroids, const std::vector<double>& parameters)
+{
+    if (!(std::abs(twist) <= kLargestTwist)) {
+        throw std::invalid_argument("A loft twists at most two turns: its twist angle must lie within ±4π");
+    }
+    if (!(scale > 0.0)) {
+        throw std::invalid_argument("A loft's scale factor must be positive");
+    }
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        double reach = 0.0;
+        for (const spline::HPoint& h : sections[k].points) {
+            reach = std::max(reach, (Eigen::Vector3d(h.head<3>() / h.w()) - centroids[k]).norm());
+        }
+        const double grown = std::max(1.0, 1.0 + parameters[k] * (scale - 1.0));
+        if (!(centroids[k].cwiseAbs().maxCoeff() + grown * reach <= foundation::kModelSizeLimit)) {
+            throw std::invalid_argument(foundation::beyondModelSizeText("The scaled loft"));
+        }
+    }
+}
 
 // Borrowed for the length of one call: the caller keeps the object.
 std::shared_ptr<const Surface> borrow(const Surface& surface)
@@ -826,6 +853,7 @@ std::unique_ptr<BSplineSurface> LoftSurface::fitMovingControlPoints() const
 const BSplineSurface* LoftSurface::fittedForm() const
 {
     if (!fitted) {
+        checkMotion(twistAngle, scaleFactor, sections, centroids, curveParameters);
         const bool polynomial = std::all_of(sections.begin(), sections.end(), [](const spline::HCurve& c) {
             return std::all_of(c.points.begin(), c.points.end(), [](const spline::HPoint& p) { return p.w() == 1.0; });
         });

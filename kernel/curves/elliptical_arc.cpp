@@ -1,9 +1,11 @@
 #include "curves/elliptical_arc.h"
 
+#include "curves/analytic_curve_rules.h"
 #include "curves/nurbs_curve.h"
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 namespace orn::geometry {
@@ -21,6 +23,10 @@ Point3D EllipticalArc::pointAt(double angle) const
 std::unique_ptr<NurbsCurve> rationalArc(const EllipticalArc& arc)
 {
     const double sweep = arc.endAngle - arc.startAngle;
+    if (!(std::abs(sweep) <= 2.0 * std::numbers::pi + kFullTurnTolerance)) {
+        // Its segments would trace the points again (and their count grow with the angles).
+        throw std::invalid_argument("an arc of more than one turn has no rational form");
+    }
     const int segments = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 2.0) - 1e-9)));
     const double step = sweep / segments;
     const double middleWeight = std::cos(step / 2.0);
@@ -46,15 +52,20 @@ std::unique_ptr<NurbsCurve> rationalArc(const EllipticalArc& arc)
 
 BoundingBox arcBoundingBox(const EllipticalArc& arc)
 {
+    constexpr double kTwoPi = 2.0 * std::numbers::pi;
     BoundingBox box(arc.pointAt(arc.startAngle), arc.pointAt(arc.endAngle));
     const double lo = std::min(arc.startAngle, arc.endAngle);
-    const double hi = std::max(arc.startAngle, arc.endAngle);
+    const double sweep = std::max(arc.startAngle, arc.endAngle) - lo;
     for (int k = 0; k < 3; ++k) {
-        // Coordinate k is c_k + r_k cos(θ - θ_k): extreme at θ_k and θ_k + π, repeated every 2π.
+        // Coordinate k is c_k + r_k cos(θ - θ_k): extreme at θ_k and θ_k + π, repeated every 2π, so
+        // one turn holds every extreme point, whatever the size of the angles.
         const double extreme = std::atan2(arc.v[k], arc.u[k]);
-        for (double angle = extreme + std::floor((lo - extreme) / std::numbers::pi) * std::numbers::pi; angle <= hi;
-             angle += std::numbers::pi) {
-            if (angle >= lo) {
+        for (const double angle : {extreme, extreme + std::numbers::pi}) {
+            double along = std::fmod(angle - lo, kTwoPi);
+            if (along < 0.0) {
+                along += kTwoPi;
+            }
+            if (sweep >= kTwoPi || along <= sweep) {
                 box.addPoint(arc.pointAt(angle));
             }
         }

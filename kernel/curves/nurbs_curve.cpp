@@ -2,6 +2,7 @@
 
 #include "curves/bspline_curve.h"
 #include "curves/normal_offset.h"
+#include "foundation/rational_weights.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +117,7 @@ std::unique_ptr<Curve> NurbsCurve::clone() const { return std::make_unique<Nurbs
 bool NurbsCurve::isValid() const
 {
     return !controlPoints.empty() && weights.size() == controlPoints.size() && isValidKnotVector() &&
-           std::all_of(weights.begin(), weights.end(), [](double w) { return w > 0.0 && std::isfinite(w); });
+           std::all_of(weights.begin(), weights.end(), foundation::usableWeight);
 }
 
 // The natural extension follows the osculating circle at the end for the whole distance: an

@@ -30,7 +30,7 @@ void checkConstruction(const std::shared_ptr<Curve>& base, double distance)
     if (!base || !base->isValid()) {
         throw std::invalid_argument("OffsetCurve: Invalid base curve provided");
     }
-    if (std::abs(distance) < kMinimumDistance) {
+    if (!(std::abs(distance) >= kMinimumDistance) || !std::isfinite(distance)) {
         throw std::invalid_argument("OffsetCurve: Offset distance too small");
     }
 }
@@ -51,7 +51,7 @@ OffsetCurve::OffsetCurve(std::shared_ptr<Curve> base, double distance, const Vec
       offsetDirection(direction.normalized())
 {
     checkConstruction(baseCurve, distance);
-    if (direction.magnitude() < kMinimumDistance) {
+    if (!direction.asVector().allFinite() || direction.magnitude() < kMinimumDistance) {
         throw std::invalid_argument("OffsetCurve: Invalid offset direction vector");
     }
 }

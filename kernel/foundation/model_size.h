@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace orn::foundation {
@@ -53,6 +54,19 @@ inline std::string belowModelSizeText(const std::string& what)
 inline std::string beyondModelSizeText(const std::string& what)
 {
     return what + " reaches beyond the model size limit of 1e9 units from the origin";
+}
+
+// The reason an object with this box breaks the model-size rule, or nothing. A box with a NaN
+// corner holds no size at all and fails too.
+inline std::optional<std::string> modelSizeRefusal(const BoundingBox& box, const std::string& what)
+{
+    if (!box.isEmpty() && !(box.minPoint().asVector().allFinite() && box.maxPoint().asVector().allFinite()))
+        return what + " has no finite extent";
+    if (!withinModelSize(box))
+        return beyondModelSizeText(what);
+    if (!measurableSize(box))
+        return belowModelSizeText(what);
+    return std::nullopt;
 }
 
 } // namespace orn::foundation

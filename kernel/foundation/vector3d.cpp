@@ -10,6 +10,11 @@ void Vector3D::normalize() { *this = normalized(); }
 Vector3D Vector3D::normalized() const
 {
     const double length = magnitude();
+    if (std::isinf(length) && v_.allFinite()) {
+        // Components near the largest double overflow the sum of their squares; scaled down by the
+        // largest of them the vector keeps its direction and has a length of at least 1.
+        return Vector3D(v_ / v_.cwiseAbs().maxCoeff()).normalized();
+    }
     if (length < kNormalizeThreshold) {
         return zero();
     }

@@ -1,5 +1,6 @@
 // Lines, circles, circular arcs and ellipses made from plain numbers.
 
+#include "curves/analytic_curve_rules.h"
 #include "curves/circle_curve.h"
 #include "curves/ellipse_curve.h"
 #include "curves/line_curve.h"
@@ -21,9 +22,9 @@ namespace geometry = orn::geometry;
 
 namespace {
 
+using orn::geometry::kFullTurnTolerance;
+
 constexpr double kZeroDirection = 1e-4;
-constexpr double kSameAngle = 1e-10;
-constexpr double kFullTurnTolerance = 1e-4;
 constexpr double kArcRadiusTolerance = 0.05;
 constexpr double kArcRadiusWarning = 1e-6;
 constexpr double kCollinearSine = 1e-9;
@@ -100,9 +101,9 @@ TOLVANE_API int create_curve_circle(double cx, double cy, double cz, double radi
     return runGuarded("Error creating circle", -4, [&] {
         if (!finite({cx, cy, cz, radius, nx, ny, nz}))
             return rejectNonFinite();
-        if (radius <= 0)
-            return fail(-1, "Radius must be positive");
         const Vector3D normal = normalRule(nx, ny, nz);
+        if (const auto refusal = geometry::circleRefusal(radius, normal, referenceAxisRule(normal), 0.0, kTwoPi))
+            return fail(-1, *refusal);
         return makeCircle(Point3D(cx, cy, cz), radius, normal, referenceAxisRule(normal), 0.0, kTwoPi,
                           "Circle creation failed in CurveFactory");
     });
@@ -114,13 +115,10 @@ TOLVANE_API int create_curve_circle_enhanced(double cx, double cy, double cz, do
     return runGuarded("Error creating enhanced circle", -4, [&] {
         if (!finite({cx, cy, cz, radius, nx, ny, nz, sx, sy, sz}))
             return rejectNonFinite();
-        if (radius <= 0)
-            return fail(-1, "Radius must be positive");
         const Vector3D normal = normalRule(nx, ny, nz);
-        const auto axis = startAxisOrNothing(sx, sy, sz);
-        if (!axis)
-            return fail(-1, "Start axis must be non-zero");
-        return makeCircle(Point3D(cx, cy, cz), radius, normal, *axis, 0.0, kTwoPi,
+        if (const auto refusal = geometry::circleRefusal(radius, normal, Vector3D(sx, sy, sz), 0.0, kTwoPi))
+            return fail(-1, *refusal);
+        return makeCircle(Point3D(cx, cy, cz), radius, normal, *startAxisOrNothing(sx, sy, sz), 0.0, kTwoPi,
                           "Circle creation failed in CurveFactory");
     });
 }
@@ -131,11 +129,10 @@ TOLVANE_API int create_arc(double cx, double cy, double cz, double radius, doubl
     return runGuarded("Error creating arc", -4, [&] {
         if (!finite({cx, cy, cz, radius, nx, ny, nz, start_angle, end_angle}))
             return rejectNonFinite();
-        if (radius <= 0)
-            return fail(-1, "Radius must be positive");
-        if (std::abs(end_angle - start_angle) < kSameAngle)
-            return fail(-1, "Start and end angles cannot be the same");
         const Vector3D normal = normalRule(nx, ny, nz);
+        if (const auto refusal =
+                geometry::circleRefusal(radius, normal, referenceAxisRule(normal), start_angle, end_angle))
+            return fail(-1, *refusal);
         return makeCircle(Point3D(cx, cy, cz), radius, normal, referenceAxisRule(normal), start_angle, end_angle,
                           "Arc creation failed in CurveFactory");
     });
@@ -147,15 +144,10 @@ TOLVANE_API int create_arc_enhanced(double cx, double cy, double cz, double radi
     return runGuarded("Error creating enhanced arc", -4, [&] {
         if (!finite({cx, cy, cz, radius, nx, ny, nz, sx, sy, sz, start_angle, end_angle}))
             return rejectNonFinite();
-        if (radius <= 0)
-            return fail(-1, "Radius must be positive");
-        if (std::abs(end_angle - start_angle) < kSameAngle)
-            return fail(-1, "Start and end angles cannot be the same");
         const Vector3D normal = normalRule(nx, ny, nz);
-        const auto axis = startAxisOrNothing(sx, sy, sz);
-        if (!axis)
-            return fail(-1, "Start axis must be non-zero");
-        return makeCircle(Point3D(cx, cy, cz), radius, normal, *axis, start_angle, end_angle,
+        if (const auto refusal = geometry::circleRefusal(radius, normal, Vector3D(sx, sy, sz), start_angle, end_angle))
+            return fail(-1, *refusal);
+        return makeCircle(Point3D(cx, cy, cz), radius, normal, *startAxisOrNothing(sx, sy, sz), start_angle, end_angle,
                           "Arc creation failed in CurveFactory");
     });
 }
@@ -216,6 +208,8 @@ TOLVANE_API int create_curve_ellipse(double cx, double cy, double cz, double a, 
         const Vector3D major = majorAxisRule(mx, my, mz);
         if (start_angle >= end_angle)
             return fail(-1, "Start angle must be less than end angle");
+        if (const auto refusal = geometry::angleRangeRefusal(start_angle, end_angle))
+            return fail(-1, *refusal);
         const bool full = isFullTurn(start_angle, end_angle);
         return storeOrFail(std::make_unique<geometry::EllipseCurve>(Point3D(cx, cy, cz), a, b, major,
                                                                     full ? 0.0 : start_angle,
@@ -235,8 +229,8 @@ TOLVANE_API int create_ellipse_enhanced(double cx, double cy, double cz, double 
             return fail(-1, "Semi-major and semi-minor axes must be positive");
         if (b > a)
             return fail(-1, "Semi-minor axis must be <= semi-major axis");
-        if (std::abs(end_angle - start_angle) < kSameAngle)
-            return fail(-1, "Start and end angles cannot be the same");
+        if (const auto refusal = geometry::angleRangeRefusal(start_angle, end_angle))
+            return fail(-1, *refusal);
         const Vector3D normal = normalRule(nx, ny, nz);
         Vector3D major = majorAxisRule(mx, my, mz);
         const auto start = startAxisOrNothing(sx, sy, sz);
@@ -258,6 +252,10 @@ TOLVANE_API int create_ellipse_enhanced(double cx, double cy, double cz, double 
         const bool full = isFullTurn(start_angle, end_angle);
         const double first = full ? offset : start_angle + offset;
         const double last = full ? offset + kTwoPi : end_angle + offset;
+        // The angles turned to the start axis are what the ellipse holds, so they meet the rules too.
+        if (const auto refusal =
+                geometry::ellipseRefusal(a, b, major, normal, std::min(first, last), std::max(first, last)))
+            return fail(-1, *refusal);
         return storeOrFail(std::make_unique<geometry::EllipseCurve>(Point3D(cx, cy, cz), a, b, major,
                                                                     std::min(first, last), std::max(first, last),
                                                                     normal),

@@ -7,6 +7,7 @@
 #include "curves/nurbs_curve.h"
 #include "curves/offset_direction.h"
 #include "foundation/debug_output.h"
+#include "foundation/rational_weights.h"
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
@@ -124,6 +125,8 @@ TOLVANE_API int create_curve_nurbs(const double* points, int count, const double
         std::vector<double> weightValues(weights, weights + count);
         if (std::any_of(weightValues.begin(), weightValues.end(), [](double w) { return !(w > 0) || !std::isfinite(w); }))
             return fail(-1, "NURBS weights must be positive");
+        if (!std::all_of(weightValues.begin(), weightValues.end(), orn::foundation::usableWeight))
+            return fail(-1, orn::foundation::kWeightRangeText);
         auto knotValues = readNonDecreasingKnots(knots, knot_count);
         if (!knotValues)
             return -1;
@@ -186,7 +189,10 @@ TOLVANE_API int create_curve_directional_offset(int base_curve, double distance,
 {
     return runGuarded("Error creating directional offset curve", -4, [&] {
         const orn::foundation::Vector3D direction(dx, dy, dz);
-        if (!std::isfinite(direction.magnitude()) || direction.magnitude() < 1e-4)
+        // Finite components first: a length that overflows still names a direction.
+        if (!direction.asVector().allFinite())
+            return fail(-1, "Invalid direction vector (not finite)");
+        if (direction.magnitude() < 1e-4)
             return fail(-1, "Invalid direction vector (zero magnitude)");
         return storeOffsetOfCopy(base_curve, distance, "Directional offset curve creation failed", [&](auto copy) {
             return geometry::CurveFactory::createDirectionalOffsetCurve(std::move(copy), distance, direction);

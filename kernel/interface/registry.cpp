@@ -1,14 +1,17 @@
 #include "interface/registry.h"
 
+#include "curves/analytic_curve_rules.h"
 #include "curves/curve.h"
 #include "curves/curve_on_surface.h"
 #include "foundation/debug_output.h"
 #include "foundation/model_size.h"
 #include "surfaces/area_presence.h"
+#include "surfaces/analytic_surface_rules.h"
 #include "surfaces/surface.h"
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <iostream>
 #include <vector>
 
@@ -66,12 +69,19 @@ int copyTextToBuffer(const std::string& text, char* buffer, int size) noexcept
 
 namespace {
 
+// The rule of the object's class: every route into the registries passes here, so none stores
+// what the creating functions refuse.
+std::optional<std::string> classRefusal(const orn::geometry::Curve& curve) { return orn::geometry::curveRefusal(curve); }
+
+std::optional<std::string> classRefusal(const orn::geometry::Surface& surface)
+{
+    return orn::geometry::surfaceRefusal(surface);
+}
+
 int admitBox(const orn::foundation::BoundingBox& box)
 {
-    if (!orn::foundation::withinModelSize(box))
-        return fail(-1, orn::foundation::beyondModelSizeText("The geometry"));
-    if (!orn::foundation::measurableSize(box))
-        return fail(-1, orn::foundation::belowModelSizeText("The geometry"));
+    if (const auto refusal = orn::foundation::modelSizeRefusal(box, "The geometry"))
+        return fail(-1, *refusal);
     return 0;
 }
 
@@ -91,10 +101,18 @@ int storeInto(Registry& registry, int& counter, std::shared_ptr<Object> object, 
 
 } // namespace
 
-int admitGeometry(const orn::geometry::Curve& curve) { return admitBox(curve.getBoundingBox()); }
+// The class's own rule comes first: a box of an object its class refuses may not even be bounded.
+int admitGeometry(const orn::geometry::Curve& curve)
+{
+    if (const auto refusal = classRefusal(curve))
+        return fail(-1, *refusal);
+    return admitBox(curve.getBoundingBox());
+}
 
 int admitGeometry(const orn::geometry::Surface& surface)
 {
+    if (const auto refusal = classRefusal(surface))
+        return fail(-1, *refusal);
     if (const int refused = admitBox(surface.getBoundingBox()); refused != 0)
         return refused;
     if (orn::geometry::hasNoArea(surface))

@@ -261,7 +261,7 @@ TOLVANE_API int create_surface_extrude(int profile_curve, double direction_x, do
         if (direction.magnitude() < kMinDirectionLength)
             return fail(-1, "Direction vector must be non-zero");
         return orn_internal::storeSurfaceWithArea(
-            std::make_shared<ExtrudeSurface>(profile->clone(), direction / direction.magnitude(), distance),
+            std::make_shared<ExtrudeSurface>(profile->clone(), direction.normalized(), distance),
             "The extrusion has no area: the profile lies along the extrusion direction");
     });
 }
@@ -286,7 +286,7 @@ TOLVANE_API int create_surface_revolve(int profile_curve, double axis_point_x, d
         orn_internal::RevolveSurfaceParams record;
         record.profile_curve = profile_curve;
         record.axis_point = Point3D(axis_point_x, axis_point_y, axis_point_z);
-        record.axis_direction = axis / axis.magnitude();
+        record.axis_direction = axis.normalized();
         record.start_angle = start_angle;
         record.end_angle = end_angle;
         const int handle = storeChecked(std::make_unique<RevolveSurface>(profile->clone(), record.axis_point,

@@ -140,11 +140,15 @@ int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, doub
 std::optional<Vector3D> planeNormal(const double* normal)
 {
     const Vector3D n = orn_internal::arrayToVector(normal);
-    if (!orn_internal::finiteValues(normal, 3) || n.magnitude() < 1e-10) {
+    if (!n.asVector().allFinite()) {
+        orn_internal::reportFailure("Plane normal vector must be finite numbers");
+        return std::nullopt;
+    }
+    if (n.magnitude() < 1e-10) {
         orn_internal::reportFailure("Plane normal vector cannot be zero");
         return std::nullopt;
     }
-    return n / n.magnitude();
+    return n.normalized();
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 // trimmed surface) carries them whole inside its record, so a record stands alone.
 //
 // A record is "tolvane-record", the version, "curve" or "surface", then the object: the name of
-// its kind and its values, objects inside it written the same way. A G2 multi-patch surface, which
-// is no surface of one parameter square, has records of its own ("multi_patch_surface"): its curve
-// network (nodes, then each curve whole with its end nodes, in the order they were added) and the
-// caller's ribbons when it was given them; it is read back by building it again from them, which
-// gives the same patches.
+// its kind and its values, objects inside it written the same way; then "end". A G2 multi-patch
+// surface, which is no surface of one parameter square, has records of its own
+// ("multi_patch_surface"): its curve network (nodes, then each curve whole with its end nodes, in
+// the order they were added) and the caller's ribbons when it was given them; it is read back by
+// building it again from them, which gives the same patches.
+//
+// Reading applies the rules of the objects' creating functions to every object of the record,
+// nested ones too, so a record cannot bring in what those functions refuse.
 
 #include <memory>
 #include <string>
@@ -27,7 +30,10 @@ class MultiPatchSurface;
 
 namespace orn::io {
 
-inline constexpr int kObjectRecordVersion = 1;
+// Version 2 closes every record with kRecordEnd, so that a record cut short (inside its last
+// number, say) is told from a whole one; version 1 records, without it, are still read.
+inline constexpr int kObjectRecordVersion = 2;
+inline constexpr const char* kRecordEnd = "end";
 
 // Throw std::invalid_argument naming the class when the record cannot hold the object (a kind
 // that has no record yet, or a value that is not finite).

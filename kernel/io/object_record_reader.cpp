@@ -6,6 +6,7 @@
 #include "construction/gordon_surface.h"
 #include "construction/loft_surface.h"
 #include "construction/through_curve_network_surface.h"
+#include "curves/analytic_curve_rules.h"
 #include "curves/analytic_curves_2d.h"
 #include "curves/bezier_curve.h"
 #include "curves/bspline_curve.h"
@@ -16,7 +17,10 @@
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "curves/offset_curve.h"
+#include "foundation/model_size.h"
+#include "foundation/rational_weights.h"
 #include "multipatch/multi_patch_surface.h"
+#include "surfaces/analytic_surface_rules.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/cone_surface.h"
@@ -35,6 +39,7 @@
 #include "trimming/trimmed_surface/trimmed_surface.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 #include <stdexcept>
@@ -57,6 +62,30 @@ std::shared_ptr<Object> checked(std::shared_ptr<Object> object, const char* kind
     return object;
 }
 
+// Weights whose products overflow in evaluation are refused as the creating functions refuse them.
+const std::vector<double>& usableWeights(const std::vector<double>& weights)
+{
+    if (!std::all_of(weights.begin(), weights.end(), foundation::usableWeight)) {
+        throw std::invalid_argument(std::string("the record holds an object its creating function refuses: ") +
+                                    foundation::kWeightRangeText);
+    }
+    return weights;
+}
+
+// Every object of a record, nested ones too, meets the rule its creating function applies and
+// the model-size rule that storing applies.
+template <typename Object>
+std::shared_ptr<Object> obeying(std::shared_ptr<Object> object, std::optional<std::string> refusal)
+{
+    if (!refusal) {
+        refusal = foundation::modelSizeRefusal(object->getBoundingBox(), "the " + object->getTypeIdentifier());
+    }
+    if (refusal) {
+        throw std::invalid_argument("the record holds an object its creating function refuses: " + *refusal);
+    }
+    return object;
+}
+
 class ObjectReader {
 public:
     explicit ObjectReader(std::string_view text) : in_(text) {}
@@ -66,9 +95,19 @@ public:
     std::shared_ptr<Curve> curve();
     std::shared_ptr<Surface> surface();
     std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> multiPatch();
-    void finish() { in_.finish(); }
+    // Records from version 2 on close with their end mark: a record cut anywhere, even inside
+    // its last number, lacks it. Version 1 records, which have none, end where their object does.
+    void finish()
+    {
+        if (version_ >= 2) {
+            in_.expect(kRecordEnd);
+        }
+        in_.finish();
+    }
 
 private:
+    std::shared_ptr<Curve> curveOfKind(const std::string& kind);
+    std::shared_ptr<Surface> surfaceOfKind(const std::string& kind);
     std::shared_ptr<ParametricCurve2D> domainCurve();
     std::vector<Point3D> points(std::size_t count);
     analytic::Frame frame();
@@ -88,10 +127,16 @@ private:
     int id() { return in_.integer(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()); }
 
     RecordReader in_;
+    long long version_ = 0;
+};
+
+struct Head {
+    long long version = 0;
+    std::string kind;
 };
 
 // The head of a record: its tag and version, then the kind of object it holds.
-std::string readHead(RecordReader& in)
+Head readHead(RecordReader& in)
 {
     in.expect("tolvane-record");
     const long long version = in.integer();
@@ -105,15 +150,16 @@ std::string readHead(RecordReader& in)
         throw std::invalid_argument("the record holds a \"" + kind.substr(0, 40) +
                                     "\", neither a curve nor a surface nor a multi-patch surface");
     }
-    return kind;
+    return {version, kind};
 }
 
 void ObjectReader::head(std::string_view kind)
 {
-    const std::string found = readHead(in_);
-    if (found != kind) {
-        throw std::invalid_argument("the record holds a " + found + ", not a " + std::string(kind));
+    const Head found = readHead(in_);
+    if (found.kind != kind) {
+        throw std::invalid_argument("the record holds a " + found.kind + ", not a " + std::string(kind));
     }
+    version_ = found.version;
 }
 
 std::vector<Point3D> ObjectReader::points(std::size_t count)
@@ -153,7 +199,12 @@ ObjectReader::Net ObjectReader::net()
 std::shared_ptr<Curve> ObjectReader::curve()
 {
     const RecordReader::Nested nesting(in_);
-    const std::string kind = in_.word();
+    auto result = curveOfKind(in_.word());
+    return obeying(result, curveRefusal(*result));
+}
+
+std::shared_ptr<Curve> ObjectReader::curveOfKind(const std::string& kind)
+{
     if (kind == "line") {
         const Point3D start = in_.point();
         return std::make_shared<LineCurve>(start, in_.point());
@@ -183,7 +234,7 @@ std::shared_ptr<Curve> ObjectReader::curve()
             const std::vector<double> knots = in_.numbers();
             return checked(std::make_shared<BSplineCurve>(controls, knots, degree), "B-spline curve");
         }
-        const std::vector<double> weights = in_.numbers();
+        const std::vector<double> weights = usableWeights(in_.numbers());
         const std::vector<double> knots = in_.numbers();
         return checked(std::make_shared<NurbsCurve>(controls, weights, knots, degree), "NURBS curve");
     }
@@ -366,7 +417,16 @@ std::shared_ptr<Surface> ObjectReader::trimmedSurface(const std::string& kind)
 std::shared_ptr<Surface> ObjectReader::surface()
 {
     const RecordReader::Nested nesting(in_);
-    const std::string kind = in_.word();
+    auto result = surfaceOfKind(in_.word());
+    if (!result->isValid()) {
+        // What the creating functions check of every surface they store (a sweep's positive scale).
+        return obeying(result, "the " + result->getTypeIdentifier() + " is not a valid one");
+    }
+    return obeying(result, surfaceRefusal(*result));
+}
+
+std::shared_ptr<Surface> ObjectReader::surfaceOfKind(const std::string& kind)
+{
     if (kind == "bspline" || kind == "nurbs") {
         const int uDegree = in_.integer(1, 64);
         const int vDegree = in_.integer(1, 64);
@@ -377,11 +437,12 @@ std::shared_ptr<Surface> ObjectReader::surface()
             return checked(std::make_shared<BSplineSurface>(n.points, uKnots, vKnots, uDegree, vDegree),
                            "B-spline surface");
         }
-        std::vector<std::vector<double>> weights(n.u, std::vector<double>(n.v));
+        std::vector<std::vector<double>> weights(n.u);
         for (auto& row : weights) {
-            for (double& w : row) {
-                w = in_.number();
+            for (std::size_t j = 0; j < n.v; ++j) {
+                row.push_back(in_.number());
             }
+            usableWeights(row);
         }
         const std::vector<double> uKnots = in_.numbers();
         const std::vector<double> vKnots = in_.numbers();
@@ -594,7 +655,7 @@ std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> ObjectReader::multi
 std::string recordKind(std::string_view record)
 {
     RecordReader in(record);
-    return readHead(in);
+    return readHead(in).kind;
 }
 
 std::shared_ptr<geometry::Curve> readCurveRecord(std::string_view record)

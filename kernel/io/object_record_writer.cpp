@@ -509,6 +509,7 @@ std::string record(const char* kind, const std::function<void(ObjectWriter&)>& b
     writer.out().integer(kObjectRecordVersion);
     writer.out().word(kind);
     body(writer);
+    writer.out().word(kRecordEnd);
     return writer.text();
 }
 

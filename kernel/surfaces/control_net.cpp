@@ -1,5 +1,7 @@
 #include "surfaces/control_net.h"
 
+#include "foundation/rational_weights.h"
+
 #include <algorithm>
 
 namespace orn::geometry {
@@ -22,7 +24,7 @@ bool isMatchingWeightNet(const WeightNet& weights, const ControlNet& net)
     }
     for (std::size_t i = 0; i < net.size(); ++i) {
         if (weights[i].size() != net[i].size() ||
-            !std::all_of(weights[i].begin(), weights[i].end(), [](double w) { return w > 0.0; })) {
+            !std::all_of(weights[i].begin(), weights[i].end(), foundation::usableWeight)) {
             return false;
         }
     }

@@ -14,6 +14,19 @@ namespace {
 
 constexpr int kGrid = 21;
 
+// The unit direction of a directional offset. An infinite component would make every offset point
+// NaN, so finiteness is asked before the length.
+Vector3D unitDirection(const Vector3D& direction)
+{
+    if (!direction.asVector().allFinite()) {
+        throw std::invalid_argument("OffsetSurface: Offset direction must be finite");
+    }
+    if (direction.magnitude() < 1e-4) {
+        throw std::invalid_argument("OffsetSurface: Offset direction vector cannot be zero");
+    }
+    return direction.normalized();
+}
+
 } // namespace
 
 std::shared_ptr<Surface> OffsetSurface::requireValidBase(std::shared_ptr<Surface> base)
@@ -31,11 +44,8 @@ OffsetSurface::OffsetSurface(std::shared_ptr<Surface> base, double distance)
 
 OffsetSurface::OffsetSurface(std::shared_ptr<Surface> base, double distance, const Vector3D& direction)
     : baseSurface(requireValidBase(std::move(base))), offsetDistance(distance),
-      offsetDirection(direction.normalized()), useNormalDirection(false)
+      offsetDirection(unitDirection(direction)), useNormalDirection(false)
 {
-    if (direction.magnitude() < 1e-4) {
-        throw std::invalid_argument("OffsetSurface: Offset direction vector cannot be zero");
-    }
 }
 
 std::unique_ptr<Surface> OffsetSurface::clone() const
@@ -284,10 +294,7 @@ void OffsetSurface::setOffsetDistance(double distance)
 
 void OffsetSurface::setOffsetDirection(const Vector3D& direction)
 {
-    if (direction.magnitude() < 1e-4) {
-        throw std::invalid_argument("OffsetSurface: Offset direction vector cannot be zero");
-    }
-    offsetDirection = direction.normalized();
+    offsetDirection = unitDirection(direction);
     useNormalDirection = false;
     invalidateApproximationCache();
 }

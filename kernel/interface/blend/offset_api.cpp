@@ -119,6 +119,10 @@ TOLVANE_API int create_directional_offset_surface(int surface_handle, double off
     const std::string function = "create_directional_offset_surface";
     return runGuarded(function.c_str(), -4, [&] {
         const orn::foundation::Vector3D direction(direction_x, direction_y, direction_z);
+        // Finiteness first: an infinite component has an infinite length and a NaN one none, and
+        // neither is a direction to normalise.
+        if (!direction.asVector().allFinite())
+            return fail(-1, function + ": Direction vector must be finite numbers");
         if (std::abs(offset_distance) >= OffsetSurfaceGenerator::kMinimumDistance &&
             !(direction.magnitude() >= 1e-10))
             return fail(-1, function + ": Direction vector cannot be zero");

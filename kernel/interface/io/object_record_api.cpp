@@ -66,6 +66,10 @@ int read_object_record(const char* record, int* out_is_surface)
             orn_internal::setLastError(std::string("read_object_record: ") + refused.what());
             return -1;
         }
+        if (handle <= 0) {
+            // Refused on storing (the model-size rule, the rule of its class): the reason is set.
+            return -1;
+        }
         if (out_is_surface != nullptr) {
             *out_is_surface = surface ? 1 : 0;
         }

@@ -1,6 +1,7 @@
 // Rational surfaces from a caller's net, weights and knots: what a saved NURBS surface needs to
 // come back exactly as it was.
 
+#include "foundation/rational_weights.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
@@ -47,6 +48,8 @@ TOLVANE_API int create_surface_nurbs(const double* control_points, int nu, int n
             return fail(-1, "create_surface_nurbs: control points must be finite");
         if (!std::all_of(weights, weights + count, [](double w) { return w > 0.0 && std::isfinite(w); }))
             return fail(-1, "create_surface_nurbs: weights must be finite and greater than 0");
+        if (!std::all_of(weights, weights + count, orn::foundation::usableWeight))
+            return fail(-1, std::string("create_surface_nurbs: ") + orn::foundation::kWeightRangeText);
 
         std::vector<std::vector<double>> weightNet(static_cast<std::size_t>(nu));
         for (int i = 0; i < nu; ++i)

@@ -116,7 +116,7 @@ TEST_F(MultiPatchRecord, ReadingTheRecordBuildsTheSameSurface)
         const int original = make(network);
         ASSERT_GT(original, 0);
         const std::string record = recordOf(original);
-        EXPECT_EQ(record.rfind("tolvane-record 1 multi_patch_surface ", 0), 0U) << record.substr(0, 60);
+        EXPECT_EQ(record.rfind("tolvane-record 2 multi_patch_surface ", 0), 0U) << record.substr(0, 60);
         const int copy = reread(record);
         ASSERT_GT(copy, 0);
         EXPECT_NE(copy, original);
@@ -216,7 +216,12 @@ TEST_F(MultiPatchRecord, DamagedRecordsAreRefusedWithNothingStored)
              w.insert(w.begin() + 4, {"77", "0", "0", "0"});
          },
          "node 77 joins no curve"},
-        {"ribbons are announced but none given", [&](auto& w) { w.back() = "1"; w.push_back("0"); },
+        {"ribbons are announced but none given",
+         [&](auto& w) {
+             // The ribbon flag stands just before the record's end mark.
+             w[w.size() - 2] = "1";
+             w.insert(w.end() - 1, "0");
+         },
          "Missing ribbons for curves"},
         {"the record goes on after the surface", [&](auto& w) { w.push_back("7"); }, ""},
         {"the record ends early", [&](auto& w) { w.resize(w.size() - 3); }, ""},

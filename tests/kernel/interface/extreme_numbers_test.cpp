@@ -1,0 +1,243 @@
+// Exported functions given extreme numbers (angles of 1e300, weights near 1e308, huge and
+// negative counts, non-finite directions, tolerances of 1e-300) return, and store nothing
+// non-finite, degenerate or out of range. The suite runs under a CTest timeout: a call whose work
+// grows with a value fails the run instead of holding it.
+
+#include "registry_fixture.h"
+#include "support/hard_numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::HardNumbers;
+using tolvane_test::lastError;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+class ExtremeNumbersInBoundedTime : public tolvane_test::RegistryTest {
+protected:
+    // A cubic B-spline curve and a bicubic B-spline surface for the functions that take handles.
+    static std::pair<int, int> liveObjects()
+    {
+        const double points[] = {0, 0, 0, 1, 2, 0, 2, -1, 1, 3, 1, 0, 4, 0, 0.5};
+        const double knots[] = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+        const int curve = create_curve_bspline(points, 5, knots, 9, 3);
+        std::vector<double> net;
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                net.insert(net.end(), {double(i), double(j), 0.2 * std::sin(i + 2.0 * j)});
+            }
+        }
+        const double uv[] = {0, 0, 0, 0, 1, 1, 1, 1};
+        const int surface = create_surface_bspline(net.data(), 4, 4, uv, 8, uv, 8, 3, 3);
+        return {curve, surface};
+    }
+};
+
+// The values one call gets: every double the same extreme number, every int a live handle or an
+// extreme count.
+struct Extremes {
+    double number;
+    std::array<int, 2> ints; // for even and odd positions
+};
+
+std::vector<Extremes> extremeSets(int curve, int surface)
+{
+    std::vector<double> numbers = HardNumbers::angles();
+    for (const double tolerance : HardNumbers::tolerances()) {
+        numbers.push_back(tolerance);
+    }
+    numbers.push_back(1e308);
+    const std::array<std::array<int, 2>, 4> ints = {{{curve, surface},
+                                                     {surface, curve},
+                                                     {std::numeric_limits<int>::max(), -1},
+                                                     {std::numeric_limits<int>::min(), 1 << 30}}};
+    std::vector<Extremes> sets;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        sets.push_back({numbers[k], ints[k % ints.size()]});
+    }
+    return sets;
+}
+
+template <typename Argument>
+Argument valueAt(const Extremes& values, std::size_t position)
+{
+    if constexpr (std::is_floating_point_v<Argument>) {
+        return static_cast<Argument>(values.number);
+    } else if constexpr (std::is_same_v<Argument, bool>) {
+        return position % 2 == 0;
+    } else {
+        return static_cast<Argument>(values.ints[position % 2]);
+    }
+}
+
+// Self-tests run canned work whose length does not depend on their arguments.
+bool isSelfTest(std::string_view name)
+{
+    return name.starts_with("run_") || name.starts_with("test_") || name.find("_test") != std::string_view::npos;
+}
+
+struct SlowCall {
+    std::string name;
+    double seconds = 0.0;
+};
+
+template <typename Result, typename... Arguments, std::size_t... Positions>
+void callWith(Result (*function)(Arguments...), const Extremes& values, std::index_sequence<Positions...>)
+{
+    function(valueAt<Arguments>(values, Positions)...);
+}
+
+// Calls a function of numbers only with every set of extreme values; functions taking buffers
+// cannot be given counts larger than their buffers and are judged by their own tests.
+template <typename Result, typename... Arguments>
+void callWithExtremes(const char* name, Result (*function)(Arguments...), const std::pair<int, int>& live,
+                      SlowCall& slowest)
+{
+    if constexpr ((std::is_arithmetic_v<Arguments> && ...) && sizeof...(Arguments) > 0) {
+        if (isSelfTest(name)) {
+            return;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        for (const Extremes& values : extremeSets(live.first, live.second)) {
+            callWith(function, values, std::index_sequence_for<Arguments...>{});
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (seconds > slowest.seconds) {
+            slowest = {name, seconds};
+        }
+    }
+}
+
+TEST_F(ExtremeNumbersInBoundedTime, EveryFunctionOfNumbersReturns)
+{
+    SlowCall slowest;
+    int called = 0;
+#define EXPORTED_FUNCTION(name)                                                                                        \
+    {                                                                                                                  \
+        resetRegistries();                                                                                             \
+        callWithExtremes(#name, &name, liveObjects(), slowest);                                                        \
+        ++called;                                                                                                      \
+    }
+#include "exported_functions.inc"
+#undef EXPORTED_FUNCTION
+    EXPECT_GT(called, 0) << "the list of exported functions is empty";
+    // Told, not judged: the bound is the test runner's.
+    std::cout << "slowest: " << slowest.name << " " << slowest.seconds << " s\n";
+}
+
+// Arcs and ellipses whose angles run past any turn are refused at once with the reason, and
+// nothing is stored.
+TEST_F(ExtremeNumbersInBoundedTime, HugeAnglesAreRefused)
+{
+    for (const double angle : HardNumbers::angles()) {
+        SCOPED_TRACE(angle);
+        const int curves = get_curve_count();
+        EXPECT_EQ(create_arc(0, 0, 0, 1, 0, 0, 1, 0, angle), -1);
+        EXPECT_NE(lastError().find("Angles must lie within"), std::string::npos) << lastError();
+        EXPECT_EQ(create_arc_enhanced(0, 0, 0, 1, 0, 0, 1, 1, 0, 0, -angle, angle), -1);
+        EXPECT_EQ(create_curve_ellipse(0, 0, 0, 2, 1, 1, 0, 0, -std::abs(angle), std::abs(angle)), -1);
+        EXPECT_EQ(create_ellipse_enhanced(0, 0, 0, 2, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, -1, -angle), -1);
+        EXPECT_EQ(get_curve_count(), curves);
+    }
+    // Just over a turn is refused too; a full turn and any arc within one are made.
+    EXPECT_EQ(create_arc(0, 0, 0, 1, 0, 0, 1, 0, 2 * std::numbers::pi + 1e-3), -1);
+    EXPECT_NE(lastError().find("more than one full turn"), std::string::npos) << lastError();
+    EXPECT_GT(create_arc(0, 0, 0, 1, 0, 0, 1, 9990.0, 9990.0 + 2 * std::numbers::pi), 0) << lastError();
+    EXPECT_GT(create_curve_ellipse(0, 0, 0, 2, 1, 1, 0, 0, -9999.0, -9995.0), 0) << lastError();
+}
+
+// A NURBS curve ends at its last control point: weights whose products overflow are refused,
+// and those the kernel takes evaluate to finite points there.
+TEST_F(ExtremeNumbersInBoundedTime, WeightsNearTheDoubleLimitAreRefusedOrEvaluateFinitely)
+{
+    const double points[] = {0, 0, 0, 1, 2, 0, 3, 0, 1};
+    const double knots[] = {0, 0, 0, 1, 1, 1};
+    std::vector<double> weights = HardNumbers::weights();
+    weights.push_back(1e100);
+    weights.push_back(1e-100);
+    for (const double weight : weights) {
+        SCOPED_TRACE(weight);
+        const double w[] = {1.0, weight, 1.0};
+        const int curve = create_curve_nurbs(points, 3, w, knots, 6, 2);
+        if (curve <= 0) {
+            EXPECT_NE(lastError().find("1e100"), std::string::npos) << lastError();
+            continue;
+        }
+        for (const double t : {0.0, 0.25, 0.5, 0.999, 1.0}) {
+            double x = kNaN, y = kNaN, z = kNaN;
+            evaluate_curve_position(curve, t, &x, &y, &z);
+            EXPECT_TRUE(std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) << t;
+        }
+        double x = 0, y = 0, z = 0;
+        evaluate_curve_position(curve, 1.0, &x, &y, &z);
+        EXPECT_NEAR(x, 3.0, 1e-12);
+        EXPECT_NEAR(y, 0.0, 1e-12);
+        EXPECT_NEAR(z, 1.0, 1e-12);
+    }
+}
+
+// A directional offset with a non-finite direction is refused as such; a finite direction whose
+// length overflows still offsets along it.
+TEST_F(ExtremeNumbersInBoundedTime, OffsetDirectionsAreFiniteOrRefusedForIt)
+{
+    const int base = create_surface_plane(0, 0, 0, 2, 0, 0, 0, 3, 0);
+    ASSERT_GT(base, 0);
+    for (const auto& d : HardNumbers::directions()) {
+        SCOPED_TRACE(std::to_string(d[0]) + " " + std::to_string(d[1]) + " " + std::to_string(d[2]));
+        const int surfaces = get_surfaces_count();
+        const int offset = create_directional_offset_surface(base, 0.5, d[0], d[1], d[2]);
+        const bool finite = std::isfinite(d[0]) && std::isfinite(d[1]) && std::isfinite(d[2]);
+        if (!finite) {
+            EXPECT_LT(offset, 0);
+            EXPECT_NE(lastError().find("finite"), std::string::npos) << lastError();
+            EXPECT_EQ(get_surfaces_count(), surfaces);
+            continue;
+        }
+        if (offset <= 0) {
+            EXPECT_EQ(get_surfaces_count(), surfaces);
+            EXPECT_NE(lastError().find("zero"), std::string::npos) << lastError();
+            continue;
+        }
+        // The unit direction, scaled before squaring so that its length cannot overflow.
+        const double largest = std::max({std::abs(d[0]), std::abs(d[1]), std::abs(d[2])});
+        const double length = std::hypot(d[0] / largest, d[1] / largest, d[2] / largest);
+        for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{0.5, 0.25}, std::pair{1.0, 1.0}}) {
+            const HostPoint3D onBase = evaluate_surface_at_parameter(base, u, v);
+            const HostPoint3D moved = evaluate_surface_at_parameter(offset, u, v);
+            EXPECT_NEAR(moved.x - onBase.x, 0.5 * d[0] / largest / length, 1e-12);
+            EXPECT_NEAR(moved.y - onBase.y, 0.5 * d[1] / largest / length, 1e-12);
+            EXPECT_NEAR(moved.z - onBase.z, 0.5 * d[2] / largest / length, 1e-12);
+        }
+    }
+}
+
+// A record whose circle turns 1e300 rad is refused at once.
+TEST_F(ExtremeNumbersInBoundedTime, RecordsOfHugeAnglesAreRefused)
+{
+    for (const double angle : HardNumbers::angles()) {
+        const std::string record =
+            "tolvane-record 2 curve circle 0 0 0 1 0 0 1 1 0 0 0 " + std::to_string(angle) + " end";
+        EXPECT_EQ(read_object_record(record.c_str(), nullptr), -1) << record;
+        const std::string older = "tolvane-record 1 curve circle 0 0 0 1 0 0 1 1 0 0 0 " + std::to_string(angle);
+        EXPECT_EQ(read_object_record(older.c_str(), nullptr), -1) << older;
+    }
+    EXPECT_EQ(get_curve_count(), 0);
+}
+
+} // namespace
