@@ -47,6 +47,7 @@ bool SimpleSTEPImporter::import_step_to_torvex(const std::string& step_file, con
     last_error.clear();
     converted = 0;
     faces = 0;
+    units.clear();
     unsupported.clear();
     shells.clear();
     refused_faces.clear();
@@ -76,6 +77,7 @@ bool SimpleSTEPImporter::import_step_to_torvex(const std::string& step_file, con
         converted = imported.entities.size();
         faces = kernel != nullptr ? imported.faces.size() - refused.size() : 0;
         unsupported = imported.unsupported_summary();
+        units = imported.units;
         shells = imported.shells;
         refused_faces = std::move(refused);
         std::cout << "✅ Successfully imported to " << torvex_file << std::endl;
@@ -97,6 +99,9 @@ std::vector<std::string> SimpleSTEPImporter::summary() const
                                    (faces > 0 ? ", " + std::to_string(faces) + " of them trimmed faces" : "")};
     for (const std::string& shell : shells) {
         lines.push_back("  " + shell);
+    }
+    if (!units.empty()) {
+        lines.push_back("Units: " + units);
     }
     if (!unsupported.empty()) {
         lines.push_back("⚠️ Not imported (no native form): " + unsupported);

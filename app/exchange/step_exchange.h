@@ -31,6 +31,8 @@ public:
     // has no native form ("2 × CYLINDRICAL_SURFACE"), empty when nothing was left out.
     std::size_t converted = 0;
     std::size_t faces = 0;
+    // The units the file's geometry was given in: "lengths in INCH (25.4 mm), angles in radian".
+    std::string units;
     std::string unsupported;
     std::vector<std::string> shells;
     std::vector<std::string> refused_faces;

@@ -1,6 +1,9 @@
 #include "exchange/step_reader.h"
 
+#include "exchange/step_elementary_surface.h"
 #include "exchange/step_parser.h"
+#include "exchange/spline_piece.h"
+#include "exchange/step_units.h"
 
 #include <algorithm>
 #include <array>
@@ -119,6 +122,21 @@ constexpr double kCircleChordShare = 1e-7;
 // Halvings of a piece of a parameter-plane curve at most.
 constexpr int kFollowDepth = 20;
 
+// Trims of a circle or an ellipse this close to a whole turn (in radians), or to none, are the
+// whole curve: files write the turn's end as 6.28318530718 or 360. in degrees, not as 2π.
+constexpr double kTurnTolerance = 1e-8;
+
+// The counter-clockwise sweep from angle `start` to angle `end` (radians), in (0, 2π].
+double turn_sweep(double start, double end)
+{
+    constexpr double turn = 2.0 * std::numbers::pi;
+    double sweep = std::fmod(end - start, turn);
+    if (sweep < 0.0) {
+        sweep += turn;
+    }
+    return sweep < kTurnTolerance || turn - sweep < kTurnTolerance ? turn : sweep;
+}
+
 // Points of a B-spline of the parameter plane with weights (all 1 for a polynomial one) from its
 // start to its end: the corners of a polynomial degree-1 one; otherwise each knot span cut in
 // `kSamplesPerSpan` pieces, each split until its chord strays at most kCircleChordShare of the
@@ -176,6 +194,7 @@ bool looks_geometric(const std::string& name)
                              "SOLID", "ELLIPSE", "HYPERBOLA", "PARABOLA", "LINE", "CIRCLE", "MESH"}) {
         if (name.find(word) != std::string::npos) {
             return name.find("REPRESENTATION") == std::string::npos && name.find("STYLE") == std::string::npos &&
+                   name.find("UNIT") == std::string::npos &&
                    name.find("PRESENTATION") == std::string::npos && name.find("USAGE") == std::string::npos;
         }
     }
@@ -329,22 +348,25 @@ struct SplineParts {
 
 class Converter {
 public:
-    explicit Converter(const step::File& file) : file_(file)
-    {
-        read_units();
-        read_uncertainty();
-    }
+    explicit Converter(const step::File& file) : file_(file), unit_map_(file) {}
 
     StepImport run()
     {
         StepImport result;
         result.instances = file_.instances.size();
         const std::set<std::int64_t> used = used_by_geometry();
-        result.uncertainty = uncertainty_;
+        result.uncertainty = unit_map_.fallback().uncertainty;
+        for (const auto& [id, units] : unit_map_.contexts()) {
+            if (units.uncertainty && (!result.uncertainty || *units.uncertainty > *result.uncertainty)) {
+                result.uncertainty = units.uncertainty;
+            }
+        }
+        result.units = units_summary();
         for (const std::int64_t id : file_.order) {
             if (used.contains(id)) {
                 continue;
             }
+            use_units_of(id);
             const Instance& instance = file_.instances.at(id);
             if (is_face(instance)) {
                 face_or_unsupported(instance, result);
@@ -392,6 +414,7 @@ private:
     // The face, or its count under what cannot be read of it; true when it was read.
     bool face_or_unsupported(const Instance& instance, StepImport& result)
     {
+        use_units_of(instance.id);
         try {
             result.faces.push_back(face(instance));
             return true;
@@ -438,15 +461,101 @@ private:
         const Attributes a(instance, instance.records.front(), 4, entity);
         StepFace read{instance.id, instance.line, a.text(0), Json(), {}};
         const std::int64_t surface = a.reference(2);
-        read.surface = face_surface(a, get(surface));
-        const bool plane = read.surface["type"] == "plane";
+        const std::optional<ElementarySurface> turning = elementary_surface(get(surface));
+        if (!turning) {
+            read.surface = face_surface(a, get(surface));
+        }
+        // The parameter plane's units: lengths on a plane, angles and lengths on the turning
+        // surfaces, the spline's own parameters otherwise.
+        Uv scale{1.0, 1.0};
+        if (turning) {
+            const bool height = turning->kind() == ElementarySurface::Kind::cylinder ||
+                                turning->kind() == ElementarySurface::Kind::cone;
+            scale = {angle_factor_, height ? length_factor_ : angle_factor_};
+        } else if (read.surface["type"] == "plane") {
+            scale = {length_factor_, length_factor_};
+        }
         for (const Value& bound : a.list(1)) {
-            read.loops.push_back(face_bound(a, a.reference_of(bound), surface, plane));
+            read.loops.push_back(face_bound(a, a.reference_of(bound), surface, scale));
         }
         if (read.loops.empty()) {
             a.fail("a face without bounds");
         }
+        if (turning) {
+            for (StepFaceLoop& loop : read.loops) {
+                follow_around(*turning, loop);
+            }
+            try {
+                place_elementary_face(*turning, a.logical(3), read);
+            } catch (const std::runtime_error& error) {
+                throw NotRead(a.type() + " on a " + turning->name() + " (" + error.what() + ")");
+            }
+        }
         return read;
+    }
+
+    // A cylinder, cone, sphere or torus in its file's parameters; nothing for another surface.
+    std::optional<ElementarySurface> elementary_surface(const Instance& surface) const
+    {
+        using K = ElementarySurface::Kind;
+        static const std::map<std::string, std::pair<K, std::size_t>, std::less<>> kinds{
+            {"CYLINDRICAL_SURFACE", {K::cylinder, 3}},
+            {"CONICAL_SURFACE", {K::cone, 4}},
+            {"SPHERICAL_SURFACE", {K::sphere, 3}},
+            {"TOROIDAL_SURFACE", {K::torus, 4}}};
+        const auto found = surface.complex ? kinds.end() : kinds.find(surface.records.front().name);
+        if (found == kinds.end()) {
+            return std::nullopt;
+        }
+        const auto [kind, count] = found->second;
+        const Attributes a(surface, surface.records.front(), count, surface.records.front().name);
+        const Frame f = placement(a, a.reference(1));
+        const double radius = length(a, a.number(2));
+        double second = 0.0;
+        if (kind == K::cone) {
+            second = a.number(3) * angle_factor_;
+            if (!(radius >= 0.0) || !(second > 0.0) || !(second < std::numbers::pi / 2)) {
+                a.fail("the radius is negative or the semi-angle is not between 0 and a right angle");
+            }
+        } else if (kind == K::torus) {
+            second = length(a, a.number(3));
+            if (!(second > 0.0) || !(radius > second)) {
+                a.fail("the radii are not major > minor > 0");
+            }
+        } else if (!(radius > 0.0)) {
+            a.fail("the radius is not positive");
+        }
+        return ElementarySurface(kind, f.origin, f.x, f.z, radius, second);
+    }
+
+    // A loop of points in space on a turning surface as its parameters, u followed on continuously
+    // (on the axis, where u has no value, it keeps the last one), with how far u turns once round.
+    static void follow_around(const ElementarySurface& surface, StepFaceLoop& loop)
+    {
+        if (loop.points.empty()) {
+            return;
+        }
+        std::vector<Uv> uv;
+        std::optional<double> last;
+        const auto follow = [&](const Vec& p) {
+            bool on_axis = false;
+            Uv q = surface.parameters(p, on_axis);
+            if (on_axis) {
+                q[0] = last.value_or(0.0);
+            } else if (last) {
+                q[0] += 2.0 * std::numbers::pi * std::round((*last - q[0]) / (2.0 * std::numbers::pi));
+            }
+            if (!on_axis || last) {
+                last = q[0];
+            }
+            return q;
+        };
+        for (const Vec& p : loop.points) {
+            uv.push_back(follow(p));
+        }
+        loop.winding = follow(loop.points.front())[0] - uv.front()[0];
+        loop.uv = std::move(uv);
+        loop.points.clear();
     }
 
     Json face_surface(const Attributes& face, const Instance& surface)
@@ -483,8 +592,9 @@ private:
     // One edge of a loop as the loop runs it: its curve in space, its parameter-plane curve on
     // the face's surface (0 when it has none), and whether the loop runs along the curve.
     struct LoopEdge {
+        std::int64_t edge = 0;
         std::int64_t curve = 0;
-        std::int64_t pcurve = 0;
+        std::vector<std::int64_t> pcurves; // a seam's two, any other edge's one
         bool along = true;
         Vec first, last; // the vertices where the loop enters and leaves the edge
     };
@@ -508,6 +618,7 @@ private:
         read.first = vertex(forward ? 1 : 2);
         read.last = vertex(forward ? 2 : 1);
         read.along = forward == e.logical(4);
+        read.edge = edge.id;
         read.curve = e.reference(3);
         const Instance& geometry = get(read.curve);
         const std::string name = geometry.complex ? "" : geometry.records.front().name;
@@ -518,8 +629,8 @@ private:
                 const Instance& pcurve = get(c.reference_of(associated));
                 if (!pcurve.complex && pcurve.records.front().name == "PCURVE") {
                     const Attributes p(pcurve, pcurve.records.front(), 3, "PCURVE");
-                    if (p.reference(1) == surface && read.pcurve == 0) {
-                        read.pcurve = pcurve.id;
+                    if (p.reference(1) == surface && read.pcurves.size() < 2) {
+                        read.pcurves.push_back(pcurve.id);
                     }
                 }
             }
@@ -530,12 +641,9 @@ private:
     // The (u, v) points of an edge's parameter-plane curve along it, or nothing for a curve of a
     // kind that is not sampled: a B-spline, polynomial or rational, followed by chords that stray
     // at most kCircleChordShare of its control polygon's extent. Parameters of a plane are lengths.
-    std::optional<std::vector<Uv>> edge_uv(const LoopEdge& edge, bool plane)
+    std::optional<std::vector<Uv>> edge_uv(const LoopEdge& edge, std::int64_t id, const Uv& scale)
     {
-        if (edge.pcurve == 0) {
-            return std::nullopt;
-        }
-        const Instance& pcurve = get(edge.pcurve);
+        const Instance& pcurve = get(id);
         const Attributes p(pcurve, pcurve.records.front(), 3, "PCURVE");
         const Instance& definition = simple(p, p.reference(2), {"DEFINITIONAL_REPRESENTATION"});
         const Attributes d(definition, definition.records.front(), 3, "DEFINITIONAL_REPRESENTATION");
@@ -560,8 +668,7 @@ private:
             if (xy.size() != 2) {
                 pa.fail("a parameter-plane point of " + std::to_string(xy.size()) + " coordinates");
             }
-            const double scale = plane ? length_factor_ : 1.0;
-            points.push_back({pa.number_of(xy[0]) * scale, pa.number_of(xy[1]) * scale});
+            points.push_back({pa.number_of(xy[0]) * scale[0], pa.number_of(xy[1]) * scale[1]});
         }
         if (points.size() < 2) {
             c.fail("fewer than 2 control points");
@@ -604,11 +711,7 @@ private:
             const double start = angle(edge.first);
             // Counter-clockwise about the axis along the curve, clockwise against it; a closed
             // edge goes once around.
-            double sweep = edge.along ? angle(edge.last) - start : start - angle(edge.last);
-            sweep = std::fmod(sweep + 4.0 * std::numbers::pi, 2.0 * std::numbers::pi);
-            if (sweep < 1e-12) {
-                sweep = 2.0 * std::numbers::pi;
-            }
+            const double sweep = edge.along ? turn_sweep(start, angle(edge.last)) : turn_sweep(angle(edge.last), start);
             const double step = 2.0 * std::acos(1.0 - kCircleChordShare);
             const int count = std::max(2, static_cast<int>(std::ceil(sweep / step)));
             for (int k = 0; k <= count; ++k) {
@@ -650,7 +753,63 @@ private:
         loop.insert(loop.end(), edge.begin(), edge.end());
     }
 
-    StepFaceLoop face_bound(const Attributes& face, std::int64_t id, std::int64_t surface, bool plane)
+    // Each edge's (u, v) points from its PCURVE; of a seam's two the one that follows on from its
+    // neighbours, the other one where the loop runs the seam twice. Nothing when an edge has none
+    // that is read.
+    std::optional<std::vector<std::vector<Uv>>> loop_uv(const std::vector<LoopEdge>& chain, const Uv& scale)
+    {
+        std::vector<std::vector<std::vector<Uv>>> options;
+        for (const LoopEdge& edge : chain) {
+            options.emplace_back();
+            for (const std::int64_t pcurve : edge.pcurves) {
+                if (auto samples = edge_uv(edge, pcurve, scale)) {
+                    options.back().push_back(std::move(*samples));
+                }
+            }
+            if (options.back().empty()) {
+                return std::nullopt;
+            }
+        }
+        const std::size_t n = chain.size();
+        std::vector<int> chosen(n, -1);
+        for (std::size_t k = 0; k < n; ++k) {
+            chosen[k] = options[k].size() == 1 ? 0 : -1;
+        }
+        const auto gap = [](const Uv& a, const Uv& b) { return std::hypot(a[0] - b[0], a[1] - b[1]); };
+        for (bool changed = true; std::find(chosen.begin(), chosen.end(), -1) != chosen.end();) {
+            if (!changed) {
+                *std::find(chosen.begin(), chosen.end(), -1) = 0;
+            }
+            changed = false;
+            for (std::size_t k = 0; k < n; ++k) {
+                if (chosen[k] >= 0) {
+                    continue;
+                }
+                const std::size_t before = (k + n - 1) % n;
+                const std::size_t after = (k + 1) % n;
+                for (std::size_t j = 0; j < n && chosen[k] < 0; ++j) {
+                    if (j != k && chain[j].edge == chain[k].edge && chosen[j] >= 0) {
+                        chosen[k] = 1 - chosen[j];
+                    }
+                }
+                if (chosen[k] < 0 && chosen[before] >= 0) {
+                    const Uv& end = options[before][static_cast<std::size_t>(chosen[before])].back();
+                    chosen[k] = gap(options[k][1].front(), end) < gap(options[k][0].front(), end) ? 1 : 0;
+                } else if (chosen[k] < 0 && chosen[after] >= 0) {
+                    const Uv& start = options[after][static_cast<std::size_t>(chosen[after])].front();
+                    chosen[k] = gap(options[k][1].back(), start) < gap(options[k][0].back(), start) ? 1 : 0;
+                }
+                changed = changed || chosen[k] >= 0;
+            }
+        }
+        std::vector<std::vector<Uv>> uv;
+        for (std::size_t k = 0; k < n; ++k) {
+            uv.push_back(std::move(options[k][static_cast<std::size_t>(chosen[k])]));
+        }
+        return uv;
+    }
+
+    StepFaceLoop face_bound(const Attributes& face, std::int64_t id, std::int64_t surface, const Uv& scale)
     {
         const Instance& bound = simple(face, id, {"FACE_OUTER_BOUND", "FACE_BOUND"});
         const std::string& entity = bound.records.front().name;
@@ -670,21 +829,15 @@ private:
             for (const Value& edge : l.list(1)) {
                 chain.push_back(loop_edge(l, l.reference_of(edge), surface));
             }
-            std::vector<std::vector<Uv>> uv;
-            for (const LoopEdge& edge : chain) {
-                auto samples = edge_uv(edge, plane);
-                if (!samples) {
-                    break;
-                }
-                uv.push_back(std::move(*samples));
-            }
-            if (uv.size() == chain.size()) {
+            if (auto uv = loop_uv(chain, scale)) {
+                loop.winding = uv->back().back()[0] - uv->front().front()[0];
                 for (std::size_t k = 0; k < chain.size(); ++k) {
                     loop.vertices.emplace_back(loop.uv.size(), chain[k].first);
-                    append_edge(loop.uv, std::move(uv[k]));
+                    append_edge(loop.uv, std::move((*uv)[k]));
                 }
             } else {
                 for (const LoopEdge& edge : chain) {
+                    loop.vertices.emplace_back(loop.points.size(), edge.first);
                     append_edge(loop.points, edge_points(edge));
                 }
             }
@@ -698,8 +851,9 @@ private:
             std::reverse(loop.uv.begin(), loop.uv.end());
             std::reverse(loop.points.begin(), loop.points.end());
             for (auto& [index, vertex] : loop.vertices) {
-                index = loop.uv.size() - 1 - index;
+                index = loop.uv.size() + loop.points.size() - 1 - index;
             }
+            loop.winding = -loop.winding;
         }
         return loop;
     }
@@ -733,50 +887,12 @@ private:
         }
     }
 
-    // The file's length unit in millimetres and its plane angle unit in radians.
-    void read_units()
+    // The units of the instance's geometry from here on.
+    void use_units_of(std::int64_t id)
     {
-        for (const auto& [id, instance] : file_.instances) {
-            const Record* si = instance.record("SI_UNIT");
-            const Record* converted = instance.record("CONVERSION_BASED_UNIT");
-            if (instance.record("LENGTH_UNIT") != nullptr) {
-                if (si != nullptr && si->values.size() == 2) {
-                    const Value& prefix = si->values[0];
-                    const std::string p = prefix.kind == Value::Kind::enumeration ? prefix.text : "";
-                    length_factor_ = p == "MILLI" ? 1.0 : p == "CENTI" ? 10.0 : p == "MICRO" ? 1e-3
-                                     : p == "KILO"  ? 1e6 : p == "DECI" ? 100.0 : 1000.0;
-                } else if (converted != nullptr && !converted->values.empty() &&
-                           converted->values[0].kind == Value::Kind::string) {
-                    const std::string& n = converted->values[0].text;
-                    length_factor_ = n.starts_with("INCH") || n.starts_with("inch") ? 25.4
-                                     : n.starts_with("FOOT") || n.starts_with("foot") ? 304.8 : length_factor_;
-                }
-            }
-            if (const Record* measure = instance.record("UNCERTAINTY_MEASURE_WITH_UNIT");
-                measure != nullptr && !measure->values.empty()) {
-                const Value& value = measure->values.front();
-                const Value* number = value.kind == Value::Kind::typed && value.items.size() == 1 &&
-                                              value.items.front().items.size() == 1
-                                          ? &value.items.front().items.front()
-                                          : &value;
-                if (number->is_number() && number->number > 0.0 && std::isfinite(number->number)) {
-                    uncertainty_in_file_units_ = number->number;
-                }
-            }
-            if (instance.record("PLANE_ANGLE_UNIT") != nullptr && converted != nullptr && !converted->values.empty() &&
-                converted->values[0].kind == Value::Kind::string) {
-                const std::string& n = converted->values[0].text;
-                if (n.starts_with("DEG") || n.starts_with("deg")) {
-                    angle_factor_ = std::numbers::pi / 180.0;
-                }
-            }
-        }
-    }
-    void read_uncertainty()
-    {
-        if (uncertainty_in_file_units_) {
-            uncertainty_ = *uncertainty_in_file_units_ * length_factor_;
-        }
+        const StepUnits& units = unit_map_.of(id);
+        length_factor_ = units.millimetres;
+        angle_factor_ = units.radians;
     }
     double length(const Attributes& a, double value) const
     {
@@ -969,11 +1085,7 @@ private:
         if (!sense) {
             std::swap(start, end);
         }
-        double sweep = std::fmod(end - start, 2.0 * std::numbers::pi);
-        if (sweep <= 0.0) {
-            sweep += 2.0 * std::numbers::pi;
-        }
-        return {start, start + sweep};
+        return {start, start + turn_sweep(start, end)};
     }
 
     // An ellipse between two of its angles. The kernel's ellipse counts its angles from a start
@@ -1038,9 +1150,16 @@ private:
                 const Vec d = minus(p, f.origin);
                 return std::atan2(dot(d, f.y), dot(d, f.x));
             });
+            if (end - start > 2.0 * std::numbers::pi - kTurnTolerance) {
+                fields["start_axis"] = json_point(plus(scaled(f.x, std::cos(start)), scaled(f.y, std::sin(start))));
+                return entity("circle", instance.id, a.text(0), std::move(fields), "curve_type", "Circle");
+            }
             fields["start_angle"] = start;
             fields["end_angle"] = end;
             return entity("arc", instance.id, a.text(0), std::move(fields), "curve_type", "Arc");
+        }
+        if (kind_of(basis) == Kind::spline_curve) {
+            return trimmed_spline(a, basis, sense);
         }
         if (!basis.complex && basis.records.front().name == "ELLIPSE") {
             const Attributes e(basis, basis.records.front(), 4, "ELLIPSE");
@@ -1055,6 +1174,47 @@ private:
         }
         unsupported_label_ = "TRIMMED_CURVE of " + basis.type_name();
         return std::nullopt;
+    }
+
+    // A spline between its trims, as a spline of its own running from the first trim to the
+    // second; across its end when it is closed.
+    std::optional<Json> trimmed_spline(const Attributes& a, const Instance& basis, bool sense)
+    {
+        Json curve = *spline_curve(basis);
+        Json& fields = curve["properties"]["properties"];
+        SplinePiece spline;
+        spline.degree = fields["degree"].get<int>();
+        spline.points = fields["control_points"].get<std::vector<Vec>>();
+        spline.knots = fields.contains("knots") ? fields["knots"].get<std::vector<double>>()
+                                                : bezier_knots(spline.points.size());
+        spline.weights = fields.contains("weights") ? fields["weights"].get<std::vector<double>>()
+                                                    : std::vector<double>(spline.points.size(), 1.0);
+        const auto locate = [&](const Vec& p) { return closest_parameter(spline, p); };
+        const double first = trim_parameter(a, 2, locate);
+        const double last = trim_parameter(a, 3, locate);
+        double extent = 0.0;
+        for (const Vec& p : spline.points) {
+            extent = std::max(extent, norm(minus(p, spline.points.front())));
+        }
+        const std::optional<SplinePiece> piece = spline_trim(spline, first, last, sense, 1e-9 * std::max(1.0, extent));
+        if (!piece) {
+            a.fail("the trims bound no piece of the open curve");
+        }
+        fields["control_points"] = Json::array();
+        for (const Vec& p : piece->points) {
+            fields["control_points"].push_back(json_point(p));
+        }
+        fields["knots"] = piece->knots;
+        if (fields.contains("weights")) {
+            fields["weights"] = piece->weights;
+        }
+        if (curve["type"] == "bezier_curve") {
+            curve["type"] = "bspline_curve";
+            curve["properties"]["curve_type"] = "BSpline";
+        }
+        curve["handle"] = a.id();
+        curve["name"] = a.text(0);
+        return curve;
     }
 
     // A parameter window [first, second] in the file's values, in increasing order.
@@ -1139,7 +1299,8 @@ private:
         if (basis_name == "SURFACE_OF_LINEAR_EXTRUSION" && v.first == 0.0) {
             return extrusion(basis, name, u, v.second);
         }
-        if (basis_name == "SURFACE_OF_REVOLUTION" && (u.second - u.first) * angle_factor_ <= 2.0 * std::numbers::pi) {
+        if (basis_name == "SURFACE_OF_REVOLUTION" &&
+            (u.second - u.first) * angle_factor_ <= 2.0 * std::numbers::pi + kTurnTolerance) {
             const Attributes r(basis, basis.records.front(), 3, "SURFACE_OF_REVOLUTION");
             return revolution(r, name, u, v);
         }
@@ -1552,12 +1713,25 @@ private:
         return entity(type, instance.id, parts.name, std::move(fields));
     }
 
+    // "lengths in INCH (25.4 mm), angles in radian", one such part for each distinct set of units.
+    std::string units_summary() const
+    {
+        std::set<std::string> seen;
+        std::string text;
+        for (const auto& [id, units] : unit_map_.contexts()) {
+            const std::string part = "lengths in " + units.length_label() + ", angles in " + units.angle_label();
+            if (seen.insert(part).second) {
+                text += (text.empty() ? "" : "; ") + part;
+            }
+        }
+        return text.empty() ? "none stated, lengths read in millimetre, angles in radian" : text;
+    }
+
     const step::File& file_;
+    const StepUnitMap unit_map_;
     std::map<std::int64_t, Json> profiles_;
     double length_factor_ = 1.0;
     double angle_factor_ = 1.0;
-    std::optional<double> uncertainty_in_file_units_;
-    std::optional<double> uncertainty_;
     std::string unsupported_label_;
 };
 

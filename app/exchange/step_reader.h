@@ -20,7 +20,9 @@
 //   LINE                                     line from its point along its vector (parameters 0 to 1)
 //   CIRCLE, ELLIPSE                          circle, ellipse
 //   TRIMMED_CURVE of a LINE, a CIRCLE or an  line between the trims, arc or ellipse between the
-//   ELLIPSE                                  trim angles
+//   ELLIPSE                                  trim angles (a circle when they span a whole turn)
+//   TRIMMED_CURVE of a spline curve          that spline cut between the trims (across its end when
+//                                            closed), a bspline_curve or a nurbs_curve
 //   B_SPLINE_CURVE_WITH_KNOTS, BEZIER_CURVE  bspline_curve or bezier_curve; nurbs_curve when rational
 //   B_SPLINE_SURFACE_WITH_KNOTS,             bspline_surface or bezier_surface; nurbs_surface when
 //   BEZIER_SURFACE                           rational
@@ -32,16 +34,22 @@
 //   RECTANGULAR_TRIMMED_SURFACE of a         extrude_surface of the window's length, when the
 //   SURFACE_OF_LINEAR_EXTRUSION              window starts at 0
 //   RECTANGULAR_TRIMMED_SURFACE of a spline  that spline, when the window is its whole domain
+// Lengths and angles are read in the units of the representation that holds them (StepUnitMap)
+// and come in as millimetres and radians.
 // A surface's swept curve comes in as an entity of its own that the surface names, and the window
 // must cover that whole curve. Geometry of other kinds, other windows and unbounded surfaces are
 // counted by entity name in `unsupported`.
 //
-// A face bounded by edge loops (ADVANCED_FACE, FACE_SURFACE) on a B-spline surface or a plane is
-// read into `faces`, for the kernel to trim (build_step_faces): each loop in the order its edges
-// run, every edge from its start vertex to its end vertex along its curve. An edge whose
-// geometry carries a PCURVE on the face's surface gives its (u, v) points (a degree-1 PCURVE its
-// corners, another B-spline one samples); any other edge gives points of its 3-D curve (a line,
-// a circle, a B-spline, a polyline), to be placed on the surface by its closest points. Shells and
+// A face bounded by edge loops (ADVANCED_FACE, FACE_SURFACE) on a B-spline surface, a plane, a
+// cylinder, a cone, a sphere or a torus is read into `faces`, for the kernel to trim
+// (build_step_faces): each loop in the order its edges run, every edge from its start vertex to
+// its end vertex along its curve. An edge whose geometry carries a PCURVE on the face's surface
+// gives its (u, v) points (a degree-1 PCURVE its corners, another B-spline one samples; of a seam's
+// two the one that follows on from its neighbours); any other edge gives points of its 3-D curve
+// (a line, a circle, a B-spline, a polyline), to be placed on the surface by its closest points,
+// on the four turning surfaces by their parameters followed continuously around the loop. There
+// a face bounded by two loops around the axis closes across the seam between them, and one loop
+// around it closes over the pole or apex on the face's side (place_elementary_face). Shells and
 // solids (CLOSED_SHELL, OPEN_SHELL, MANIFOLD_SOLID_BREP, SHELL_BASED_SURFACE_MODEL, ...) come in
 // as their faces, each told in `shells`. A face on another surface, or with an edge or loop of
 // another kind, is counted as "<name> of <what>" in `unsupported`.
@@ -51,13 +59,18 @@ struct StepFaceLoop {
     std::vector<std::array<double, 3>> points; // from 3-D curves, when an edge has no PCURVE
     // With `uv`: each edge's start vertex and the index of the (u, v) point it must lie at.
     std::vector<std::pair<std::size_t, std::array<double, 3>>> vertices;
+    // How far u moves from the loop's first (u, v) point once around it: 0 for a loop that
+    // closes in the parameter plane, ±2π for one that goes around a surface's axis.
+    double winding = 0.0;
 };
 struct StepFace {
     std::int64_t id = 0;
     int line = 0;
     std::string name;
-    // The face's surface: a spline surface record (as in `entities`), or a plane as
-    // {"type": "plane", "origin", "x", "y"} whose (u, v) run along x and y from the origin.
+    // The face's surface: a spline surface record (as in `entities`), a plane as
+    // {"type": "plane", "origin", "x", "y"} whose (u, v) run along x and y from the origin, or a
+    // cylinder, cone, sphere or torus as {"type", "kernel_record"}: the kernel's form of it over
+    // the face, its loops' (u, v) already those of that form.
     Json surface;
     std::vector<StepFaceLoop> loops;
 };
@@ -70,6 +83,8 @@ struct StepImport {
     std::vector<std::string> shells;
     // The file's distance uncertainty in millimetres, when it states one.
     std::optional<double> uncertainty;
+    // The units the geometry was read in: "lengths in INCH (25.4 mm), angles in radian".
+    std::string units;
 
     // "3 × CYLINDRICAL_SURFACE, 1 × PLANE (unbounded)"; empty when nothing was left out.
     std::string unsupported_summary() const;

@@ -1,4 +1,5 @@
 #include "exchange/step_spline_approximation.h"
+#include "exchange/kernel_record_entry.h"
 #include "exchange/parameter_polygon.h"
 
 #include "binding/binding_support.h"
@@ -6,6 +7,7 @@
 #include "core/text_format.h"
 #include "entities/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "files/object_records.h"
 #include "files/saved_entry.h"
 
 #include <algorithm>
@@ -250,6 +252,20 @@ std::vector<Uv> loop_polygon(const KernelApi& api, int trimmed, int index, doubl
     return polygon;
 }
 
+// A polygon turning by more than this (radians) at a corner has a kink there, where one straight
+// side ends and the next begins; the finer turns of a curve followed by chords are no kinks.
+constexpr double kKinkAngle = 0.05;
+
+bool is_kink(const std::vector<Uv>& polygon, std::size_t k)
+{
+    const Uv& before = polygon[(k + polygon.size() - 1) % polygon.size()];
+    const Uv& at = polygon[k];
+    const Uv& after = polygon[(k + 1) % polygon.size()];
+    const double ax = at[0] - before[0], ay = at[1] - before[1];
+    const double bx = after[0] - at[0], by = after[1] - at[1];
+    return std::abs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) > kKinkAngle;
+}
+
 // The polygon, turned so that the material lies on its left (counter-clockwise when outer), its
 // chords in space split to the tolerance over the base surface. `deviation` gains the farthest
 // the chords may lie from the loop on the surface: their stray from the surface over the polygon,
@@ -267,6 +283,9 @@ TrimLoopForm polygon_form(const KernelApi& api, int base, std::vector<Uv> polygo
     loop.points.push_back(first);
     double stray = 0.0;
     for (std::size_t k = 0; k < polygon.size(); ++k) {
+        if (is_kink(polygon, k)) {
+            loop.corners.push_back(loop.uv.size() - 1);
+        }
         const Uv& b = polygon[(k + 1) % polygon.size()];
         follow_chord(api, base, loop.uv.back(), loop.points.back(), b,
                      k + 1 == polygon.size() ? first : surface_point(api, base, b), tolerance, 0, loop, stray);
@@ -441,6 +460,32 @@ TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, d
 }
 
 
+// A handle on a trimmed surface's base of its own, deleted with this.
+class HeldBase {
+public:
+    explicit HeldBase(const KernelApi& api) : api_(api) {}
+    HeldBase(const HeldBase&) = delete;
+    HeldBase& operator=(const HeldBase&) = delete;
+    ~HeldBase()
+    {
+        if (handle_ > 0) {
+            api_.delete_surface(handle_);
+        }
+    }
+    int hold(int trimmed)
+    {
+        handle_ = api_.hold_trimmed_surface_base(trimmed);
+        if (handle_ <= 0) {
+            throw EntryError("its base surface could not be read" + binding_support::kernel_reason(api_));
+        }
+        return handle_;
+    }
+
+private:
+    const KernelApi& api_;
+    int handle_ = 0;
+};
+
 std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, double tolerance)
 {
     int base = 0;
@@ -451,7 +496,12 @@ std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, do
     if (found == -8 || found == -2) {
         return std::nullopt; // not a trimmed surface
     }
-    if (found != 0) {
+    // A base whose entity was deleted lives on in the trimmed surface, which gives it a handle
+    // for as long as the face is written.
+    HeldBase held(api);
+    if (found == -5 && api.hold_trimmed_surface_base != nullptr) {
+        base = held.hold(handle);
+    } else if (found != 0) {
         throw EntryError("its base surface could not be found" + binding_support::kernel_reason(api));
     }
     if (api.get_trimmed_surface_info == nullptr || api.get_trimmed_surface_loop == nullptr ||
@@ -498,6 +548,19 @@ std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, do
     return form;
 }
 
+// The entity's defining values from the kernel's record of it; nothing for a handle the kernel
+// does not hold or a kind without an exact exchange form.
+std::optional<Json> held_entry(const KernelApi& api, int handle)
+{
+    std::string record;
+    try {
+        record = object_records::write(api, handle);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return kernel_record_entry(record);
+}
+
 } // namespace
 
 SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json& document,
@@ -505,7 +568,12 @@ SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json
 {
     const double size = model_size(api, document);
     const double tolerance = relative_tolerance * (size > 0.0 ? size : 1.0);
-    return {tolerance,
-            [&api, tolerance](int handle, const std::string& type) { return approximate(api, handle, type, tolerance); },
-            [&api, tolerance](int handle) { return trimmed_face(api, handle, tolerance); }};
+    SplineApproximation approximation;
+    approximation.tolerance = tolerance;
+    approximation.kernel_entry = [&api](int handle) { return held_entry(api, handle); };
+    approximation.approximate = [&api, tolerance](int handle, const std::string& type) {
+        return approximate(api, handle, type, tolerance);
+    };
+    approximation.trimmed_face = [&api, tolerance](int handle) { return trimmed_face(api, handle, tolerance); };
+    return approximation;
 }

@@ -183,9 +183,15 @@ public:
             entry.saved_handle() != 0 && shared != curves_.end()) {
             return shared->second.item;
         }
-        const int item = write_new(entry, name);
-        if (entry.saved_handle() != 0 && is_curve(entry.type())) {
-            curves_[entry.saved_handle()] = {item, curve_range(entry)};
+        // The kernel's own values, where it holds the entity, whatever the document kept of them.
+        std::optional<Json> held;
+        if (approximation_.kernel_entry && entry.saved_handle() != 0) {
+            held = approximation_.kernel_entry(entry.saved_handle());
+        }
+        const SavedEntry source = held ? SavedEntry(*held) : entry;
+        const int item = write_new(source, entry.saved_handle(), name);
+        if (entry.saved_handle() != 0 && is_curve(source.type())) {
+            curves_[entry.saved_handle()] = {item, curve_range(source)};
         }
         return item;
     }
@@ -232,7 +238,8 @@ private:
         return {knots[static_cast<std::size_t>(degree)], knots[knots.size() - 1 - static_cast<std::size_t>(degree)]};
     }
 
-    int write_new(const SavedEntry& entry, const std::string& name)
+    // The entry of the document's entity `handle` (0 for a curve inside another entry).
+    int write_new(const SavedEntry& entry, int handle, const std::string& name)
     {
         const std::string& type = entry.type();
         if (type == "point") {
@@ -272,9 +279,9 @@ private:
         if (type == "revolve_surface") {
             return revolution(entry, name);
         }
-        if (approximation_.trimmed_face && entry.saved_handle() != 0) {
-            if (const auto form = approximation_.trimmed_face(entry.saved_handle())) {
-                return face(entry, *form, name);
+        if (approximation_.trimmed_face && handle != 0) {
+            if (const auto form = approximation_.trimmed_face(handle)) {
+                return face(entry, handle, *form, name);
             }
         }
         // Other types whose record holds their whole spline form (blends, fits, ...) are that spline.
@@ -282,19 +289,19 @@ private:
             return entry.find("u_count") != nullptr ? spline_surface(entry, name, false)
                                                     : spline_curve(entry, name, false);
         }
-        if (approximation_.approximate && entry.saved_handle() != 0) {
-            return approximated(entry, name);
+        if (approximation_.approximate && handle != 0) {
+            return approximated(entry, handle, name);
         }
         throw EntryError("no exact STEP form is written for " + type + " entities");
     }
 
-    int approximated(const SavedEntry& entry, const std::string& name)
+    int approximated(const SavedEntry& entry, int handle, const std::string& name)
     {
-        const ApproximatedSpline form = approximation_.approximate(entry.saved_handle(), entry.type());
+        const ApproximatedSpline form = approximation_.approximate(handle, entry.type());
         const SavedEntry spline(form.record);
         const int item = spline.type() == "bspline_surface" ? spline_surface(spline, name, false)
                                                             : spline_curve(spline, name, false);
-        result_.approximated.push_back(entry.type() + " " + std::to_string(entry.saved_handle()) +
+        result_.approximated.push_back(entry.type() + " " + std::to_string(handle) +
                                        ": B-spline within " + text_format::format_real(approximation_.tolerance) +
                                        ", deviation " + text_format::format_real(form.deviation));
         return item;
@@ -302,7 +309,7 @@ private:
 
     // The face lies on its base's B-spline form; each loop is its edges in space and in the
     // base's parameter plane, the outer loop bounding it and the others cutting holes.
-    int face(const SavedEntry& entry, const TrimmedFaceForm& form, const std::string& name)
+    int face(const SavedEntry& entry, int handle, const TrimmedFaceForm& form, const std::string& name)
     {
         if (form.loops.empty()) {
             throw EntryError("it has no trim loops");
@@ -316,7 +323,7 @@ private:
         const int face = data_.add("ADVANCED_FACE(" + step_text::quoted(name) + ", " + joined(bounds) + ", " +
                                    ref(surface) + ", .T.)");
         faces_.insert(face);
-        result_.approximated.push_back(entry.type() + " " + std::to_string(entry.saved_handle()) + ": face of " +
+        result_.approximated.push_back(entry.type() + " " + std::to_string(handle) + ": face of " +
                                        std::to_string(form.loops.size()) + " loops within " +
                                        text_format::format_real(approximation_.tolerance) + ", deviation " +
                                        text_format::format_real(form.base.deviation));
@@ -356,7 +363,7 @@ private:
         return data_.add("EDGE_LOOP('', " + joined(oriented) + ")");
     }
 
-    // A loop held as a polygon: one closed edge from a vertex back to it.
+    // A loop held as a polygon: its points in space and in (u, v), its straight sides as edges.
     int polygon_loop(const TrimLoopForm& loop, int surface)
     {
         if (loop.uv.size() < 3 || loop.points.size() != loop.uv.size()) {
@@ -368,11 +375,32 @@ private:
             in_space.push_back(ref(point(loop.points[k])));
             in_plane.push_back(ref(plane_point(loop.uv[k])));
         }
-        in_space.push_back(in_space.front());
-        in_plane.push_back(in_plane.front());
-        const std::string vertex = ref(data_.add("VERTEX_POINT('', " + in_space.front() + ")"));
-        const int oriented = edge(vertex, vertex, polyline(in_space), polyline(in_plane), surface);
-        return data_.add("EDGE_LOOP('', (" + ref(oriented) + "))");
+        // One edge from kink to kink; a loop with no kink is one closed edge.
+        std::vector<std::size_t> corners = loop.corners;
+        if (corners.empty()) {
+            corners.push_back(0);
+        }
+        std::vector<std::string> vertices;
+        for (const std::size_t corner : corners) {
+            vertices.push_back(ref(data_.add("VERTEX_POINT('', " + in_space.at(corner) + ")")));
+        }
+        std::vector<std::string> oriented;
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            const std::size_t from = corners[k];
+            const std::size_t to = corners[(k + 1) % corners.size()];
+            std::vector<std::string> side_in_space;
+            std::vector<std::string> side_in_plane;
+            for (std::size_t i = from;; i = (i + 1) % in_space.size()) {
+                side_in_space.push_back(in_space[i]);
+                side_in_plane.push_back(in_plane[i]);
+                if (side_in_space.size() > 1 && i == to) {
+                    break;
+                }
+            }
+            oriented.push_back(ref(edge(vertices[k], vertices[(k + 1) % vertices.size()], polyline(side_in_space),
+                                        polyline(side_in_plane), surface)));
+        }
+        return data_.add("EDGE_LOOP('', " + joined(oriented) + ")");
     }
 
     // The oriented edge along `curve` from one vertex to the other, `parameter_curve` its PCURVE
@@ -393,7 +421,8 @@ private:
         return data_.add("CARTESIAN_POINT('', " + joined({step_text::real(uv[0]), step_text::real(uv[1])}) + ")");
     }
 
-    // A closed polygon as a degree-1 B-spline through its corners, one knot each.
+    // A polygon (closed when it ends where it starts) as a degree-1 B-spline through its corners,
+    // one knot each.
     int polyline(const std::vector<std::string>& corners)
     {
         std::vector<int> multiplicities(corners.size(), 1);
@@ -403,7 +432,8 @@ private:
         for (std::size_t k = 0; k < corners.size(); ++k) {
             knots.push_back(static_cast<double>(k));
         }
-        return data_.add("B_SPLINE_CURVE_WITH_KNOTS('', 1, " + joined(corners) + ", .POLYLINE_FORM., .T., .F., " +
+        const std::string closed = corners.front() == corners.back() ? ".T." : ".F.";
+        return data_.add("B_SPLINE_CURVE_WITH_KNOTS('', 1, " + joined(corners) + ", .POLYLINE_FORM., " + closed + ", .F., " +
                          numbers(multiplicities) + ", " + numbers(knots) + ", .UNSPECIFIED.)");
     }
 
@@ -664,26 +694,35 @@ private:
     {
         const std::string& type = entry.type();
         const Vec center = entry.point("center");
+        // The kernel's own frame when the entry holds it, else the one each class takes from its axis.
+        const Json* held_reference = entry.find("reference_direction");
+        const auto reference = [&](const Vec& axis) {
+            return held_reference != nullptr ? unit(SavedEntry::direction(held_reference, "reference_direction"))
+                                             : kernel_reference(type, axis);
+        };
         if (type == "sphere") {
-            const Vec z{0.0, 0.0, 1.0};
-            const Vec x = kernel_reference(type, z);
-            return data_.add("SPHERICAL_SURFACE(" + step_text::quoted(name) + ", " + ref(placement(center, z, &x)) +
-                             ", " + step_text::real(positive(entry, "radius")) + ")");
+            const Json* held_axis = entry.find("axis");
+            const Vec z = held_axis != nullptr ? unit(SavedEntry::direction(held_axis, "axis")) : Vec{0.0, 0.0, 1.0};
+            const Vec x = reference(z);
+            const int basis = data_.add("SPHERICAL_SURFACE('', " + ref(placement(center, z, &x)) + ", " +
+                                        step_text::real(positive(entry, "radius")) + ")");
+            return rectangle(name, basis, 0.0, two_pi, -0.5 * std::numbers::pi, 0.5 * std::numbers::pi);
         }
         const Vec axis = unit(SavedEntry::direction(entry.find("axis"), "axis"));
         if (type == "torus") {
-            const Vec x = kernel_reference(type, axis);
+            const Vec x = reference(axis);
             const double major = positive(entry, "major_radius");
             const double minor = positive(entry, "minor_radius");
             if (minor >= major) {
                 throw EntryError("a torus whose tube reaches its axis has no exchange form");
             }
-            return data_.add("TOROIDAL_SURFACE(" + step_text::quoted(name) + ", " + ref(placement(center, axis, &x)) +
-                             ", " + step_text::real(major) + ", " + step_text::real(minor) + ")");
+            const int basis = data_.add("TOROIDAL_SURFACE('', " + ref(placement(center, axis, &x)) + ", " +
+                                        step_text::real(major) + ", " + step_text::real(minor) + ")");
+            return rectangle(name, basis, 0.0, two_pi, 0.0, two_pi);
         }
         const double height = positive(entry, "height");
         if (type == "cylinder") {
-            const Vec x = kernel_reference(type, axis);
+            const Vec x = reference(axis);
             const int basis = data_.add("CYLINDRICAL_SURFACE('', " + ref(placement(center, axis, &x)) + ", " +
                                         step_text::real(positive(entry, "radius")) + ")");
             return rectangle(name, basis, 0.0, two_pi, 0.0, height);
@@ -698,7 +737,7 @@ private:
             throw EntryError("the top radius is not between 0 and the base radius");
         }
         const Vec outwards = scaled(axis, -1.0);
-        const Vec x = kernel_reference(type, outwards);
+        const Vec x = reference(outwards);
         const double semi_angle = std::atan((base_radius - top_radius) / height);
         const int basis = data_.add("CONICAL_SURFACE('', " + ref(placement(center, outwards, &x)) + ", " +
                                     step_text::real(base_radius) + ", " + step_text::real(semi_angle) + ")");
@@ -708,6 +747,14 @@ private:
     // The curve a swept surface is built on, written (or shared) with its parameter range.
     std::pair<int, std::pair<double, double>> profile(const SavedEntry& entry)
     {
+        if (const Json* held = entry.find("profile_curve"); held != nullptr && held->is_object()) {
+            const SavedEntry curve(*held);
+            try {
+                return {write_new(curve, 0, ""), curve_range(curve)};
+            } catch (const EntryError& error) {
+                throw EntryError("its profile " + curve.type() + " has no STEP form: " + error.what());
+            }
+        }
         const int handle = SavedEntry::integer(entry.find("profile_curve_handle"), "profile_curve_handle");
         const auto found = by_handle_.find(handle);
         if (found == by_handle_.end()) {

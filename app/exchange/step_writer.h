@@ -23,7 +23,8 @@
 //   Bezier, B-spline B_SPLINE_SURFACE_WITH_KNOTS likewise, the net written as u_count lists of
 //   and NURBS nets   v_count points
 //   plane            RECTANGULAR_TRIMMED_SURFACE of a PLANE over the plane's extent
-//   sphere, torus    SPHERICAL_SURFACE, TOROIDAL_SURFACE (whole) on an AXIS2_PLACEMENT_3D
+//   sphere, torus    RECTANGULAR_TRIMMED_SURFACE of a SPHERICAL_SURFACE or TOROIDAL_SURFACE over
+//                    its whole domain (bounded, as readers transfer only bounded geometry)
 //   cylinder, cone   RECTANGULAR_TRIMMED_SURFACE of a CYLINDRICAL_SURFACE or CONICAL_SURFACE over
 //                    one turn (radians) and the height; every placement carries the kernel's frame,
 //                    so the file's parameters are the kernel's
@@ -38,8 +39,8 @@
 //                    each trim loop an EDGE_LOOP of one EDGE_CURVE per curve between VERTEX_POINTs
 //                    at the curves' joints, whose SURFACE_CURVE holds the curve as a B-spline in
 //                    space and as a PCURVE (its exact B-spline of the base's parameter plane,
-//                    rational for an arc); a loop held as a polygon one closed EDGE_CURVE of
-//                    degree-1 B-splines likewise; the outer
+//                    rational for an arc); a loop held as a polygon one EDGE_CURVE of degree-1
+//                    B-splines likewise for each straight side between its kinks; the outer
 //                    loop a FACE_OUTER_BOUND running counter-clockwise in (u, v) and the holes
 //                    FACE_BOUNDs running clockwise, so the face lies left of every loop seen from
 //                    the side the base's normal points to
@@ -71,11 +72,13 @@ struct TrimEdgeForm {
 };
 // One trim loop, running with the face's material on its left in (u, v): its curves as edges or,
 // where the kernel cannot give one of them as a B-spline, a closed polygon of the base's
-// parameter plane (first point not repeated) with the base surface's points at its corners.
+// parameter plane (first point not repeated) with the base surface's points at its corners; the
+// polygon's kinks (`corners`, indices into `uv`) split it into edges, one for each straight side.
 struct TrimLoopForm {
     std::vector<TrimEdgeForm> edges;
     std::vector<std::array<double, 2>> uv;
     std::vector<std::array<double, 3>> points;
+    std::vector<std::size_t> corners;
 };
 // A trimmed surface as a face: its base's B-spline form and its loops, the outer one first. The
 // base's deviation is the farthest the face written may lie from the surface: the form's own
@@ -88,8 +91,12 @@ struct TrimmedFaceForm {
 // reason when it has none within the tolerance. `trimmed_face` gives the face of a trimmed
 // surface and nothing for an entity that is none; it throws EntryError when the face cannot be
 // brought within the tolerance.
+// `kernel_entry` gives the entity's defining values as the kernel holds them, a document entry
+// of an exact kind (see kernel_record_entry), and nothing for other kinds: they are written in
+// place of the document's own fields, which may lack them.
 struct SplineApproximation {
     double tolerance = 0.0;
+    std::function<std::optional<Json>(int handle)> kernel_entry;
     std::function<ApproximatedSpline(int handle, const std::string& type)> approximate;
     std::function<std::optional<TrimmedFaceForm>(int handle)> trimmed_face;
 };

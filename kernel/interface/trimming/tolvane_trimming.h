@@ -115,6 +115,9 @@ TOLVANE_API int get_intersection_debug_info(char* buffer, int buffer_size);
 /* loops that cross each other. validate_trimmed_surface returns the number of errors and copies  */
 /* them as "Error 1: ..." lines. get_trimmed_surface_base_surface: -1 null out-pointer, -2 unknown */
 /* handle, -8 not a trimmed surface, -5 the base surface is no longer stored.                      */
+/* hold_trimmed_surface_base: a new handle for the very base surface the trimmed surface is built  */
+/* on (shared, not copied), stored or not under another handle; the caller deletes it when done.   */
+/* -2 unknown handle, -8 not a trimmed surface.                                                    */
 
 #ifdef __cplusplus
 namespace torvex {
@@ -157,6 +160,7 @@ TOLVANE_API int tessellate_trimmed_surface_visible_region(int trimmed_surface_ha
 TOLVANE_API int validate_trimmed_surface(int trimmed_surface_handle, char* error_message, int buffer_size,
                                          int* num_errors);
 TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int* base_surface_handle_out);
+TOLVANE_API int hold_trimmed_surface_base(int trimmed_surface_handle);
 
 /* get_trimmed_surface_loop: loop loop_index (as get_trimmed_surface_info counts loops) as a closed */
 /* polygon of (u, v) points in the base's parameter plane, in the loop's own direction, its first   */

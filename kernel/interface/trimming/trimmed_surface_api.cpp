@@ -538,6 +538,18 @@ TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int
     });
 }
 
+TOLVANE_API int hold_trimmed_surface_base(int trimmed_surface_handle)
+{
+    return runGuarded("Exception in hold_trimmed_surface_base", -8, [&] {
+        if (orn_internal::findSurface(trimmed_surface_handle) == nullptr)
+            return fail(-2, "Invalid surface handle");
+        const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
+        if (surface == nullptr)
+            return fail(-8, "Handle is not a trimmed surface");
+        return orn_internal::storeSurface(surface->getBaseSurface());
+    });
+}
+
 TOLVANE_API int get_trimmed_surface_loop(int trimmed_surface_handle, int loop_index, double chord_tolerance,
                                          double* uv, int max_points, int* point_count, int* is_outer)
 {

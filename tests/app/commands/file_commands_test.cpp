@@ -310,7 +310,8 @@ TEST_F(FileCommandsTest, StepExportWritesTheModelAsItIsOrSaysWhyNot)
     EXPECT_EQ(registered_handles().size(), 2u);
     EXPECT_TRUE(temporary_folder_is_empty());
     ASSERT_EQ(summaries_.size(), 2u);
-    EXPECT_EQ(summaries_[1], (Summary{"STEP Import", {"📈 Imported 1 entities from model.stp"}}));
+    EXPECT_EQ(summaries_[1], (Summary{"STEP Import", {"📈 Imported 1 entities from model.stp",
+                                                      "Units: lengths in millimetre, angles in radian"}}));
 
     // A ruled surface has no exact STEP form: the user is shown that it went out as a B-spline,
     // within which tolerance and how far from it.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -85,7 +86,8 @@ TEST(StepReader, HandWrittenFileGivesItsEntitiesAndNamesTheUnsupported)
         "#23=(BOUNDED_CURVE() B_SPLINE_CURVE(2,(#20,#21,#22),.UNSPECIFIED.,.F.,.F.)\n"
         "  B_SPLINE_CURVE_WITH_KNOTS((3,3),(0.,1.),.UNSPECIFIED.) CURVE() GEOMETRIC_REPRESENTATION_ITEM()\n"
         "  RATIONAL_B_SPLINE_CURVE((1.,0.70710678118654757,1.)) REPRESENTATION_ITEM('arc') );\n"
-        "#30=CYLINDRICAL_SURFACE('',#13,4.);\n"
+        "#33=PLANE('',#13);\n"
+        "#30=OFFSET_SURFACE('',#33,4.,.F.);\n"
         "#31=ADVANCED_FACE('',(),#30,.T.);\n"
         "#32=PLANE('',#13);\n"
         "#40=GEOMETRIC_SET('',(#7,#14,#23));\n");
@@ -108,7 +110,7 @@ TEST(StepReader, HandWrittenFileGivesItsEntitiesAndNamesTheUnsupported)
     EXPECT_FALSE(imported.entities.contains("20"));
     EXPECT_FALSE(imported.entities.contains("10"));
     // The face's cylinder is the face's: it is not counted on its own.
-    EXPECT_EQ(imported.unsupported_summary(), "1 × ADVANCED_FACE on a CYLINDRICAL_SURFACE, 1 × PLANE (unbounded)");
+    EXPECT_EQ(imported.unsupported_summary(), "1 × ADVANCED_FACE on a OFFSET_SURFACE, 1 × PLANE (unbounded)");
     EXPECT_TRUE(imported.faces.empty());
 }
 
@@ -403,11 +405,231 @@ TEST(StepReader, MalformedFacesAreRefusedNamingTheirLine)
     }
 }
 
-TEST(StepReader, LengthUnitsOtherThanMillimetresAreScaled)
+// The units of a shape representation's context, and the geometry it holds: a point, a circle and
+// a quarter arc trimmed by parameters in the context's angle unit.
+std::string units_file(const std::string& length_unit, const std::string& angle_unit)
 {
-    const std::string text = step_file("#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT($,.METRE.));\n"
-                                       "#2=CARTESIAN_POINT('',(1.5,0.,-2.));\n");
-    EXPECT_EQ(fields(read_step_text(text), "2").at("coordinates"), Json::array({1500.0, 0.0, -2000.0}));
+    return step_file(
+        "#1=CARTESIAN_POINT('',(1.5,0.,-2.));\n#2=DIRECTION('',(0.,0.,1.));\n#3=DIRECTION('',(1.,0.,0.));\n"
+        "#4=AXIS2_PLACEMENT_3D('',#1,#2,#3);\n#5=CIRCLE('',#4,2.);\n#9=CIRCLE('',#4,2.);\n"
+        "#8=CARTESIAN_POINT('',(1.5,0.,-2.));\n"
+        "#6=TRIMMED_CURVE('quarter',#9,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(" +
+        std::string(angle_unit.find("DEGREE") != std::string::npos ? "90." : "1.5707963267948966") +
+        ")),.T.,.PARAMETER.);\n"
+        "#7=SHAPE_REPRESENTATION('',(#8,#5,#6),#20);\n" + length_unit + angle_unit +
+        "#20=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#10,#15))"
+        " REPRESENTATION_CONTEXT('',''));\n");
+}
+
+// A length given in another unit comes in in millimetres, the unit followed through every
+// conversion to its SI base, whichever instance stands last; the angles in the context's unit.
+TEST(StepReader, GeometryIsReadInTheUnitsOfItsRepresentationsContext)
+{
+    const std::string radian = "#15=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));\n";
+    const std::string degree =
+        "#15=(CONVERSION_BASED_UNIT('DEGREE',#16) NAMED_UNIT(#17) PLANE_ANGLE_UNIT());\n"
+        "#16=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#18);\n"
+        "#17=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n"
+        "#18=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));\n";
+    // The inch's millimetre base stands after it; a foot is twelve of those inches.
+    const std::string inch = "#10=(CONVERSION_BASED_UNIT('INCH',#11) LENGTH_UNIT() NAMED_UNIT(#13));\n"
+                             "#11=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#12);\n"
+                             "#13=DIMENSIONAL_EXPONENTS(1.,0.,0.,0.,0.,0.,0.);\n"
+                             "#12=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n";
+    const std::string foot = "#10=(CONVERSION_BASED_UNIT('FOOT',#11) LENGTH_UNIT() NAMED_UNIT(#13));\n"
+                             "#11=LENGTH_MEASURE_WITH_UNIT(12.,#14);\n"
+                             "#13=DIMENSIONAL_EXPONENTS(1.,0.,0.,0.,0.,0.,0.);\n"
+                             "#14=(CONVERSION_BASED_UNIT('INCH',#19) LENGTH_UNIT() NAMED_UNIT(#13));\n"
+                             "#19=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#12);\n"
+                             "#12=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n";
+    const struct {
+        std::string length, angle;
+        double millimetres;
+        std::string units;
+    } cases[] = {
+        {"#10=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n", radian, 1.0,
+         "lengths in millimetre, angles in radian"},
+        {"#10=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT($,.METRE.));\n", radian, 1000.0,
+         "lengths in metre (1000.0 mm), angles in radian"},
+        {"#10=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.CENTI.,.METRE.));\n", degree, 10.0,
+         "lengths in centimetre (10.0 mm), angles in DEGREE (0.0174532925199433 rad)"},
+        {inch, degree, 25.4, "lengths in INCH (25.4 mm), angles in DEGREE (0.0174532925199433 rad)"},
+        {foot, radian, 304.8, "lengths in FOOT (304."},
+    };
+    for (const auto& c : cases) {
+        const StepImport imported = read_step_text(units_file(c.length, c.angle));
+        EXPECT_TRUE(imported.units.starts_with(c.units)) << imported.units;
+        const Json& point = fields(imported, "8").at("coordinates");
+        EXPECT_NEAR(point[0].get<double>(), 1.5 * c.millimetres, 1e-12 * c.millimetres) << c.units;
+        EXPECT_NEAR(point[2].get<double>(), -2.0 * c.millimetres, 1e-12 * c.millimetres) << c.units;
+        EXPECT_NEAR(fields(imported, "5").at("radius").get<double>(), 2.0 * c.millimetres, 1e-12 * c.millimetres);
+        EXPECT_NEAR(fields(imported, "6").at("end_angle").get<double>(), M_PI / 2, 1e-13) << c.units;
+    }
+
+    // Two representations of their own units: each point in its own.
+    const std::string two = step_file(
+        "#1=CARTESIAN_POINT('',(1.,0.,0.));\n#2=CARTESIAN_POINT('',(1.,0.,0.));\n"
+        "#3=SHAPE_REPRESENTATION('',(#1),#20);\n#4=SHAPE_REPRESENTATION('',(#2),#21);\n" + inch +
+        "#5=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT($,.METRE.));\n"
+        "#20=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#10)) REPRESENTATION_CONTEXT('',''));\n"
+        "#21=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#5)) REPRESENTATION_CONTEXT('',''));\n");
+    const StepImport imported = read_step_text(two);
+    EXPECT_EQ(fields(imported, "1").at("coordinates")[0], 25.4);
+    EXPECT_EQ(fields(imported, "2").at("coordinates")[0], 1000.0);
+    EXPECT_EQ(imported.units, "lengths in INCH (25.4 mm), angles in radian; lengths in metre (1000.0 mm), angles in radian");
+
+    // A conversion whose factor is no positive number gives no size to read lengths in.
+    std::string broken = inch;
+    broken.replace(broken.find("25.4"), 4, "0.");
+    const std::string error = import_error(units_file(broken, radian));
+    EXPECT_NE(error.find("its conversion factor is not a positive number"), std::string::npos) << error;
+    EXPECT_TRUE(error.starts_with("line ")) << error;
+}
+
+// A trim of a circle or an ellipse that spans a whole turn, as files write it (rounded, in
+// degrees, or the same point twice), is the whole curve; any other runs counter-clockwise from
+// the first trim to the second with the sense, at most once around.
+TEST(StepReader, TrimsSpanningAWholeTurnAreTheWholeCurve)
+{
+    const struct {
+        const char* basis;
+        const char* first;
+        const char* second;
+        const char* sense;
+        const char* type;
+        double start, sweep;
+    } cases[] = {
+        {"CIRCLE('',#4,2.)", "PARAMETER_VALUE(0.)", "PARAMETER_VALUE(6.28318530718)", ".T.", "circle", 0.0, 2 * M_PI},
+        {"CIRCLE('',#4,2.)", "PARAMETER_VALUE(1.)", "PARAMETER_VALUE(7.28318530718)", ".T.", "circle", 1.0, 2 * M_PI},
+        {"CIRCLE('',#4,2.)", "PARAMETER_VALUE(1.)", "PARAMETER_VALUE(1.)", ".T.", "circle", 1.0, 2 * M_PI},
+        {"CIRCLE('',#4,2.)", "#9", "#9", ".F.", "circle", 0.0, 2 * M_PI},
+        {"CIRCLE('',#4,2.)", "PARAMETER_VALUE(3.)", "PARAMETER_VALUE(1.)", ".T.", "arc", 3.0, 2 * M_PI - 2.0},
+        {"CIRCLE('',#4,2.)", "PARAMETER_VALUE(1.)", "PARAMETER_VALUE(3.)", ".F.", "arc", 3.0, 2 * M_PI - 2.0},
+        {"CIRCLE('',#4,2.)", "PARAMETER_VALUE(-0.5)", "PARAMETER_VALUE(6.283185307)", ".T.", "arc", -0.5, 0.5},
+        {"ELLIPSE('',#4,3.,1.)", "PARAMETER_VALUE(0.)", "PARAMETER_VALUE(6.28318530718)", ".T.", "ellipse", 0.0, 2 * M_PI},
+        {"ELLIPSE('',#4,3.,1.)", "PARAMETER_VALUE(6.2831853071796)", "PARAMETER_VALUE(0.)", ".T.", "ellipse", 0.0, 2 * M_PI},
+    };
+    for (const auto& c : cases) {
+        const std::string text = step_file(
+            "#1=CARTESIAN_POINT('',(0.,0.,0.));\n#2=DIRECTION('',(0.,0.,1.));\n#3=DIRECTION('',(1.,0.,0.));\n"
+            "#4=AXIS2_PLACEMENT_3D('',#1,#2,#3);\n#5=" + std::string(c.basis) + ";\n"
+            "#9=CARTESIAN_POINT('',(2.,0.,0.));\n"
+            "#6=TRIMMED_CURVE('',#5,(" + c.first + "),(" + c.second + ")," + c.sense + ",.PARAMETER.);\n");
+        const StepImport imported = read_step_text(text);
+        const std::string label = std::string(c.basis) + " " + c.first + " " + c.second + " " + c.sense;
+        ASSERT_TRUE(imported.entities.contains("6")) << label;
+        EXPECT_EQ(imported.entities.at("6").at("type"), c.type) << label;
+        const Json& f = fields(imported, "6");
+        if (std::string(c.type) == "circle") {
+            // The whole circle starts where the trim does.
+            EXPECT_NEAR(f.at("start_axis")[0].get<double>(), std::cos(c.start), 1e-12) << label;
+            EXPECT_NEAR(f.at("start_axis")[1].get<double>(), std::sin(c.start), 1e-12) << label;
+            EXPECT_FALSE(f.contains("end_angle")) << label;
+            continue;
+        }
+        const double start = f.at("start_angle").get<double>();
+        const double end = f.at("end_angle").get<double>();
+        if (std::string(c.type) == "arc") {
+            EXPECT_NEAR(start, c.start, 1e-12) << label;
+        }
+        EXPECT_NEAR(end - start, c.sweep, 1e-9) << label;
+    }
+}
+
+// The point of a rational B-spline at t, by de Boor's algorithm on homogeneous points.
+std::array<double, 3> spline_point(const Json& f, double t)
+{
+    const int p = f.at("degree").get<int>();
+    const auto knots = f.at("knots").get<std::vector<double>>();
+    const auto points = f.at("control_points").get<std::vector<std::array<double, 3>>>();
+    const auto weights = f.contains("weights") ? f.at("weights").get<std::vector<double>>()
+                                               : std::vector<double>(points.size(), 1.0);
+    std::size_t span = static_cast<std::size_t>(p);
+    while (span + 1 < points.size() && t >= knots[span + 1]) {
+        ++span;
+    }
+    std::vector<std::array<double, 4>> d;
+    for (std::size_t k = span - static_cast<std::size_t>(p); k <= span; ++k) {
+        d.push_back({weights[k] * points[k][0], weights[k] * points[k][1], weights[k] * points[k][2], weights[k]});
+    }
+    for (int r = 1; r <= p; ++r) {
+        for (int j = p; j >= r; --j) {
+            const double left = knots[span - static_cast<std::size_t>(p - j)];
+            const double right = knots[span + 1 + static_cast<std::size_t>(j - r)];
+            const double alpha = (t - left) / (right - left);
+            for (int c = 0; c < 4; ++c) {
+                d[static_cast<std::size_t>(j)][static_cast<std::size_t>(c)] =
+                    (1 - alpha) * d[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(c)] +
+                    alpha * d[static_cast<std::size_t>(j)][static_cast<std::size_t>(c)];
+            }
+        }
+    }
+    const auto& h = d[static_cast<std::size_t>(p)];
+    return {h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+}
+
+// Trimmed splines come in as the piece between their trims: a quadratic of two spans that is
+// the parabola (t, t²) exactly, a rational circle of four arcs trimmed by points, across its seam
+// and against its direction. Every sample of the piece lies on the closed form, from the first
+// trim's point to the second's.
+TEST(StepReader, TrimmedSplinesComeInAsThePieceBetweenTheirTrims)
+{
+    const std::string parabola =
+        "#1=CARTESIAN_POINT('',(0.,0.,0.));\n#2=CARTESIAN_POINT('',(0.25,0.,0.));\n"
+        "#3=CARTESIAN_POINT('',(0.75,0.5,0.));\n#4=CARTESIAN_POINT('',(1.,1.,0.));\n"
+        "#5=B_SPLINE_CURVE_WITH_KNOTS('',2,(#1,#2,#3,#4),.UNSPECIFIED.,.F.,.F.,(3,1,3),(0.,0.5,1.),.UNSPECIFIED.);\n";
+    const std::string circle =
+        "#21=CARTESIAN_POINT('',(1.,0.,0.));\n#22=CARTESIAN_POINT('',(1.,1.,0.));\n"
+        "#23=CARTESIAN_POINT('',(0.,1.,0.));\n#24=CARTESIAN_POINT('',(-1.,1.,0.));\n"
+        "#25=CARTESIAN_POINT('',(-1.,0.,0.));\n#26=CARTESIAN_POINT('',(-1.,-1.,0.));\n"
+        "#27=CARTESIAN_POINT('',(0.,-1.,0.));\n#28=CARTESIAN_POINT('',(1.,-1.,0.));\n"
+        "#30=(BOUNDED_CURVE() B_SPLINE_CURVE(2,(#21,#22,#23,#24,#25,#26,#27,#28,#21),.CIRCULAR_ARC.,.T.,.F.)"
+        " B_SPLINE_CURVE_WITH_KNOTS((3,2,2,2,3),(0.,1.,2.,3.,4.),.UNSPECIFIED.) CURVE()"
+        " GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((1.,0.7071067811865476,1.,0.7071067811865476,1.,"
+        "0.7071067811865476,1.,0.7071067811865476,1.)) REPRESENTATION_ITEM(''));\n"
+        "#31=CARTESIAN_POINT('',(0.,1.,0.));\n#32=CARTESIAN_POINT('',(0.,-1.,0.));\n"
+        "#33=CARTESIAN_POINT('',(0.7071067811865476,0.7071067811865476,0.));\n";
+    const auto on_parabola = [](const std::array<double, 3>& p) { return p[1] - p[0] * p[0]; };
+    const auto on_circle = [](const std::array<double, 3>& p) { return std::hypot(p[0], p[1]) - 1.0; };
+    const struct {
+        std::string trimmed;
+        std::function<double(const std::array<double, 3>&)> off;
+        std::array<double, 3> from, to, through;
+    } cases[] = {
+        {"TRIMMED_CURVE('',#5,(PARAMETER_VALUE(0.2)),(PARAMETER_VALUE(0.8)),.T.,.PARAMETER.)", on_parabola,
+         {0.2, 0.04, 0}, {0.8, 0.64, 0}, {0.5, 0.25, 0}},
+        {"TRIMMED_CURVE('',#5,(PARAMETER_VALUE(0.8)),(PARAMETER_VALUE(0.3)),.F.,.PARAMETER.)", on_parabola,
+         {0.8, 0.64, 0}, {0.3, 0.09, 0}, {0.5, 0.25, 0}},
+        // The upper half, by its end points; then the right half, across the seam at (1, 0).
+        {"TRIMMED_CURVE('',#30,(#21),(#25),.T.,.CARTESIAN.)", on_circle, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}},
+        {"TRIMMED_CURVE('',#30,(#32),(#31),.T.,.CARTESIAN.)", on_circle, {0, -1, 0}, {0, 1, 0}, {1, 0, 0}},
+        {"TRIMMED_CURVE('',#30,(#33,PARAMETER_VALUE(0.5)),(PARAMETER_VALUE(3.)),.F.,.PARAMETER.)", on_circle,
+         {0.7071067811865476, 0.7071067811865476, 0}, {0, -1, 0}, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const StepImport imported = read_step_text(step_file(parabola + circle + "#40=" + c.trimmed + ";\n"));
+        ASSERT_TRUE(imported.entities.contains("40")) << c.trimmed;
+        const Json& f = fields(imported, "40");
+        const auto knots = f.at("knots").get<std::vector<double>>();
+        const double t0 = knots[static_cast<std::size_t>(f.at("degree").get<int>())];
+        const double t1 = knots[knots.size() - 1 - static_cast<std::size_t>(f.at("degree").get<int>())];
+        double nearest = 1e300;
+        for (int k = 0; k <= 200; ++k) {
+            const auto p = spline_point(f, t0 + (t1 - t0) * k / 200.0);
+            EXPECT_NEAR(c.off(p), 0.0, 1e-12) << c.trimmed << " sample " << k;
+            nearest = std::min(nearest, std::hypot(p[0] - c.through[0], p[1] - c.through[1]));
+        }
+        EXPECT_LT(nearest, 1e-2) << c.trimmed;
+        for (const auto& [t, expected] : {std::pair{t0, c.from}, std::pair{t1, c.to}}) {
+            const auto p = spline_point(f, t);
+            EXPECT_NEAR(p[0], expected[0], 1e-9) << c.trimmed;
+            EXPECT_NEAR(p[1], expected[1], 1e-9) << c.trimmed;
+        }
+    }
+    // An open curve has no piece from its end back to its start.
+    const std::string error = import_error(
+        step_file(parabola + "#40=TRIMMED_CURVE('',#5,(PARAMETER_VALUE(0.8)),(PARAMETER_VALUE(0.2)),.T.,.PARAMETER.);\n"));
+    EXPECT_NE(error.find("the trims bound no piece of the open curve"), std::string::npos) << error;
 }
 
 } // namespace

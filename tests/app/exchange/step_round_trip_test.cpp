@@ -1,7 +1,7 @@
 // Models sent through a STEP file and back on the real kernel: the rebuilt geometry evaluates as
 // the original did, every written file conforms, and bad input changes no file and no model.
-#include "document_rebuild/rebuild_test_support.h"
 #include "step_conformance.h"
+#include "step_kernel_test.h"
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
@@ -24,25 +24,8 @@
 
 namespace {
 
-class StepRoundTripTest : public DocumentRebuildTest {
+class StepRoundTripTest : public StepKernelTest {
 protected:
-    void SetUp() override
-    {
-        DocumentRebuildTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        files.set_model(kernel, registry.get());
-        files.partial_save_prompt = [](const std::vector<std::string>&) { return false; };
-        files.partial_open_notice = [](const std::string&) {};
-    }
-    void TearDown() override
-    {
-        clear();
-        DocumentRebuildTest::TearDown();
-    }
-
-    std::string path(const std::string& name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
-
-
     // Every entity's samples in registry order: a point's coordinates, 41 points along a curve,
     // a 9 × 9 grid over a surface's domain.
     std::vector<std::vector<Point>> sample_model() const
@@ -112,8 +95,6 @@ protected:
         return text;
     }
 
-    QTemporaryDir folder;
-    CADFileManager files;
 };
 
 std::vector<double> u_fastest(int u_count, int v_count, double (*z)(int, int))
@@ -281,6 +262,75 @@ TEST_F(StepRoundTripTest, AnalyticAndSweptSurfacesComeBackFromStepEvaluatingAsBe
     }
 }
 
+std::size_t occurrences(const std::string& text, const std::string& word)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Surfaces whose document entries keep none of their defining values (a cone and a vase turned
+// from profiles since deleted, an extrusion, a torus, a cylinder) go out with the kernel's own
+// values, exactly, and come back evaluating as before.
+TEST_F(StepRoundTripTest, EntitiesGoOutWithTheKernelsOwnValuesWhateverTheDocumentKept)
+{
+    const int line = api().create_curve_line(0, 0, 4, 2, 0, 0);
+    const int cone = add(api().create_surface_revolve(line, 0, 0, 0, 0, 0, 1, 0.0, 2 * std::numbers::pi),
+                         "revolve_surface");
+    const double polygon[] = {2, 0, 0, 2.5, 0, 1, 2, 0, 2, 3, 0, 3};
+    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    const int profile = api().create_curve_bspline(polygon, 4, knots, 8, 3);
+    const int vase = add(api().create_surface_revolve(profile, 1, 0, 0, 0, 0.2, 1, 0.5, 4.0), "revolve_surface");
+    const int arc = api().create_arc_enhanced(-1, 0, 2, 1.25, 0, 0, 1, 0, 1, 0, 0.3, 2.0);
+    const int extrusion = add(api().create_surface_extrude(arc, 0.2, 0.1, 1, 1.5), "extrude_surface");
+    const int torus = add(api().create_surface_torus(1, 1, 1, 1, 0, 1, 3.0, 0.7), "torus");
+    const int cylinder = add(api().create_surface_cylinder(1, 0, 0, 0.5, 0, 1, 1, 2.5), "cylinder");
+    for (const int curve : {line, profile, arc}) {
+        api().delete_curve(curve);
+    }
+    for (const int surface : {cone, vase, extrusion, torus, cylinder}) {
+        ASSERT_GE(surface, 40000);
+        ASSERT_TRUE(registry->update_entity_properties(surface, std::nullopt, Json::object()));
+    }
+    const auto before = sample_model();
+    ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+    SimpleSTEPExporter exporter;
+    exporter.kernel = &api();
+    ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
+    EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
+    EXPECT_EQ(exporter.written, 5U);
+    EXPECT_TRUE(exporter.approximated.empty()) << exporter.approximated.front();
+    const std::string text = file_io::read_text_file(path("model.stp"));
+    const auto faults = step_conformance_faults(text);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(occurrences(text, "SURFACE_OF_REVOLUTION("), 2U);
+    EXPECT_EQ(occurrences(text, "SURFACE_OF_LINEAR_EXTRUSION("), 1U);
+
+    clear();
+    SimpleSTEPImporter importer;
+    ASSERT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
+    ASSERT_TRUE(files.load_document_copy(path("imported.torvex"))) << files.last_open_summary;
+    // The swept curves come back as entities of their own beside their surfaces.
+    std::vector<std::vector<Point>> surfaces;
+    const auto after = sample_model();
+    std::size_t e = 0;
+    for (const auto& [handle, entity] : registry->entities) {
+        if (EntityLifecycleManager::_is_surface_entity(entity.type)) {
+            surfaces.push_back(after[e]);
+        }
+        ++e;
+    }
+    ASSERT_EQ(surfaces.size(), before.size()) << files.last_open_summary;
+    for (std::size_t s = 0; s < before.size(); ++s) {
+        for (std::size_t k = 0; k < before[s].size(); ++k) {
+            const Point gap = minus(surfaces[s][k], before[s][k]);
+            EXPECT_LE(std::sqrt(dot(gap, gap)), 1e-9) << "surface " << s << " sample " << k;
+        }
+    }
+}
+
 // A profile in the plane y = `y`, bent by `bend`.
 int profile_curve(const KernelApi& api, double y, double bend)
 {
@@ -357,29 +407,6 @@ TEST_F(StepRoundTripTest, KindsWithoutAnExactFormComeBackWithinTheStatedToleranc
     }
 }
 
-// The visible area of each trimmed surface of the model, in registry order.
-std::vector<double> trimmed_areas(const KernelApi& api, const EntityLifecycleManager& registry)
-{
-    std::vector<double> areas;
-    for (const auto& [handle, entity] : registry.entities) {
-        double area = 0.0;
-        int loops = 0;
-        if (entity.type == "trimmed_surface" &&
-            api.get_trimmed_surface_info(handle, &area, &loops, nullptr, nullptr, nullptr) == 0) {
-            areas.push_back(area);
-        }
-    }
-    return areas;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& word)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 // A curved sheet with a circular hole and the half of another that a plane snips off go out as
 // faces bounded by edge loops and come back as trimmed surfaces: their samples within the stated
@@ -406,7 +433,7 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
     ASSERT_EQ(api().snip_surface_with_plane(other, 1.5, 0, 0, -1, 0, 0, 0, 2, &kept, &cut), 1);
     add(kept, "trimmed_surface");
     api().delete_surface(cut);
-    const std::vector<double> areas = trimmed_areas(api(), *registry);
+    const std::vector<double> areas = trimmed_areas();
     ASSERT_EQ(areas.size(), 2U);
     // The kernel follows the hole by chords to 1e-7 of the domain's diagonal.
     const double hole_area = 16.0 - std::numbers::pi * radius * radius;
@@ -430,13 +457,13 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
     }
     // The hole goes out as one edge whose PCURVE is the circle's rational quadratic of nine control
     // points, four quarter turns, where a polygon would take thousands; the snipped half, held by
-    // the kernel as a polygon, as its polygon.
-    EXPECT_EQ(occurrences(text, "EDGE_CURVE("), 6U); // the outer loop is the four sides of the domain
+    // the kernel as a polygon, as its polygon, one edge for each of its four straight sides.
+    EXPECT_EQ(occurrences(text, "EDGE_CURVE("), 9U); // the outer loop is the four sides of the domain
     ASSERT_EQ(occurrences(text, "RATIONAL_B_SPLINE_CURVE(("), 1U);
     const std::size_t weights = text.find("RATIONAL_B_SPLINE_CURVE((");
     EXPECT_EQ(std::count(text.begin() + static_cast<long>(weights), text.begin() + static_cast<long>(text.find(')', weights)), ','), 8);
     EXPECT_LT(occurrences(text, "\n#"), 2500U);
-    const std::vector<double> after = trimmed_areas(api(), *registry);
+    const std::vector<double> after = trimmed_areas();
     ASSERT_EQ(after.size(), 2U);
     EXPECT_NEAR(after[0], hole_area, chord_area);
     EXPECT_NEAR(after[1], 0.5, 1e-6);
@@ -509,7 +536,7 @@ TEST_F(StepRoundTripTest, TrimCurvesGoOutAsEdgesOfTheirOwnFormsAndComeBackWithTh
         api().delete_curve(curve);
     }
     const double area = 0.64 - std::numbers::pi * 0.04;
-    ASSERT_NEAR(trimmed_areas(api(), *registry).at(0), area, 1e-6);
+    ASSERT_NEAR(trimmed_areas().at(0), area, 1e-6);
 
     SimpleSTEPExporter exporter;
     exporter.kernel = &api();
@@ -523,7 +550,7 @@ TEST_F(StepRoundTripTest, TrimCurvesGoOutAsEdgesOfTheirOwnFormsAndComeBackWithTh
     EXPECT_LT(occurrences(text, "\n#"), 400U);
     ASSERT_EQ(exporter.approximated.size(), 1U);
     EXPECT_LE(std::stod(exporter.approximated[0].substr(exporter.approximated[0].rfind(' ') + 1)), exporter.tolerance);
-    EXPECT_NEAR(trimmed_areas(api(), *registry).at(0), area, 1e-6);
+    EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
 }
 
 // A box of six faces closed into a solid and a square face with a round hole in a surface model,
@@ -641,7 +668,7 @@ TEST_F(StepRoundTripTest, HandWrittenSolidAndHoledFaceComeInTrimmedWithTheirArea
     EXPECT_TRUE(summary[1].ends_with(" 'box': 6 faces")) << summary[1];
     EXPECT_TRUE(summary[2].ends_with(" 'sheet': 1 faces")) << summary[2];
     ASSERT_TRUE(files.load_document_copy(path("box.torvex"))) << files.last_open_summary;
-    std::vector<double> areas = trimmed_areas(api(), *registry);
+    std::vector<double> areas = trimmed_areas();
     std::sort(areas.begin(), areas.end());
     const std::vector<double> expected{2, 2, 3, 3, 6, 6, 16 - std::numbers::pi};
     ASSERT_EQ(areas.size(), expected.size());
@@ -665,6 +692,38 @@ TEST_F(StepRoundTripTest, HandWrittenSolidAndHoledFaceComeInTrimmedWithTheirArea
     }
     const auto lines = importer.summary();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "⚠️ 1 faces not imported:"), lines.end());
+}
+
+// The same solid and face in inches: every area 25.4² times as large, and the unit named.
+TEST_F(StepRoundTripTest, HandWrittenSolidInInchesComesInInMillimetres)
+{
+    std::string text = box_and_holed_face();
+    const std::string millimetre = "#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n";
+    ASSERT_NE(text.find(millimetre), std::string::npos);
+    text.replace(text.find(millimetre), millimetre.size(),
+                 "#1=(CONVERSION_BASED_UNIT('INCH',#3) LENGTH_UNIT() NAMED_UNIT(#4));\n"
+                 "#3=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#5);\n"
+                 "#4=DIMENSIONAL_EXPONENTS(1.,0.,0.,0.,0.,0.,0.);\n"
+                 "#6=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#1)) "
+                 "REPRESENTATION_CONTEXT('',''));\n"
+                 "#5=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n");
+    std::ofstream(path("inch.stp")) << text;
+    SimpleSTEPImporter importer;
+    importer.kernel = &api();
+    ASSERT_TRUE(importer.import_step_to_torvex(path("inch.stp"), path("inch.torvex"))) << importer.last_error;
+    EXPECT_EQ(importer.faces, 7U);
+    const auto summary = importer.summary();
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "Units: lengths in INCH (25.4 mm), angles in radian"),
+              summary.end());
+    ASSERT_TRUE(files.load_document_copy(path("inch.torvex"))) << files.last_open_summary;
+    std::vector<double> areas = trimmed_areas();
+    std::sort(areas.begin(), areas.end());
+    const double square_inch = 25.4 * 25.4;
+    const std::vector<double> expected{2, 2, 3, 3, 6, 6, 16 - std::numbers::pi};
+    ASSERT_EQ(areas.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_NEAR(areas[k], expected[k] * square_inch, 1e-6 * expected[k] * square_inch) << k;
+    }
 }
 
 TEST_F(StepRoundTripTest, EntitiesWithoutAnExactStepFormAreLeftOutAndNamed)

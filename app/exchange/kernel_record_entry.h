@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <optional>
+#include <string>
+
+// The defining values of a kernel curve or surface, read from the kernel's own record of it (the
+// exact text native documents keep), as a native document entry of the kind the STEP writer
+// writes exactly: a line, a circle or an arc, an ellipse, a Bezier, B-spline or NURBS curve; a
+// plane, a sphere, a cylinder, a cone, a torus (each with "reference_direction", the kernel's
+// angle 0, and its axis), a Bezier, B-spline or NURBS surface, an extrusion or a revolution whose
+// swept curve is one of those curves ("profile_curve", a whole entry of its own). Nothing for any
+// other kind or record version, whose exchange form is the B-spline one; std::runtime_error for a
+// record of those kinds that is cut short or malformed.
+std::optional<Json> kernel_record_entry(const std::string& record);

@@ -1,0 +1,208 @@
+// Faces on the turning surfaces of mechanical solids, written by hand as another system writes
+// them (with and without parameter-space curves, closed by seams, by two loops around the axis or
+// over a pole or apex), come in as trimmed surfaces whose areas are those of the closed forms.
+#include "step_conformance.h"
+#include "step_kernel_test.h"
+
+#include "exchange/step_text.h"
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+// A STEP file's data section, one instance after the other.
+class StepBody {
+public:
+    std::string add(const std::string& entity)
+    {
+        body_ += "#" + std::to_string(next_) + "=" + entity + ";\n";
+        return "#" + std::to_string(next_++);
+    }
+    std::string point(const Point& p)
+    {
+        return add("CARTESIAN_POINT('',(" + step_text::real(p[0]) + "," + step_text::real(p[1]) + "," +
+                   step_text::real(p[2]) + "))");
+    }
+    std::string direction(const Point& d)
+    {
+        return add("DIRECTION('',(" + step_text::real(d[0]) + "," + step_text::real(d[1]) + "," +
+                   step_text::real(d[2]) + "))");
+    }
+    // A placement on the z axis at height z.
+    std::string placement(double z)
+    {
+        return add("AXIS2_PLACEMENT_3D(''," + point({0, 0, z}) + "," + direction({0, 0, 1}) + "," +
+                   direction({1, 0, 0}) + ")");
+    }
+    std::string vertex(const Point& p) { return add("VERTEX_POINT(''," + point(p) + ")"); }
+    // A parameter-space line from a to b as a degree-1 B-spline in the 2-D context.
+    std::string pcurve(const std::string& surface, double a0, double a1, double b0, double b1)
+    {
+        if (plane_context_.empty()) {
+            plane_context_ = add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+                                 "REPRESENTATION_CONTEXT('2D SPACE',''))");
+        }
+        const std::string a = add("CARTESIAN_POINT('',(" + step_text::real(a0) + "," + step_text::real(a1) + "))");
+        const std::string b = add("CARTESIAN_POINT('',(" + step_text::real(b0) + "," + step_text::real(b1) + "))");
+        const std::string line = add("B_SPLINE_CURVE_WITH_KNOTS(''," + std::string("1,(") + a + "," + b +
+                                     "),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)");
+        return add("PCURVE(''," + surface + "," + add("DEFINITIONAL_REPRESENTATION('',(" + line + ")," +
+                                                      plane_context_ + ")") + ")");
+    }
+    std::string text(const std::string& units) const
+    {
+        return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('faces'),'2;1');\n"
+               "FILE_NAME('faces.stp','2024-01-01T00:00:00',(''),(''),'','','');\n"
+               "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n" +
+               units + body_ + "ENDSEC;\nEND-ISO-10303-21;\n";
+    }
+
+private:
+    std::string body_;
+    std::string plane_context_;
+    int next_ = 100;
+};
+
+const char* millimetres = "#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n"
+                          "#2=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));\n"
+                          "#3=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#1,#2))"
+                          " REPRESENTATION_CONTEXT('',''));\n";
+
+// A circle about the z axis at height z through the vertex at angle 0, as an edge from it to it.
+std::string circle_edge(StepBody& body, double z, double radius, const std::string& vertex,
+                        const std::string& geometry = "")
+{
+    const std::string circle = body.add("CIRCLE(''," + body.placement(z) + "," + step_text::real(radius) + ")");
+    const std::string curve = geometry.empty() ? circle : body.add("SURFACE_CURVE(''," + circle + ",(" + geometry +
+                                                                   "),.PCURVE_S1.)");
+    return body.add("EDGE_CURVE(''," + vertex + "," + vertex + "," + curve + ",.T.)");
+}
+
+std::string oriented(StepBody& body, const std::string& edge, bool forward)
+{
+    return body.add("ORIENTED_EDGE('',*,*," + edge + "," + (forward ? ".T." : ".F.") + ")");
+}
+
+std::string face(StepBody& body, const std::vector<std::vector<std::string>>& loops, const std::string& surface,
+                 const std::string& name)
+{
+    std::string bounds;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        std::string edges;
+        for (const std::string& e : loops[k]) {
+            edges += (edges.empty() ? "" : ",") + e;
+        }
+        const std::string loop = body.add("EDGE_LOOP('',(" + edges + "))");
+        bounds += (k == 0 ? "" : ",") + body.add(std::string(k == 0 ? "FACE_OUTER_BOUND" : "FACE_BOUND") + "(''," +
+                                                 loop + ",.T.)");
+    }
+    return body.add("ADVANCED_FACE('" + name + "',(" + bounds + ")," + surface + ",.T.)");
+}
+
+// A cylinder of radius 5 from z = 0 to 10 as one face closed across its seam: the bottom circle,
+// the seam up, the top circle back and the seam down; with its parameter-space curves (the seam's
+// two) or without them.
+std::string cylinder_with_seam(StepBody& body, bool pcurves)
+{
+    const std::string surface = body.add("CYLINDRICAL_SURFACE(''," + body.placement(0) + ",5.)");
+    const std::string bottom_vertex = body.vertex({5, 0, 0});
+    const std::string top_vertex = body.vertex({5, 0, 10});
+    const auto pc = [&](double a0, double a1, double b0, double b1) {
+        return pcurves ? body.pcurve(surface, a0, a1, b0, b1) : std::string();
+    };
+    const std::string bottom = circle_edge(body, 0, 5, bottom_vertex, pc(0, 0, 2 * pi, 0));
+    const std::string top = circle_edge(body, 10, 5, top_vertex, pc(0, 10, 2 * pi, 10));
+    const std::string line = body.add("LINE(''," + body.point({5, 0, 0}) + "," +
+                                      body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
+    const std::string seam_geometry =
+        pcurves ? body.add("SEAM_CURVE(''," + line + ",(" + pc(0, 0, 0, 10) + "," + pc(2 * pi, 0, 2 * pi, 10) +
+                           "),.PCURVE_S1.)")
+                : line;
+    const std::string seam =
+        body.add("EDGE_CURVE(''," + bottom_vertex + "," + top_vertex + "," + seam_geometry + ",.T.)");
+    return face(body,
+                {{oriented(body, bottom, true), oriented(body, seam, true), oriented(body, top, false),
+                  oriented(body, seam, false)}},
+                surface, "tube");
+}
+
+// The same cylinder bounded by its two circles alone, no seam between them.
+std::string cylinder_between_circles(StepBody& body)
+{
+    const std::string surface = body.add("CYLINDRICAL_SURFACE(''," + body.placement(0) + ",5.)");
+    const std::string bottom = circle_edge(body, 0, 5, body.vertex({5, 0, 0}));
+    const std::string top = circle_edge(body, 10, 5, body.vertex({5, 0, 10}));
+    return face(body, {{oriented(body, bottom, true)}, {oriented(body, top, false)}}, surface, "tube");
+}
+
+// The upper half of a sphere of radius 3 about (0, 0, 0), bounded by its equator.
+std::string hemisphere(StepBody& body)
+{
+    const std::string surface = body.add("SPHERICAL_SURFACE(''," + body.placement(0) + ",3.)");
+    const std::string equator = circle_edge(body, 0, 3, body.vertex({3, 0, 0}));
+    return face(body, {{oriented(body, equator, true)}}, surface, "dome");
+}
+
+// A cone of radius 2 at z = 0 narrowing by a half downwards to its apex at z = -4, bounded by its
+// base circle run clockwise about z.
+std::string cone_to_apex(StepBody& body)
+{
+    const std::string surface =
+        body.add("CONICAL_SURFACE(''," + body.placement(0) + ",2.," + step_text::real(std::atan(0.5)) + ")");
+    const std::string base = circle_edge(body, 0, 2, body.vertex({2, 0, 0}));
+    return face(body, {{oriented(body, base, false)}}, surface, "funnel");
+}
+
+// The quarter of a torus (radii 10 and 2) from its outer equator up to its top circle: a fillet's
+// face, bounded by those two circles.
+std::string torus_band(StepBody& body)
+{
+    const std::string surface = body.add("TOROIDAL_SURFACE(''," + body.placement(0) + ",10.,2.)");
+    const std::string outer = circle_edge(body, 0, 12, body.vertex({12, 0, 0}));
+    const std::string top = circle_edge(body, 2, 10, body.vertex({10, 0, 2}));
+    return face(body, {{oriented(body, outer, true)}, {oriented(body, top, false)}}, surface, "fillet");
+}
+
+class StepFaceKindsTest : public StepKernelTest {};
+
+TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedForms)
+{
+    const struct {
+        const char* what;
+        std::function<std::string(StepBody&)> face;
+        double area;
+    } cases[] = {
+        {"cylinder with its seam and parameter-space curves", [](StepBody& b) { return cylinder_with_seam(b, true); },
+         2 * pi * 5 * 10},
+        {"cylinder with its seam, edges in space only", [](StepBody& b) { return cylinder_with_seam(b, false); },
+         2 * pi * 5 * 10},
+        {"cylinder between two circles", cylinder_between_circles, 2 * pi * 5 * 10},
+        {"hemisphere over its pole", hemisphere, 2 * pi * 9},
+        {"cone to its apex", cone_to_apex, pi * 2 * std::sqrt(20.0)},
+        {"quarter torus", torus_band, 2 * pi * 2 * (10 * pi / 2 + 2)},
+    };
+    for (const auto& c : cases) {
+        clear();
+        StepBody body;
+        const std::string made = c.face(body);
+        body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + made + "))") + "))");
+        const std::string text = body.text(millimetres);
+        std::ofstream(path("face.stp")) << text;
+        SimpleSTEPImporter importer;
+        importer.kernel = &api();
+        ASSERT_TRUE(importer.import_step_to_torvex(path("face.stp"), path("face.torvex"))) << importer.last_error;
+        EXPECT_EQ(importer.unsupported, "") << c.what;
+        EXPECT_TRUE(importer.refused_faces.empty()) << c.what << ": " << importer.refused_faces.front();
+        ASSERT_EQ(importer.faces, 1U) << c.what;
+        ASSERT_TRUE(files.load_document_copy(path("face.torvex"))) << files.last_open_summary;
+        ASSERT_EQ(registry->entities.size(), 1U) << c.what;
+        const int trimmed = registry->entities.begin()->first;
+        EXPECT_NEAR(mesh_area(trimmed, 400), c.area, 1e-3 * c.area) << c.what;
+    }
+}
+
+} // namespace
