@@ -96,10 +96,12 @@ std::unique_ptr<Surface> RevolveSurface::reverseU() const
                                             endAngle);
 }
 
+// Turning by e - v (e - s) about the axis is turning by -e + v (e - s) about the opposite axis:
+// the mirrored parameter with the sweep still running from its smaller angle to its larger.
 std::unique_ptr<Surface> RevolveSurface::reverseV() const
 {
-    return std::make_unique<RevolveSurface>(getProfileCurve()->clone(), axisPoint, axisDirection, endAngle,
-                                            startAngle);
+    return std::make_unique<RevolveSurface>(getProfileCurve()->clone(), axisPoint, -axisDirection, -endAngle,
+                                            -startAngle);
 }
 
 void RevolveSurface::applyTransformToGeometry(const Transform3D& t)
