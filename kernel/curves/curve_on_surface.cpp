@@ -1,6 +1,7 @@
 #include "curves/curve_on_surface.h"
 
 #include "curves/analytic_curves_2d.h"
+#include "foundation/golden_section.h"
 #include "surfaces/surface.h"
 
 #include <algorithm>
@@ -124,35 +125,15 @@ void CurveOnSurface::computeBoundingBox() const
         }
         for (int axis = 0; axis < 3; ++axis) {
             for (double sign : {1.0, -1.0}) {
-                const auto value = [&](double at) { return sign * evaluate(at)[axis]; };
                 for (int k = 0; k < kSamples; ++k) {
                     const double here = sign * p[k][axis];
                     if ((k > 0 && sign * p[k - 1][axis] > here) || (k + 1 < kSamples && sign * p[k + 1][axis] > here))
                         continue; // not a local maximum of the samples
-                    double a = t[std::max(k - 1, 0)];
-                    double b = t[std::min(k + 1, kSamples - 1)];
-                    constexpr double kGolden = 0.6180339887498949;
-                    double c = b - kGolden * (b - a);
-                    double d = a + kGolden * (b - a);
-                    double fc = value(c);
-                    double fd = value(d);
-                    for (int step = 0; step < kRefinements && b - a > 0.0; ++step) {
-                        if (fc > fd) {
-                            b = d;
-                            d = c;
-                            fd = fc;
-                            c = b - kGolden * (b - a);
-                            fc = value(c);
-                        } else {
-                            a = c;
-                            c = d;
-                            fc = fd;
-                            d = a + kGolden * (b - a);
-                            fd = value(d);
-                        }
-                    }
-                    cachedBoundingBox.addPoint(evaluate(c));
-                    cachedBoundingBox.addPoint(evaluate(d));
+                    const double extreme = foundation::goldenSectionMinimum(
+                                               [&](double at) { return -sign * evaluate(at)[axis]; },
+                                               t[std::max(k - 1, 0)], t[std::min(k + 1, kSamples - 1)], kRefinements)
+                                               .first;
+                    cachedBoundingBox.addPoint(evaluate(extreme));
                 }
             }
         }

@@ -4,6 +4,7 @@
 #include "curves/curve_fitting.h"
 #include "curves/ellipse_curve.h"
 #include "curves/offset_curve.h"
+#include "foundation/golden_section.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,18 +90,18 @@ std::optional<OffsetFold> findOffsetFold(const Curve& base, double distance, con
             };
             std::vector<Stretch> stack{{even[k - 1], values.back(), even[k], valueOf(even[k]), 0}};
             while (!stack.empty()) {
-                const Stretch piece = stack.back();
+                const Stretch stretch = stack.back();
                 stack.pop_back();
-                const bool jumps = !(std::abs(piece.fb - piece.fa) <= kFoldJump);
-                if (jumps && piece.depth < kFoldDepth && parameters.size() < kFoldSamplesInAll) {
-                    const double mid = 0.5 * (piece.a + piece.b);
+                const bool jumps = !(std::abs(stretch.fb - stretch.fa) <= kFoldJump);
+                if (jumps && stretch.depth < kFoldDepth && parameters.size() < kFoldSamplesInAll) {
+                    const double mid = 0.5 * (stretch.a + stretch.b);
                     const double fm = valueOf(mid);
-                    stack.push_back({mid, fm, piece.b, piece.fb, piece.depth + 1});
-                    stack.push_back({piece.a, piece.fa, mid, fm, piece.depth + 1});
+                    stack.push_back({mid, fm, stretch.b, stretch.fb, stretch.depth + 1});
+                    stack.push_back({stretch.a, stretch.fa, mid, fm, stretch.depth + 1});
                     continue;
                 }
-                parameters.push_back(piece.b);
-                values.push_back(piece.fb);
+                parameters.push_back(stretch.b);
+                values.push_back(stretch.fb);
             }
         }
     }
@@ -114,34 +115,12 @@ std::optional<OffsetFold> findOffsetFold(const Curve& base, double distance, con
             continue;
         double a = parameters[k == 0 ? 0 : k - 1];
         double b = parameters[k + 1 == parameters.size() ? k : k + 1];
-        double bestT = parameters[k];
-        double best = values[k];
         // Every local minimum is refined: between samples a weight can hide a narrow bend.
-        constexpr double kGolden = 0.6180339887498949;
-        double c = b - kGolden * (b - a);
-        double d = a + kGolden * (b - a);
-        const auto& valueAt = valueOf;
-        double fc = valueAt(c);
-        double fd = valueAt(d);
-        for (int step = 0; step < kFoldRefinements && b - a > 1e-15 * std::max(1.0, std::abs(a)); ++step) {
-            if (fc < fd) {
-                b = d;
-                d = c;
-                fd = fc;
-                c = b - kGolden * (b - a);
-                fc = valueAt(c);
-            } else {
-                a = c;
-                c = d;
-                fc = fd;
-                d = a + kGolden * (b - a);
-                fd = valueAt(d);
-            }
-            for (const auto& [t, f] : {std::pair{c, fc}, std::pair{d, fd}})
-                if (f < best) {
-                    best = f;
-                    bestT = t;
-                }
+        auto [bestT, best] = foundation::goldenSectionMinimum(valueOf, a, b, kFoldRefinements,
+                                                              1e-15 * std::max(1.0, std::abs(a)));
+        if (values[k] < best) {
+            bestT = parameters[k];
+            best = values[k];
         }
         if (best <= worstValue) {
             worstValue = best;

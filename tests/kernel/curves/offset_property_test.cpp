@@ -77,17 +77,10 @@ bool atDistanceFromBase(const CurveCase& c, const Vec3& q, double d, double tol,
         const bool right = k + 1 == s.size() || value[k + 1] >= value[k];
         if (!left || !right)
             continue;
-        double a = s[k == 0 ? 0 : k - 1];
-        double b = s[k + 1 == s.size() ? k : k + 1];
-        for (int step = 0; step < 70; ++step) {
-            const double m1 = a + (b - a) / 3.0;
-            const double m2 = b - (b - a) / 3.0;
-            if (ts::norm(ts::sub(ts::pointAt(c, m1), q)) < ts::norm(ts::sub(ts::pointAt(c, m2), q)))
-                b = m2;
-            else
-                a = m1;
-        }
-        const double found = ts::norm(ts::sub(ts::pointAt(c, 0.5 * (a + b)), q));
+        const double found =
+            ts::minimumOn([&](double at) { return ts::norm(ts::sub(ts::pointAt(c, at), q)); }, s[k == 0 ? 0 : k - 1],
+                          s[k + 1 == s.size() ? k : k + 1], 70)
+                .second;
         if (std::abs(found - std::abs(d)) < std::abs(closest - std::abs(d)))
             closest = found;
     }
@@ -173,36 +166,31 @@ class OffsetProperties : public ts::CurvePropertyTest {};
 
 } // namespace
 
-TEST_F(OffsetProperties, ClassOffsetsAreTrueOrRefusedWhereTheyFold)
+TEST_F(OffsetProperties, OffsetsAreTrueOrRefusedWhereTheyFold)
 {
+    const struct {
+        const char* name;
+        std::uint64_t seed;
+        bool analyticOutward;
+        int (*make)(int, double, double);
+    } routes[] = {
+        {"create_offset_curve", 7601, true, [](int base, double d, double tol) { return create_offset_curve(base, d, tol); }},
+        {"create_curve_normal_offset", 7602, false,
+         [](int base, double d, double) { return create_curve_normal_offset(base, d); }},
+    };
     ts::HardCurveOptions options;
     options.planarOnly = true;
     options.smoothOnly = true;
-    const auto cases = ts::hardCurves(7601, 300, options);
-    const Tally tally = judgeOffsets(
-        cases, 17601, "create_offset_curve",
-        [](int base, double d, double tol) { return create_offset_curve(base, d, tol); }, true);
-    std::cout << "create_offset_curve: " << tally.offsets << " true offsets, " << tally.folds
-              << " folding offsets refused, " << tally.refusedSound << " sound offsets refused with a reason, "
-              << tally.ambiguous << " at the fold limit" << std::endl;
-    EXPECT_GT(tally.folds, 30);
-    EXPECT_GT(tally.offsets, 60);
-}
-
-TEST_F(OffsetProperties, NormalOffsetsAreTrueOrRefusedWhereTheyFold)
-{
-    ts::HardCurveOptions options;
-    options.planarOnly = true;
-    options.smoothOnly = true;
-    const auto cases = ts::hardCurves(7602, 300, options);
-    const Tally tally = judgeOffsets(
-        cases, 17602, "create_curve_normal_offset",
-        [](int base, double d, double) { return create_curve_normal_offset(base, d); }, false);
-    std::cout << "create_curve_normal_offset: " << tally.offsets << " true offsets, " << tally.folds
-              << " folding offsets refused, " << tally.refusedSound << " sound offsets refused with a reason, "
-              << tally.ambiguous << " at the fold limit" << std::endl;
-    EXPECT_GT(tally.folds, 30);
-    EXPECT_GT(tally.offsets, 60);
+    for (const auto& route : routes) {
+        const Tally tally =
+            judgeOffsets(ts::hardCurves(route.seed, 300, options), route.seed + 10000, route.name, route.make,
+                         route.analyticOutward);
+        std::cout << route.name << ": " << tally.offsets << " true offsets, " << tally.folds
+                  << " folding offsets refused, " << tally.refusedSound << " sound offsets refused with a reason, "
+                  << tally.ambiguous << " at the fold limit" << std::endl;
+        EXPECT_GT(tally.folds, 30) << route.name;
+        EXPECT_GT(tally.offsets, 60) << route.name;
+    }
 }
 
 // Conics built exactly: a parabola beyond its vertex radius, and the analytic and the rational

@@ -74,42 +74,6 @@ std::pair<Matrix, std::string> randomMatrix(ts::HardInputRandom& random)
     return {compose(m, ts::scale(random.unitVector(), random.uniform(0, 5))), kind};
 }
 
-// A truth curve s -> truth(s), s in [0, 1], with its dense samples.
-struct Sampled {
-    std::function<Vec3(double)> truth;
-    std::vector<Vec3> samples;
-
-    explicit Sampled(std::function<Vec3(double)> f, int count = 1500) : truth(std::move(f))
-    {
-        for (int i = 0; i <= count; ++i)
-            samples.push_back(truth(double(i) / count));
-    }
-
-    // Distance from q: the nearest sample, refined between its neighbours.
-    double distance(const Vec3& q) const
-    {
-        const int count = static_cast<int>(samples.size()) - 1;
-        int best = 0;
-        double bestDistance = std::numeric_limits<double>::infinity();
-        for (int i = 0; i <= count; ++i) {
-            const double d = ts::norm(ts::sub(samples[static_cast<std::size_t>(i)], q));
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = i;
-            }
-        }
-        double a = std::max(0, best - 1) / double(count), b = std::min(count, best + 1) / double(count);
-        for (int step = 0; step < 60; ++step) {
-            const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
-            if (ts::norm(ts::sub(truth(m1), q)) < ts::norm(ts::sub(truth(m2), q)))
-                b = m2;
-            else
-                a = m1;
-        }
-        return std::min(bestDistance, ts::norm(ts::sub(truth(0.5 * (a + b)), q)));
-    }
-};
-
 // The normal offset's exact point: base + d (T × n), n the base's plane normal turned to +z.
 Vec3 offsetPoint(const CurveCase& c, const Vec3& n, double d, double s)
 {
@@ -152,7 +116,7 @@ TEST_F(TransformProperties, EveryRouteGivesTheImageOfCurvesAndOffsets)
         const std::function<Vec3(double)> source = [&](double s) {
             return offset ? offsetPoint(c, n, d, s) : ts::pointAt(c, s);
         };
-        const Sampled image([&](double s) { return mapPoint(m, source(s)); });
+        const ts::SampledCurve image([&](double s) { return mapPoint(m, source(s)); }, 1500);
         // A normal offset under a non-similar map becomes its spline, fitted within the kernel's
         // default 1e-6 and then stretched by the map (at most 3 here).
         const double tolerance = std::max(3e-5 * size, 4e-6);
@@ -186,11 +150,11 @@ TEST_F(TransformProperties, EveryRouteGivesTheImageOfCurvesAndOffsets)
                 worst = std::max(worst, image.distance(p));
             EXPECT_LT(worst, tolerance) << "a point of the result off the image";
             const auto [r0, r1] = ts::kernelRange(result);
-            const Sampled made([&, r0 = r0, r1 = r1](double s) { return ts::kernelPoint(result, r0 + s * (r1 - r0)); },
-                               800);
+            const ts::SampledCurve made(
+                [&, r0 = r0, r1 = r1](double s) { return ts::kernelPoint(result, r0 + s * (r1 - r0)); }, 800);
             double uncovered = 0.0;
             for (int i = 0; i <= 40; ++i)
-                uncovered = std::max(uncovered, made.distance(image.truth(i / 40.0)));
+                uncovered = std::max(uncovered, made.distance(image.at(i / 40.0)));
             EXPECT_LT(uncovered, tolerance) << "a part of the image missing from the result";
         }
         clear_all_curves();

@@ -1,11 +1,13 @@
 #include "support/hard_curves.h"
 
+#include "foundation/golden_section.h"
 #include "interface/tolvane.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace tolvane::test_support {
 
@@ -494,32 +496,9 @@ double distanceTo(const CurveCase& c, const Vec3& q, double* foot)
             }
         }
     }
-    // Golden sections on the squared distance between the neighbours of the nearest sample.
-    double a = std::max(0.0, bestS - stepOfBest);
-    double b = std::min(1.0, bestS + stepOfBest);
-    constexpr double kGolden = 0.6180339887498949;
-    const auto f = [&](double s) { return norm(sub(pointAt(c, s), q)); };
-    double x1 = b - kGolden * (b - a);
-    double x2 = a + kGolden * (b - a);
-    double f1 = f(x1);
-    double f2 = f(x2);
-    for (int step = 0; step < 90 && b - a > 1e-17; ++step) {
-        if (f1 < f2) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - kGolden * (b - a);
-            f1 = f(x1);
-        } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + kGolden * (b - a);
-            f2 = f(x2);
-        }
-    }
-    const double s = f1 < f2 ? x1 : x2;
-    const double refined = std::min(f1, f2);
+    // Golden sections between the neighbours of the nearest sample.
+    const auto [s, refined] = minimumOn([&](double at) { return norm(sub(pointAt(c, at), q)); },
+                                        std::max(0.0, bestS - stepOfBest), std::min(1.0, bestS + stepOfBest));
     if (refined < best) {
         best = refined;
         bestS = s;
@@ -527,6 +506,35 @@ double distanceTo(const CurveCase& c, const Vec3& q, double* foot)
     if (foot != nullptr)
         *foot = bestS;
     return best;
+}
+
+std::pair<double, double> minimumOn(const std::function<double(double)>& f, double a, double b, int steps)
+{
+    return orn::foundation::goldenSectionMinimum(f, a, b, steps, 1e-17);
+}
+
+SampledCurve::SampledCurve(std::function<Vec3(double)> point, int samples) : point_(std::move(point))
+{
+    for (int i = 0; i <= samples; ++i)
+        samples_.push_back(point_(double(i) / samples));
+}
+
+double SampledCurve::distance(const Vec3& q) const
+{
+    const int count = static_cast<int>(samples_.size()) - 1;
+    int nearest = 0;
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= count; ++i) {
+        const double d = norm(sub(samples_[static_cast<std::size_t>(i)], q));
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    const auto refined = minimumOn([&](double s) { return norm(sub(point_(s), q)); },
+                                   std::max(0, nearest - 1) / double(count),
+                                   std::min(count, nearest + 1) / double(count));
+    return std::min(best, refined.second);
 }
 
 double reach(const CurveCase& c)

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,22 @@ std::vector<double> breaks(const CurveCase& curve);
 // The distance from q to the curve: dense samples in every span, the nearest refined. `s` gets
 // the foot's parameter when given.
 double distanceTo(const CurveCase& curve, const Vec3& q, double* s = nullptr);
+
+// {t, f(t)} for the least f on [a, b], where f has one valley, by golden sections.
+std::pair<double, double> minimumOn(const std::function<double(double)>& f, double a, double b, int steps = 90);
+
+// A curve s -> point(s), s in [0, 1], known by a function and its dense even samples: the
+// distance from a point is that of the nearest sample, refined between its neighbours.
+class SampledCurve {
+public:
+    SampledCurve(std::function<Vec3(double)> point, int samples);
+    double distance(const Vec3& q) const;
+    Vec3 at(double s) const { return point_(s); }
+
+private:
+    std::function<Vec3(double)> point_;
+    std::vector<Vec3> samples_;
+};
 
 // The largest coordinate magnitude of the case's points: the scale that rounding works at.
 double reach(const CurveCase& curve);

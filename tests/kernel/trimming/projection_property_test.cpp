@@ -27,28 +27,10 @@ Vec3 projected(const PoleCase& c, const Vec3& p) { return ts::add(c.centre, ts::
 
 Vec3 truthAt(const PoleCase& c, double s) { return projected(c, ts::add(c.start, ts::scale(ts::sub(c.end, c.start), s))); }
 
-// Distance from q to the true projection: dense samples, the nearest refined.
+// Distance from q to the true projection.
 double offProjection(const PoleCase& c, const Vec3& q)
 {
-    constexpr int kSamples = 2000;
-    int best = 0;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (int i = 0; i <= kSamples; ++i) {
-        const double d = ts::norm(ts::sub(truthAt(c, double(i) / kSamples), q));
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    double a = std::max(0, best - 1) / double(kSamples), b = std::min(kSamples, best + 1) / double(kSamples);
-    for (int step = 0; step < 80; ++step) {
-        const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
-        if (ts::norm(ts::sub(truthAt(c, m1), q)) < ts::norm(ts::sub(truthAt(c, m2), q)))
-            b = m2;
-        else
-            a = m1;
-    }
-    return std::min(bestDistance, ts::norm(ts::sub(truthAt(c, 0.5 * (a + b)), q)));
+    return ts::SampledCurve([&](double s) { return truthAt(c, s); }, 2000).distance(q);
 }
 
 std::vector<PoleCase> poleCases(std::uint64_t seed, int count)
