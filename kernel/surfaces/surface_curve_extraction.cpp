@@ -1,6 +1,7 @@
 #include "surfaces/surface_curve_extraction.h"
 
 #include "curves/bspline_curve.h"
+#include "curves/circle_curve.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "curves/spline_curve_form.h"
@@ -10,6 +11,7 @@
 #include "surfaces/control_net.h"
 #include "surfaces/iso_curve_fit.h"
 #include "surfaces/nurbs_surface.h"
+#include "surfaces/revolve_surface.h"
 #include "surfaces/sweep_surface.h"
 
 #include <algorithm>
@@ -180,6 +182,21 @@ std::unique_ptr<Curve> sweptProfile(const Surface& surface, const IsoLine& line)
     return sweep->getProfileCurve()->transform(sweep->getSweepTransform(line.value));
 }
 
+// The circle a point of a revolved profile turns on: S(u, v) at fixed u, an arc about the axis
+// over the revolution's angles.
+std::unique_ptr<Curve> revolvedCircle(const Surface& surface, const IsoLine& line)
+{
+    const auto* revolve = dynamic_cast<const RevolveSurface*>(&surface);
+    if (revolve == nullptr || !line.fixedU || revolve->getProfileCurve() == nullptr)
+        return nullptr;
+    const Vector3D axis = revolve->getAxisDirection().normalized();
+    const Vector3D offset(revolve->getAxisPoint(), revolve->getProfileCurve()->evaluate(line.value));
+    const Point3D centre = revolve->getAxisPoint() + axis * offset.dot(axis);
+    const Vector3D radial = offset - axis * offset.dot(axis);
+    return std::make_unique<CircleCurve>(centre, radial.magnitude(), axis, radial, revolve->getStartAngle(),
+                                         revolve->getEndAngle());
+}
+
 bool collapses(const IsoLine& line, double tolerance)
 {
     const Point3D first = line.at(line.start);
@@ -204,6 +221,8 @@ std::unique_ptr<Curve> extractIsoCurve(const Surface& surface, bool fixedU, doub
         return exact;
     if (auto carried = sweptProfile(surface, line); carried && follows(*carried, line, tolerance))
         return carried;
+    if (auto circle = revolvedCircle(surface, line); circle && follows(*circle, line, tolerance))
+        return circle;
     if (auto straight = std::make_unique<LineCurve>(line.at(line.start), line.at(line.end));
         follows(*straight, line, tolerance))
         return straight;
