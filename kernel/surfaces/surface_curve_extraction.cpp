@@ -5,6 +5,7 @@
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "curves/spline_curve_form.h"
+#include "foundation/model_size.h"
 #include "foundation/spline_core.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -130,11 +130,7 @@ double isoTolerance(const IsoLine& line)
     foundation::BoundingBox box;
     for (int k = 0; k <= kCandidateChecks; ++k)
         box.addPoint(line.at(line.start + (line.end - line.start) * k / kCandidateChecks));
-    double farthest = 0.0;
-    for (int k = 0; k < 3; ++k)
-        farthest = std::max({farthest, std::abs(box.minPoint()[k]), std::abs(box.maxPoint()[k])});
-    return std::max(kIsoCurveRelativeTolerance * box.diagonal().magnitude(),
-                    64.0 * std::numeric_limits<double>::epsilon() * farthest);
+    return std::max(kIsoCurveRelativeTolerance * box.diagonal().magnitude(), foundation::coordinateRounding(box));
 }
 
 // Whether the candidate, at parameter (t - start) / (end - start) of its own interval, follows

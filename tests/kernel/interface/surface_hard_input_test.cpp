@@ -17,11 +17,6 @@
 namespace tolvane_test {
 namespace {
 
-using tolvane::test_support::HardSurface;
-using tolvane::test_support::HardSurfaces;
-using tolvane::test_support::kAllSurfaceKinds;
-using tolvane::test_support::SurfaceKind;
-using tolvane::test_support::Vec3;
 using namespace tolvane::test_support;
 
 constexpr int kCasesPerKind = 24;
