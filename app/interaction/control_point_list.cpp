@@ -14,7 +14,9 @@ namespace {
 QDoubleSpinBox* coordinate_box(double value, QWidget* parent)
 {
     auto* box = new QDoubleSpinBox(parent);
-    box->setRange(-1e6, 1e6);
+    // As far as the kernel's model reaches: a narrower box would clamp a far control point and
+    // write the clamped value back.
+    box->setRange(-1e9, 1e9);
     box->setDecimals(6);
     box->setSingleStep(0.1);
     box->setValue(value);

@@ -1,5 +1,6 @@
 #include "surfaces/area_presence.h"
 
+#include "foundation/model_size.h"
 #include "surfaces/surface.h"
 #include "surfaces/surface_spans.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 // A surface narrower than this fraction of its size counts as having no width.
 constexpr double kNoAreaRatio = 1e-12;
-// Rounding of coordinates far out: a difference of two coordinates of size M is known to about
-// this many ulps of M.
-constexpr double kRoundingUlps = 64.0;
 // Samples per smooth piece and direction; pieces that are a whole domain get more, since a
 // swept or ruled surface can hide a short stretch with area inside one piece.
 constexpr int kSamplesPerSpan = 4;
@@ -43,13 +41,7 @@ bool hasNoArea(const Surface& surface)
     const double size = box.diagonal().magnitude();
     if (!(size > 0.0))
         return std::isfinite(size);
-    const Point3D low = box.minPoint();
-    const Point3D high = box.maxPoint();
-    double farthest = 0.0;
-    for (int k = 0; k < 3; ++k)
-        farthest = std::max({farthest, std::abs(low[k]), std::abs(high[k])});
-    const double widthRatio =
-        std::max(kNoAreaRatio, kRoundingUlps * std::numeric_limits<double>::epsilon() * farthest / size);
+    const double widthRatio = std::max(kNoAreaRatio, foundation::coordinateRounding(box) / size);
     const ParameterDomain d = surface.getParameterDomain();
     const double domainArea = std::abs((d.uMax - d.uMin) * (d.vMax - d.vMin));
     // |Su × Sv| · domain area is the area the density at a sample would give the whole domain.

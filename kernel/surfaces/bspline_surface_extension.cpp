@@ -227,7 +227,7 @@ std::optional<std::vector<double>> spansToRefine(const EdgeExtension& edge, cons
             }
         }
         if (spanRatio > 1.0) {
-            const double needed = 1.5 * std::pow(std::min(spanRatio, 1e12), 1.0 / (q + 1));
+            const double needed = 2.0 * std::pow(std::min(spanRatio, 1e12), 1.0 / (q + 1));
             const int pieces = std::clamp(static_cast<int>(std::ceil(needed)), 2, kMostPiecesPerSpan);
             for (int piece = 1; piece < pieces; ++piece) {
                 refine.push_back(a + (b - a) * piece / pieces);

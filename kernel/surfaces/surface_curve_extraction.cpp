@@ -1,20 +1,22 @@
 #include "surfaces/surface_curve_extraction.h"
 
 #include "curves/bspline_curve.h"
+#include "curves/circle_curve.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "curves/spline_curve_form.h"
+#include "foundation/model_size.h"
 #include "foundation/spline_core.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
 #include "surfaces/iso_curve_fit.h"
 #include "surfaces/nurbs_surface.h"
+#include "surfaces/revolve_surface.h"
 #include "surfaces/sweep_surface.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -182,11 +184,7 @@ double isoTolerance(const IsoLine& line)
     foundation::BoundingBox box;
     for (int k = 0; k <= kCandidateChecks; ++k)
         box.addPoint(line.at(line.start + (line.end - line.start) * k / kCandidateChecks));
-    double farthest = 0.0;
-    for (int k = 0; k < 3; ++k)
-        farthest = std::max({farthest, std::abs(box.minPoint()[k]), std::abs(box.maxPoint()[k])});
-    return std::max(kIsoCurveRelativeTolerance * box.diagonal().magnitude(),
-                    64.0 * std::numeric_limits<double>::epsilon() * farthest);
+    return std::max(kIsoCurveRelativeTolerance * box.diagonal().magnitude(), foundation::coordinateRounding(box));
 }
 
 // Whether the candidate, at parameter (t - start) / (end - start) of its own interval, follows
@@ -234,6 +232,21 @@ std::unique_ptr<Curve> sweptProfile(const Surface& surface, const IsoLine& line)
     return sweep->getProfileCurve()->transform(sweep->getSweepTransform(line.value));
 }
 
+// The circle a point of a revolved profile turns on: S(u, v) at fixed u, an arc about the axis
+// over the revolution's angles.
+std::unique_ptr<Curve> revolvedCircle(const Surface& surface, const IsoLine& line)
+{
+    const auto* revolve = dynamic_cast<const RevolveSurface*>(&surface);
+    if (revolve == nullptr || !line.fixedU || revolve->getProfileCurve() == nullptr)
+        return nullptr;
+    const Vector3D axis = revolve->getAxisDirection().normalized();
+    const Vector3D offset(revolve->getAxisPoint(), revolve->getProfileCurve()->evaluate(line.value));
+    const Point3D centre = revolve->getAxisPoint() + axis * offset.dot(axis);
+    const Vector3D radial = offset - axis * offset.dot(axis);
+    return std::make_unique<CircleCurve>(centre, radial.magnitude(), axis, radial, revolve->getStartAngle(),
+                                         revolve->getEndAngle());
+}
+
 bool collapses(const IsoLine& line, double tolerance)
 {
     const Point3D first = line.at(line.start);
@@ -258,6 +271,8 @@ std::unique_ptr<Curve> extractIsoCurve(const Surface& surface, bool fixedU, doub
         return exact;
     if (auto carried = sweptProfile(surface, line); carried && follows(*carried, line, tolerance))
         return carried;
+    if (auto circle = revolvedCircle(surface, line); circle && follows(*circle, line, tolerance))
+        return circle;
     if (auto straight = std::make_unique<LineCurve>(line.at(line.start), line.at(line.end));
         follows(*straight, line, tolerance))
         return straight;

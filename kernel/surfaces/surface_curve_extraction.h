@@ -22,7 +22,8 @@ inline constexpr double kIsoCurveRelativeTolerance = 1e-8;
 // running in u. Exact wherever the surface has the curve: B-spline, NURBS and Bézier surfaces give
 // their iso curve of the net (the surface's degree and knots in the running direction), analytic
 // surfaces their circles, arcs and lines in exact rational form, sweeps at a fixed v their profile
-// carried there, and straight iso lines are lines. Any other iso line is a cubic B-spline at the
+// carried there, revolutions at a fixed u the circle of the profile point, and straight iso lines
+// are lines. Any other iso line is a cubic B-spline at the
 // line's own parameter, measured densely and held to the tolerance above. Throws
 // std::invalid_argument when the iso line collapses to a point, or naming the deviation reached
 // when no fit holds the tolerance.

@@ -17,11 +17,6 @@
 namespace tolvane_test {
 namespace {
 
-using tolvane::test_support::HardSurface;
-using tolvane::test_support::HardSurfaces;
-using tolvane::test_support::kAllSurfaceKinds;
-using tolvane::test_support::SurfaceKind;
-using tolvane::test_support::Vec3;
 using namespace tolvane::test_support;
 
 constexpr int kCasesPerKind = 24;
@@ -201,7 +196,10 @@ TEST_F(SurfaceHardInput, EdgesAndIsoCurvesLieOnTheSurface)
                 const double v = iso.fixedU ? d.v(sigma) : d.v(iso.at);
                 // The analytic kinds' exact arcs run at their own rational parameter: only the
                 // distance from the surface is theirs to keep; the rest keep the iso parameter.
-                EXPECT_LE(miss(s, c, u, v), s.positionTolerance(2e-8))
+                // Where the curve has an exact form it is that form, to rounding; elsewhere a fit
+                // held to a hundred-millionth of the line's extent.
+                const bool exact = s.kind != SurfaceKind::Offset && (s.kind != SurfaceKind::Ruled || iso.fixedU);
+                EXPECT_LE(miss(s, c, u, v), s.positionTolerance(exact ? 1e-11 : 2e-8))
                     << (iso.fixedU ? "u" : "v") << " = " << iso.at << " at " << sigma;
             }
         }
@@ -285,6 +283,36 @@ TEST_F(SurfaceHardInput, TransformsMoveSamplesAndKeepTheModelSize)
         EXPECT_NE(lastError().find("model size"), std::string::npos) << lastError();
         EXPECT_EQ(norm(sub(point(s.handle, inPlace.u(0.3), inPlace.v(0.6)), still)), 0.0);
     });
+}
+
+// Curves moved in place pass the model-size rule as their transformed copies do.
+TEST_F(SurfaceHardInput, CurvesMovedInPlaceKeepTheModelSize)
+{
+    HardInputRandom random(7709);
+    for (int k = 0; k < 60; ++k) {
+        const auto o = random.farShift();
+        const auto d = random.unitVector();
+        const double r = random.logUniform(1e-2, 1e3);
+        const int curves[] = {create_curve_line(o[0], o[1], o[2], o[0] + r * d[0], o[1] + r * d[1], o[2] + r * d[2]),
+                              create_curve_circle(o[0], o[1], o[2], r, d[0], d[1], d[2])};
+        for (const int curve : curves) {
+            ASSERT_GT(curve, 0) << lastError();
+            double before[3], after[3];
+            ASSERT_EQ(evaluate_curve_position(curve, 0.3, &before[0], &before[1], &before[2]), 0);
+            // Far enough along the largest coordinate to pass the limit from wherever the curve lies.
+            double far[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            far[3] = std::copysign(2e9, o[0]);
+            EXPECT_LE(transform_curve(curve, far), 0);
+            EXPECT_NE(lastError().find("model size"), std::string::npos) << lastError();
+            ASSERT_EQ(set_curve_matrix(curve, far), 0);
+            EXPECT_LT(apply_curve_matrix(curve), 0);
+            EXPECT_NE(lastError().find("model size"), std::string::npos) << lastError();
+            ASSERT_EQ(evaluate_curve_position(curve, 0.3, &after[0], &after[1], &after[2]), 0);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(after[c], before[c]);
+        }
+        resetRegistries();
+    }
 }
 
 TEST_F(SurfaceHardInput, MakersRefuseSurfacesWithoutArea)

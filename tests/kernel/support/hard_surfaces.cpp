@@ -166,20 +166,22 @@ HardSurface HardSurfaces::any()
 
 HardSurface HardSurfaces::make(SurfaceKind kind)
 {
+    HardSurface made;
     switch (kind) {
-    case SurfaceKind::Plane: return plane();
-    case SurfaceKind::Sphere: return sphere();
-    case SurfaceKind::Cylinder: return cylinder();
-    case SurfaceKind::Cone: return cone();
-    case SurfaceKind::Torus: return torus();
-    case SurfaceKind::Extrusion: return extrusion();
-    case SurfaceKind::Revolution: return revolution();
-    case SurfaceKind::Ruled: return ruled();
-    case SurfaceKind::Offset: return offset();
-    case SurfaceKind::BSpline: return storeNet(net(false), "B-spline net");
-    case SurfaceKind::Nurbs: return storeNet(net(true), "NURBS net");
+    case SurfaceKind::Plane: made = plane(); break;
+    case SurfaceKind::Sphere: made = sphere(); break;
+    case SurfaceKind::Cylinder: made = cylinder(); break;
+    case SurfaceKind::Cone: made = cone(); break;
+    case SurfaceKind::Torus: made = torus(); break;
+    case SurfaceKind::Extrusion: made = extrusion(); break;
+    case SurfaceKind::Revolution: made = revolution(); break;
+    case SurfaceKind::Ruled: made = ruled(); break;
+    case SurfaceKind::Offset: made = offset(); break;
+    case SurfaceKind::BSpline: made = storeNet(net(false), "B-spline net"); break;
+    case SurfaceKind::Nurbs: made = storeNet(net(true), "NURBS net"); break;
     }
-    return {};
+    made.kind = kind;
+    return made;
 }
 
 HardSurface HardSurfaces::plane()

@@ -39,6 +39,7 @@ struct TestNet {
 };
 
 struct HardSurface {
+    SurfaceKind kind = SurfaceKind::Plane;
     std::string description; // what was drawn, for failure messages
     int handle = 0;
     // The surface's size (its extent) and how far out it lies: tolerances scale with both.
