@@ -4,7 +4,7 @@
 
 #include <Eigen/Geometry>
 
-#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -51,17 +51,36 @@ RibbonFrame Ribbon::frame(double s) const
 Eigen::Vector3d Ribbon::evaluate(double s, double h) const
 {
     const RibbonFrame f = frame(s);
-    return f.position + h * f.cross_tangent + 0.5 * h * h * f.cross_curvature * f.normal;
+    const auto [along, towards] = cross_section(f.cross_curvature, h);
+    return f.position + along * f.cross_tangent + towards * f.normal;
+}
+
+std::pair<double, double> Ribbon::cross_section(double kappa, double h)
+{
+    const double turn = kappa * h;
+    // Below this turn the series are exact to rounding; above it the closed forms are.
+    if (std::abs(turn) < 1e-4)
+        return {h * (1.0 - turn * turn / 6.0), 0.5 * h * turn * (1.0 - turn * turn / 12.0)};
+    return {std::sin(turn) / kappa, (1.0 - std::cos(turn)) / kappa};
+}
+
+double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
+{
+    const Eigen::Vector3d offset = target - from.position;
+    const double a = offset.dot(from.cross_tangent);
+    const double b = offset.dot(from.normal);
+    const double kappa = from.cross_curvature;
+    if (std::abs(kappa) * std::hypot(a, b) < 1e-12)
+        return a;
+    // The nearest point of the circle to the target, as an arc length from `from`: the circle's
+    // centre lies at 1/κ along the normal.
+    const double angle = std::atan2(a, kappa > 0.0 ? 1.0 / kappa - b : b - 1.0 / kappa);
+    return angle / std::abs(kappa);
 }
 
 Eigen::Vector3d Ribbon::position(double s) const
 {
     return curve_->evaluate(curve_parameter(s)).asVector();
-}
-
-double Ribbon::arc_length() const
-{
-    return curve_->getArcLength(std::min(t_start_, t_end_), std::max(t_start_, t_end_));
 }
 
 } // namespace tolvane::g2_system
