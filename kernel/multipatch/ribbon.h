@@ -1,8 +1,8 @@
 #pragma once
 
 // A ribbon is the cross-boundary data that the patches on either side of a network curve match:
-// along the curve (parameter s ∈ [0, 1] mapped linearly onto the curve's own interval, either way
-// round) it gives the point, the surface normal, the unit cross direction normal × tangent and the
+// along the curve (parameter s ∈ [0, 1] running at constant speed from one end to the other,
+// either way round, whatever the curve's own parametrization: a rational curve's is uneven) it gives the point, the surface normal, the unit cross direction normal × tangent and the
 // normal curvature across the curve. As a surface it is the strip swept by circular arcs across
 // the curve, each leaving it along the cross direction and bending towards the normal with the
 // curvature there:
@@ -16,6 +16,7 @@
 #include <Eigen/Core>
 
 #include <memory>
+#include <vector>
 #include <utility>
 
 namespace orn::geometry {
@@ -55,11 +56,14 @@ public:
     Eigen::Vector3d position(double s) const;
 
 private:
-    double curve_parameter(double s) const { return t_start_ + s * (t_end_ - t_start_); }
+    double curve_parameter(double s) const;
 
     std::shared_ptr<const orn::geometry::Curve> curve_;
     double t_start_;
     double t_end_;
+    // Curve parameters at evenly spaced fractions of the arc length, from the lower end of the
+    // curve's span to the upper, whichever way the ribbon runs: both ribbons of a curve share them.
+    std::vector<double> arc_parameters_;
     Eigen::Vector3d normal_start_;
     Eigen::Vector3d normal_end_;
     double kappa_start_;
