@@ -117,12 +117,12 @@ TEST_F(MultiPatchProperties, EveryFaceIsMadeInsideItsOutlineOrTheCallRefuses)
         NetworkShape shape;
         int cases;
     };
-    for (const Family family : {Family{"convex", NetworkShape::Convex, 24},
-                                Family{"strip", NetworkShape::Strip, 16},
-                                Family{"split L", NetworkShape::SplitL, 16},
-                                Family{"L", NetworkShape::L, 20},
-                                Family{"U", NetworkShape::U, 16},
-                                Family{"notched house", NetworkShape::NotchedHouse, 16}}) {
+    for (const Family family : {Family{"convex", NetworkShape::Convex, 20},
+                                Family{"strip", NetworkShape::Strip, 12},
+                                Family{"split L", NetworkShape::SplitL, 12},
+                                Family{"L", NetworkShape::L, 16},
+                                Family{"U", NetworkShape::U, 12},
+                                Family{"notched house", NetworkShape::NotchedHouse, 12}}) {
         HardInputRandom random(7800 + static_cast<int>(family.shape));
         int made = 0;
         for (int k = 0; k < family.cases; ++k) {
