@@ -74,33 +74,31 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
         const double angle = cornerAngle(i, n);
         corners_.push_back(kCentre + circumradius(n) * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
     }
-    // Each side's distance runs as far across the face as the side is long (its arc length over
-    // the domain's side), but never farther than the face as a whole reaches across it: its width
-    // across the side (how far the rest of its boundary lies from that side's curve) over the
-    // domain's width across the same side. A side's own length alone would send the ribbons of a
-    // long narrow face far beyond its other sides.
-    const double side_length = (corners_[1] - corners_[0]).norm();
-    std::vector<std::vector<Eigen::Vector3d>> boundary;
+    // Each side's distance runs across the face as a whole: the face's width across the side (how
+    // far across the side's curve the ribbon reaches the rest of the boundary, as arc length)
+    // over the domain's width across the same side. A side's own length would send the ribbons
+    // of a long narrow face far beyond its other sides.
+    std::vector<std::vector<RibbonFrame>> boundary;
     for (const Ribbon& r : ribbons_) {
         boundary.emplace_back();
         for (int k = 0; k <= kWidthSamplesPerSide; ++k)
-            boundary.back().push_back(r.position(static_cast<double>(k) / kWidthSamplesPerSide));
+            boundary.back().push_back(r.frame(static_cast<double>(k) / kWidthSamplesPerSide));
     }
     for (int i = 0; i < n; ++i) {
         double face_width = 0.0;
         for (int j = 0; j < n; ++j)
             if (j != i)
-                for (const Eigen::Vector3d& p : boundary[static_cast<std::size_t>(j)]) {
-                    double nearest = std::numeric_limits<double>::infinity();
-                    for (const Eigen::Vector3d& q : boundary[static_cast<std::size_t>(i)])
-                        nearest = std::min(nearest, (p - q).squaredNorm());
-                    face_width = std::max(face_width, nearest);
+                for (const RibbonFrame& p : boundary[static_cast<std::size_t>(j)]) {
+                    const RibbonFrame* q = &boundary[static_cast<std::size_t>(i)].front();
+                    for (const RibbonFrame& candidate : boundary[static_cast<std::size_t>(i)])
+                        if ((p.position - candidate.position).squaredNorm() < (p.position - q->position).squaredNorm())
+                            q = &candidate;
+                    face_width = std::max(face_width, Ribbon::reach(*q, p.position));
                 }
         double domain_width = 0.0;
         for (int corner = 0; corner < n; ++corner)
             domain_width = std::max(domain_width, distance_to_side(domain_corner(corner), i));
-        const double own = ribbons_[static_cast<std::size_t>(i)].arc_length() / side_length;
-        model_scale_.push_back(std::min(own, std::sqrt(face_width) / domain_width));
+        model_scale_.push_back(face_width / domain_width);
     }
 }
 

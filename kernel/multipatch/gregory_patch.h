@@ -5,11 +5,12 @@
 // i + 1 and carries ribbon i. A domain point p has, for every side, its distance d_i to the side
 // and the side parameter s_i = d_{i−1} / (d_{i−1} + d_{i+1}), which runs from 0 to 1 along side i
 // itself. The patch is the blend
-//     S(p) = Σ_i B_i(p) · R_i(s_i, d_i · min(L_i / ℓ, W_i / w_i)),
+//     S(p) = Σ_i B_i(p) · R_i(s_i, d_i · W_i / w_i),
 //     B_i = Π_{j≠i} d_j³ / Σ_k Π_{j≠k} d_j³,
-// where L_i is the arc length of curve i, ℓ the domain's side length, W_i the face's width across
-// side i (the farthest the rest of its boundary lies from curve i) and w_i the domain's width
-// across side i: a long narrow face's ribbons reach across it and no farther. Every B_j with j ≠ i
+// where W_i is the face's width across side i (the farthest arc length across curve i at which
+// its ribbon reaches the rest of the boundary, Ribbon::reach) and w_i the domain's width across
+// side i: the distances come from the face as a whole, so that the ribbons of a long narrow face
+// reach across it and no farther. Every B_j with j ≠ i
 // vanishes to third order on side i and B_i = 1 − Σ_{j≠i} B_j, so the patch agrees with ribbon i
 // to second order along the whole side: it passes through the curve and has the ribbon's tangent
 // plane and its normal curvatures there. At the corners the blend is singular and the patch
@@ -70,7 +71,7 @@ private:
 
     std::vector<Ribbon> ribbons_;
     std::vector<Eigen::Vector2d> corners_;
-    std::vector<double> model_scale_; // min(L_i / ℓ, W_i / w_i) per side
+    std::vector<double> model_scale_; // W_i / w_i per side
 };
 
 // A grid of n_u × n_v patch points at u = i / (n_u − 1), v = j / (n_v − 1) (vertex (i, j) has index

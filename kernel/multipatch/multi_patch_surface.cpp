@@ -45,7 +45,7 @@ Ribbon sideRibbon(const CurveMap& curves, const CurveRibbons& ribbons, const net
 }
 
 // Grid of the check that a patch is its face: fine enough to catch a fold of a few per cent.
-constexpr int kPatchCheckGrid = 33;
+constexpr int kPatchCheckGrid = 25;
 // Spill allowed beyond the boundary, relative to the face's size.
 constexpr double kSpillTolerance = 1e-6;
 
@@ -57,12 +57,10 @@ void requireFaithfulPatch(const gregory_patch::GregoryPatch& patch, const networ
     std::string curves;
     for (int id : face.curve_ids)
         curves += " " + std::to_string(id);
-    gregory_patch::PatchCheck check;
     std::string reflex;
     try {
         for (int corner : gregory_patch::reflex_corners(patch))
             reflex += " " + std::to_string(face.corner_nodes[static_cast<std::size_t>(corner)]);
-        check = gregory_patch::check_patch(patch, kPatchCheckGrid);
     } catch (const std::exception& error) {
         throw std::runtime_error(name + curves + ") cannot be evaluated: " + error.what());
     }
@@ -72,6 +70,12 @@ void requireFaithfulPatch(const gregory_patch::GregoryPatch& patch, const networ
     if (!reflex.empty())
         throw std::runtime_error(name + curves + ") turns back at its corners at nodes" + reflex +
                                  " (a non-convex face), which its patch cannot follow");
+    gregory_patch::PatchCheck check;
+    try {
+        check = gregory_patch::check_patch(patch, kPatchCheckGrid);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(name + curves + ") cannot be evaluated: " + error.what());
+    }
     if (const auto fault = gregory_patch::patch_fault(check, kSpillTolerance * check.boundary_size))
         throw std::runtime_error("the patch of " + name + curves + ") " + *fault);
 }

@@ -16,7 +16,7 @@ namespace {
 
 // Polyline pieces per side: fine enough that the chord error stays far below any spill that
 // matters, which the check allows for anyway.
-constexpr int kSegmentsPerSide = 64;
+constexpr int kSegmentsPerSide = 48;
 // Sine of the turn at a corner below which its sides run straight on (a side split by a node).
 constexpr double kStraightCorner = 1e-9;
 

@@ -5,10 +5,20 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace tolvane::g2_system {
+
+namespace {
+
+// Chords of the polyline the arc length is read along, and even steps of the table inverting it.
+constexpr int kArcSamples = 1024;
+constexpr int kArcSteps = 64;
+
+} // namespace
 
 Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end,
                const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
@@ -18,6 +28,44 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
 {
     if (!curve_)
         throw std::invalid_argument("a ribbon needs a curve");
+    // Arc length along a dense polyline of the curve, inverted at even fractions of the whole.
+    const double low = std::min(t_start_, t_end_);
+    const double high = std::max(t_start_, t_end_);
+    std::vector<double> lengths{0.0};
+    Eigen::Vector3d previous = curve_->evaluate(low).asVector();
+    for (int k = 1; k <= kArcSamples; ++k) {
+        const Eigen::Vector3d next = curve_->evaluate(low + (high - low) * k / kArcSamples).asVector();
+        lengths.push_back(lengths.back() + (next - previous).norm());
+        previous = next;
+    }
+    arc_parameters_.push_back(low);
+    std::size_t k = 1;
+    for (int step = 1; step < kArcSteps; ++step) {
+        const double wanted = lengths.back() * step / kArcSteps;
+        while (k + 1 < lengths.size() && lengths[k] < wanted)
+            ++k;
+        const double span = lengths[k] - lengths[k - 1];
+        const double fraction = span > 0.0 ? (wanted - lengths[k - 1]) / span : 0.0;
+        arc_parameters_.push_back(low + (high - low) * (static_cast<double>(k - 1) + fraction) / kArcSamples);
+    }
+    arc_parameters_.push_back(high);
+}
+
+double Ribbon::curve_parameter(double s) const
+{
+    // Fraction of the arc length from the lower end of the span; between the table's entries the
+    // cubic Hermite through them with central-difference slopes, so the ribbon runs smoothly.
+    const double x = std::clamp(t_end_ >= t_start_ ? s : 1.0 - s, 0.0, 1.0) * kArcSteps;
+    const int k = std::min(kArcSteps - 1, static_cast<int>(x));
+    const double f = x - k;
+    const auto at = [&](int i) { return arc_parameters_[static_cast<std::size_t>(std::clamp(i, 0, kArcSteps))]; };
+    const auto slope = [&](int i) {
+        return i == 0 ? at(1) - at(0) : i == kArcSteps ? at(kArcSteps) - at(kArcSteps - 1) : 0.5 * (at(i + 1) - at(i - 1));
+    };
+    const double f2 = f * f;
+    const double f3 = f2 * f;
+    return (2 * f3 - 3 * f2 + 1) * at(k) + (f3 - 2 * f2 + f) * slope(k) + (-2 * f3 + 3 * f2) * at(k + 1) +
+           (f3 - f2) * slope(k + 1);
 }
 
 Ribbon Ribbon::reversed() const
@@ -51,17 +99,36 @@ RibbonFrame Ribbon::frame(double s) const
 Eigen::Vector3d Ribbon::evaluate(double s, double h) const
 {
     const RibbonFrame f = frame(s);
-    return f.position + h * f.cross_tangent + 0.5 * h * h * f.cross_curvature * f.normal;
+    const auto [along, towards] = cross_section(f.cross_curvature, h);
+    return f.position + along * f.cross_tangent + towards * f.normal;
+}
+
+std::pair<double, double> Ribbon::cross_section(double kappa, double h)
+{
+    const double turn = kappa * h;
+    // Below this turn the series are exact to rounding; above it the closed forms are.
+    if (std::abs(turn) < 1e-4)
+        return {h * (1.0 - turn * turn / 6.0), 0.5 * h * turn * (1.0 - turn * turn / 12.0)};
+    return {std::sin(turn) / kappa, (1.0 - std::cos(turn)) / kappa};
+}
+
+double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
+{
+    const Eigen::Vector3d offset = target - from.position;
+    const double a = offset.dot(from.cross_tangent);
+    const double b = offset.dot(from.normal);
+    const double kappa = from.cross_curvature;
+    if (std::abs(kappa) * std::hypot(a, b) < 1e-12)
+        return a;
+    // The nearest point of the circle to the target, as an arc length from `from`: the circle's
+    // centre lies at 1/κ along the normal.
+    const double angle = std::atan2(a, kappa > 0.0 ? 1.0 / kappa - b : b - 1.0 / kappa);
+    return angle / std::abs(kappa);
 }
 
 Eigen::Vector3d Ribbon::position(double s) const
 {
     return curve_->evaluate(curve_parameter(s)).asVector();
-}
-
-double Ribbon::arc_length() const
-{
-    return curve_->getArcLength(std::min(t_start_, t_end_), std::max(t_start_, t_end_));
 }
 
 } // namespace tolvane::g2_system

@@ -1,17 +1,23 @@
 #pragma once
 
 // A ribbon is the cross-boundary data that the patches on either side of a network curve match:
-// along the curve (parameter s ∈ [0, 1] mapped linearly onto the curve's own interval, either way
-// round) it gives the point, the surface normal, the unit cross direction normal × tangent and the
-// normal curvature across the curve. As a surface it is the parabolic strip
-//     R(s, h) = P(s) + h · c(s) + ½ h² · κ(s) · n(s),
-// h being the distance across the curve in model units. The patch on the other side of the curve
+// along the curve (parameter s ∈ [0, 1] running at constant speed from one end to the other,
+// either way round, whatever the curve's own parametrization: a rational curve's is uneven) it gives the point, the surface normal, the unit cross direction normal × tangent and the
+// normal curvature across the curve. As a surface it is the strip swept by circular arcs across
+// the curve, each leaving it along the cross direction and bending towards the normal with the
+// curvature there:
+//     R(s, h) = P(s) + sin(κh)/κ · c(s) + (1 − cos(κh))/κ · n(s)   (P + h c when κ = 0),
+// h being the arc length across the curve in model units. To second order in h it is the
+// parabola P + h c + ½ h² κ n, so it carries the same tangent plane and normal curvature; beyond
+// that it follows a sphere or cylinder round instead of leaving it. The patch on the other side of the curve
 // runs the curve the other way, so its cross direction is the opposite one and it osculates the
 // same strip: both patches that reproduce their ribbons to second order meet G2.
 
 #include <Eigen/Core>
 
 #include <memory>
+#include <vector>
+#include <utility>
 
 namespace orn::geometry {
 class Curve;
@@ -41,15 +47,23 @@ public:
 
     RibbonFrame frame(double s) const;
     Eigen::Vector3d evaluate(double s, double h) const;
+    // Offsets along the cross direction and along the normal of the cross-section's point at arc
+    // length h, for cross curvature kappa.
+    static std::pair<double, double> cross_section(double kappa, double h);
+    // The arc length across the curve at which the cross-section through `from` passes nearest
+    // to `target`.
+    static double reach(const RibbonFrame& from, const Eigen::Vector3d& target);
     Eigen::Vector3d position(double s) const;
-    double arc_length() const;
 
 private:
-    double curve_parameter(double s) const { return t_start_ + s * (t_end_ - t_start_); }
+    double curve_parameter(double s) const;
 
     std::shared_ptr<const orn::geometry::Curve> curve_;
     double t_start_;
     double t_end_;
+    // Curve parameters at evenly spaced fractions of the arc length, from the lower end of the
+    // curve's span to the upper, whichever way the ribbon runs: both ribbons of a curve share them.
+    std::vector<double> arc_parameters_;
     Eigen::Vector3d normal_start_;
     Eigen::Vector3d normal_end_;
     double kappa_start_;

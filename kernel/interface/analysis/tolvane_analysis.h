@@ -128,7 +128,9 @@ TOLVANE_API int find_compatible_edges(int* surface_handles, int num_surfaces, do
 /* ids count from 1000 and are never reused. Surface indices are positions in the network. Codes   */
 /* of the registry functions: -2 invalid arguments (or, marking, no such unstitched connection),   */
 /* -1 an unknown network id or surface handle, -3 a failed build or an internal error. Optional    */
-/* outputs and arrays may be null; counts are limited by the capacities given.                     */
+/* outputs and arrays may be null; counts are limited by the capacities given. has_gaps is 1 when  */
+/* the network has a gap (a hole, as below, at the topology's position tolerance), not for free     */
+/* edges alone.                                                                                     */
 TOLVANE_API int create_surface_network(int* surface_handles, int num_surfaces, int* network_id);
 TOLVANE_API int build_network_topology(int network_id, double position_tolerance, double angle_tolerance,
                                        double minimum_score);
