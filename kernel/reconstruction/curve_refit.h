@@ -79,7 +79,7 @@ private:
     DiscontinuityInfo breaksBeyondTolerances() const;
     void samplePieces();
     std::vector<Sample> sampleSource(int perSpan, bool withSpanEnds) const;
-    bool degreeOneTurnsWithinReach();
+    bool placeDegreeOneKnots();
     void computeControlPoints();
     std::vector<SpanError> measureSpans();
     bool splitSpans(const std::vector<SpanError>& errors);
