@@ -243,8 +243,12 @@ std::vector<CurveRefit::Sample> CurveRefit::sampleSource(int perSpan, bool withS
 }
 
 // A polyline turns only at its vertices, each by at most the angle tolerance where the source
-// is smooth: the source's turning between its kept breaks tells how many it needs.
-bool CurveRefit::degreeOneTurnsWithinReach()
+// is smooth: its knots go where the source's turning (between its kept breaks) reaches every
+// multiple of half that tolerance, so that the first fit already holds it with room to spare,
+// and a source that would need more than the largest count is refused before any fit. Cutting
+// spans where kinks stray instead creeps: each least-squares refit shifts the vertices beside a
+// cut and pushes the next kink just over the tolerance.
+bool CurveRefit::placeDegreeOneKnots()
 {
     std::vector<double> parameters = pieceParameters;
     const auto [start, end] = parameterRange;
@@ -252,6 +256,7 @@ bool CurveRefit::degreeOneTurnsWithinReach()
         parameters.push_back(start + (end - start) * i / kTurningSamples);
     std::sort(parameters.begin(), parameters.end());
     const std::vector<double> breaks = knot_layout::distinct(knots);
+    std::vector<double> turned; // the turning from the start up to each parameter
     double turning = 0.0;
     SideShape last;
     auto nextBreak = breaks.begin() + 1;
@@ -264,17 +269,37 @@ bool CurveRefit::degreeOneTurnsWithinReach()
         }
         if (last.valid && here.valid && !acrossBreak)
             turning += angleBetween(last.tangent, here.tangent);
+        turned.push_back(turning);
         last = here;
     }
-    const double needed = std::ceil(turning / tolerances[1]) + static_cast<double>(breaks.size());
-    if (needed <= kMaxControlPoints)
-        return true;
-    shortfall = "A degree-1 curve turns only at its knots, each kink within the G1 tolerance " +
-                std::to_string(tolerances[1]) + " rad: the source turns by " + std::to_string(turning) +
-                " rad, which needs about " + std::to_string(static_cast<long long>(needed)) +
-                " control points, above the largest count " + std::to_string(kMaxControlPoints) +
-                "; a degree of 2 or more is tangent-continuous at its knots";
-    return false;
+    const double step = 0.5 * tolerances[1];
+    const double needed = std::ceil(turning / step) + static_cast<double>(breaks.size());
+    if (needed > kMaxControlPoints) {
+        shortfall = "A degree-1 curve turns only at its knots, each kink within the G1 tolerance " +
+                    std::to_string(tolerances[1]) + " rad: the source turns by " + std::to_string(turning) +
+                    " rad, which needs about " + std::to_string(static_cast<long long>(needed)) +
+                    " control points, above the largest count " + std::to_string(kMaxControlPoints) +
+                    "; a degree of 2 or more is tangent-continuous at its knots";
+        return false;
+    }
+    std::vector<double> added;
+    std::size_t i = 1;
+    for (double target = step; target < turning; target += step) {
+        while (i + 1 < turned.size() && turned[i] < target)
+            ++i;
+        const double rise = turned[i] - turned[i - 1];
+        const double t = rise > 0.0 ? parameters[i - 1] + (parameters[i] - parameters[i - 1]) * (target - turned[i - 1]) / rise
+                                    : parameters[i];
+        const auto near = std::lower_bound(breaks.begin(), breaks.end(), t);
+        const bool onBreak = (near != breaks.end() && *near - t < knot_layout::kDistinctKnot) ||
+                             (near != breaks.begin() && t - *(near - 1) < knot_layout::kDistinctKnot);
+        if (!onBreak && (added.empty() || t - added.back() > knot_layout::kDistinctKnot))
+            added.push_back(t);
+    }
+    const std::size_t middle = knots.size();
+    knots.insert(knots.end(), added.begin(), added.end());
+    std::inplace_merge(knots.begin(), knots.begin() + static_cast<long>(middle), knots.end());
+    return true;
 }
 
 void CurveRefit::computeControlPoints()
@@ -421,7 +446,7 @@ bool CurveRefit::iterate(int maximumIterations)
         iterationCount = 1;
         return converged;
     }
-    if (degree == 1 && !degreeOneTurnsWithinReach()) {
+    if (degree == 1 && !placeDegreeOneKnots()) {
         // The figures of the refusal are those of the coarse fit, measured, not left at zero.
         computeControlPoints();
         measureSpans();

@@ -87,7 +87,7 @@ private:
     // last point tied to the first and, at a smooth seam, the second tied to both so that the end
     // tangents keep the source's (a closed source gives a closed, tangent-continuous fit).
     Eigen::SparseMatrix<double> seamMap(int count) const;
-    bool degreeOneTurnsWithinReach();
+    bool placeDegreeOneKnots();
     void computeControlPoints();
     std::vector<SpanError> measureSpans();
     bool splitSpans(const std::vector<SpanError>& errors);

@@ -5,6 +5,8 @@
 
 #include "foundation/debug_output.h"
 
+#include <Eigen/Dense>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,52 @@ int doubled(int count, int times)
 {
     constexpr long long kCeiling = 1 << 20;
     return static_cast<int>(std::min(static_cast<long long>(count) << std::min(times, 30), kCeiling));
+}
+
+// The trimmed fit of the robust strategy: at most this many rounds, each leaving out the points
+// beyond kOutlierDeviations robust deviations; normal noise of deviation s has a median distance
+// of s / kMedianToDeviation.
+constexpr int kRobustRounds = 10;
+constexpr double kOutlierDeviations = 3.5;
+constexpr double kMedianToDeviation = 1.4826;
+constexpr std::size_t kMinimumRobustPoints = 9;
+// Beyond this many deviations of the cloud's own spread (its Mahalanobis distance) a point lies so
+// far from the rest that it would tilt the plane the cloud is parameterised on.
+constexpr double kCloudDeviations = 5.0;
+
+// The points far from the cloud, by the spread of the others: the mean and covariance of the
+// points not yet flagged, again until the flags stop changing.
+std::vector<bool> farFromTheCloud(const std::vector<foundation::Point3D>& points)
+{
+    std::vector<bool> far(points.size(), false);
+    for (int round = 0; round < kRobustRounds; ++round) {
+        Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+        Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
+        double count = 0.0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!far[i]) {
+                mean += points[i].asVector();
+                count += 1.0;
+            }
+        }
+        mean /= count;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!far[i])
+                covariance += (points[i].asVector() - mean) * (points[i].asVector() - mean).transpose() / count;
+        }
+        // A flat cloud has no spread across its plane: a share of the largest keeps the inverse.
+        const Eigen::Matrix3d inverse =
+            (covariance + 1e-12 * std::max(covariance.trace(), 1e-300) * Eigen::Matrix3d::Identity()).inverse();
+        std::vector<bool> next(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Eigen::Vector3d d = points[i].asVector() - mean;
+            next[i] = d.dot(inverse * d) > kCloudDeviations * kCloudDeviations;
+        }
+        if (static_cast<std::size_t>(std::count(next.begin(), next.end(), false)) < kMinimumRobustPoints || next == far)
+            break;
+        far = std::move(next);
+    }
+    return far;
 }
 
 } // namespace
@@ -75,30 +123,52 @@ std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_robust(
 {
     ReconstructionConfig robust = config;
     robust.strategy = ReconstructionStrategy::ROBUST_ESTIMATION;
-    robust.enable_outlier_detection = true;
-    robust.outlier_threshold = 2.5;
+    robust.enable_outlier_detection = false; // the rounds below tell the outliers
     // Outliers are told by their residuals at the plane parameters: foot-point correction would let
     // the surface reach out to them and hide them.
     ReconstructionConfig detection = robust;
     detection.correct_parameters = false;
-    auto first = reconstruct_with(detection, points, constraints, metrics);
-    if (!first || metrics.outlier_count == 0)
-        return first;
-    foundation::debugLog() << "Outliers detected, reconstructing with filtered data\n";
-    std::vector<foundation::Point3D> kept;
-    for (std::size_t i = 0; i < std::min(points.size(), first->outlier_flags.size()); ++i) {
-        if (!first->outlier_flags[i])
-            kept.push_back(points[i]);
+    std::vector<bool> outlier = farFromTheCloud(points);
+    const auto keptOf = [&] {
+        std::vector<foundation::Point3D> kept;
+        std::vector<std::size_t> indices;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!outlier[i]) {
+                kept.push_back(points[i]);
+                indices.push_back(i);
+            }
+        }
+        return std::make_pair(kept, indices);
+    };
+    for (int round = 0; round < kRobustRounds; ++round) {
+        const auto [kept, indices] = keptOf();
+        ReconstructionMetrics roundMetrics;
+        const auto fit = reconstruct_with(detection, kept, constraints, roundMetrics);
+        if (!fit) {
+            metrics = roundMetrics;
+            return nullptr;
+        }
+        std::vector<double> ordered = fit->fitting_errors;
+        std::nth_element(ordered.begin(), ordered.begin() + static_cast<long>(ordered.size() / 2), ordered.end());
+        const double limit =
+            std::max(kOutlierDeviations * kMedianToDeviation * ordered[ordered.size() / 2], config.fitting_tolerance);
+        std::size_t beyond = 0;
+        for (std::size_t k = 0; k < indices.size(); ++k)
+            beyond += fit->fitting_errors[k] > limit ? 1 : 0;
+        if (beyond == 0 || kept.size() - beyond < kMinimumRobustPoints)
+            break;
+        for (std::size_t k = 0; k < indices.size(); ++k)
+            outlier[indices[k]] = outlier[indices[k]] || fit->fitting_errors[k] > limit;
+        foundation::debugLog() << "Robust round " << round + 1 << ": " << beyond << " more points beyond " << limit
+                               << "\n";
     }
-    ReconstructionMetrics filtered;
-    auto second = reconstruct_with(robust, kept, constraints, filtered);
-    if (!second || !(metrics.rms_error > filtered.rms_error))
-        return first;
-    foundation::debugLog() << "Filtered reconstruction improved quality\n";
-    metrics = filtered;
-    metrics.outlier_count = first->outlier_flags.size() - kept.size();
-    second->metrics.outlier_count = metrics.outlier_count;
-    return second;
+    auto result = reconstruct_with(robust, keptOf().first, constraints, metrics);
+    if (result) {
+        metrics.outlier_count = static_cast<std::uint64_t>(std::count(outlier.begin(), outlier.end(), true));
+        result->metrics.outlier_count = metrics.outlier_count;
+        result->outlier_flags = outlier;
+    }
+    return result;
 }
 
 std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::refine_until(

@@ -58,9 +58,15 @@ public:
     std::unique_ptr<ReconstructedSurface> reconstruct_high_quality(const std::vector<foundation::Point3D>& points,
                                                                    const ConstraintSet& constraints,
                                                                    ReconstructionMetrics& metrics);
-    // Flags points beyond 2.5 deviations of the residuals of a fit without parameter correction,
-    // refits without them and keeps the refit when its RMS error is lower; outlier_count is then
-    // the number of points left out.
+    // A trimmed fit. Points farther from the cloud than 5 deviations of its own spread (the
+    // Mahalanobis distance, by the spread of the others) are left out first: a few lifted far off
+    // would otherwise tilt the plane the cloud is parameterised on. Then the net is fitted to the
+    // points kept (without parameter correction, which would let the surface reach out to
+    // outliers), and the points whose residual lies beyond 3.5 robust deviations (the median
+    // residual scaled to a normal deviation, at least the fitting tolerance) are left out of the
+    // next fit, until a fit leaves none beyond; the surface is then fitted to the rest as
+    // reconstruct_surface does. outlier_count is the number of points left out, outlier_flags
+    // marks them among the points given.
     std::unique_ptr<ReconstructedSurface> reconstruct_robust(const std::vector<foundation::Point3D>& points,
                                                              const ConstraintSet& constraints,
                                                              ReconstructionMetrics& metrics);

@@ -574,15 +574,44 @@ int SurfaceFromPointsConstrainedDialog::create_with_engine(const PointList& fit,
         text += QString("\n• G1 tangent constraints: %1 (position, tangent U and tangent V at each (u, v))")
                     .arg(g1_constraints.records.size());
     }
-    text += QString("\n• Control grid asked for: %1 × %2\n• Degrees: %3 × %4, %5 parameterisation")
-                .arg(control_u)
-                .arg(control_v)
+    text += control_grid_text(handle, fit.size() + interp.size(), control_u, control_v);
+    text += QString("\n• Degrees: %1 × %2, %3 parameterisation")
                 .arg(form.degree_u)
                 .arg(form.degree_v)
                 .arg(param_method_combo->currentText());
     show_message(QMessageBox::Information, "ZevovidOzidur4 Constrained Surface Created",
                  text + "\n\nEngine: ZevovidOzidur4 (Quality: High, Strategy: CONSTRAINED)\nTolerance: 1e-6" + notes);
     return handle;
+}
+
+QString SurfaceFromPointsConstrainedDialog::control_grid_text(int surface, std::size_t point_count, int control_u,
+                                                              int control_v) const
+{
+    // The net of the surface made, not the request: the engine fits at most one control point per
+    // 4 points (at least 16, at most 2,500) and lowers a larger grid to that.
+    constexpr int most_control_points = 2500;
+    const auto net = kernel->get_surface_control_points(surface, most_control_points);
+    if (!net) {
+        return QString("\n• Control grid asked for: %1 × %2 (the grid used could not be read: n/a)")
+            .arg(control_u)
+            .arg(control_v);
+    }
+    if (net->u_count == control_u && net->v_count == control_v) {
+        return QString("\n• Control grid: %1 × %2, as asked").arg(control_u).arg(control_v);
+    }
+    constexpr std::size_t points_per_control_point = 4;
+    const std::size_t supported =
+        std::min<std::size_t>(most_control_points, std::max<std::size_t>(16, point_count / points_per_control_point));
+    return QString("\n• Control grid used: %1 × %2, not the %3 × %4 asked for: the engine fits at most one control "
+                   "point per %5 points (at least 16, at most %6), so %7 points hold %8")
+        .arg(net->u_count)
+        .arg(net->v_count)
+        .arg(control_u)
+        .arg(control_v)
+        .arg(points_per_control_point)
+        .arg(most_control_points)
+        .arg(point_count)
+        .arg(supported);
 }
 
 int SurfaceFromPointsConstrainedDialog::create_hrbf_surface(const PointList& points,

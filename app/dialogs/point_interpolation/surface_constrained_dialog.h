@@ -91,6 +91,8 @@ private:
     QWidget* setup_interp_points_tab();
     QWidget* setup_g1_tangent_tab();
     QWidget* setup_g1_normal_tab();
+    // The control grid the surface was made with, against the one asked for and why they differ.
+    QString control_grid_text(int surface, std::size_t point_count, int control_u, int control_v) const;
     int create_with_engine(const PointList& fit, const PointList& interp, int control_u, int control_v,
                            const QString& not_applied);
 

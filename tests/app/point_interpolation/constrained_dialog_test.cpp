@@ -198,6 +198,33 @@ TEST_F(ConstrainedDialogTest, TheEngineMeetsInterpolationPointsAndTangentConstra
     }
 }
 
+// With tangent constraints on few points the engine lowers the grid: the box names the grid of
+// the surface made, the one asked for and why, never the asked one as if it were used.
+TEST_F(ConstrainedDialogTest, TheBoxNamesTheControlGridUsedAndWhyItDiffersFromTheOneAskedFor)
+{
+    auto dialog = open_dialog();
+    dialog->setup_automotive_example();
+    ASSERT_FALSE(dialog->g1_constraints.records.empty());
+    boxes_.clear();
+    dialog->create_surface();
+    ASSERT_GT(dialog->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
+    ASSERT_EQ(boxes_.size(), 1u);
+    const auto net = test_kernel().get_surface_control_points(dialog->created_surface, 2500);
+    ASSERT_TRUE(net);
+    const int asked_u = dialog->control_u_spinbox->value();
+    const int asked_v = dialog->control_v_spinbox->value();
+    const std::string used = std::to_string(net->u_count) + " × " + std::to_string(net->v_count);
+    const std::string asked = std::to_string(asked_u) + " × " + std::to_string(asked_v);
+    if (net->u_count == asked_u && net->v_count == asked_v) {
+        EXPECT_NE(boxes_[0].text.find("Control grid: " + asked + ", as asked"), std::string::npos) << boxes_[0].text;
+    } else {
+        EXPECT_NE(boxes_[0].text.find("Control grid used: " + used + ", not the " + asked + " asked for"),
+                  std::string::npos)
+            << boxes_[0].text;
+        EXPECT_NE(boxes_[0].text.find("one control point per 4 points"), std::string::npos) << boxes_[0].text;
+    }
+}
+
 // The control counts of "Surface Parameters" are the grid the engine fits: a dense dome fitted
 // twice gives the two nets asked for, and the box names them with the degrees and parameterisation.
 TEST_F(ConstrainedDialogTest, TheEngineFitsTheControlGridAskedFor)

@@ -1,0 +1,89 @@
+// The robust reconstruction over generated noisy grids with gross outliers (smooth height fields,
+// a per cent of the points lifted far off): every lifted point is left out, no other, and the
+// surface lands within a few times the noise of the true one, judged against the height field.
+
+#include "interface/registry_fixture.h"
+#include "support/hard_fitting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::NoisyGrid;
+
+class RobustReconstructionTest : public tolvane_test::RegistryTest {};
+
+// Largest height of the surface above or below the true field, over a grid of its parameters
+// kept off its outer rim (where a fit of noisy points is least held).
+double largestHeightError(int surface, const NoisyGrid& grid)
+{
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    EXPECT_EQ(get_surface_parameter_ranges(surface, &u0, &u1, &v0, &v1), 1);
+    double worst = 0.0;
+    for (int i = 0; i <= 40; ++i) {
+        for (int j = 0; j <= 40; ++j) {
+            const double u = u0 + (u1 - u0) * (0.05 + 0.9 * i / 40.0);
+            const double v = v0 + (v1 - v0) * (0.05 + 0.9 * j / 40.0);
+            const HostPoint3D p = evaluate_surface_at_parameter(surface, u, v);
+            worst = std::max(worst, std::abs(p.z - grid.height(p.x, p.y)));
+        }
+    }
+    return worst;
+}
+
+// The robust fit of the grid: the surface and the number of points it left out.
+struct RobustRun {
+    int surface = 0;
+    int outliers = -1;
+};
+
+RobustRun robustFit(const NoisyGrid& grid)
+{
+    RobustRun run;
+    const int reconstructor = create_zevovid_ozidur4_reconstructor(1, 4, 12, 12, 1e-3, 0.0);
+    EXPECT_GT(reconstructor, 0) << tolvane_test::lastError();
+    double quality = 0, error = 0, constraintError = 0;
+    std::vector<double> points = grid.points;
+    EXPECT_EQ(zevovid_ozidur4_reconstruct_constrained(reconstructor, points.data(), grid.count(), 0, &run.surface,
+                                                      &quality, &error, &constraintError),
+              1)
+        << tolvane_test::lastError();
+    double seconds = 0, memory = 0;
+    int gridU = 0, gridV = 0;
+    EXPECT_EQ(zevovid_ozidur4_get_metrics(reconstructor, &seconds, &memory, &gridU, &gridV, &run.outliers), 1);
+    delete_zevovid_ozidur4_reconstructor(reconstructor);
+    return run;
+}
+
+// The same call on the same points with and without a per cent of them lifted by 5: the lifted
+// ones, and no others, are left out, and the surface lands within a few times the noise of where
+// the clean points put it.
+TEST_F(RobustReconstructionTest, EveryGrossOutlierIsLeftOutAndTheSurfaceFollowsTheTrueOne)
+{
+    HardInputRandom random(7910);
+    for (int c = 0; c < 6; ++c) {
+        const int side = random.integer(50, 70);
+        const int outliers = side * side / 100;
+        const double lift = 5.0;
+        const NoisyGrid grid = tolvane::test_support::noisyGridWithOutliers(random, side, side, 1e-3, outliers, lift);
+        NoisyGrid clean = grid;
+        for (const int k : grid.outliers)
+            clean.points[3 * static_cast<std::size_t>(k) + 2] -= lift;
+        SCOPED_TRACE(::testing::Message() << "case " << c << ": " << grid.family << ", " << side << " x " << side
+                                          << " points, " << outliers << " lifted");
+        const RobustRun cleanRun = robustFit(clean);
+        const RobustRun spoiledRun = robustFit(grid);
+        ASSERT_GT(cleanRun.surface, 0);
+        ASSERT_GT(spoiledRun.surface, 0);
+        EXPECT_EQ(cleanRun.outliers, 0);
+        EXPECT_EQ(spoiledRun.outliers, outliers);
+        EXPECT_LT(largestHeightError(spoiledRun.surface, grid), largestHeightError(cleanRun.surface, grid) + 3 * grid.noise);
+    }
+}
+
+} // namespace
