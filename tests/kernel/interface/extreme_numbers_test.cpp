@@ -227,6 +227,36 @@ TEST_F(ExtremeNumbersInBoundedTime, OffsetDirectionsAreFiniteOrRefusedForIt)
     }
 }
 
+// An intersection asked to a tolerance below what it resolves at the model's size is refused with
+// that floor named, at once; at the floor it is traced, and its points lie on both surfaces.
+TEST_F(ExtremeNumbersInBoundedTime, IntersectionTolerancesBelowTheFloorAreRefused)
+{
+    const int plane = create_surface_plane(-2, -2, 0.3, 4, 0, 0, 0, 4, 0);
+    const int sphere = create_surface_sphere(0, 0, 0, 1);
+    int handles[16] = {};
+    for (const double tolerance : HardNumbers::tolerances()) {
+        SCOPED_TRACE(tolerance);
+        const int curves = get_curve_count();
+        EXPECT_LT(compute_surface_intersection_curves(plane, sphere, tolerance, 2, handles, 16), 0);
+        EXPECT_LT(compute_surface_intersection(plane, sphere, tolerance), 0);
+        EXPECT_FALSE(lastError().empty());
+        EXPECT_EQ(get_curve_count(), curves);
+    }
+    EXPECT_EQ(compute_surface_intersection_curves(plane, sphere, 1e-12, 2, handles, 16), -1);
+    EXPECT_NE(lastError().find("the least an intersection is traced to"), std::string::npos) << lastError();
+    // The model reaches 2.83 units from the origin (the plane's corners): the floor is 2.83e-10.
+    ASSERT_EQ(compute_surface_intersection_curves(plane, sphere, 1e-9, 2, handles, 16), 1) << lastError();
+    const double radius = std::sqrt(1.0 - 0.3 * 0.3);
+    double t0 = 0, t1 = 0;
+    ASSERT_EQ(get_curve_parameter_range(handles[0], &t0, &t1), 1);
+    for (int k = 0; k <= 64; ++k) {
+        double x = 0, y = 0, z = 0;
+        evaluate_curve_position(handles[0], t0 + (t1 - t0) * k / 64.0, &x, &y, &z);
+        EXPECT_NEAR(z, 0.3, 1e-8);
+        EXPECT_NEAR(std::hypot(x, y), radius, 1e-8);
+    }
+}
+
 // A record whose circle turns 1e300 rad is refused at once.
 TEST_F(ExtremeNumbersInBoundedTime, RecordsOfHugeAnglesAreRefused)
 {
