@@ -257,6 +257,24 @@ TEST_F(ExtremeNumbersInBoundedTime, IntersectionTolerancesBelowTheFloorAreRefuse
     }
 }
 
+// A ball of radius 1 between two planes 6 apart touches both nowhere: its canal is refused before
+// any refinement, at every resolution (it took 27 s to refuse).
+TEST_F(ExtremeNumbersInBoundedTime, ACanalNoBallCanReachIsRefusedAtOnce)
+{
+    const int spine = create_curve_line(0, 0, 0, 0, 0, 10);
+    const int first = create_surface_plane(-5, -3, -1, 10, 0, 0, 0, 0, 12);
+    const int second = create_surface_plane(-5, 3, -1, 10, 0, 0, 0, 0, 12);
+    const int surfaces = get_surfaces_count();
+    for (const auto& [along, around] : {std::pair{20, 8}, std::pair{1000, 100}}) {
+        EXPECT_LT(create_canal_surface(spine, first, second, 1.0, along, around), 0);
+        EXPECT_EQ(get_surfaces_count(), surfaces);
+    }
+    // Between two planes meeting along the spine the same ball rolls, and its canal is made.
+    const int wall = create_surface_plane(-5, 0, -1, 10, 0, 0, 0, 0, 12);
+    const int floor = create_surface_plane(0, -5, -1, 0, 10, 0, 0, 0, 12);
+    EXPECT_GT(create_canal_surface(spine, wall, floor, 1.0, 20, 8), 0) << lastError();
+}
+
 // A record whose circle turns 1e300 rad is refused at once.
 TEST_F(ExtremeNumbersInBoundedTime, RecordsOfHugeAnglesAreRefused)
 {
