@@ -162,6 +162,25 @@ TEST_F(ExtremeNumbersInBoundedTime, HugeAnglesAreRefused)
     EXPECT_GT(create_curve_ellipse(0, 0, 0, 2, 1, 1, 0, 0, -9999.0, -9995.0), 0) << lastError();
 }
 
+// A loft's fitted form follows its twist turn by turn: beyond the two turns a loft may hold, and
+// for scales that carry its sections past the model size, it is refused before any fit.
+TEST_F(ExtremeNumbersInBoundedTime, LoftsTwistedOrScaledBeyondTheirRangeAreRefused)
+{
+    int sections[] = {create_curve_line(-1, 0, 0, 1, 0, 0), create_curve_line(-1, 0, 1, 1, 0, 1),
+                      create_curve_line(-1, 0, 2, 1, 0, 2)};
+    const int surfaces = get_surfaces_count();
+    for (const double twist : HardNumbers::angles()) {
+        EXPECT_LT(create_loft_surface(sections, 3, 1, 1, 0, twist, 1.0), 0) << twist;
+        EXPECT_NE(lastError().find("two turns"), std::string::npos) << lastError();
+    }
+    for (const double scale : {1e300, 1e10}) {
+        EXPECT_LT(create_loft_surface(sections, 3, 1, 1, 0, 0.5, scale), 0) << scale;
+        EXPECT_NE(lastError().find("model size"), std::string::npos) << lastError();
+    }
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+    EXPECT_GT(create_loft_surface(sections, 3, 1, 1, 0, 4 * std::numbers::pi, 2.0), 0) << lastError();
+}
+
 // A NURBS curve ends at its last control point: weights whose products overflow are refused,
 // and those the kernel takes evaluate to finite points there.
 TEST_F(ExtremeNumbersInBoundedTime, WeightsNearTheDoubleLimitAreRefusedOrEvaluateFinitely)
