@@ -157,6 +157,16 @@ RecreatedObject ellipse(const SavedEntry& entry, RecreationContext& context)
 RecreatedObject bezier_curve(const SavedEntry& entry, RecreationContext& context)
 {
     const auto points = control_points(entry);
+    // A Bézier curve's degree is its point count less one: an entry saying otherwise has lost or
+    // gained points, and building from the points alone would open another curve.
+    if (const Json* degree = entry.find("degree")) {
+        const int saved = SavedEntry::integer(degree, "degree");
+        if (static_cast<long long>(saved) + 1 != static_cast<long long>(points.size())) {
+            throw EntryError("degree " + std::to_string(saved) + " contradicts its " + std::to_string(points.size()) +
+                             " control points (a Bézier curve of degree " + std::to_string(saved) + " has " +
+                             std::to_string(static_cast<long long>(saved) + 1) + ")");
+        }
+    }
     const auto flat = flatten(points);
     return curve(context.created(context.need(context.api.create_curve_bezier, "create_curve_bezier")(
                                      flat.data(), static_cast<int>(points.size())),

@@ -721,7 +721,12 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(
     if (!validateConfig(config) || !spine.isValid() || !(radius > 0.0) || !std::isfinite(radius))
         return nullptr;
     auto sections = generateCrossSections(spine, surface1, surface2, radius, config, contacts1, contacts2);
-    if (sections.empty())
+    // A ball that touches both surfaces at none of the stations along the spine (surfaces farther
+    // apart than its diameter) gives no path of centres for finer stations to approach: such a
+    // canal is refused before any refinement is tried.
+    const bool touches = std::any_of(sections.begin(), sections.end(),
+                                     [](const CanalCrossSection& section) { return section.has_contact_points; });
+    if (!touches)
         return nullptr;
     if (config.construction_method == 0)
         return createSurfaceFromPointCloud(sections, config);

@@ -32,6 +32,21 @@ Eigen::Vector3d as_vector(const EllipseDialog::Vector& v) { return {v[0], v[1], 
 
 QString plain(double value) { return QString::number(value); }
 
+// Typed angles, in degrees, that an arc of an ellipse can have: within two turns either way, and
+// at most one turn apart. The kernel refuses more; its arcs turn at most once.
+constexpr double largest_angle_degrees = 720.0;
+
+std::optional<QString> angle_range_refusal(double start_degrees, double end_degrees)
+{
+    if (std::abs(start_degrees) > largest_angle_degrees || std::abs(end_degrees) > largest_angle_degrees) {
+        return QString("Start and end angles must lie between -720° and 720°");
+    }
+    if (std::abs(end_degrees - start_degrees) > 360.0) {
+        return QString("Start and end angles may span at most one full turn (360°)");
+    }
+    return std::nullopt;
+}
+
 // A row of labelled fields "X:", "Y:", "Z:" in a group.
 QGroupBox* field_row(const QString& title, QLineEdit* x, QLineEdit* y, QLineEdit* z)
 {
@@ -335,6 +350,10 @@ std::optional<EllipseDialog::Parameters> EllipseDialog::get_parameters()
             return std::nullopt;
         }
         values[i] = *value;
+    }
+    if (const auto refusal = angle_range_refusal(values[11], values[12])) {
+        show_critical("Invalid Input", *refusal);
+        return std::nullopt;
     }
     const double to_radians = std::numbers::pi / 180.0;
     return Parameters{{values[0], values[1], values[2]}, values[3], values[4],

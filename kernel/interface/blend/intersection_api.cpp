@@ -1,5 +1,6 @@
 // The intersection of two registered surfaces, each branch stored as a curve.
 
+#include "blend/intersection_tolerance.h"
 #include "blend/surface_intersection.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -23,6 +24,8 @@ TOLVANE_API int compute_surface_intersection(int surface_handle_1, int surface_h
         const Surface* surface2 = orn_internal::findSurface(surface_handle_2);
         if (surface2 == nullptr)
             return fail(-3, function + ": Surface 2 not found");
+        if (const auto refusal = orn::geometry::blend::intersectionToleranceRefusal(tolerance, *surface1, *surface2))
+            return fail(-1, function + ": " + *refusal);
         SurfaceIntersectionConfig config;
         config.tolerance = tolerance;
         config.grid_resolution = 20;

@@ -1,6 +1,7 @@
 // Intersection curves of two stored surfaces, with the figures of the last computation kept for
 // the companion queries.
 
+#include "blend/intersection_tolerance.h"
 #include "blend/surface_intersection.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -92,6 +93,8 @@ TOLVANE_API int compute_surface_intersection_curves(int surface1_handle, int sur
         config.step_size = quality_level == 1 ? 0.02 : quality_level == 3 ? 0.005 : 0.01;
         if (!std::isfinite(tolerance) || !SurfaceIntersectionGenerator::resolveConfiguration(config))
             return fail(-1, "Invalid tolerance");
+        if (const auto refusal = orn::geometry::blend::intersectionToleranceRefusal(tolerance, *surface1, *surface2))
+            return fail(-1, *refusal);
 
         const auto started = std::chrono::steady_clock::now();
         auto traced = SurfaceIntersectionGenerator::computeIntersectionCurves(*surface1, *surface2, config);

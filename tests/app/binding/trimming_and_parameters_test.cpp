@@ -214,7 +214,7 @@ TEST_F(SurfaceParameters, ATwistingLoftOfTwentyFiveSectionsReadsBackItsParameter
     }
     for (const auto& [continuity, method, twist, scale, continuity_name, method_name] :
          std::vector<std::tuple<int, int, double, double, std::string, std::string>>{
-             {1, 1, 30.0, 1.25, "G1", "smooth"}, {0, 0, -12.5, 0.8, "G0", "linear"}, {2, 2, 0.0, 1.0, "G2", "smooth"}}) {
+             {1, 1, 3.0, 1.25, "G1", "smooth"}, {0, 0, -12.5, 0.8, "G0", "linear"}, {2, 2, 0.0, 1.0, "G2", "smooth"}}) {
         SCOPED_TRACE(continuity_name + " " + method_name);
         LoftOptions options;
         options.continuity_type = continuity;

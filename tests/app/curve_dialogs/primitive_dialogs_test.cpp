@@ -361,6 +361,21 @@ TEST_F(PrimitiveDialogsTest, ARefusedPrimitiveLeavesTheModelAsItWas)
              return d;
          },
          press_ellipse, "Error", "Ellipse creation failed: Start and end angles cannot be the same"},
+        {"ellipse with a huge angle",
+         [&] {
+             auto d = std::make_unique<EllipseDialog>(window_.get());
+             d->end_angle->setText("1e300");
+             return d;
+         },
+         press_ellipse, "Invalid Input", "Start and end angles must lie between -720° and 720°"},
+        {"ellipse arc of more than one turn",
+         [&] {
+             auto d = std::make_unique<EllipseDialog>(window_.get());
+             d->start_angle->setText("-90");
+             d->end_angle->setText("360");
+             return d;
+         },
+         press_ellipse, "Invalid Input", "Start and end angles may span at most one full turn (360°)"},
         {"line without a kernel library",
          [&] {
              auto d = std::make_unique<CreateLineDialog>(window_.get());

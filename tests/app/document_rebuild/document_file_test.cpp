@@ -468,6 +468,11 @@ TEST_F(DocumentFileTest, OneEntityIsRebuiltFromItsEntryOrNamedAsNot)
     } refused[] = {
         {entry("circle", 20001, {{"curve_type", "Circle"}, {"properties", {{"normal", {0, 0, 1}}}}}), "center"},
         {entry("point", 1, Json::object()), "coordinates"},
+        // A Bézier entry that lost a control point contradicts its own degree.
+        {entry("bezier_curve", 20002,
+               {{"curve_type", "Bezier"},
+                {"properties", {{"control_points", {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}}, {"degree", 3}}}}),
+         "degree 3 contradicts its 3 control points"},
         {parameter_entry("extrude_surface", 40003,
                          {{"profile_curve_handle", 99999}, {"direction", {0, 0, 1}}, {"distance", 1.0}}),
          "99999"},

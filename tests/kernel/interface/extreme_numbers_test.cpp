@@ -162,6 +162,25 @@ TEST_F(ExtremeNumbersInBoundedTime, HugeAnglesAreRefused)
     EXPECT_GT(create_curve_ellipse(0, 0, 0, 2, 1, 1, 0, 0, -9999.0, -9995.0), 0) << lastError();
 }
 
+// A loft's fitted form follows its twist turn by turn: beyond the two turns a loft may hold, and
+// for scales that carry its sections past the model size, it is refused before any fit.
+TEST_F(ExtremeNumbersInBoundedTime, LoftsTwistedOrScaledBeyondTheirRangeAreRefused)
+{
+    int sections[] = {create_curve_line(-1, 0, 0, 1, 0, 0), create_curve_line(-1, 0, 1, 1, 0, 1),
+                      create_curve_line(-1, 0, 2, 1, 0, 2)};
+    const int surfaces = get_surfaces_count();
+    for (const double twist : HardNumbers::angles()) {
+        EXPECT_LT(create_loft_surface(sections, 3, 1, 1, 0, twist, 1.0), 0) << twist;
+        EXPECT_NE(lastError().find("two turns"), std::string::npos) << lastError();
+    }
+    for (const double scale : {1e300, 1e10}) {
+        EXPECT_LT(create_loft_surface(sections, 3, 1, 1, 0, 0.5, scale), 0) << scale;
+        EXPECT_NE(lastError().find("model size"), std::string::npos) << lastError();
+    }
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+    EXPECT_GT(create_loft_surface(sections, 3, 1, 1, 0, 4 * std::numbers::pi, 2.0), 0) << lastError();
+}
+
 // A NURBS curve ends at its last control point: weights whose products overflow are refused,
 // and those the kernel takes evaluate to finite points there.
 TEST_F(ExtremeNumbersInBoundedTime, WeightsNearTheDoubleLimitAreRefusedOrEvaluateFinitely)
@@ -225,6 +244,54 @@ TEST_F(ExtremeNumbersInBoundedTime, OffsetDirectionsAreFiniteOrRefusedForIt)
             EXPECT_NEAR(moved.z - onBase.z, 0.5 * d[2] / largest / length, 1e-12);
         }
     }
+}
+
+// An intersection asked to a tolerance below what it resolves at the model's size is refused with
+// that floor named, at once; at the floor it is traced, and its points lie on both surfaces.
+TEST_F(ExtremeNumbersInBoundedTime, IntersectionTolerancesBelowTheFloorAreRefused)
+{
+    const int plane = create_surface_plane(-2, -2, 0.3, 4, 0, 0, 0, 4, 0);
+    const int sphere = create_surface_sphere(0, 0, 0, 1);
+    int handles[16] = {};
+    for (const double tolerance : HardNumbers::tolerances()) {
+        SCOPED_TRACE(tolerance);
+        const int curves = get_curve_count();
+        EXPECT_LT(compute_surface_intersection_curves(plane, sphere, tolerance, 2, handles, 16), 0);
+        EXPECT_LT(compute_surface_intersection(plane, sphere, tolerance), 0);
+        EXPECT_FALSE(lastError().empty());
+        EXPECT_EQ(get_curve_count(), curves);
+    }
+    EXPECT_EQ(compute_surface_intersection_curves(plane, sphere, 1e-12, 2, handles, 16), -1);
+    EXPECT_NE(lastError().find("the least an intersection is traced to"), std::string::npos) << lastError();
+    // The model reaches 2.83 units from the origin (the plane's corners): the floor is 2.83e-10.
+    ASSERT_EQ(compute_surface_intersection_curves(plane, sphere, 1e-9, 2, handles, 16), 1) << lastError();
+    const double radius = std::sqrt(1.0 - 0.3 * 0.3);
+    double t0 = 0, t1 = 0;
+    ASSERT_EQ(get_curve_parameter_range(handles[0], &t0, &t1), 1);
+    for (int k = 0; k <= 64; ++k) {
+        double x = 0, y = 0, z = 0;
+        evaluate_curve_position(handles[0], t0 + (t1 - t0) * k / 64.0, &x, &y, &z);
+        EXPECT_NEAR(z, 0.3, 1e-8);
+        EXPECT_NEAR(std::hypot(x, y), radius, 1e-8);
+    }
+}
+
+// A ball of radius 1 between two planes 6 apart touches both nowhere: its canal is refused before
+// any refinement, at every resolution (it took 27 s to refuse).
+TEST_F(ExtremeNumbersInBoundedTime, ACanalNoBallCanReachIsRefusedAtOnce)
+{
+    const int spine = create_curve_line(0, 0, 0, 0, 0, 10);
+    const int first = create_surface_plane(-5, -3, -1, 10, 0, 0, 0, 0, 12);
+    const int second = create_surface_plane(-5, 3, -1, 10, 0, 0, 0, 0, 12);
+    const int surfaces = get_surfaces_count();
+    for (const auto& [along, around] : {std::pair{20, 8}, std::pair{1000, 100}}) {
+        EXPECT_LT(create_canal_surface(spine, first, second, 1.0, along, around), 0);
+        EXPECT_EQ(get_surfaces_count(), surfaces);
+    }
+    // Between two planes meeting along the spine the same ball rolls, and its canal is made.
+    const int wall = create_surface_plane(-5, 0, -1, 10, 0, 0, 0, 0, 12);
+    const int floor = create_surface_plane(0, -5, -1, 0, 10, 0, 0, 0, 12);
+    EXPECT_GT(create_canal_surface(spine, wall, floor, 1.0, 20, 8), 0) << lastError();
 }
 
 // A record whose circle turns 1e300 rad is refused at once.

@@ -15,13 +15,6 @@
 namespace orn::io {
 namespace {
 
-using namespace orn::geometry;
-using foundation::Point2D;
-using foundation::Point3D;
-using foundation::Transform3D;
-using foundation::Vector3D;
-namespace trimmed = orn::geometry::trimmed_surface;
-
 using namespace record_cases;
 
 // Relative agreement of two points, scaled by the larger of their sizes (at least 1).
