@@ -553,6 +553,25 @@ TEST_F(StepRoundTripTest, TrimCurvesGoOutAsEdgesOfTheirOwnFormsAndComeBackWithTh
     EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
 }
 
+// A trimmed surface whose base entity was deleted still goes out as a face over that base, which
+// the trimmed surface keeps, and comes back with its area.
+TEST_F(StepRoundTripTest, TrimmedSurfaceWhoseBaseWasDeletedGoesOutAsAFace)
+{
+    const int plane = api().create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+    const int holed = api().create_trimmed_surface_with_circular_hole(plane, 1.2, 0.5, 0.3, nullptr);
+    ASSERT_GE(holed, 40000) << binding_support::last_error(api());
+    api().delete_surface(plane);
+    add(holed, "trimmed_surface");
+    const double area = 2.0 - std::numbers::pi * 0.09;
+    ASSERT_NEAR(trimmed_areas().at(0), area, 1e-6);
+
+    SimpleSTEPExporter exporter;
+    exporter.kernel = &api();
+    const std::string text = round_trip(sample_model(), exporter);
+    EXPECT_EQ(occurrences(text, "ADVANCED_FACE("), 1U);
+    EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
+}
+
 // A box of six faces closed into a solid and a square face with a round hole in a surface model,
 // written by hand with line and circle edges and no parameter-space curves: each face comes in
 // trimmed with the area of its closed form, each shell is told with its faces, and a face whose
