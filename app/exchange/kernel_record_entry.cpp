@@ -1,4 +1,5 @@
 #include "exchange/kernel_record_entry.h"
+#include "exchange/vec3.h"
 
 #include <array>
 #include <charconv>
@@ -10,7 +11,10 @@
 
 namespace {
 
-using Vec = std::array<double, 3>;
+using vec3::cross;
+using vec3::plus;
+using vec3::scaled;
+using vec3::Vec;
 
 // The words and numbers of a record, one after the other.
 class Tokens {
@@ -79,12 +83,6 @@ Json entry(const std::string& type, Json fields)
 }
 
 Json json(const Vec& v) { return Json::array({v[0], v[1], v[2]}); }
-Vec plus(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-Vec cross(const Vec& a, const Vec& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 
 std::optional<Json> curve(Tokens& in)
 {
@@ -226,8 +224,7 @@ std::optional<Json> surface(Tokens& in)
         if (!profile) {
             return std::nullopt;
         }
-        const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
-                                        direction[2] * direction[2]);
+        const double length = vec3::norm(direction);
         return entry("extrude_surface", {{"direction", json(direction)},
                                          {"distance", distance * length},
                                          {"profile_curve", std::move(*profile)}});

@@ -4,6 +4,7 @@
 #include "exchange/step_parser.h"
 #include "exchange/spline_piece.h"
 #include "exchange/step_units.h"
+#include "exchange/vec3.h"
 
 #include <algorithm>
 #include <array>
@@ -20,17 +21,13 @@ namespace {
 using step::Instance;
 using step::Record;
 using step::Value;
-using Vec = std::array<double, 3>;
-
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec cross(const Vec& a, const Vec& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec plus(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+using vec3::Vec;
+using vec3::cross;
+using vec3::dot;
+using vec3::minus;
+using vec3::norm;
+using vec3::plus;
+using vec3::scaled;
 Json json_point(const Vec& p) { return Json::array({p[0], p[1], p[2]}); }
 
 // Entities that only list geometry: what they name still stands alone. A face is no lister: its
