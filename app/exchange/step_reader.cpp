@@ -3,7 +3,7 @@
 #include "exchange/kernel_record_entry.h"
 #include "exchange/step_elementary_surface.h"
 #include "exchange/step_parser.h"
-#include "exchange/spline_piece.h"
+#include "exchange/trimmable_spline.h"
 #include "exchange/step_units.h"
 #include "exchange/vec3.h"
 
@@ -1286,7 +1286,7 @@ private:
     {
         Json curve = *spline_curve(basis);
         Json& fields = curve["properties"]["properties"];
-        SplinePiece spline;
+        TrimmableSpline spline;
         spline.degree = fields["degree"].get<int>();
         spline.points = fields["control_points"].get<std::vector<Vec>>();
         spline.knots = fields.contains("knots") ? fields["knots"].get<std::vector<double>>()
@@ -1300,17 +1300,17 @@ private:
         for (const Vec& p : spline.points) {
             extent = std::max(extent, norm(minus(p, spline.points.front())));
         }
-        const std::optional<SplinePiece> piece = spline_trim(spline, first, last, sense, 1e-9 * std::max(1.0, extent));
-        if (!piece) {
+        const std::optional<TrimmableSpline> part = spline_trim(spline, first, last, sense, 1e-9 * std::max(1.0, extent));
+        if (!part) {
             a.fail("the trims bound no piece of the open curve");
         }
         fields["control_points"] = Json::array();
-        for (const Vec& p : piece->points) {
+        for (const Vec& p : part->points) {
             fields["control_points"].push_back(json_point(p));
         }
-        fields["knots"] = piece->knots;
+        fields["knots"] = part->knots;
         if (fields.contains("weights")) {
-            fields["weights"] = piece->weights;
+            fields["weights"] = part->weights;
         }
         if (curve["type"] == "bezier_curve") {
             curve["type"] = "bspline_curve";
