@@ -1,4 +1,5 @@
 #include "exchange/kernel_record_entry.h"
+#include "exchange/vec3.h"
 
 #include <array>
 #include <charconv>
@@ -10,7 +11,10 @@
 
 namespace {
 
-using Vec = std::array<double, 3>;
+using vec3::cross;
+using vec3::plus;
+using vec3::scaled;
+using vec3::Vec;
 
 // The words and numbers of a record, one after the other.
 class Tokens {
@@ -79,12 +83,6 @@ Json entry(const std::string& type, Json fields)
 }
 
 Json json(const Vec& v) { return Json::array({v[0], v[1], v[2]}); }
-Vec plus(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-Vec cross(const Vec& a, const Vec& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 
 std::optional<Json> curve(Tokens& in)
 {
@@ -226,8 +224,7 @@ std::optional<Json> surface(Tokens& in)
         if (!profile) {
             return std::nullopt;
         }
-        const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
-                                        direction[2] * direction[2]);
+        const double length = vec3::norm(direction);
         return entry("extrude_surface", {{"direction", json(direction)},
                                          {"distance", distance * length},
                                          {"profile_curve", std::move(*profile)}});
@@ -264,4 +261,83 @@ std::optional<Json> kernel_record_entry(const std::string& record)
         return curve(in);
     }
     return family == "surface" ? surface(in) : std::nullopt;
+}
+
+namespace {
+
+// Numbers of a record as the kernel writes them: the shortest text that reads back the same.
+class Body {
+public:
+    explicit Body(const char* kind) : text_(kind) {}
+    Body& operator<<(double value)
+    {
+        char digits[40];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        text_ += ' ';
+        text_.append(digits, written.ptr);
+        return *this;
+    }
+    Body& operator<<(const Vec& v) { return *this << v[0] << v[1] << v[2]; }
+    Body& list(const std::vector<double>& values)
+    {
+        *this << static_cast<double>(values.size());
+        for (const double value : values) {
+            *this << value;
+        }
+        return *this;
+    }
+    std::string text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+} // namespace
+
+std::optional<std::string> kernel_curve_body(const Json& entry, const Vec& shift)
+{
+    const std::string type = entry.value("type", "");
+    const Json& f = entry.at("properties").at("properties");
+    const auto point = [&](const char* key) { return plus(f.at(key).get<Vec>(), shift); };
+    const auto points = [&](Body& body) {
+        const auto list = f.at("control_points").get<std::vector<Vec>>();
+        body << static_cast<double>(list.size());
+        for (const Vec& p : list) {
+            body << plus(p, shift);
+        }
+    };
+    if (type == "line") {
+        return (Body("line") << point("start_point") << point("end_point")).text();
+    }
+    if (type == "circle" || type == "arc") {
+        Body body("circle");
+        body << point("center") << f.at("radius").get<double>() << f.at("normal").get<Vec>()
+             << f.at("start_axis").get<Vec>() << f.value("start_angle", 0.0)
+             << f.value("end_angle", 2.0 * std::numbers::pi);
+        return body.text();
+    }
+    if (type == "ellipse") {
+        Body body("ellipse");
+        body << point("center") << f.at("semi_major_axis").get<double>() << f.at("semi_minor_axis").get<double>()
+             << f.at("major_axis_direction").get<Vec>() << f.at("normal").get<Vec>() << f.at("start_angle").get<double>()
+             << f.at("end_angle").get<double>();
+        return body.text();
+    }
+    if (type == "bezier_curve" && !f.contains("weights")) {
+        Body body("bezier");
+        points(body);
+        return body.text();
+    }
+    if (type == "bspline_curve" || type == "nurbs_curve") {
+        const bool rational = f.contains("weights");
+        Body body(rational ? "nurbs" : "bspline");
+        body << f.at("degree").get<double>();
+        points(body);
+        if (rational) {
+            body.list(f.at("weights").get<std::vector<double>>());
+        }
+        body.list(f.at("knots").get<std::vector<double>>());
+        return body.text();
+    }
+    return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -14,3 +15,9 @@
 // other kind or record version, whose exchange form is the B-spline one; std::runtime_error for a
 // record of those kinds that is cut short or malformed.
 std::optional<Json> kernel_record_entry(const std::string& record);
+
+// The object part of a kernel record of a native curve entry (as kernel_record_entry gives them,
+// and as the STEP reader makes them: a line, a circle or an arc, an ellipse, a Bezier, B-spline or
+// NURBS curve), moved by `shift`; nothing for an entry of another type. To follow a surface's
+// kind and values in a record, as a swept surface's curve does.
+std::optional<std::string> kernel_curve_body(const Json& entry, const std::array<double, 3>& shift);

@@ -1,4 +1,5 @@
 #include "exchange/step_elementary_surface.h"
+#include "exchange/vec3.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,17 +10,13 @@
 namespace {
 
 using Vec = ElementarySurface::Vec;
+using vec3::cross;
+using vec3::dot;
+using vec3::minus;
+using vec3::plus;
+using vec3::scaled;
 
 constexpr double kTurn = 2.0 * std::numbers::pi;
-
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec cross(const Vec& a, const Vec& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec plus(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
 
 // The kernel record's numbers: the shortest text that reads back as the same double.
 class Record {

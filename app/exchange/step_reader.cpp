@@ -1,11 +1,15 @@
 #include "exchange/step_reader.h"
 
+#include "exchange/kernel_record_entry.h"
 #include "exchange/step_elementary_surface.h"
 #include "exchange/step_parser.h"
-#include "exchange/spline_piece.h"
+#include "exchange/trimmable_spline.h"
 #include "exchange/step_units.h"
+#include "exchange/vec3.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -20,17 +24,13 @@ namespace {
 using step::Instance;
 using step::Record;
 using step::Value;
-using Vec = std::array<double, 3>;
-
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec cross(const Vec& a, const Vec& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec plus(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+using vec3::Vec;
+using vec3::cross;
+using vec3::dot;
+using vec3::minus;
+using vec3::norm;
+using vec3::plus;
+using vec3::scaled;
 Json json_point(const Vec& p) { return Json::array({p[0], p[1], p[2]}); }
 
 // Entities that only list geometry: what they name still stands alone. A face is no lister: its
@@ -462,8 +462,11 @@ private:
         StepFace read{instance.id, instance.line, a.text(0), Json(), {}};
         const std::int64_t surface = a.reference(2);
         const std::optional<ElementarySurface> turning = elementary_surface(get(surface));
-        if (!turning) {
-            read.surface = face_surface(a, get(surface));
+        const Instance& base = get(surface);
+        const bool swept = !base.complex && (base.records.front().name == "SURFACE_OF_REVOLUTION" ||
+                                             base.records.front().name == "SURFACE_OF_LINEAR_EXTRUSION");
+        if (!turning && !swept) {
+            read.surface = face_surface(a, base);
         }
         // The parameter plane's units: lengths on a plane, angles and lengths on the turning
         // surfaces, the spline's own parameters otherwise.
@@ -472,14 +475,18 @@ private:
             const bool height = turning->kind() == ElementarySurface::Kind::cylinder ||
                                 turning->kind() == ElementarySurface::Kind::cone;
             scale = {angle_factor_, height ? length_factor_ : angle_factor_};
-        } else if (read.surface["type"] == "plane") {
+        } else if (!swept && read.surface["type"] == "plane") {
             scale = {length_factor_, length_factor_};
         }
+        // A swept surface's parameters are not its kernel form's: its loops are placed in space.
         for (const Value& bound : a.list(1)) {
-            read.loops.push_back(face_bound(a, a.reference_of(bound), surface, scale));
+            read.loops.push_back(face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale));
         }
         if (read.loops.empty()) {
             a.fail("a face without bounds");
+        }
+        if (swept) {
+            read.surface = swept_surface(a, base, read.loops);
         }
         if (turning) {
             for (StepFaceLoop& loop : read.loops) {
@@ -492,6 +499,103 @@ private:
             }
         }
         return read;
+    }
+
+    // The kernel's form of a surface of revolution (a whole turn) or of linear extrusion (along
+    // the stretch of its vector that the face's loops span) of a curve read here.
+    Json swept_surface(const Attributes& face, const Instance& surface, const std::vector<StepFaceLoop>& loops)
+    {
+        const std::string& name = surface.records.front().name;
+        const Attributes s(surface, surface.records.front(), 3, name);
+        const Instance& curve = get(s.reference(1));
+        const Kind kind = kind_of(curve);
+        std::optional<Json> profile;
+        if (kind == Kind::line || kind == Kind::circle || kind == Kind::ellipse || kind == Kind::trimmed_curve ||
+            kind == Kind::spline_curve) {
+            profile = convert(curve, kind);
+        }
+        const Vec still{0.0, 0.0, 0.0};
+        if (!profile || !kernel_curve_body(*profile, still)) {
+            throw NotRead(face.type() + " on a " + name + " of a " + curve.type_name());
+        }
+        if (name == "SURFACE_OF_REVOLUTION") {
+            const Instance& axis = referenced(s, s.reference(2), "AXIS1_PLACEMENT");
+            const Attributes line(axis, axis.records.front(), 3, "AXIS1_PLACEMENT");
+            const Vec origin = point(line, line.reference(1));
+            const Vec direction = line.omitted(2) ? Vec{0.0, 0.0, 1.0} : this->direction(line, line.reference(2));
+            // The form's turn starts opposite the face, so that no loop runs along its seam.
+            const Vec across = norm(cross(direction, {1.0, 0.0, 0.0})) > 0.5 ? cross(direction, {1.0, 0.0, 0.0})
+                                                                               : cross(direction, {0.0, 1.0, 0.0});
+            const Vec e1 = scaled(across, 1.0 / norm(across));
+            const Vec e2 = cross(direction, e1);
+            const auto angle = [&](const Vec& p) {
+                const Vec d = minus(p, origin);
+                return std::atan2(dot(d, e2), dot(d, e1));
+            };
+            const Json& fields = (*profile)["properties"]["properties"];
+            const Vec on_curve = fields.contains("control_points") ? fields["control_points"][0].get<Vec>()
+                                 : fields.contains("start_point") ? fields["start_point"].get<Vec>()
+                                                                  : fields["center"].get<Vec>();
+            double c = 0.0, s_sum = 0.0;
+            for (const StepFaceLoop& loop : loops) {
+                for (const Vec& p : loop.points) {
+                    c += std::cos(angle(p) - angle(on_curve));
+                    s_sum += std::sin(angle(p) - angle(on_curve));
+                }
+            }
+            const double start = std::atan2(s_sum, c) - std::numbers::pi;
+            return Json{{"type", name},
+                        {"kernel_record", "tolvane-record 1 surface revolve " + numbers_text(origin) + " " +
+                                              numbers_text(direction) + " " + numbers_text(start) + " " +
+                                              numbers_text(start + 2.0 * std::numbers::pi) + " " +
+                                              *kernel_curve_body(*profile, still)}};
+        }
+        const Instance& vector = referenced(s, s.reference(2), "VECTOR");
+        const Attributes v(vector, vector.records.front(), 3, "VECTOR");
+        const Vec along = direction(v, v.reference(1));
+        // How far along the vector the loops reach from the curve, bounded through the curve's
+        // defining points, which hold it.
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (const StepFaceLoop& loop : loops) {
+            for (const Vec& p : loop.points) {
+                low = std::min(low, dot(p, along));
+                high = std::max(high, dot(p, along));
+            }
+        }
+        double curve_low = std::numeric_limits<double>::infinity(), curve_high = -curve_low;
+        const Json& fields = (*profile)["properties"]["properties"];
+        const auto hold = [&](const Vec& p, double spread) {
+            curve_low = std::min(curve_low, dot(p, along) - spread);
+            curve_high = std::max(curve_high, dot(p, along) + spread);
+        };
+        if (fields.contains("control_points")) {
+            for (const Vec& p : fields["control_points"].get<std::vector<Vec>>()) {
+                hold(p, 0.0);
+            }
+        } else if (fields.contains("start_point")) {
+            hold(fields["start_point"].get<Vec>(), 0.0);
+            hold(fields["end_point"].get<Vec>(), 0.0);
+        } else {
+            hold(fields["center"].get<Vec>(), fields.value("radius", fields.value("semi_major_axis", 0.0)));
+        }
+        const double from = low - curve_high;
+        const double to = high - curve_low;
+        const double margin = 0.01 * std::max(to - from, 1e-9);
+        return Json{{"type", name},
+                    {"kernel_record", "tolvane-record 1 surface extrude " + numbers_text(along) + " " +
+                                          numbers_text(to - from + 2.0 * margin) + " " +
+                                          *kernel_curve_body(*profile, scaled(along, from - margin))}};
+    }
+
+    static std::string numbers_text(const Vec& v)
+    {
+        return numbers_text(v[0]) + " " + numbers_text(v[1]) + " " + numbers_text(v[2]);
+    }
+    static std::string numbers_text(double value)
+    {
+        char digits[40];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        return std::string(digits, written.ptr);
     }
 
     // A cylinder, cone, sphere or torus in its file's parameters; nothing for another surface.
@@ -1182,7 +1286,7 @@ private:
     {
         Json curve = *spline_curve(basis);
         Json& fields = curve["properties"]["properties"];
-        SplinePiece spline;
+        TrimmableSpline spline;
         spline.degree = fields["degree"].get<int>();
         spline.points = fields["control_points"].get<std::vector<Vec>>();
         spline.knots = fields.contains("knots") ? fields["knots"].get<std::vector<double>>()
@@ -1196,17 +1300,17 @@ private:
         for (const Vec& p : spline.points) {
             extent = std::max(extent, norm(minus(p, spline.points.front())));
         }
-        const std::optional<SplinePiece> piece = spline_trim(spline, first, last, sense, 1e-9 * std::max(1.0, extent));
-        if (!piece) {
+        const std::optional<TrimmableSpline> part = spline_trim(spline, first, last, sense, 1e-9 * std::max(1.0, extent));
+        if (!part) {
             a.fail("the trims bound no piece of the open curve");
         }
         fields["control_points"] = Json::array();
-        for (const Vec& p : piece->points) {
+        for (const Vec& p : part->points) {
             fields["control_points"].push_back(json_point(p));
         }
-        fields["knots"] = piece->knots;
+        fields["knots"] = part->knots;
         if (fields.contains("weights")) {
-            fields["weights"] = piece->weights;
+            fields["weights"] = part->weights;
         }
         if (curve["type"] == "bezier_curve") {
             curve["type"] = "bspline_curve";

@@ -1,6 +1,7 @@
 #include "exchange/step_spline_approximation.h"
 #include "exchange/kernel_record_entry.h"
 #include "exchange/parameter_polygon.h"
+#include "exchange/step_patch_forms.h"
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
@@ -575,5 +576,6 @@ SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json
         return approximate(api, handle, type, tolerance);
     };
     approximation.trimmed_face = [&api, tolerance](int handle) { return trimmed_face(api, handle, tolerance); };
+    approximation.patches = [&api, tolerance](int handle) { return multi_patch_faces(api, handle, tolerance); };
     return approximation;
 }

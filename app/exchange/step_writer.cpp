@@ -200,13 +200,17 @@ public:
     void rolled_back()
     {
         std::erase_if(curves_, [&](const auto& written) { return written.second.item >= data_.next(); });
+        std::erase_if(faces_, [&](int item) { return item >= data_.next(); });
+        std::erase_if(shells_, [&](int item) { return item >= data_.next(); });
         if (plane_context_ >= data_.next()) {
             plane_context_ = 0;
         }
     }
 
-    // Whether `item` is a face, which goes into the shell-based model rather than the geometric set.
+    // Whether `item` is a face or a shell of faces, which go into the shell-based model rather
+    // than the geometric set.
     bool is_face(int item) const { return faces_.contains(item); }
+    bool is_shell(int item) const { return shells_.contains(item); }
 
 private:
     static bool is_curve(const std::string& type)
@@ -279,6 +283,11 @@ private:
         if (type == "revolve_surface") {
             return revolution(entry, name);
         }
+        if (approximation_.patches && handle != 0) {
+            if (const auto patches = approximation_.patches(handle)) {
+                return patch_shell(entry, handle, *patches, name);
+            }
+        }
         if (approximation_.trimmed_face && handle != 0) {
             if (const auto form = approximation_.trimmed_face(handle)) {
                 return face(entry, handle, *form, name);
@@ -328,6 +337,87 @@ private:
                                        text_format::format_real(approximation_.tolerance) + ", deviation " +
                                        text_format::format_real(form.base.deviation));
         return face;
+    }
+
+    // Each patch a face over its whole domain, all of them one shell.
+    int patch_shell(const SavedEntry& entry, int handle, const std::vector<ApproximatedSpline>& patches,
+                    const std::string& name)
+    {
+        if (patches.empty()) {
+            throw EntryError("it has no patches");
+        }
+        std::vector<std::string> faces;
+        double farthest = 0.0;
+        for (const ApproximatedSpline& patch : patches) {
+            const SavedEntry spline(patch.record);
+            const int surface = spline_surface(spline, "", false);
+            const std::string bound = ref(data_.add("FACE_OUTER_BOUND('', " + ref(domain_loop(spline, surface)) + ", .T.)"));
+            faces.push_back(ref(data_.add("ADVANCED_FACE(" + step_text::quoted(name) + ", (" + bound + "), " +
+                                          ref(surface) + ", .T.)")));
+            farthest = std::max(farthest, patch.deviation);
+        }
+        const int shell = data_.add("OPEN_SHELL(" + step_text::quoted(name) + ", " + joined(faces) + ")");
+        shells_.insert(shell);
+        result_.approximated.push_back(entry.type() + " " + std::to_string(handle) + ": " +
+                                       std::to_string(patches.size()) + " patches as B-spline faces within " +
+                                       text_format::format_real(approximation_.tolerance) + ", deviation " +
+                                       text_format::format_real(farthest));
+        return shell;
+    }
+
+    // The four sides of a clamped B-spline surface's domain as a loop running counter-clockwise in
+    // (u, v): each side its row or column of control points in space and a straight PCURVE.
+    int domain_loop(const SavedEntry& spline, int surface)
+    {
+        const auto points = SavedEntry::points(spline.find("control_points"), "control_points");
+        const auto u_knots = SavedEntry::numbers(spline.find("u_knots"), "u_knots");
+        const auto v_knots = SavedEntry::numbers(spline.find("v_knots"), "v_knots");
+        const int u_degree = SavedEntry::integer(spline.find("u_degree"), "u_degree");
+        const int v_degree = SavedEntry::integer(spline.find("v_degree"), "v_degree");
+        const auto u_count = static_cast<std::size_t>(SavedEntry::integer(spline.find("u_count"), "u_count"));
+        const auto v_count = static_cast<std::size_t>(SavedEntry::integer(spline.find("v_count"), "v_count"));
+        const double u0 = u_knots.front(), u1 = u_knots.back(), v0 = v_knots.front(), v1 = v_knots.back();
+        const auto at = [&](std::size_t i, std::size_t j) { return points[i * v_count + j]; };
+        struct Side {
+            std::vector<SavedPoint> row;
+            std::vector<double> knots;
+            int degree;
+            std::array<double, 2> from, to;
+        };
+        std::vector<Side> sides(4);
+        for (std::size_t i = 0; i < u_count; ++i) {
+            sides[0].row.push_back(at(i, 0));
+            sides[2].row.push_back(at(u_count - 1 - i, v_count - 1));
+        }
+        for (std::size_t j = 0; j < v_count; ++j) {
+            sides[1].row.push_back(at(u_count - 1, j));
+            sides[3].row.push_back(at(0, v_count - 1 - j));
+        }
+        const auto mirrored = [](std::vector<double> knots) {
+            const double sum = knots.front() + knots.back();
+            std::reverse(knots.begin(), knots.end());
+            std::for_each(knots.begin(), knots.end(), [sum](double& k) { k = sum - k; });
+            return knots;
+        };
+        sides[0] = {sides[0].row, u_knots, u_degree, {u0, v0}, {u1, v0}};
+        sides[1] = {sides[1].row, v_knots, v_degree, {u1, v0}, {u1, v1}};
+        sides[2] = {sides[2].row, mirrored(u_knots), u_degree, {u1, v1}, {u0, v1}};
+        sides[3] = {sides[3].row, mirrored(v_knots), v_degree, {u0, v1}, {u0, v0}};
+        std::vector<std::string> vertices;
+        for (const Side& side : sides) {
+            vertices.push_back(ref(data_.add("VERTEX_POINT('', " + ref(point(side.row.front())) + ")")));
+        }
+        std::vector<std::string> oriented;
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            const Side& side = sides[k];
+            const int curve = spline_curve_of("", side.degree, point_refs(side.row, 0, side.row.size()), side.knots,
+                                              std::nullopt);
+            const double a = side.knots.front(), b = side.knots.back();
+            const int in_plane = spline_curve_of("", 1, {ref(plane_point(side.from)), ref(plane_point(side.to))},
+                                                 {a, a, b, b}, std::nullopt);
+            oriented.push_back(ref(edge(vertices[k], vertices[(k + 1) % 4], curve, in_plane, surface)));
+        }
+        return data_.add("EDGE_LOOP('', " + joined(oriented) + ")");
     }
 
     // The loop's edges one after the other, each from its vertex to the next one's, seen in space
@@ -819,6 +909,7 @@ private:
     StepExport& result_;
     std::map<int, WrittenCurve> curves_;
     std::set<int> faces_;
+    std::set<int> shells_;
     int plane_context_ = 0;
 };
 
@@ -879,7 +970,9 @@ StepExport write_step_text(const Json& document, const std::string& file_name, c
             const SavedEntry entry(value);
             const Json name = json_get(value, "name");
             const int item = writer.write(entry, name.is_string() ? name.get<std::string>() : std::string());
-            if (writer.is_face(item)) {
+            if (writer.is_shell(item)) {
+                shells.push_back(ref(item));
+            } else if (writer.is_face(item)) {
                 shells.push_back(ref(data.add("OPEN_SHELL('', (" + ref(item) + "))")));
             } else {
                 items.push_back(ref(item));

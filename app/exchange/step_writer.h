@@ -44,6 +44,8 @@
 //                    loop a FACE_OUTER_BOUND running counter-clockwise in (u, v) and the holes
 //                    FACE_BOUNDs running clockwise, so the face lies left of every loop seen from
 //                    the side the base's normal points to
+//   G2 multi-patch   an OPEN_SHELL of one ADVANCED_FACE for each patch: its B-spline form within
+//   surface          the tolerance, bounded by the four sides of its domain
 //   other types      their spline form as above when the record holds it whole; otherwise their
 //                    B-spline form within a tolerance from `SplineApproximation` (a curve on a
 //                    surface as its 3-D curve), its measured deviation told in `approximated`
@@ -94,9 +96,12 @@ struct TrimmedFaceForm {
 // `kernel_entry` gives the entity's defining values as the kernel holds them, a document entry
 // of an exact kind (see kernel_record_entry), and nothing for other kinds: they are written in
 // place of the document's own fields, which may lack them.
+// `patches` gives the B-spline forms of the patches of a G2 multi-patch surface, each within the
+// tolerance, and nothing for an entity that is none.
 struct SplineApproximation {
     double tolerance = 0.0;
     std::function<std::optional<Json>(int handle)> kernel_entry;
+    std::function<std::optional<std::vector<ApproximatedSpline>>(int handle)> patches;
     std::function<ApproximatedSpline(int handle, const std::string& type)> approximate;
     std::function<std::optional<TrimmedFaceForm>(int handle)> trimmed_face;
 };

@@ -6,6 +6,7 @@
 
 #include "exchange/step_text.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -167,6 +168,67 @@ std::string torus_band(StepBody& body)
     return face(body, {{oriented(body, outer, true)}, {oriented(body, top, false)}}, surface, "fillet");
 }
 
+// A straight edge from one vertex to another.
+std::string line_edge(StepBody& body, const std::string& from, const std::string& to, const Point& a, const Point& b)
+{
+    const Point d = minus(b, a);
+    const std::string line = body.add("LINE(''," + body.point(a) + "," +
+                                      body.add("VECTOR(''," + body.direction(d) + "," +
+                                               step_text::real(std::sqrt(dot(d, d))) + ")") + ")");
+    return body.add("EDGE_CURVE(''," + from + "," + to + "," + line + ",.T.)");
+}
+
+// An arc about the z axis at height z from angle 0 to a quarter turn, as an edge between vertices.
+std::string quarter_edge(StepBody& body, double z, double radius, const std::string& from, const std::string& to)
+{
+    const std::string circle = body.add("CIRCLE(''," + body.placement(z) + "," + step_text::real(radius) + ")");
+    return body.add("EDGE_CURVE(''," + from + "," + to + "," + circle + ",.T.)");
+}
+
+// A quarter of a circle of radius 5 swept 10 up the z axis: the bottom arc, a side, the top arc
+// back and the other side.
+std::string extruded_quarter(StepBody& body)
+{
+    const std::string arc = body.add("TRIMMED_CURVE(''," + body.add("CIRCLE(''," + body.placement(0) + ",5.)") +
+                                     ",(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(" + step_text::real(pi / 2) +
+                                     ")),.T.,.PARAMETER.)");
+    const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + arc + "," +
+                                         body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
+    const std::array<Point, 4> corners{{{5, 0, 0}, {0, 5, 0}, {0, 5, 10}, {5, 0, 10}}};
+    std::vector<std::string> v;
+    for (const Point& c : corners) {
+        v.push_back(body.vertex(c));
+    }
+    return face(body,
+                {{oriented(body, quarter_edge(body, 0, 5, v[0], v[1]), true),
+                  oriented(body, line_edge(body, v[1], v[2], corners[1], corners[2]), true),
+                  oriented(body, quarter_edge(body, 10, 5, v[3], v[2]), false),
+                  oriented(body, line_edge(body, v[3], v[0], corners[3], corners[0]), true)}},
+                surface, "wall");
+}
+
+// The line from (2, 0, 0) to (3, 0, 4) turned a quarter about the z axis: a quarter of a
+// frustum, bounded by the line, the top arc, the turned line and the bottom arc.
+std::string revolved_quarter(StepBody& body)
+{
+    const std::array<Point, 4> corners{{{2, 0, 0}, {3, 0, 4}, {0, 3, 4}, {0, 2, 0}}};
+    std::vector<std::string> v;
+    for (const Point& c : corners) {
+        v.push_back(body.vertex(c));
+    }
+    const std::string profile = body.add("LINE(''," + body.point(corners[0]) + "," +
+                                         body.add("VECTOR(''," + body.direction({1, 0, 4}) + "," +
+                                                  step_text::real(std::sqrt(17.0)) + ")") + ")");
+    const std::string axis = body.add("AXIS1_PLACEMENT(''," + body.point({0, 0, 0}) + "," + body.direction({0, 0, 1}) + ")");
+    const std::string surface = body.add("SURFACE_OF_REVOLUTION(''," + profile + "," + axis + ")");
+    return face(body,
+                {{oriented(body, line_edge(body, v[0], v[1], corners[0], corners[1]), true),
+                  oriented(body, quarter_edge(body, 4, 3, v[1], v[2]), true),
+                  oriented(body, line_edge(body, v[2], v[3], corners[2], corners[3]), true),
+                  oriented(body, quarter_edge(body, 0, 2, v[0], v[3]), false)}},
+                surface, "flare");
+}
+
 class StepFaceKindsTest : public StepKernelTest {};
 
 TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedForms)
@@ -184,6 +246,8 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"hemisphere over its pole", hemisphere, 2 * pi * 9},
         {"cone to its apex", cone_to_apex, pi * 2 * std::sqrt(20.0)},
         {"quarter torus", torus_band, 2 * pi * 2 * (10 * pi / 2 + 2)},
+        {"extruded quarter circle", extruded_quarter, 5 * pi / 2 * 10},
+        {"revolved line, a quarter turn", revolved_quarter, pi * (2 + 3) * std::sqrt(17.0) / 4},
     };
     for (const auto& c : cases) {
         clear();

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -551,6 +552,97 @@ TEST_F(StepRoundTripTest, TrimCurvesGoOutAsEdgesOfTheirOwnFormsAndComeBackWithTh
     ASSERT_EQ(exporter.approximated.size(), 1U);
     EXPECT_LE(std::stod(exporter.approximated[0].substr(exporter.approximated[0].rfind(' ') + 1)), exporter.tolerance);
     EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
+}
+
+// A trimmed surface whose base entity was deleted still goes out as a face over that base, which
+// the trimmed surface keeps, and comes back with its area.
+TEST_F(StepRoundTripTest, TrimmedSurfaceWhoseBaseWasDeletedGoesOutAsAFace)
+{
+    const int plane = api().create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+    const int holed = api().create_trimmed_surface_with_circular_hole(plane, 1.2, 0.5, 0.3, nullptr);
+    ASSERT_GE(holed, 40000) << binding_support::last_error(api());
+    api().delete_surface(plane);
+    add(holed, "trimmed_surface");
+    const double area = 2.0 - std::numbers::pi * 0.09;
+    ASSERT_NEAR(trimmed_areas().at(0), area, 1e-6);
+
+    SimpleSTEPExporter exporter;
+    exporter.kernel = &api();
+    const std::string text = round_trip(sample_model(), exporter);
+    EXPECT_EQ(occurrences(text, "ADVANCED_FACE("), 1U);
+    EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
+}
+
+// A G2 multi-patch surface over a closed network of four bulging sides goes out as one shell of
+// B-spline faces within the stated tolerance, and comes back as trimmed faces lying where its
+// patches do.
+TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
+{
+    const std::array<Point, 4> corners = {{{0, 0, 0}, {2, 0, 0.3}, {2, 2, 0}, {0, 2, 0.3}}};
+    std::vector<int> network;
+    for (int i = 0; i < 4; ++i) {
+        const Point& a = corners[static_cast<std::size_t>(i)];
+        const Point& b = corners[static_cast<std::size_t>((i + 1) % 4)];
+        const double side[] = {a[0], a[1], a[2], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2 + 0.25,
+                               b[0], b[1], b[2]};
+        network.push_back(api().create_curve_bezier(side, 3));
+    }
+    const int surface = kernel->create_g2_multi_patch_surface(network);
+    ASSERT_GT(surface, 0) << binding_support::last_error(api());
+    for (const int curve : network) {
+        api().delete_curve(curve);
+    }
+    add(surface, "g2_multi_patch_surface");
+    int patches = 0;
+    int faces = 0;
+    ASSERT_EQ(api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
+    ASSERT_GE(faces, 1);
+
+    ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+    SimpleSTEPExporter exporter;
+    exporter.kernel = &api();
+    ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
+    EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
+    ASSERT_EQ(exporter.approximated.size(), 1U);
+    EXPECT_NE(exporter.approximated[0].find("patches as B-spline faces within"), std::string::npos);
+    EXPECT_LE(std::stod(exporter.approximated[0].substr(exporter.approximated[0].rfind(' ') + 1)), exporter.tolerance);
+    const std::string text = file_io::read_text_file(path("model.stp"));
+    const auto faults = step_conformance_faults(text);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(occurrences(text, "ADVANCED_FACE("), static_cast<std::size_t>(faces));
+    EXPECT_EQ(occurrences(text, "OPEN_SHELL("), 1U);
+
+    // Each face comes back over its patch's parameters: where the patch lies.
+    std::vector<std::vector<Point>> patch_points;
+    for (int f = 0; f < faces; ++f) {
+        patch_points.emplace_back();
+        for (const double u : samples(6)) {
+            for (const double v : samples(6)) {
+                Point p{};
+                ASSERT_EQ(api().evaluate_g2_multi_patch_surface(surface, f, u, v, p.data()), 0);
+                patch_points.back().push_back(p);
+            }
+        }
+    }
+    clear();
+    SimpleSTEPImporter importer;
+    importer.kernel = &api();
+    ASSERT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
+    EXPECT_EQ(importer.faces, static_cast<std::size_t>(faces));
+    ASSERT_TRUE(files.load_document_copy(path("imported.torvex"))) << files.last_open_summary;
+    ASSERT_EQ(registry->entities.size(), static_cast<std::size_t>(faces));
+    std::size_t f = 0;
+    for (const auto& [handle, entity] : registry->entities) {
+        std::size_t k = 0;
+        for (const double u : samples(6)) {
+            for (const double v : samples(6)) {
+                const HostPoint3D q = api().evaluate_surface_at_parameter(handle, u, v);
+                const Point gap = minus({q.x, q.y, q.z}, patch_points[f][k++]);
+                EXPECT_LE(std::sqrt(dot(gap, gap)), exporter.tolerance) << "face " << f << " at " << u << ", " << v;
+            }
+        }
+        ++f;
+    }
 }
 
 // A box of six faces closed into a solid and a square face with a round hole in a surface model,

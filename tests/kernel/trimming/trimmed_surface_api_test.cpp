@@ -74,6 +74,33 @@ TEST_F(TrimmedSurfaceApiTest, RectangularTrimAnswersItsWindowAndItsBase)
     EXPECT_EQ(domain[3], 1.0);
 }
 
+// A base whose handle was deleted lives on in its trimmed surface, which gives it a handle again:
+// the very surface, evaluating as the base did, and deleting that handle leaves the trimmed
+// surface whole.
+TEST_F(TrimmedSurfaceApiTest, BaseOfATrimmedSurfaceIsHeldAgainAfterItsHandleWasDeleted)
+{
+    const int trimmed = create_rectangular_trimmed_surface(plane, 0.5, 1.5, 0.2, 0.8, 1, 1, nullptr);
+    ASSERT_GE(trimmed, 40000) << lastError();
+    delete_surface(plane);
+    int base = 0;
+    EXPECT_EQ(get_trimmed_surface_base_surface(trimmed, &base), -5);
+    const int held = hold_trimmed_surface_base(trimmed);
+    ASSERT_GE(held, 40000) << lastError();
+    ASSERT_EQ(get_trimmed_surface_base_surface(trimmed, &base), 0);
+    EXPECT_EQ(base, held);
+    double domain[4] = {};
+    ASSERT_EQ(get_surface_parameter_domain(held, &domain[0], &domain[1], &domain[2], &domain[3]), 0);
+    EXPECT_EQ(domain[1], 2.0);
+    EXPECT_EQ(domain[3], 1.0);
+    const HostPoint3D corner = evaluate_surface_at_parameter(held, 2.0, 1.0);
+    EXPECT_DOUBLE_EQ(corner.x, 2.0);
+    EXPECT_DOUBLE_EQ(corner.y, 1.0);
+    delete_surface(held);
+    double area = 0.0;
+    ASSERT_EQ(get_trimmed_surface_info(trimmed, &area, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_NEAR(area, 0.6, 1e-12);
+}
+
 TEST_F(TrimmedSurfaceApiTest, CircularHoleLeavesTheDomainLessTheDiscAndItsMeshAvoidsTheHole)
 {
     const double r = 0.3;
@@ -255,6 +282,8 @@ TEST_F(TrimmedSurfaceApiTest, BadInputIsRefusedAndStoresNothing)
         {"base into null", [&] { return get_trimmed_surface_base_surface(holed, nullptr); }, -1},
         {"base of unknown", [&] { return get_trimmed_surface_base_surface(7, &out); }, -2},
         {"base of a plain surface", [&] { return get_trimmed_surface_base_surface(plane, &out); }, -8},
+        {"held base of unknown", [] { return hold_trimmed_surface_base(7); }, -2},
+        {"held base of a plain surface", [&] { return hold_trimmed_surface_base(plane); }, -8},
     });
 }
 

@@ -1,4 +1,4 @@
-#include "exchange/spline_piece.h"
+#include "exchange/trimmable_spline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@ namespace {
 
 using Homogeneous = std::array<double, 4>;
 
-std::vector<Homogeneous> lifted(const SplinePiece& curve)
+std::vector<Homogeneous> lifted(const TrimmableSpline& curve)
 {
     std::vector<Homogeneous> h;
     h.reserve(curve.points.size());
@@ -19,7 +19,7 @@ std::vector<Homogeneous> lifted(const SplinePiece& curve)
     return h;
 }
 
-void lower(SplinePiece& curve, const std::vector<Homogeneous>& h)
+void lower(TrimmableSpline& curve, const std::vector<Homogeneous>& h)
 {
     curve.points.clear();
     curve.weights.clear();
@@ -68,7 +68,7 @@ double distance2(const std::array<double, 3>& a, const std::array<double, 3>& b)
     return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
 }
 
-SplinePiece reversed(SplinePiece piece)
+TrimmableSpline reversed(TrimmableSpline piece)
 {
     const double sum = piece.knots.front() + piece.knots.back();
     std::reverse(piece.knots.begin(), piece.knots.end());
@@ -81,7 +81,7 @@ SplinePiece reversed(SplinePiece piece)
 }
 
 // `second` after `first`, its parameters shifted to follow on; both clamped, meeting at a point.
-SplinePiece joined(SplinePiece first, const SplinePiece& second)
+TrimmableSpline joined(TrimmableSpline first, const TrimmableSpline& second)
 {
     const double shift = first.end() - second.start();
     const auto p = static_cast<std::size_t>(first.degree);
@@ -96,7 +96,7 @@ SplinePiece joined(SplinePiece first, const SplinePiece& second)
 
 } // namespace
 
-std::array<double, 3> SplinePiece::at(double t) const
+std::array<double, 3> TrimmableSpline::at(double t) const
 {
     const auto p = static_cast<std::size_t>(degree);
     t = std::clamp(t, start(), end());
@@ -120,7 +120,7 @@ std::array<double, 3> SplinePiece::at(double t) const
     return {d[p][0] / d[p][3], d[p][1] / d[p][3], d[p][2] / d[p][3]};
 }
 
-SplinePiece spline_between(const SplinePiece& curve, double t0, double t1)
+TrimmableSpline spline_between(const TrimmableSpline& curve, double t0, double t1)
 {
     std::vector<double> knots = curve.knots;
     std::vector<Homogeneous> h = lifted(curve);
@@ -129,17 +129,17 @@ SplinePiece spline_between(const SplinePiece& curve, double t0, double t1)
     const auto first = static_cast<std::size_t>(std::lower_bound(knots.begin(), knots.end(), t0) - knots.begin());
     const auto last = static_cast<std::size_t>(std::lower_bound(knots.begin(), knots.end(), t1) - knots.begin());
     const auto p = static_cast<std::size_t>(curve.degree);
-    SplinePiece piece;
+    TrimmableSpline piece;
     piece.degree = curve.degree;
     piece.knots.assign(knots.begin() + static_cast<long>(first), knots.begin() + static_cast<long>(last + p + 1));
     lower(piece, std::vector<Homogeneous>(h.begin() + static_cast<long>(first), h.begin() + static_cast<long>(last)));
     return piece;
 }
 
-std::optional<SplinePiece> spline_trim(const SplinePiece& curve, double t0, double t1, bool forward, double gap)
+std::optional<TrimmableSpline> spline_trim(const TrimmableSpline& curve, double t0, double t1, bool forward, double gap)
 {
     if (!forward) {
-        std::optional<SplinePiece> backwards = spline_trim(curve, t1, t0, true, gap);
+        std::optional<TrimmableSpline> backwards = spline_trim(curve, t1, t0, true, gap);
         if (backwards) {
             backwards = reversed(std::move(*backwards));
         }
@@ -157,14 +157,14 @@ std::optional<SplinePiece> spline_trim(const SplinePiece& curve, double t0, doub
     if (t0 == curve.start() || t0 == curve.end()) {
         return spline_between(curve, curve.start(), curve.end());
     }
-    SplinePiece around = spline_between(curve, t0, curve.end());
+    TrimmableSpline around = spline_between(curve, t0, curve.end());
     if (t1 > curve.start()) {
         around = joined(std::move(around), spline_between(curve, curve.start(), t1));
     }
     return around;
 }
 
-double closest_parameter(const SplinePiece& curve, const std::array<double, 3>& p)
+double closest_parameter(const TrimmableSpline& curve, const std::array<double, 3>& p)
 {
     // The nearest of dense samples, then golden-section search between its neighbours.
     constexpr int kSamples = 64;
