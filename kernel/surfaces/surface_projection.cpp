@@ -194,6 +194,8 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
     const SurfacePatchTree::Patch* first = nullptr;
     double firstSample = std::numeric_limits<double>::infinity();
     tree.visitNear(target, firstSample, [&](const SurfacePatchTree::Patch& patch) {
+        if (patch.squaredDistanceBound(target) >= firstSample)
+            return firstSample;
         const double sample = (patch.samples[nearestSample(patch, target)] - target).squaredNorm();
         if (sample < firstSample) {
             first = &patch;
@@ -206,7 +208,7 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
     Descent best = solveIn(*first);
     const SurfacePatchTree::Patch* bestPatch = first;
     tree.visitNear(target, best.squaredDistance, [&](const SurfacePatchTree::Patch& patch) {
-        if (&patch != first) {
+        if (&patch != first && patch.squaredDistanceBound(target) < best.squaredDistance) {
             const Descent local = solveIn(patch);
             if (local.squaredDistance < best.squaredDistance) {
                 best = local;
