@@ -460,57 +460,136 @@ HCurve insertKnot(const HCurve& c, double t, int r)
     return result;
 }
 
-HCurve refineKnots(const HCurve& c, std::span<const double> X)
+namespace {
+
+// Knot refinement (every value of X inserted, in one pass from the back) of control points held
+// by rows: rows.copyOld(k, j) sets new point k to old point j, rows.copyNew(k, j) to new point j,
+// and rows.blend(k, alpha) sets new point k to alpha · (new k) + (1 - alpha) · (new k + 1). A
+// point may be one homogeneous point (a curve) or a whole row of a net (a surface), so that a net
+// is refined in one pass with one set of coefficients.
+template <typename Rows>
+std::vector<double> refineRows(int p, int n, Knots U, std::span<const double> X, Rows& rows)
 {
-    if (X.empty()) {
-        return c;
-    }
-    const int p = c.degree;
-    const int n = static_cast<int>(c.points.size()) - 1;
     const int m = n + p + 1;
     const int r = static_cast<int>(X.size()) - 1;
-    const auto& U = c.knots;
     const int a = findSpan(p, X[0], U);
     const int b = findSpan(p, X[r], U) + 1;
-
-    HCurve result;
-    result.degree = p;
-    result.knots.resize(U.size() + X.size());
-    result.points.resize(c.points.size() + X.size());
+    std::vector<double> knots(U.size() + X.size());
     for (int j = 0; j <= a - p; ++j) {
-        result.points[j] = c.points[j];
+        rows.copyOld(j, j);
     }
     for (int j = b - 1; j <= n; ++j) {
-        result.points[j + r + 1] = c.points[j];
+        rows.copyOld(j + r + 1, j);
     }
     for (int j = 0; j <= a; ++j) {
-        result.knots[j] = U[j];
+        knots[j] = U[j];
     }
     for (int j = b + p; j <= m; ++j) {
-        result.knots[j + r + 1] = U[j];
+        knots[j + r + 1] = U[j];
     }
     int i = b + p - 1;
     int k = b + p + r;
     for (int j = r; j >= 0; --j) {
         while (X[j] <= U[i] && i > a) {
-            result.points[k - p - 1] = c.points[i - p - 1];
-            result.knots[k] = U[i];
+            rows.copyOld(k - p - 1, i - p - 1);
+            knots[k] = U[i];
             --k;
             --i;
         }
-        result.points[k - p - 1] = result.points[k - p];
+        rows.copyNew(k - p - 1, k - p);
         for (int l = 1; l <= p; ++l) {
             const int ind = k - p + l;
-            double alpha = result.knots[k + l] - X[j];
+            double alpha = knots[k + l] - X[j];
             if (std::abs(alpha) < kKnotEpsilon) {
-                result.points[ind - 1] = result.points[ind];
+                rows.copyNew(ind - 1, ind);
             } else {
-                alpha /= result.knots[k + l] - U[i - p + l];
-                result.points[ind - 1] = alpha * result.points[ind - 1] + (1.0 - alpha) * result.points[ind];
+                alpha /= knots[k + l] - U[i - p + l];
+                rows.blend(ind - 1, alpha);
             }
         }
-        result.knots[k] = X[j];
+        knots[k] = X[j];
         --k;
+    }
+    return knots;
+}
+
+struct CurvePoints {
+    const std::vector<HPoint>& old;
+    std::vector<HPoint>& refined;
+
+    void copyOld(int k, int j) { refined[k] = old[j]; }
+    void copyNew(int k, int j) { refined[k] = refined[j]; }
+    void blend(int k, double alpha) { refined[k] = alpha * refined[k] + (1.0 - alpha) * refined[k + 1]; }
+};
+
+// Points of a net along one direction: point k is the row (u) or the column (v) of index k.
+struct NetLines {
+    const std::vector<std::vector<HPoint>>& old;
+    std::vector<std::vector<HPoint>>& refined;
+    bool uDirection;
+
+    HPoint& at(std::vector<std::vector<HPoint>>& net, int k, std::size_t across)
+    {
+        return uDirection ? net[k][across] : net[across][k];
+    }
+    const HPoint& oldAt(int k, std::size_t across) const { return uDirection ? old[k][across] : old[across][k]; }
+    std::size_t across() const { return uDirection ? refined.front().size() : refined.size(); }
+
+    void copyOld(int k, int j)
+    {
+        for (std::size_t c = 0; c < across(); ++c) {
+            at(refined, k, c) = oldAt(j, c);
+        }
+    }
+    void copyNew(int k, int j)
+    {
+        for (std::size_t c = 0; c < across(); ++c) {
+            at(refined, k, c) = at(refined, j, c);
+        }
+    }
+    void blend(int k, double alpha)
+    {
+        for (std::size_t c = 0; c < across(); ++c) {
+            at(refined, k, c) = alpha * at(refined, k, c) + (1.0 - alpha) * at(refined, k + 1, c);
+        }
+    }
+};
+
+} // namespace
+
+HCurve refineKnots(const HCurve& c, std::span<const double> X)
+{
+    if (X.empty()) {
+        return c;
+    }
+    HCurve result;
+    result.degree = c.degree;
+    result.points.resize(c.points.size() + X.size());
+    CurvePoints rows{c.points, result.points};
+    result.knots = refineRows(c.degree, static_cast<int>(c.points.size()) - 1, c.knots, X, rows);
+    return result;
+}
+
+HSurface refineSurfaceKnots(const HSurface& s, bool uDirection, std::span<const double> X)
+{
+    if (X.empty() || s.net.empty()) {
+        return s;
+    }
+    HSurface result;
+    result.uDegree = s.uDegree;
+    result.vDegree = s.vDegree;
+    result.uKnots = s.uKnots;
+    result.vKnots = s.vKnots;
+    const std::size_t rows = s.net.size();
+    const std::size_t columns = s.net.front().size();
+    const std::size_t added = X.size();
+    result.net.assign(uDirection ? rows + added : rows, std::vector<HPoint>(uDirection ? columns : columns + added));
+    NetLines lines{s.net, result.net, uDirection};
+    const int count = static_cast<int>(uDirection ? rows : columns);
+    if (uDirection) {
+        result.uKnots = refineRows(s.uDegree, count - 1, s.uKnots, X, lines);
+    } else {
+        result.vKnots = refineRows(s.vDegree, count - 1, s.vKnots, X, lines);
     }
     return result;
 }
