@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace orn::geometry::CurveUtils {
 
@@ -39,13 +38,15 @@ CurveSample sampleAt(const Curve& curve, double t)
     return {t, e.point.asVector(), e.derivatives[0].asVector()};
 }
 
+// The angle between two directions, measured as the chord between their unit vectors: the angle
+// itself to within a fraction θ²/24 of it, and cheaper than the arc cosine.
 double turning(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 {
     const double na = a.norm();
     const double nb = b.norm();
     if (!(na > 0.0) || !(nb > 0.0))
         return 0.0;
-    return std::acos(std::clamp(a.dot(b) / (na * nb), -1.0, 1.0));
+    return (a / na - b / nb).norm();
 }
 
 // A stretch of the curve between two samples, with its middle sample: sag (twice the middle's
@@ -118,6 +119,7 @@ std::vector<Arc> arcsOf(const Curve& curve)
 {
     const std::vector<double> starts = startingParameters(curve);
     std::vector<Arc> arcs;
+    arcs.reserve(2 * starts.size());
     CurveSample start = sampleAt(curve, starts.front());
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
         const CurveSample end = sampleAt(curve, starts[k + 1]);
@@ -133,6 +135,7 @@ class ArcTree {
 public:
     explicit ArcTree(std::vector<Arc> arcs) : arcs_(std::move(arcs))
     {
+        nodes_.reserve(2 * arcs_.size());
         if (!arcs_.empty())
             build(0, static_cast<int>(arcs_.size()));
     }
@@ -280,11 +283,16 @@ ClosestPair refineClosestPair(const Curve& first, const Curve& second, double s,
 // parallel to a tangent of the other (two meetings would need such a pair between them).
 bool meetOnlyOnce(const Arc& a, const Arc& b)
 {
-    const double angle = turning(a.end.point - a.start.point, b.end.point - b.start.point);
-    return std::min(angle, std::numbers::pi - angle) > 1.5 * (a.turn + b.turn);
+    const Eigen::Vector3d da = a.end.point - a.start.point;
+    const Eigen::Vector3d db = b.end.point - b.start.point;
+    // The chords' angle from parallel, either way round, by the same chord measure.
+    const double angle = std::min(turning(da, db), turning(da, -db));
+    return angle > 1.5 * (a.turn + b.turn);
 }
 
 bool near(double t, const Arc& arc) { return t >= arc.start.t - arc.span() && t <= arc.end.t + arc.span(); }
+
+bool within(double t, const Arc& arc) { return t >= arc.start.t && t <= arc.end.t; }
 
 // The meetings of two curves in pairs of their arcs. A pair that may hold several meetings (nearly
 // parallel arcs), or whose closest pair is no meeting, is halved and searched again until its
@@ -305,7 +313,13 @@ public:
             return;
         const bool straight = a.sag <= tolerance_ && b.sag <= tolerance_;
         const bool last = straight || depth >= kMaxPairHalvings;
-        if (last || meetOnlyOnce(a, b)) {
+        const bool once = meetOnlyOnce(a, b);
+        // Arcs that meet only once, around a meeting found from a neighbouring pair, hold no other.
+        if (once && std::any_of(found_.rbegin(), found_.rend(), [&](const ClosestPair& known) {
+                return within(known.s, a) && within(known.t, b);
+            }))
+            return;
+        if (last || once) {
             const ClosestPair pair =
                 refineClosestPair(first_, second_, a.start.t + contact.s * a.span(), b.start.t + contact.u * b.span());
             if (pair.distance < tolerance_) {

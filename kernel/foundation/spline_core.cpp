@@ -202,13 +202,28 @@ void basisFunctions(int span, double t, int p, Knots U, double* N)
     }
 }
 
-void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double* ders)
+namespace {
+
+// The tables of a degree known at compile time hold just its order.
+template <typename Degree>
+constexpr int capacityOf()
 {
+    if constexpr (std::is_same_v<Degree, int>) {
+        return kMaxOrder;
+    } else {
+        return Degree::value + 1;
+    }
+}
+
+template <typename Degree>
+void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, double* ders)
+{
+    constexpr int kCapacity = capacityOf<Degree>();
     // Scratch tables are written before they are read: zero-filling them costs more than the work.
-    std::array<std::array<double, kMaxOrder>, kMaxOrder> ndu;
-    std::array<std::array<double, kMaxOrder>, 2> a;
-    std::array<double, kMaxOrder> left;
-    std::array<double, kMaxOrder> right;
+    std::array<std::array<double, kCapacity>, kCapacity> ndu;
+    std::array<std::array<double, kCapacity>, 2> a;
+    std::array<double, kCapacity> left;
+    std::array<double, kCapacity> right;
     const int order = p + 1;
     for (int k = 0; k <= nd; ++k) {
         std::fill(ders + k * order, ders + (k + 1) * order, 0.0);
@@ -231,7 +246,7 @@ void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double
         ders[j] = ndu[j][p];
     }
 
-    const int top = std::min(nd, p);
+    const int top = std::min<int>(nd, p);
     for (int r = 0; r <= p; ++r) {
         int s1 = 0;
         int s2 = 1;
@@ -264,6 +279,20 @@ void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double
             ders[k * order + j] *= factor;
         }
         factor *= (p - k);
+    }
+}
+
+} // namespace
+
+void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double* ders)
+{
+    switch (p) {
+    case 1: return basisDerivativesOfDegree(span, t, Degree<1>(), nd, U, ders);
+    case 2: return basisDerivativesOfDegree(span, t, Degree<2>(), nd, U, ders);
+    case 3: return basisDerivativesOfDegree(span, t, Degree<3>(), nd, U, ders);
+    case 4: return basisDerivativesOfDegree(span, t, Degree<4>(), nd, U, ders);
+    case 5: return basisDerivativesOfDegree(span, t, Degree<5>(), nd, U, ders);
+    default: return basisDerivativesOfDegree(span, t, p, nd, U, ders);
     }
 }
 

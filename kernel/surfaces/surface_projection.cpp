@@ -115,6 +115,13 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
             if (!nextJet.valid)
                 continue;
             const double squaredDistance = (nextJet.point - target).squaredNorm();
+            // A short full Newton step that brings the point no nearer is lost in rounding: the
+            // search has arrived, and shorter steps would not change it either.
+            const bool shortNewtonStep = step.exact && fraction == 1.0 && next == wanted && moved <= kQuadraticStep * stepScale;
+            if (shortNewtonStep && !(squaredDistance < best.squaredDistance)) {
+                converged = true;
+                break;
+            }
             if (squaredDistance < best.squaredDistance) {
                 best = {next, squaredDistance};
                 jet = nextJet;
