@@ -247,6 +247,20 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, dou
     }
 
     const int top = std::min<int>(nd, p);
+    if (top == 1) {
+        // First derivatives alone: the general recurrence below reduces to differences of
+        // t_j = N_{j,p-1} / (u_{j+p+1} - u_{j+1}), formed the same way, so the same bits.
+        std::array<double, kCapacity> ratio;
+        for (int j = 0; j < p; ++j) {
+            ratio[j] = (1.0 / ndu[p][j]) * ndu[j][p - 1];
+        }
+        ders[order] = p * (0.0 + -ratio[0]);
+        for (int r = 1; r < p; ++r) {
+            ders[order + r] = p * (ratio[r - 1] + -ratio[r]);
+        }
+        ders[order + p] = p * ratio[p - 1];
+        return;
+    }
     for (int r = 0; r <= p; ++r) {
         int s1 = 0;
         int s2 = 1;
@@ -1067,6 +1081,29 @@ Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
     return pointInSpans(s, uspan, u, vspan, v, p, q);
 }
 
+namespace {
+
+// The homogeneous sums of the derivatives up to order nd in known spans; P and Q are ints or
+// std::integral_constants (fixed-length loops for the common degrees).
+template <typename P, typename Q>
+void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, int nd, P p, Q q,
+                 HSum (&A)[kMaxDerivative + 1][kMaxDerivative + 1])
+{
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv;
+    basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
+    basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
+    std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
+    for (int k = 0; k <= nd; ++k) {
+        contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, q + 1, columns.data());
+        for (int l = 0; l <= nd - k; ++l) {
+            A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), q + 1);
+        }
+    }
+}
+
+} // namespace
+
 void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, SurfaceDerivatives& out)
 {
     nd = std::clamp(nd, 0, kMaxDerivative);
@@ -1080,19 +1117,12 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     const int q = s.vDegree;
     const int uspan = g_surfaceDerivativeSpans[0].find(p, u, s.uKnots);
     const int vspan = g_surfaceDerivativeSpans[1].find(q, v, s.vKnots);
-    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
-    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv;
-    basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
-    basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
-
     // A[k][l]: the homogeneous sum of the (k, l)-th derivative.
     HSum A[kMaxDerivative + 1][kMaxDerivative + 1];
-    std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
-    for (int k = 0; k <= nd; ++k) {
-        contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, q + 1, columns.data());
-        for (int l = 0; l <= nd - k; ++l) {
-            A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), q + 1);
-        }
+    if (p == 3 && q == 3) {
+        sumsInSpans(s, uspan, u, vspan, v, nd, Degree<3>(), Degree<3>(), A);
+    } else {
+        sumsInSpans(s, uspan, u, vspan, v, nd, p, q, A);
     }
     for (int k = 0; k <= nd; ++k) {
         for (int l = 0; l <= nd - k; ++l) {

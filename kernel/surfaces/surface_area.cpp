@@ -14,7 +14,7 @@ namespace orn::geometry {
 
 namespace {
 
-constexpr int kFirstCells = 2;
+constexpr int kFirstCells = 1;
 // Gauss cells per direction on the whole domain at most; a surface of many spans shares them out.
 constexpr int kLastCells = 128;
 constexpr int kFewestLastCells = 8;
