@@ -565,35 +565,44 @@ struct CurvePoints {
     void blend(int k, double alpha) { refined[k] = alpha * refined[k] + (1.0 - alpha) * refined[k + 1]; }
 };
 
-// Points of a net along one direction: point k is the row (u) or the column (v) of index k.
-struct NetLines {
+// The rows of a net as the points of a refinement in u: point k is the whole row k.
+struct NetRows {
     const std::vector<std::vector<HPoint>>& old;
     std::vector<std::vector<HPoint>>& refined;
-    bool uDirection;
 
-    HPoint& at(std::vector<std::vector<HPoint>>& net, int k, std::size_t across)
+    void copyOld(int k, int j) { refined[k] = old[j]; }
+    void copyNew(int k, int j) { refined[k] = refined[j]; }
+    void blend(int k, double alpha)
     {
-        return uDirection ? net[k][across] : net[across][k];
+        std::vector<HPoint>& row = refined[k];
+        const std::vector<HPoint>& next = refined[k + 1];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            row[c] = alpha * row[c] + (1.0 - alpha) * next[c];
+        }
     }
-    const HPoint& oldAt(int k, std::size_t across) const { return uDirection ? old[k][across] : old[across][k]; }
-    std::size_t across() const { return uDirection ? refined.front().size() : refined.size(); }
+};
+
+// The columns of a net as the points of a refinement in v: point k is entry k of every row.
+struct NetColumns {
+    const std::vector<std::vector<HPoint>>& old;
+    std::vector<std::vector<HPoint>>& refined;
 
     void copyOld(int k, int j)
     {
-        for (std::size_t c = 0; c < across(); ++c) {
-            at(refined, k, c) = oldAt(j, c);
+        for (std::size_t i = 0; i < refined.size(); ++i) {
+            refined[i][k] = old[i][j];
         }
     }
     void copyNew(int k, int j)
     {
-        for (std::size_t c = 0; c < across(); ++c) {
-            at(refined, k, c) = at(refined, j, c);
+        for (auto& row : refined) {
+            row[k] = row[j];
         }
     }
     void blend(int k, double alpha)
     {
-        for (std::size_t c = 0; c < across(); ++c) {
-            at(refined, k, c) = alpha * at(refined, k, c) + (1.0 - alpha) * at(refined, k + 1, c);
+        for (auto& row : refined) {
+            row[k] = alpha * row[k] + (1.0 - alpha) * row[k + 1];
         }
     }
 };
@@ -627,12 +636,12 @@ HSurface refineSurfaceKnots(const HSurface& s, bool uDirection, std::span<const 
     const std::size_t columns = s.net.front().size();
     const std::size_t added = X.size();
     result.net.assign(uDirection ? rows + added : rows, std::vector<HPoint>(uDirection ? columns : columns + added));
-    NetLines lines{s.net, result.net, uDirection};
-    const int count = static_cast<int>(uDirection ? rows : columns);
     if (uDirection) {
-        result.uKnots = refineRows(s.uDegree, count - 1, s.uKnots, X, lines);
+        NetRows lines{s.net, result.net};
+        result.uKnots = refineRows(s.uDegree, static_cast<int>(rows) - 1, s.uKnots, X, lines);
     } else {
-        result.vKnots = refineRows(s.vDegree, count - 1, s.vKnots, X, lines);
+        NetColumns lines{s.net, result.net};
+        result.vKnots = refineRows(s.vDegree, static_cast<int>(columns) - 1, s.vKnots, X, lines);
     }
     return result;
 }
