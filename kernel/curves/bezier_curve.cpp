@@ -213,6 +213,7 @@ void BezierCurve::setControlPoint(int index, const Point3D& point)
 {
     if (index >= 0 && index < getControlPointCount()) {
         controlPoints[static_cast<std::size_t>(index)] = point;
+        shapeChanged();
     }
 }
 
@@ -225,6 +226,7 @@ void BezierCurve::applyTransformToGeometry(const Transform3D& transform)
     for (Point3D& p : controlPoints) {
         p = transform.transform(p);
     }
+    shapeChanged();
 }
 
 } // namespace orn::geometry

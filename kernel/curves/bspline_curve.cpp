@@ -66,6 +66,7 @@ void BSplineCurve::setControlPoint(int index, const Point3D& point)
 {
     if (index >= 0 && index < getControlPointCount()) {
         controlPoints[static_cast<std::size_t>(index)] = point;
+        shapeChanged();
     }
 }
 
@@ -108,6 +109,7 @@ void BSplineCurve::applyTransformToGeometry(const Transform3D& transform)
     for (Point3D& p : controlPoints) {
         p = transform.transform(p);
     }
+    shapeChanged();
 }
 
 std::unique_ptr<SplineCurve> BSplineCurve::fromHomogeneous(const spline::HCurve& curve) const

@@ -2,6 +2,9 @@
 
 #include "foundation/adaptive_simpson.h"
 #include "foundation/closest_parameter.h"
+#include "foundation/gauss_kronrod.h"
+
+#include <Eigen/Eigenvalues>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +26,39 @@ namespace {
 // Fraction of a curve's mean speed (or of its mean second derivative) below which it counts as
 // vanishing; relative, so that small curves and long parameter ranges keep their directions.
 constexpr double kStationaryFraction = 1e-10;
+
+// The unit normal of the one plane that holds every point, turned toward +z (toward +y, then +x,
+// for planes that contain the z direction); empty when the points leave every plane.
+std::optional<Eigen::Vector3d> commonPlaneNormal(const std::vector<Eigen::Vector3d>& points)
+{
+    if (points.empty()) {
+        return std::nullopt;
+    }
+    Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
+    for (const auto& point : points) {
+        centroid += point;
+    }
+    centroid /= static_cast<double>(points.size());
+    Eigen::Matrix3d scatter = Eigen::Matrix3d::Zero();
+    double extent = 0.0;
+    for (const auto& point : points) {
+        scatter += (point - centroid) * (point - centroid).transpose();
+        extent = std::max(extent, (point - centroid).norm());
+    }
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(scatter);
+    Eigen::Vector3d normal = solver.eigenvectors().col(0).normalized();
+    const double tolerance = 1e-9 * std::max(1.0, extent);
+    for (const auto& point : points) {
+        if (std::abs((point - centroid).dot(normal)) > tolerance) {
+            return std::nullopt;
+        }
+    }
+    constexpr double kAxisZero = 1e-12;
+    const double leading = std::abs(normal.z()) > kAxisZero   ? normal.z()
+                           : std::abs(normal.y()) > kAxisZero ? normal.y()
+                                                              : normal.x();
+    return leading < 0.0 ? Eigen::Vector3d(-normal) : normal;
+}
 
 } // namespace
 
@@ -108,6 +144,17 @@ double Curve::getTotalLength() const
 {
     const ParameterInterval interval = getParameterInterval();
     return getArcLength(interval.start, interval.end);
+}
+
+std::optional<Eigen::Vector3d> Curve::planeNormal() const
+{
+    constexpr int kPlaneSamples = 65;
+    const ParameterInterval interval = getParameterInterval();
+    std::vector<Eigen::Vector3d> points;
+    for (int i = 0; i < kPlaneSamples; ++i) {
+        points.push_back(evaluate(interval.start + interval.length() * i / (kPlaneSamples - 1)).asVector());
+    }
+    return commonPlaneNormal(points);
 }
 
 double Curve::clampParameter(double t) const
@@ -251,12 +298,29 @@ std::vector<Point3D> AnalyticCurve::adaptiveTessellate(double tolerance) const
 
 BoundingBox ParametricCurve::getBoundingBox() const
 {
-    BoundingBox box;
-    for (const Point3D& p : getControlPoints()) {
-        box.addPoint(p);
+    if (!shapeCache.box) {
+        BoundingBox box;
+        for (const Point3D& p : getControlPoints()) {
+            box.addPoint(p);
+        }
+        shapeCache.box = box;
     }
-    return box;
+    return *shapeCache.box;
 }
+
+std::optional<Eigen::Vector3d> ParametricCurve::planeNormal() const
+{
+    if (!shapeCache.plane) {
+        std::vector<Eigen::Vector3d> points;
+        for (const Point3D& p : getControlPoints()) {
+            points.push_back(p.asVector());
+        }
+        shapeCache.plane = commonPlaneNormal(points);
+    }
+    return *shapeCache.plane;
+}
+
+void ParametricCurve::shapeChanged() { shapeCache = {}; }
 
 double ParametricCurve::getControlPolygonLength() const
 {
@@ -328,6 +392,34 @@ CurveEvaluation SplineCurve::evaluateDerivatives(double t, int order) const
     }
     result.valid = true;
     return result;
+}
+
+double SplineCurve::getArcLength(double t0, double t1) const
+{
+    // Relative agreement of the two rules on a piece; the Kronrod value is then good to rounding.
+    constexpr double kPieceTolerance = 1e-12;
+    constexpr int kMaxHalvings = 40;
+    if (t1 < t0) {
+        std::swap(t0, t1);
+    }
+    const spline::CurveView v = splineView();
+    if (!evaluable(v)) {
+        return 0.0;
+    }
+    const auto speed = [&](double t) {
+        std::array<Eigen::Vector3d, 2> d;
+        spline::curveDerivatives(v, clampIntoDomain(v, t), 1, d.data());
+        return d[1].norm();
+    };
+    double length = 0.0;
+    double from = t0;
+    for (const double knot : v.knots) {
+        if (knot > from && knot < t1) {
+            length += foundation::integrateGaussKronrod(speed, from, knot, kPieceTolerance, kMaxHalvings);
+            from = knot;
+        }
+    }
+    return length + foundation::integrateGaussKronrod(speed, from, t1, kPieceTolerance, kMaxHalvings);
 }
 
 double SplineCurve::getClosestParameter(const Point3D& point) const

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -67,6 +68,10 @@ public:
     virtual double getClosestParameter(const foundation::Point3D& point) const = 0;
     virtual double getArcLength(double t0, double t1) const;
     virtual double getTotalLength() const;
+    // The unit normal of the one plane that holds the whole curve, turned toward +z (toward +y,
+    // then +x, for planes that contain the z direction), judged by a dense sample of the curve's
+    // points; empty when the curve leaves every plane.
+    virtual std::optional<Eigen::Vector3d> planeNormal() const;
 
     // Shape-changing operations leave this curve unchanged and return a new one; an empty
     // pointer means the operation was refused (each class says when).
@@ -122,11 +127,15 @@ public:
     std::vector<foundation::Point3D> adaptiveTessellate(double tolerance) const override;
 };
 
-// Curves defined by control points.
+// Curves defined by control points. What follows from the control points alone (their box, their
+// plane) is worked out on first use and kept until the next edit of the curve.
 class ParametricCurve : public Curve {
 public:
     // Box of the control points: contains the curve, not tight around it.
     foundation::BoundingBox getBoundingBox() const override;
+    // A control-point curve lies in a plane exactly when its control points do (rational ones
+    // too, the weights being positive).
+    std::optional<Eigen::Vector3d> planeNormal() const override;
 
     virtual int getControlPointCount() const = 0;
     virtual foundation::Point3D getControlPoint(int index) const = 0;
@@ -134,6 +143,17 @@ public:
     virtual std::vector<foundation::Point3D> getControlPoints() const = 0;
     virtual double getControlPolygonLength() const;
     virtual int getDegree() const = 0;
+
+protected:
+    // Every edit of the control points calls this.
+    void shapeChanged();
+
+private:
+    struct ShapeCache {
+        std::optional<foundation::BoundingBox> box;
+        std::optional<std::optional<Eigen::Vector3d>> plane;
+    };
+    mutable ShapeCache shapeCache;
 };
 
 // Control points plus a knot vector. Evaluation, basis functions and every structural operation
@@ -152,6 +172,8 @@ public:
     foundation::Point3D evaluate(double t) const override;
     CurveEvaluation evaluateDerivatives(double t, int order) const override;
     double getClosestParameter(const foundation::Point3D& point) const override;
+    // Knot span by knot span, where the speed is smooth, by adaptive Gauss–Kronrod quadrature.
+    double getArcLength(double t0, double t1) const override;
     // Uniform, max(10, 100 / tolerance) points.
     std::vector<foundation::Point3D> adaptiveTessellate(double tolerance) const override;
     // The control points mapped; weights and knots kept.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orn::geometry::CurveUtils {
 
@@ -11,23 +12,74 @@ using foundation::Point3D;
 
 namespace {
 
-// Analytic curves start from this many equal chords, splines from each knot span in kSpanPieces
+// Analytic curves start from this many equal arcs, splines from each knot span in kSpanPieces
 // (a span is one polynomial piece and cannot hide a whole wave in a quarter of it).
 constexpr int kAnalyticPieces = 100;
 constexpr int kSpanPieces = 4;
-// A chord is halved while the curve's tangent turns by more than this along it (radians).
+// An arc is halved while the curve's tangent turns by more than this along it (radians).
 constexpr double kMaxTurn = 0.25;
 constexpr int kMaxHalvings = 16;
+// Halvings of a pair of arcs that may hold more than one meeting, or whose closest pair was not
+// one; enough to separate crossings far below the tolerance's own resolution.
+constexpr int kMaxPairHalvings = 40;
 
-// A curve cut into chords at parameters that follow its turning, with each chord's midpoint
-// deviation as a measure of how far the curve may stray from it.
-struct Polyline {
-    std::vector<double> parameters;
-    std::vector<Eigen::Vector3d> points;
-    std::vector<double> sag;
-    double span(std::size_t i) const { return parameters[i + 1] - parameters[i]; }
-    std::size_t chords() const { return sag.size(); }
+// A point of the curve with its first derivative.
+struct CurveSample {
+    double t = 0.0;
+    Eigen::Vector3d point = Eigen::Vector3d::Zero();
+    Eigen::Vector3d tangent = Eigen::Vector3d::Zero();
 };
+
+CurveSample sampleAt(const Curve& curve, double t)
+{
+    const CurveEvaluation e = curve.evaluateDerivatives(t, 1);
+    if (!e.valid)
+        return {t, curve.evaluate(t).asVector(), Eigen::Vector3d::Zero()};
+    return {t, e.point.asVector(), e.derivatives[0].asVector()};
+}
+
+// The angle between two directions, measured as the chord between their unit vectors: the angle
+// itself to within a fraction θ²/24 of it, and cheaper than the arc cosine.
+double turning(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
+{
+    const double na = a.norm();
+    const double nb = b.norm();
+    if (!(na > 0.0) || !(nb > 0.0))
+        return 0.0;
+    return (a / na - b / nb).norm();
+}
+
+// A stretch of the curve between two samples, with its middle sample: sag (twice the middle's
+// distance from the chord's middle) bounds how far the curve strays from the chord, and turn how
+// far its tangent strays from the chord's direction.
+struct Arc {
+    CurveSample start;
+    CurveSample middle;
+    CurveSample end;
+    double sag = 0.0;
+    double turn = 0.0;
+    Eigen::AlignedBox3d box; // the chord's box widened by the sag
+
+    double span() const { return end.t - start.t; }
+};
+
+Arc arcOf(const CurveSample& start, const CurveSample& middle, const CurveSample& end)
+{
+    Arc arc{start, middle, end, 0.0, 0.0, Eigen::AlignedBox3d()};
+    arc.sag = 2.0 * (middle.point - 0.5 * (start.point + end.point)).norm();
+    arc.turn = turning(start.tangent, middle.tangent) + turning(middle.tangent, end.tangent);
+    arc.box.extend(start.point).extend(end.point);
+    arc.box.min().array() -= arc.sag;
+    arc.box.max().array() += arc.sag;
+    return arc;
+}
+
+std::pair<Arc, Arc> halves(const Curve& curve, const Arc& arc)
+{
+    const CurveSample first = sampleAt(curve, 0.5 * (arc.start.t + arc.middle.t));
+    const CurveSample second = sampleAt(curve, 0.5 * (arc.middle.t + arc.end.t));
+    return {arcOf(arc.start, first, arc.middle), arcOf(arc.middle, second, arc.end)};
+}
 
 std::vector<double> startingParameters(const Curve& curve)
 {
@@ -48,54 +100,80 @@ std::vector<double> startingParameters(const Curve& curve)
     return parameters;
 }
 
-double turning(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
+// The arc from start to end halved until the tangent turns by at most kMaxTurn along each part.
+void followTurning(const Curve& curve, const CurveSample& start, const CurveSample& end, int depth,
+                   std::vector<Arc>& out)
 {
-    const double na = a.norm();
-    const double nb = b.norm();
-    if (!(na > 0.0) || !(nb > 0.0))
-        return 0.0;
-    return std::acos(std::clamp(a.dot(b) / (na * nb), -1.0, 1.0));
-}
-
-Eigen::Vector3d tangentAt(const Curve& curve, double t)
-{
-    const CurveEvaluation e = curve.evaluateDerivatives(t, 1);
-    return e.valid ? e.derivatives[0].asVector() : Eigen::Vector3d::Zero();
-}
-
-// The piece [t0, t1] halved until the tangent turns by at most kMaxTurn along each part.
-void followTurning(const Curve& curve, double t0, double t1, const Eigen::Vector3d& tangent0,
-                   const Eigen::Vector3d& tangent1, int depth, std::vector<double>& out)
-{
-    const double tm = 0.5 * (t0 + t1);
-    const Eigen::Vector3d tangentM = tangentAt(curve, tm);
-    if (depth < kMaxHalvings && turning(tangent0, tangentM) + turning(tangentM, tangent1) > kMaxTurn) {
-        followTurning(curve, t0, tm, tangent0, tangentM, depth + 1, out);
-        followTurning(curve, tm, t1, tangentM, tangent1, depth + 1, out);
+    const CurveSample middle = sampleAt(curve, 0.5 * (start.t + end.t));
+    const Arc arc = arcOf(start, middle, end);
+    if (depth < kMaxHalvings && arc.turn > kMaxTurn) {
+        followTurning(curve, start, middle, depth + 1, out);
+        followTurning(curve, middle, end, depth + 1, out);
         return;
     }
-    out.push_back(t1);
+    out.push_back(arc);
 }
 
-Polyline chords(const Curve& curve)
+// The curve cut into arcs that follow its turning, so that no wave hides between two chord ends.
+std::vector<Arc> arcsOf(const Curve& curve)
 {
     const std::vector<double> starts = startingParameters(curve);
-    Polyline line;
-    line.parameters.push_back(starts.front());
-    Eigen::Vector3d tangent = tangentAt(curve, starts.front());
+    std::vector<Arc> arcs;
+    arcs.reserve(2 * starts.size());
+    CurveSample start = sampleAt(curve, starts.front());
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
-        const Eigen::Vector3d next = tangentAt(curve, starts[k + 1]);
-        followTurning(curve, starts[k], starts[k + 1], tangent, next, 0, line.parameters);
-        tangent = next;
+        const CurveSample end = sampleAt(curve, starts[k + 1]);
+        followTurning(curve, start, end, 0, arcs);
+        start = end;
     }
-    for (double t : line.parameters)
-        line.points.push_back(curve.evaluate(t).asVector());
-    for (std::size_t i = 0; i + 1 < line.parameters.size(); ++i) {
-        const Eigen::Vector3d middle = curve.evaluate(line.parameters[i] + 0.5 * line.span(i)).asVector();
-        const Eigen::Vector3d chordMiddle = 0.5 * (line.points[i] + line.points[i + 1]);
-        line.sag.push_back(2.0 * (middle - chordMiddle).norm());
+    return arcs;
+}
+
+// A box hierarchy over consecutive arcs of one curve: node k holds arcs [first, last) and the
+// union of their boxes; its children are built right after it.
+class ArcTree {
+public:
+    explicit ArcTree(std::vector<Arc> arcs) : arcs_(std::move(arcs))
+    {
+        nodes_.reserve(2 * arcs_.size());
+        if (!arcs_.empty())
+            build(0, static_cast<int>(arcs_.size()));
     }
-    return line;
+
+    struct Node {
+        Eigen::AlignedBox3d box;
+        int first = 0;
+        int last = 0;
+        int right = -1; // the second child; the first follows the node; -1 at a leaf
+    };
+
+    const std::vector<Arc>& arcs() const { return arcs_; }
+    const std::vector<Node>& nodes() const { return nodes_; }
+
+private:
+    int build(int first, int last)
+    {
+        const int index = static_cast<int>(nodes_.size());
+        nodes_.push_back({Eigen::AlignedBox3d(), first, last, -1});
+        if (last - first == 1) {
+            nodes_[index].box = arcs_[first].box;
+            return index;
+        }
+        const int middle = first + (last - first) / 2;
+        const int left = build(first, middle);
+        const int right = build(middle, last);
+        nodes_[index].right = right;
+        nodes_[index].box = nodes_[left].box.merged(nodes_[right].box);
+        return index;
+    }
+
+    std::vector<Arc> arcs_;
+    std::vector<Node> nodes_;
+};
+
+bool boxesMeet(const Eigen::AlignedBox3d& a, const Eigen::AlignedBox3d& b, double reach)
+{
+    return (a.min().array() <= b.max().array() + reach).all() && (b.min().array() <= a.max().array() + reach).all();
 }
 
 struct SegmentContact {
@@ -151,16 +229,25 @@ struct ClosestPair {
 // met on the way is returned.
 ClosestPair refineClosestPair(const Curve& first, const Curve& second, double s, double t)
 {
+    constexpr int kMaxSteps = 50;
     const ParameterInterval i1 = first.getParameterInterval();
     const ParameterInterval i2 = second.getParameterInterval();
-    ClosestPair best{s, t, first.evaluate(s).distanceTo(second.evaluate(t))};
-    for (int iteration = 0; iteration < 50 && best.distance > 0.0; ++iteration) {
+    ClosestPair best{s, t, std::numeric_limits<double>::infinity()};
+    bool converged = false;
+    for (int iteration = 0;; ++iteration) {
         const CurveEvaluation e1 = first.evaluateDerivatives(s, 2);
         const CurveEvaluation e2 = second.evaluateDerivatives(t, 2);
         if (!e1.valid || !e2.valid) {
+            if (iteration == 0)
+                best.distance = first.evaluate(s).distanceTo(second.evaluate(t));
             break;
         }
         const Eigen::Vector3d d = e1.point - e2.point;
+        const double distance = d.norm();
+        if (distance < best.distance)
+            best = {s, t, distance};
+        if (converged || best.distance == 0.0 || iteration == kMaxSteps)
+            break;
         const Eigen::Vector3d& a1 = e1.derivatives[0].asVector();
         const Eigen::Vector3d& a2 = e1.derivatives[1].asVector();
         const Eigen::Vector3d& b1 = e2.derivatives[0].asVector();
@@ -168,44 +255,124 @@ ClosestPair refineClosestPair(const Curve& first, const Curve& second, double s,
         Eigen::Matrix2d hessian;
         hessian << a1.dot(a1) + d.dot(a2), -a1.dot(b1), -a1.dot(b1), b1.dot(b1) - d.dot(b2);
         const Eigen::Vector2d gradient(d.dot(a1), -d.dot(b1));
-        const double scale = hessian.cwiseAbs().maxCoeff();
-        Eigen::Vector2d step = hessian.fullPivLu().solve(-gradient);
-        if (!step.allFinite() || std::abs(hessian.determinant()) <= 1e-14 * scale * scale) {
+        // Measured against its diagonal, the determinant is the squared sine of the angle between
+        // the tangents, whatever the speeds of the two parameterisations; the step is solved in
+        // closed form, since a pivoting factorisation reads the smaller pivot of two curves of very
+        // different speeds (a domain of 1e5 against one of 1) as zero.
+        const double determinant = hessian.determinant();
+        Eigen::Vector2d step(hessian(0, 1) * gradient.y() - hessian(1, 1) * gradient.x(),
+                             hessian(1, 0) * gradient.x() - hessian(0, 0) * gradient.y());
+        step /= determinant;
+        if (!step.allFinite() || std::abs(determinant) <= 1e-14 * std::abs(hessian(0, 0) * hessian(1, 1))) {
             // Tangent contact: fall back to projecting each point onto the other curve.
             step = Eigen::Vector2d(a1.squaredNorm() > 0.0 ? -d.dot(a1) / a1.squaredNorm() : 0.0,
                                    b1.squaredNorm() > 0.0 ? d.dot(b1) / b1.squaredNorm() : 0.0);
         }
         const double nextS = std::clamp(s + step.x(), i1.start, i1.end);
         const double nextT = std::clamp(t + step.y(), i2.start, i2.end);
-        const bool converged = std::abs(nextS - s) < 1e-15 * std::max(1.0, i1.length()) &&
-                               std::abs(nextT - t) < 1e-15 * std::max(1.0, i2.length());
+        converged = std::abs(nextS - s) < 1e-15 * std::max(1.0, i1.length()) &&
+                    std::abs(nextT - t) < 1e-15 * std::max(1.0, i2.length());
         s = nextS;
         t = nextT;
-        const double distance = first.evaluate(s).distanceTo(second.evaluate(t));
-        if (distance < best.distance) {
-            best = {s, t, distance};
-        }
-        if (converged) {
-            break;
-        }
     }
     return best;
 }
 
-bool candidate(const Polyline& a, std::size_t i, const Polyline& b, std::size_t j, double tolerance,
-               SegmentContact& contact)
+// Whether the arcs can meet only once: their tangents stay within each arc's turn of its chord,
+// and the chords are further from parallel than both turns together, so no tangent of one is
+// parallel to a tangent of the other (two meetings would need such a pair between them).
+bool meetOnlyOnce(const Arc& a, const Arc& b)
 {
-    const double reach = tolerance + a.sag[i] + b.sag[j];
-    for (int axis = 0; axis < 3; ++axis) {
-        const double aLow = std::min(a.points[i][axis], a.points[i + 1][axis]);
-        const double aHigh = std::max(a.points[i][axis], a.points[i + 1][axis]);
-        const double bLow = std::min(b.points[j][axis], b.points[j + 1][axis]);
-        const double bHigh = std::max(b.points[j][axis], b.points[j + 1][axis]);
-        if (aLow > bHigh + reach || bLow > aHigh + reach)
-            return false;
+    const Eigen::Vector3d da = a.end.point - a.start.point;
+    const Eigen::Vector3d db = b.end.point - b.start.point;
+    // The chords' angle from parallel, either way round, by the same chord measure.
+    const double angle = std::min(turning(da, db), turning(da, -db));
+    return angle > 1.5 * (a.turn + b.turn);
+}
+
+bool near(double t, const Arc& arc) { return t >= arc.start.t - arc.span() && t <= arc.end.t + arc.span(); }
+
+bool within(double t, const Arc& arc) { return t >= arc.start.t && t <= arc.end.t; }
+
+// The meetings of two curves in pairs of their arcs. A pair that may hold several meetings (nearly
+// parallel arcs), or whose closest pair is no meeting, is halved and searched again until its
+// arcs are straight within the tolerance.
+class MeetingSearch {
+public:
+    MeetingSearch(const Curve& first, const Curve& second, double tolerance)
+        : first_(first), second_(second), tolerance_(tolerance)
+    {
     }
-    contact = closestOnSegments(a.points[i], a.points[i + 1], b.points[j], b.points[j + 1]);
-    return contact.distance <= reach;
+
+    void search(const Arc& a, const Arc& b, int depth)
+    {
+        if (!boxesMeet(a.box, b.box, tolerance_))
+            return;
+        const SegmentContact contact = closestOnSegments(a.start.point, a.end.point, b.start.point, b.end.point);
+        if (contact.distance > tolerance_ + a.sag + b.sag)
+            return;
+        const bool straight = a.sag <= tolerance_ && b.sag <= tolerance_;
+        const bool last = straight || depth >= kMaxPairHalvings;
+        const bool once = meetOnlyOnce(a, b);
+        // Arcs that meet only once, around a meeting found from a neighbouring pair, hold no other.
+        if (once && std::any_of(found_.rbegin(), found_.rend(), [&](const ClosestPair& known) {
+                return within(known.s, a) && within(known.t, b);
+            }))
+            return;
+        if (last || once) {
+            const ClosestPair pair =
+                refineClosestPair(first_, second_, a.start.t + contact.s * a.span(), b.start.t + contact.u * b.span());
+            if (pair.distance < tolerance_) {
+                found_.push_back(pair);
+                if (near(pair.s, a) && near(pair.t, b))
+                    return;
+            }
+            if (last)
+                return;
+        }
+        const auto [a1, a2] = halves(first_, a);
+        const auto [b1, b2] = halves(second_, b);
+        search(a1, b1, depth + 1);
+        search(a1, b2, depth + 1);
+        search(a2, b1, depth + 1);
+        search(a2, b2, depth + 1);
+    }
+
+    std::vector<ClosestPair>& found() { return found_; }
+
+private:
+    const Curve& first_;
+    const Curve& second_;
+    double tolerance_;
+    std::vector<ClosestPair> found_;
+};
+
+// Calls visit(a, b) for every pair of arcs of the two trees whose boxes come within reach.
+template <typename Visit>
+void forEachNearPair(const ArcTree& first, const ArcTree& second, double reach, Visit&& visit)
+{
+    if (first.nodes().empty() || second.nodes().empty())
+        return;
+    std::vector<std::pair<int, int>> stack{{0, 0}};
+    while (!stack.empty()) {
+        const auto [i, j] = stack.back();
+        stack.pop_back();
+        const ArcTree::Node& a = first.nodes()[i];
+        const ArcTree::Node& b = second.nodes()[j];
+        if (!boxesMeet(a.box, b.box, reach))
+            continue;
+        const bool leafA = a.right < 0;
+        const bool leafB = b.right < 0;
+        if (leafA && leafB) {
+            visit(first.arcs()[a.first], second.arcs()[b.first]);
+        } else if (!leafA && (leafB || a.last - a.first >= b.last - b.first)) {
+            stack.emplace_back(a.right, j);
+            stack.emplace_back(i + 1, j);
+        } else {
+            stack.emplace_back(i, b.right);
+            stack.emplace_back(i, j + 1);
+        }
+    }
 }
 
 } // namespace
@@ -222,34 +389,42 @@ std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve
     if (!(tolerance > 0.0)) {
         return found;
     }
-    const Polyline a = chords(first);
-    const Polyline b = chords(second);
-    const double sameFirst = 1e-7 * first.getParameterInterval().length();
-    const double sameSecond = 1e-7 * second.getParameterInterval().length();
-    for (std::size_t i = 0; i < a.chords(); ++i) {
-        for (std::size_t j = 0; j < b.chords(); ++j) {
-            SegmentContact contact{};
-            if (!candidate(a, i, b, j, tolerance, contact)) {
-                continue;
-            }
-            const ClosestPair pair = refineClosestPair(first, second, a.parameters[i] + contact.s * a.span(i),
-                                                       b.parameters[j] + contact.u * b.span(j));
-            if (pair.distance >= tolerance) {
-                continue;
-            }
-            const auto same = [&](const CurveIntersection& known) {
-                return std::abs(known.parameter1 - pair.s) <= sameFirst &&
-                       std::abs(known.parameter2 - pair.t) <= sameSecond;
-            };
-            if (std::none_of(found.begin(), found.end(), same)) {
-                const Point3D p1 = first.evaluate(pair.s);
-                const Point3D p2 = second.evaluate(pair.t);
-                found.push_back({pair.s, pair.t, p1.midpoint(p2), pair.distance});
-            }
+    const ArcTree a(arcsOf(first));
+    const ArcTree b(arcsOf(second));
+    MeetingSearch search(first, second, tolerance);
+    forEachNearPair(a, b, tolerance, [&](const Arc& x, const Arc& y) { search.search(x, y, 0); });
+    std::vector<ClosestPair>& pairs = search.found();
+    std::sort(pairs.begin(), pairs.end(), [](const ClosestPair& x, const ClosestPair& y) { return x.s < y.s; });
+    // Pairs found from several arcs are one meeting when the curves stay within tolerance of each
+    // other between them (a crossing found twice, or two points of one touching contact): the
+    // closest pair is kept. Sorted along the first curve, a pair can only repeat a meeting kept
+    // within reach before it.
+    const double reachFirst = 1e-3 * first.getParameterInterval().length();
+    const double reachSecond = 1e-3 * second.getParameterInterval().length();
+    const auto oneMeeting = [&](const ClosestPair& a, const ClosestPair& b) {
+        if (std::abs(a.t - b.t) > reachSecond)
+            return false;
+        const Point3D p = first.evaluate(0.5 * (a.s + b.s));
+        // Far from the origin the points carry rounding of their own size.
+        const double rounding = 16.0 * std::numeric_limits<double>::epsilon() * p.asVector().cwiseAbs().maxCoeff();
+        return p.distanceTo(second.evaluate(0.5 * (a.t + b.t))) < tolerance + rounding;
+    };
+    std::vector<ClosestPair> meetings;
+    for (const ClosestPair& pair : pairs) {
+        auto known = std::find_if(meetings.rbegin(), meetings.rend(), [&](const ClosestPair& kept) {
+            return pair.s - kept.s > reachFirst || oneMeeting(kept, pair);
+        });
+        if (known != meetings.rend() && pair.s - known->s <= reachFirst) {
+            if (pair.distance < known->distance)
+                *known = pair;
+        } else {
+            meetings.push_back(pair);
         }
     }
-    std::sort(found.begin(), found.end(),
-              [](const CurveIntersection& x, const CurveIntersection& y) { return x.parameter1 < y.parameter1; });
+    found.reserve(meetings.size());
+    for (const ClosestPair& pair : meetings) {
+        found.push_back({pair.s, pair.t, first.evaluate(pair.s).midpoint(second.evaluate(pair.t)), pair.distance});
+    }
     return found;
 }
 
@@ -259,29 +434,35 @@ std::vector<std::pair<double, double>> findSelfIntersections(const Curve& curve,
     if (!(tolerance > 0.0)) {
         return found;
     }
-    const Polyline line = chords(curve);
-    const std::size_t n = line.chords();
-    const double start = line.parameters.front();
-    const double end = line.parameters.back();
+    const std::vector<Arc> arcs = arcsOf(curve);
+    const std::size_t n = arcs.size();
+    const double start = arcs.front().start.t;
+    const double end = arcs.back().end.t;
     const double same = 1e-7 * (end - start);
-    const bool closed = (line.points.front() - line.points.back()).norm() < tolerance;
+    const bool closed = (arcs.front().start.point - arcs.back().end.point).norm() < tolerance;
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 2; j < n; ++j) {
             if (closed && i == 0 && j == n - 1) {
                 continue; // neighbours across the joint of a closed curve
             }
-            SegmentContact contact{};
-            if (!candidate(line, i, line, j, tolerance, contact)) {
+            const Arc& a = arcs[i];
+            const Arc& b = arcs[j];
+            if (!boxesMeet(a.box, b.box, tolerance)) {
                 continue;
             }
-            ClosestPair pair = refineClosestPair(curve, curve, line.parameters[i] + contact.s * line.span(i),
-                                                 line.parameters[j] + contact.u * line.span(j));
+            const SegmentContact contact =
+                closestOnSegments(a.start.point, a.end.point, b.start.point, b.end.point);
+            if (contact.distance > tolerance + a.sag + b.sag) {
+                continue;
+            }
+            ClosestPair pair =
+                refineClosestPair(curve, curve, a.start.t + contact.s * a.span(), b.start.t + contact.u * b.span());
             if (pair.s > pair.t) {
                 std::swap(pair.s, pair.t);
             }
-            // Within one chord's reach of each other, or of the joint, the two points are one
+            // Within one arc's reach of each other, or of the joint, the two points are one
             // stretch of the curve.
-            const double reach = std::max(line.span(i), line.span(j));
+            const double reach = std::max(a.span(), b.span());
             const bool sameStretch = pair.t - pair.s <= reach;
             const bool acrossJoint = closed && pair.s - start <= reach && end - pair.t <= reach;
             if (pair.distance >= tolerance || sameStretch || acrossJoint) {

@@ -209,6 +209,7 @@ void NurbsCurve::setControlPoint(int index, const Point3D& point)
 {
     if (index >= 0 && index < getControlPointCount()) {
         controlPoints[static_cast<std::size_t>(index)] = point;
+        shapeChanged();
     }
 }
 
@@ -239,6 +240,7 @@ void NurbsCurve::applyTransformToGeometry(const Transform3D& transform)
     for (Point3D& p : controlPoints) {
         p = transform.transform(p);
     }
+    shapeChanged();
 }
 
 std::unique_ptr<SplineCurve> NurbsCurve::fromHomogeneous(const spline::HCurve& curve) const

@@ -1,9 +1,8 @@
 #include "curves/spline_interpolation.h"
 
-#include <Eigen/SparseCore>
-#include <Eigen/SparseLU>
+#include <Eigen/Core>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -50,41 +49,84 @@ std::vector<double> averagedKnots(std::span<const double> parameters, int p)
     return U;
 }
 
+namespace {
+
+// The collocation matrix in band storage: row k holds columns k - lower .. k + upper.
+struct BandedSystem {
+    int n = 0;
+    int lower = 0;
+    int upper = 0;
+    std::vector<double> band;
+
+    double& at(int row, int column) { return band[static_cast<std::size_t>(row) * width() + column - row + lower]; }
+    int width() const { return lower + upper + 1; }
+};
+
+// Gaussian elimination inside the band, without row exchanges: a collocation matrix of B-splines
+// at parameters that meet the Schoenberg–Whitney conditions is totally positive, and elimination
+// without pivoting is stable for it (Eigen offers no banded factorisation). Fill-in stays inside
+// the band. Solves for the three coordinate columns of rhs in place.
+void solveBanded(BandedSystem& system, Eigen::MatrixX3d& rhs)
+{
+    const int n = system.n;
+    for (int k = 0; k < n; ++k) {
+        const double pivot = system.at(k, k);
+        if (!(std::abs(pivot) > 0.0) || !std::isfinite(pivot)) {
+            throw std::runtime_error("Interpolation system is singular");
+        }
+        const int lastColumn = std::min(n - 1, k + system.upper);
+        for (int row = k + 1; row <= std::min(n - 1, k + system.lower); ++row) {
+            const double factor = system.at(row, k) / pivot;
+            if (factor == 0.0) {
+                continue;
+            }
+            for (int column = k + 1; column <= lastColumn; ++column) {
+                system.at(row, column) -= factor * system.at(k, column);
+            }
+            rhs.row(row) -= factor * rhs.row(k);
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        for (int column = k + 1; column <= std::min(n - 1, k + system.upper); ++column) {
+            rhs.row(k) -= system.at(k, column) * rhs.row(column);
+        }
+        rhs.row(k) /= system.at(k, k);
+    }
+}
+
+} // namespace
+
 std::vector<Point3D> interpolationControlPoints(std::span<const Point3D> points, std::span<const double> parameters,
                                                 std::span<const double> knots, int p)
 {
     const int n = static_cast<int>(points.size());
-    // The collocation matrix is banded (p + 1 entries per row), so a sparse factorisation keeps
-    // long point lists cheap.
-    std::vector<Eigen::Triplet<double>> entries;
-    entries.reserve(static_cast<std::size_t>(n) * (p + 1));
-    Eigen::MatrixXd rhs(n, 3);
-    std::array<double, kMaxDegree + 1> N{};
+    // Each row of the collocation matrix holds the p + 1 basis values at its parameter.
+    std::vector<int> spans(static_cast<std::size_t>(n));
+    std::vector<double> values(static_cast<std::size_t>(n) * (p + 1));
+    BandedSystem system;
+    system.n = n;
     for (int k = 0; k < n; ++k) {
-        const int span = findSpan(p, parameters[k], knots);
-        basisFunctions(span, parameters[k], p, knots, N.data());
+        spans[k] = findSpan(p, parameters[k], knots);
+        basisFunctions(spans[k], parameters[k], p, knots, values.data() + static_cast<std::size_t>(k) * (p + 1));
+        system.lower = std::max(system.lower, k - (spans[k] - p));
+        system.upper = std::max(system.upper, spans[k] - k);
+    }
+    system.band.assign(static_cast<std::size_t>(n) * system.width(), 0.0);
+    Eigen::MatrixX3d rhs(n, 3);
+    for (int k = 0; k < n; ++k) {
         for (int j = 0; j <= p; ++j) {
-            if (N[j] != 0.0) {
-                entries.emplace_back(k, span - p + j, N[j]);
-            }
+            system.at(k, spans[k] - p + j) = values[static_cast<std::size_t>(k) * (p + 1) + j];
         }
         rhs.row(k) = points[k].asVector().transpose();
     }
-    Eigen::SparseMatrix<double> A(n, n);
-    A.setFromTriplets(entries.begin(), entries.end());
-    Eigen::SparseLU<Eigen::SparseMatrix<double>> solver;
-    solver.compute(A);
-    if (solver.info() != Eigen::Success) {
-        throw std::runtime_error("Interpolation system is singular");
-    }
-    const Eigen::MatrixXd solution = solver.solve(rhs);
-    if (solver.info() != Eigen::Success || !solution.allFinite()) {
+    solveBanded(system, rhs);
+    if (!rhs.allFinite()) {
         throw std::runtime_error("Interpolation system is singular");
     }
     std::vector<Point3D> controlPoints;
     controlPoints.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        controlPoints.emplace_back(Eigen::Vector3d(solution.row(i).transpose()));
+        controlPoints.emplace_back(rhs(i, 0), rhs(i, 1), rhs(i, 2));
     }
     return controlPoints;
 }

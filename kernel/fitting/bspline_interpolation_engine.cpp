@@ -18,10 +18,7 @@ BSplineInterpolationEngine::BSplineInterpolationEngine(const std::vector<Point3D
 {
 }
 
-std::unique_ptr<BSplineCurve> BSplineInterpolationEngine::create_geometry()
-{
-    return geometryOf(interpolate_with_detailed_info());
-}
+std::unique_ptr<BSplineCurve> BSplineInterpolationEngine::create_geometry() { return geometryOf(interpolate(false)); }
 
 bool BSplineInterpolationEngine::validate_inputs() const
 {
@@ -51,6 +48,11 @@ bool BSplineInterpolationEngine::validate_inputs() const
 }
 
 BSplineInterpolationEngine::InterpolationResult BSplineInterpolationEngine::interpolate_with_detailed_info()
+{
+    return interpolate(true);
+}
+
+BSplineInterpolationEngine::InterpolationResult BSplineInterpolationEngine::interpolate(bool measured)
 {
     const auto start = std::chrono::steady_clock::now();
     InterpolationResult result;
@@ -89,17 +91,19 @@ BSplineInterpolationEngine::InterpolationResult BSplineInterpolationEngine::inte
         result.error_message = "Generated interpolation curve failed validation";
         return result;
     }
-    const CurveFitErrors errors = measure_fit_errors(*curve, points, parameters);
+    if (measured) {
+        const CurveFitErrors errors = measure_fit_errors(*curve, points, parameters);
+        result.max_error = errors.max_error;
+        result.rms_error = errors.rms_error;
+        if (options.check_tolerance && result.max_error > options.tolerance) {
+            trace("⚠️ ENGINE2: Interpolation error ", result.max_error, " exceeds tolerance ", options.tolerance);
+        }
+    }
     result.curve = std::make_unique<BSplineCurve>(*curve);
-    result.max_error = errors.max_error;
-    result.rms_error = errors.rms_error;
     result.degree = degree;
     result.control_point_count = n;
     result.knot_vector = knots;
     result.parameters = parameters;
-    if (options.check_tolerance && result.max_error > options.tolerance) {
-        trace("⚠️ ENGINE2: Interpolation error ", result.max_error, " exceeds tolerance ", options.tolerance);
-    }
     result.success = true;
     result.computation_time_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -45,6 +45,10 @@ public:
     static InterpolationResult interpolate_points_detailed(const std::vector<foundation::Point3D>& points);
 
 private:
+    // measured: the result's errors are measured at the points (the curve alone needs no such
+    // figures).
+    InterpolationResult interpolate(bool measured);
+
     std::vector<foundation::Point3D> points;
     InterpolationOptions options;
     std::vector<double> parameters;

@@ -202,13 +202,28 @@ void basisFunctions(int span, double t, int p, Knots U, double* N)
     }
 }
 
-void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double* ders)
+namespace {
+
+// The tables of a degree known at compile time hold just its order.
+template <typename Degree>
+constexpr int capacityOf()
 {
+    if constexpr (std::is_same_v<Degree, int>) {
+        return kMaxOrder;
+    } else {
+        return Degree::value + 1;
+    }
+}
+
+template <typename Degree>
+void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, double* ders)
+{
+    constexpr int kCapacity = capacityOf<Degree>();
     // Scratch tables are written before they are read: zero-filling them costs more than the work.
-    std::array<std::array<double, kMaxOrder>, kMaxOrder> ndu;
-    std::array<std::array<double, kMaxOrder>, 2> a;
-    std::array<double, kMaxOrder> left;
-    std::array<double, kMaxOrder> right;
+    std::array<std::array<double, kCapacity>, kCapacity> ndu;
+    std::array<std::array<double, kCapacity>, 2> a;
+    std::array<double, kCapacity> left;
+    std::array<double, kCapacity> right;
     const int order = p + 1;
     for (int k = 0; k <= nd; ++k) {
         std::fill(ders + k * order, ders + (k + 1) * order, 0.0);
@@ -231,7 +246,21 @@ void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double
         ders[j] = ndu[j][p];
     }
 
-    const int top = std::min(nd, p);
+    const int top = std::min<int>(nd, p);
+    if (top == 1) {
+        // First derivatives alone: the general recurrence below reduces to differences of
+        // t_j = N_{j,p-1} / (u_{j+p+1} - u_{j+1}), formed the same way, so the same bits.
+        std::array<double, kCapacity> ratio;
+        for (int j = 0; j < p; ++j) {
+            ratio[j] = (1.0 / ndu[p][j]) * ndu[j][p - 1];
+        }
+        ders[order] = p * (0.0 + -ratio[0]);
+        for (int r = 1; r < p; ++r) {
+            ders[order + r] = p * (ratio[r - 1] + -ratio[r]);
+        }
+        ders[order + p] = p * ratio[p - 1];
+        return;
+    }
     for (int r = 0; r <= p; ++r) {
         int s1 = 0;
         int s2 = 1;
@@ -264,6 +293,20 @@ void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double
             ders[k * order + j] *= factor;
         }
         factor *= (p - k);
+    }
+}
+
+} // namespace
+
+void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double* ders)
+{
+    switch (p) {
+    case 1: return basisDerivativesOfDegree(span, t, Degree<1>(), nd, U, ders);
+    case 2: return basisDerivativesOfDegree(span, t, Degree<2>(), nd, U, ders);
+    case 3: return basisDerivativesOfDegree(span, t, Degree<3>(), nd, U, ders);
+    case 4: return basisDerivativesOfDegree(span, t, Degree<4>(), nd, U, ders);
+    case 5: return basisDerivativesOfDegree(span, t, Degree<5>(), nd, U, ders);
+    default: return basisDerivativesOfDegree(span, t, p, nd, U, ders);
     }
 }
 
@@ -460,57 +503,145 @@ HCurve insertKnot(const HCurve& c, double t, int r)
     return result;
 }
 
-HCurve refineKnots(const HCurve& c, std::span<const double> X)
+namespace {
+
+// Knot refinement (every value of X inserted, in one pass from the back) of control points held
+// by rows: rows.copyOld(k, j) sets new point k to old point j, rows.copyNew(k, j) to new point j,
+// and rows.blend(k, alpha) sets new point k to alpha · (new k) + (1 - alpha) · (new k + 1). A
+// point may be one homogeneous point (a curve) or a whole row of a net (a surface), so that a net
+// is refined in one pass with one set of coefficients.
+template <typename Rows>
+std::vector<double> refineRows(int p, int n, Knots U, std::span<const double> X, Rows& rows)
 {
-    if (X.empty()) {
-        return c;
-    }
-    const int p = c.degree;
-    const int n = static_cast<int>(c.points.size()) - 1;
     const int m = n + p + 1;
     const int r = static_cast<int>(X.size()) - 1;
-    const auto& U = c.knots;
     const int a = findSpan(p, X[0], U);
     const int b = findSpan(p, X[r], U) + 1;
-
-    HCurve result;
-    result.degree = p;
-    result.knots.resize(U.size() + X.size());
-    result.points.resize(c.points.size() + X.size());
+    std::vector<double> knots(U.size() + X.size());
     for (int j = 0; j <= a - p; ++j) {
-        result.points[j] = c.points[j];
+        rows.copyOld(j, j);
     }
     for (int j = b - 1; j <= n; ++j) {
-        result.points[j + r + 1] = c.points[j];
+        rows.copyOld(j + r + 1, j);
     }
     for (int j = 0; j <= a; ++j) {
-        result.knots[j] = U[j];
+        knots[j] = U[j];
     }
     for (int j = b + p; j <= m; ++j) {
-        result.knots[j + r + 1] = U[j];
+        knots[j + r + 1] = U[j];
     }
     int i = b + p - 1;
     int k = b + p + r;
     for (int j = r; j >= 0; --j) {
         while (X[j] <= U[i] && i > a) {
-            result.points[k - p - 1] = c.points[i - p - 1];
-            result.knots[k] = U[i];
+            rows.copyOld(k - p - 1, i - p - 1);
+            knots[k] = U[i];
             --k;
             --i;
         }
-        result.points[k - p - 1] = result.points[k - p];
+        rows.copyNew(k - p - 1, k - p);
         for (int l = 1; l <= p; ++l) {
             const int ind = k - p + l;
-            double alpha = result.knots[k + l] - X[j];
+            double alpha = knots[k + l] - X[j];
             if (std::abs(alpha) < kKnotEpsilon) {
-                result.points[ind - 1] = result.points[ind];
+                rows.copyNew(ind - 1, ind);
             } else {
-                alpha /= result.knots[k + l] - U[i - p + l];
-                result.points[ind - 1] = alpha * result.points[ind - 1] + (1.0 - alpha) * result.points[ind];
+                alpha /= knots[k + l] - U[i - p + l];
+                rows.blend(ind - 1, alpha);
             }
         }
-        result.knots[k] = X[j];
+        knots[k] = X[j];
         --k;
+    }
+    return knots;
+}
+
+struct CurvePoints {
+    const std::vector<HPoint>& old;
+    std::vector<HPoint>& refined;
+
+    void copyOld(int k, int j) { refined[k] = old[j]; }
+    void copyNew(int k, int j) { refined[k] = refined[j]; }
+    void blend(int k, double alpha) { refined[k] = alpha * refined[k] + (1.0 - alpha) * refined[k + 1]; }
+};
+
+// The rows of a net as the points of a refinement in u: point k is the whole row k.
+struct NetRows {
+    const std::vector<std::vector<HPoint>>& old;
+    std::vector<std::vector<HPoint>>& refined;
+
+    void copyOld(int k, int j) { refined[k] = old[j]; }
+    void copyNew(int k, int j) { refined[k] = refined[j]; }
+    void blend(int k, double alpha)
+    {
+        std::vector<HPoint>& row = refined[k];
+        const std::vector<HPoint>& next = refined[k + 1];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            row[c] = alpha * row[c] + (1.0 - alpha) * next[c];
+        }
+    }
+};
+
+// The columns of a net as the points of a refinement in v: point k is entry k of every row.
+struct NetColumns {
+    const std::vector<std::vector<HPoint>>& old;
+    std::vector<std::vector<HPoint>>& refined;
+
+    void copyOld(int k, int j)
+    {
+        for (std::size_t i = 0; i < refined.size(); ++i) {
+            refined[i][k] = old[i][j];
+        }
+    }
+    void copyNew(int k, int j)
+    {
+        for (auto& row : refined) {
+            row[k] = row[j];
+        }
+    }
+    void blend(int k, double alpha)
+    {
+        for (auto& row : refined) {
+            row[k] = alpha * row[k] + (1.0 - alpha) * row[k + 1];
+        }
+    }
+};
+
+} // namespace
+
+HCurve refineKnots(const HCurve& c, std::span<const double> X)
+{
+    if (X.empty()) {
+        return c;
+    }
+    HCurve result;
+    result.degree = c.degree;
+    result.points.resize(c.points.size() + X.size());
+    CurvePoints rows{c.points, result.points};
+    result.knots = refineRows(c.degree, static_cast<int>(c.points.size()) - 1, c.knots, X, rows);
+    return result;
+}
+
+HSurface refineSurfaceKnots(const HSurface& s, bool uDirection, std::span<const double> X)
+{
+    if (X.empty() || s.net.empty()) {
+        return s;
+    }
+    HSurface result;
+    result.uDegree = s.uDegree;
+    result.vDegree = s.vDegree;
+    result.uKnots = s.uKnots;
+    result.vKnots = s.vKnots;
+    const std::size_t rows = s.net.size();
+    const std::size_t columns = s.net.front().size();
+    const std::size_t added = X.size();
+    result.net.assign(uDirection ? rows + added : rows, std::vector<HPoint>(uDirection ? columns : columns + added));
+    if (uDirection) {
+        NetRows lines{s.net, result.net};
+        result.uKnots = refineRows(s.uDegree, static_cast<int>(rows) - 1, s.uKnots, X, lines);
+    } else {
+        NetColumns lines{s.net, result.net};
+        result.vKnots = refineRows(s.vDegree, static_cast<int>(columns) - 1, s.vKnots, X, lines);
     }
     return result;
 }
@@ -959,6 +1090,29 @@ Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
     return pointInSpans(s, uspan, u, vspan, v, p, q);
 }
 
+namespace {
+
+// The homogeneous sums of the derivatives up to order nd in known spans; P and Q are ints or
+// std::integral_constants (fixed-length loops for the common degrees).
+template <typename P, typename Q>
+void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, int nd, P p, Q q,
+                 HSum (&A)[kMaxDerivative + 1][kMaxDerivative + 1])
+{
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv;
+    basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
+    basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
+    std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
+    for (int k = 0; k <= nd; ++k) {
+        contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, q + 1, columns.data());
+        for (int l = 0; l <= nd - k; ++l) {
+            A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), q + 1);
+        }
+    }
+}
+
+} // namespace
+
 void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, SurfaceDerivatives& out)
 {
     nd = std::clamp(nd, 0, kMaxDerivative);
@@ -972,19 +1126,12 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     const int q = s.vDegree;
     const int uspan = g_surfaceDerivativeSpans[0].find(p, u, s.uKnots);
     const int vspan = g_surfaceDerivativeSpans[1].find(q, v, s.vKnots);
-    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
-    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv;
-    basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
-    basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
-
     // A[k][l]: the homogeneous sum of the (k, l)-th derivative.
     HSum A[kMaxDerivative + 1][kMaxDerivative + 1];
-    std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
-    for (int k = 0; k <= nd; ++k) {
-        contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, q + 1, columns.data());
-        for (int l = 0; l <= nd - k; ++l) {
-            A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), q + 1);
-        }
+    if (p == 3 && q == 3) {
+        sumsInSpans(s, uspan, u, vspan, v, nd, Degree<3>(), Degree<3>(), A);
+    } else {
+        sumsInSpans(s, uspan, u, vspan, v, nd, p, q, A);
     }
     for (int k = 0; k <= nd; ++k) {
         for (int l = 0; l <= nd - k; ++l) {

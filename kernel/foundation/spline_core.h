@@ -158,6 +158,10 @@ HSurface mapSurfaceRows(const HSurface& s, bool uDirection, const auto& op);
 
 HSurface transposeSurface(const HSurface& s);
 
+// Insert every value of X (sorted, inside the domain) into the u (or v) knots of the net, in one
+// pass over whole rows (columns) of it. The shape is unchanged.
+HSurface refineSurfaceKnots(const HSurface& s, bool uDirection, std::span<const double> X);
+
 } // namespace orn::foundation::spline
 
 #include "foundation/spline_core_rows.inl"

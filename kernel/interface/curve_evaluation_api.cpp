@@ -4,8 +4,6 @@
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
-#include <Eigen/Eigenvalues>
-
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -163,55 +161,6 @@ TOLVANE_API int regenerate_curve_tessellation(int curve_handle, int resolution)
 
 namespace {
 
-// Points whose plane is the curve's plane: a control-point curve lies in a plane exactly when its
-// control points do (rational ones too, the weights being positive); any other curve is judged
-// by a dense sample of its own points.
-std::vector<Eigen::Vector3d> planeWitnesses(const geometry::Curve& curve)
-{
-    std::vector<Eigen::Vector3d> points;
-    if (const auto* parametric = dynamic_cast<const geometry::ParametricCurve*>(&curve)) {
-        for (const auto& point : parametric->getControlPoints())
-            points.push_back(point.asVector());
-        return points;
-    }
-    constexpr int kPlaneSamples = 65;
-    const auto interval = curve.getParameterInterval();
-    for (int i = 0; i < kPlaneSamples; ++i)
-        points.push_back(curve.evaluate(interval.start + interval.length() * i / (kPlaneSamples - 1)).asVector());
-    return points;
-}
-
-// The unit normal of the one plane that holds every point, turned toward +z (toward +y, then +x,
-// for planes that contain the z direction) so that a turn counter-clockwise about +z is
-// negative; empty when the points leave every plane.
-std::optional<Eigen::Vector3d> commonPlaneNormal(const std::vector<Eigen::Vector3d>& points)
-{
-    if (points.empty())
-        return std::nullopt;
-    Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
-    for (const auto& point : points)
-        centroid += point;
-    centroid /= static_cast<double>(points.size());
-    Eigen::Matrix3d scatter = Eigen::Matrix3d::Zero();
-    double extent = 0.0;
-    for (const auto& point : points) {
-        scatter += (point - centroid) * (point - centroid).transpose();
-        extent = std::max(extent, (point - centroid).norm());
-    }
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(scatter);
-    Eigen::Vector3d normal = solver.eigenvectors().col(0).normalized();
-    const double tolerance = 1e-9 * std::max(1.0, extent);
-    for (const auto& point : points) {
-        if (std::abs((point - centroid).dot(normal)) > tolerance)
-            return std::nullopt;
-    }
-    constexpr double kAxisZero = 1e-12;
-    const double leading = std::abs(normal.z()) > kAxisZero ? normal.z()
-                           : std::abs(normal.y()) > kAxisZero ? normal.y()
-                                                              : normal.x();
-    return leading < 0.0 ? Eigen::Vector3d(-normal) : normal;
-}
-
 // A unit vector across the tangent for a point where the curve runs straight: in the curve's
 // plane when it has one, otherwise across the axis least aligned with the tangent.
 Eigen::Vector3d straightNormal(const Eigen::Vector3d& tangent, const std::optional<Eigen::Vector3d>& plane)
@@ -265,7 +214,7 @@ TOLVANE_API int evaluate_curve_curvature(int curve_handle, double t, double* pos
 
         const Eigen::Vector3d unitTangent = first / speed;
         const Eigen::Vector3d turn = first.cross(second);
-        const auto plane = commonPlaneNormal(planeWitnesses(*curve));
+        const auto plane = curve->planeNormal();
         // A turn below rounding of the two derivatives is a straight stretch: exactly 0.
         const bool straight = turn.norm() <= 1e-12 * speed * second.norm();
         double kappa = 0.0;

@@ -249,7 +249,7 @@ std::unique_ptr<BSplineSurface> BSplineSurface::refineUKnots(const std::vector<d
         !std::all_of(knots.begin(), knots.end(), [&](double t) { return strictlyInside(t, uKnots, uDegree); })) {
         return nullptr;
     }
-    return mapped(true, [&](const spline::HCurve& c) { return spline::refineKnots(c, knots); });
+    return fromHomogeneous(spline::refineSurfaceKnots(toHomogeneous(), true, knots));
 }
 
 std::unique_ptr<BSplineSurface> BSplineSurface::refineVKnots(const std::vector<double>& knots) const
@@ -258,7 +258,7 @@ std::unique_ptr<BSplineSurface> BSplineSurface::refineVKnots(const std::vector<d
         !std::all_of(knots.begin(), knots.end(), [&](double t) { return strictlyInside(t, vKnots, vDegree); })) {
         return nullptr;
     }
-    return mapped(false, [&](const spline::HCurve& c) { return spline::refineKnots(c, knots); });
+    return fromHomogeneous(spline::refineSurfaceKnots(toHomogeneous(), false, knots));
 }
 
 std::unique_ptr<SplineSurface> BSplineSurface::removeUKnot(double knot, double tolerance) const

@@ -19,6 +19,11 @@ namespace {
 
 // Enough patches per direction that one patch holds at most a gentle bend of a single-span surface.
 constexpr int kMinPatchesPerDirection = 8;
+// A Bézier piece counts as nearly flat when its control net is at most this thick across its
+// frame for its extent along it (its normal then turns by some 20° at most); pieces are quartered
+// at most kMaxFlatteningSplits times to become so.
+constexpr double kFlatness = 0.05;
+constexpr int kMaxFlatteningSplits = 3;
 // Cells per direction of a surface without a control net.
 constexpr int kSampledCells = 16;
 // Where a surface without a control net is sampled to recognise it (fractions of the domain).
@@ -104,6 +109,40 @@ SurfaceJet jetFromEvaluation(const SurfaceEvaluation& e)
     return jet;
 }
 
+// Sets the patch's boxes around the points of a net of rows × columns (row by row in u), widened
+// by margin. The frame runs along the net's mean u and v directions; a net without two directions
+// keeps the axes.
+void boundNet(SurfacePatchTree::Patch& patch, std::span<const Eigen::Vector3d> net, int rows, int columns,
+              double margin)
+{
+    const Eigen::Vector3d& p00 = net.front();
+    const Eigen::Vector3d& p01 = net[static_cast<std::size_t>(columns - 1)];
+    const Eigen::Vector3d& p10 = net[static_cast<std::size_t>((rows - 1) * columns)];
+    const Eigen::Vector3d& p11 = net.back();
+    const Eigen::Vector3d du = (p10 - p00) + (p11 - p01);
+    const Eigen::Vector3d dv = (p01 - p00) + (p11 - p10);
+    const Eigen::Vector3d normal = du.cross(dv);
+    patch.frame.setIdentity();
+    if (normal.norm() > 1e-9 * du.norm() * dv.norm() && normal.allFinite()) {
+        patch.frame.row(0) = du.normalized();
+        patch.frame.row(2) = normal.normalized();
+        patch.frame.row(1) = patch.frame.row(2).cross(patch.frame.row(0));
+    }
+    patch.box.setEmpty();
+    patch.low.setConstant(std::numeric_limits<double>::infinity());
+    patch.high.setConstant(-std::numeric_limits<double>::infinity());
+    for (const Eigen::Vector3d& p : net) {
+        patch.box.extend(p);
+        const Eigen::Vector3d local = patch.frame * p;
+        patch.low = patch.low.cwiseMin(local);
+        patch.high = patch.high.cwiseMax(local);
+    }
+    const Eigen::Vector3d widening = Eigen::Vector3d::Constant(margin);
+    patch.box.extend(patch.box.min() - widening).extend(patch.box.max() + widening);
+    patch.low -= widening;
+    patch.high += widening;
+}
+
 SurfacePatchTree::Patch patchOver(double uMin, double uMax, double vMin, double vMax)
 {
     SurfacePatchTree::Patch patch;
@@ -167,20 +206,45 @@ void SurfacePatchTree::buildSplinePatches()
                 bezier = bezier && isBezierPiece(part);
                 return part;
             });
-            Patch patch = patchOver(uBreaks[a], uBreaks[a + 1], vBreaks[b], vBreaks[b + 1]);
-            for (const auto& row : piece.net)
-                for (const spline::HPoint& h : row)
-                    patch.box.extend(Eigen::Vector3d(h.head<3>() / h[3]));
-            for (int k = 0; k < 9; ++k)
-                patch.samples[k] = spline::surfacePoint(view_, patch.sampleParameters[k].x(),
-                                                        patch.sampleParameters[k].y());
-            patches.push_back(patch);
+            if (bezier)
+                addBezierPatches(piece, uBreaks[a], uBreaks[a + 1], vBreaks[b], vBreaks[b + 1], 0, patches);
         }
         // A knot vector open at an end gives pieces that are not in Bézier form: sample instead.
         if (!bezier)
             return;
     }
     patches_ = std::move(patches);
+}
+
+void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0, double u1, double v0, double v1,
+                                        int depth, std::vector<Patch>& patches) const
+{
+    std::vector<Eigen::Vector3d> net;
+    for (const auto& row : piece.net)
+        for (const spline::HPoint& h : row)
+            net.emplace_back(h.head<3>() / h[3]);
+    Patch patch = patchOver(u0, u1, v0, v1);
+    boundNet(patch, net, static_cast<int>(piece.net.size()), static_cast<int>(piece.net.front().size()), 0.0);
+    const Eigen::Vector3d extent = patch.high - patch.low;
+    const bool flat = extent.z() <= kFlatness * std::max(extent.x(), extent.y());
+    if (!flat && depth < kMaxFlatteningSplits && patch.box.diagonal().allFinite()) {
+        const double um = 0.5 * (u0 + u1);
+        const double vm = 0.5 * (v0 + v1);
+        for (const auto& [ua, ub] : {std::pair{u0, um}, std::pair{um, u1}}) {
+            const spline::HSurface strip = spline::mapSurfaceRows(
+                piece, true, [&](const spline::HCurve& c) { return spline::extractCurve(c, ua, ub); });
+            for (const auto& [va, vb] : {std::pair{v0, vm}, std::pair{vm, v1}})
+                addBezierPatches(spline::mapSurfaceRows(strip, false,
+                                                        [&](const spline::HCurve& c) {
+                                                            return spline::extractCurve(c, va, vb);
+                                                        }),
+                                 ua, ub, va, vb, depth + 1, patches);
+        }
+        return;
+    }
+    for (int k = 0; k < 9; ++k)
+        patch.samples[k] = spline::surfacePoint(view_, patch.sampleParameters[k].x(), patch.sampleParameters[k].y());
+    patches.push_back(patch);
 }
 
 void SurfacePatchTree::buildSampledPatches(const Surface& surface)
@@ -201,7 +265,6 @@ void SurfacePatchTree::buildSampledPatches(const Surface& surface)
                 for (int j = 0; j < 3; ++j) {
                     patch.samples[3 * i + j] = grid[(2 * a + i) * count + 2 * b + j];
                     finite = finite && patch.samples[3 * i + j].allFinite();
-                    patch.box.extend(patch.samples[3 * i + j]);
                 }
             // Between three samples in a row a gently bending surface strays from their box by less
             // than half their second difference; the full difference leaves room for more bending.
@@ -212,11 +275,13 @@ void SurfacePatchTree::buildSampledPatches(const Surface& surface)
                 bend = std::max(bend, (s[3 * k] - 2.0 * s[3 * k + 1] + s[3 * k + 2]).norm());
             }
             const double infinity = std::numeric_limits<double>::infinity();
-            if (!finite || !std::isfinite(bend))
+            if (!finite || !std::isfinite(bend)) {
                 patch.box = Eigen::AlignedBox3d(Eigen::Vector3d::Constant(-infinity), Eigen::Vector3d::Constant(infinity));
-            else
-                patch.box.extend(patch.box.min() - Eigen::Vector3d::Constant(bend))
-                    .extend(patch.box.max() + Eigen::Vector3d::Constant(bend));
+                patch.low.setConstant(-infinity);
+                patch.high.setConstant(infinity);
+            } else {
+                boundNet(patch, patch.samples, 3, 3, bend);
+            }
             patches_.push_back(patch);
         }
 }

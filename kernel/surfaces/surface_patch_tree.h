@@ -1,11 +1,13 @@
 #pragma once
 
 // The index behind closest-point queries on one surface: its domain cut into small rectangles,
-// each with a box that holds the surface over it and a 3 × 3 grid of samples, and a hierarchy of
-// those boxes.
+// each with boxes that hold the surface over it (one along the axes, one in the rectangle's own
+// frame) and a 3 × 3 grid of samples, and a hierarchy of the axis boxes.
 //
 // A spline surface (B-spline, NURBS with positive weights, Bézier) is cut at its knots into Bézier
-// pieces; the box of a piece's control net holds the piece (convex hull). The index keeps a copy of
+// pieces, and those are quartered until each is nearly flat, so that the distance from a point
+// has a single minimum over almost every patch; the boxes of a piece's control net hold the piece
+// (convex hull). The index keeps a copy of
 // the spline's data, evaluates from it through the spline core, and recognises the surface by
 // that data, so an edited net is noticed. Any other surface is cut into a grid of cells whose boxes
 // are those of their samples, widened by how far the surface bends between the samples; it is
@@ -42,9 +44,22 @@ public:
         double vMin = 0.0;
         double vMax = 0.0;
         Eigen::AlignedBox3d box;
+        // A box in the patch's own frame (rows: along u, across it in the tangent plane, the
+        // normal) that holds the patch: thin for the nearly flat patches of the index, so that it
+        // bounds their distance from a point closely.
+        Eigen::Matrix3d frame = Eigen::Matrix3d::Identity();
+        Eigen::Vector3d low = Eigen::Vector3d::Zero();
+        Eigen::Vector3d high = Eigen::Vector3d::Zero();
         // Samples at the corners, edge middles and centre, row by row in u.
         std::array<Eigen::Vector3d, 9> samples;
         std::array<Eigen::Vector2d, 9> sampleParameters;
+
+        // No point of the patch lies nearer to point than the square root of this.
+        double squaredDistanceBound(const Eigen::Vector3d& point) const
+        {
+            const Eigen::Vector3d local = frame * point;
+            return ((low - local).cwiseMax(0.0) + (local - high).cwiseMax(0.0)).squaredNorm();
+        }
     };
 
     explicit SurfacePatchTree(const Surface& surface);
@@ -75,6 +90,10 @@ private:
     };
 
     void buildSplinePatches();
+    // Adds the Bézier piece over [u0, u1] × [v0, v1] as one patch, or as the patches of its
+    // quarters while it bends too much to be nearly flat.
+    void addBezierPatches(const foundation::spline::HSurface& piece, double u0, double u1, double v0, double v1,
+                          int depth, std::vector<Patch>& patches) const;
     void buildSampledPatches(const Surface& surface);
     // Fills nodes_[slot] over the patches, appending its children.
     void buildNode(int slot, std::span<int> patchIndices);

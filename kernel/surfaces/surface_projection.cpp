@@ -119,6 +119,13 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
             if (!nextJet.valid)
                 continue;
             const double squaredDistance = (nextJet.point - target).squaredNorm();
+            // A short full Newton step that brings the point no nearer is lost in rounding: the
+            // search has arrived, and shorter steps would not change it either.
+            const bool shortNewtonStep = step.exact && fraction == 1.0 && next == wanted && moved <= kQuadraticStep * stepScale;
+            if (shortNewtonStep && !(squaredDistance < best.squaredDistance)) {
+                converged = true;
+                break;
+            }
             if (squaredDistance < best.squaredDistance) {
                 best = {next, squaredDistance};
                 jet = nextJet;
@@ -198,6 +205,8 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
     const SurfacePatchTree::Patch* first = nullptr;
     double firstSample = std::numeric_limits<double>::infinity();
     tree.visitNear(target, firstSample, [&](const SurfacePatchTree::Patch& patch) {
+        if (patch.squaredDistanceBound(target) >= firstSample)
+            return firstSample;
         const double sample = (patch.samples[nearestSample(patch, target)] - target).squaredNorm();
         if (sample < firstSample) {
             first = &patch;
@@ -210,7 +219,7 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
     Descent best = solveIn(*first);
     const SurfacePatchTree::Patch* bestPatch = first;
     tree.visitNear(target, best.squaredDistance, [&](const SurfacePatchTree::Patch& patch) {
-        if (&patch != first) {
+        if (&patch != first && patch.squaredDistanceBound(target) < best.squaredDistance) {
             const Descent local = solveIn(patch);
             if (local.squaredDistance < best.squaredDistance) {
                 best = local;

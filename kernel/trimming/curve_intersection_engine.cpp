@@ -175,12 +175,14 @@ IntersectionResult CurveIntersectionEngine::computeIntersections(const Curve& cu
     }
     std::sort(points.begin(), points.end(),
               [](const auto& a, const auto& b) { return a.parameter1 < b.parameter1; });
+    // Sorted along the first curve, a repeated point can only match one kept within the parameter
+    // tolerance before it.
     for (const auto& point : points) {
-        const bool repeated = std::any_of(result.points.begin(), result.points.end(), [&](const auto& kept) {
-            return std::abs(kept.parameter1 - point.parameter1) <= options.parameterTolerance &&
+        const auto repeated = std::find_if(result.points.rbegin(), result.points.rend(), [&](const auto& kept) {
+            return point.parameter1 - kept.parameter1 > options.parameterTolerance ||
                    std::abs(kept.parameter2 - point.parameter2) <= options.parameterTolerance;
         });
-        if (!repeated)
+        if (repeated == result.points.rend() || point.parameter1 - repeated->parameter1 > options.parameterTolerance)
             result.points.push_back(point);
     }
     result.success = true;
