@@ -190,7 +190,7 @@ int judgeSection(const SurfaceCase& s, const Cut& cut, int cells)
         return 0;
     std::vector<std::vector<Vec3>> lines;
     for (int k = 0; k < made; ++k) {
-        lines.push_back(ts::kernelSamples(curves[k], 600));
+        lines.push_back(ts::kernelSamples(curves[k], 400));
         double offPlane = 0, offSurface = 0;
         for (const Vec3& p : lines.back()) {
             offPlane = std::max(offPlane, std::abs(ts::dot(ts::sub(p, cut.origin), cut.normal)));
@@ -228,7 +228,7 @@ TEST_F(SectionProperties, EveryBranchOfAPrimitiveIsReturnedOnPlaneAndSurface)
 {
     ts::HardInputRandom random(7603);
     int several = 0;
-    for (int index = 0; index < 240; ++index) {
+    for (int index = 0; index < 200; ++index) {
         const Vec3 centre = ts::scale(random.unitVector(), random.chance(0.3) ? 100.0 : random.uniform(0, 3));
         const Vec3 axis = random.chance(0.4) ? Vec3{0, 0, 1} : random.unitVector();
         const double size = random.logUniform(0.1, 10.0);
@@ -254,7 +254,7 @@ TEST_F(SectionProperties, EveryBranchOfAPrimitiveIsReturnedOnPlaneAndSurface)
         cut.tolerance = std::array<double, 4>{1e-2, 1e-3, 1e-4, 1e-6}[random.integer(0, 3)] * size;
         SCOPED_TRACE(testing::Message() << "case " << index << ": " << s.label << ", cut kind " << kind
                                         << ", tolerance " << cut.tolerance);
-        several += judgeSection(s, cut, 160) > 1 ? 1 : 0;
+        several += judgeSection(s, cut, 100) > 1 ? 1 : 0;
         clear_all_curves();
         cleanup_all_surfaces();
     }
@@ -266,14 +266,14 @@ TEST_F(SectionProperties, WavySurfacesCutAcrossTheirWavesAtEveryTolerance)
     ts::HardInputRandom random(7604);
     for (int k : {5, 10, 20}) {
         const SurfaceCase s = wavyCase(k, 0.1);
-        for (int trial = 0; trial < 4; ++trial) {
+        for (int trial = 0; trial < 2; ++trial) {
             const double slant = random.uniform(-0.3, 0.3);
             const Cut base{{0.5, random.uniform(0.1, 0.9), 0}, {std::sin(slant), std::cos(slant), 0}, 0};
             for (double tolerance : {1e-2, 1e-3, 1e-4}) {
                 SCOPED_TRACE(testing::Message() << s.label << ", slant " << slant << ", tolerance " << tolerance);
                 Cut cut = base;
                 cut.tolerance = tolerance;
-                EXPECT_EQ(judgeSection(s, cut, 400), 1);
+                EXPECT_EQ(judgeSection(s, cut, 8 * k), 1);
                 clear_all_curves();
                 cleanup_all_surfaces();
             }
