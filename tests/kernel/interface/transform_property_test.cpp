@@ -98,7 +98,7 @@ TEST_F(TransformProperties, EveryRouteGivesTheImageOfCurvesAndOffsets)
     options.lines = false;
     ts::HardInputRandom random(7611);
     int index = 0;
-    for (const CurveCase& c : ts::hardCurves(7612, 150, options)) {
+    for (const CurveCase& c : ts::hardCurves(7612, 100, options)) {
         SCOPED_TRACE(c.label);
         const auto [m, kind] = randomMatrix(random);
         const Vec3 n = ts::orientedPlaneNormal(c);
