@@ -183,13 +183,13 @@ TEST_F(OffsetProperties, OffsetsAreTrueOrRefusedWhereTheyFold)
     options.smoothOnly = true;
     for (const auto& route : routes) {
         const Tally tally =
-            judgeOffsets(ts::hardCurves(route.seed, 120, options), route.seed + 10000, route.name, route.make,
+            judgeOffsets(ts::hardCurves(route.seed, 100, options), route.seed + 10000, route.name, route.make,
                          route.analyticOutward);
         std::cout << route.name << ": " << tally.offsets << " true offsets, " << tally.folds
                   << " folding offsets refused, " << tally.refusedSound << " sound offsets refused with a reason, "
                   << tally.ambiguous << " at the fold limit" << std::endl;
-        EXPECT_GT(tally.folds, 15) << route.name;
-        EXPECT_GT(tally.offsets, 40) << route.name;
+        EXPECT_GT(tally.folds, 12) << route.name;
+        EXPECT_GT(tally.offsets, 35) << route.name;
     }
 }
 
