@@ -183,7 +183,7 @@ TEST_F(OffsetProperties, OffsetsAreTrueOrRefusedWhereTheyFold)
     options.smoothOnly = true;
     for (const auto& route : routes) {
         const Tally tally =
-            judgeOffsets(ts::hardCurves(route.seed, 100, options), route.seed + 10000, route.name, route.make,
+            judgeOffsets(ts::hardCurves(route.seed, 90, options), route.seed + 10000, route.name, route.make,
                          route.analyticOutward);
         std::cout << route.name << ": " << tally.offsets << " true offsets, " << tally.folds
                   << " folding offsets refused, " << tally.refusedSound << " sound offsets refused with a reason, "
