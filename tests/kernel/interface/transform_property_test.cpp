@@ -44,32 +44,21 @@ std::pair<Matrix, std::string> randomMatrix(ts::HardInputRandom& random)
     std::array<double, 9> r = {c + a[0] * a[0] * k,        a[0] * a[1] * k - a[2] * s, a[0] * a[2] * k + a[1] * s,
                                a[1] * a[0] * k + a[2] * s, c + a[1] * a[1] * k,        a[1] * a[2] * k - a[0] * s,
                                a[2] * a[0] * k - a[1] * s, a[2] * a[1] * k + a[0] * s, c + a[2] * a[2] * k};
-    std::array<double, 9> extra = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::string kind = "rotation";
-    switch (random.integer(0, 5)) {
-    case 1:
-        extra = {2.5, 0, 0, 0, 2.5, 0, 0, 0, 2.5};
-        kind = "similarity";
-        break;
-    case 2:
-        extra = {1, 0, 0, 0, -1, 0, 0, 0, 1};
-        kind = "mirror";
-        break;
-    case 3:
-        extra = {3, 0, 0, 0, 1, 0, 0, 0, 0.5};
-        kind = "unequal scale";
-        break;
-    case 4:
-        extra = {1, 0.8, 0, 0, 1, 0.3, 0, 0, 1};
-        kind = "shear";
-        break;
-    case 5:
-        extra = {0.005, 0, 0, 0, 0.005, 0, 0, 0, 0.005};
-        kind = "strong reduction";
-        break;
-    default:
-        break;
-    }
+    struct Extra {
+        std::array<double, 9> linear;
+        const char* kind;
+    };
+    static const Extra kExtras[] = {
+        {{1, 0, 0, 0, 1, 0, 0, 0, 1}, "rotation"},
+        {{2.5, 0, 0, 0, 2.5, 0, 0, 0, 2.5}, "similarity"},
+        {{1, 0, 0, 0, -1, 0, 0, 0, 1}, "mirror"},
+        {{3, 0, 0, 0, 1, 0, 0, 0, 0.5}, "unequal scale"},
+        {{1, 0.8, 0, 0, 1, 0.3, 0, 0, 1}, "shear"},
+        {{0.005, 0, 0, 0, 0.005, 0, 0, 0, 0.005}, "strong reduction"},
+    };
+    const Extra& chosen = kExtras[random.integer(0, 5)];
+    const std::array<double, 9>& extra = chosen.linear;
+    const std::string kind = chosen.kind;
     std::array<double, 9> m{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
