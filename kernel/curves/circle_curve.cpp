@@ -129,8 +129,10 @@ std::unique_ptr<Curve> CircleCurve::transform(const Transform3D& transform) cons
     const double scale = x.magnitude();
     const bool similar = std::abs(scale - y.magnitude()) <= 1e-10 * scale && std::abs(x.dot(y)) <= 1e-10 * scale * scale;
     if (similar && scale > 0.0) {
-        return std::make_unique<CircleCurve>(transform.transform(center), radius * scale, x.cross(y), x, startAngle,
-                                             endAngle);
+        // Unit vectors in, as in applyTransformToGeometry.
+        const Vector3D n = x.cross(y);
+        return std::make_unique<CircleCurve>(transform.transform(center), radius * scale, n / n.magnitude(), x / scale,
+                                             startAngle, endAngle);
     }
     return EllipseCurve::fromArc(transformedArc(arc(), transform));
 }
@@ -214,8 +216,10 @@ void CircleCurve::applyTransformToGeometry(const Transform3D& transform)
     const Vector3D x = transform.transform(xAxis);
     const Vector3D y = transform.transform(yAxis);
     center = transform.transform(center);
-    radius *= std::sqrt(x.cross(y).magnitude());
-    setFrame(x.cross(y), x);
+    const Vector3D n = x.cross(y);
+    radius *= std::sqrt(n.magnitude());
+    // Unit vectors in: under a strong reduction |x × y| falls below what normalized() takes.
+    setFrame(n / n.magnitude(), x / x.magnitude());
 }
 
 } // namespace orn::geometry

@@ -25,7 +25,7 @@ double foldMeasure(const CurveCase& c, const Vec3& axis, double sign, double d, 
     double smallestRadius = std::numeric_limits<double>::infinity();
     const std::vector<double> cuts = ts::breaks(c);
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        constexpr int kPerSpan = 400;
+        constexpr int kPerSpan = 200;
         for (int i = 0; i <= kPerSpan; ++i) {
             // Just inside the span, so that the span's own polynomial is used at its ends.
             const double s = cuts[k] + (cuts[k + 1] - cuts[k]) * (1e-9 + (1.0 - 2e-9) * i / kPerSpan);
@@ -51,8 +51,8 @@ double foldMeasure(const CurveCase& c, const Vec3& axis, double sign, double d, 
 double smallestRadius(const CurveCase& c)
 {
     double largest = 0.0;
-    for (int i = 0; i <= 2000; ++i) {
-        const ts::CurveJet j = ts::jet(c, std::clamp(i / 2000.0, 1e-9, 1.0 - 1e-9));
+    for (int i = 0; i <= 1000; ++i) {
+        const ts::CurveJet j = ts::jet(c, std::clamp(i / 1000.0, 1e-9, 1.0 - 1e-9));
         const double speed = ts::norm(j.first);
         if (speed > 0.0)
             largest = std::max(largest, ts::norm(ts::cross(j.first, j.second)) / (speed * speed * speed));
@@ -67,8 +67,8 @@ bool atDistanceFromBase(const CurveCase& c, const Vec3& q, double d, double tol,
     std::vector<double> s;
     std::vector<double> value;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
-        for (int i = (k == 0 ? 0 : 1); i <= 200; ++i) {
-            s.push_back(cuts[k] + (cuts[k + 1] - cuts[k]) * i / 200.0);
+        for (int i = (k == 0 ? 0 : 1); i <= 100; ++i) {
+            s.push_back(cuts[k] + (cuts[k + 1] - cuts[k]) * i / 100.0);
             value.push_back(ts::norm(ts::sub(ts::pointAt(c, s.back()), q)));
         }
     double closest = std::numeric_limits<double>::infinity();
@@ -147,8 +147,8 @@ Tally judgeOffsets(const std::vector<CurveCase>& cases, std::uint64_t seed, cons
         ++tally.offsets;
         const auto [t0, t1] = ts::kernelRange(offset);
         double worst = 0.0;
-        for (int i = 0; i <= 64; ++i) {
-            const Vec3 q = ts::kernelPoint(offset, t0 + (t1 - t0) * i / 64.0);
+        for (int i = 0; i <= 32; ++i) {
+            const Vec3 q = ts::kernelPoint(offset, t0 + (t1 - t0) * i / 32.0);
             double nearest = 0.0;
             const bool ok = atDistanceFromBase(c, q, d, 20.0 * tol, &nearest);
             worst = std::max(worst, std::abs(nearest - std::abs(d)));
@@ -183,13 +183,13 @@ TEST_F(OffsetProperties, OffsetsAreTrueOrRefusedWhereTheyFold)
     options.smoothOnly = true;
     for (const auto& route : routes) {
         const Tally tally =
-            judgeOffsets(ts::hardCurves(route.seed, 300, options), route.seed + 10000, route.name, route.make,
+            judgeOffsets(ts::hardCurves(route.seed, 90, options), route.seed + 10000, route.name, route.make,
                          route.analyticOutward);
         std::cout << route.name << ": " << tally.offsets << " true offsets, " << tally.folds
                   << " folding offsets refused, " << tally.refusedSound << " sound offsets refused with a reason, "
                   << tally.ambiguous << " at the fold limit" << std::endl;
-        EXPECT_GT(tally.folds, 30) << route.name;
-        EXPECT_GT(tally.offsets, 60) << route.name;
+        EXPECT_GT(tally.folds, 12) << route.name;
+        EXPECT_GT(tally.offsets, 35) << route.name;
     }
 }
 

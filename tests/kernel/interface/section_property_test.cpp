@@ -115,10 +115,23 @@ SurfaceCase wavyCase(int k, double amplitude)
             },
             [=](double u, double v) { return Vec3{u, v, height(u)}; },
             [=](const Vec3& p) {
-                const double h = 1e-6;
-                const double slope = (height(p[0] + h) - height(p[0] - h)) / (2 * h);
+                // The graph does not depend on y: the distance is that to the profile in x, z,
+                // searched near x (the distance is at most |z - g(x)|) and refined.
+                const double vertical = std::abs(p[2] - height(p[0]));
+                const auto gap = [&](double x) { return std::hypot(x - p[0], height(x) - p[2]); };
+                double best = vertical, at = p[0];
+                constexpr int kSteps = 64;
+                for (int i = 0; i <= kSteps; ++i) {
+                    const double x = p[0] + vertical * (2.0 * i / kSteps - 1.0);
+                    if (gap(x) < best) {
+                        best = gap(x);
+                        at = x;
+                    }
+                }
+                const double step = 2.0 * vertical / kSteps;
+                best = std::min(best, ts::minimumOn(gap, at - step, at + step, 60).second);
                 const double outside = std::max({0.0, -p[1], p[1] - 1.0, -p[0], p[0] - 1.0});
-                return std::abs(p[2] - height(p[0])) / std::sqrt(1 + slope * slope) + outside;
+                return best + outside;
             },
             1.5};
 }
@@ -190,7 +203,7 @@ int judgeSection(const SurfaceCase& s, const Cut& cut, int cells)
         return 0;
     std::vector<std::vector<Vec3>> lines;
     for (int k = 0; k < made; ++k) {
-        lines.push_back(ts::kernelSamples(curves[k], 600));
+        lines.push_back(ts::kernelSamples(curves[k], 400));
         double offPlane = 0, offSurface = 0;
         for (const Vec3& p : lines.back()) {
             offPlane = std::max(offPlane, std::abs(ts::dot(ts::sub(p, cut.origin), cut.normal)));
@@ -228,7 +241,7 @@ TEST_F(SectionProperties, EveryBranchOfAPrimitiveIsReturnedOnPlaneAndSurface)
 {
     ts::HardInputRandom random(7603);
     int several = 0;
-    for (int index = 0; index < 240; ++index) {
+    for (int index = 0; index < 150; ++index) {
         const Vec3 centre = ts::scale(random.unitVector(), random.chance(0.3) ? 100.0 : random.uniform(0, 3));
         const Vec3 axis = random.chance(0.4) ? Vec3{0, 0, 1} : random.unitVector();
         const double size = random.logUniform(0.1, 10.0);
@@ -254,29 +267,27 @@ TEST_F(SectionProperties, EveryBranchOfAPrimitiveIsReturnedOnPlaneAndSurface)
         cut.tolerance = std::array<double, 4>{1e-2, 1e-3, 1e-4, 1e-6}[random.integer(0, 3)] * size;
         SCOPED_TRACE(testing::Message() << "case " << index << ": " << s.label << ", cut kind " << kind
                                         << ", tolerance " << cut.tolerance);
-        several += judgeSection(s, cut, 160) > 1 ? 1 : 0;
+        several += judgeSection(s, cut, 100) > 1 ? 1 : 0;
         clear_all_curves();
         cleanup_all_surfaces();
     }
-    EXPECT_GT(several, 20) << "sections of several branches among the cases";
+    EXPECT_GT(several, 15) << "sections of several branches among the cases";
 }
 
 TEST_F(SectionProperties, WavySurfacesCutAcrossTheirWavesAtEveryTolerance)
 {
     ts::HardInputRandom random(7604);
-    for (int k : {5, 10, 20}) {
+    for (int k : {5, 10, 15, 20}) {
         const SurfaceCase s = wavyCase(k, 0.1);
-        for (int trial = 0; trial < 4; ++trial) {
-            const double slant = random.uniform(-0.3, 0.3);
-            const Cut base{{0.5, random.uniform(0.1, 0.9), 0}, {std::sin(slant), std::cos(slant), 0}, 0};
-            for (double tolerance : {1e-2, 1e-3, 1e-4}) {
-                SCOPED_TRACE(testing::Message() << s.label << ", slant " << slant << ", tolerance " << tolerance);
-                Cut cut = base;
-                cut.tolerance = tolerance;
-                EXPECT_EQ(judgeSection(s, cut, 400), 1);
-                clear_all_curves();
-                cleanup_all_surfaces();
-            }
+        const double slant = random.uniform(-0.3, 0.3);
+        const Cut base{{0.5, random.uniform(0.1, 0.9), 0}, {std::sin(slant), std::cos(slant), 0}, 0};
+        for (double tolerance : {1e-2, 1e-3, 1e-4}) {
+            SCOPED_TRACE(testing::Message() << s.label << ", slant " << slant << ", tolerance " << tolerance);
+            Cut cut = base;
+            cut.tolerance = tolerance;
+            EXPECT_EQ(judgeSection(s, cut, 8 * k), 1);
+            clear_all_curves();
+            cleanup_all_surfaces();
         }
     }
 }

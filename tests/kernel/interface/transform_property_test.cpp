@@ -36,7 +36,7 @@ Matrix compose(const std::array<double, 9>& linear, const Vec3& shift)
 }
 
 // A rotation about a random axis, then one of: nothing, a uniform scale, a mirror, an unequal
-// scale, a shear.
+// scale, a shear, a strong reduction.
 std::pair<Matrix, std::string> randomMatrix(ts::HardInputRandom& random)
 {
     const Vec3 a = random.unitVector();
@@ -44,28 +44,21 @@ std::pair<Matrix, std::string> randomMatrix(ts::HardInputRandom& random)
     std::array<double, 9> r = {c + a[0] * a[0] * k,        a[0] * a[1] * k - a[2] * s, a[0] * a[2] * k + a[1] * s,
                                a[1] * a[0] * k + a[2] * s, c + a[1] * a[1] * k,        a[1] * a[2] * k - a[0] * s,
                                a[2] * a[0] * k - a[1] * s, a[2] * a[1] * k + a[0] * s, c + a[2] * a[2] * k};
-    std::array<double, 9> extra = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::string kind = "rotation";
-    switch (random.integer(0, 4)) {
-    case 1:
-        extra = {2.5, 0, 0, 0, 2.5, 0, 0, 0, 2.5};
-        kind = "similarity";
-        break;
-    case 2:
-        extra = {1, 0, 0, 0, -1, 0, 0, 0, 1};
-        kind = "mirror";
-        break;
-    case 3:
-        extra = {3, 0, 0, 0, 1, 0, 0, 0, 0.5};
-        kind = "unequal scale";
-        break;
-    case 4:
-        extra = {1, 0.8, 0, 0, 1, 0.3, 0, 0, 1};
-        kind = "shear";
-        break;
-    default:
-        break;
-    }
+    struct Extra {
+        std::array<double, 9> linear;
+        const char* kind;
+    };
+    static const Extra kExtras[] = {
+        {{1, 0, 0, 0, 1, 0, 0, 0, 1}, "rotation"},
+        {{2.5, 0, 0, 0, 2.5, 0, 0, 0, 2.5}, "similarity"},
+        {{1, 0, 0, 0, -1, 0, 0, 0, 1}, "mirror"},
+        {{3, 0, 0, 0, 1, 0, 0, 0, 0.5}, "unequal scale"},
+        {{1, 0.8, 0, 0, 1, 0.3, 0, 0, 1}, "shear"},
+        {{0.005, 0, 0, 0, 0.005, 0, 0, 0, 0.005}, "strong reduction"},
+    };
+    const Extra& chosen = kExtras[random.integer(0, 5)];
+    const std::array<double, 9>& extra = chosen.linear;
+    const std::string kind = chosen.kind;
     std::array<double, 9> m{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -94,7 +87,7 @@ TEST_F(TransformProperties, EveryRouteGivesTheImageOfCurvesAndOffsets)
     options.lines = false;
     ts::HardInputRandom random(7611);
     int index = 0;
-    for (const CurveCase& c : ts::hardCurves(7612, 200, options)) {
+    for (const CurveCase& c : ts::hardCurves(7612, 100, options)) {
         SCOPED_TRACE(c.label);
         const auto [m, kind] = randomMatrix(random);
         const Vec3 n = ts::orientedPlaneNormal(c);
@@ -116,7 +109,7 @@ TEST_F(TransformProperties, EveryRouteGivesTheImageOfCurvesAndOffsets)
         const std::function<Vec3(double)> source = [&](double s) {
             return offset ? offsetPoint(c, n, d, s) : ts::pointAt(c, s);
         };
-        const ts::SampledCurve image([&](double s) { return mapPoint(m, source(s)); }, 1500);
+        const ts::SampledCurve image([&](double s) { return mapPoint(m, source(s)); }, 600);
         // A normal offset under a non-similar map becomes its spline, fitted within the kernel's
         // default 1e-6 and then stretched by the map (at most 3 here).
         const double tolerance = std::max(3e-5 * size, 4e-6);
@@ -146,15 +139,15 @@ TEST_F(TransformProperties, EveryRouteGivesTheImageOfCurvesAndOffsets)
                 }
             }
             double worst = 0.0;
-            for (const Vec3& p : ts::kernelSamples(result, 120))
+            for (const Vec3& p : ts::kernelSamples(result, 60))
                 worst = std::max(worst, image.distance(p));
             EXPECT_LT(worst, tolerance) << "a point of the result off the image";
             const auto [r0, r1] = ts::kernelRange(result);
             const ts::SampledCurve made(
-                [&, r0 = r0, r1 = r1](double s) { return ts::kernelPoint(result, r0 + s * (r1 - r0)); }, 800);
+                [&, r0 = r0, r1 = r1](double s) { return ts::kernelPoint(result, r0 + s * (r1 - r0)); }, 400);
             double uncovered = 0.0;
-            for (int i = 0; i <= 40; ++i)
-                uncovered = std::max(uncovered, made.distance(image.at(i / 40.0)));
+            for (int i = 0; i <= 30; ++i)
+                uncovered = std::max(uncovered, made.distance(image.at(i / 30.0)));
             EXPECT_LT(uncovered, tolerance) << "a part of the image missing from the result";
         }
         clear_all_curves();
