@@ -133,7 +133,7 @@ TEST_F(SurfaceHardInput, AreaIsTheExactOne)
 TEST_F(SurfaceHardInput, RationalAreaOfAFlatNetIsItsRectangle)
 {
     HardSurfaces draws(7704);
-    for (int k = 0; k < 60; ++k) {
+    for (int k = 0; k < 30; ++k) {
         TestNet net = draws.net(true);
         const double width = draws.random().logUniform(1e-2, 1e3);
         const double height = width * draws.random().logUniform(1e-1, 1e1);

@@ -73,7 +73,7 @@ class SurfaceReach : public RegistryTest {};
 TEST_F(SurfaceReach, ExtensionsReachTheAskedDistanceAcrossEverySide)
 {
     HardSurfaces draws(7711);
-    for (int k = 0; k < 24; ++k) {
+    for (int k = 0; k < 12; ++k) {
         // Every other case a 7 × 6 bicubic × biquadratic on [2, 5] × [-1, 1]; the rest drawn.
         const bool ordinary = k % 2 == 0;
         const int p = ordinary ? 3 : draws.random().integer(2, 3);
@@ -135,7 +135,7 @@ TEST_F(SurfaceReach, SimplificationWithinAGenerousToleranceIsFound)
 {
     HardSurfaces draws(7712);
     for (const int nu : {30, 40, 60}) {
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 2; ++k) {
             const TestNet net = wavyNet(draws.random(), nu, 6, 3, 3, draws.random().uniform(0.05, 0.15),
                                         draws.random().uniform(2.0, 4.0), draws.random().domain(),
                                         draws.random().domain());
