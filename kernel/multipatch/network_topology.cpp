@@ -25,8 +25,8 @@ struct HalfEdge {
     Eigen::Vector3d leaving; // unit tangent at `from`
 };
 
-// Pieces of the network joined by curves.
-int connected_pieces(const CurveNetwork& network)
+// Components of the network: nodes joined by curves.
+int connected_components(const CurveNetwork& network)
 {
     std::map<int, int> parent;
     for (int id : network.get_node_ids())
@@ -36,17 +36,17 @@ int connected_pieces(const CurveNetwork& network)
             id = parent[id] = parent[parent[id]];
         return id;
     };
-    int pieces = static_cast<int>(parent.size());
+    int components = static_cast<int>(parent.size());
     for (int curve_id : network.get_curve_ids()) {
         const auto [start, end] = network.get_curve_endpoints(curve_id);
         const int a = root(start);
         const int b = root(end);
         if (a != b) {
             parent[a] = b;
-            --pieces;
+            --components;
         }
     }
-    return pieces;
+    return components;
 }
 
 } // namespace
@@ -147,9 +147,9 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         face.face_id = static_cast<int>(faces.size());
         faces.push_back(std::move(face));
     }
-    // A connected piece of network has at most one outer boundary; another loop that turns the
+    // A connected component of the network has at most one outer boundary; another loop that turns the
     // wrong way is a face the node normals cannot trace, which must not be dropped unseen.
-    if (static_cast<int>(outer_loops.size()) > connected_pieces(network)) {
+    if (static_cast<int>(outer_loops.size()) > connected_components(network)) {
         std::string loops;
         for (const std::string& loop : outer_loops)
             loops += " (" + loop + ")";

@@ -34,7 +34,7 @@ void check_network(const CurveNetwork& network, const CurveMap& curves);
 
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;
 // an empty list when the network closes no loop. std::runtime_error, naming the loops, when more
-// loops turn against the node normals than the network has connected pieces (each piece has at
+// loops turn against the node normals than the network has connected components (each has at
 // most one outer boundary): a face would be lost.
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);
 

@@ -14,13 +14,13 @@ namespace tolvane::g2_system::gregory_patch {
 
 namespace {
 
-// Polyline pieces per side: fine enough that the chord error stays far below any spill that
+// Polyline segments per side: fine enough that the chord error stays far below any spill that
 // matters, which the check allows for anyway.
 constexpr int kSegmentsPerSide = 48;
 // Sine of the turn at a corner below which its sides run straight on (a side split by a node).
 constexpr double kStraightCorner = 1e-9;
 
-// One piece of a side's polyline with the ribbon's frame at its middle and how far the chord
+// One segment of a side's polyline with the ribbon's frame at its middle and how far the chord
 // strays from the curve there.
 struct BoundarySegment {
     Eigen::Vector3d from;

@@ -15,7 +15,7 @@ namespace tolvane::g2_system {
 namespace {
 
 // Chords of the polyline the arc length is read along, and even steps of the table inverting it.
-constexpr int kArcSamples = 1024;
+constexpr int kArcSamples = 256;
 constexpr int kArcSteps = 64;
 
 } // namespace
