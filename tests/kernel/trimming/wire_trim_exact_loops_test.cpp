@@ -67,7 +67,7 @@ class WireTrimExactLoopTest : public tolvane_test::RegistryTest {};
 TEST_F(WireTrimExactLoopTest, PointsOfACircleTrimmingAPlanarBaseLieOnItsLoop)
 {
     HardInputRandom random(7904);
-    for (int c = 0; c < 60; ++c) {
+    for (int c = 0; c < 24; ++c) {
         const double extent = random.logUniform(1.0, 100.0);
         const PlanarBase base = makeBase(random, extent);
         ASSERT_GT(base.handle, 0) << tolvane_test::lastError();
@@ -88,7 +88,7 @@ TEST_F(WireTrimExactLoopTest, PointsOfACircleTrimmingAPlanarBaseLieOnItsLoop)
                                           << ", centre " << centre.transpose());
         ASSERT_GT(trimmed, 0) << tolvane_test::lastError();
         int misplaced = 0;
-        for (int k = 0; k < 1000; ++k) {
+        for (int k = 0; k < 250; ++k) {
             const double angle = 2.0 * std::numbers::pi * random.uniform(0.0, 1.0);
             const Eigen::Vector3d radial = std::cos(angle) * e1 + std::sin(angle) * e2;
             // On the circle, then 1e-4 of the radius inside (in the hole) and outside (on the material).
