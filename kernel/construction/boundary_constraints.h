@@ -11,6 +11,10 @@
 
 namespace orn::geometry {
 
+// The most samples one extraction takes along a boundary: far denser than any constraint needs,
+// and a count past it (2^31, say) would ask for more memory than a machine has.
+inline constexpr int kMostBoundarySamples = 1'000'000; // as the refusal text says
+
 // (u, v) of the samples along boundary 0 (u minimum), 1 (u maximum), 2 (v minimum), 3 (v maximum)
 // of the domain, in increasing parameter; 4 gives the four one after another, boundary b with
 // ⌊samples / 4⌋ samples plus one when b < samples mod 4 (a boundary with one sample gets its

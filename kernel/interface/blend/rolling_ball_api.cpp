@@ -10,7 +10,9 @@
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,7 +43,9 @@ RollingBallBlendConfig blendConfig(int offset_resolution, int intersection_resol
     RollingBallBlendConfig config;
     config.offset_resolution = offset_resolution;
     config.intersection_resolution = intersection_resolution;
-    config.intersection_max_resolution = 2 * intersection_resolution;
+    // Made before the resolutions are checked: a count past any range must not overflow here.
+    config.intersection_max_resolution =
+        2 * std::clamp(intersection_resolution, 0, std::numeric_limits<int>::max() / 2);
     config.curve_resolution = curve_resolution;
     config.cross_section_resolution = cross_section_resolution;
     config.cleanup_intermediate = cleanup_intermediate != 0;

@@ -17,6 +17,8 @@ TOLVANE_API int extract_surface_boundary_constraints(int surface_handle, int bou
             return fail(-1, "Invalid surface handle for constraint extraction");
         if (num_samples < 2)
             return fail(-1, "Minimum 2 samples required for boundary constraint extraction");
+        if (num_samples > orn::geometry::kMostBoundarySamples)
+            return fail(-1, "At most 1000000 samples are taken along a boundary");
         if (constraints == nullptr || capacity <= 0)
             return fail(-1, "Invalid output array for boundary constraints");
         if (continuity_level < 0 || continuity_level > 2)

@@ -220,6 +220,8 @@ TOLVANE_API int apply_complete_surface_constraints(int edit_surface, int constra
         orn::foundation::debugLog() << "🌟 COMPLETE WORKFLOW: Starting full constraint application" << std::endl;
         if (samples < 2)
             return fail(0, "Minimum 2 samples required for boundary constraint extraction");
+        if (samples > orn::geometry::kMostBoundarySamples)
+            return fail(0, "At most 1000000 samples are taken along a boundary");
         std::vector<torvex::BoundaryConstraint> records = extractRecords(constraint_surface, boundary, samples, level);
         if (records.empty())
             return 0; // the extraction said why

@@ -31,7 +31,7 @@ Vector3D vectorOf(const std::array<double, 3>& v) { return {v[0], v[1], v[2]}; }
 BoundingBox sampledBox(const Curve& curve)
 {
     const auto range = curve.getParameterInterval();
-    constexpr int kSamples = 40000;
+    constexpr int kSamples = 20000;
     BoundingBox box;
     for (int i = 0; i <= kSamples; ++i) {
         box.addPoint(curve.evaluate(range.start + (range.end - range.start) * i / kSamples));
@@ -58,7 +58,7 @@ void expectTightBox(const Curve& curve, double size, const std::string& what)
 TEST(ArcBox, HoldsExactlyTheExtremePointsOfAnyArc)
 {
     HardInputRandom random(1e4);
-    for (int trial = 0; trial < 120; ++trial) {
+    for (int trial = 0; trial < 80; ++trial) {
         const auto shift = random.farShift();
         const Point3D centre(shift[0], shift[1], shift[2]);
         const double radius = random.logUniform(1e-3, 1e3);

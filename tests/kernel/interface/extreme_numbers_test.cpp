@@ -136,6 +136,9 @@ TEST_F(ExtremeNumbersInBoundedTime, EveryFunctionOfNumbersReturns)
     }
 #include "exported_functions.inc"
 #undef EXPORTED_FUNCTION
+    // Switches the sweep turned (the debug output among them) go back for the tests after it.
+    set_kernel_debug_output(0);
+    resetRegistries();
     EXPECT_GT(called, 0) << "the list of exported functions is empty";
     // Told, not judged: the bound is the test runner's.
     std::cout << "slowest: " << slowest.name << " " << slowest.seconds << " s\n";
