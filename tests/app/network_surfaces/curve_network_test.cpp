@@ -222,6 +222,7 @@ TEST_F(CurveNetworkTest, ChordLengthAndCentripetalFindWhereTheCurvesCross)
         ASSERT_TRUE(messages_.empty()) << messages_.back().text;
         const std::vector<int> made = new_entities(before);
         ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(window_->entity_lifecycle_manager->get_entity(made.front())->type, "gordon_surface");
         for (int k = 0; k <= 10; ++k) {
             const double s = k / 10.0;
             for (int n = 0; n < 3; ++n) {
