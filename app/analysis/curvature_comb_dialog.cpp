@@ -1,5 +1,6 @@
 // The curvature comb dialog's window: widgets, connections and the list of analysable entities.
 #include "analysis/curvature_comb_dialog.h"
+#include "gui/no_effect.h"
 
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
@@ -158,6 +159,7 @@ QWidget* CurvatureCombDialog::create_curve_analysis_tab()
     form->addRow("Sample Count:", curve_sample_count);
     curve_sampling_method = combo_box({"Uniform Parameter", "Uniform Arc Length", "Adaptive"});
     form->addRow("Sampling Method:", curve_sampling_method);
+    show_without_effect(curve_sampling_method, "the comb samples every curve evenly in its parameter");
     layout->addWidget(sampling);
 
     auto* options = new QGroupBox("Analysis Options");
@@ -167,6 +169,7 @@ QWidget* CurvatureCombDialog::create_curve_analysis_tab()
     show_radius_values = new QCheckBox("Show Radius Values");
     options_layout->addWidget(show_inflections);
     options_layout->addWidget(show_radius_values);
+    show_without_effect(show_radius_values, "the comb draws no radius values");
     layout->addWidget(options);
     layout->addStretch();
     return tab;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -75,6 +76,7 @@ void CurvatureCombDialog::perform_analysis()
 void CurvatureCombDialog::analyze_entities(const std::vector<std::pair<int, std::string>>& entities)
 {
     QStringList failures;
+    std::optional<int> analysed;
     for (const auto& [handle, kind] : entities) {
         try {
             if (kind == "curve") {
@@ -82,6 +84,7 @@ void CurvatureCombDialog::analyze_entities(const std::vector<std::pair<int, std:
             } else {
                 analyze_surface(handle);
             }
+            analysed = handle;
         } catch (const std::exception& error) {
             std::cout << "❌ Error analyzing entity " << handle << ": " << error.what() << std::endl;
             failures << QString("Entity %1: %2").arg(handle).arg(QString::fromStdString(error.what()));
@@ -89,6 +92,12 @@ void CurvatureCombDialog::analyze_entities(const std::vector<std::pair<int, std:
     }
     analysis_status->setText(failures.join("\n"));
     update_analyses_list();
+    // The statistics follow the analysis just made, not the first one in the list.
+    for (int row = 0; analysed && row < analyses_list->count(); ++row) {
+        if (analyses_list->item(row)->data(Qt::UserRole).toInt() == *analysed) {
+            analyses_list->setCurrentRow(row);
+        }
+    }
     update_statistics_display();
 }
 

@@ -1,4 +1,5 @@
 #include "analysis/zebra_analysis_dialog.h"
+#include "gui/no_effect.h"
 
 #include "analysis/zebra_stripe_analysis_manager.h"
 #include "core/guarded.h"
@@ -108,7 +109,7 @@ void ZebraAnalysisDialog::setup_ui()
                                    reflection_value, one_decimal(p.reflection_intensity));
     layout->addWidget(appearance_group);
 
-    auto* quality_group = new QGroupBox("Quality & Analysis");
+    auto* quality_group = new QGroupBox("Quality && Analysis");
     auto* quality = new QGridLayout(quality_group);
     resolution_slider = slider_row(quality, 0, "Mesh Resolution:", 10, 200, p.mesh_resolution, resolution_value,
                                    QString::number(p.mesh_resolution));
@@ -121,6 +122,8 @@ void ZebraAnalysisDialog::setup_ui()
     quality->addWidget(realtime_check, 1, 0, 1, 3);
     quality->addWidget(edges_check, 2, 0, 1, 3);
     quality->addWidget(discontinuity_check, 3, 0, 1, 3);
+    show_without_effect(edges_check, "the stripes are drawn without the surface's edges");
+    show_without_effect(discontinuity_check, "the stripes are drawn as they fall; no break in them is looked for");
     layout->addWidget(quality_group);
 
     auto* buttons = new QHBoxLayout;

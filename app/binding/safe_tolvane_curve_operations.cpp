@@ -38,13 +38,27 @@ std::optional<Eigen::Vector3d> unit_normal(const Eigen::Vector3d& normal, std::s
     return normal.normalized();
 }
 
-// The direction of angle 0 of an arc around `normal`: the unit normal crossed with the x axis, or
-// with the y axis when the normal lies within 0.9 of the x axis (the kernel's own rule).
+// The direction of angle 0 of an arc around `normal`, the one the arc dialog names: the x axis
+// projected into the arc's plane. A normal along x leaves x no direction in that plane; there the
+// projected y axis takes its place.
 Eigen::Vector3d arc_start_axis(const Eigen::Vector3d& unit_normal)
+{
+    const auto in_plane = [&](const Eigen::Vector3d& axis) -> Eigen::Vector3d {
+        return axis - axis.dot(unit_normal) * unit_normal;
+    };
+    const Eigen::Vector3d x = in_plane(Eigen::Vector3d::UnitX());
+    return (x.norm() >= shortest_direction ? x : in_plane(Eigen::Vector3d::UnitY())).normalized();
+}
+
+// The angle about `unit_normal` from the axis an older kernel takes for angle 0 (the unit normal
+// crossed with the x axis, or with the y axis within 0.9 of x) to `start_axis`: what such a kernel
+// must add to the typed angles to start where the dialog says.
+double legacy_angle_offset(const Eigen::Vector3d& unit_normal, const Eigen::Vector3d& start_axis)
 {
     const Eigen::Vector3d reference =
         std::abs(unit_normal.x()) < 0.9 ? Eigen::Vector3d::UnitX() : Eigen::Vector3d::UnitY();
-    return unit_normal.cross(reference).normalized();
+    const Eigen::Vector3d kernel_axis = unit_normal.cross(reference).normalized();
+    return std::atan2(kernel_axis.cross(start_axis).dot(unit_normal), kernel_axis.dot(start_axis));
 }
 
 std::string radians_text(double degrees, double radians)
@@ -340,8 +354,8 @@ int SafeTolvane::create_arc(const Eigen::Vector3d& center, double radius, const 
     const double start = start_angle * std::numbers::pi / 180.0;
     const double end = end_angle * std::numbers::pi / 180.0;
     const std::string angles = radians_text(start_angle, start) + ", " + radians_text(end_angle, end);
+    const Eigen::Vector3d a = arc_start_axis(*n);
     if (const KernelApi* api = api_with({"create_arc_enhanced"})) {
-        const Eigen::Vector3d a = arc_start_axis(*n);
         debug_print("curve", "🔵 ENHANCED ARC: Using explicit start axis for meaningful angles");
         debug_print("geometry", joined("   Normal: ", point_text(*n)));
         debug_print("geometry", joined("   Start Axis: ", point_text(a), " (0° reference direction)"));
@@ -354,14 +368,16 @@ int SafeTolvane::create_arc(const Eigen::Vector3d& center, double radius, const 
                                                                     n->y(), n->z(), a.x(), a.y(), a.z(), start, end);
                               });
     }
-    // An older kernel derives the same start axis itself.
+    // An older kernel takes a start axis of its own; the angles turn by the difference.
+    const double offset = legacy_angle_offset(*n, a);
     debug_warn("curve", "Using legacy arc creation (no explicit start axis)");
     debug_print("curve", joined("🌙 Arc angles: ", angles));
     return created_handle(
         api_with({"create_arc"}), "create_arc",
         {"Created legacy arc with handle: ", "Legacy arc creation failed, handle: ", "Error creating legacy arc: "},
         [&](const KernelApi& api) {
-            return api.create_arc(center.x(), center.y(), center.z(), radius, n->x(), n->y(), n->z(), start, end);
+            return api.create_arc(center.x(), center.y(), center.z(), radius, n->x(), n->y(), n->z(), start + offset,
+                                  end + offset);
         });
 }
 

@@ -14,6 +14,7 @@
 #include "core/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
@@ -106,7 +107,11 @@ std::string application_summary(const ApplicationRecord& record)
         text += "\n   • " + record.surface_note;
     }
     text += "\n\n";
-    if (record.success) {
+    if (record.dry_run) {
+        text += std::string(record.success ? "🔍 Dry run: the constraints can be met as measured above"
+                                           : "🔍 Dry run: the constraints could not be met") +
+                " - the edit surface is as it was before the run; nothing in the model changed.";
+    } else if (record.success) {
         text += "✅ Constraint application completed successfully!";
     } else if (record.cancelled) {
         text += "⚠️ Constraint application cancelled - the edit surface is as it was before the run.";
@@ -202,6 +207,7 @@ void BoundaryVisualizationDialog::apply_constraints()
     const auto start = std::chrono::steady_clock::now();
 
     ApplicationRecord record;
+    record.dry_run = dry_run_checkbox != nullptr && dry_run_checkbox->isChecked();
     record.edit_surface = edit;
     record.neighbors = neighbors;
     record.solver_method = solver;
@@ -390,20 +396,28 @@ void BoundaryVisualizationDialog::apply_constraints()
         if (run.continuity) {
             record.residual_error = run.continuity->g2_max_curvature_error;
         }
+    } else {
+        record.continuity_achieved = record.cancelled ? "Cancelled" : "Failed";
+        record.residual_error = std::numeric_limits<double>::infinity();
+        log_result(record.cancelled ? "⚠️ Constraint application cancelled" : "❌ Constraint application failed");
+    }
+    if (record.success && !record.dry_run) {
         log_result("✅ Constraints applied to Surface " + std::to_string(edit));
         if (constraint_applied_callback) {
             constraint_applied_callback(edit);
         }
     } else {
-        record.continuity_achieved = record.cancelled ? "Cancelled" : "Failed";
-        record.residual_error = std::numeric_limits<double>::infinity();
-        log_result(record.cancelled ? "⚠️ Constraint application cancelled" : "❌ Constraint application failed");
+        // A failed or cancelled run, and a dry run whatever its outcome, leave the net as it was.
         const std::string failure = restore_net(*tolvane, *snapshot.surface);
-        record.surface_note = failure.empty()
-                                  ? "Edit surface " + std::to_string(edit) + " restored: every control point as before"
-                                  : "Edit surface " + std::to_string(edit) + " could NOT be restored: " + failure;
+        const std::string kept = record.dry_run ? "Dry run: edit surface " + std::to_string(edit) + " kept"
+                                                : "Edit surface " + std::to_string(edit) + " restored:";
+        record.surface_note = failure.empty() ? kept + " every control point as before"
+                                              : "Edit surface " + std::to_string(edit) +
+                                                    " could NOT be restored: " + failure;
         log_result((failure.empty() ? "↩️ " : "❌ ") + record.surface_note);
-        if (constraint_applied_callback) {
+        // The view shows the net as the kernel holds it; a dry run that put it back exactly left
+        // nothing to redraw and nothing to mark as changed.
+        if (constraint_applied_callback && (!record.dry_run || !failure.empty())) {
             refresh_surface(edit, "constraint_reverted");
         }
     }
@@ -449,7 +463,13 @@ void BoundaryVisualizationDialog::show_application_record(const ApplicationRecor
 {
     const std::string summary = application_summary(record);
     constraint_results_area->setPlainText(QString::fromStdString(summary));
-    if (record.success) {
+    if (record.dry_run) {
+        constraint_status_label->setText(record.success ? "Status: 🔍 Dry run - the constraints can be met; nothing changed"
+                                                        : "Status: 🔍 Dry run - the constraints could not be met; "
+                                                          "nothing changed");
+        log_result("🔍 Dry run finished - the model is unchanged");
+        success_indicator->setText(record.success ? "🔍 Dry run: would succeed" : "🔍 Dry run: would fail");
+    } else if (record.success) {
         constraint_status_label->setText("Status: ✅ Constraints applied successfully");
         log_result("✅ G1/G2 constraints applied successfully!");
         success_indicator->setText("✅ Success");

@@ -26,6 +26,8 @@ struct ApplicationRun {
 struct ApplicationRecord {
     bool success = false;
     bool cancelled = false;
+    // A preview: the run was measured and the edit surface put back, whatever its outcome.
+    bool dry_run = false;
     int edit_surface = 0;
     std::vector<int> neighbors;
     std::string constraint_level;

@@ -98,11 +98,16 @@ void BoundaryVisualizationDialog::on_recovery_requested(const std::string& recov
         log_result("💡 Choose other surfaces or extract and match the boundaries again, then apply.");
     } else if (recovery_method == "alternative_method" || recovery_method == "retry_relaxed") {
         tab_widget->setCurrentIndex(2);
-        log_result(recovery_method == "alternative_method"
-                       ? "💡 Choose another solver: it drives the constraint system's pipeline, which runs when Tab 2 "
-                         "holds no extracted constraints."
-                       : "💡 The constraint system's pipeline ends with the constraints at half weight when the exact "
-                         "solution fails; it runs when Tab 2 holds no extracted constraints.");
+        const std::string advice =
+            recovery_method == "alternative_method"
+                ? "Nothing was run again: choose another solver here. It drives the constraint system's pipeline, "
+                  "which runs when Tab 2 holds no extracted constraints; then press Apply again."
+                : "Nothing was run again: relax the tolerance or the weights here. The constraint system's pipeline "
+                  "already ends with the constraints at half weight when the exact solution fails; it runs when "
+                  "Tab 2 holds no extracted constraints. Then press Apply again.";
+        log_result("💡 " + advice);
+        // The button only leads to the settings: the box says so, so that nobody waits for a run.
+        QMessageBox::information(this, "Recovery", QString::fromStdString(advice));
     } else {
         QMessageBox::information(this, "Recovery",
                                  QString::fromStdString("Unknown recovery method '" + recovery_method + "'."));

@@ -82,11 +82,21 @@ void BoundaryVisualizationDialog::_create_fallback_results_ui()
     application_strategy = new QComboBox;
     application_strategy->addItems({"Auto (Phase 1→2 Pipeline)", "Validate Setup First",
                                     "Conservative (Extra Checks)", "Aggressive (Skip Validation)"});
+    // Every run checks its setup and measures its result alike, so no strategy would differ.
+    application_strategy->setEnabled(false);
+    const QString no_strategy =
+        "No effect: every run checks its setup and measures its result along the shared boundary the same way";
+    application_strategy->setToolTip(no_strategy);
     strategy_layout->addWidget(application_strategy);
     dry_run_checkbox = new QCheckBox("Dry Run (Preview Only)");
+    dry_run_checkbox->setToolTip("Runs and measures the constraints, then puts the edit surface back as it was");
     strategy_layout->addWidget(dry_run_checkbox);
     strategy_layout->addStretch();
     apply_layout->addLayout(strategy_layout);
+    auto* strategy_note = new QLabel(no_strategy + ".");
+    strategy_note->setWordWrap(true);
+    strategy_note->setStyleSheet(text_tones::style(TextTone::hint));
+    apply_layout->addWidget(strategy_note);
     auto* button_layout = new QHBoxLayout;
     validate_before_apply_btn = styled_button(
         "🔍 Validate Setup", "QPushButton { background-color: #4CAF50; color: white; padding: 10px; }");

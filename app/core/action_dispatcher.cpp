@@ -28,9 +28,18 @@ void ActionDispatcher::register_placeholder(const std::string& handler_name, con
     register_handler(handler_name, [this, warning](const Json&) {
         log_message_(warning);
         const std::string sign = "⚠️ ";
-        note_failure(warning.starts_with(sign) ? warning.substr(sign.size()) : warning);
+        const std::string reason = warning.starts_with(sign) ? warning.substr(sign.size()) : warning;
+        note_failure(reason);
+        if (placeholder_notice_) {
+            placeholder_notice_(reason);
+        }
         return false;
     });
+}
+
+void ActionDispatcher::set_placeholder_notice(UserLog notice)
+{
+    placeholder_notice_ = std::move(notice);
 }
 
 void ActionDispatcher::note_failure(const std::string& reason) const

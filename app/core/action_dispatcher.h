@@ -23,10 +23,13 @@ public:
 
     // Makes the handler behind a table's handler name available; a later call replaces it.
     void register_handler(const std::string& handler_name, Handler handler);
-    // A command that is not built yet: it logs `warning` ("⚠️ X not yet implemented") and fails,
-    // its failure line saying why ("❌ <id> failed: X not yet implemented"), which is the line the
-    // status bar keeps.
+    // A command that is not built yet: it logs `warning` ("⚠️ X not yet implemented"), shows it
+    // through the placeholder notice, and fails, its failure line saying why ("❌ <id> failed: X not
+    // yet implemented"), which is the line the status bar keeps.
     void register_placeholder(const std::string& handler_name, const std::string& warning);
+    // Where a placeholder shows why it does nothing (the warning without its sign): a box, so that
+    // the reason is not left to a status line the user may not read.
+    void set_placeholder_notice(UserLog notice);
     bool has_handler(const std::string& handler_name) const;
     void set_recent_file_opener(RecentFileOpener opener);
     // Handlers that need the kernel are refused with the check's reason while it gives one.
@@ -48,6 +51,7 @@ private:
     UserLog log_message_;
     RecentFileOpener recent_file_opener_;
     KernelCheck kernel_check_;
+    UserLog placeholder_notice_;
     std::unordered_map<std::string, Handler> handlers_;
     mutable std::string failure_reason_;
 };

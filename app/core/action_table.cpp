@@ -95,8 +95,15 @@ std::vector<ActionEntry> build_table()
         {"&New", "new_document"}, {"&Open...", "open_document"}, {"Open &Recent", "open_recent_document"},
         {"&Save", "save_document"}, {"Save &As...", "save_document_as"},
     });
-    add_family(table, "file.import.", {{"IGES (.igs/.iges)", "import_iges"}, {"STEP (.stp/.step)", "import_step"}});
-    add_family(table, "file.export.", {{"STEP (.stp/.step)", "export_step"}});
+    add_family(table, "file.import.", {
+        {"IGES (.igs/.iges)", "import_iges"}, {"STEP (.stp/.step)", "import_step"},
+        {"STL Mesh (.stl)", "import_stl_mesh"}, {"3DM Model (.3dm)", "import_3dm_model"},
+    });
+    add_family(table, "file.export.", {
+        {"STEP (.stp/.step)", "export_step"}, {"IGES (.igs/.iges)", "export_iges"},
+        {"STL Mesh (.stl)", "export_stl_mesh"}, {"OBJ Mesh (.obj)", "export_obj_mesh"},
+        {"PLY Mesh (.ply)", "export_ply_mesh"},
+    });
     add_family(table, "create.curves.", {
         {"Line", "create_line"}, {"Circle", "create_circle"}, {"Arc", "create_arc"}, {"Ellipse", "create_ellipse"},
         {"Bezier Curve", "create_bezier"}, {"B-spline Curve", "create_bspline"}, {"NURBS Curve", "create_nurbs"},
@@ -151,7 +158,10 @@ std::vector<ActionEntry> build_table()
         {"Constant Radius Fillet", "create_constant_radius_fillet"}, {"G2 Blend Surface", "join_surfaces"},
     });
     // Edit › Delete owns the Delete key and deletes the selection, as the toolbars' Delete Selected does.
-    add_family(table, "edit.", {{"Delete", "delete_selected"}});
+    add_family(table, "edit.", {
+        {"Delete", "delete_selected"}, {"Undo", "undo_action"}, {"Redo", "redo_action"}, {"Cut", "cut_action"},
+        {"Copy", "copy_action"}, {"Paste", "paste_action"},
+    });
     add_family(table, "edit.curve_operations.", {
         {"Split Curve", "split_curve"}, {"Trim Curve", "trim_curve"}, {"Extend Curve", "extend_curve"},
         {"Offset", "offset_curve"}, {"Join Curves", "join_curves_edit"}, {"Reverse Curve", "reverse_curve"},
@@ -177,7 +187,8 @@ std::vector<ActionEntry> build_table()
         {"Rendered", "set_rendered_mode"},
     });
     add_family(table, "view.surface_display.", {
-        {"Show Control Polygons", "toggle_control_polygons"}, {"Show Iso-parametric Curves", "toggle_iso_curves"},
+        {"Show Control Polygons", "toggle_control_polygons"}, {"Show Control Points", "toggle_control_polygons"},
+        {"Show Iso-parametric Curves", "toggle_iso_curves"},
         {"Show Boundary Curves", "toggle_boundary_curves"}, {"Show Surface Normals", "toggle_surface_normals"},
         {"Show Curvature Analysis", "toggle_curvature_analysis"},
     });
@@ -213,7 +224,12 @@ std::vector<ActionEntry> build_table()
         {"Kernel Statistics", "show_kernel_statistics"}, {"Preferences...", "show_preferences"},
         {"Customize Interface...", "customize_interface"},
     });
-    add_family(table, "help.", {{"About Quorlin...", "show_about"}});
+    add_family(table, "help.", {
+        {"About Quorlin...", "show_about"}, {"User Manual", "show_user_manual"},
+        {"API Documentation", "show_api_documentation"}, {"Keyboard Shortcuts", "show_keyboard_shortcuts"},
+        {"Video Tutorials", "show_video_tutorials"}, {"Report Bug...", "report_bug"},
+        {"Feature Request...", "request_feature"}, {"Check for Updates...", "check_for_updates"},
+    });
     return table;
 }
 

@@ -67,6 +67,12 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
         show_exchange_summary(title, lines);
     };
     import_error_notice = [this](const std::string& title, const std::string& text) { show_import_error(title, text); };
+    not_available_notice = [this](const std::string& reason) {
+        auto* box = new QMessageBox(QMessageBox::Information, "Not Available",
+                                    QString::fromStdString(reason + ".\nNothing was changed."), QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
 
     safe_kernel = std::make_unique<SafeTolvane>();
     // Without a kernel the window still opens, but says so for the whole session and every
@@ -256,14 +262,6 @@ void VellaroApplication::setup_transformation_toolbar()
         dock->setWidget(transformation_toolbar);
         dock->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
         addDockWidget(Qt::TopDockWidgetArea, dock);
-        // Ctrl+Z has one owner at a time: the bar's Cancel while a mode is active, Edit › Undo otherwise.
-        if (QAction* undo = menu_system->get_action("edit.Undo")) {
-            const QKeySequence undo_key = undo->shortcut();
-            connect(transformation_toolbar, &TransformationToolbar::transformation_mode_changed, undo,
-                    [undo, undo_key](const std::optional<std::string>& mode) {
-                        undo->setShortcut(mode ? QKeySequence() : undo_key);
-                    });
-        }
         debug_success("geometry", "Transformation toolbar initialized and docked");
     });
     if (!made) {

@@ -165,6 +165,9 @@ public:
     bool isolate_selected();
     bool hide_selected();
     bool clear_entity_selection();
+    // View › Surface Display › Show Control Points: shows the control points of every entity that
+    // has them, or hides them all when every one is shown already.
+    bool toggle_all_control_points();
 
     // Deleting. `clear_all_command` asks first when the model holds entities; `clear_all` itself
     // asks nothing (New and closing have asked about unsaved work already).
@@ -239,6 +242,9 @@ public:
     std::function<void(const std::string& title, const std::vector<std::string>& lines)> exchange_summary_notice;
     // Shows why an import failed (title, text) without waiting for the user. Tests may replace it.
     std::function<void(const std::string& title, const std::string& text)> import_error_notice;
+    // Shows why a command that is not built does nothing, without waiting for the user. Tests may
+    // replace it.
+    std::function<void(const std::string& reason)> not_available_notice;
 
     // --- Creation and completion callbacks (application_callbacks.cpp) -------------------------
     // Each registers what a dialog made and reports it; the result says whether it did.
@@ -345,5 +351,7 @@ private:
 
     ActionDispatcher dispatcher_;
     bool model_modified_ = false;
+    // Runs an open; when it fails or is cancelled, the unsaved-changes state is put back too.
+    bool open_leaving_model_on_failure(const std::function<bool()>& open);
     QMetaObject::Connection picking_owner_[3];
 };

@@ -96,13 +96,36 @@ void VellaroApplication::register_commands()
     // Commands that are not built yet say so and fail; they change nothing.
     const std::pair<const char*, const char*> not_built[] = {
         {"undo_action", "⚠️ Undo not yet implemented"},
+        {"redo_action", "⚠️ Redo not yet implemented"},
+        {"cut_action", "⚠️ Cut not yet implemented"},
+        {"copy_action", "⚠️ Copy not yet implemented"},
         {"paste_action", "⚠️ Paste not yet implemented"},
+        {"import_stl_mesh", "⚠️ STL import not available: this version imports STEP files and OBJ quad meshes"},
+        {"import_3dm_model", "⚠️ 3DM import not available: this version imports STEP files and OBJ quad meshes"},
+        {"export_iges", "⚠️ IGES export not available: this version exports STEP files only"},
+        {"export_stl_mesh", "⚠️ STL export not available: this version exports STEP files only"},
+        {"export_obj_mesh", "⚠️ OBJ export not available: this version exports STEP files only"},
+        {"export_ply_mesh", "⚠️ PLY export not available: this version exports STEP files only"},
+        {"toggle_iso_curves", "⚠️ Iso-parametric curve display not yet implemented"},
+        {"toggle_boundary_curves", "⚠️ Boundary curve display not yet implemented"},
+        {"toggle_surface_normals", "⚠️ Surface normal display for the whole model not yet implemented"},
+        {"toggle_curvature_analysis", "⚠️ Curvature analysis display not yet implemented"},
+        {"toggle_analysis_panel", "⚠️ Analysis Panel not yet implemented: there is no analysis panel to show"},
+        {"show_user_manual", "⚠️ User Manual not available: no manual comes with this version"},
+        {"show_api_documentation", "⚠️ API Documentation not available: none comes with this version"},
+        {"show_keyboard_shortcuts", "⚠️ Keyboard Shortcuts list not available: each menu item shows its own shortcut"},
+        {"show_video_tutorials", "⚠️ Video Tutorials not available: none come with this version"},
+        {"report_bug", "⚠️ Report Bug not available: this version sends no reports"},
+        {"request_feature", "⚠️ Feature Request not available: this version sends no requests"},
+        {"check_for_updates", "⚠️ Check for Updates not available: this version does not look for updates"},
         {"create_point_cloud_surface", "⚠️ Point cloud surface dialog not yet implemented"},
         {"create_triangulated_surface", "⚠️ Triangulated surface dialog not yet implemented"},
     };
     for (const auto& [name, warning] : not_built) {
         dispatcher_.register_placeholder(name, warning);
     }
+    dispatcher_.set_placeholder_notice([this](const std::string& reason) { not_available_notice(reason); });
+    dispatcher_.register_handler("toggle_control_polygons", [this](const Json&) { return toggle_all_control_points(); });
     dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
     analysis_tools::register_tool("BoundaryVisualizationDialog", &open_boundary_visualization_tool);
     analysis_commands::register_analysis_commands(dispatcher_, *this);

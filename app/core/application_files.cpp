@@ -62,7 +62,20 @@ bool VellaroApplication::open_document()
         log_message("ℹ️ Open document cancelled");
         return true;
     }
-    return document_matches_model(file_manager->open_file(), "📂 Document opened successfully");
+    return document_matches_model(open_leaving_model_on_failure([this] { return file_manager->open_file(); }),
+                                  "📂 Document opened successfully");
+}
+
+bool VellaroApplication::open_leaving_model_on_failure(const std::function<bool()>& open)
+{
+    // A cancelled or refused open puts back whatever it built, which the registry announces like
+    // any change: the model is as it was, and so is whether it has unsaved changes.
+    const bool modified_before = model_modified_;
+    const bool opened = open();
+    if (!opened) {
+        model_modified_ = modified_before;
+    }
+    return opened;
 }
 
 bool VellaroApplication::ask_overwrite(const std::string& path)
@@ -99,7 +112,7 @@ bool VellaroApplication::open_recent_file(const std::string& file_path)
     if (!resolve_unsaved_changes()) {
         return false;
     }
-    if (!file_manager->open_file(file_path)) {
+    if (!open_leaving_model_on_failure([&] { return file_manager->open_file(file_path); })) {
         log_message("❌ Failed to open recent file: " + file_name_of(file_path));
         return false;
     }

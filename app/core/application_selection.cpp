@@ -27,6 +27,8 @@
 #include <vtkActor.h>
 #include <vtkRenderer.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -781,6 +783,31 @@ bool VellaroApplication::show_all()
     });
 }
 
+bool VellaroApplication::toggle_all_control_points()
+{
+    return run_command(*this, "toggle_control_polygons", "❌ Control points toggle error: ", [this] {
+        const auto& entities = entity_lifecycle_manager->entities;
+        const auto with_points = std::count_if(entities.begin(), entities.end(),
+                                               [](const auto& entry) { return entry.second.has_control_points(); });
+        if (with_points == 0) {
+            log_message("⚠️ No entity has control points to show");
+            dispatcher_.note_failure("no entity has control points to show");
+            return false;
+        }
+        const bool show = std::any_of(entities.begin(), entities.end(), [](const auto& entry) {
+            return entry.second.has_control_points() && !entry.second.show_control_points;
+        });
+        if (show) {
+            entity_lifecycle_manager->show_all_control_points();
+        } else {
+            entity_lifecycle_manager->hide_all_control_points();
+        }
+        log_message(std::string(show ? "👁️ Control points shown for " : "👁️ Control points hidden for ") +
+                    std::to_string(with_points) + " entities");
+        return true;
+    });
+}
+
 bool VellaroApplication::isolate_selected()
 {
     return run_command(*this, "isolate_selected", "❌ Isolate selected error: ", [this] {
@@ -954,6 +981,9 @@ bool VellaroApplication::clear_all()
         if (count > 0) {
             mark_model_modified();
         }
+        // What the model held is freed by now; the allocator gives the pages back to the system,
+        // so that New and Clear All lower the process's memory and not only its use.
+        malloc_trim(0);
         log_message("🗑️ Cleared " + std::to_string(count) + " entities");
         return true;
     });

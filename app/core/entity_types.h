@@ -33,6 +33,7 @@ inline constexpr std::string_view pipe_surface = "pipe_surface";
 inline constexpr std::string_view extrude_surface = "extrude_surface";
 inline constexpr std::string_view revolve_surface = "revolve_surface";
 inline constexpr std::string_view gordon_surface = "gordon_surface";
+inline constexpr std::string_view advanced_gordon_surface = "advanced_gordon_surface";
 inline constexpr std::string_view coons_patch = "coons_patch";
 inline constexpr std::string_view g2_multi_patch_surface = "g2_multi_patch_surface";
 inline constexpr std::string_view offset_surface = "offset_surface";

@@ -3,6 +3,8 @@
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
 
+#include <algorithm>
+#include <iterator>
 
 namespace entity_kernel {
 
@@ -78,7 +80,12 @@ std::optional<CurveControl> curve_control(const KernelApi& api, int handle)
 
 std::optional<std::vector<double>> curve_knots(const KernelApi& api, int handle, int expected_count)
 {
-    if (api.get_bspline_knot_vector_with_count == nullptr) {
+    // Lines, circles, arcs, ellipses and offset curves (get_curve_type 1, 2, 6 and 8) have no knot
+    // vector: they are not asked, which the kernel would only answer with an error.
+    static constexpr int without_knots[] = {1, 2, 6, 8};
+    const auto kind = curve_kind(api, handle);
+    if (api.get_bspline_knot_vector_with_count == nullptr ||
+        (kind && std::find(std::begin(without_knots), std::end(without_knots), *kind) != std::end(without_knots))) {
         return std::nullopt;
     }
     return knots_by_count(expected_count, [&](double* out, int capacity, int* count) {

@@ -93,8 +93,21 @@ public:
     // Deletes the entity, its actors, its marks and its kernel object; false for an unknown handle.
     bool delete_entity(int handle);
 
-    // A new record named after its type and handle ("Bspline Curve 20001"); nothing is stored.
+    // Many entities made or removed at once (a document opened, an import undone): each is
+    // registered, drawn and announced as usual, but the view draws one frame and the refresh
+    // requests go out once, when the outermost batch ends. Batches nest.
+    void begin_batch();
+    void end_batch();
+
+    // A new record named after its type and handle ("Bspline Curve 20001"), or with " (2)", " (3)"
+    // … after that when another entity has the name already; nothing is stored.
     VellaroSafeEntity _create_enhanced_entity(int handle, const std::string& entity_type) const;
+    // `wanted`, or it with the first free " (k)" after it, so that no entity but `handle` has it:
+    // names carry the handle they were given at creation, and handles change when a document is
+    // opened again, so a new entity can meet an old one's name.
+    std::string unique_name(const std::string& wanted, int handle) const;
+    // Renames the entity when another one has its name (an entity opened or inserted from a file).
+    void make_name_unique(int handle);
 
     // --- Properties and display geometry ---------------------------------------------------------
     // Reads the record's properties from the kernel; false when the kernel could not give them.
@@ -248,5 +261,6 @@ private:
     bool store_uv_frame(int handle, const ActorList& actors, bool at_centre);
     // Surfaces whose U/V frame is the centre frame, so that a rebuild keeps its kind.
     std::set<int> centre_uv_frames;
+    int batch_depth_ = 0;
     EntityList entities_matching(const std::set<std::string, std::less<>>& types) const;
 };

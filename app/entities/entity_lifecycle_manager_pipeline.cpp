@@ -96,6 +96,25 @@ void EntityLifecycleManager::render_view()
     }
 }
 
+void EntityLifecycleManager::begin_batch()
+{
+    if (batch_depth_++ == 0 && vtk_widget != nullptr) {
+        vtk_widget->hold_frames();
+    }
+}
+
+void EntityLifecycleManager::end_batch()
+{
+    if (batch_depth_ == 0 || --batch_depth_ > 0) {
+        return;
+    }
+    if (vtk_widget != nullptr) {
+        vtk_widget->release_frames();
+    }
+    emit viewport_refresh_required();
+    emit entity_browser_update_required();
+}
+
 std::function<void(const std::string&)> EntityLifecycleManager::shown_error_reporter(const std::string& log_prefix,
                                                                                      const std::string& shown_prefix)
 {
@@ -317,13 +336,44 @@ VellaroSafeEntity EntityLifecycleManager::_create_enhanced_entity(int handle, co
     // "bspline_curve" and 20001 give "Bspline Curve 20001".
     std::string words = entity_type;
     std::replace(words.begin(), words.end(), '_', ' ');
-    return VellaroSafeEntity(entity_type, handle, text_format::title_case(words) + " " + std::to_string(handle));
+    return VellaroSafeEntity(entity_type, handle,
+                             unique_name(text_format::title_case(words) + " " + std::to_string(handle), handle));
+}
+
+std::string EntityLifecycleManager::unique_name(const std::string& wanted, int handle) const
+{
+    const auto taken = [&](const std::string& name) {
+        return std::any_of(entities.begin(), entities.end(), [&](const auto& entry) {
+            return entry.first != handle && entry.second.name == name;
+        });
+    };
+    std::string name = wanted;
+    for (int k = 2; taken(name); ++k) {
+        name = wanted + " (" + std::to_string(k) + ")";
+    }
+    return name;
+}
+
+void EntityLifecycleManager::make_name_unique(int handle)
+{
+    const auto found = entities.find(handle);
+    if (found == entities.end()) {
+        return;
+    }
+    const std::string name = unique_name(found->second.name, handle);
+    if (name != found->second.name) {
+        found->second.name = name;
+        emit properties_updated(handle, found->second.properties);
+    }
 }
 
 void EntityLifecycleManager::_trigger_ui_updates(int handle, const VellaroSafeEntity& entity)
 {
-    emit viewport_refresh_required();
-    emit entity_browser_update_required();
+    // A batch asks once, at its end.
+    if (batch_depth_ == 0) {
+        emit viewport_refresh_required();
+        emit entity_browser_update_required();
+    }
     debug_print("kernel", "🔄 UI updates triggered for " + entity.type + " (Handle: " + std::to_string(handle) + ")");
 }
 

@@ -11,6 +11,7 @@
 #include "files/proven_geometry_recreation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -23,6 +24,7 @@ using debug_config::debug_print;
 namespace {
 
 constexpr const char* document_tag = "Torvex_Professional";
+constexpr qint64 progress_interval_ms = 50;
 
 std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -98,10 +100,17 @@ CADFileManager::CADFileManager(QObject* parent)
         dialog->setMinimumDuration(1000);
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
-        return [dialog](std::size_t done, std::size_t total) {
-            dialog->setMaximum(static_cast<int>(total));
-            dialog->setValue(static_cast<int>(done));
-            QCoreApplication::processEvents();
+        // The window answers (and Cancel is seen) a few times a second; answering after every
+        // entity of a large document cost more than building it.
+        auto answered = std::make_shared<QElapsedTimer>();
+        answered->start();
+        return [dialog, answered](std::size_t done, std::size_t total) {
+            if (answered->elapsed() >= progress_interval_ms || done == total) {
+                dialog->setMaximum(static_cast<int>(total));
+                dialog->setValue(static_cast<int>(done));
+                QCoreApplication::processEvents();
+                answered->restart();
+            }
             return !dialog->wasCanceled();
         };
     };
@@ -271,9 +280,11 @@ void CADFileManager::remove_previous_model(const std::vector<int>& handles)
     if (window.release_model && window.registry && window.registry() == registry()) {
         window.release_model();
     }
+    registry()->begin_batch();
     for (const int handle : handles) {
         registry()->delete_entity(handle);
     }
+    registry()->end_batch();
 }
 
 std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const std::string& path, LoadMode mode)
@@ -321,6 +332,10 @@ std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const st
         return std::nullopt;
     }
     remove_previous_model(previous);
+    // Only now that the model it replaces is gone can a saved name meet another entity's.
+    for (const RecreationReport::Rebuilt& rebuilt : report.rebuilt) {
+        registry()->make_name_unique(rebuilt.new_handle);
+    }
     model_differs_from_document = mode == LoadMode::insert || !report.failed.empty();
     if (!report.failed.empty()) {
         partial_open_notice(last_open_summary);

@@ -7,6 +7,8 @@
 #include "core/debug_config.h"
 #include "entities/entity_lifecycle_manager.h"
 
+#include <QScopeGuard>
+
 using debug_config::debug_error;
 using debug_config::debug_print;
 using debug_config::debug_success;
@@ -104,6 +106,9 @@ RecreationReport ProvenGeometryRecreator::recreate_model_from_import(const Json&
 
     const std::size_t total = report.entity_count;
     std::size_t done = 0;
+    // One frame and one refresh for the whole document, not one per entity.
+    registry_->begin_batch();
+    const auto batch = qScopeGuard([this] { registry_->end_batch(); });
     const bool finished = run_pass(entities, false, report, progress, done, total) &&
                           run_pass(entities, true, report, progress, done, total);
     if (!finished) {
@@ -111,10 +116,6 @@ RecreationReport ProvenGeometryRecreator::recreate_model_from_import(const Json&
         return report;
     }
     debug_print("kernel", "📊 Handle mapping created: " + std::to_string(handle_mapping_.size()) + " mappings");
-    if (!report.rebuilt.empty()) {
-        emit registry_->viewport_refresh_required();
-        emit registry_->entity_browser_update_required();
-    }
     if (report.ok()) {
         debug_success("file_io", "PROVEN RECREATION: Model import completed successfully");
     } else {

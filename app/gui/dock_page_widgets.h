@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -61,6 +62,17 @@ inline QWidget* page_of(std::initializer_list<QGroupBox*> groups)
     }
     layout->addStretch();
     return page;
+}
+
+// A dock's content that scrolls instead of demanding its whole height: a dock column taller than
+// the window otherwise overflows it and is drawn over the status bar.
+inline QScrollArea* scrolling_content(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 inline QTextEdit* results_box(int maximum_height, const char* placeholder)

@@ -37,8 +37,9 @@ void DockWidgetManager::_arrange_dock_widgets()
 {
     guarded::run_guarded_void(
         [this] {
+            // The Toolbox fills its column and scrolls: a fixed minimum height (600) made the
+            // column taller than a shorter window, which then drew the dock over the status bar.
             if (QDockWidget* toolbox = get_dock_widget("toolbox")) {
-                toolbox->setMinimumHeight(600);
                 toolbox->setMinimumWidth(180);
             }
             QDockWidget* browser = get_dock_widget("entity_browser");

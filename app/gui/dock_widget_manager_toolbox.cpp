@@ -1,6 +1,7 @@
 // The Toolbox: eighteen buttons in four groups, each running one command of the main window.
 #include "gui/dock_widget_manager.h"
 
+#include "gui/dock_page_widgets.h"
 #include "gui/main_window.h"
 
 #include <QDockWidget>
@@ -26,7 +27,7 @@ constexpr const char* button_style =
 void DockWidgetManager::create_toolbox_dock()
 {
     QDockWidget* dock = make_dock("Toolbox", "toolbox", "toolbox_dock", Qt::LeftDockWidgetArea,
-                                  Qt::LeftDockWidgetArea, _create_toolbox_content());
+                                  Qt::LeftDockWidgetArea, dock_pages::scrolling_content(_create_toolbox_content()));
     relay_visibility("toolbox", dock);
 }
 

@@ -75,8 +75,26 @@ void EnhancedVTKWidget::place_camera(double x, double y, double z)
 
 void EnhancedVTKWidget::render()
 {
+    if (frames_held_ > 0) {
+        frame_wanted_ = true;
+        return;
+    }
     sync_selection_highlight();
     update();
+}
+
+void EnhancedVTKWidget::hold_frames()
+{
+    ++frames_held_;
+}
+
+void EnhancedVTKWidget::release_frames()
+{
+    if (frames_held_ == 0 || --frames_held_ > 0 || !frame_wanted_) {
+        return;
+    }
+    frame_wanted_ = false;
+    render();
 }
 
 void EnhancedVTKWidget::add_temporary_actor(vtkSmartPointer<vtkActor> actor)
@@ -262,11 +280,15 @@ bool EnhancedVTKWidget::transformation_in_progress() const
     return manager != nullptr && manager->is_transforming;
 }
 
-bool EnhancedVTKWidget::start_free_transformation(int x, int y)
+bool EnhancedVTKWidget::in_transformation_mode() const
 {
     EntityTransformationManager* manager = transformations();
-    return manager != nullptr && manager->transformation_mode.has_value() &&
-           manager->start_transformation({x, y}, "free");
+    return manager != nullptr && manager->transformation_mode.has_value();
+}
+
+bool EnhancedVTKWidget::start_free_transformation(int x, int y)
+{
+    return in_transformation_mode() && transformations()->start_transformation({x, y}, "free");
 }
 
 bool EnhancedVTKWidget::serve_gizmos(vtkActor* picked, int x, int y)
@@ -349,7 +371,9 @@ bool EnhancedVTKWidget::on_left_click(int x, int y, bool ctrl_held, bool shift_h
             render();
             return true;
         }
-    } else if (!ctrl_held && !shift_held) {
+    } else if (!ctrl_held && !shift_held && !in_transformation_mode()) {
+        // In Move, Rotate or Scale mode a drag from empty space turns the camera around the
+        // selection it is about to transform: the selection stays.
         _clear_all_selections();
     }
     render();

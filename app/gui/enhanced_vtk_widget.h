@@ -40,6 +40,10 @@ public:
     void place_camera(double x, double y, double z);
     // Brings the selection highlight in step with `selected_handles` and asks for one frame.
     void render();
+    // While frames are held (calls nest), `render` only notes that a frame is wanted: a model
+    // built entity by entity is drawn once, when the last hold is released, not once per entity.
+    void hold_frames();
+    void release_frames();
 
     // --- Entity actors -------------------------------------------------------------------------
     // Shows the actor as the handle's display, taking any earlier actor of the handle out of the
@@ -119,6 +123,8 @@ signals:
     void display_mode_changed(DisplayMode mode);
 
 private:
+    int frames_held_ = 0;
+    bool frame_wanted_ = false;
     // An actor's own look, kept while it wears the highlight and given back when it loses it.
     struct OwnLook {
         vtkSmartPointer<vtkActor> actor;
@@ -131,6 +137,8 @@ private:
     void restore_look(int handle);
     bool serve_picking_modes(int x, int y);
     bool start_free_transformation(int x, int y);
+    // Whether Move, Rotate or Scale is chosen, a drag running or not.
+    bool in_transformation_mode() const;
     bool serve_gizmos(vtkActor* picked, int x, int y);
     // A press on a control-point arrow in control-point mode; true when it started a drag.
     bool serve_control_point_arrows(int x, int y);

@@ -3,6 +3,7 @@
 #include "gui/professional_right_panel.h"
 
 #include "core/debug_config.h"
+#include "core/entity_types.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/model_tree_selection.h"
 
@@ -105,7 +106,8 @@ void ProfessionalRightPanel::populate_entities()
 std::string ProfessionalRightPanel::get_group_name(std::string_view entity_type)
 {
     const std::string type = lower_case(entity_type);
-    if (type.find("curve") != std::string::npos) {
+    // Lines, circles, arcs and ellipses are curves too, though their type names do not say so.
+    if (type.find("curve") != std::string::npos || entity_types::is_curve(type)) {
         return "Curves";
     }
     if (EntityLifecycleManager::_is_surface_entity(entity_type)) {

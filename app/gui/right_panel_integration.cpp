@@ -2,6 +2,7 @@
 
 #include "binding/binding_support.h"
 #include "core/text_format.h"
+#include "gui/dock_page_widgets.h"
 #include "gui/professional_right_panel.h"
 
 #include <QDockWidget>
@@ -30,7 +31,7 @@ void RightPanelIntegration::setup_dock_widget()
     dock_widget->setAllowedAreas(Qt::RightDockWidgetArea | Qt::LeftDockWidgetArea);
     dock_widget->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
                              QDockWidget::DockWidgetClosable);
-    dock_widget->setWidget(right_panel);
+    dock_widget->setWidget(dock_pages::scrolling_content(right_panel));
     main_window->addDockWidget(Qt::RightDockWidgetArea, dock_widget);
     dock_widget->setMinimumWidth(280);
     dock_widget->setMaximumWidth(400);

@@ -106,13 +106,9 @@ void TransformationToolbar::setup_ui()
     connect(clear_mode_button, &QPushButton::clicked, this, &TransformationToolbar::clear_mode);
     clear_selection_button = new QPushButton("Clear Selection", this);
     connect(clear_selection_button, &QPushButton::clicked, this, &TransformationToolbar::clear_selection_requested);
-    cancel_button = new QPushButton("Cancel (Ctrl+Z)", this);
+    // No key of its own: Ctrl+Z is Edit › Undo's, and ending a drag is not undoing an edit.
+    cancel_button = new QPushButton("Cancel Transformation", this);
     connect(cancel_button, &QPushButton::clicked, this, &TransformationToolbar::cancel_transformation_requested);
-    cancel_action = new QAction("Cancel Transformation", this);
-    cancel_action->setShortcut(QKeySequence("Ctrl+Z"));
-    cancel_action->setShortcutContext(Qt::WindowShortcut);
-    connect(cancel_action, &QAction::triggered, this, &TransformationToolbar::cancel_transformation_requested);
-    addAction(cancel_action);
     for (QPushButton* button : {clear_mode_button, clear_selection_button, cancel_button}) {
         layout->addWidget(button);
     }
@@ -138,10 +134,11 @@ void TransformationToolbar::set_mode(const std::string& mode)
     if (current_mode == mode) {
         std::cout << "🔧 TOOLBAR: Toggling off current mode: " << mode << std::endl;
         clear_mode();
+        // A second click turns the mode off; the bar says so rather than only unchecking it.
+        show_status(mode_name(mode) + " mode off - click it again to turn it back on");
         return;
     }
     current_mode = mode;
-    cancel_action->setEnabled(true);
     update_status();
     std::cout << "🔧 TOOLBAR: Emitting transformation_mode_changed signal: " << mode << std::endl;
     emit transformation_mode_changed(mode);
@@ -157,7 +154,6 @@ void TransformationToolbar::clear_mode()
         button->setChecked(false);
     }
     mode_group->setExclusive(true);
-    cancel_action->setEnabled(false);
     update_status();
     emit transformation_mode_changed(std::nullopt);
     std::cout << "🔧 Transformation mode cleared" << std::endl;
@@ -178,7 +174,6 @@ void TransformationToolbar::update_button_states()
         button->setEnabled(has_selection);
     }
     cancel_button->setEnabled(current_mode.has_value());
-    cancel_action->setEnabled(current_mode.has_value());
     clear_mode_button->setEnabled(true);
 }
 

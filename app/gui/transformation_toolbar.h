@@ -38,8 +38,6 @@ public:
     QPushButton* clear_selection_button = nullptr;
     QPushButton* cancel_button = nullptr;
     QLabel* selection_label = nullptr;
-    // Ctrl+Z for Cancel, enabled only while a mode is active; Edit › Undo gives up the key then.
-    QAction* cancel_action = nullptr;
 
 signals:
     // The mode "move", "rotate" or "scale", or no value when the mode is cleared.

@@ -66,6 +66,12 @@ CurveChoice::CurveChoice(const QString& title, VellaroApplication* app, SafeTolv
     refusal_label_ = new QLabel;
     refusal_label_->setStyleSheet("QLabel { color: palette(window-text); }");
     refusal_label_->setWordWrap(true);
+    // The line keeps its room while empty: a refusal appearing must not move the controls below
+    // it from under the pointer.
+    QSizePolicy keep = refusal_label_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    refusal_label_->setSizePolicy(keep);
+    refusal_label_->setMinimumHeight(2 * refusal_label_->fontMetrics().lineSpacing());
     refusal_label_->hide();
     layout->addWidget(refusal_label_);
     pick_curve_button = new QPushButton(pick_text);

@@ -1,6 +1,9 @@
 #include "dialogs/curve_editing/rebuild_curve_dialog.h"
 
 #include "binding/kernel_library.h"
+#include "core/application.h"
+#include "core/text_format.h"
+#include "measurement/curve_distance_analyzer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +12,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -66,6 +72,26 @@ void RebuildCurveDialog::update_mode()
     knots_spin->setEnabled(!control_points);
 }
 
+void RebuildCurveDialog::report_deviation(int original, int rebuilt)
+{
+    // 400 samples a curve: the polylines' chord error stays far below any deviation worth telling.
+    constexpr int samples = 400;
+    const measurement::CurveDistanceAnalyzer analyzer(kernel);
+    const auto from = analyzer._sample_curve(original, samples);
+    const auto to = analyzer._sample_curve(rebuilt, samples);
+    measured_deviation.reset();
+    if (from.empty() || to.empty()) {
+        return;
+    }
+    measured_deviation = std::max(measurement::CurveDistanceAnalyzer::_directed_hausdorff_distance(from, to),
+                                  measurement::CurveDistanceAnalyzer::_directed_hausdorff_distance(to, from));
+    if (cad_app != nullptr) {
+        cad_app->log_message("📏 Rebuilt curve " + std::to_string(rebuilt) + " lies within " +
+                             text_format::format_significant(*measured_deviation, 3) + " of curve " + std::to_string(original) +
+                             " (largest distance between them, measured at " + std::to_string(samples) + " points)");
+    }
+}
+
 void RebuildCurveDialog::rebuild_curve()
 {
     const auto curve = chosen_curve(curve_choice);
@@ -106,6 +132,7 @@ void RebuildCurveDialog::rebuild_curve()
     if (!add_result(result, QStringLiteral("rebuilt curve"))) {
         return;
     }
+    report_deviation(handle, result);
     if (!keep_original_checkbox->isChecked()) {
         delete_model_curve(*curve);
     }

@@ -2,6 +2,8 @@
 
 #include "dialogs/curve_editing/curve_edit_dialog.h"
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
@@ -26,4 +28,10 @@ public:
     QSpinBox* knots_spin = nullptr;
     QCheckBox* keep_original_checkbox = nullptr;
     QPushButton* rebuild_button = nullptr;
+    // How far the last rebuild lies from its original at most, measured both ways between dense
+    // samples of the two curves; reported in the user log.
+    std::optional<double> measured_deviation;
+
+private:
+    void report_deviation(int original, int rebuilt);
 };

@@ -17,12 +17,13 @@
 
 namespace cut_and_blend_dialogs {
 
-bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const std::vector<int>& handles)
+bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const std::vector<int>& handles,
+                       const std::optional<std::string>& entity_type)
 {
     EntityLifecycleManager* registry = cad_app != nullptr ? cad_app->entity_lifecycle_manager.get() : nullptr;
     std::vector<int> registered;
     for (const int handle : handles) {
-        if (registry == nullptr || !registry->on_entity_created(handle)) {
+        if (registry == nullptr || !registry->on_entity_created(handle, entity_type)) {
             break;
         }
         registered.push_back(handle);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <Eigen/Core>
@@ -14,10 +15,11 @@ class VellaroApplication;
 namespace cut_and_blend_dialogs {
 
 // Hands the new surfaces of one operation to the registry (which reads each type from the
-// kernel) and refreshes the view and the entity browser once; true when it took every one. All
+// kernel unless `entity_type` names it: the kernel does not name every kind it builds) and refreshes the view and the entity browser once; true when it took every one. All
 // or nothing: when one is refused, or there is no application, every surface of the operation is
 // deleted again, from the registry and the kernel, so no half result stays behind unseen.
-bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const std::vector<int>& handles);
+bool register_surfaces(VellaroApplication* cad_app, SafeTolvane& kernel, const std::vector<int>& handles,
+                       const std::optional<std::string>& entity_type = std::nullopt);
 
 // Samples of a surface over its whole parameter domain, `count` by `count`.
 std::vector<Eigen::Vector3d> surface_samples(SafeTolvane& kernel, int surface, int count);

@@ -3,6 +3,7 @@
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "core/entity_types.h"
 #include "entities/vtk_geometry_factory.h"
 #include "dialogs/surface_curves/projection_direction_group.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
@@ -552,7 +553,8 @@ void TrimSurfaceDialog::create_trimmed_surface()
         error(failure);
         return;
     }
-    if (!cut_and_blend_dialogs::register_surfaces(cad_app, *kernel, {handle})) {
+    if (!cut_and_blend_dialogs::register_surfaces(cad_app, *kernel, {handle},
+                                                 std::string(entity_types::trimmed_surface))) {
         error("The trimmed surface could not be added to the model; nothing was kept");
         return;
     }

@@ -1,9 +1,11 @@
 #include "dialogs/network_surfaces/coons_patch_dialog.h"
 
 #include "binding/binding_support.h"
+#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "core/debug_config.h"
+#include "entities/entity_lifecycle_manager.h"
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 
@@ -21,6 +23,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <Eigen/Core>
+
+#include <QStringList>
+
+#include <array>
 #include <set>
 #include <vector>
 
@@ -46,11 +53,58 @@ QString pick_button_style(const SlotLook& look)
         .arg(look.colour, look.hover);
 }
 
+// The text colour is always set with the face: a light face left to the palette's text colour
+// showed light text on near white in the dark theme.
+// The two ends of a curve, at the start and end of its parameter range; no value when the kernel
+// cannot give them.
+std::optional<std::array<Eigen::Vector3d, 2>> curve_ends(const KernelApi& api, int curve)
+{
+    double t0 = 0.0;
+    double t1 = 0.0;
+    if (api.get_curve_parameter_range(curve, &t0, &t1) != 1) {
+        return std::nullopt;
+    }
+    std::array<Eigen::Vector3d, 2> ends;
+    for (int k = 0; k < 2; ++k) {
+        Eigen::Vector3d& p = ends[static_cast<std::size_t>(k)];
+        if (api.evaluate_curve_position(curve, k == 0 ? t0 : t1, &p.x(), &p.y(), &p.z()) != 0) {
+            return std::nullopt;
+        }
+    }
+    return ends;
+}
+
+// The slots whose curves, reversed, make the four corners meet as the kernel checks them (U0 and
+// U1 run from V0 to V1, V0 and V1 from U0 to U1), the fewest first; no value when no reversal does.
+std::optional<std::vector<int>> reversals_that_close(const std::array<std::array<Eigen::Vector3d, 2>, 4>& ends,
+                                                     double tolerance)
+{
+    std::optional<std::vector<int>> best;
+    for (unsigned flips = 1; flips < 16; ++flips) {
+        const auto end = [&](int slot, int which) {
+            return ends[static_cast<std::size_t>(slot)][static_cast<std::size_t>((flips >> slot) & 1U ? 1 - which
+                                                                                                    : which)];
+        };
+        const bool closes = (end(0, 0) - end(2, 0)).norm() <= tolerance && (end(0, 1) - end(3, 0)).norm() <= tolerance &&
+                            (end(1, 0) - end(2, 1)).norm() <= tolerance && (end(1, 1) - end(3, 1)).norm() <= tolerance;
+        std::vector<int> reversed;
+        for (int slot = 0; slot < 4; ++slot) {
+            if ((flips >> slot) & 1U) {
+                reversed.push_back(slot);
+            }
+        }
+        if (closes && (!best || reversed.size() < best->size())) {
+            best = reversed;
+        }
+    }
+    return best;
+}
+
 QString bottom_button_style(const char* colour, const char* hover, bool white_text)
 {
-    return QString("QPushButton { background-color: %1; %3border: none; padding: 10px 20px; border-radius: 5px; "
-                   "font-weight: bold; } QPushButton:hover { background-color: %2; }")
-        .arg(colour, hover, white_text ? "color: white; " : "");
+    return QString("QPushButton { background-color: %1; color: %3; border: none; padding: 10px 20px; "
+                   "border-radius: 5px; font-weight: bold; } QPushButton:hover { background-color: %2; }")
+        .arg(colour, hover, white_text ? "white" : "#2E3440");
 }
 
 } // namespace
@@ -108,6 +162,7 @@ CoonsPatchDialog::CoonsPatchDialog(VellaroApplication* cad_app_, const QString& 
     connect(create_button, &QPushButton::clicked, this, &CoonsPatchDialog::create_patch);
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
     connect(help_button, &QPushButton::clicked, this, &CoonsPatchDialog::show_help);
+    connect(corner_tolerance, &QDoubleSpinBox::valueChanged, this, &CoonsPatchDialog::update_validation_status);
 
     populate_available_curves();
     update_boundary_display();
@@ -186,8 +241,12 @@ QWidget* CoonsPatchDialog::create_right_panel()
     validation_details = new QLabel;
     validation_details->setWordWrap(true);
     validation_details->setStyleSheet("color: palette(window-text); font-size: 10px;");
+    reverse_button = new QPushButton;
+    reverse_button->setVisible(false);
+    connect(reverse_button, &QPushButton::clicked, this, &CoonsPatchDialog::reverse_wrong_way_boundaries);
     group_layout->addWidget(validation_status);
     group_layout->addWidget(validation_details);
+    group_layout->addWidget(reverse_button);
     layout->addWidget(group);
     layout->addStretch();
     return panel;
@@ -319,11 +378,80 @@ void CoonsPatchDialog::update_validation_status()
     } else if (filled < slot_count) {
         validation_status->setText(QString("⚠️ %1/4 curves selected").arg(filled));
         validation_details->setText(QString("Need %1 more boundary curves.").arg(slot_count - filled));
-    } else {
-        validation_status->setText("✅ Ready to create");
-        validation_details->setText("All boundary curves selected. Ready to create Coons patch.");
     }
-    create_button->setEnabled(filled == slot_count);
+    wrong_way_slots.clear();
+    reverse_button->setVisible(false);
+    const bool closes = filled == slot_count && check_corners();
+    create_button->setEnabled(closes);
+}
+
+bool CoonsPatchDialog::check_corners()
+{
+    auto handles = chosen_handles();
+    const auto& library = kernel->library();
+    if (!handles || library == nullptr || !library->has("validate_coons_patch_curves")) {
+        validation_status->setText("❌ Corners not checked");
+        validation_details->setText("The geometry kernel offers no Coons patch validation.");
+        return false;
+    }
+    if (std::set<int>(handles->begin(), handles->end()).size() != slot_count) {
+        validation_status->setText("❌ A curve is used twice");
+        validation_details->setText("Each boundary curve must be unique.");
+        return false;
+    }
+    // The kernel's own corner test, the one Create runs.
+    std::vector<char> report(512, '\0');
+    const KernelApi& api = library->api();
+    if (api.validate_coons_patch_curves(handles->data(), corner_tolerance->value(), report.data(),
+                                        static_cast<int>(report.size())) == 0) {
+        validation_status->setText("✅ Ready to create: the corners meet");
+        validation_details->setText(QString::fromStdString(binding_support::text_of(report)));
+        return true;
+    }
+    validation_status->setText("❌ The boundary does not close");
+    QString details = QString::fromStdString(binding_support::text_of(report));
+    std::array<std::array<Eigen::Vector3d, 2>, slot_count> ends;
+    for (int slot = 0; slot < slot_count; ++slot) {
+        const auto found = curve_ends(api, (*handles)[static_cast<std::size_t>(slot)]);
+        if (!found) {
+            validation_details->setText(details);
+            return false;
+        }
+        ends[static_cast<std::size_t>(slot)] = *found;
+    }
+    if (const auto reversed = reversals_that_close(ends, corner_tolerance->value())) {
+        wrong_way_slots = *reversed;
+        QStringList names;
+        for (const int slot : wrong_way_slots) {
+            names << slot_label(slot);
+        }
+        details += "\n" + names.join(" and ") + (names.size() == 1 ? " runs" : " run") +
+                   " the wrong way: reversed, the corners meet.";
+        reverse_button->setText("Reverse " + names.join(" and "));
+        reverse_button->setVisible(cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr);
+    } else {
+        details += "\nU0 and U1 run from V0 to V1, V0 and V1 from U0 to U1; no reversal makes these curves meet in "
+                   "these slots.";
+    }
+    validation_details->setText(details);
+    return false;
+}
+
+void CoonsPatchDialog::reverse_wrong_way_boundaries()
+{
+    const auto handles = chosen_handles();
+    if (!handles || cad_app == nullptr || cad_app->entity_lifecycle_manager == nullptr) {
+        return;
+    }
+    for (const int slot : wrong_way_slots) {
+        const int handle = (*handles)[static_cast<std::size_t>(slot)];
+        if (!cad_app->entity_lifecycle_manager->reverse_curve_direction(handle)) {
+            show_message(QMessageBox::Warning, "Reverse Boundary",
+                         "The curve of " + slot_label(slot) + " could not be reversed; it is as it was.");
+            break;
+        }
+    }
+    update_validation_status();
 }
 
 void CoonsPatchDialog::validate_boundaries()

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -39,7 +40,11 @@ public:
     void remove_selected_curve();
     void clear_all_boundaries();
     void update_boundary_display();
+    // Counts the slots filled and, with all four, runs the kernel's corner test: Create is enabled
+    // only when the corners meet. A boundary that runs the wrong way is named and offered reversed.
     void update_validation_status();
+    // Reverses the curves of the slots named wrong-way (in the model, under their own handles).
+    void reverse_wrong_way_boundaries();
     // Checks the four corners with the kernel's own corner test; names the corner that fails.
     void validate_boundaries();
     void create_patch();
@@ -71,12 +76,17 @@ public:
     QSpinBox* subdivision_level;
     QLabel* validation_status;
     QLabel* validation_details;
+    QPushButton* reverse_button;
+    // The slots whose curves, reversed, would close the boundary; empty otherwise.
+    std::vector<int> wrong_way_slots;
     QPushButton* create_button;
     QPushButton* cancel_button;
     QPushButton* help_button;
     surface_curve_dialogs::MessageSink show_message;
 
 private:
+    // The kernel's corner test on the four chosen curves, shown in the validation group.
+    bool check_corners();
     QWidget* create_left_panel();
     QWidget* create_right_panel();
     QWidget* create_parameters_tab();

@@ -250,7 +250,7 @@ void CurveNetworkDialog::create_surface()
                      QString("Failed to create %1: %2").arg(surface_name(), build_refusal()));
         return;
     }
-    if (surface_curve_dialogs::register_curves(cad_app, {handle}) != 1) {
+    if (surface_curve_dialogs::register_curves(cad_app, {handle}, entity_type()) != 1) {
         // A surface the model does not hold would stay in the kernel unseen: take it back out.
         kernel->delete_surface(handle);
         show_message(QMessageBox::Critical, "Error",

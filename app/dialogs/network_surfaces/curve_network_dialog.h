@@ -70,6 +70,8 @@ protected:
     // negative code; `what` names the surface in messages.
     virtual int build_surface() = 0;
     virtual QString surface_name() const = 0;
+    // The entity type the model records the surface under; none lets the kernel name it.
+    virtual std::optional<std::string> entity_type() const { return std::nullopt; }
 
     // The dialog's own reason why its last build made nothing (its settings, not the kernel);
     // empty when the kernel's last error says why. Cleared before each build.

@@ -1,6 +1,7 @@
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
 
 #include "binding/safe_tolvane.h"
+#include "core/entity_types.h"
 
 #include <Eigen/Core>
 
@@ -11,8 +12,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 ThroughCurveNetworkDialog::ThroughCurveNetworkDialog(VellaroApplication* cad_app_, const QString& title)
     : CurveNetworkDialog(cad_app_, title, "Through Curve Network Surface",
@@ -64,6 +69,12 @@ GordonSurfaceDialog::GordonSurfaceDialog(VellaroApplication* cad_app_, const QSt
     parameterization_combo->addItems({"Automatic (Equal Spacing)", "Chord Length", "Centripetal", "Custom Parameters"});
     parameterization_combo->setToolTip("Where each family's curves lie across the surface: the parameters at which "
                                        "the curves of the other family meet them");
+    // The kernel holds every curve to the values where the network's curves cross, so both
+    // spacing rules come to those values.
+    const QString crossing = "Takes the parameters where the curves cross, as the surface needs them; "
+                             "Chord Length and Centripetal give the same values";
+    parameterization_combo->setItemData(chord_length, crossing, Qt::ToolTipRole);
+    parameterization_combo->setItemData(centripetal, crossing, Qt::ToolTipRole);
     placement_form->addRow("Parameterization:", parameterization_combo);
     custom_parameters_group = new QGroupBox("Custom Parameter Values");
     auto* custom_form = new QFormLayout(custom_parameters_group);
@@ -102,43 +113,92 @@ std::optional<std::vector<double>> typed_values(const QString& text, const char*
     return values;
 }
 
-// The values of a family from the distances between neighbouring curves (the mean over points at
-// the same fraction of each curve's interval), each distance raised to `exponent` (1 chord length,
-// 0.5 centripetal) and summed from 0 to 1.
-std::vector<double> spacing_values(const KernelApi& api, const std::vector<int>& curves, double exponent)
-{
-    constexpr int samples = 11;
-    const auto points = [&](int curve) {
-        double t0 = 0.0, t1 = 0.0;
-        if (api.get_curve_parameter_range(curve, &t0, &t1) != 1) {
+// A curve read at unit parameters, as the Gordon surface reads its curves.
+class UnitCurve {
+public:
+    UnitCurve(const KernelApi& api, int curve)
+        : api_(api), curve_(curve)
+    {
+        if (api.get_curve_parameter_range(curve, &t0_, &t1_) != 1) {
             throw std::invalid_argument("the kernel could not give a curve's parameter range");
         }
-        std::vector<Eigen::Vector3d> along;
-        for (int k = 0; k < samples; ++k) {
-            Eigen::Vector3d p;
-            if (api.evaluate_curve_position(curve, t0 + (t1 - t0) * k / (samples - 1), &p.x(), &p.y(), &p.z()) != 0) {
-                throw std::invalid_argument("the kernel could not evaluate a curve");
+    }
+
+    Eigen::Vector3d at(double s) const
+    {
+        Eigen::Vector3d p;
+        if (api_.evaluate_curve_position(curve_, t0_ + (t1_ - t0_) * s, &p.x(), &p.y(), &p.z()) != 0) {
+            throw std::invalid_argument("the kernel could not evaluate a curve");
+        }
+        return p;
+    }
+
+private:
+    const KernelApi& api_;
+    int curve_;
+    double t0_ = 0.0;
+    double t1_ = 0.0;
+};
+
+// The unit parameters (on a, on b) where two curves come closest: the best pair of a sample grid,
+// then a compass search on the squared distance, halving its step down to 1e-12.
+std::pair<double, double> closest_approach(const UnitCurve& a, const UnitCurve& b)
+{
+    constexpr int samples = 48;
+    std::vector<Eigen::Vector3d> along_b;
+    for (int k = 0; k <= samples; ++k) {
+        along_b.push_back(b.at(double(k) / samples));
+    }
+    double best_a = 0.0;
+    double best_b = 0.0;
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= samples; ++i) {
+        const Eigen::Vector3d p = a.at(double(i) / samples);
+        for (int k = 0; k <= samples; ++k) {
+            if (const double d = (p - along_b[static_cast<std::size_t>(k)]).squaredNorm(); d < best) {
+                best = d;
+                best_a = double(i) / samples;
+                best_b = double(k) / samples;
             }
-            along.push_back(p);
         }
-        return along;
-    };
-    std::vector<double> values = {0.0};
-    std::vector<Eigen::Vector3d> previous = points(curves.front());
-    for (std::size_t i = 1; i < curves.size(); ++i) {
-        const std::vector<Eigen::Vector3d> next = points(curves[i]);
-        double distance = 0.0;
-        for (int k = 0; k < samples; ++k) {
-            distance += (next[k] - previous[k]).norm() / samples;
+    }
+    for (double step = 1.0 / samples; step > 1e-12;) {
+        bool moved = false;
+        for (const auto& [da, db] : {std::pair{step, 0.0}, {-step, 0.0}, {0.0, step}, {0.0, -step}}) {
+            const double sa = std::clamp(best_a + da, 0.0, 1.0);
+            const double sb = std::clamp(best_b + db, 0.0, 1.0);
+            if (const double d = (a.at(sa) - b.at(sb)).squaredNorm(); d < best) {
+                best = d;
+                best_a = sa;
+                best_b = sb;
+                moved = true;
+            }
         }
-        values.push_back(values.back() + std::pow(distance, exponent));
-        previous = next;
+        if (!moved) {
+            step /= 2.0;
+        }
     }
-    if (!(values.back() > 0.0)) {
-        throw std::invalid_argument("the curves of a family lie on each other, so their spacing gives no values");
+    return {best_a, best_b};
+}
+
+// Where each curve of `placed` lies across the other family: the mean, over the curves of
+// `crossing`, of the unit parameter at which each crossing curve meets it. These are the values
+// the kernel checks the network against.
+std::vector<double> crossing_values(const KernelApi& api, const std::vector<int>& placed,
+                                    const std::vector<int>& crossing)
+{
+    std::vector<UnitCurve> crossing_curves;
+    for (const int curve : crossing) {
+        crossing_curves.emplace_back(api, curve);
     }
-    for (double& value : values) {
-        value /= values.back();
+    std::vector<double> values;
+    for (const int curve : placed) {
+        const UnitCurve placed_curve(api, curve);
+        double sum = 0.0;
+        for (const UnitCurve& other : crossing_curves) {
+            sum += closest_approach(placed_curve, other).second;
+        }
+        values.push_back(sum / static_cast<double>(crossing_curves.size()));
     }
     return values;
 }
@@ -150,8 +210,8 @@ std::optional<std::vector<double>> GordonSurfaceDialog::family_parameters(Family
     switch (parameterization_combo->currentIndex()) {
     case chord_length:
     case centripetal:
-        return spacing_values(kernel->library()->api(), selected_curves[family],
-                              parameterization_combo->currentIndex() == chord_length ? 1.0 : 0.5);
+        return crossing_values(kernel->library()->api(), selected_curves[family],
+                               selected_curves[family == u_family ? v_family : u_family]);
     case custom_parameters: {
         const char* name = family == u_family ? "U" : "V";
         auto values = typed_values((family == u_family ? u_parameters_edit : v_parameters_edit)->text(), name);
@@ -165,6 +225,12 @@ std::optional<std::vector<double>> GordonSurfaceDialog::family_parameters(Family
     default:
         return std::nullopt;
     }
+}
+
+std::optional<std::string> GordonSurfaceDialog::entity_type() const
+{
+    return std::string(surface_type_combo->currentIndex() == 0 ? entity_types::gordon_surface
+                                                               : entity_types::advanced_gordon_surface);
 }
 
 int GordonSurfaceDialog::build_surface()

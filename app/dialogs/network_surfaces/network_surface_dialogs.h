@@ -24,8 +24,8 @@ protected:
 
 // The Gordon surface of a network: U curve i runs in u and lies at v = v_i, V curve j runs in v and
 // lies at u = u_j. The values are where the curves meet (U curve i meets V curve j at its own u_j):
-// spread evenly, from the spacing of the curves (chord length or its square root, centripetal),
-// or typed; the kernel refuses values that do not increase or that the crossings contradict.
+// spread evenly, found where the curves cross (Chord Length and Centripetal alike), or typed; the
+// kernel refuses values that do not increase or that the crossings contradict.
 // Basic or advanced; the advanced form is the one boundary continuity requests can later shape.
 class GordonSurfaceDialog : public CurveNetworkDialog {
     Q_OBJECT
@@ -45,6 +45,8 @@ public:
 protected:
     int build_surface() override;
     QString surface_name() const override { return "Gordon surface"; }
+    // The kernel names no Gordon surface: the kind built is recorded here.
+    std::optional<std::string> entity_type() const override;
 
 private:
     // The values the family's curves lie at, as the parameterisation chooses; none spreads them

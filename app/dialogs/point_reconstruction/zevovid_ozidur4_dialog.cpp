@@ -1,4 +1,5 @@
 #include "dialogs/point_reconstruction/zevovid_ozidur4_dialog.h"
+#include "gui/no_effect.h"
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
@@ -271,6 +272,8 @@ void ZevovidOzidur4Dialog::setup_data_tab()
     outlier_threshold = spin(2, 1.0, 5.0, 2.5, 0.1, " σ");
     outlier_layout->addRow("Enable Detection:", outlier_detection);
     outlier_layout->addRow("Threshold:", outlier_threshold);
+    show_without_effect(outlier_detection, "Analyze Outliers looks for outliers whether or not this is ticked, and "
+                                           "each reconstruction strategy decides itself which points it leaves out");
     detect_outliers_btn = button("Analyze Outliers", this, [this] { detect_outliers(); });
     outlier_layout->addRow(detect_outliers_btn);
     right_layout->addWidget(outlier_group);

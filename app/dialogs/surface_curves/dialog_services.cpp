@@ -56,7 +56,8 @@ const std::map<int, VellaroSafeEntity>& model_entities(VellaroApplication* cad_a
                : none;
 }
 
-int register_curves(VellaroApplication* cad_app, const std::vector<int>& curve_handles)
+int register_curves(VellaroApplication* cad_app, const std::vector<int>& curve_handles,
+                    const std::optional<std::string>& entity_type)
 {
     if (cad_app == nullptr) {
         return 0;
@@ -64,7 +65,7 @@ int register_curves(VellaroApplication* cad_app, const std::vector<int>& curve_h
     int registered = 0;
     if (cad_app->entity_lifecycle_manager != nullptr) {
         for (const int handle : curve_handles) {
-            registered += cad_app->entity_lifecycle_manager->on_entity_created(handle) ? 1 : 0;
+            registered += cad_app->entity_lifecycle_manager->on_entity_created(handle, entity_type) ? 1 : 0;
         }
     }
     cad_app->update_viewport();

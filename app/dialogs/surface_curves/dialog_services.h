@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QDialog;
@@ -41,10 +43,12 @@ SafeTolvane& dialog_kernel(VellaroApplication* cad_app, std::unique_ptr<SafeTolv
 // The registry's entities, or an empty map without an application.
 const std::map<int, VellaroSafeEntity>& model_entities(VellaroApplication* cad_app);
 
-// Hands each new curve to the registry (which reads its type from the kernel) and refreshes the
-// view and the entity browser once. Without an application the curves stay in the kernel only.
-// Returns how many entities the registry made.
-int register_curves(VellaroApplication* cad_app, const std::vector<int>& curve_handles);
+// Hands each new curve to the registry (which reads its type from the kernel unless `entity_type`
+// names it: the kernel does not name every kind it builds) and refreshes the view and the entity
+// browser once. Without an application the curves stay in the kernel only. Returns how many
+// entities the registry made.
+int register_curves(VellaroApplication* cad_app, const std::vector<int>& curve_handles,
+                    const std::optional<std::string>& entity_type = std::nullopt);
 
 // Deletes curves a cancelled or abandoned run made, so that it leaves nothing behind.
 void discard_curves(SafeTolvane& kernel, const std::vector<int>& curve_handles);

@@ -3,6 +3,7 @@
 #include "core/debug_config.h"
 #include "dialogs/surface_curves/dialog_services.h"
 #include "dialogs/surface_curves/viewport_picking.h"
+#include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
 
 #include <QDialog>
@@ -30,12 +31,12 @@ QString picking_status_style()
 
 namespace {
 
+// Every kind of surface the model holds (offset, trimmed, Gordon and the other made kinds among
+// them), and the patch kinds whose names do not say "surface".
 bool listed_surface_type(const std::string& type)
 {
-    static const std::set<std::string, std::less<>> types = {
-        "plane",        "sphere",       "cylinder",    "bspline_surface",  "bezier_surface",       "loft_surface",
-        "ruled_surface", "sweep_surface", "coons_patch", "rbf_nsided_patch", "through_curve_network"};
-    return types.contains(type);
+    static const std::set<std::string, std::less<>> patches = {"rbf_nsided_patch", "through_curve_network"};
+    return EntityLifecycleManager::_is_surface_entity(type) || patches.contains(type);
 }
 
 } // namespace

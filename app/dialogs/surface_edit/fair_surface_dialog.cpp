@@ -6,6 +6,7 @@
 #include "dialogs/surface_edit/surface_choice.h"
 #include "dialogs/surface_edit/surface_reload.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/text_tones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +95,16 @@ void FairSurfaceDialog::build_parameter_group()
     position_tolerance_spin = make_double_spin(group, 0.001, 10.0, 0.01, 0.1, 3);
     preserve_boundaries_check = new QCheckBox("Preserve boundaries", group);
     preserve_boundaries_check->setChecked(true);
+    // What the kernel's fairing does whatever these say: the controls stay, shown as such.
+    fairness_weight_spin->setEnabled(false);
+    fairness_weight_spin->setToolTip("No effect: the fairing weighs its energy against nothing else, so a weight "
+                                     "scales it without changing the result");
+    preserve_boundaries_check->setEnabled(false);
+    preserve_boundaries_check->setToolTip("Always on: the fairing never moves the surface's boundary");
+    boundary_combo->setItemData(2, "Fairs as Natural Boundaries: both keep the tangents across the boundary",
+                                Qt::ToolTipRole);
+    boundary_combo->setToolTip("Fixed keeps the boundary; Natural and Constrained also keep the tangents across it "
+                               "and give the same result");
     maintain_tangency_check = new QCheckBox("Maintain boundary tangency", group);
     form->addRow("Smoothness U:", smoothness_u_spin);
     form->addRow("Smoothness V:", smoothness_v_spin);
@@ -104,6 +115,12 @@ void FairSurfaceDialog::build_parameter_group()
     form->addRow("Position Tolerance:", position_tolerance_spin);
     form->addRow(preserve_boundaries_check);
     form->addRow(maintain_tangency_check);
+    auto* note = new QLabel("Fairness Weight and Preserve boundaries have no effect (the boundary is always kept); "
+                            "Natural and Constrained boundaries fair alike.",
+                            group);
+    note->setWordWrap(true);
+    note->setStyleSheet(text_tones::style(TextTone::hint));
+    form->addRow(note);
     controls_layout()->addWidget(group);
 }
 

@@ -118,13 +118,17 @@ TEST_F(CurvatureDialogTest, AnalysesRescalesLiveRemovesAndClears)
     EXPECT_EQ(dialog->analyses_list->count(), 2);
     EXPECT_EQ(dialog->analyses_list->item(0)->text().toStdString(),
               "Entity " + std::to_string(curve) + " (curve) - curve_curvature (100 samples)");
+    // The statistics show the analysis made last, the surface's, until another row is chosen.
+    EXPECT_NE(dialog->statistics_display->toPlainText().toStdString().find("Curvature Type: surface_mean"),
+              std::string::npos);
+    dialog->analyses_list->setCurrentRow(0);
     const std::string statistics = dialog->statistics_display->toPlainText().toStdString();
     EXPECT_NE(statistics.find("Entity Type: Curve\nCurvature Type: curve_curvature\nSample Count: 100\n"
                               "Scale Factor: 1.000"),
               std::string::npos)
         << statistics;
     EXPECT_NE(statistics.find("Inflection Points: 1"), std::string::npos) << statistics;
-    dialog->analyses_list->item(1)->setSelected(true);
+    dialog->analyses_list->setCurrentRow(1);
     EXPECT_NE(dialog->statistics_display->toPlainText().toStdString().find("Curvature Type: surface_mean"),
               std::string::npos);
 

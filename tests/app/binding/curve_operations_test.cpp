@@ -70,14 +70,16 @@ struct ArcCase {
 
 TEST_F(CurveOperations, ArcsLieOnTheirCircleInTheNormalsPlaneAndReadBackTheirCreationData)
 {
+    // Angle 0 is the x axis as it lies in the arc's plane; a normal along x leaves it none, and the
+    // y axis takes its place.
     const Eigen::Vector3d tilted = Eigen::Vector3d(0.9, std::sqrt(1 - 0.81), 0.0);
     const std::vector<ArcCase> cases = {
-        {{0, 0, 1}, {0, 1, 0}},
-        {{1, 0, 0}, {0, 0, 1}},
-        {{0, 1, 0}, {0, 0, -1}},
-        {{0, 0, 5}, {0, 1, 0}},
-        // |n_x| exactly 0.9 takes the y axis as reference.
-        {tilted, tilted.cross(Eigen::Vector3d::UnitY()).normalized()},
+        {{0, 0, 1}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}},
+        {{0, 0, 5}, {1, 0, 0}},
+        {{0, 0, -1}, {1, 0, 0}},
+        {tilted, (Eigen::Vector3d::UnitX() - 0.9 * tilted).normalized()},
     };
     const Eigen::Vector3d c(1, -2, 3);
     const double r = 2.5;

@@ -198,11 +198,11 @@ protected:
     }
 
     // Tabs 1 and 2 done: the crease pair matched and its G1 constraints extracted. Returns the
-    // edit surface.
-    int configure_g1_on_crease()
+    // edit surface, by default the one whose edge row the kernel's solution moves.
+    int configure_g1_on_crease(ControlPoint edit_point = crease_point)
     {
         const int constraint = registered(make_patch(flat_point), "bspline_surface");
-        const int edit = registered(make_patch(crease_point), "bspline_surface");
+        const int edit = registered(make_patch(edit_point), "bspline_surface");
         open_tool();
         analyse(edit, constraint);
         dialog->g1_radio->setChecked(true);

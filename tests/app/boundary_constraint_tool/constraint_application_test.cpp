@@ -3,7 +3,11 @@
 // derivatives, independently of the tool.
 #include "boundary_constraint_tool_support.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QTabWidget>
 
 namespace {
@@ -102,6 +106,38 @@ TEST_F(BoundaryConstraintWorkflow, RunReportedAsFailedPutsEveryControlPointBack)
     EXPECT_TRUE(summary.contains("restored: every control point as before"));
     EXPECT_FALSE(summary.contains("successfully"));
     EXPECT_EQ(dialog->success_indicator->text(), "❌ Failed");
+    expect_drawing_follows_kernel(edit);
+}
+
+// A dry run goes through the whole run and its measurement, then puts the net back: the model,
+// the drawing and the document's unsaved state stay as they were. The strategy box, which no run
+// reads, says so and cannot be changed.
+TEST_F(BoundaryConstraintWorkflow, DryRunMeasuresTheJoinAndChangesNothing)
+{
+    const int edit = configure_g1_on_crease(inner_crease_point);
+    ASSERT_TRUE(dialog->extracted_constraints);
+    const int constraint = dialog->best_boundary_match->neighbor_surface;
+    const PointRows before = net_of(edit);
+    // Any change of an entity reaches the registry's signals, which mark the document unsaved.
+    QSignalSpy changed(window_->entity_lifecycle_manager.get(), &EntityLifecycleManager::properties_updated);
+    EXPECT_FALSE(dialog->application_strategy->isEnabled());
+    EXPECT_TRUE(dialog->application_strategy->toolTip().startsWith("No effect"));
+    dialog->tab_widget->setCurrentIndex(dialog->tab_widget->count() - 1);
+    QTest::mouseClick(dialog->dry_run_checkbox, Qt::LeftButton);
+    ASSERT_TRUE(dialog->dry_run_checkbox->isChecked());
+    dialog->apply_constraints_btn->click();
+
+    EXPECT_TRUE(logged("✅ REAL CONSTRAINT SYSTEM: Successfully applied G1 constraints")) << log_text();
+    EXPECT_EQ(dialog->constraint_status_label->text().toStdString(),
+              "Status: 🔍 Dry run - the constraints can be met; nothing changed")
+        << log_text();
+    EXPECT_GT(max_normal_angle(edit, constraint), 19.9) << "the crease is still there";
+    EXPECT_EQ(net_of(edit), before) << "every control point back, exactly";
+    EXPECT_EQ(changed.count(), 0) << "the registry was told of a change";
+    const QString summary = dialog->constraint_results_area->toPlainText();
+    EXPECT_TRUE(summary.contains("   • Continuity Achieved: G1")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("Dry run: edit surface " + QString::number(edit) + " kept every control point"));
+    EXPECT_TRUE(summary.endsWith("nothing in the model changed."));
     expect_drawing_follows_kernel(edit);
 }
 

@@ -176,8 +176,13 @@ TEST_F(BoundaryConstraintWorkflow, ExtractedConstraintsFromTheWidgetOpenTabsThre
     // Recoveries lead to the tab where they are made.
     dialog->on_recovery_requested("modify_selection");
     EXPECT_EQ(dialog->tab_widget->currentIndex(), 0);
-    dialog->on_recovery_requested("alternative_method");
-    EXPECT_EQ(dialog->tab_widget->currentIndex(), 2);
+    // The retry buttons run nothing again: a box says so, not only the tab they lead to.
+    for (const char* method : {"alternative_method", "retry_relaxed"}) {
+        const auto [title, text] = answering_box([&] { dialog->on_recovery_requested(method); });
+        EXPECT_EQ(dialog->tab_widget->currentIndex(), 2);
+        EXPECT_EQ(title, "Recovery");
+        EXPECT_TRUE(text.startsWith("Nothing was run again")) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -7,14 +7,21 @@
 #include "binding/safe_tolvane.h"
 #include "exchange/mesh_import_dialog.h"
 #include "files/file_manager.h"
+#include "gui/enhanced_vtk_widget.h"
 #include "gui/menu_system.h"
 #include "gui/status_system.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <QDir>
+
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
+#include <vtkRenderWindow.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,6 +104,49 @@ TEST_F(FileCommandsTest, SaveAsThenOpenGoThroughTheFileDialogAndACancelledChoice
     EXPECT_FALSE(window_->is_model_modified());
     EXPECT_FALSE(requests_.back().save);
     EXPECT_EQ(requests_.back().filter, "CAD Files (*.torvex *.json);;All Files (*.*)");
+}
+
+// Opening a document through the window builds every entity and draws the view once at the end,
+// not once per entity; an open cancelled half-way leaves the fresh document empty and without
+// unsaved changes to ask about.
+TEST_F(FileCommandsTest, AnOpenDrawsTheViewOnceAndACancelledOpenLeavesTheModelUnmodified)
+{
+    for (int k = 0; k < 30; ++k) {
+        ASSERT_TRUE(registry_->on_entity_created(make_flat_patch_at(2.0 * (k % 6), 2.0 * (k / 6))));
+    }
+    const std::string document = (home_.path() + "/patches.torvex").toStdString();
+    chosen_path_ = document;
+    window_->handle_action("file_save_as");
+    ASSERT_TRUE(std::filesystem::exists(document));
+    window_->handle_action("file_new");
+    ASSERT_TRUE(registered_handles().empty());
+    ASSERT_FALSE(window_->is_model_modified());
+
+    int frames = 0;
+    auto counter = vtkSmartPointer<vtkCallbackCommand>::New();
+    counter->SetClientData(&frames);
+    counter->SetCallback([](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
+    const unsigned long tag = window_->vtk_widget->GetRenderWindow()->AddObserver(vtkCommand::EndEvent, counter);
+    // The window answers in between, as it does behind the progress dialog.
+    window_->file_manager->progress_prompt = [](const std::string&) -> DocumentProgress {
+        return [](std::size_t, std::size_t) {
+            QCoreApplication::processEvents();
+            return true;
+        };
+    };
+    window_->handle_action("file_open");
+    QTest::qWait(50);
+    window_->vtk_widget->GetRenderWindow()->RemoveObserver(tag);
+    EXPECT_EQ(registered_handles().size(), 30u);
+    EXPECT_LE(frames, 2) << "the view was drawn while the document was built";
+
+    window_->handle_action("file_new");
+    window_->file_manager->progress_prompt = [](const std::string&) -> DocumentProgress {
+        return [](std::size_t done, std::size_t) { return done < 12; };
+    };
+    window_->handle_action("file_open");
+    EXPECT_TRUE(registered_handles().empty());
+    EXPECT_FALSE(window_->is_model_modified()) << "a cancelled open changed nothing";
 }
 
 TEST_F(FileCommandsTest, RecentFilesFollowUseStopAtTenAndSurviveARestart)

@@ -46,7 +46,7 @@ TEST_F(ActionDispatchTest, KnownIdsReachTheirHandlerByNormalisedForm)
 
 TEST_F(ActionDispatchTest, UnknownAndUnavailableIdsSaySo)
 {
-    for (const char* id : {"edit.undo", "help.user_manual", "", "OPEN_RECENT:/x"}) {
+    for (const char* id : {"edit.frobnicate", "help.no_such_page", "", "OPEN_RECENT:/x"}) {
         dispatcher.dispatch(id);
         EXPECT_EQ(log.back(), std::string("⚠️ Unknown action: ") + id);
     }
@@ -113,8 +113,8 @@ TEST(ActionTable, KeysSharingANormalisedFormNameTheSameHandler)
         EXPECT_EQ(existing->second, entry.handler) << entry.key;
     }
     EXPECT_EQ(keys.size(), action_table().size());
-    EXPECT_EQ(keys.size(), 277u);
-    EXPECT_EQ(handler_by_normalised_key.size(), 240u);
+    EXPECT_EQ(keys.size(), 296u);
+    EXPECT_EQ(handler_by_normalised_key.size(), 259u);
     EXPECT_EQ(normalise_action_id("Test Native Suite..."), "test_native_suite");
     EXPECT_EQ(normalise_action_id("Blend & Fillet"), "blend__fillet");
 }

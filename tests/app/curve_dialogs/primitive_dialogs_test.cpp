@@ -7,10 +7,16 @@
 
 #include <Eigen/Geometry>
 
+#include <vtkCamera.h>
+#include <vtkRenderer.h>
+
+#include <QColor>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -42,10 +48,10 @@ void type_text(QLineEdit* x, QLineEdit* y, QLineEdit* z, const Eigen::Vector3d& 
     }
 }
 
-// The arc's and circle's angle 0 direction around a unit normal, as the kernel defines it.
+// An arc's angle 0 direction around a unit normal, as the dialog names it: the x axis in its plane.
 Eigen::Vector3d angle_zero(const Eigen::Vector3d& n)
 {
-    return n.cross(std::abs(n.x()) < 0.9 ? Eigen::Vector3d::UnitX() : Eigen::Vector3d::UnitY()).normalized();
+    return (Eigen::Vector3d::UnitX() - n.x() * n).normalized();
 }
 
 using PrimitiveDialogsTest = CurveDialogTest;
@@ -136,6 +142,57 @@ TEST_F(PrimitiveDialogsTest, EveryPrimitiveLiesWhereItsClosedFormSays)
         EXPECT_EQ(registry_->entities.at(handle).type, row.entity_type);
         row.check(handle);
     }
+}
+
+// From 0° to 180° counterclockwise about +z is the half above the centre; an arc measured from the
+// y axis instead drew the left half. The view, seen from the top, shows which half was drawn.
+TEST_F(PrimitiveDialogsTest, AHalfArcFromZeroDegreesIsDrawnAboveItsCentre)
+{
+    const Eigen::Vector3d c(20.0, 0.0, 0.0);
+    const ModelState before = model_state();
+    CreateArcDialog dialog(window_.get());
+    capture_boxes(dialog);
+    type_vector(dialog.center_x, dialog.center_y, dialog.center_z, c);
+    type_into(dialog.radius, 2.0);
+    type_vector(dialog.normal_x, dialog.normal_y, dialog.normal_z, Eigen::Vector3d::UnitZ());
+    type_into(dialog.start_angle, 0.0);
+    type_into(dialog.end_angle, 180.0);
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+    ASSERT_TRUE(boxes_.empty()) << boxes_.front().text.toStdString();
+    const int handle = new_entity(before);
+    ASSERT_GT(handle, 0);
+    const auto samples = curve_samples(handle);
+    EXPECT_LT((samples.front() - Eigen::Vector3d(22.0, 0.0, 0.0)).norm(), 1e-8);
+    EXPECT_LT((samples[samples.size() / 2] - Eigen::Vector3d(20.0, 2.0, 0.0)).norm(), 0.1);
+    EXPECT_LT((samples.back() - Eigen::Vector3d(18.0, 0.0, 0.0)).norm(), 1e-8);
+
+    look_from_top(3.0);
+    vtkCamera* camera = view_->renderer()->GetActiveCamera();
+    camera->SetFocalPoint(c.data());
+    camera->SetPosition(c.x(), c.y(), c.z() + 50.0);
+    view_->renderer()->ResetCameraClippingRange();
+    const QImage image = frame().convertToFormat(QImage::Format_RGB32);
+    const double ratio = view_->devicePixelRatioF();
+    const QColor background(image.pixel(static_cast<int>(widget_position(c).x() * ratio),
+                                        static_cast<int>(widget_position(c).y() * ratio)));
+    // How far the brightest pixel within two pixels of a world point is from the background.
+    const auto drawn = [&](const Eigen::Vector3d& world) {
+        const QPoint at = widget_position(world) * ratio;
+        int most = 0;
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor p(image.pixel(at.x() + dx, at.y() + dy));
+                most = std::max(most, std::abs(p.red() - background.red()) + std::abs(p.green() - background.green()) +
+                                          std::abs(p.blue() - background.blue()));
+            }
+        }
+        return most;
+    };
+    const double d = std::sqrt(2.0);
+    EXPECT_GT(drawn(c + Eigen::Vector3d(d, d, 0.0)), 120) << "the upper right quarter is not drawn";
+    EXPECT_GT(drawn(c + Eigen::Vector3d(-d, d, 0.0)), 120) << "the upper left quarter is not drawn";
+    EXPECT_LT(drawn(c + Eigen::Vector3d(-d, -d, 0.0)), 30) << "the lower left quarter is drawn";
+    EXPECT_LT(drawn(c + Eigen::Vector3d(d, -d, 0.0)), 30) << "the lower right quarter is drawn";
 }
 
 TEST_F(PrimitiveDialogsTest, AConeAlongATiltedAxisHasItsRadiiAtTheBaseAndAtItsHeight)

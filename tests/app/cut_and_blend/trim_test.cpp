@@ -192,6 +192,8 @@ TEST_F(TrimSurfaceTest, RectangularWindowKeepsTheTypedRangeAndTheShape)
     ASSERT_EQ(made.size(), 1U);
     EXPECT_EQ(dialog.created_surface, made[0]);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    // The kernel names no trimmed kind; the model records it as what it is.
+    EXPECT_EQ(window_->entity_lifecycle_manager->get_entity(made[0])->type, "trimmed_surface");
 
     // The window as the spin boxes hold it (rounded to their decimals).
     const double typed[] = {dialog.u_min_spin->value(), dialog.u_max_spin->value(), dialog.v_min_spin->value(),

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -207,7 +208,7 @@ TEST_F(DockLayoutTest, ToolboxButtonsRunTheirCommandsWithoutArguments)
         {"Surface Operations", "⚙️ Rebuild", "rebuild_surface"},
         {"Surface Operations", "📐 Offset", "offset_surface"},
     };
-    QWidget* content = docks_->get_dock_widget("toolbox")->widget();
+    QWidget* content = qobject_cast<QScrollArea*>(docks_->get_dock_widget("toolbox")->widget())->widget();
     EXPECT_EQ(content->findChild<QLabel*>()->text(), "CAD Tools");
     std::vector<std::pair<QString, QPushButton*>> buttons;
     for (QGroupBox* group : content->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <limits>
 #include <regex>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -358,11 +360,14 @@ TEST_F(DocumentFileTest, NamesVisibilityAndDisplayComeBack)
     ASSERT_NE(reopened.vtk_actor, nullptr);
     EXPECT_DOUBLE_EQ(reopened.vtk_actor->GetProperty()->GetOpacity(), 0.4);
 
-    // Opened again beside itself, the names stay as saved, whatever the new handles.
+    // Opened again beside itself, the copies keep their saved names made unique, whatever the new
+    // handles: no two entities of a model share a name.
     ASSERT_TRUE(files.load_document_copy(path("model.torvex")));
+    std::multiset<std::string> names;
     for (const auto& [handle, entity] : registry->entities) {
-        EXPECT_TRUE(entity.name == "Rail left" || entity.name == "Floor") << entity.name;
+        names.insert(entity.name);
     }
+    EXPECT_EQ(names, (std::multiset<std::string>{"Floor", "Floor (2)", "Rail left", "Rail left (2)"}));
 }
 
 TEST_F(DocumentFileTest, FailedSaveLeavesThePreviousFileAsItWas)

@@ -8,6 +8,7 @@
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
 #include "entities/control_point_glyphs.h"
+#include "entities/entity_kernel_reader.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/viewport_control_point_commit.h"
 
@@ -25,6 +26,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -496,6 +498,36 @@ TEST(EntityRegistrySignals, DeclaredInTheirOrderWithTheirArguments)
                            "properties_updated(int,Json)", "viewport_refresh_required()",
                            "entity_browser_update_required()", "control_points_updated(int,bool)",
                            "entity_added(VellaroSafeEntity)", "selection_changed(std::vector<int>)"}));
+}
+
+// A new entity's name carries its handle, but an older entity may carry that number already
+// (names stay as saved when a document is opened under new handles): the new one gets the next
+// free " (k)", so that no two entities of the model share a name.
+TEST_F(EntityRegistryTest, NewNamesAreUniqueInTheModel)
+{
+    const int later = api().create_curve_line(0, 0, 0, 1, 0, 0);
+    const int earlier = api().create_curve_line(0, 1, 0, 1, 1, 0);
+    registered(earlier);
+    ASSERT_TRUE(registry->update_entity_properties(earlier, "Line " + std::to_string(later)));
+    EXPECT_EQ(registered(later).name, "Line " + std::to_string(later) + " (2)");
+}
+
+// Curves without a knot vector are not asked for one: the kernel would only record an error.
+TEST_F(EntityRegistryTest, OnlyCurvesWithAKnotVectorAreAskedForIt)
+{
+    const int circle = api().create_curve_circle(0, 0, 0, 1, 0, 0, 1);
+    const double points[] = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0};
+    const int spline = api().create_curve_bspline_clamped(points, 4, 3);
+    ASSERT_LT(api().create_arc(0, 0, 0, -1, 0, 0, 1, 0, 1), 0) << "a known error to start from";
+    std::array<char, 256> before{};
+    api().get_last_error(before.data(), static_cast<int>(before.size()));
+    EXPECT_FALSE(entity_kernel::curve_knots(api(), circle, 0));
+    std::array<char, 256> after{};
+    api().get_last_error(after.data(), static_cast<int>(after.size()));
+    EXPECT_STREQ(after.data(), before.data());
+    const auto knots = entity_kernel::curve_knots(api(), spline, 8);
+    ASSERT_TRUE(knots);
+    EXPECT_EQ(knots->size(), 8u);
 }
 
 TEST_F(EntityRegistryTest, RenamingAndTagging)

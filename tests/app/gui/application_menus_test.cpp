@@ -1,5 +1,6 @@
 // The menus and toolbars of the real application reach its dispatcher, and the status bar tells
 // what became of each command.
+#include "core/action_table.h"
 #include "core/application.h"
 #include "core/settings_manager.h"
 #include "gui/menu_system.h"
@@ -11,10 +12,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,9 +63,10 @@ TEST_F(ApplicationMenusTest, ItemsAndButtonsReportTheirOutcome)
         const char* status;
     } cases[] = {
         {window_->menu_system->get_action("tools.Clear All Entities"), "tools.Clear All Entities completed"},
-        {window_->menu_system->get_action("help.User Manual"), "Unknown action: help.User Manual"},
+        {window_->menu_system->get_action("help.User Manual"),
+         "help.User Manual failed: User Manual not available: no manual comes with this version"},
         {window_->menu_system->get_action("view.surface_display.Show Control Points"),
-         "Unknown action: view.surface_display.Show Control Points"},
+         "view.surface_display.Show Control Points failed: no entity has control points to show"},
         {window_->toolbar_system->get_action("view.Fit All"), "view.Fit All completed"},
         {window_->toolbar_system->get_action("create_curves.Line"), "create_curves.Line completed"},
         {window_->toolbar_system->get_action("selection.Select"), "Unknown action: selection.Select"},
@@ -75,6 +81,64 @@ TEST_F(ApplicationMenusTest, ItemsAndButtonsReportTheirOutcome)
         });
         c.action->trigger();
         EXPECT_EQ(status_text(), c.status);
+    }
+}
+
+// Every item of the menus reaches a command of the application: one that works, or a placeholder
+// that says why it does nothing. A standalone menu bar tells which id each item sends.
+TEST_F(ApplicationMenusTest, EveryMenuItemReachesACommand)
+{
+    QMainWindow shell;
+    MenuSystem menus(&shell);
+    menus.create_menus();
+    std::vector<std::string> sent;
+    QObject::connect(&menus, &MenuSystem::action_triggered, &shell,
+                     [&sent](const std::string& id) { sent.push_back(id); });
+    for (const auto& [id, action] : menus.actions) {
+        if (action->isVisible()) {
+            action->trigger();
+        }
+    }
+    ASSERT_GT(sent.size(), 100U);
+    for (const std::string& id : sent) {
+        const ActionEntry* entry = find_action(id);
+        ASSERT_NE(entry, nullptr) << "no command for " << id;
+        EXPECT_TRUE(window_->has_command(entry->handler)) << id << " → " << entry->handler;
+    }
+}
+
+// A placeholder says in a box why it does nothing, and the status bar keeps the reason.
+TEST_F(ApplicationMenusTest, PlaceholdersSayInABoxWhyTheyDoNothing)
+{
+    const struct {
+        const char* id;
+        const char* reason;
+    } cases[] = {
+        {"file.export.STL Mesh (.stl)", "STL export not available: this version exports STEP files only"},
+        {"file.export.IGES (.igs/.iges)", "IGES export not available: this version exports STEP files only"},
+        {"file.import.3DM Model (.3dm)", "3DM import not available: this version imports STEP files and OBJ quad meshes"},
+        {"edit.Undo", "Undo not yet implemented"},
+        {"view.surface_display.Show Iso-parametric Curves", "Iso-parametric curve display not yet implemented"},
+        {"help.Keyboard Shortcuts",
+         "Keyboard Shortcuts list not available: each menu item shows its own shortcut"},
+        {"analyze.continuity_analysis.G1 Tangent Analysis", "G1 tangent analysis not yet implemented"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAction* action = window_->menu_system->get_action(c.id);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_EQ(status_text(), std::string(c.id) + " failed: " + c.reason);
+        QMessageBox* box = nullptr;
+        for (QMessageBox* shown : window_->findChildren<QMessageBox*>()) {
+            if (shown->isVisible() && shown->windowTitle() == "Not Available") {
+                box = shown;
+            }
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), std::string(c.reason) + ".\nNothing was changed.");
+        box->close();
+        QApplication::processEvents();
     }
 }
 

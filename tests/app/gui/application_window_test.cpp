@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -72,9 +75,47 @@ TEST_F(ApplicationWindowTest, CommandsReportTheirOutcomeInTheStatusBar)
     window_->handle_action("create_curves.Line");
     EXPECT_EQ(status_text(), "create_curves.Line completed");
     window_->handle_action("help.user_manual");
-    EXPECT_EQ(status_text(), "Unknown action: help.user_manual");
+    EXPECT_EQ(status_text(), "help.user_manual failed: User Manual not available: no manual comes with this version");
     window_->log_message("⚠️ ✅ word ❌");
     EXPECT_EQ(status_text(), "word");
+}
+
+// A long refusal in the status bar is drawn whole where the bar is: its message area takes the
+// width the permanent labels leave, and no dock is laid over the bar. The window's own pixels
+// there are those of the message label drawn alone.
+TEST_F(ApplicationWindowTest, TheStatusBarShowsALongMessageUncovered)
+{
+    for (const QSize size : {QSize(1400, 900), QSize(1024, 700)}) {
+        SCOPED_TRACE(size.width());
+        window_->resize(size);
+        const QString text =
+            "⚠️ Warning: 1e308 not taken: enter a value from -1000.0 to 1000.0 for the control point's x coordinate";
+        window_->log_message(text.toStdString());
+        QTest::qWait(100);
+        QLabel* label = window_->status_system->status_label;
+        QStatusBar* bar = window_->statusBar();
+        EXPECT_GT(label->width(), bar->width() / 2) << "the message area is " << label->width() << " px wide";
+        const QRect bar_area(bar->mapTo(window_.get(), QPoint(0, 0)), bar->size());
+        for (QDockWidget* dock : window_->findChildren<QDockWidget*>()) {
+            if (dock->isVisible() && !dock->isFloating()) {
+                const QRect dock_area(dock->mapTo(window_.get(), QPoint(0, 0)), dock->size());
+                EXPECT_FALSE(dock_area.intersects(bar_area))
+                    << dock->windowTitle().toStdString() << " at " << dock_area.y() << "+" << dock_area.height()
+                    << ", bar at " << bar_area.y() << ", window " << window_->height() << " min "
+                    << window_->minimumSizeHint().height();
+            }
+        }
+        const QImage window_image = window_->grab().toImage();
+        const QImage alone = bar->grab().toImage();
+        const QPoint origin = bar_area.topLeft();
+        int differing = 0;
+        for (int y = 0; y < alone.height(); ++y) {
+            for (int x = 0; x < alone.width(); ++x) {
+                differing += window_image.pixel(origin.x() + x, origin.y() + y) != alone.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_LT(differing, alone.width() * alone.height() / 50) << "the message is covered";
+    }
 }
 
 TEST_F(ApplicationWindowTest, UnsavedChangesAreNotDroppedWithoutAsking)

@@ -168,7 +168,9 @@ TEST_F(FirstUseTest, EachDocumentedKeyReachesExactlyOneActionId)
     }
 }
 
-TEST_F(FirstUseTest, CtrlZCancelsAnActiveTransformationAndUndoesOtherwise)
+// Ctrl+Z is Undo's key in every mode: the transformation bar's Cancel means something else and
+// does not take it.
+TEST_F(FirstUseTest, CtrlZIsUndoWhetherOrNotATransformationModeIsActive)
 {
     ScopedWorkingDirectory working_directory;
     open_window();
@@ -184,12 +186,10 @@ TEST_F(FirstUseTest, CtrlZCancelsAnActiveTransformationAndUndoesOtherwise)
     EXPECT_EQ(window_->received, std::vector<std::string>{"edit.Undo"});
     window_->transformation_toolbar->set_mode("move");
     press_undo_key();
-    EXPECT_TRUE(window_->received.empty());
-    EXPECT_EQ(cancels.count(), 1);
-    window_->transformation_toolbar->clear_mode();
-    press_undo_key();
     EXPECT_EQ(window_->received, std::vector<std::string>{"edit.Undo"});
-    EXPECT_EQ(cancels.count(), 1);
+    EXPECT_EQ(cancels.count(), 0);
+    EXPECT_FALSE(window_->transformation_toolbar->cancel_button->text().contains("Ctrl+Z"));
+    window_->transformation_toolbar->clear_mode();
 }
 
 // What a text of the tables shows: a mnemonic "&" before a letter is not shown, a literal one is.

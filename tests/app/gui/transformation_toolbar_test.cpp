@@ -41,7 +41,7 @@ TEST_F(TransformationToolbarTest, StartsReadyWithOnlyClearModeEnabled)
     const std::pair<QPushButton*, const char*> buttons[] = {
         {bar_.move_button, "Move (G)"},           {bar_.rotate_button, "Rotate (R)"},
         {bar_.scale_button, "Scale (S)"},         {bar_.clear_mode_button, "Clear Mode (ESC)"},
-        {bar_.clear_selection_button, "Clear Selection"}, {bar_.cancel_button, "Cancel (Ctrl+Z)"}};
+        {bar_.clear_selection_button, "Clear Selection"}, {bar_.cancel_button, "Cancel Transformation"}};
     for (const auto& [button, text] : buttons) {
         EXPECT_EQ(button->text(), text);
         EXPECT_EQ(button->isEnabled(), button == bar_.clear_mode_button) << text;
@@ -94,6 +94,7 @@ TEST_F(TransformationToolbarTest, KeysChooseToggleAndClearModes)
     press(Qt::Key_R);
     EXPECT_FALSE(bar_.current_mode.has_value());
     EXPECT_FALSE(bar_.rotate_button->isChecked());
+    EXPECT_EQ(status(), "Rotate mode off - click it again to turn it back on");
     press(Qt::Key_S);
     bar_.scale_button->click();
     press(Qt::Key_Escape, Qt::ShiftModifier);
@@ -105,9 +106,11 @@ TEST_F(TransformationToolbarTest, KeysChooseToggleAndClearModes)
     }
     EXPECT_TRUE(modes_.empty());
 
-    // With no mode active Ctrl+Z is Edit › Undo's key, not the bar's.
-    EXPECT_FALSE(bar_.cancel_action->isEnabled());
+    // Ctrl+Z is Edit › Undo's key, never the bar's.
+    bar_.scale_button->click();
     press(Qt::Key_Z, Qt::ControlModifier);
+    bar_.clear_mode();
+    modes_.clear();
     press(Qt::Key_A, Qt::AltModifier);
     EXPECT_EQ(cancel_requests_, 0);
     EXPECT_EQ(clear_requests_, 1);

@@ -171,18 +171,57 @@ TEST_F(CoonsPatchTest, CornersThatDoNotMeetAreNamedAndMakeNothing)
     record_messages(dialog);
     dialog.show();
     fill(dialog, {bottom_, short_top, left_, right_});
+    // The kernel's corner test runs as soon as the four slots are filled: no "ready" before it.
+    EXPECT_EQ(dialog.validation_status->text().toStdString(), "❌ The boundary does not close");
+    EXPECT_NE(dialog.validation_details->text().toStdString().find("(1,1)"), std::string::npos);
+    EXPECT_FALSE(dialog.create_button->isEnabled());
+    EXPECT_FALSE(dialog.reverse_button->isVisible()) << "no reversal closes a gap";
     QTest::mouseClick(dialog.validate_button, Qt::LeftButton);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_.back().icon, QMessageBox::Warning);
     EXPECT_NE(messages_.back().text.find("(1,1)"), std::string::npos) << messages_.back().text;
-    EXPECT_NE(dialog.validation_details->text().toStdString().find("(1,1)"), std::string::npos);
-    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-    ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_.back().icon, QMessageBox::Critical);
-    EXPECT_NE(messages_.back().text.find("(1,1)"), std::string::npos) << messages_.back().text;
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
     EXPECT_EQ(entity_handles(), before);
+}
+
+// Lines drawn head to tail around the square give a top and a right side running the wrong way:
+// the dialog names them before Create, offers to reverse them, and after the reversal the patch
+// is made.
+TEST_F(CoonsPatchTest, BoundariesRunningTheWrongWayAreNamedAndReversedOnRequest)
+{
+    const double x = 10.0;
+    const int bottom = registered(kernel_api().create_curve_line(x, 0, 0, x + 4, 0, 0));
+    const int right = registered(kernel_api().create_curve_line(x + 4, 0, 0, x + 4, 4, 1));
+    const int top = registered(kernel_api().create_curve_line(x + 4, 4, 1, x, 4, 0));
+    const int left = registered(kernel_api().create_curve_line(x, 4, 0, x, 0, 0));
+    const std::set<int> before = entity_handles();
+    CoonsPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    dialog.show();
+    // In drawing order the second line is a side, not the top: the kernel's own corner test
+    // refuses it before Create can, and no reversal helps.
+    fill(dialog, {bottom, right, top, left});
+    EXPECT_FALSE(dialog.create_button->isEnabled());
+    EXPECT_NE(dialog.validation_details->text().toStdString().find("Corner (0,0) mismatch"), std::string::npos)
+        << dialog.validation_details->text().toStdString();
+    EXPECT_FALSE(dialog.reverse_button->isVisible());
+    QTest::mouseClick(dialog.clear_all_button, Qt::LeftButton);
+    fill(dialog, {bottom, top, left, right});
+    EXPECT_EQ(dialog.validation_status->text().toStdString(), "❌ The boundary does not close");
+    EXPECT_FALSE(dialog.create_button->isEnabled());
+    const std::string details = dialog.validation_details->text().toStdString();
+    EXPECT_NE(details.find("U1 (Top) and V0 (Left) run the wrong way"), std::string::npos) << details;
+    ASSERT_TRUE(dialog.reverse_button->isVisible());
+    EXPECT_EQ(dialog.reverse_button->text().toStdString(), "Reverse U1 (Top) and V0 (Left)");
+    QTest::mouseClick(dialog.reverse_button, Qt::LeftButton);
+    EXPECT_EQ(dialog.validation_status->text().toStdString(), "✅ Ready to create: the corners meet");
+    EXPECT_LT((curve_at(top, 0.0) - Eigen::Vector3d(x, 4, 0)).norm(), 1e-12) << "reversed under its own handle";
+    ASSERT_TRUE(dialog.create_button->isEnabled());
+    QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+    EXPECT_TRUE(messages_.empty()) << messages_.back().text;
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(new_entities(before).size(), 1u);
 }
 
 TEST_F(CoonsPatchTest, WithoutAKernelLibraryCreationFailsVisiblyAndMakesNothing)

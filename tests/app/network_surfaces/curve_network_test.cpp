@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cmath>
 
 namespace {
 
@@ -123,10 +124,9 @@ TEST_F(CurveNetworkTest, GordonSurfacesInterpolateTheNetworkOfABicubic)
 
 // A flat network of lines placed unevenly: U lines along x at y = 0, 0.6, 2 (v = 0, 0.3, 1) and V
 // lines along y at x = 5, 6.4, 7 (u = 0, 0.7, 1), at z = -1. The chosen parameterisation reaches the
-// surface: the lines' own spacing (chord length) and the typed values place each line where the
-// others meet it, S(u, v) = (5 + 2u, 2v, -1); the even spread and the centripetal values the
-// crossings contradict, so the kernel refuses them with its reason, and bad typed values never
-// reach it.
+// surface: where the lines cross (chord length and centripetal alike) and the typed values place
+// each line where the others meet it, S(u, v) = (5 + 2u, 2v, -1); the even spread the crossings
+// contradict, so the kernel refuses it with its reason, and bad typed values never reach it.
 TEST_F(CurveNetworkTest, GordonCurvesLieAtTheChosenParameters)
 {
     std::vector<int> u_lines;
@@ -146,7 +146,7 @@ TEST_F(CurveNetworkTest, GordonCurvesLieAtTheChosenParameters)
     };
     for (const Case& row : {Case{"equal spacing", GordonSurfaceDialog::equal_spacing, "", "", "miss each other"},
                             Case{"chord length", GordonSurfaceDialog::chord_length, "", "", nullptr},
-                            Case{"centripetal", GordonSurfaceDialog::centripetal, "", "", "miss each other"},
+                            Case{"centripetal", GordonSurfaceDialog::centripetal, "", "", nullptr},
                             Case{"typed", GordonSurfaceDialog::custom_parameters, " 0, 0.3 ,1", "0,0.7,1.0", nullptr},
                             Case{"typed, not a number", GordonSurfaceDialog::custom_parameters, "0, x, 1", "",
                                  "\"x\" is not a number"},
@@ -188,6 +188,48 @@ TEST_F(CurveNetworkTest, GordonCurvesLieAtTheChosenParameters)
         }
         EXPECT_LT(worst, 1e-12);
         EXPECT_LT((surface_point(made.front(), 0.7, 0.3) - Eigen::Vector3d(6.4, 0.6, -1)).norm(), 1e-12);
+    }
+}
+
+// Curves whose parameter does not follow their length: U curves x(t) = 5 + t + t² along x at
+// y = 0, 0.6, 2, V lines along y at x = 5, 6.4, 7. The V lines cross the U curves at t = 0,
+// (√6.6 − 1) / 2 and 1, which no spacing of the curves gives: the chord-length and centripetal
+// choices find those crossings, and the surface passes through every curve of both families.
+TEST_F(CurveNetworkTest, ChordLengthAndCentripetalFindWhereTheCurvesCross)
+{
+    std::vector<int> u_curves;
+    std::vector<int> v_lines;
+    for (const double y : {0.0, 0.6, 2.0}) {
+        const double points[] = {5.0, y, -1.0, 5.5, y, -1.0, 7.0, y, -1.0};
+        u_curves.push_back(registered(kernel_api().create_curve_bspline_clamped(points, 3, 2)));
+    }
+    for (const double x : {5.0, 6.4, 7.0}) {
+        v_lines.push_back(registered(kernel_api().create_curve_line(x, 0.0, -1.0, x, 2.0, -1.0)));
+    }
+    const double u_values[] = {0.0, (std::sqrt(6.6) - 1.0) / 2.0, 1.0};
+    const double v_values[] = {0.0, 0.3, 1.0};
+    for (const auto method : {GordonSurfaceDialog::chord_length, GordonSurfaceDialog::centripetal}) {
+        SCOPED_TRACE(method);
+        messages_.clear();
+        const std::set<int> before = entity_handles();
+        GordonSurfaceDialog dialog(window_.get());
+        record_messages(dialog);
+        dialog.show();
+        add_family(dialog, CurveNetworkDialog::u_family, u_curves);
+        add_family(dialog, CurveNetworkDialog::v_family, v_lines);
+        dialog.parameterization_combo->setCurrentIndex(method);
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        ASSERT_TRUE(messages_.empty()) << messages_.back().text;
+        const std::vector<int> made = new_entities(before);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(window_->entity_lifecycle_manager->get_entity(made.front())->type, "gordon_surface");
+        for (int k = 0; k <= 10; ++k) {
+            const double s = k / 10.0;
+            for (int n = 0; n < 3; ++n) {
+                EXPECT_LT((surface_point(made.front(), s, v_values[n]) - curve_at(u_curves[n], s)).norm(), 1e-6);
+                EXPECT_LT((surface_point(made.front(), u_values[n], s) - curve_at(v_lines[n], s)).norm(), 1e-6);
+            }
+        }
     }
 }
 

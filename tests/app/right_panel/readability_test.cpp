@@ -9,6 +9,7 @@
 #include "dialogs/curves/constrained_curve_fit_dialog.h"
 #include "dialogs/curves/ellipse_dialog.h"
 #include "dialogs/cut_and_blend/trim_surface_dialog.h"
+#include "dialogs/network_surfaces/coons_patch_dialog.h"
 #include "dialogs/network_surfaces/g2_multi_patch_dialog.h"
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
 #include "dialogs/point_reconstruction/surface_engine1_dialog.h"
@@ -25,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -210,6 +212,26 @@ TEST_F(ReadabilityTest, EveryShownLabelOfTheDialogsStandsOutFromItsBackground)
             }
             EXPECT_GT(checked, 0);
             dialog->close();
+        }
+    }
+    application_theme::apply(true);
+}
+
+// The Coons dialog's light Cancel and Help faces carry dark text in both themes; the dark theme's
+// light window text on them was unreadable.
+TEST_F(ReadabilityTest, TheCoonsDialogsLightButtonsReadInBothThemes)
+{
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark theme" : "light theme");
+        application_theme::apply(dark);
+        CoonsPatchDialog dialog(window_.get());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(50);
+        const QImage image = dialog.grab().toImage();
+        for (QPushButton* button : {dialog.cancel_button, dialog.help_button}) {
+            const QRect area(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+            EXPECT_GE(text_contrast(image, area.adjusted(4, 4, -4, -4)), 4.5) << button->text().toStdString();
         }
     }
     application_theme::apply(true);

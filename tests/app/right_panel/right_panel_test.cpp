@@ -120,8 +120,10 @@ TEST_F(RightPanelTest, EachTypeIsListedUnderItsGroupWithItsIcon)
         const char* icon;
     };
     const Case cases[] = {
-        {kernel_api().create_curve_line(0, 0, 0, 1, 0, 0), std::nullopt, "Other", "📏"},
-        {kernel_api().create_curve_circle(0, 0, 0, 1, 0, 0, 1), std::nullopt, "Other", "⭕"},
+        // Lines, circles and arcs are curves, though their type names do not say so.
+        {kernel_api().create_curve_line(0, 0, 0, 1, 0, 0), std::nullopt, "Curves", "📏"},
+        {kernel_api().create_curve_circle(0, 0, 0, 1, 0, 0, 1), std::nullopt, "Curves", "⭕"},
+        {kernel_api().create_arc(0, 0, 0, 1, 0, 0, 1, 0.0, 2.0), "arc", "Curves", "🌙"},
         {make_wave_curve(8), "bspline_curve", "Curves", "📈"},
         {make_grid_surface(4, 5), "bspline_surface", "Surfaces", "📊"},
         {kernel_api().create_point(1, 2, 3), std::nullopt, "Other", "📦"},
@@ -139,7 +141,7 @@ TEST_F(RightPanelTest, EachTypeIsListedUnderItsGroupWithItsIcon)
         EXPECT_TRUE(row->text(0).startsWith(QString::fromUtf8(c.icon) + " "));
         EXPECT_TRUE(row->text(0).endsWith(QString::fromStdString(registry_->get_entity(c.handle)->name)));
     }
-    EXPECT_EQ(panel_->stats_label->text(), "5 entities");
+    EXPECT_EQ(panel_->stats_label->text(), "6 entities");
 }
 
 TEST_F(RightPanelTest, ABurstOfRegistrationsRebuildsOnceAndARepeatKeepsOneRow)
@@ -165,7 +167,7 @@ TEST_F(RightPanelTest, ABurstOfRegistrationsRebuildsOnceAndARepeatKeepsOneRow)
     settle();
     EXPECT_EQ(rebuilds, 1);
     ASSERT_EQ(tree_->topLevelItemCount(), 1);
-    EXPECT_EQ(tree_->topLevelItem(0)->text(0).toStdString(), "Other (10)");
+    EXPECT_EQ(tree_->topLevelItem(0)->text(0).toStdString(), "Curves (10)");
     registry_->on_entity_created(handles.back());
     settle();
     EXPECT_EQ(rows_of(handles.back()), 1);

@@ -3,10 +3,15 @@
 #include "gui/transformation_toolbar.h"
 #include "interaction/entity_transformation_manager.h"
 #include "interaction/transformation_gizmo.h"
+#include "window_system_pointer.h"
+
+#include <QTreeWidget>
 
 #include <vtkActor.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -41,6 +46,37 @@ TEST_F(TransformationEventsTest, ModeCommandsDriveTheManagerAndSayWhenThereIsNon
         EXPECT_EQ(last_line(), "Entity transformation system not available");
     }
     window_->entity_transformation_manager = std::move(manager);
+}
+
+// With Move on, a drag from empty space with the real pointer turns the camera and keeps the
+// selection: the transformation bar, the manager and the model tree still count the one curve.
+TEST_F(TransformationEventsTest, ADragFromEmptySpaceInMoveModeKeepsTheSelection)
+{
+    if (!window_system_pointer::available()) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    look_from_top(5.0);
+    const int line = registered(kernel_api().create_curve_line(-1, 1, 0, 1, 1, 0), "line");
+    // The model tree rebuilds a moment after a registration.
+    QTest::qWait(200);
+    frame();
+    click_at({0.0, 1.0, 0.0});
+    QTest::qWait(200);
+    ASSERT_EQ(selection(), std::set<int>{line});
+    ASSERT_EQ(window_->_model_tree()->selectedItems().size(), 1);
+    ASSERT_TRUE(window_->set_move_mode());
+    const Eigen::Vector3d camera_before(view_->renderer()->GetActiveCamera()->GetPosition());
+    window_->activateWindow();
+    ASSERT_TRUE(window_system_pointer::drag(*view_, widget_position({-3.5, -3.5, 0.0}),
+                                            {QPoint(30, 10), QPoint(60, 20), QPoint(90, 30)}));
+    const Eigen::Vector3d camera_after(view_->renderer()->GetActiveCamera()->GetPosition());
+    EXPECT_GT((camera_after - camera_before).norm(), 1e-6) << "the drag turned the camera";
+    QTest::qWait(200);
+    EXPECT_EQ(selection(), std::set<int>{line});
+    EXPECT_EQ(window_->entity_transformation_manager->selected_entities, std::vector<int>{line});
+    EXPECT_EQ(window_->transformation_toolbar->selection_label->text(), "1 entity selected");
+    EXPECT_EQ(window_->_model_tree()->selectedItems().size(), 1);
+    EXPECT_EQ(window_->entity_transformation_manager->transformation_mode, "move");
 }
 
 // A drag of the gizmo's x axis with the real pointer, seen from the top: the kernel curve moves

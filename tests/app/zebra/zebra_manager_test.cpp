@@ -98,14 +98,17 @@ TEST_F(ZebraManagerTest, DialogEditsTheSharedRecordAndEmitsOnlyInRealTime)
     EXPECT_FALSE(dialog.parameters->enable_realtime);
     dialog.rotation_slider->setValue(360);
     dialog.contrast_slider->setValue(150);
-    dialog.edges_check->click();
+    // Nothing draws edges or breaks of the stripes: both boxes say so and cannot be ticked.
+    for (QCheckBox* inert : {dialog.edges_check, dialog.discontinuity_check}) {
+        EXPECT_FALSE(inert->isEnabled());
+        EXPECT_TRUE(inert->toolTip().startsWith("No effect: ")) << inert->text().toStdString();
+    }
     dialog.color_chooser = [](const QColor&, QWidget*) { return QColor(10, 20, 30); };
     QTest::mouseClick(dialog.color1_button, Qt::LeftButton);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(dialog.parameters->rotation_angle, 360.0);
     EXPECT_EQ(dialog.rotation_value->text(), "360°");
     EXPECT_EQ(dialog.parameters->contrast, 1.5);
-    EXPECT_TRUE(dialog.parameters->show_surface_edges);
     EXPECT_EQ(dialog.parameters->color_1, QColor(10, 20, 30));
     EXPECT_EQ(dialog.color1_button->styleSheet(), "background-color: #0a141e; min-height: 30px;");
 

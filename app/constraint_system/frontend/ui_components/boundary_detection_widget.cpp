@@ -1,4 +1,5 @@
 #include "constraint_system/frontend/ui_components/boundary_detection_widget.h"
+#include "gui/no_effect.h"
 
 #include "constraint_system/core/surface_constraint_system.h"
 #include "core/guarded.h"
@@ -138,6 +139,7 @@ void BoundaryDetectionWidget::create_detection_parameters_section(QVBoxLayout* l
 
     adaptive_sampling_check = new QCheckBox("Use Adaptive Sampling");
     grid->addWidget(adaptive_sampling_check, 3, 0, 1, 2);
+    show_without_effect(adaptive_sampling_check, "the boundaries are sampled evenly");
     show_parameters();
     layout->addWidget(group);
 

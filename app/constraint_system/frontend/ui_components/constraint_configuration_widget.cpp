@@ -1,4 +1,5 @@
 #include "constraint_system/frontend/ui_components/constraint_configuration_widget.h"
+#include "gui/no_effect.h"
 
 #include "binding/safe_tolvane.h"
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
@@ -153,6 +154,12 @@ void ConstraintConfigurationWidget::create_extraction_parameters_section(QVBoxLa
     adaptive_sampling_check = new QCheckBox("Use Curvature-Adaptive Sampling");
     adaptive_sampling_check->setChecked(extraction_params.use_curvature_adaptive_sampling);
     grid->addWidget(adaptive_sampling_check, 3, 0, 1, 2);
+    show_without_effect(adaptive_sampling_check, "the constraints are sampled evenly along the boundary");
+    auto* note = new QLabel("Smoothing and the weights shape the constraints of the constraint system's own "
+                            "pipeline; the kernel's workflow, which Apply runs when constraints were extracted, "
+                            "samples its own and takes neither.");
+    note->setWordWrap(true);
+    grid->addWidget(note, 4, 0, 1, 2);
     layout->addWidget(group);
 
     const auto changed = [this] { on_extraction_params_changed(); };
