@@ -343,7 +343,8 @@ bool SurfacePatchTree::describes(const Surface& surface) const
         const auto view = splineViewOf(surface);
         // Compared bit for bit, in one sweep over each array: this runs on every query.
         const auto same = [](const auto& a, const auto& b) {
-            return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0;
+            return a.size() == b.size() &&
+                   (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0);
         };
         if (!view || view->uDegree != uDegree_ || view->vDegree != vDegree_ || view->uCount != uCount_ ||
             view->vCount != vCount_ || !same(view->uKnots, uKnots_) || !same(view->vKnots, vKnots_) ||
