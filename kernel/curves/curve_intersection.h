@@ -14,10 +14,12 @@ struct CurveIntersection {
     double distance = 0.0;     // between the two curve points
 };
 
-// Points where the curves come closer than tolerance: candidates from close chords of both
-// curves (chords that follow each curve's turning, so that no wave hides between two chord ends),
-// each refined to the locally closest pair of points; one entry per meeting, ordered along the
-// first curve.
+// Points where the curves come closer than tolerance: candidates from pairs of close arcs of both
+// curves (arcs that follow each curve's turning, so that no wave hides between two chord ends),
+// found through a box hierarchy of each curve's arcs and refined to the locally closest pair of
+// points; a pair that may hold several meetings, or whose closest pair is no meeting, is halved
+// and searched again. One entry per meeting (the curves part beyond the tolerance between two),
+// ordered along the first curve.
 std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve& second, double tolerance);
 // The locally closest pair of points near the parameters (s, t): Newton's method on the distance,
 // kept inside both intervals.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -340,11 +341,14 @@ bool SurfacePatchTree::describes(const Surface& surface) const
         return false;
     if (spline_) {
         const auto view = splineViewOf(surface);
+        // Compared bit for bit, in one sweep over each array: this runs on every query.
+        const auto same = [](const auto& a, const auto& b) {
+            return a.size() == b.size() &&
+                   (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0);
+        };
         if (!view || view->uDegree != uDegree_ || view->vDegree != vDegree_ || view->uCount != uCount_ ||
-            view->vCount != vCount_ || !std::ranges::equal(view->uKnots, uKnots_) ||
-            !std::ranges::equal(view->vKnots, vKnots_) || !std::ranges::equal(view->weights, weights_) ||
-            !std::ranges::equal(view->points, points_,
-                                [](const Point3D& a, const Point3D& b) { return a.x() == b.x() && a.y() == b.y() && a.z() == b.z(); }))
+            view->vCount != vCount_ || !same(view->uKnots, uKnots_) || !same(view->vKnots, vKnots_) ||
+            !same(view->weights, weights_) || !same(view->points, points_))
             return false;
     }
     const std::vector<double> signature = signatureOf(surface);
