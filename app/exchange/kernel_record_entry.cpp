@@ -253,7 +253,11 @@ std::optional<Json> surface(Tokens& in)
 std::optional<Json> kernel_record_entry(const std::string& record)
 {
     Tokens in(record);
-    if (in.word() != "tolvane-record" || in.word() != "1") {
+    if (in.word() != "tolvane-record") {
+        return std::nullopt;
+    }
+    // Version 2 only adds an end mark after the fields read here.
+    if (const std::string_view version = in.word(); version != "1" && version != "2") {
         return std::nullopt;
     }
     const std::string_view family = in.word();

@@ -45,30 +45,19 @@ std::vector<double> clamped_even_knots(int count, int degree)
 std::optional<Eigen::MatrixXd> basis_values(SafeTolvane& kernel, const std::vector<double>& knots, int degree,
                                             const std::vector<double>& parameters)
 {
+    if (!kernel.library() || kernel.library()->api().foundation_evaluate_basis_derivative == nullptr) {
+        return std::nullopt;
+    }
+    const auto basis = kernel.library()->api().foundation_evaluate_basis_derivative;
     const int count = int(knots.size()) - degree - 1;
     Eigen::MatrixXd values(Eigen::Index(parameters.size()), count);
-    for (int first = 0; first < count; first += 3) {
-        PointRows net = PointRows::Zero(2 * count, 3);
-        for (int c = 0; c < 3 && first + c < count; ++c) {
-            net(2 * (first + c), c) = 1.0;
-            net(2 * (first + c) + 1, c) = 1.0;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        for (int k = 0; k < count; ++k) {
+            values(Eigen::Index(i), k) = basis(k, degree, parameters[i], knots.data(), int(knots.size()), 0);
         }
-        const int probe = kernel.create_bspline_surface_with_knots(net, count, 2, knots, {0.0, 0.0, 1.0, 1.0}, degree, 1);
-        if (probe <= 0) {
-            return std::nullopt;
-        }
-        bool evaluated = true;
-        for (std::size_t i = 0; i < parameters.size() && evaluated; ++i) {
-            const auto p = kernel.evaluate_surface_at_parameter(probe, parameters[i], 0.0);
-            evaluated = p.has_value();
-            for (int c = 0; c < 3 && first + c < count && p; ++c) {
-                values(Eigen::Index(i), first + c) = (*p)[c];
-            }
-        }
-        kernel.delete_surface(probe);
-        if (!evaluated) {
-            return std::nullopt;
-        }
+    }
+    if (!values.allFinite()) {
+        return std::nullopt;
     }
     return values;
 }

@@ -432,14 +432,13 @@ TEST_F(SurfaceConstruction, AHermiteSurfaceFromFourRibbonsKeepsTheCornersAndArit
     }
     EXPECT_FALSE(binding->create_hermite_surface_4sided(ribbons, 5, 8));
 
-    // S + S - S is S again; operation 1 gives S - S, the zero surface.
+    // S + S - S is S again; operation 1 gives S - S, a surface of no area, which is refused.
     const auto same = binding->surface_arithmetic_operation(surface, surface, surface, 2);
-    const auto zero = binding->surface_arithmetic_operation(surface, surface, surface, 1);
-    ASSERT_TRUE(same && zero);
+    ASSERT_TRUE(same);
     for (const double s : {0.0, 0.35, 1.0}) {
         EXPECT_LT((surface_point_at(*same, s, 1 - s) - surface_point_at(surface, s, 1 - s)).norm(), 1e-12);
-        EXPECT_LT(surface_point_at(*zero, s, 1 - s).norm(), 1e-12);
     }
+    EXPECT_FALSE(binding->surface_arithmetic_operation(surface, surface, surface, 1));
     EXPECT_FALSE(binding->surface_arithmetic_operation(surface, 49999, surface, 0));
     EXPECT_FALSE(binding->surface_arithmetic_operation(surface, surface, surface, 3));
 }

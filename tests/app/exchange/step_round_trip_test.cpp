@@ -542,12 +542,12 @@ TEST_F(StepRoundTripTest, TrimCurvesGoOutAsEdgesOfTheirOwnFormsAndComeBackWithTh
     SimpleSTEPExporter exporter;
     exporter.kernel = &api();
     const std::string text = round_trip(sample_model(), exporter);
-    // Four sides and the hole, each the projection's cubic of the parameter plane and a cubic
-    // in space, from vertex to vertex.
+    // Four sides and the hole, each a cubic in space from vertex to vertex over its curve of the
+    // parameter plane, which keeps the exact form the trim curve had (no cubic of its own).
     EXPECT_EQ(occurrences(text, "EDGE_CURVE("), 5U);
     EXPECT_EQ(occurrences(text, "VERTEX_POINT("), 5U);
     EXPECT_EQ(occurrences(text, "PCURVE("), 5U);
-    EXPECT_EQ(occurrences(text, "B_SPLINE_CURVE_WITH_KNOTS('', 3, (#"), 10U);
+    EXPECT_EQ(occurrences(text, "B_SPLINE_CURVE_WITH_KNOTS('', 3, (#"), 5U);
     EXPECT_LT(occurrences(text, "\n#"), 400U);
     ASSERT_EQ(exporter.approximated.size(), 1U);
     EXPECT_LE(std::stod(exporter.approximated[0].substr(exporter.approximated[0].rfind(' ') + 1)), exporter.tolerance);
