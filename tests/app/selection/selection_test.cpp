@@ -114,8 +114,11 @@ TEST_F(SelectionTest, TheTreeFollowsPlainClicksAtOnceAndCtrlClicksAfterTheLastOn
     click_at(line_at, Qt::ControlModifier);
     click_at(Eigen::Vector3d(3.25, 3.25, 0.0), Qt::ControlModifier);
     EXPECT_EQ(tree_selection(*tree), std::set<int>{patch_});
-    QTest::qWait(150);
-    EXPECT_EQ(tree_selection(*tree), (std::set<int>{patch_, line_, other_}));
+    // The tree catches up once the clicks have settled; a loaded machine may take a while.
+    const std::set<int> all{patch_, line_, other_};
+    for (int waited = 0; waited < 3000 && tree_selection(*tree) != all; waited += 25)
+        QTest::qWait(25);
+    EXPECT_EQ(tree_selection(*tree), all);
 
     click_at(empty_at);
     EXPECT_TRUE(tree_selection(*tree).empty());

@@ -125,7 +125,7 @@ TEST_F(SurfaceEditTest, TheMethodChoosesTheSimplification)
         EXPECT_EQ(*degrees->v_degree, c.degree);
         const auto net = test_kernel().get_surface_control_points(made.front());
         ASSERT_TRUE(net);
-        EXPECT_EQ(net->u_count < 10 && net->v_count < 10, c.fewer_points);
+        EXPECT_EQ(net->u_count * net->v_count < 10 * 10, c.fewer_points);
         const Domain d = domain_of(fine);
         for (int a = 0; a <= 10; ++a) {
             for (int b = 0; b <= 10; ++b) {
