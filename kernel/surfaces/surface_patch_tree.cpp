@@ -231,15 +231,20 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
     if (!flat && depth < kMaxFlatteningSplits && patch.box.diagonal().allFinite()) {
         const double um = 0.5 * (u0 + u1);
         const double vm = 0.5 * (v0 + v1);
-        for (const auto& [ua, ub] : {std::pair{u0, um}, std::pair{um, u1}}) {
+        for (const std::pair<double, double>& us : {std::pair{u0, um}, std::pair{um, u1}}) {
+            const double ua = us.first;
+            const double ub = us.second;
             const spline::HSurface strip = spline::mapSurfaceRows(
                 piece, true, [&](const spline::HCurve& c) { return spline::extractCurve(c, ua, ub); });
-            for (const auto& [va, vb] : {std::pair{v0, vm}, std::pair{vm, v1}})
+            for (const std::pair<double, double>& vs : {std::pair{v0, vm}, std::pair{vm, v1}}) {
+                const double va = vs.first;
+                const double vb = vs.second;
                 addBezierPatches(spline::mapSurfaceRows(strip, false,
                                                         [&](const spline::HCurve& c) {
                                                             return spline::extractCurve(c, va, vb);
                                                         }),
                                  ua, ub, va, vb, depth + 1, patches);
+            }
         }
         return;
     }
