@@ -1,4 +1,6 @@
 #include "exchange/kernel_record_entry.h"
+
+#include "exchange/kernel_record_text.h"
 #include "exchange/vec3.h"
 
 #include <array>
@@ -267,43 +269,12 @@ std::optional<Json> kernel_record_entry(const std::string& record)
     return family == "surface" ? surface(in) : std::nullopt;
 }
 
-namespace {
-
-// Numbers of a record as the kernel writes them: the shortest text that reads back the same.
-class Body {
-public:
-    explicit Body(const char* kind) : text_(kind) {}
-    Body& operator<<(double value)
-    {
-        char digits[40];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value);
-        text_ += ' ';
-        text_.append(digits, written.ptr);
-        return *this;
-    }
-    Body& operator<<(const Vec& v) { return *this << v[0] << v[1] << v[2]; }
-    Body& list(const std::vector<double>& values)
-    {
-        *this << static_cast<double>(values.size());
-        for (const double value : values) {
-            *this << value;
-        }
-        return *this;
-    }
-    std::string text() const { return text_; }
-
-private:
-    std::string text_;
-};
-
-} // namespace
-
 std::optional<std::string> kernel_curve_body(const Json& entry, const Vec& shift)
 {
     const std::string type = entry.value("type", "");
     const Json& f = entry.at("properties").at("properties");
     const auto point = [&](const char* key) { return plus(f.at(key).get<Vec>(), shift); };
-    const auto points = [&](Body& body) {
+    const auto points = [&](KernelRecordText& body) {
         const auto list = f.at("control_points").get<std::vector<Vec>>();
         body << static_cast<double>(list.size());
         for (const Vec& p : list) {
@@ -311,30 +282,30 @@ std::optional<std::string> kernel_curve_body(const Json& entry, const Vec& shift
         }
     };
     if (type == "line") {
-        return (Body("line") << point("start_point") << point("end_point")).text();
+        return (KernelRecordText("line") << point("start_point") << point("end_point")).text();
     }
     if (type == "circle" || type == "arc") {
-        Body body("circle");
+        KernelRecordText body("circle");
         body << point("center") << f.at("radius").get<double>() << f.at("normal").get<Vec>()
              << f.at("start_axis").get<Vec>() << f.value("start_angle", 0.0)
              << f.value("end_angle", 2.0 * std::numbers::pi);
         return body.text();
     }
     if (type == "ellipse") {
-        Body body("ellipse");
+        KernelRecordText body("ellipse");
         body << point("center") << f.at("semi_major_axis").get<double>() << f.at("semi_minor_axis").get<double>()
              << f.at("major_axis_direction").get<Vec>() << f.at("normal").get<Vec>() << f.at("start_angle").get<double>()
              << f.at("end_angle").get<double>();
         return body.text();
     }
     if (type == "bezier_curve" && !f.contains("weights")) {
-        Body body("bezier");
+        KernelRecordText body("bezier");
         points(body);
         return body.text();
     }
     if (type == "bspline_curve" || type == "nurbs_curve") {
         const bool rational = f.contains("weights");
-        Body body(rational ? "nurbs" : "bspline");
+        KernelRecordText body(rational ? "nurbs" : "bspline");
         body << f.at("degree").get<double>();
         points(body);
         if (rational) {

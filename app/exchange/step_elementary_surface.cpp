@@ -1,4 +1,6 @@
 #include "exchange/step_elementary_surface.h"
+
+#include "exchange/kernel_record_text.h"
 #include "exchange/vec3.h"
 
 #include <algorithm>
@@ -18,24 +20,11 @@ using vec3::scaled;
 
 constexpr double kTurn = 2.0 * std::numbers::pi;
 
-// The kernel record's numbers: the shortest text that reads back as the same double.
-class Record {
-public:
-    explicit Record(const char* kind) : text_(std::string("tolvane-record 1 surface ") + kind) {}
-    Record& operator<<(double value)
-    {
-        char digits[40];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value);
-        text_ += ' ';
-        text_.append(digits, written.ptr);
-        return *this;
-    }
-    Record& operator<<(const Vec& v) { return *this << v[0] << v[1] << v[2]; }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
-};
+// A kernel record of an analytic surface of `kind`.
+KernelRecordText surfaceRecord(const char* kind)
+{
+    return KernelRecordText(std::string("tolvane-record 1 surface ") + kind);
+}
 
 } // namespace
 
@@ -111,7 +100,7 @@ ElementarySurface::KernelForm ElementarySurface::kernel_form(double u0, double v
     switch (kind_) {
     case Kind::cylinder: {
         form.v_shift = v_low;
-        form.record = (Record("cylinder") << plus(origin_, scaled(z_, v_low)) << radius_ << v_high - v_low << x << y
+        form.record = (surfaceRecord("cylinder") << plus(origin_, scaled(z_, v_low)) << radius_ << v_high - v_low << x << y
                                           << z_)
                           .text();
         return form;
@@ -125,13 +114,13 @@ ElementarySurface::KernelForm ElementarySurface::kernel_form(double u0, double v
         }
         form.v_shift = apex;
         form.v_scale = 1.0 / reach;
-        form.record = (Record("cone") << plus(origin_, scaled(z_, apex)) << reach * std::tan(second_) << reach << x
+        form.record = (surfaceRecord("cone") << plus(origin_, scaled(z_, apex)) << reach * std::tan(second_) << reach << x
                                       << y << z_)
                           .text();
         return form;
     }
     case Kind::sphere:
-        form.record = (Record("sphere") << origin_ << radius_ << x << y << z_).text();
+        form.record = (surfaceRecord("sphere") << origin_ << radius_ << x << y << z_).text();
         return form;
     case Kind::torus:
         break;
@@ -141,7 +130,7 @@ ElementarySurface::KernelForm ElementarySurface::kernel_form(double u0, double v
     if (v_high - form.v_shift > kTurn * (1.0 + 1e-12)) {
         throw std::runtime_error("its loops run across the torus's outer equator");
     }
-    form.record = (Record("torus") << origin_ << z_ << radius_ << second_ << x << y << z_).text();
+    form.record = (surfaceRecord("torus") << origin_ << z_ << radius_ << second_ << x << y << z_).text();
     return form;
 }
 

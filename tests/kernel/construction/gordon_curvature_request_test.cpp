@@ -39,27 +39,13 @@ struct Bezier {
 
 bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
 
-std::pair<double, double> at(BoundaryType b, double t)
-{
-    switch (b) {
-    case BoundaryType::UMin:
-        return {0.0, t};
-    case BoundaryType::UMax:
-        return {1.0, t};
-    case BoundaryType::VMin:
-        return {t, 0.0};
-    default:
-        return {t, 1.0};
-    }
-}
-
 // The normal curvature across the boundary at t, by one-sided differences of points (second
 // order) into the surface and central ones along the boundary.
 template <typename PointAt>
 double curvatureAcrossByDifferences(const PointAt& point, BoundaryType b, double t)
 {
     const double h = 1e-4;
-    const auto [u, v] = at(b, t);
+    const auto [u, v] = orn::geometry::boundaryPoint(b, t);
     const double inward = (b == BoundaryType::UMax || b == BoundaryType::VMax) ? -1.0 : 1.0;
     const auto step = [&](double k) {
         return runsInV(b) ? point(u + inward * k * h, v) : point(u, v + inward * k * h);
