@@ -9,6 +9,7 @@
 #include "surfaces/surface_projection.h"
 #include "trimming/projection/affine_projection.h"
 #include "trimming/projection/projection_solvers.h"
+#include "trimming/trimmed_surface/trimmed_surface.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,17 @@ constexpr int kPreviewSamples = 20;
 constexpr double kExitResolution = 1e-13;
 // A crossing within this part of the sample spacing replaces the sample beside it.
 constexpr double kMergedCrossing = 1e-3;
+
+// The surface a trimmed surface lies on. Its loops bound a region of the base's parameters, and a
+// curve projected onto it lands on the base wherever the loops run: evaluating through the trim
+// would also classify every step of every search against the loops.
+const Surface& untrimmed(const Surface& surface)
+{
+    const Surface* base = &surface;
+    while (const auto* trimmed = dynamic_cast<const geometry::trimmed_surface::TrimmedSurface*>(base))
+        base = trimmed->getBaseSurface().get();
+    return *base;
+}
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -202,7 +214,7 @@ struct StretchFit {
 StretchFit fitStretch(const std::vector<SamplePoint>& run, const Curve& curve, const UnifiedProjectionEngine::Target& target,
                       const UnifiedProjectionParams& params)
 {
-    const Surface& surface = *target.surface;
+    const Surface& surface = untrimmed(*target.surface);
     std::vector<double> ts;
     std::vector<Point3D> uvs;
     std::vector<Point3D> points;
@@ -289,9 +301,10 @@ ProjectionResult UnifiedProjectionEngine::project_single_curve(const Curve& curv
         return *exact;
     }
     ProjectionResult result;
+    const Surface& surface = untrimmed(*target.surface);
     for (int count = params.sample_density;; count = std::min(2 * count - 1, kMaxSamples)) {
         const std::vector<SamplePoint> samples =
-            withExits(sample_and_project_curve(curve, *target.surface, params, count), curve, *target.surface, params);
+            withExits(sample_and_project_curve(curve, surface, params, count), curve, surface, params);
         const auto runs = stretches(samples);
         if (runs.empty()) {
             result.error_message = "All projections failed";
@@ -385,7 +398,7 @@ std::vector<Point3D> UnifiedProjectionEngine::generate_preview(const std::vector
     for (const auto& curve : curves)
         for (const Target& target : surfaces)
             if (curve != nullptr && target.surface != nullptr)
-                for (const SamplePoint& s : sample_and_project_curve(*curve, *target.surface, params, count))
+                for (const SamplePoint& s : sample_and_project_curve(*curve, untrimmed(*target.surface), params, count))
                     if (s.valid)
                         points.push_back(s.surface_point);
     return points;

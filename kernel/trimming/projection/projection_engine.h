@@ -13,6 +13,7 @@
 // the foot that the held Newton search reaches from the previous one (the offset is normal to the
 // surface, or the foot lies on an edge or at a corner); view and custom vector follow the given
 // direction. A pair that gives no curve is listed with its reason in the result's failures.
+// A trimmed surface is projected onto as the surface it trims: its loops do not stop a projection.
 
 #include "trimming/projection/projection_records.h"
 

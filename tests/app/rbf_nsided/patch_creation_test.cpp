@@ -223,9 +223,7 @@ TEST_F(RbfPatchCreationTest, KernelSpansMeetTheToleranceWhereFixedOnesFallShort)
     EXPECT_EQ(refused.error, "Invalid input parameters");
 }
 
-// Disabled while the staged trim of this loop runs for minutes instead of a second: the kernel's
-// trim of an RBF patch over a loop with a 0.03 gap no longer ends in reasonable time.
-TEST_F(RbfPatchCreationTest, DISABLED_StagedTrimSaysWhatItNeeded)
+TEST_F(RbfPatchCreationTest, StagedTrimSaysWhatItNeeded)
 {
     // A loop with a gap of 0.03 between its last and first curves: the patch allows it, the first
     // trim stage does not.

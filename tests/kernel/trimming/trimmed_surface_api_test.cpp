@@ -559,4 +559,56 @@ TEST_F(TrimmedSurfaceApiTest, TrimmedSurfaceKeepsItsBaseAfterTheBaseHandleGoes)
     EXPECT_EQ(get_trimmed_surface_base_surface(holed, &base), -5);
 }
 
+// The loop of points (u, v) read at chord 1e-6.
+std::vector<double> loopPolygon(int trimmed, int loop)
+{
+    int count = 0;
+    int outer = 0;
+    std::vector<double> uv(2);
+    if (get_trimmed_surface_loop(trimmed, loop, 1e-6, uv.data(), 1, &count, &outer) != -6)
+        return {};
+    uv.resize(2 * static_cast<std::size_t>(count));
+    if (get_trimmed_surface_loop(trimmed, loop, 1e-6, uv.data(), count, &count, &outer) != 0)
+        return {};
+    return uv;
+}
+
+// A surface already trimmed is trimmed again as the surface it lies on: a loop whose side runs
+// across the hole of the first trim lands where the same loop lands on the untrimmed base.
+TEST_F(TrimmedSurfaceApiTest, ALoopAcrossAnEarlierHoleLandsAsOnTheBase)
+{
+    double net[4 * 4 * 3];
+    int at = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            net[at++] = 2.0 * i / 3.0;
+            net[at++] = j / 3.0;
+            net[at++] = 0.3 * std::sin(2.0 * i + j) * (i % 3 == 0 ? 0.5 : 1.0);
+        }
+    const int wavy = create_surface_bspline_clamped(net, 4, 4, 3, 3);
+    ASSERT_GT(wavy, 0) << lastError();
+    const int holed = create_trimmed_surface_with_circular_hole(wavy, 0.5, 0.5, 0.2, nullptr);
+    ASSERT_GE(holed, 40000) << lastError();
+
+    // Chords between surface points, the first side straight through the hole's middle.
+    const double corners[4][2] = {{0.2, 0.5}, {0.8, 0.5}, {0.8, 0.9}, {0.2, 0.9}};
+    std::vector<int> sides;
+    for (int k = 0; k < 4; ++k) {
+        const HostPoint3D a = evaluate_surface_at_parameter(wavy, corners[k][0], corners[k][1]);
+        const HostPoint3D b = evaluate_surface_at_parameter(wavy, corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]);
+        sides.push_back(create_curve_line(a.x, a.y, a.z, b.x, b.y, b.z));
+    }
+    const torvex::TrimmedSurfaceOptions options{0.001, 1e-6, 1, 1, 0, 0};
+    const int onBase = create_wire_trimmed_surface(wavy, 4, sides.data(), 0, nullptr, nullptr, &options);
+    ASSERT_GE(onBase, 40000) << lastError();
+    const int again = create_wire_trimmed_surface(holed, 4, sides.data(), 0, nullptr, nullptr, &options);
+    ASSERT_GE(again, 40000) << lastError();
+    const std::vector<double> expected = loopPolygon(onBase, 0);
+    const std::vector<double> found = loopPolygon(again, 0);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t k = 0; k < found.size(); ++k)
+        EXPECT_NEAR(found[k], expected[k], 1e-12) << k;
+}
+
 } // namespace
