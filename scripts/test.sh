@@ -10,15 +10,19 @@ jobs=$(bash scripts/compile-jobs.sh)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The sanitized builds carry line tables only: reports still name file and line, at about 60 % of
+# the compile time and a third of the object size that full debug information costs.
+line_tables=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
 echo "== kernel tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}" \
   -DQUORLIN_SANITIZE=ON -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize -L kernel --output-on-failure -j "$jobs" --no-tests=error
 
 if compgen -G "tests/fuzz/*_fuzz.cpp" >/dev/null; then
   echo "== fuzzing (libFuzzer, bounded)"
-  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORLIN_SANITIZE=ON -DQUORLIN_FUZZ=ON \
     -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_TESTS=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs"
