@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the kernel's tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the application's tests under a virtual X server.
+# UndefinedBehaviorSanitizer, the fuzzers for a bounded time, then the application's tests under
+# virtual X servers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,11 +15,17 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # the compile time and a third of the object size that full debug information costs.
 line_tables=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
-echo "== kernel tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+echo "== kernel build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}" \
   -DQUORLIN_SANITIZE=ON -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
 cmake --build build/sanitize -j "$jobs"
-ctest --test-dir build/sanitize -L kernel --output-on-failure -j "$jobs" --no-tests=error
+
+# The kernel tests end in a few long tests on a few cores: the other builds take the rest of the
+# machine meanwhile, and the tests' report follows them.
+kernel_log=build/sanitize/kernel-tests.log
+ctest --test-dir build/sanitize -L kernel --output-on-failure -j "$jobs" --no-tests=error >"$kernel_log" 2>&1 &
+kernel_tests=$!
+trap 'kill "$kernel_tests" 2>/dev/null || true' EXIT
 
 if compgen -G "tests/fuzz/*_fuzz.cpp" >/dev/null; then
   echo "== fuzzing (libFuzzer, bounded)"
@@ -42,8 +49,20 @@ if compgen -G "tests/fuzz/*_fuzz.cpp" >/dev/null; then
   done
 fi
 
-echo "== application tests"
+echo "== application build"
 bash scripts/configure-release.sh
 cmake --build build/release -j "$jobs"
+
+echo "== kernel tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+kernel_status=0
+wait "$kernel_tests" || kernel_status=$?
+trap - EXIT
+cat "$kernel_log"
+if [ "$kernel_status" -ne 0 ]; then
+  echo "kernel tests failed"
+  exit "$kernel_status"
+fi
+
+echo "== application tests"
 xvfb-run -a -s "-screen 0 1600x1000x24" \
   ctest --test-dir build/release -L app --output-on-failure -j "$jobs" --no-tests=error
