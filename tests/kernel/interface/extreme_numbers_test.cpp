@@ -289,6 +289,10 @@ TEST_F(ExtremeNumbersInBoundedTime, ACanalNoBallCanReachIsRefusedAtOnce)
     const int surfaces = get_surfaces_count();
     for (const auto& [along, around] : {std::pair{20, 8}, std::pair{1000, 100}}) {
         EXPECT_LT(create_canal_surface(spine, first, second, 1.0, along, around), 0);
+        // Centred on the spine, 3 from each plane, the ball misses each by 2.
+        EXPECT_NE(lastError().find("misses surface 1 by at least 2 and misses surface 2 by at least 2"),
+                  std::string::npos)
+            << lastError();
         EXPECT_EQ(get_surfaces_count(), surfaces);
     }
     // Between two planes meeting along the spine the same ball rolls, and its canal is made.
