@@ -136,8 +136,10 @@ TEST_F(ExtremeNumbersInBoundedTime, EveryFunctionOfNumbersReturns)
     }
 #include "exported_functions.inc"
 #undef EXPORTED_FUNCTION
-    // Switches the sweep turned (the debug output among them) go back for the tests after it.
+    // Switches the sweep turned (the debug output among them) go back for the tests after it, and
+    // so do the plate module's settings, which take any value they are given.
     set_kernel_debug_output(0);
+    initialize_plate_module();
     resetRegistries();
     EXPECT_GT(called, 0) << "the list of exported functions is empty";
     // Told, not judged: the bound is the test runner's.
