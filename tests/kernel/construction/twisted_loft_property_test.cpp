@@ -55,6 +55,19 @@ std::unique_ptr<Curve> randomSection(HardInputRandom& random, double height, con
     return std::make_unique<BSplineCurve>(points, knots, degree);
 }
 
+// The largest distance between the fitted form and the loft at random points of the domain.
+double largestGapBetweenSections(HardInputRandom& random, const Surface& form, const LoftSurface& loft)
+{
+    const ParameterDomain d = loft.getParameterDomain();
+    double worst = 0.0;
+    for (int j = 0; j < 60; ++j) {
+        const double u = random.uniform(d.uMin, d.uMax);
+        const double v = random.uniform(0.0, 1.0);
+        worst = std::max(worst, form.evaluate(u, v).distanceTo(loft.evaluate(u, v)));
+    }
+    return worst;
+}
+
 TEST(TwistedLoftProperty, FittedFormHoldsEverySectionWhereTheTwistPutsIt)
 {
     HardInputRandom random(8020);
@@ -103,13 +116,7 @@ TEST(TwistedLoftProperty, FittedFormHoldsEverySectionWhereTheTwistPutsIt)
         // The closed form's own rounding at the shift joins the fit's tolerance.
         const double rounding = 1e-15 * (std::abs(shift[0]) + std::abs(shift[1]) + std::abs(shift[2]));
         EXPECT_LE(worstAtSections, tolerance + 64 * rounding);
-        double worstBetween = 0.0;
-        for (int j = 0; j < 60; ++j) {
-            const double u = random.uniform(d.uMin, d.uMax);
-            const double v = random.uniform(0.0, 1.0);
-            worstBetween = std::max(worstBetween, form->evaluate(u, v).distanceTo(loft.evaluate(u, v)));
-        }
-        EXPECT_LE(worstBetween, tolerance + 64 * rounding);
+        EXPECT_LE(largestGapBetweenSections(random, *form, loft), tolerance + 64 * rounding);
     }
 }
 
@@ -173,13 +180,7 @@ TEST(TwistedLoftProperty, RationalSectionsGiveAFittedFormOnTheirTurnedCircles)
             }
         }
         EXPECT_LE(worstAtSections, tolerance + 64 * rounding);
-        double worstBetween = 0.0;
-        for (int j = 0; j < 60; ++j) {
-            const double u = random.uniform(d.uMin, d.uMax);
-            const double v = random.uniform(0.0, 1.0);
-            worstBetween = std::max(worstBetween, form->evaluate(u, v).distanceTo(loft.evaluate(u, v)));
-        }
-        EXPECT_LE(worstBetween, tolerance + 64 * rounding);
+        EXPECT_LE(largestGapBetweenSections(random, *form, loft), tolerance + 64 * rounding);
     }
 }
 
