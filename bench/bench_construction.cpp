@@ -1,6 +1,6 @@
 // Speed of surface construction: a loft built through 10 cubic sections of 20 control points and
 // a point of it (beside a bicubic B-spline point for comparison), the fitted form of that loft
-// twisted and scaled, a surface through a 5 × 5 curve network, and a G2 blend between boundaries
+// twisted and scaled, a twisted loft of 8 or 100 sections stored through the interface, a surface through a 5 × 5 curve network, and a G2 blend between boundaries
 // of two bicubic patches with 20 samples; a Gordon surface over a 6 × 6 network and a point of it,
 // a plate patch over four cubic curves, an HRBF fit of 500 oriented sphere points and marching
 // cubes of that function at 64³; the HRBF surface through a dome of 20 × 20 points with three
@@ -40,16 +40,22 @@ using orn::geometry::ThroughCurveNetworkSurface;
 constexpr int kSections = 10;
 constexpr int kSectionPoints = 20;
 
+// The control points of cubic section k (clamped uniform knots).
+std::vector<Point3D> sectionPoints(int k)
+{
+    std::vector<Point3D> points;
+    for (int i = 0; i < kSectionPoints; ++i) {
+        points.emplace_back(i, 0.3 * std::sin(0.5 * i + k), k + 0.1 * std::cos(0.7 * i));
+    }
+    return points;
+}
+
 std::vector<std::unique_ptr<Curve>> sections()
 {
     std::vector<std::unique_ptr<Curve>> result;
     for (int k = 0; k < kSections; ++k) {
-        std::vector<Point3D> points;
-        for (int i = 0; i < kSectionPoints; ++i) {
-            points.emplace_back(i, 0.3 * std::sin(0.5 * i + k), k + 0.1 * std::cos(0.7 * i));
-        }
         result.push_back(std::make_unique<BSplineCurve>(
-            points, orn::foundation::spline::clampedUniformKnots(3, kSectionPoints), 3));
+            sectionPoints(k), orn::foundation::spline::clampedUniformKnots(3, kSectionPoints), 3));
     }
     return result;
 }
@@ -84,6 +90,29 @@ void TwistedLoftBSplineForm(benchmark::State& state)
     }
 }
 BENCHMARK(TwistedLoftBSplineForm)->Unit(benchmark::kMillisecond);
+
+// Storing a loft of many sections twisted by two turns and scaled by 2 through the interface,
+// whose model-size check builds the fitted form.
+void TwistedLoftOfManySectionsStored(benchmark::State& state)
+{
+    std::vector<int> handles;
+    for (int k = 0; k < state.range(0); ++k) {
+        std::vector<double> flat;
+        for (const Point3D& p : sectionPoints(k)) {
+            flat.insert(flat.end(), {p.x(), p.y(), p.z()});
+        }
+        handles.push_back(create_curve_bspline_clamped(flat.data(), kSectionPoints, 3));
+    }
+    for (auto _ : state) {
+        const int loft = create_loft_surface(handles.data(), static_cast<int>(handles.size()), 1, 1, 0,
+                                             4.0 * std::numbers::pi, 2.0);
+        benchmark::DoNotOptimize(loft);
+        state.PauseTiming();
+        delete_surface(loft);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(TwistedLoftOfManySectionsStored)->Arg(8)->Arg(100)->Unit(benchmark::kMillisecond);
 
 template <typename S>
 void pointsOf(benchmark::State& state, const S& surface)

@@ -14,6 +14,8 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <sstream>
+#include <string>
 
 namespace orn::geometry::blend {
 
@@ -21,6 +23,35 @@ using foundation::Point3D;
 using foundation::Vector3D;
 
 namespace {
+
+// Why no ball of the radius touches both surfaces along the spine: centred at each of `stations`
+// evenly spaced spine points, by how much the ball misses each surface at least (the distance from
+// the centre to the surface's nearest point, less the radius), or that it reaches it.
+std::string ballMissesText(const Curve& spine, const Surface& surface1, const Surface& surface2, double radius,
+                           int stations)
+{
+    const ParameterInterval interval = spine.getParameterInterval();
+    double misses[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    const Surface* surfaces[2] = {&surface1, &surface2};
+    for (int i = 0; i < stations; ++i) {
+        const Point3D centre = spine.evaluate(interval.start + interval.length() * i / (stations - 1));
+        for (int k = 0; k < 2; ++k) {
+            const auto [u, v] = surfaces[k]->getClosestParameter(centre);
+            misses[k] = std::min(misses[k], surfaces[k]->evaluate(u, v).distanceTo(centre) - radius);
+        }
+    }
+    std::ostringstream text;
+    text << "No ball of radius " << radius << " touches both surfaces at any of the " << stations
+         << " stations along the spine: centred on the spine it";
+    for (int k = 0; k < 2; ++k) {
+        text << (k == 0 ? " " : " and ");
+        if (misses[k] > 0.0)
+            text << "misses surface " << k + 1 << " by at least " << misses[k];
+        else
+            text << "reaches surface " << k + 1;
+    }
+    return text.str();
+}
 
 // u rotated about the unit axis a by angle θ.
 Eigen::Vector3d rotate(const Eigen::Vector3d& u, const Eigen::Vector3d& a, double theta)
@@ -716,10 +747,19 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(con
 std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(
     const Curve& spine, const Surface& surface1, const Surface& surface2, double radius,
     const CanalSurfaceConfig& config, const std::vector<ContactPoint>& contacts1,
-    const std::vector<ContactPoint>& contacts2)
+    const std::vector<ContactPoint>& contacts2, std::string* reason)
 {
-    if (!validateConfig(config) || !spine.isValid() || !(radius > 0.0) || !std::isfinite(radius))
+    const auto refuse = [reason](const std::string& text) -> std::unique_ptr<BSplineSurface> {
+        if (reason != nullptr)
+            *reason = text;
         return nullptr;
+    };
+    if (!validateConfig(config))
+        return refuse("The canal's settings are out of range");
+    if (!spine.isValid())
+        return refuse("The canal's spine is not a valid curve");
+    if (!(radius > 0.0) || !std::isfinite(radius))
+        return refuse("The canal's radius must be a positive finite number");
     auto sections = generateCrossSections(spine, surface1, surface2, radius, config, contacts1, contacts2);
     // A ball that touches both surfaces at none of the stations along the spine (surfaces farther
     // apart than its diameter) gives no path of centres for finer stations to approach: such a
@@ -727,14 +767,17 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(
     const bool touches = std::any_of(sections.begin(), sections.end(),
                                      [](const CanalCrossSection& section) { return section.has_contact_points; });
     if (!touches)
-        return nullptr;
-    if (config.construction_method == 0)
-        return createSurfaceFromPointCloud(sections, config);
+        return refuse(ballMissesText(spine, surface1, surface2, radius, config.curve_resolution));
+    if (config.construction_method == 0) {
+        auto fitted = createSurfaceFromPointCloud(sections, config);
+        return fitted ? std::move(fitted) : refuse("The canal's section points could not be fitted by a surface");
+    }
     const auto radiusAt = [radius](double) { return radius; };
     for (int count = std::max(config.curve_resolution, static_cast<int>(sections.size()));;) {
         LoftedCanal canal = loftSections(sections, config.save_debug_curves);
         if (!canal.surface)
-            return nullptr;
+            return refuse("The canal's sections could not be lofted (fewer than two, or balls touching both "
+                          "surfaces at some stations and none at others)");
         // The canal's own spine is the path of the ball centres: taken through balls solved four
         // times as densely along the spine as the sections, it is much closer to the true path
         // than the loft between the sections is to the true canal.
@@ -747,10 +790,16 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(
         }
         const auto centreSpine =
             centres.size() >= 4 ? CurveUtils::fitBSplineToPoints(centres, 3, 0.0, 0) : nullptr;
-        if (centreSpine && spineDistanceError(canal, *centreSpine, radiusAt) <= kSurfaceTolerance)
+        const double error = centreSpine ? spineDistanceError(canal, *centreSpine, radiusAt)
+                                         : std::numeric_limits<double>::infinity();
+        if (error <= kSurfaceTolerance)
             return std::move(canal.surface);
-        if (count == kMaxSections)
-            return nullptr;
+        if (count == kMaxSections) {
+            std::ostringstream text;
+            text << "The canal keeps its distance from the path of the ball centres only within " << error
+                 << " of its radius at " << kMaxSections << " sections, not within " << kSurfaceTolerance;
+            return refuse(text.str());
+        }
         count = finerCount(count);
         CanalSurfaceConfig finer = config;
         finer.curve_resolution = count;

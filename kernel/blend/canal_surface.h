@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace orn::geometry::blend {
@@ -83,14 +84,17 @@ public:
     // as the intersection of offsets meets its start only within the tracing's tolerance.
     static bool centresCloseALoop(const std::vector<foundation::Point3D>& centres, double radius);
 
-    // Null for invalid settings, spine or radius, no section, or a failed surface build (for the
-    // lofted construction also ball arcs mixed with full circles where a ball was not found, and
-    // a canal that cannot keep kSurfaceTolerance).
+    // Null for invalid settings, spine or radius, no ball touching both surfaces anywhere, or a
+    // failed surface build (for the lofted construction also ball arcs mixed with full circles
+    // where a ball was not found, and a canal that cannot keep kSurfaceTolerance), with the reason
+    // and its figures in `reason` where one is given (for no ball: by how much the ball centred on
+    // the spine misses each surface).
     static std::unique_ptr<BSplineSurface> constructCanalSurface(const Curve& spine, const Surface& surface1,
                                                                  const Surface& surface2, double radius,
                                                                  const CanalSurfaceConfig& config,
                                                                  const std::vector<ContactPoint>& contacts1,
-                                                                 const std::vector<ContactPoint>& contacts2);
+                                                                 const std::vector<ContactPoint>& contacts2,
+                                                                 std::string* reason = nullptr);
     static bool validateConfig(const CanalSurfaceConfig& config);
     // A tube round the spine through full rings at curveResolution (or, to keep kSurfaceTolerance,
     // more) equal steps of the spine's parameter, framed without turning about the spine, the

@@ -309,10 +309,11 @@ std::unique_ptr<BSplineSurface> RollingBallBlendOrchestrator::executeModule4(
     canal.position_tolerance = config.canal_tolerance;
     canal.construction_method = config.canal_method;
     canal.save_debug_curves = config.save_cross_section_curves;
-    auto surface =
-        CanalSurfaceConstructor::constructCanalSurface(spine, surface1, surface2, radius, canal, contacts1, contacts2);
+    std::string reason;
+    auto surface = CanalSurfaceConstructor::constructCanalSurface(spine, surface1, surface2, radius, canal, contacts1,
+                                                                  contacts2, &reason);
     if (!surface) {
-        result.errors.push_back("Canal surface construction failed");
+        result.errors.push_back("Canal surface construction failed: " + reason);
         return nullptr;
     }
     if (!surface->isValid()) {

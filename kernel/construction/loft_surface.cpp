@@ -5,12 +5,10 @@
 #include "curves/curve_fitting.h"
 #include "curves/nurbs_curve.h"
 #include "curves/spline_interpolation.h"
-#include "fitting/surface_evaluators.h"
 #include "foundation/model_size.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
 #include "surfaces/nurbs_surface.h"
-#include "reconstruction/surface_refit.h"
 #include "surfaces/surface_projection.h"
 #include "surfaces/twist_axis.h"
 
@@ -21,8 +19,10 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <numeric>
+#include <sstream>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -33,31 +33,8 @@ namespace {
 
 constexpr double kNeutral = 1e-10; // twist and scale within this of 0 and 1 change nothing
 constexpr int kDeviationGrid = 41;  // samples per direction measuring the fitted form
-constexpr int kMaxFitPasses = 200;
+constexpr int kMaxPathControlPoints = 20000; // of each control point's path across the sections
 constexpr double kLargestTwist = 4.0 * std::numbers::pi; // two turns, as the refusal text says
-
-// The fitting input of a twisted loft: it bends sharply where a section's twist stops growing
-// (at every interior curve parameter) and wherever the sections' spline form has a kink.
-class TwistedLoftInput final : public ExistingSurfaceEvaluator {
-public:
-    TwistedLoftInput(std::shared_ptr<const Surface> loft, const std::vector<double>& uKinks,
-                     const std::vector<double>& vKinks)
-        : ExistingSurfaceEvaluator(std::move(loft))
-    {
-        for (double u : uKinks) {
-            this->uKinks.addDiscontinuity(u, 0);
-        }
-        for (double v : vKinks) {
-            this->vKinks.addDiscontinuity(v, 0);
-        }
-    }
-    const DiscontinuityInfo& getDiscontinuityInfoU() const override { return uKinks; }
-    const DiscontinuityInfo& getDiscontinuityInfoV() const override { return vKinks; }
-
-private:
-    DiscontinuityInfo uKinks;
-    DiscontinuityInfo vKinks;
-};
 
 // A twist or scale that cannot give a surface is refused before anything is fitted to it: a
 // twist beyond two turns (the loft is then not valid), and a scale that carries a section (grown
@@ -82,12 +59,6 @@ void checkMotion(double twist, double scale, const std::vector<spline::HCurve>& 
             throw std::invalid_argument(foundation::beyondModelSizeText("The scaled loft"));
         }
     }
-}
-
-// Borrowed for the length of one call: the caller keeps the object.
-std::shared_ptr<const Surface> borrow(const Surface& surface)
-{
-    return std::shared_ptr<const Surface>(&surface, [](const Surface*) {});
 }
 
 // Knots moved affinely from the curve's domain onto [a, b].
@@ -665,8 +636,10 @@ SurfaceEvaluation LoftSurface::evaluateDerivatives(double u, double v, int order
 
 // S^w(u, v) = Σ_k L_k(v) H_k(w_k(v)) C_k^w(u): L_k the cardinal functions of the across
 // interpolation, H_k the twist and scale of section k as a homogeneous affine map, w_k = min(v, v_k).
+// The sums run about the first centroid, so that far from the origin they round like a loft there.
 SurfaceEvaluation LoftSurface::evaluateTwisted(double u, double v, int order) const
 {
+    const Eigen::Vector3d origin = centroids.front();
     const int nd = std::clamp(order, 0, 2);
     const ParameterDomain d = getParameterDomain();
     u = std::clamp(u, d.uMin, d.uMax);
@@ -689,11 +662,13 @@ SurfaceEvaluation LoftSurface::evaluateTwisted(double u, double v, int order) co
         for (int r = 0; r <= nd; ++r) {
             curve[r].setZero();
             for (int j = 0; j <= p; ++j) {
-                curve[r] += uDers[r * (p + 1) + j] * sections[k].points[uSpan - p + j];
+                spline::HPoint h = sections[k].points[uSpan - p + j];
+                h.head<3>() -= origin * h.w();
+                curve[r] += uDers[r * (p + 1) + j] * h;
             }
         }
         const SectionMotion m = sectionMotion(axis, twistAngle, scaleFactor, curveParameters[k], v);
-        const Eigen::Vector3d& c = centroids[k];
+        const Eigen::Vector3d c = centroids[k] - origin;
         const std::array<double, 3>& l = cardinal[k];
         for (int r = 0; r <= nd; ++r) {
             a[r][0] += l[0] * applyAffine(m.m0, c, curve[r], true);
@@ -709,7 +684,9 @@ SurfaceEvaluation LoftSurface::evaluateTwisted(double u, double v, int order) co
             }
         }
     }
-    return evaluationFromDerivatives(project(a, nd), nd);
+    spline::SurfaceDerivatives derivatives = project(a, nd);
+    derivatives.d[0][0] += origin;
+    return evaluationFromDerivatives(derivatives, nd);
 }
 
 BoundingBox LoftSurface::getBoundingBox() const
@@ -813,65 +790,147 @@ void LoftSurface::applyTransformToGeometry(const Transform3D& t)
     }
 }
 
-std::unique_ptr<BSplineSurface> LoftSurface::fitMovingControlPoints() const
+std::unique_ptr<Surface> LoftSurface::fitMovingControlPoints() const
 {
     // The twist stops growing at every interior section: a kink across, allowed by triple knots.
+    // The across interpolation changes its cubic at its own knots: simple knots there, or a cubic
+    // fit would halve its spans many times about each of them.
     std::vector<double> breakpoints;
     for (std::size_t k = 1; k + 1 < curveParameters.size(); ++k) {
         breakpoints.insert(breakpoints.end(), 3, curveParameters[k]);
     }
+    for (std::size_t k = acrossDegree + 1; k + acrossDegree + 1 < acrossKnots.size(); ++k) {
+        const double knot = acrossKnots[k];
+        const bool atSection = std::any_of(curveParameters.begin(), curveParameters.end(), [knot](double vk) {
+            return std::abs(vk - knot) <= spline::kKnotEpsilon;
+        });
+        if (!atSection && (breakpoints.empty() || breakpoints.back() != knot)) {
+            breakpoints.push_back(knot);
+        }
+    }
+    std::sort(breakpoints.begin(), breakpoints.end());
     const spline::HCurve& first = sections.front();
-    std::vector<spline::HCurve> paths;
-    for (std::size_t i = 0; i < first.points.size(); ++i) {
-        const auto path = [&](double v) {
-            const std::vector<std::array<double, 3>> cardinal =
-                cardinalsAt(acrossDegree, acrossKnots, acrossRows, v, 0);
-            Eigen::Vector4d sum = Eigen::Vector4d::Zero();
-            for (std::size_t k = 0; k < sections.size(); ++k) {
-                const SectionMotion m = sectionMotion(axis, twistAngle, scaleFactor, curveParameters[k], v);
-                sum += cardinal[k][0] * applyAffine(m.m0, centroids[k], sections[k].points[i], true);
+    const std::size_t count = first.points.size();
+    const bool rational = std::any_of(sections.begin(), sections.end(), [](const spline::HCurve& c) {
+        return std::any_of(c.points.begin(), c.points.end(), [](const spline::HPoint& h) { return h.w() != 1.0; });
+    });
+    // Across the sections whose v_k lies below v (stopped at their own motion) and those above
+    // (all moving with the one motion M(v) about their own centroids), inside one span of the
+    // across basis, control point i's homogeneous path is Σ_r B_r(v) (fixed_ir + M(v) moving_ir),
+    // moving_ir without weight: the weights do not move, and their paths are splines of the across
+    // basis, which the knots below hold exactly. The sums over sections are formed once per
+    // (stopped count, span) so that each v costs one motion. The paths are fitted about the first
+    // centroid: far from the origin, absolute coordinates would spend the tolerance on rounding.
+    const Eigen::Vector3d origin = centroids.front();
+    const int q = acrossDegree;
+    struct PathTable {
+        Eigen::Matrix4Xd fixed;
+        Eigen::Matrix3Xd moving;
+    };
+    std::map<std::pair<int, int>, PathTable> tables;
+    const auto tableFor = [&](int stopped, int span) -> const PathTable& {
+        auto [entry, added] = tables.try_emplace({stopped, span});
+        if (added) {
+            PathTable& t = entry->second;
+            t.fixed.setZero(4, static_cast<Eigen::Index>(count) * (q + 1));
+            t.moving.setZero(3, static_cast<Eigen::Index>(count) * (q + 1));
+            for (int k = 0; k < static_cast<int>(sections.size()); ++k) {
+                const Eigen::Matrix3d own =
+                    sectionMotion(axis, twistAngle, scaleFactor, curveParameters[k], curveParameters[k]).m0;
+                for (int r = 0; r <= q; ++r) {
+                    const double weight = acrossRows(span - q + r, k);
+                    for (std::size_t i = 0; i < count; ++i) {
+                        const spline::HPoint& h = sections[k].points[i];
+                        const Eigen::Vector3d offset = h.head<3>() - centroids[k] * h.w();
+                        const Eigen::Vector3d placed = (centroids[k] - origin) * h.w();
+                        const Eigen::Index column = static_cast<Eigen::Index>(i) * (q + 1) + r;
+                        t.fixed(3, column) += weight * h.w();
+                        if (k < stopped) {
+                            t.fixed.col(column).head<3>() += weight * (own * offset + placed);
+                        } else {
+                            t.fixed.col(column).head<3>() += weight * placed;
+                            t.moving.col(column) += weight * offset;
+                        }
+                    }
+                }
             }
-            return Point3D(Eigen::Vector3d(sum.head<3>() / sum.w()));
-        };
-        const std::unique_ptr<BSplineCurve> fit =
-            CurveUtils::approximateParametricShape(path, 0.0, 1.0, 3, 0.5 * kFittedFormTolerance, breakpoints);
-        if (!fit) {
-            return nullptr;
         }
-        paths.push_back(fit->toHomogeneous());
+        return entry->second;
+    };
+    // Shapes 0 … count − 1 are the paths' homogeneous points (their points for polynomial
+    // sections), shapes count … 2·count − 1 of rational sections carry the weights as (w, 0, 0).
+    const auto paths = [&](double v, std::vector<Point3D>& points) {
+        const int span = spline::findSpan(q, v, acrossKnots);
+        std::array<double, spline::kMaxDegree + 1> basis{};
+        spline::basisFunctions(span, v, q, acrossKnots, basis.data());
+        const int stopped = static_cast<int>(std::upper_bound(curveParameters.begin(), curveParameters.end(), v) -
+                                             curveParameters.begin());
+        const PathTable& t = tableFor(stopped, span);
+        const Eigen::Matrix3d motion = sectionMotion(axis, twistAngle, scaleFactor, 1.0, v).m0;
+        for (std::size_t i = 0; i < count; ++i) {
+            Eigen::Vector4d fixed = Eigen::Vector4d::Zero();
+            Eigen::Vector3d moving = Eigen::Vector3d::Zero();
+            for (int r = 0; r <= q; ++r) {
+                const Eigen::Index column = static_cast<Eigen::Index>(i) * (q + 1) + r;
+                fixed += basis[r] * t.fixed.col(column);
+                moving += basis[r] * t.moving.col(column);
+            }
+            points[i] = Point3D(Eigen::Vector3d(fixed.head<3>() + motion * moving));
+            if (rational) {
+                points[count + i] = Point3D(fixed.w(), 0.0, 0.0);
+            }
+        }
+    };
+    // A homogeneous error e_X, e_w moves the point by |e_X − P e_w| / w: the tolerance is shared
+    // out by the smallest weight and the farthest reach of the paths from the origin.
+    double tolerance = 0.5 * kFittedFormTolerance;
+    if (rational) {
+        double smallestWeight = std::numeric_limits<double>::infinity();
+        double reach = 0.0;
+        for (std::size_t k = 0; k < sections.size(); ++k) {
+            for (const spline::HPoint& h : sections[k].points) {
+                smallestWeight = std::min(smallestWeight, h.w());
+                reach = std::max(reach, (Eigen::Vector3d(h.head<3>() / h.w()) - origin).norm());
+            }
+        }
+        tolerance *= smallestWeight / (1.0 + std::max(1.0, scaleFactor) * reach);
     }
-    paths = compatibleSections(std::move(paths), 0.0, 1.0);
-    ControlNet net(paths.size(), std::vector<Point3D>(paths.front().points.size()));
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        for (std::size_t j = 0; j < paths[i].points.size(); ++j) {
-            net[i][j] = Point3D(Eigen::Vector3d(paths[i].points[j].head<3>() / paths[i].points[j].w()));
+    const std::vector<std::unique_ptr<BSplineCurve>> fits = CurveUtils::approximateParametricShapes(
+        paths, static_cast<int>(rational ? 2 * count : count), 0.0, 1.0, 3, tolerance, breakpoints,
+        kMaxPathControlPoints);
+    if (fits.empty()) {
+        return nullptr;
+    }
+    ControlNet net;
+    WeightNet weights;
+    for (std::size_t i = 0; i < count; ++i) {
+        net.push_back(fits[i]->getControlPoints());
+        weights.emplace_back(net.back().size(), 1.0);
+        for (std::size_t j = 0; j < net.back().size(); ++j) {
+            if (rational) {
+                weights.back()[j] = fits[count + i]->getControlPoints()[j].x();
+            }
+            net.back()[j] = Point3D(Eigen::Vector3d(net.back()[j].asVector() / weights.back()[j] + origin));
         }
     }
-    return std::make_unique<BSplineSurface>(net, first.knots, paths.front().knots, first.degree, 3);
+    const std::vector<double> vKnots = fits.front()->getKnotVector();
+    if (rational) {
+        return std::make_unique<NurbsSurface>(net, weights, first.knots, vKnots, first.degree, 3);
+    }
+    return std::make_unique<BSplineSurface>(net, first.knots, vKnots, first.degree, 3);
 }
 
-const BSplineSurface* LoftSurface::fittedForm() const
+const Surface* LoftSurface::fittedForm() const
 {
     if (!fitted) {
         checkMotion(twistAngle, scaleFactor, sections, centroids, curveParameters);
-        const bool polynomial = std::all_of(sections.begin(), sections.end(), [](const spline::HCurve& c) {
-            return std::all_of(c.points.begin(), c.points.end(), [](const spline::HPoint& p) { return p.w() == 1.0; });
-        });
-        std::unique_ptr<BSplineSurface> result = polynomial ? fitMovingControlPoints() : nullptr;
+        // The form is exact in u: where the paths cannot be followed, no surface fit would do better.
+        std::unique_ptr<Surface> result = fitMovingControlPoints();
         if (!result) {
-            const ParameterDomain d = getParameterDomain();
-            const TwistedLoftInput input(borrow(*this), ExistingSurfaceEvaluator(borrow(*form)).getDiscontinuityInfoU().getDiscontinuities(0),
-                                         std::vector<double>(curveParameters.begin() + 1, curveParameters.end() - 1));
-            SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, 0.0, 1.0),
-                               {kFittedFormTolerance, kFittedFormTolerance});
-            refit.initialize();
-            if (refit.approximate(kMaxFitPasses)) {
-                result = std::make_unique<BSplineSurface>(*refit.getBSplineSurface());
-            } else {
-                throw std::runtime_error("The twisted loft could not be fitted by a B-spline surface within " +
-                                         std::to_string(kFittedFormTolerance) + " (reached " +
-                                         std::to_string(refit.getMaxDeviation()) + ")");
-            }
+            std::ostringstream text;
+            text << "The twisted loft's control points cannot be followed within " << 0.5 * kFittedFormTolerance
+                 << " by cubic paths of at most " << kMaxPathControlPoints << " control points";
+            throw std::runtime_error(text.str());
         }
         if (!result->isValid()) {
             throw std::runtime_error("The twisted loft's fitted form is not a valid surface");
@@ -894,7 +953,8 @@ const BSplineSurface* LoftSurface::fittedForm() const
 std::unique_ptr<BSplineSurface> LoftSurface::toBSpline() const
 {
     if (hasTwistOrScale()) {
-        return std::make_unique<BSplineSurface>(*fittedForm());
+        const auto* polynomial = dynamic_cast<const BSplineSurface*>(fittedForm());
+        return polynomial != nullptr ? std::make_unique<BSplineSurface>(*polynomial) : nullptr;
     }
     if (form->isRational()) {
         return nullptr;

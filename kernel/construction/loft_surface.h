@@ -22,8 +22,9 @@
 // line of the first and last section centroids, moved to the section's own centroid) by w·twist
 // and scales about its centroid by 1 + w·(scale − 1), with w = min(v, v_k). The surface therefore
 // holds section k turned by v_k·twist and stays continuous; with two sections it is the twisted
-// ruled surface through them. A twisted or scaled loft has no exact spline form: its B-spline form
-// is fitted within kFittedFormTolerance and its measured deviation is reported.
+// ruled surface through them. A twisted or scaled loft has no exact spline form: its spline form
+// (rational for rational sections) is fitted within kFittedFormTolerance and its measured deviation
+// is reported.
 
 #include "curves/curve.h"
 #include "foundation/spline_core.h"
@@ -48,7 +49,7 @@ enum class LoftSectionOrder : std::int32_t { AsGiven = 0, Automatic = 1 };
 
 class LoftSurface : public Surface {
 public:
-    // Distance within which the fitted B-spline form of a twisted or scaled loft follows it.
+    // Distance within which the fitted spline form of a twisted or scaled loft follows it.
     static constexpr double kFittedFormTolerance = 1e-6;
 
     // Throws std::invalid_argument "Invalid profile curves for loft surface" for fewer than two
@@ -103,8 +104,8 @@ public:
     // Moves the sections; throws std::invalid_argument for a transform a section cannot follow.
     void applyTransformToGeometry(const Transform3D& transform) override;
 
-    // The B-spline form, u along the sections and v across them: a copy of the exact spline form
-    // (empty when a section is rational), or for a twisted or scaled loft the fitted form.
+    // The B-spline form, u along the sections and v across them: a copy of the exact spline form,
+    // or for a twisted or scaled loft the fitted form; empty when a section is rational.
     std::unique_ptr<BSplineSurface> toBSpline() const;
     // Largest distance between the loft and its B-spline form, measured on a dense grid; 0 for the
     // exact form.
@@ -153,12 +154,13 @@ private:
     // and exact form; throws (leaving the loft unchanged) when they give no loft.
     void build();
     SurfaceEvaluation evaluateTwisted(double u, double v, int order) const;
-    const BSplineSurface* fittedForm() const;
-    // Polynomial sections: at each v the loft is a spline on the sections' own u knots whose
-    // control points move along curves in v; those curves fitted within the tolerance give the
-    // form (the u basis sums to 1, so the surface stays within it too). Empty when a curve needs
-    // too many control points.
-    std::unique_ptr<BSplineSurface> fitMovingControlPoints() const;
+    const Surface* fittedForm() const;
+    // At each v the loft is a spline on the sections' own u knots whose homogeneous control
+    // points move along curves in v; those curves fitted together within the tolerance give the
+    // form (the u basis sums to 1, so the surface stays within it too): a B-spline surface for
+    // polynomial sections, a NURBS surface for rational ones. Empty when a curve needs too many
+    // control points.
+    std::unique_ptr<Surface> fitMovingControlPoints() const;
     std::unique_ptr<LoftSurface> withProfiles(std::vector<std::unique_ptr<Curve>> sections) const;
 
     std::vector<std::unique_ptr<Curve>> profiles;
@@ -180,7 +182,7 @@ private:
     std::unique_ptr<NurbsSurface> form;
 
     // The fitted form of a twisted or scaled loft, built on demand.
-    mutable std::unique_ptr<BSplineSurface> fitted;
+    mutable std::unique_ptr<Surface> fitted;
     mutable double fittedDeviation = 0.0;
 };
 

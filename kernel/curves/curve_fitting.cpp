@@ -18,18 +18,20 @@ namespace spline = foundation::spline;
 
 namespace {
 
-// Control points of the degree-p curve over `knots` that passes through the first and last point
-// and fits the others in the least-squares sense; empty when the normal equations are singular.
-std::optional<std::vector<Point3D>> leastSquaresControlPoints(const std::vector<double>& parameters,
-                                                              const std::vector<Point3D>& points,
-                                                              const std::vector<double>& knots, int p)
+// Control points of degree-p curves over `knots` that pass through their first and last data
+// point and fit the others in the least-squares sense: data row k holds every curve's point at
+// parameters[k] (three columns a curve), and so does each row of the result. One factorisation
+// serves all curves. Empty when the normal equations are singular.
+std::optional<Eigen::MatrixXd> leastSquaresControlRows(const std::vector<double>& parameters,
+                                                       const Eigen::MatrixXd& data, const std::vector<double>& knots,
+                                                       int p)
 {
     const int n = static_cast<int>(knots.size()) - p - 1;
-    const int rows = static_cast<int>(points.size()) - 2;
+    const int rows = static_cast<int>(data.rows()) - 2;
     const int unknowns = n - 2;
-    std::vector<Point3D> control(static_cast<std::size_t>(n));
-    control.front() = points.front();
-    control.back() = points.back();
+    Eigen::MatrixXd control(n, data.cols());
+    control.row(0) = data.row(0);
+    control.row(n - 1) = data.row(data.rows() - 1);
     if (unknowns <= 0) {
         return control;
     }
@@ -38,24 +40,22 @@ std::optional<std::vector<Point3D>> leastSquaresControlPoints(const std::vector<
     }
     std::vector<Eigen::Triplet<double>> entries;
     entries.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(p + 1));
-    Eigen::MatrixXd residual(rows, 3);
+    Eigen::MatrixXd residual = data.middleRows(1, rows);
     std::array<double, spline::kMaxDegree + 1> N{};
     for (int k = 0; k < rows; ++k) {
         const double u = parameters[static_cast<std::size_t>(k + 1)];
         const int span = spline::findSpan(p, u, knots);
         spline::basisFunctions(span, u, p, knots, N.data());
-        Eigen::Vector3d r = points[static_cast<std::size_t>(k + 1)].asVector();
         for (int i = 0; i <= p; ++i) {
             const int column = span - p + i;
             if (column == 0) {
-                r -= N[static_cast<std::size_t>(i)] * control.front().asVector();
+                residual.row(k) -= N[static_cast<std::size_t>(i)] * control.row(0);
             } else if (column == n - 1) {
-                r -= N[static_cast<std::size_t>(i)] * control.back().asVector();
+                residual.row(k) -= N[static_cast<std::size_t>(i)] * control.row(n - 1);
             } else if (N[static_cast<std::size_t>(i)] != 0.0) {
                 entries.emplace_back(k, column - 1, N[static_cast<std::size_t>(i)]);
             }
         }
-        residual.row(k) = r.transpose();
     }
     Eigen::SparseMatrix<double> A(rows, unknowns);
     A.setFromTriplets(entries.begin(), entries.end());
@@ -68,10 +68,34 @@ std::optional<std::vector<Point3D>> leastSquaresControlPoints(const std::vector<
     if (solver.info() != Eigen::Success || !solution.allFinite()) {
         return std::nullopt;
     }
-    for (int j = 0; j < unknowns; ++j) {
-        control[static_cast<std::size_t>(j + 1)] = Point3D(Eigen::Vector3d(solution.row(j).transpose()));
-    }
+    control.middleRows(1, unknowns) = solution;
     return control;
+}
+
+// The points of curve `curve` (columns 3·curve …) of the rows.
+std::vector<Point3D> curvePoints(const Eigen::MatrixXd& rows, int curve)
+{
+    std::vector<Point3D> points;
+    points.reserve(static_cast<std::size_t>(rows.rows()));
+    for (Eigen::Index k = 0; k < rows.rows(); ++k) {
+        points.emplace_back(rows(k, 3 * curve), rows(k, 3 * curve + 1), rows(k, 3 * curve + 2));
+    }
+    return points;
+}
+
+std::optional<std::vector<Point3D>> leastSquaresControlPoints(const std::vector<double>& parameters,
+                                                              const std::vector<Point3D>& points,
+                                                              const std::vector<double>& knots, int p)
+{
+    Eigen::MatrixXd data(static_cast<Eigen::Index>(points.size()), 3);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        data.row(static_cast<Eigen::Index>(k)) = points[k].asVector().transpose();
+    }
+    const std::optional<Eigen::MatrixXd> control = leastSquaresControlRows(parameters, data, knots, p);
+    if (!control) {
+        return std::nullopt;
+    }
+    return curvePoints(*control, 0);
 }
 
 // Clamped knots for `count` control points over the data parameters, placed so that every span
@@ -148,12 +172,14 @@ std::unique_ptr<BSplineCurve> fitBSplineToPoints(const std::vector<Point3D>& inp
     return interpolate();
 }
 
-std::unique_ptr<BSplineCurve> approximateParametricShape(const std::function<Point3D(double)>& target, double a,
-                                                         double b, int degree, double tolerance,
-                                                         const std::vector<double>& breakpoints, int maxControlPoints)
+std::vector<std::unique_ptr<BSplineCurve>> approximateParametricShapes(const ShapePoints& targets, int count,
+                                                                      double a, double b, int degree,
+                                                                      double tolerance,
+                                                                      const std::vector<double>& breakpoints,
+                                                                      int maxControlPoints)
 {
-    if (!(b > a) || degree < 1 || degree > spline::kMaxDegree || !(tolerance > 0.0)) {
-        return nullptr;
+    if (!(b > a) || count < 1 || degree < 1 || degree > spline::kMaxDegree || !(tolerance > 0.0)) {
+        return {};
     }
     const int p = degree;
     const int samplesPerSpan = 2 * (p + 1);
@@ -162,6 +188,7 @@ std::unique_ptr<BSplineCurve> approximateParametricShape(const std::function<Poi
     std::vector<double> knots(static_cast<std::size_t>(p + 1), a);
     knots.insert(knots.end(), breakpoints.begin(), breakpoints.end());
     knots.insert(knots.end(), static_cast<std::size_t>(p + 1), b);
+    std::vector<Point3D> row(static_cast<std::size_t>(count));
 
     while (static_cast<int>(knots.size()) - p - 1 <= maxControlPoints) {
         std::vector<std::pair<double, double>> spans;
@@ -177,36 +204,66 @@ std::unique_ptr<BSplineCurve> approximateParametricShape(const std::function<Poi
             }
         }
         parameters.push_back(b);
-        std::vector<Point3D> points;
-        points.reserve(parameters.size());
-        std::transform(parameters.begin(), parameters.end(), std::back_inserter(points), target);
-
-        const auto control = leastSquaresControlPoints(parameters, points, knots, p);
-        if (!control) {
-            return nullptr;
+        Eigen::MatrixXd data(static_cast<Eigen::Index>(parameters.size()), 3 * count);
+        for (std::size_t k = 0; k < parameters.size(); ++k) {
+            targets(parameters[k], row);
+            for (int c = 0; c < count; ++c) {
+                data.block<1, 3>(static_cast<Eigen::Index>(k), 3 * c) =
+                    row[static_cast<std::size_t>(c)].asVector().transpose();
+            }
         }
-        auto curve = std::make_unique<BSplineCurve>(*control, knots, p);
+
+        const std::optional<Eigen::MatrixXd> control = leastSquaresControlRows(parameters, data, knots, p);
+        if (!control) {
+            return {};
+        }
         std::vector<double> added;
+        std::array<double, spline::kMaxDegree + 1> N{};
         for (const auto& [k0, k1] : spans) {
             double largest = 0.0;
             for (int j = 0; j <= checksPerSpan; ++j) {
                 const double t = k0 + (k1 - k0) * j / checksPerSpan;
-                largest = std::max(largest, curve->evaluate(t).distanceTo(target(t)));
+                targets(t, row);
+                // All curves share the basis values at t.
+                const int span = spline::findSpan(p, t, knots);
+                spline::basisFunctions(span, t, p, knots, N.data());
+                Eigen::RowVectorXd fitted = Eigen::RowVectorXd::Zero(3 * count);
+                for (int i = 0; i <= p; ++i) {
+                    fitted += N[static_cast<std::size_t>(i)] * control->row(span - p + i);
+                }
+                for (int c = 0; c < count; ++c) {
+                    const Eigen::Vector3d point = fitted.segment<3>(3 * c).transpose();
+                    largest = std::max(largest, (point - row[static_cast<std::size_t>(c)].asVector()).norm());
+                }
             }
             if (largest > tolerance) {
                 if (k1 - k0 < 2.0 * smallestSpan) {
-                    return nullptr;
+                    return {};
                 }
                 added.push_back(0.5 * (k0 + k1));
             }
         }
         if (added.empty()) {
-            return curve;
+            std::vector<std::unique_ptr<BSplineCurve>> curves;
+            for (int c = 0; c < count; ++c) {
+                curves.push_back(std::make_unique<BSplineCurve>(curvePoints(*control, c), knots, p));
+            }
+            return curves;
         }
         knots.insert(knots.end(), added.begin(), added.end());
         std::sort(knots.begin(), knots.end());
     }
-    return nullptr;
+    return {};
+}
+
+std::unique_ptr<BSplineCurve> approximateParametricShape(const std::function<Point3D(double)>& target, double a,
+                                                         double b, int degree, double tolerance,
+                                                         const std::vector<double>& breakpoints, int maxControlPoints)
+{
+    std::vector<std::unique_ptr<BSplineCurve>> curves = approximateParametricShapes(
+        [&](double t, std::vector<Point3D>& points) { points.front() = target(t); }, 1, a, b, degree, tolerance,
+        breakpoints, maxControlPoints);
+    return curves.empty() ? nullptr : std::move(curves.front());
 }
 
 std::vector<double> splineBreakpoints(const Curve& curve, int extraMultiplicity, int degree)

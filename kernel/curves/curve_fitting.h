@@ -29,6 +29,18 @@ std::unique_ptr<BSplineCurve> approximateParametricShape(const std::function<fou
                                                          const std::vector<double>& breakpoints,
                                                          int maxControlPoints = 4000);
 
+// Writes the point of every shape at a parameter into the list (as many entries as shapes).
+using ShapePoints = std::function<void(double, std::vector<foundation::Point3D>&)>;
+
+// `count` shapes approximated as above over one shared knot vector (refined wherever any shape
+// misses the tolerance), each shape's points taken once per parameter for all of them: the way
+// to fit shapes that share costly work. Empty when more than maxControlPoints would be needed.
+std::vector<std::unique_ptr<BSplineCurve>> approximateParametricShapes(const ShapePoints& targets, int count,
+                                                                      double a, double b, int degree,
+                                                                      double tolerance,
+                                                                      const std::vector<double>& breakpoints,
+                                                                      int maxControlPoints = 4000);
+
 // Interior knots of a spline curve with multiplicities raised by `extraMultiplicity` and capped
 // at `degree`: the breakpoints at which a shape derived from the curve loses smoothness.
 std::vector<double> splineBreakpoints(const Curve& curve, int extraMultiplicity, int degree);

@@ -59,9 +59,11 @@ TOLVANE_API int create_canal_surface(int spine_curve, int surface1, int surface2
         // Lofted arcs: a least-squares fit of the section points misses the ball by a share of
         // its radius that no one would be told about.
         config.construction_method = 1;
-        auto surface = CanalSurfaceConstructor::constructCanalSurface(*spine, *first, *second, radius, config, {}, {});
+        std::string reason;
+        auto surface =
+            CanalSurfaceConstructor::constructCanalSurface(*spine, *first, *second, radius, config, {}, {}, &reason);
         if (!surface)
-            return fail(-4, function + ": Construction failed");
+            return fail(-4, function + ": " + reason);
         return orn_internal::storeSurface(std::move(surface));
     });
 }

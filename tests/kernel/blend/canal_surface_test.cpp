@@ -7,9 +7,12 @@
 #include "surfaces/cylinder_surface.h"
 #include "surfaces/plane_surface.h"
 
+#include "support/hard_input_random.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <numbers>
 
 namespace {
@@ -180,6 +183,59 @@ TEST(CanalSurface, BallRollingRoundACylinderFootGivesTheTorusQuarter)
             const Point3D b = canal->evaluate(d.uMax, d.vMin + v * d.vLength());
             EXPECT_NEAR(std::min(std::abs(std::hypot(a.x(), a.y()) - 1.0), std::abs(a.z())), 0.0, 1e-7);
             EXPECT_NEAR(std::min(std::abs(std::hypot(b.x(), b.y()) - 1.0), std::abs(b.z())), 0.0, 1e-7);
+        }
+    }
+}
+
+// The figure read after "by at least " for the surface named, or NaN where the text has none.
+double missNamed(const std::string& text, int surface)
+{
+    const std::string key = "misses surface " + std::to_string(surface) + " by at least ";
+    const std::size_t at = text.find(key);
+    return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + key.size()));
+}
+
+// Two parallel planes farther apart than the ball's diameter, on either side of a spine between
+// them, in any orientation and far from the origin: the canal is refused and says by how much the
+// ball centred on the spine misses each plane, which is the plane's distance less the radius. A
+// ball that reaches one plane and misses the other says that too.
+TEST(CanalSurface, ABallThatTouchesBothSurfacesNowhereIsRefusedWithItsMisses)
+{
+    tolvane::test_support::HardInputRandom random(8021);
+    for (int sample = 0; sample < 40; ++sample) {
+        const double r = random.logUniform(0.01, 10.0);
+        const bool reachesFirst = sample % 5 == 4;
+        const double gap1 = reachesFirst ? -r * random.uniform(0.1, 0.9) : r * random.logUniform(1e-3, 10.0);
+        const double gap2 = r * random.logUniform(1e-3, 10.0);
+        const std::array<double, 3> n = random.unitVector();
+        const std::array<double, 3> shift = random.chance(0.5) ? std::array<double, 3>{} : random.farShift();
+        const Eigen::Vector3d normal(n[0], n[1], n[2]);
+        const Eigen::Vector3d along = normal.unitOrthogonal();
+        const Eigen::Vector3d across = normal.cross(along);
+        const Eigen::Vector3d centre(shift[0], shift[1], shift[2]);
+        const double half = 20.0 * r;
+        const orn::geometry::LineCurve spine(Point3D(Eigen::Vector3d(centre - 5.0 * r * along)),
+                                             Point3D(Eigen::Vector3d(centre + 5.0 * r * along)));
+        const auto plane = [&](double offset) {
+            return PlaneSurface(Point3D(Eigen::Vector3d(centre + offset * normal - half * (along + across))),
+                                Vector3D(along), Vector3D(across), 2.0 * half, 2.0 * half);
+        };
+        const PlaneSurface first = plane(-(r + gap1));
+        const PlaneSurface second = plane(r + gap2);
+        CanalSurfaceConfig config;
+        config.construction_method = 1;
+        config.curve_resolution = 12;
+        std::string reason;
+        SCOPED_TRACE(testing::Message() << "sample " << sample << ": r " << r << ", gaps " << gap1 << ", " << gap2
+                                        << ", shift " << centre.norm());
+        EXPECT_FALSE(CanalSurfaceConstructor::constructCanalSurface(spine, first, second, r, config, {}, {}, &reason));
+        // The text keeps six significant digits.
+        const auto rounding = [&](double gap) { return 5e-6 * gap + 1e-14 * centre.norm(); };
+        EXPECT_NEAR(missNamed(reason, 2), gap2, rounding(gap2)) << reason;
+        if (reachesFirst) {
+            EXPECT_NE(reason.find("reaches surface 1"), std::string::npos) << reason;
+        } else {
+            EXPECT_NEAR(missNamed(reason, 1), gap1, rounding(gap1)) << reason;
         }
     }
 }

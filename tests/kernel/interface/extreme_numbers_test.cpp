@@ -136,8 +136,10 @@ TEST_F(ExtremeNumbersInBoundedTime, EveryFunctionOfNumbersReturns)
     }
 #include "exported_functions.inc"
 #undef EXPORTED_FUNCTION
-    // Switches the sweep turned (the debug output among them) go back for the tests after it.
+    // Switches the sweep turned (the debug output among them) go back for the tests after it, and
+    // so do the plate module's settings, which take any value they are given.
     set_kernel_debug_output(0);
+    initialize_plate_module();
     resetRegistries();
     EXPECT_GT(called, 0) << "the list of exported functions is empty";
     // Told, not judged: the bound is the test runner's.
@@ -289,6 +291,10 @@ TEST_F(ExtremeNumbersInBoundedTime, ACanalNoBallCanReachIsRefusedAtOnce)
     const int surfaces = get_surfaces_count();
     for (const auto& [along, around] : {std::pair{20, 8}, std::pair{1000, 100}}) {
         EXPECT_LT(create_canal_surface(spine, first, second, 1.0, along, around), 0);
+        // Centred on the spine, 3 from each plane, the ball misses each by 2.
+        EXPECT_NE(lastError().find("misses surface 1 by at least 2 and misses surface 2 by at least 2"),
+                  std::string::npos)
+            << lastError();
         EXPECT_EQ(get_surfaces_count(), surfaces);
     }
     // Between two planes meeting along the spine the same ball rolls, and its canal is made.
