@@ -520,6 +520,31 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
         << importer.refused_faces[0];
 }
 
+// In a model far larger than its faces the export's tolerance dwarfs a face's own, which the
+// reader holds each vertex to: a wavy sheet with a round hole, of a few millimetres, beside points
+// kilometres away, still comes back whole with its area, however its hole's edge is fitted in space.
+TEST_F(StepRoundTripTest, SmallHoledFacesOfALargeModelComeBackWhole)
+{
+    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    for (const double far : {2e3, 1e5}) {
+        SCOPED_TRACE(far);
+        const auto net = u_fastest(4, 4, [](int i, int j) { return 0.8 * std::sin(1.3 * i + 0.9 * j); });
+        const int sheet = api().create_surface_bspline(net.data(), 4, 4, knots, 8, knots, 8, 3, 3);
+        constexpr double radius = 0.31;
+        add(api().create_trimmed_surface_with_circular_hole(sheet, 0.47, 0.52, radius, nullptr), "trimmed_surface");
+        add(api().create_point(far, -far, 0.5 * far), "point");
+        const double area = trimmed_areas().at(0);
+        EXPECT_NEAR(area, 1.0 - std::numbers::pi * radius * radius, 1e-6);
+
+        SimpleSTEPExporter exporter;
+        exporter.kernel = &api();
+        round_trip(sample_model(), exporter);
+        EXPECT_GT(exporter.tolerance, 1e-3);
+        EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
+        clear();
+    }
+}
+
 // A face of a plane bounded by four lines (one given backwards) with a round hole goes out as one
 // edge per trim curve with a few hundred instances, and comes back with the area of its closed
 // form.
