@@ -742,10 +742,17 @@ private:
         return read;
     }
 
+    // An edge's parameter-plane curve along it: its (u, v) points and, but for a polyline of
+    // more than one segment, the curve itself.
+    struct EdgeUv {
+        std::vector<Uv> samples;
+        std::optional<StepPlaneSpline> spline;
+    };
+
     // The (u, v) points of an edge's parameter-plane curve along it, or nothing for a curve of a
     // kind that is not sampled: a B-spline, polynomial or rational, followed by chords that stray
     // at most kCircleChordShare of its control polygon's extent. Parameters of a plane are lengths.
-    std::optional<std::vector<Uv>> edge_uv(const LoopEdge& edge, std::int64_t id, const Uv& scale)
+    std::optional<EdgeUv> edge_uv(const LoopEdge& edge, std::int64_t id, const Uv& scale)
     {
         const Instance& pcurve = get(id);
         const Attributes p(pcurve, pcurve.records.front(), 3, "PCURVE");
@@ -781,11 +788,27 @@ private:
         const std::vector<double> knots = knot_vector(k, k.at(0), k.at(1), points.size(), degree, "");
         const std::vector<double> weights = parts.weights ? weights_of(c, *parts.weights, points.size())
                                                           : std::vector<double>(points.size(), 1.0);
-        std::vector<Uv> samples = followed_spline(degree, knots, points, weights);
-        if (!edge.along) {
-            std::reverse(samples.begin(), samples.end());
+        EdgeUv read{followed_spline(degree, knots, points, weights), std::nullopt};
+        if (degree > 1 || points.size() == 2) {
+            read.spline = StepPlaneSpline{degree, knots, points, weights};
         }
-        return samples;
+        if (!edge.along) {
+            std::reverse(read.samples.begin(), read.samples.end());
+            if (read.spline) {
+                reverse_spline(*read.spline);
+            }
+        }
+        return read;
+    }
+
+    // The same curve run from its end to its start, over the same domain.
+    static void reverse_spline(StepPlaneSpline& spline)
+    {
+        std::reverse(spline.points.begin(), spline.points.end());
+        std::reverse(spline.weights.begin(), spline.weights.end());
+        const double sum = spline.knots.front() + spline.knots.back();
+        std::reverse(spline.knots.begin(), spline.knots.end());
+        std::for_each(spline.knots.begin(), spline.knots.end(), [sum](double& t) { t = sum - t; });
     }
 
     // Points of an edge's curve in space from where the loop enters it to where it leaves.
@@ -860,9 +883,9 @@ private:
     // Each edge's (u, v) points from its PCURVE; of a seam's two the one that follows on from its
     // neighbours, the other one where the loop runs the seam twice. Nothing when an edge has none
     // that is read.
-    std::optional<std::vector<std::vector<Uv>>> loop_uv(const std::vector<LoopEdge>& chain, const Uv& scale)
+    std::optional<std::vector<EdgeUv>> loop_uv(const std::vector<LoopEdge>& chain, const Uv& scale)
     {
-        std::vector<std::vector<std::vector<Uv>>> options;
+        std::vector<std::vector<EdgeUv>> options;
         for (const LoopEdge& edge : chain) {
             options.emplace_back();
             for (const std::int64_t pcurve : edge.pcurves) {
@@ -897,16 +920,16 @@ private:
                     }
                 }
                 if (chosen[k] < 0 && chosen[before] >= 0) {
-                    const Uv& end = options[before][static_cast<std::size_t>(chosen[before])].back();
-                    chosen[k] = gap(options[k][1].front(), end) < gap(options[k][0].front(), end) ? 1 : 0;
+                    const Uv& end = options[before][static_cast<std::size_t>(chosen[before])].samples.back();
+                    chosen[k] = gap(options[k][1].samples.front(), end) < gap(options[k][0].samples.front(), end) ? 1 : 0;
                 } else if (chosen[k] < 0 && chosen[after] >= 0) {
-                    const Uv& start = options[after][static_cast<std::size_t>(chosen[after])].front();
-                    chosen[k] = gap(options[k][1].back(), start) < gap(options[k][0].back(), start) ? 1 : 0;
+                    const Uv& start = options[after][static_cast<std::size_t>(chosen[after])].samples.front();
+                    chosen[k] = gap(options[k][1].samples.back(), start) < gap(options[k][0].samples.back(), start) ? 1 : 0;
                 }
                 changed = changed || chosen[k] >= 0;
             }
         }
-        std::vector<std::vector<Uv>> uv;
+        std::vector<EdgeUv> uv;
         for (std::size_t k = 0; k < n; ++k) {
             uv.push_back(std::move(options[k][static_cast<std::size_t>(chosen[k])]));
         }
@@ -934,10 +957,14 @@ private:
                 chain.push_back(loop_edge(l, l.reference_of(edge), surface));
             }
             if (auto uv = loop_uv(chain, scale)) {
-                loop.winding = uv->back().back()[0] - uv->front().front()[0];
+                loop.winding = uv->back().samples.back()[0] - uv->front().samples.front()[0];
+                const bool exact = std::all_of(uv->begin(), uv->end(), [](const EdgeUv& e) { return e.spline.has_value(); });
                 for (std::size_t k = 0; k < chain.size(); ++k) {
                     loop.vertices.emplace_back(loop.uv.size(), chain[k].first);
-                    append_edge(loop.uv, std::move((*uv)[k]));
+                    append_edge(loop.uv, std::move((*uv)[k].samples));
+                    if (exact) {
+                        loop.curves.push_back(std::move(*(*uv)[k].spline));
+                    }
                 }
             } else {
                 for (const LoopEdge& edge : chain) {
@@ -953,6 +980,8 @@ private:
         }
         if (!b.logical(2)) {
             std::reverse(loop.uv.begin(), loop.uv.end());
+            std::reverse(loop.curves.begin(), loop.curves.end());
+            std::for_each(loop.curves.begin(), loop.curves.end(), reverse_spline);
             std::reverse(loop.points.begin(), loop.points.end());
             for (auto& [index, vertex] : loop.vertices) {
                 index = loop.uv.size() + loop.points.size() - 1 - index;

@@ -54,9 +54,19 @@
 // solids (CLOSED_SHELL, OPEN_SHELL, MANIFOLD_SOLID_BREP, SHELL_BASED_SURFACE_MODEL, ...) come in
 // as their faces, each told in `shells`. A face on another surface, or with an edge or loop of
 // another kind, is counted as "<name> of <what>" in `unsupported`.
+// A B-spline of the parameter plane: weights all 1 for a polynomial one.
+struct StepPlaneSpline {
+    int degree = 1;
+    std::vector<double> knots;
+    std::vector<std::array<double, 2>> points;
+    std::vector<double> weights;
+};
 struct StepFaceLoop {
     bool outer = false; // a FACE_OUTER_BOUND
     std::vector<std::array<double, 2>> uv;     // from parameter-space curves
+    // With `uv`, where every edge's PCURVE is a curved B-spline or a single segment: those
+    // PCURVEs exactly, one per edge in the loop's order and direction, `uv` following them.
+    std::vector<StepPlaneSpline> curves;
     std::vector<std::array<double, 3>> points; // from 3-D curves, when an edge has no PCURVE
     // With `uv`: each edge's start vertex and the index of the (u, v) point it must lie at.
     std::vector<std::pair<std::size_t, std::array<double, 3>>> vertices;
