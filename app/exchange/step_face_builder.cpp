@@ -204,10 +204,13 @@ std::string face_record(const KernelApi& api, const StepFace& face, double toler
     std::vector<std::size_t> order(loops.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::rotate(order.begin(), order.begin() + static_cast<long>(outer), order.begin() + static_cast<long>(outer) + 1);
-    // Loops of parameter-plane curves go to the kernel as those curves, on the surfaces whose
-    // parameters the file's are; the others as their polygons.
-    const bool exact = !face.surface.contains("kernel_record") && api.create_spline_trimmed_surface != nullptr &&
-                       std::all_of(face.loops.begin(), face.loops.end(), [](const StepFaceLoop& l) { return !l.curves.empty(); });
+    // Loops read as parameter-plane curves go to the kernel as those curves, the others as their
+    // polygons.
+    const bool exact =
+        std::all_of(face.loops.begin(), face.loops.end(), [](const StepFaceLoop& l) { return !l.curves.empty(); });
+    if (exact && api.create_spline_trimmed_surface == nullptr) {
+        throw std::runtime_error("the kernel library offers no trimming of faces by curves");
+    }
     const int trimmed = exact ? curve_trimmed(api, surface, face, order) : polygon_trimmed(api, surface, loops, order);
     if (trimmed <= 0) {
         throw std::runtime_error("the kernel refused its loops" + binding_support::kernel_reason(api));
