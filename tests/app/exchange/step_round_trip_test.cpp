@@ -541,6 +541,26 @@ TEST_F(StepRoundTripTest, SmallHoledFacesOfALargeModelComeBackWhole)
         round_trip(sample_model(), exporter);
         EXPECT_GT(exporter.tolerance, 1e-3);
         EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
+        // The hole comes back as the curve it went out as, the circle's rational quadratic, not
+        // as a polygon standing in for it.
+        const auto found = std::find_if(registry->entities.begin(), registry->entities.end(),
+                                        [](const auto& e) { return e.second.type == "trimmed_surface"; });
+        ASSERT_NE(found, registry->entities.end());
+        const int face = found->first;
+        int curves = 0;
+        ASSERT_EQ(api().get_trimmed_surface_loop_curve_count(face, 1, &curves), 0);
+        ASSERT_EQ(curves, 1);
+        int degree = 0, points = 0, knot_count = 0, backwards = 0;
+        std::vector<double> knots(32), uv(64), weights(32);
+        ASSERT_EQ(api().get_trimmed_surface_loop_curve(face, 1, 0, 32, 32, &degree, knots.data(), uv.data(),
+                                                       weights.data(), &points, &knot_count, &backwards), 0);
+        EXPECT_EQ(degree, 2);
+        ASSERT_EQ(points, 9);
+        for (int k = 0; k < points; ++k) {
+            EXPECT_NEAR(std::hypot(uv[2 * k] - 0.47, uv[2 * k + 1] - 0.52), k % 2 == 0 ? radius : radius * std::sqrt(2.0),
+                        1e-12);
+            EXPECT_NEAR(weights[k], k % 2 == 0 ? 1.0 : std::sqrt(0.5), 1e-12);
+        }
         clear();
     }
 }
