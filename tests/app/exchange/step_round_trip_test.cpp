@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -408,6 +409,66 @@ TEST_F(StepRoundTripTest, KindsWithoutAnExactFormComeBackWithinTheStatedToleranc
     }
 }
 
+
+// Curves dropped onto surfaces where no single cubic follows them: long wavy curves around a
+// torus, reaching towards its tube's silhouette, where the image turns sharply, and across a
+// sphere close to its rim, steeper the nearer. Each goes out as a B-spline within the stated
+// tolerance, measured, and comes back there.
+TEST_F(StepRoundTripTest, CurvesOnStronglyCurvedSurfacesGoOutWithinTheStatedTolerance)
+{
+    std::mt19937_64 random(8117);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const struct {
+        const char* surface;
+        double reach; // how close to the silhouette the curve reaches, as a share of the tube or sphere
+        double turn;  // how far around (radians)
+    } cases[] = {{"torus", 0.9, 5.5}, {"torus", 0.99, 6.0}, {"sphere", 0.97, 2.5}, {"sphere", 0.995, 3.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.surface) + " " + std::to_string(c.reach));
+        const bool torus = std::string(c.surface) == "torus";
+        int surface = torus ? api().create_surface_torus(0, 0, 0, 0, 0, 1, 5.0, 1.0)
+                                  : api().create_surface_sphere(0, 0, 0, 3.0);
+        ASSERT_GT(surface, 0) << binding_support::last_error(api());
+        add(surface, torus ? "torus" : "sphere");
+        // A spline above the surface, its distance from the tube's or sphere's middle swinging
+        // out to `reach` and back several times.
+        std::vector<double> points;
+        constexpr int count = 24;
+        const double phase = 2.0 * std::numbers::pi * unit(random);
+        for (int k = 0; k < count; ++k) {
+            const double s = static_cast<double>(k) / (count - 1);
+            const double swing = c.reach * std::sin(7.0 * s * std::numbers::pi + phase);
+            const double angle = c.turn * s;
+            const double radius = torus ? 5.0 + swing : 3.0 * std::abs(swing);
+            const double around = torus ? angle : angle + 0.3 * std::cos(5.0 * s);
+            points.insert(points.end(), {radius * std::cos(around), radius * std::sin(around), 10.0});
+        }
+        std::vector<double> knots{0, 0, 0, 0};
+        for (int k = 1; k <= count - 4; ++k) {
+            knots.push_back(k / (count - 3.0));
+        }
+        knots.insert(knots.end(), {1, 1, 1, 1});
+        int curve = api().create_curve_bspline(points.data(), count, knots.data(), static_cast<int>(knots.size()), 3);
+        int on_surface = 0, on_surface_count = 0, curve_made = 0, curves_made = 0;
+        char error[256] = "";
+        ASSERT_EQ(api().project_geometry_unified(&curve, 1, &surface, 1, "view", 0, 0, -1,
+                                                 "curve_on_surface", "tight", 1e-5, 0, 0, "nearest", 0, &on_surface,
+                                                 &on_surface_count, &curve_made, &curves_made, error, sizeof error),
+                  1)
+            << error;
+        api().delete_curve(curve);
+        ASSERT_GE(on_surface_count, 1);
+        add(on_surface, "curve_on_surface");
+        const auto before = sample_model();
+        SimpleSTEPExporter exporter;
+        exporter.kernel = &api();
+        round_trip(before, exporter);
+        for (const std::string& line : exporter.approximated) {
+            EXPECT_LE(std::stod(line.substr(line.rfind(' ') + 1)), exporter.tolerance) << line;
+        }
+        clear();
+    }
+}
 
 // A curved sheet with a circular hole and the half of another that a plane snips off go out as
 // faces bounded by edge loops and come back as trimmed surfaces: their samples within the stated
