@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -127,6 +128,50 @@ std::vector<Uv> loop_parameters(const KernelApi& api, int surface, const StepFac
     return placed;
 }
 
+// The trimmed surface of the loops' polygons in `order`, the first one outer.
+int polygon_trimmed(const KernelApi& api, int surface, const std::vector<std::vector<Uv>>& loops,
+                    const std::vector<std::size_t>& order)
+{
+    std::vector<int> sizes;
+    std::vector<double> uv;
+    for (const std::size_t k : order) {
+        sizes.push_back(static_cast<int>(loops[k].size()));
+        for (const Uv& p : loops[k]) {
+            uv.insert(uv.end(), p.begin(), p.end());
+        }
+    }
+    return api.create_polygon_trimmed_surface(surface, static_cast<int>(loops.size()), sizes.data(), uv.data(), nullptr);
+}
+
+// The trimmed surface of the loops' exact parameter-plane curves in `order`, the first one outer.
+int curve_trimmed(const KernelApi& api, int surface, const StepFace& face, const std::vector<std::size_t>& order)
+{
+    std::vector<int> curve_counts;
+    std::vector<int> degrees;
+    std::vector<int> knot_counts;
+    std::vector<int> point_counts;
+    std::vector<double> knots;
+    std::vector<double> uv;
+    std::vector<double> weights;
+    for (const std::size_t k : order) {
+        const std::vector<StepPlaneSpline>& curves = face.loops[k].curves;
+        curve_counts.push_back(static_cast<int>(curves.size()));
+        for (const StepPlaneSpline& curve : curves) {
+            degrees.push_back(curve.degree);
+            knot_counts.push_back(static_cast<int>(curve.knots.size()));
+            point_counts.push_back(static_cast<int>(curve.points.size()));
+            knots.insert(knots.end(), curve.knots.begin(), curve.knots.end());
+            for (const Uv& p : curve.points) {
+                uv.insert(uv.end(), p.begin(), p.end());
+            }
+            weights.insert(weights.end(), curve.weights.begin(), curve.weights.end());
+        }
+    }
+    return api.create_spline_trimmed_surface(surface, static_cast<int>(order.size()), curve_counts.data(),
+                                             degrees.data(), knot_counts.data(), knots.data(), point_counts.data(),
+                                             uv.data(), weights.data(), nullptr);
+}
+
 // The kernel's record of the face as a trimmed surface.
 std::string face_record(const KernelApi& api, const StepFace& face, double tolerance)
 {
@@ -156,17 +201,17 @@ std::string face_record(const KernelApi& api, const StepFace& face, double toler
             outer = k;
         }
     }
-    std::rotate(loops.begin(), loops.begin() + static_cast<long>(outer), loops.begin() + static_cast<long>(outer) + 1);
-    std::vector<int> sizes;
-    std::vector<double> uv;
-    for (const auto& loop : loops) {
-        sizes.push_back(static_cast<int>(loop.size()));
-        for (const Uv& p : loop) {
-            uv.insert(uv.end(), p.begin(), p.end());
-        }
+    std::vector<std::size_t> order(loops.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::rotate(order.begin(), order.begin() + static_cast<long>(outer), order.begin() + static_cast<long>(outer) + 1);
+    // Loops read as parameter-plane curves go to the kernel as those curves, the others as their
+    // polygons.
+    const bool exact =
+        std::all_of(face.loops.begin(), face.loops.end(), [](const StepFaceLoop& l) { return !l.curves.empty(); });
+    if (exact && api.create_spline_trimmed_surface == nullptr) {
+        throw std::runtime_error("the kernel library offers no trimming of faces by curves");
     }
-    const int trimmed =
-        api.create_polygon_trimmed_surface(surface, static_cast<int>(loops.size()), sizes.data(), uv.data(), nullptr);
+    const int trimmed = exact ? curve_trimmed(api, surface, face, order) : polygon_trimmed(api, surface, loops, order);
     if (trimmed <= 0) {
         throw std::runtime_error("the kernel refused its loops" + binding_support::kernel_reason(api));
     }

@@ -139,10 +139,10 @@ double turn_sweep(double start, double end)
 
 // Points of a B-spline of the parameter plane with weights (all 1 for a polynomial one) from its
 // start to its end: the corners of a polynomial degree-1 one; otherwise each knot span cut in
-// `kSamplesPerSpan` pieces, each split until its chord strays at most kCircleChordShare of the
-// control polygon's extent from the curve at its middle.
+// `kSamplesPerSpan` pieces, each split (up to `depth` halvings) until its chord strays at most
+// kCircleChordShare of the control polygon's extent from the curve at its middle.
 std::vector<Uv> followed_spline(int degree, const std::vector<double>& knots, const std::vector<Uv>& points,
-                                const std::vector<double>& weights)
+                                const std::vector<double>& weights, int depth)
 {
     const bool rational = std::any_of(weights.begin(), weights.end(), [](double w) { return w != 1.0; });
     if (degree == 1 && !rational) {
@@ -166,13 +166,13 @@ std::vector<Uv> followed_spline(int degree, const std::vector<double>& knots, co
     std::vector<Uv> samples{at(knots[static_cast<std::size_t>(degree)])};
     // Depth-first halving from a to b, the points after a appended.
     const std::function<void(double, const Uv&, double, const Uv&, int)> follow =
-        [&](double a, const Uv& pa, double b, const Uv& pb, int depth) {
+        [&](double a, const Uv& pa, double b, const Uv& pb, int level) {
             const double m = 0.5 * (a + b);
             const Uv pm = at(m);
             const double stray = std::hypot(pm[0] - 0.5 * (pa[0] + pb[0]), pm[1] - 0.5 * (pa[1] + pb[1]));
-            if (stray > chord && depth < kFollowDepth) {
-                follow(a, pa, m, pm, depth + 1);
-                follow(m, pm, b, pb, depth + 1);
+            if (stray > chord && level < depth) {
+                follow(a, pa, m, pm, level + 1);
+                follow(m, pm, b, pb, level + 1);
                 return;
             }
             samples.push_back(pb);
@@ -480,7 +480,7 @@ private:
         }
         // A swept surface's parameters are not its kernel form's: its loops are placed in space.
         for (const Value& bound : a.list(1)) {
-            read.loops.push_back(face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale));
+            read.loops.push_back(face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale, !turning && !swept));
         }
         if (read.loops.empty()) {
             a.fail("a face without bounds");
@@ -742,10 +742,18 @@ private:
         return read;
     }
 
+    // An edge's parameter-plane curve along it: its (u, v) points and, but for a polyline of
+    // more than one segment, the curve itself.
+    struct EdgeUv {
+        std::vector<Uv> samples;
+        std::optional<StepPlaneSpline> spline;
+    };
+
     // The (u, v) points of an edge's parameter-plane curve along it, or nothing for a curve of a
     // kind that is not sampled: a B-spline, polynomial or rational, followed by chords that stray
-    // at most kCircleChordShare of its control polygon's extent. Parameters of a plane are lengths.
-    std::optional<std::vector<Uv>> edge_uv(const LoopEdge& edge, std::int64_t id, const Uv& scale)
+    // at most kCircleChordShare of its control polygon's extent, or only kSamplesPerSpan points a
+    // span where `exact` asks for the curve itself. Parameters of a plane are lengths.
+    std::optional<EdgeUv> edge_uv(const LoopEdge& edge, std::int64_t id, const Uv& scale, bool exact)
     {
         const Instance& pcurve = get(id);
         const Attributes p(pcurve, pcurve.records.front(), 3, "PCURVE");
@@ -781,11 +789,28 @@ private:
         const std::vector<double> knots = knot_vector(k, k.at(0), k.at(1), points.size(), degree, "");
         const std::vector<double> weights = parts.weights ? weights_of(c, *parts.weights, points.size())
                                                           : std::vector<double>(points.size(), 1.0);
-        std::vector<Uv> samples = followed_spline(degree, knots, points, weights);
-        if (!edge.along) {
-            std::reverse(samples.begin(), samples.end());
+        const bool whole = degree > 1 || points.size() == 2;
+        EdgeUv read{followed_spline(degree, knots, points, weights, exact && whole ? 0 : kFollowDepth), std::nullopt};
+        if (whole) {
+            read.spline = StepPlaneSpline{degree, knots, points, weights};
         }
-        return samples;
+        if (!edge.along) {
+            std::reverse(read.samples.begin(), read.samples.end());
+            if (read.spline) {
+                reverse_spline(*read.spline);
+            }
+        }
+        return read;
+    }
+
+    // The same curve run from its end to its start, over the same domain.
+    static void reverse_spline(StepPlaneSpline& spline)
+    {
+        std::reverse(spline.points.begin(), spline.points.end());
+        std::reverse(spline.weights.begin(), spline.weights.end());
+        const double sum = spline.knots.front() + spline.knots.back();
+        std::reverse(spline.knots.begin(), spline.knots.end());
+        std::for_each(spline.knots.begin(), spline.knots.end(), [sum](double& t) { t = sum - t; });
     }
 
     // Points of an edge's curve in space from where the loop enters it to where it leaves.
@@ -860,13 +885,13 @@ private:
     // Each edge's (u, v) points from its PCURVE; of a seam's two the one that follows on from its
     // neighbours, the other one where the loop runs the seam twice. Nothing when an edge has none
     // that is read.
-    std::optional<std::vector<std::vector<Uv>>> loop_uv(const std::vector<LoopEdge>& chain, const Uv& scale)
+    std::optional<std::vector<EdgeUv>> loop_uv(const std::vector<LoopEdge>& chain, const Uv& scale, bool exact)
     {
-        std::vector<std::vector<std::vector<Uv>>> options;
+        std::vector<std::vector<EdgeUv>> options;
         for (const LoopEdge& edge : chain) {
             options.emplace_back();
             for (const std::int64_t pcurve : edge.pcurves) {
-                if (auto samples = edge_uv(edge, pcurve, scale)) {
+                if (auto samples = edge_uv(edge, pcurve, scale, exact)) {
                     options.back().push_back(std::move(*samples));
                 }
             }
@@ -897,23 +922,26 @@ private:
                     }
                 }
                 if (chosen[k] < 0 && chosen[before] >= 0) {
-                    const Uv& end = options[before][static_cast<std::size_t>(chosen[before])].back();
-                    chosen[k] = gap(options[k][1].front(), end) < gap(options[k][0].front(), end) ? 1 : 0;
+                    const Uv& end = options[before][static_cast<std::size_t>(chosen[before])].samples.back();
+                    chosen[k] = gap(options[k][1].samples.front(), end) < gap(options[k][0].samples.front(), end) ? 1 : 0;
                 } else if (chosen[k] < 0 && chosen[after] >= 0) {
-                    const Uv& start = options[after][static_cast<std::size_t>(chosen[after])].front();
-                    chosen[k] = gap(options[k][1].back(), start) < gap(options[k][0].back(), start) ? 1 : 0;
+                    const Uv& start = options[after][static_cast<std::size_t>(chosen[after])].samples.front();
+                    chosen[k] = gap(options[k][1].samples.back(), start) < gap(options[k][0].samples.back(), start) ? 1 : 0;
                 }
                 changed = changed || chosen[k] >= 0;
             }
         }
-        std::vector<std::vector<Uv>> uv;
+        std::vector<EdgeUv> uv;
         for (std::size_t k = 0; k < n; ++k) {
             uv.push_back(std::move(options[k][static_cast<std::size_t>(chosen[k])]));
         }
         return uv;
     }
 
-    StepFaceLoop face_bound(const Attributes& face, std::int64_t id, std::int64_t surface, const Uv& scale)
+    // One bound of the face; with `exact`, its PCURVEs kept as curves where every edge has one
+    // (StepFaceLoop::curves).
+    StepFaceLoop face_bound(const Attributes& face, std::int64_t id, std::int64_t surface, const Uv& scale,
+                            bool exact)
     {
         const Instance& bound = simple(face, id, {"FACE_OUTER_BOUND", "FACE_BOUND"});
         const std::string& entity = bound.records.front().name;
@@ -933,11 +961,20 @@ private:
             for (const Value& edge : l.list(1)) {
                 chain.push_back(loop_edge(l, l.reference_of(edge), surface));
             }
-            if (auto uv = loop_uv(chain, scale)) {
-                loop.winding = uv->back().back()[0] - uv->front().front()[0];
+            auto uv = loop_uv(chain, scale, exact);
+            const auto whole = [](const EdgeUv& e) { return e.spline.has_value(); };
+            if (uv && exact && !std::all_of(uv->begin(), uv->end(), whole)) {
+                uv = loop_uv(chain, scale, false); // followed closely, as a polygon
+            }
+            if (uv) {
+                loop.winding = uv->back().samples.back()[0] - uv->front().samples.front()[0];
+                exact = exact && std::all_of(uv->begin(), uv->end(), whole);
                 for (std::size_t k = 0; k < chain.size(); ++k) {
                     loop.vertices.emplace_back(loop.uv.size(), chain[k].first);
-                    append_edge(loop.uv, std::move((*uv)[k]));
+                    append_edge(loop.uv, std::move((*uv)[k].samples));
+                    if (exact) {
+                        loop.curves.push_back(std::move(*(*uv)[k].spline));
+                    }
                 }
             } else {
                 for (const LoopEdge& edge : chain) {
@@ -953,6 +990,8 @@ private:
         }
         if (!b.logical(2)) {
             std::reverse(loop.uv.begin(), loop.uv.end());
+            std::reverse(loop.curves.begin(), loop.curves.end());
+            std::for_each(loop.curves.begin(), loop.curves.end(), reverse_spline);
             std::reverse(loop.points.begin(), loop.points.end());
             for (auto& [index, vertex] : loop.vertices) {
                 index = loop.uv.size() + loop.points.size() - 1 - index;

@@ -46,7 +46,9 @@
 // (build_step_faces): each loop in the order its edges run, every edge from its start vertex to
 // its end vertex along its curve. An edge whose geometry carries a PCURVE on the face's surface
 // gives its (u, v) points (a degree-1 PCURVE its corners, another B-spline one samples; of a seam's
-// two the one that follows on from its neighbours); any other edge gives points of its 3-D curve
+// two the one that follows on from its neighbours); on a B-spline surface or a plane a loop whose
+// PCURVEs are all curved B-splines or single segments keeps them as they are, its (u, v) points
+// then only a few a span. Any other edge gives points of its 3-D curve
 // (a line, a circle, a B-spline, a polyline), to be placed on the surface by its closest points,
 // on the four turning surfaces by their parameters followed continuously around the loop. There
 // a face bounded by two loops around the axis closes across the seam between them, and one loop
@@ -54,9 +56,20 @@
 // solids (CLOSED_SHELL, OPEN_SHELL, MANIFOLD_SOLID_BREP, SHELL_BASED_SURFACE_MODEL, ...) come in
 // as their faces, each told in `shells`. A face on another surface, or with an edge or loop of
 // another kind, is counted as "<name> of <what>" in `unsupported`.
+// A B-spline of the parameter plane: weights all 1 for a polynomial one.
+struct StepPlaneSpline {
+    int degree = 1;
+    std::vector<double> knots;
+    std::vector<std::array<double, 2>> points;
+    std::vector<double> weights;
+};
 struct StepFaceLoop {
     bool outer = false; // a FACE_OUTER_BOUND
     std::vector<std::array<double, 2>> uv;     // from parameter-space curves
+    // With `uv`, on a B-spline surface or a plane where every edge's PCURVE is a curved B-spline
+    // or a single segment: those PCURVEs exactly, one per edge in the loop's order and direction,
+    // `uv` then only 32 points a span of them, enough for the loop's area and extent.
+    std::vector<StepPlaneSpline> curves;
     std::vector<std::array<double, 3>> points; // from 3-D curves, when an edge has no PCURVE
     // With `uv`: each edge's start vertex and the index of the (u, v) point it must lie at.
     std::vector<std::pair<std::size_t, std::array<double, 3>>> vertices;

@@ -399,11 +399,12 @@ std::optional<TrimEdgeForm> edge_form(const KernelApi& api, int trimmed, int ind
 Xyz first_control_point(const Json& record) { return record["properties"]["control_points"].front().get<Xyz>(); }
 
 // The loop's curves as edges running with the loop, or nothing for a loop held as a polygon or
-// with a curve the kernel gives no B-spline form of. `deviation` gains the farthest an edge in
-// space lies from its curve on the surface: the fit's measured deviation and the gap its end is
-// moved across to the next edge's vertex.
-std::optional<std::vector<TrimEdgeForm>> loop_edges(const KernelApi& api, int trimmed, int index, double tolerance,
-                                                    double& deviation)
+// with a curve the kernel gives no B-spline form of. Each edge starts on the base at its
+// parameter-plane curve's start, so that a reader finds its vertex where its PCURVE begins.
+// `deviation` gains the farthest an edge in space lies from its curve on the surface: the fit's
+// measured deviation and the gaps its ends are moved across to the vertices.
+std::optional<std::vector<TrimEdgeForm>> loop_edges(const KernelApi& api, int trimmed, int base, int index,
+                                                    double tolerance, double& deviation)
 {
     int count = 0;
     if (api.get_trimmed_surface_loop_curve_count(trimmed, index, &count) != 0) {
@@ -428,8 +429,14 @@ std::optional<std::vector<TrimEdgeForm>> loop_edges(const KernelApi& api, int tr
     if (edges.empty()) {
         return std::nullopt;
     }
-    // Each edge ends exactly on the next one's vertex.
     double gap = 0.0;
+    for (TrimEdgeForm& edge : edges) {
+        Json& start = edge.in_space["properties"]["control_points"].front();
+        const Xyz vertex = surface_point(api, base, edge.in_plane.points.front());
+        gap = std::max(gap, distance(start.get<Xyz>(), vertex));
+        start = vertex;
+    }
+    // Each edge ends exactly on the next one's vertex.
     for (std::size_t k = 0; k < edges.size(); ++k) {
         const Xyz next = first_control_point(edges[(k + 1) % edges.size()].in_space);
         Json& points = edges[k].in_space["properties"]["control_points"];
@@ -445,7 +452,7 @@ std::optional<std::vector<TrimEdgeForm>> loop_edges(const KernelApi& api, int tr
 TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, double chord, double tolerance,
                        bool& outer, double& deviation)
 {
-    if (auto edges = loop_edges(api, trimmed, index, tolerance, deviation)) {
+    if (auto edges = loop_edges(api, trimmed, base, index, tolerance, deviation)) {
         // The loop's sense, from a coarse polygon of it.
         const std::vector<Uv> outline = loop_polygon(api, trimmed, index, kOutlineChordShare * chord, outer);
         TrimLoopForm loop;

@@ -179,6 +179,21 @@ TOLVANE_API int get_trimmed_surface_loop(int trimmed_surface_handle, int loop_in
                                          double* uv, int max_points, int* point_count, int* is_outer);
 TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_loops, const int* loop_sizes,
                                                const double* uv, const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
+/* create_spline_trimmed_surface: a wire-trimmed surface whose loops are chains of B-splines of the */
+/* parameter plane, held exactly: loop k takes the next loop_curve_counts[k] curves, each curve c   */
+/* of degree degrees[c] with knot_counts[c] knots (from knots, one curve after the other) and        */
+/* point_counts[c] (u, v) control points (2 doubles each, from uv_points) and as many weights (from */
+/* weights; null for polynomial curves throughout). Each curve runs on from the one before and the */
+/* last back to the first, within the join gap of create_wire_trimmed_surface (bridged likewise  */
+/* with auto_heal_gaps). The first loop is the outer one, the others holes. -1 unknown base, -2    */
+/* null arrays, no loops, a loop without curves, a curve that is no B-spline (the text names the  */
+/* fault), a value that is not finite or a curve that leaves the base's domain, -3 options refused, */
+/* -4 curves that do not join, a loop that crosses itself or loops that cross or touch; nothing is  */
+/* stored on failure.                                                                               */
+TOLVANE_API int create_spline_trimmed_surface(int base_surface_handle, int num_loops, const int* loop_curve_counts,
+                                              const int* degrees, const int* knot_counts, const double* knots,
+                                              const int* point_counts, const double* uv_points,
+                                              const double* weights, const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
 /* get_trimmed_surface_loop_curve_count: how many curves loop loop_index chains (0 for a loop held */
 /* only as a polygon). get_trimmed_surface_loop_curve: curve curve_index of that chain as its      */
 /* domain curve's exact B-spline of the parameter plane (a segment or iso line of degree 1, a      */

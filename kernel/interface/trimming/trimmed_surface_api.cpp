@@ -7,6 +7,7 @@
 #include "interface/trimming/trimmed_surface_display.h"
 #include "curves/curve_on_surface.h"
 #include "curves/analytic_curves_2d.h"
+#include "curves/bspline_curve_2d.h"
 #include "trimming/projection/projection_engine.h"
 #include "trimming/trimmed_surface/topology_validators.h"
 #include "trimming/trimmed_surface/trimmed_surface_factory.h"
@@ -144,31 +145,17 @@ std::shared_ptr<orn::geometry::CurveOnSurface> gapBridge(const orn::geometry::Cu
     return bridge;
 }
 
-// The curves chained end to start (a curve running the other way is reversed) into one closed loop.
-LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle, const LoopJoining& joining)
+// The curves, in loop order and each running on from the one before, joined into one closed
+// loop: ends within the join gap meet, a wider gap up to the healable one is bridged. `labels`
+// name the curves in the reasons, `closing` the loop when it does not close.
+LoopBuild joinedLoop(const std::vector<std::shared_ptr<orn::geometry::CurveOnSurface>>& pieces,
+                     const LoopJoining& joining, const std::vector<std::string>& labels, const std::string& closing)
 {
     LoopBuild build;
     build.loop.isClosed = true;
     build.loop.tolerance = joining.joinGap;
     const auto startOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().start); };
     const auto endOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().end); };
-    std::vector<std::shared_ptr<orn::geometry::CurveOnSurface>> pieces;
-    for (int handle : handles) {
-        auto piece = projectTrimCurve(handle, baseHandle, joining.fitTolerance, build.error);
-        if (piece == nullptr)
-            return build;
-        if (!pieces.empty()) {
-            const auto chainEnd = endOf(*pieces.back());
-            if (chainEnd.distanceTo(endOf(*piece)) < chainEnd.distanceTo(startOf(*piece)))
-                piece = std::dynamic_pointer_cast<orn::geometry::CurveOnSurface>(
-                    std::shared_ptr<orn::geometry::Curve>(piece->reverse()));
-            if (piece == nullptr) {
-                build.error = "Curve " + std::to_string(handle) + " cannot be reversed to continue the loop";
-                return build;
-            }
-        }
-        pieces.push_back(piece);
-    }
     const double healable = joining.healGaps ? kHealableGapFactor * joining.joinGap : 0.0;
     // Joins `from` to `to`: nothing to do within the join gap, a bridge within the healable gap.
     const auto join = [&](const orn::geometry::CurveOnSurface& from, const orn::geometry::CurveOnSurface& to,
@@ -189,18 +176,51 @@ LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle, const LoopJ
         build.error = text.str();
         return false;
     };
-    const double chord = std::min(joining.positionTolerance * 0.1, 1e-4);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (k > 0 && !join(*pieces[k - 1], *pieces[k], "Curve " + std::to_string(handles[k]) + " does not continue the loop"))
+        if (k > 0 && !join(*pieces[k - 1], *pieces[k], labels[k] + " does not continue the loop"))
             return build;
-        for (const auto& p : pieces[k]->getDomainCurve()->adaptiveTessellate(chord))
-            if (build.loop.points.empty() || build.loop.points.back().distanceTo(p) > 1e-12)
-                build.loop.points.push_back(p);
         build.loop.curves.push_back(pieces[k]);
     }
-    if (!join(*pieces.back(), *pieces.front(),
-              "The loop of curves starting with " + std::to_string(handles.front()) + " does not close"))
+    if (!join(*pieces.back(), *pieces.front(), closing))
         return build;
+    return build;
+}
+
+// The curves chained end to start (a curve running the other way is reversed) into one closed loop.
+LoopBuild chainLoop(const std::vector<int>& handles, int baseHandle, const LoopJoining& joining)
+{
+    const auto startOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().start); };
+    const auto endOf = [](const orn::geometry::Curve& c) { return c.evaluate(c.getParameterInterval().end); };
+    LoopBuild build;
+    std::vector<std::shared_ptr<orn::geometry::CurveOnSurface>> pieces;
+    std::vector<std::string> labels;
+    for (int handle : handles) {
+        auto piece = projectTrimCurve(handle, baseHandle, joining.fitTolerance, build.error);
+        if (piece == nullptr)
+            return build;
+        if (!pieces.empty()) {
+            const auto chainEnd = endOf(*pieces.back());
+            if (chainEnd.distanceTo(endOf(*piece)) < chainEnd.distanceTo(startOf(*piece)))
+                piece = std::dynamic_pointer_cast<orn::geometry::CurveOnSurface>(
+                    std::shared_ptr<orn::geometry::Curve>(piece->reverse()));
+            if (piece == nullptr) {
+                build.error = "Curve " + std::to_string(handle) + " cannot be reversed to continue the loop";
+                return build;
+            }
+        }
+        pieces.push_back(piece);
+        labels.push_back("Curve " + std::to_string(handle));
+    }
+    build = joinedLoop(pieces, joining, labels,
+                       "The loop of curves starting with " + std::to_string(handles.front()) + " does not close");
+    if (!build.error.empty())
+        return build;
+    // The loop's polygon follows the curves, bridges left out, to a tenth of the tolerance.
+    const double chord = std::min(joining.positionTolerance * 0.1, 1e-4);
+    for (const auto& piece : pieces)
+        for (const auto& p : piece->getDomainCurve()->adaptiveTessellate(chord))
+            if (build.loop.points.empty() || build.loop.points.back().distanceTo(p) > 1e-12)
+                build.loop.points.push_back(p);
     if (build.loop.points.size() > 1 && build.loop.points.back().distanceTo(build.loop.points.front()) <= 1e-12)
         build.loop.points.pop_back();
     return build;
@@ -617,6 +637,109 @@ TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_
             loop.name = k == 0 ? "outer_boundary" : "hole_" + std::to_string(k - 1);
             if (loop.crossesItself())
                 return fail(-4, "Trim loop " + std::to_string(k) + " crosses itself");
+            if (k == 0)
+                surface->addOuterLoop(loop);
+            else
+                surface->addInnerLoop(loop);
+        }
+        if (surface->hasIntersectingLoops())
+            return fail(-4, "The trim loops cross or touch each other");
+        return orn_internal::storeSurface(surface);
+    });
+}
+
+TOLVANE_API int create_spline_trimmed_surface(int base_surface_handle, int num_loops, const int* loop_curve_counts,
+                                              const int* degrees, const int* knot_counts, const double* knots,
+                                              const int* point_counts, const double* uv_points,
+                                              const double* weights, const torvex::TrimmedSurfaceOptions* options)
+{
+    return runGuarded("Exception in create_spline_trimmed_surface", -5, [&] {
+        auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
+        if (base == nullptr)
+            return fail(-1, "Invalid base surface handle");
+        if (num_loops < 1 || loop_curve_counts == nullptr || degrees == nullptr || knot_counts == nullptr ||
+            knots == nullptr || point_counts == nullptr || uv_points == nullptr)
+            return fail(-2, "At least one loop of curves is needed");
+        if (!usableOptions(options))
+            return fail(-3, "position_tolerance must be positive and finite");
+        const trimmed::TrimmedSurfaceOptions converted = convertOptions(options);
+        const auto box = base->getBoundingBox();
+        const double size = box.isEmpty() ? 1.0 : std::max(1.0, box.diagonal().magnitude());
+        LoopJoining joining;
+        joining.positionTolerance = converted.positionTolerance;
+        joining.fitTolerance = std::max(converted.positionTolerance, kTrimFitFraction * size);
+        joining.joinGap = 10.0 * joining.fitTolerance;
+        joining.healGaps = converted.autoHealGaps;
+        const ParameterDomain d = base->getParameterDomain();
+        const double slack = converted.positionTolerance;
+        const auto inDomain = [&](const orn::foundation::Point2D& p) {
+            return p.x() >= d.uMin - slack && p.x() <= d.uMax + slack && p.y() >= d.vMin - slack &&
+                   p.y() <= d.vMax + slack;
+        };
+
+        auto surface = std::make_shared<trimmed::WireTrimmedSurface>(base, converted, base_surface_handle);
+        const int* degree = degrees;
+        const int* knotCount = knot_counts;
+        const int* pointCount = point_counts;
+        const double* nextKnot = knots;
+        const double* nextPoint = uv_points;
+        const double* nextWeight = weights;
+        for (int k = 0; k < num_loops; ++k) {
+            const std::string which = "Trim loop " + std::to_string(k);
+            if (loop_curve_counts[k] < 1)
+                return fail(-2, which + " has no curves");
+            std::vector<std::shared_ptr<orn::geometry::CurveOnSurface>> pieces;
+            std::vector<std::string> labels;
+            for (int c = 0; c < loop_curve_counts[k]; ++c, ++degree, ++knotCount, ++pointCount) {
+                const std::string curve = which + " curve " + std::to_string(c);
+                if (*pointCount < 2 || *knotCount < 1)
+                    return fail(-2, curve + " has " + std::to_string(*pointCount) + " control points and " +
+                                        std::to_string(*knotCount) + " knots");
+                std::vector<orn::foundation::Point2D> controls;
+                for (int i = 0; i < *pointCount; ++i, nextPoint += 2)
+                    controls.emplace_back(nextPoint[0], nextPoint[1]);
+                const std::vector<double> knotValues(nextKnot, nextKnot + *knotCount);
+                nextKnot += *knotCount;
+                std::vector<double> weightValues;
+                if (nextWeight != nullptr) {
+                    weightValues.assign(nextWeight, nextWeight + *pointCount);
+                    nextWeight += *pointCount;
+                }
+                const bool finite =
+                    std::all_of(controls.begin(), controls.end(),
+                                [](const auto& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }) &&
+                    std::all_of(knotValues.begin(), knotValues.end(), [](double t) { return std::isfinite(t); }) &&
+                    std::all_of(weightValues.begin(), weightValues.end(), [](double w) { return std::isfinite(w); });
+                if (!finite)
+                    return fail(-2, curve + " has a value that is not finite");
+                std::shared_ptr<orn::geometry::ParametricCurve2D> domainCurve;
+                try {
+                    domainCurve = std::make_shared<orn::geometry::BSplineCurve2D>(controls, knotValues, *degree,
+                                                                                  weightValues);
+                } catch (const std::invalid_argument& error) {
+                    return fail(-2, curve + ": " + error.what());
+                }
+                auto piece = std::make_shared<orn::geometry::CurveOnSurface>(domainCurve, base_surface_handle, base);
+                trimmed::TrimLoop alone;
+                alone.curves = {piece};
+                const auto samples = trimmed::TrimLoop::parameterPolygon(alone);
+                if (!piece->isValid() || !std::all_of(samples.begin(), samples.end(), inDomain))
+                    return fail(-2, curve + " leaves the surface's domain");
+                pieces.push_back(piece);
+                labels.push_back("Curve " + std::to_string(c));
+            }
+            LoopBuild built = joinedLoop(pieces, joining, labels, which + " does not close");
+            if (!built.error.empty())
+                return fail(-4, which + ": " + built.error);
+            trimmed::TrimLoop& loop = built.loop;
+            // The polygon only stands in for quick tests, running with the curves; every answer
+            // follows the curves themselves.
+            loop.points = trimmed::TrimLoop::parameterPolygon(loop);
+            loop.loopType = k == 0 ? trimmed::TrimLoopType::OUTER_BOUNDARY : trimmed::TrimLoopType::INNER_HOLE;
+            loop.isCounterClockwise = k == 0;
+            loop.name = k == 0 ? "outer_boundary" : "hole_" + std::to_string(k - 1);
+            if (loop.crossesItself())
+                return fail(-4, which + " crosses itself");
             if (k == 0)
                 surface->addOuterLoop(loop);
             else

@@ -44,6 +44,66 @@ bool segmentsWithin(const Point2D& a, const Point2D& b, const Point2D& c, const 
                      pointSegmentDistance(d, a, b)}) <= tol;
 }
 
+// The edges of a closed polygon in a grid of about as many cells as edges over the polygon's box,
+// each edge in every cell its box, widened by a tolerance, covers: a segment need only be compared
+// with the edges in the cells its own box covers, which keeps the comparisons near linear in the
+// edges however they lie (thousands of them along one line of constant u, say).
+class EdgeGrid {
+public:
+    EdgeGrid(const std::vector<Point2D>& polygon, double tol) : polygon_(polygon), tol_(tol)
+    {
+        lo_[0] = hi_[0] = polygon.front().x();
+        lo_[1] = hi_[1] = polygon.front().y();
+        for (const Point2D& p : polygon) {
+            lo_[0] = std::min(lo_[0], p.x());
+            lo_[1] = std::min(lo_[1], p.y());
+            hi_[0] = std::max(hi_[0], p.x());
+            hi_[1] = std::max(hi_[1], p.y());
+        }
+        side_ = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(polygon.size()))));
+        for (int axis = 0; axis < 2; ++axis)
+            width_[axis] = std::max(hi_[axis] - lo_[axis], 1e-300) / side_;
+        cells_.resize(static_cast<std::size_t>(side_) * side_);
+        for (std::size_t j = 0; j < polygon.size(); ++j) {
+            const Point2D& p = polygon[j];
+            const Point2D& q = polygon[(j + 1) % polygon.size()];
+            for (int cu = cell(std::min(p.x(), q.x()) - tol, 0); cu <= cell(std::max(p.x(), q.x()) + tol, 0); ++cu)
+                for (int cv = cell(std::min(p.y(), q.y()) - tol, 1); cv <= cell(std::max(p.y(), q.y()) + tol, 1); ++cv)
+                    cells_[static_cast<std::size_t>(cu) * side_ + cv].push_back(j);
+        }
+    }
+
+    // Whether `near(j)` holds for an edge j that shares a cell with the segment p-q (none does
+    // when the segment's box misses the grid's, widened by the tolerance).
+    template <typename Near>
+    bool anyNear(const Point2D& p, const Point2D& q, Near near) const
+    {
+        if (std::max(p.x(), q.x()) < lo_[0] - tol_ || std::min(p.x(), q.x()) > hi_[0] + tol_ ||
+            std::max(p.y(), q.y()) < lo_[1] - tol_ || std::min(p.y(), q.y()) > hi_[1] + tol_)
+            return false;
+        for (int cu = cell(std::min(p.x(), q.x()), 0); cu <= cell(std::max(p.x(), q.x()), 0); ++cu)
+            for (int cv = cell(std::min(p.y(), q.y()), 1); cv <= cell(std::max(p.y(), q.y()), 1); ++cv)
+                for (const std::size_t j : cells_[static_cast<std::size_t>(cu) * side_ + cv])
+                    if (near(j))
+                        return true;
+        return false;
+    }
+
+private:
+    int cell(double value, int axis) const
+    {
+        return std::clamp(static_cast<int>(std::floor((value - lo_[axis]) / width_[axis])), 0, side_ - 1);
+    }
+
+    const std::vector<Point2D>& polygon_;
+    double tol_;
+    double lo_[2] = {};
+    double hi_[2] = {};
+    double width_[2] = {};
+    int side_ = 1;
+    std::vector<std::vector<std::size_t>> cells_;
+};
+
 // Signed crossing of the edge a-b with the horizontal through p (the rule of windingNumber).
 int edgeWinding(const Point2D& a, const Point2D& b, const Point2D& p)
 {
@@ -335,41 +395,12 @@ bool TrimLoop::intersectsWithLoop(const TrimLoop& other, double tol) const
     const auto b = other.parameterPolygon(other);
     if (a.empty() || b.empty())
         return false;
-    // The other polygon's edges in a grid of cells over its box, each edge in every cell its box
-    // (widened by the tolerance) covers: an edge of this polygon is compared only with the edges
-    // in the cells its own box covers.
-    double lo[2] = {b[0].x(), b[0].y()};
-    double hi[2] = {lo[0], lo[1]};
-    for (const Point2D& p : b) {
-        lo[0] = std::min(lo[0], p.x());
-        lo[1] = std::min(lo[1], p.y());
-        hi[0] = std::max(hi[0], p.x());
-        hi[1] = std::max(hi[1], p.y());
-    }
-    const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(b.size()))));
-    const double width[2] = {std::max(hi[0] - lo[0], 1e-300) / side, std::max(hi[1] - lo[1], 1e-300) / side};
-    const auto cell = [&](double value, int axis) {
-        return std::clamp(static_cast<int>(std::floor((value - lo[axis]) / width[axis])), 0, side - 1);
-    };
-    std::vector<std::vector<std::size_t>> cells(static_cast<std::size_t>(side) * side);
-    for (std::size_t j = 0; j < b.size(); ++j) {
-        const Point2D& p = b[j];
-        const Point2D& q = b[(j + 1) % b.size()];
-        for (int cu = cell(std::min(p.x(), q.x()) - tol, 0); cu <= cell(std::max(p.x(), q.x()) + tol, 0); ++cu)
-            for (int cv = cell(std::min(p.y(), q.y()) - tol, 1); cv <= cell(std::max(p.y(), q.y()) + tol, 1); ++cv)
-                cells[static_cast<std::size_t>(cu) * side + cv].push_back(j);
-    }
+    const EdgeGrid grid(b, tol);
     for (std::size_t i = 0; i < a.size(); ++i) {
         const Point2D& p = a[i];
         const Point2D& q = a[(i + 1) % a.size()];
-        if (std::max(p.x(), q.x()) < lo[0] - tol || std::min(p.x(), q.x()) > hi[0] + tol ||
-            std::max(p.y(), q.y()) < lo[1] - tol || std::min(p.y(), q.y()) > hi[1] + tol)
-            continue;
-        for (int cu = cell(std::min(p.x(), q.x()), 0); cu <= cell(std::max(p.x(), q.x()), 0); ++cu)
-            for (int cv = cell(std::min(p.y(), q.y()), 1); cv <= cell(std::max(p.y(), q.y()), 1); ++cv)
-                for (const std::size_t j : cells[static_cast<std::size_t>(cu) * side + cv])
-                    if (segmentsWithin(p, q, b[j], b[(j + 1) % b.size()], tol))
-                        return true;
+        if (grid.anyNear(p, q, [&](std::size_t j) { return segmentsWithin(p, q, b[j], b[(j + 1) % b.size()], tol); }))
+            return true;
     }
     return false;
 }
@@ -412,26 +443,18 @@ bool TrimLoop::crossesItself() const
     const std::size_t n = polygon.size();
     if (n < 4)
         return false;
-    // Edges swept in order of their lowest u: only edges whose u spans overlap are compared.
-    std::vector<std::size_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = i;
-    const auto lowU = [&](std::size_t i) { return std::min(polygon[i].x(), polygon[(i + 1) % n].x()); };
-    const auto highU = [&](std::size_t i) { return std::max(polygon[i].x(), polygon[(i + 1) % n].x()); };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lowU(a) < lowU(b); });
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = order[k];
+    const EdgeGrid grid(polygon, blur);
+    for (std::size_t i = 0; i < n; ++i) {
         const Point2D& a = polygon[i];
         const Point2D& b = polygon[(i + 1) % n];
-        for (std::size_t m = k + 1; m < n && lowU(order[m]) <= highU(i); ++m) {
-            const std::size_t j = order[m];
-            if ((i + 1) % n == j || (j + 1) % n == i)
-                continue; // neighbours share a corner
-            const Point2D& c = polygon[j];
-            const Point2D& d = polygon[(j + 1) % n];
-            if (segmentsWithin(a, b, c, d, blur))
-                return true;
-        }
+        const auto crosses = [&](std::size_t j) {
+            // Each pair once; neighbours share a corner.
+            if (j <= i || (i + 1) % n == j || (j + 1) % n == i)
+                return false;
+            return segmentsWithin(a, b, polygon[j], polygon[(j + 1) % n], blur);
+        };
+        if (grid.anyNear(a, b, crosses))
+            return true;
     }
     return false;
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -409,6 +410,66 @@ TEST_F(StepRoundTripTest, KindsWithoutAnExactFormComeBackWithinTheStatedToleranc
 }
 
 
+// Curves dropped onto surfaces where no single cubic follows them: long wavy curves around a
+// torus, reaching towards its tube's silhouette, where the image turns sharply, and across a
+// sphere close to its rim, steeper the nearer. Each goes out as a B-spline within the stated
+// tolerance, measured, and comes back there.
+TEST_F(StepRoundTripTest, CurvesOnStronglyCurvedSurfacesGoOutWithinTheStatedTolerance)
+{
+    std::mt19937_64 random(8117);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const struct {
+        const char* surface;
+        double reach; // how close to the silhouette the curve reaches, as a share of the tube or sphere
+        double turn;  // how far around (radians)
+    } cases[] = {{"torus", 0.9, 5.5}, {"torus", 0.99, 6.0}, {"sphere", 0.97, 2.5}, {"sphere", 0.995, 3.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.surface) + " " + std::to_string(c.reach));
+        const bool torus = std::string(c.surface) == "torus";
+        int surface = torus ? api().create_surface_torus(0, 0, 0, 0, 0, 1, 5.0, 1.0)
+                                  : api().create_surface_sphere(0, 0, 0, 3.0);
+        ASSERT_GT(surface, 0) << binding_support::last_error(api());
+        add(surface, torus ? "torus" : "sphere");
+        // A spline above the surface, its distance from the tube's or sphere's middle swinging
+        // out to `reach` and back several times.
+        std::vector<double> points;
+        constexpr int count = 24;
+        const double phase = 2.0 * std::numbers::pi * unit(random);
+        for (int k = 0; k < count; ++k) {
+            const double s = static_cast<double>(k) / (count - 1);
+            const double swing = c.reach * std::sin(7.0 * s * std::numbers::pi + phase);
+            const double angle = c.turn * s;
+            const double radius = torus ? 5.0 + swing : 3.0 * std::abs(swing);
+            const double around = torus ? angle : angle + 0.3 * std::cos(5.0 * s);
+            points.insert(points.end(), {radius * std::cos(around), radius * std::sin(around), 10.0});
+        }
+        std::vector<double> knots{0, 0, 0, 0};
+        for (int k = 1; k <= count - 4; ++k) {
+            knots.push_back(k / (count - 3.0));
+        }
+        knots.insert(knots.end(), {1, 1, 1, 1});
+        int curve = api().create_curve_bspline(points.data(), count, knots.data(), static_cast<int>(knots.size()), 3);
+        int on_surface = 0, on_surface_count = 0, curve_made = 0, curves_made = 0;
+        char error[256] = "";
+        ASSERT_EQ(api().project_geometry_unified(&curve, 1, &surface, 1, "view", 0, 0, -1,
+                                                 "curve_on_surface", "tight", 1e-5, 0, 0, "nearest", 0, &on_surface,
+                                                 &on_surface_count, &curve_made, &curves_made, error, sizeof error),
+                  1)
+            << error;
+        api().delete_curve(curve);
+        ASSERT_GE(on_surface_count, 1);
+        add(on_surface, "curve_on_surface");
+        const auto before = sample_model();
+        SimpleSTEPExporter exporter;
+        exporter.kernel = &api();
+        round_trip(before, exporter);
+        for (const std::string& line : exporter.approximated) {
+            EXPECT_LE(std::stod(line.substr(line.rfind(' ') + 1)), exporter.tolerance) << line;
+        }
+        clear();
+    }
+}
+
 // A curved sheet with a circular hole and the half of another that a plane snips off go out as
 // faces bounded by edge loops and come back as trimmed surfaces: their samples within the stated
 // tolerance, their visible areas those of the closed forms.
@@ -518,6 +579,51 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
     ASSERT_EQ(importer.refused_faces.size(), 1U);
     EXPECT_NE(importer.refused_faces[0].find("parameter-space curve starts"), std::string::npos)
         << importer.refused_faces[0];
+}
+
+// In a model far larger than its faces the export's tolerance dwarfs a face's own, which the
+// reader holds each vertex to: a wavy sheet with a round hole, of a few millimetres, beside points
+// kilometres away, still comes back whole with its area, however its hole's edge is fitted in space.
+TEST_F(StepRoundTripTest, SmallHoledFacesOfALargeModelComeBackWhole)
+{
+    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    for (const double far : {2e3, 1e5}) {
+        SCOPED_TRACE(far);
+        const auto net = u_fastest(4, 4, [](int i, int j) { return 0.8 * std::sin(1.3 * i + 0.9 * j); });
+        const int sheet = api().create_surface_bspline(net.data(), 4, 4, knots, 8, knots, 8, 3, 3);
+        constexpr double radius = 0.31;
+        add(api().create_trimmed_surface_with_circular_hole(sheet, 0.47, 0.52, radius, nullptr), "trimmed_surface");
+        add(api().create_point(far, -far, 0.5 * far), "point");
+        const double area = trimmed_areas().at(0);
+        EXPECT_NEAR(area, 1.0 - std::numbers::pi * radius * radius, 1e-6);
+
+        SimpleSTEPExporter exporter;
+        exporter.kernel = &api();
+        round_trip(sample_model(), exporter);
+        EXPECT_GT(exporter.tolerance, 1e-3);
+        EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
+        // The hole comes back as the curve it went out as, the circle's rational quadratic, not
+        // as a polygon standing in for it.
+        const auto found = std::find_if(registry->entities.begin(), registry->entities.end(),
+                                        [](const auto& e) { return e.second.type == "trimmed_surface"; });
+        ASSERT_NE(found, registry->entities.end());
+        const int face = found->first;
+        int curves = 0;
+        ASSERT_EQ(api().get_trimmed_surface_loop_curve_count(face, 1, &curves), 0);
+        ASSERT_EQ(curves, 1);
+        int degree = 0, points = 0, knot_count = 0, backwards = 0;
+        std::vector<double> knots(32), uv(64), weights(32);
+        ASSERT_EQ(api().get_trimmed_surface_loop_curve(face, 1, 0, 32, 32, &degree, knots.data(), uv.data(),
+                                                       weights.data(), &points, &knot_count, &backwards), 0);
+        EXPECT_EQ(degree, 2);
+        ASSERT_EQ(points, 9);
+        for (int k = 0; k < points; ++k) {
+            EXPECT_NEAR(std::hypot(uv[2 * k] - 0.47, uv[2 * k + 1] - 0.52), k % 2 == 0 ? radius : radius * std::sqrt(2.0),
+                        1e-12);
+            EXPECT_NEAR(weights[k], k % 2 == 0 ? 1.0 : std::sqrt(0.5), 1e-12);
+        }
+        clear();
+    }
 }
 
 // A face of a plane bounded by four lines (one given backwards) with a round hole goes out as one
