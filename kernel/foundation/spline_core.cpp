@@ -166,10 +166,12 @@ void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, Lanes* N)
     std::array<Lanes, kMaxOrder> left;  // NOLINT: written before read
     std::array<Lanes, kMaxOrder> right; // NOLINT: written before read
     N[0] = filled<Lanes>(1.0);
+#pragma GCC unroll 8
     for (int j = 1; j <= p; ++j) {
         left[j] = t - knot(1 - j);
         right[j] = knot(j) - t;
         Lanes saved = filled<Lanes>(0.0);
+#pragma GCC unroll 8
         for (int r = 0; r < j; ++r) {
             const Lanes temp = N[r] / (right[r + 1] + left[j - r]);
             N[r] = saved + right[r + 1] * temp;
@@ -991,13 +993,15 @@ struct HSum {
     double w;
 
     Eigen::Vector3d xyz() const { return {x, y, z}; }
-    // The point it stands for: xyz / w for a rational spline, xyz (w = 1) otherwise.
+    // The point it stands for: xyz / w for a rational spline, xyz otherwise (its basis sums to one,
+    // so w is left unsummed).
     Eigen::Vector3d point(bool rational) const { return rational ? Eigen::Vector3d(x / w, y / w, z / w) : xyz(); }
 };
 
 [[gnu::always_inline]] inline HSum combine(const double* N, const HSum* P, int count)
 {
     HSum sum{0.0, 0.0, 0.0, 0.0};
+#pragma GCC unroll 8
     for (int k = 0; k < count; ++k) {
         sum.x += N[k] * P[k].x;
         sum.y += N[k] * P[k].y;
@@ -1020,6 +1024,7 @@ template <typename Degree>
     const auto index = [&](int a, int b) {
         return static_cast<std::size_t>(firstRow + a) * s.vCount + firstColumn + b;
     };
+#pragma GCC unroll 8
     for (int b = 0; b < columns; ++b) {
         HSum sum{0.0, 0.0, 0.0, 0.0};
         if (s.rational()) {
@@ -1032,12 +1037,12 @@ template <typename Degree>
                 sum.w += N[a] * w;
             }
         } else {
+#pragma GCC unroll 8
             for (int a = 0; a <= p; ++a) {
                 const Point3D& P = points[index(a, b)];
                 sum.x += N[a] * P.x();
                 sum.y += N[a] * P.y();
                 sum.z += N[a] * P.z();
-                sum.w += N[a];
             }
         }
         out[b] = sum;
