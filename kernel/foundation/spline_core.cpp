@@ -81,7 +81,13 @@ class SpanMemory {
 public:
     int find(int p, double t, Knots U)
     {
-        const int span = findSpanFrom(last_.load(std::memory_order_relaxed), p, t, U);
+        const int guess = last_.load(std::memory_order_relaxed);
+        // The remembered span itself, checked as findSpanFrom checks it first, without the call.
+        const int n = static_cast<int>(U.size()) - p - 1;
+        if (guess >= p && guess < n && U[guess] <= t && t < U[guess + 1] && !sameKnot(t, U[n])) {
+            return guess;
+        }
+        const int span = findSpanFrom(guess, p, t, U);
         last_.store(span, std::memory_order_relaxed);
         return span;
     }

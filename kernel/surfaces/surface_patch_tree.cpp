@@ -151,6 +151,8 @@ SurfacePatchTree::Patch patchOver(double uMin, double uMax, double vMin, double 
     patch.uMax = uMax;
     patch.vMin = vMin;
     patch.vMax = vMax;
+    patch.sampleDu.fill(Eigen::Vector3d::Zero());
+    patch.sampleDv.fill(Eigen::Vector3d::Zero());
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b)
             patch.sampleParameters[3 * a + b] = {patch.uMin + 0.5 * a * (patch.uMax - patch.uMin),
@@ -248,8 +250,13 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
         }
         return;
     }
-    for (int k = 0; k < 9; ++k)
-        patch.samples[k] = spline::surfacePoint(view_, patch.sampleParameters[k].x(), patch.sampleParameters[k].y());
+    for (int k = 0; k < 9; ++k) {
+        spline::SurfaceDerivatives d;
+        spline::surfaceDerivatives(view_, patch.sampleParameters[k].x(), patch.sampleParameters[k].y(), 1, d);
+        patch.samples[k] = d.d[0][0];
+        patch.sampleDu[k] = d.d[1][0];
+        patch.sampleDv[k] = d.d[0][1];
+    }
     patches.push_back(patch);
 }
 

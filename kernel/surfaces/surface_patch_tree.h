@@ -50,9 +50,12 @@ public:
         Eigen::Matrix3d frame = Eigen::Matrix3d::Identity();
         Eigen::Vector3d low = Eigen::Vector3d::Zero();
         Eigen::Vector3d high = Eigen::Vector3d::Zero();
-        // Samples at the corners, edge middles and centre, row by row in u.
+        // Samples at the corners, edge middles and centre, row by row in u, with the surface's
+        // partial derivatives there where they are known exactly (zero otherwise).
         std::array<Eigen::Vector3d, 9> samples;
         std::array<Eigen::Vector2d, 9> sampleParameters;
+        std::array<Eigen::Vector3d, 9> sampleDu;
+        std::array<Eigen::Vector3d, 9> sampleDv;
 
         // No point of the patch lies nearer to point than the square root of this.
         double squaredDistanceBound(const Eigen::Vector3d& point) const
@@ -129,7 +132,11 @@ void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBou
         return;
     // Depth first, the nearer child first; a box is tested again when it is taken from the stack
     // because the bound may have shrunk meanwhile.
-    std::array<std::pair<int, double>, 128> stack;
+    struct Entry {
+        int index;
+        double squaredDistance;
+    };
+    std::array<Entry, 128> stack; // NOLINT: written before read; filling it would cost a walk
     int top = 0;
     stack[top++] = {0, nodes_[0].box.squaredExteriorDistance(point)};
     while (top > 0) {
@@ -144,8 +151,8 @@ void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBou
         const double a = nodes_[node.first].box.squaredExteriorDistance(point);
         const double b = nodes_[node.first + 1].box.squaredExteriorDistance(point);
         const bool firstNearer = a <= b;
-        stack[top++] = firstNearer ? std::pair{node.first + 1, b} : std::pair{node.first, a};
-        stack[top++] = firstNearer ? std::pair{node.first, a} : std::pair{node.first + 1, b};
+        stack[top++] = firstNearer ? Entry{node.first + 1, b} : Entry{node.first, a};
+        stack[top++] = firstNearer ? Entry{node.first, a} : Entry{node.first + 1, b};
     }
 }
 

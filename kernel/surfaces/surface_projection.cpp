@@ -33,6 +33,7 @@ struct ParameterBounds {
 struct Descent {
     Eigen::Vector2d uv;
     double squaredDistance = std::numeric_limits<double>::infinity();
+    Eigen::Vector3d point = Eigen::Vector3d::Zero(); // the surface at uv, once squaredDistance is finite
 };
 
 struct Step {
@@ -77,6 +78,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
         return best;
     Eigen::Vector3d offset = jet.point - target;
     best.squaredDistance = offset.squaredNorm();
+    best.point = jet.point;
     for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
         const Eigen::Vector2d gradient(offset.dot(jet.du), offset.dot(jet.dv));
         Eigen::Matrix2d gaussNewton;
@@ -127,7 +129,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
                 break;
             }
             if (squaredDistance < best.squaredDistance) {
-                best = {next, squaredDistance};
+                best = {next, squaredDistance, nextJet.point};
                 jet = nextJet;
                 offset = jet.point - target;
                 improved = true;
@@ -165,10 +167,9 @@ SurfaceFoot footAt(const SurfacePatchTree& tree, const Descent& descent)
     const Eigen::Vector2d uv = tree.wrapped(descent.uv);
     foot.u = uv.x();
     foot.v = uv.y();
-    const SurfaceJet jet = tree.evaluate(foot.u, foot.v);
-    foot.point = Point3D(jet.point.x(), jet.point.y(), jet.point.z());
+    foot.point = Point3D(descent.point);
     foot.distance = std::sqrt(descent.squaredDistance);
-    foot.found = jet.valid;
+    foot.found = true;
     return foot;
 }
 
@@ -192,13 +193,34 @@ int nearestSample(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& t
     return nearest;
 }
 
+// Where a search in the patch starts: the nearest sample moved by one Gauss–Newton step on its
+// tangents, which saves the search its first step, where that step stays in the patch; else the
+// sample itself (also where no tangents are known), from which the search finds its own way to
+// the patch's edges.
+Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
+{
+    const int k = nearestSample(patch, target);
+    const Eigen::Vector3d& du = patch.sampleDu[k];
+    const Eigen::Vector3d& dv = patch.sampleDv[k];
+    Eigen::Matrix2d metric;
+    metric << du.dot(du), du.dot(dv), du.dot(dv), dv.dot(dv);
+    const double determinant = metric.determinant();
+    if (!(determinant > 1e-12 * metric(0, 0) * metric(1, 1)))
+        return patch.sampleParameters[k];
+    const Eigen::Vector3d away = target - patch.samples[k];
+    const Eigen::Vector2d start = patch.sampleParameters[k] + metric.inverse() * Eigen::Vector2d(du.dot(away), dv.dot(away));
+    const bool inside = start.x() >= patch.uMin && start.x() <= patch.uMax && start.y() >= patch.vMin &&
+                        start.y() <= patch.vMax;
+    return inside ? start : patch.sampleParameters[k];
+}
+
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
 {
     const Eigen::Vector3d target = point.asVector();
     const double stepTolerance = stepToleranceOf(tree.domain());
     const auto solveIn = [&](const SurfacePatchTree::Patch& patch) {
         const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
-        return descend(tree, target, bounds, patch.sampleParameters[nearestSample(patch, target)], stepTolerance);
+        return descend(tree, target, bounds, searchStart(patch, target), stepTolerance);
     };
     // The patch of the nearest sample first (found without evaluating): its foot is usually the
     // answer, and its distance keeps most other patches from being searched.
