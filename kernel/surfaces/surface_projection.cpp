@@ -214,7 +214,13 @@ Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::V
     return inside ? start : patch.sampleParameters[k];
 }
 
-SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
+// A patch the walk for the nearest sample reached, with the bound on its squared distance.
+struct Candidate {
+    const SurfacePatchTree::Patch* patch;
+    double bound;
+};
+
+SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::vector<Candidate>& candidates)
 {
     const Eigen::Vector3d target = point.asVector();
     const double stepTolerance = stepToleranceOf(tree.domain());
@@ -226,9 +232,12 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
     // answer, and its distance keeps most other patches from being searched.
     const SurfacePatchTree::Patch* first = nullptr;
     double firstSample = std::numeric_limits<double>::infinity();
+    candidates.clear();
     tree.visitNear(target, firstSample, [&](const SurfacePatchTree::Patch& patch) {
-        if (patch.squaredDistanceBound(target) >= firstSample)
+        const double bound = patch.squaredDistanceBound(target);
+        if (bound >= firstSample)
             return firstSample;
+        candidates.push_back({&patch, bound});
         const double sample = (patch.samples[nearestSample(patch, target)] - target).squaredNorm();
         if (sample < firstSample) {
             first = &patch;
@@ -240,21 +249,44 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
         return footAt(tree, {Eigen::Vector2d(tree.domain().uMin, tree.domain().vMin)});
     Descent best = solveIn(*first);
     const SurfacePatchTree::Patch* bestPatch = first;
-    tree.visitNear(target, best.squaredDistance, [&](const SurfacePatchTree::Patch& patch) {
-        if (&patch != first && patch.squaredDistanceBound(target) < best.squaredDistance) {
-            const Descent local = solveIn(patch);
-            if (local.squaredDistance < best.squaredDistance) {
-                best = local;
-                bestPatch = &patch;
-            }
+    const auto tryPatch = [&](const SurfacePatchTree::Patch& patch) {
+        if (&patch == first)
+            return;
+        const Descent local = solveIn(patch);
+        if (local.squaredDistance < best.squaredDistance) {
+            best = local;
+            bestPatch = &patch;
         }
-        return best.squaredDistance;
-    });
+    };
+    if (best.squaredDistance <= firstSample) {
+        // The walk above never bounded the distance below the nearest sample's, so it reached
+        // every patch that may hold a nearer point than this foot: those are searched, nearest
+        // bound first, without walking the tree again.
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+        for (const Candidate& candidate : candidates) {
+            if (candidate.bound >= best.squaredDistance)
+                break;
+            tryPatch(*candidate.patch);
+        }
+    } else {
+        tree.visitNear(target, best.squaredDistance, [&](const SurfacePatchTree::Patch& patch) {
+            if (patch.squaredDistanceBound(target) < best.squaredDistance)
+                tryPatch(patch);
+            return best.squaredDistance;
+        });
+    }
     if (!std::isfinite(best.squaredDistance) || !onInnerBound(tree, *bestPatch, best.uv))
         return footAt(tree, best);
     // A foot held on the edge between two patches may lie beyond it: free it of the patch bounds.
     const Descent polished = descend(tree, target, wholeDomain(tree), best.uv, stepTolerance);
     return footAt(tree, polished.squaredDistance <= best.squaredDistance ? polished : best);
+}
+
+SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
+{
+    std::vector<Candidate> candidates;
+    return closestOn(tree, point, candidates);
 }
 
 struct CacheEntry {
@@ -298,8 +330,9 @@ std::vector<SurfaceFoot> closestPointsOnSurface(const Surface& surface, std::spa
     const auto tree = surfacePatchTree(surface);
     std::vector<SurfaceFoot> feet;
     feet.reserve(points.size());
+    std::vector<Candidate> candidates;
     for (const Point3D& point : points)
-        feet.push_back(closestOn(*tree, point));
+        feet.push_back(closestOn(*tree, point, candidates));
     return feet;
 }
 
