@@ -238,10 +238,12 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, dou
     }
 
     ndu[0][0] = 1.0;
+#pragma GCC unroll 8
     for (int j = 1; j <= p; ++j) {
         left[j] = t - U[span + 1 - j];
         right[j] = U[span + j] - t;
         double saved = 0.0;
+#pragma GCC unroll 8
         for (int r = 0; r < j; ++r) {
             ndu[j][r] = right[r + 1] + left[j - r];
             const double temp = ndu[r][j - 1] / ndu[j][r];
@@ -269,10 +271,12 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, dou
         ders[order + p] = p * ratio[p - 1];
         return;
     }
+#pragma GCC unroll 8
     for (int r = 0; r <= p; ++r) {
         int s1 = 0;
         int s2 = 1;
         a[0][0] = 1.0;
+#pragma GCC unroll 4
         for (int k = 1; k <= top; ++k) {
             double d = 0.0;
             const int rk = r - k;

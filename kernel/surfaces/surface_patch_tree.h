@@ -100,6 +100,7 @@ private:
     void buildSampledPatches(const Surface& surface);
     // Fills nodes_[slot] over the patches, appending its children.
     void buildNode(int slot, std::span<int> patchIndices);
+    // The domain, periodicity and a few fixed samples of a surface without a control net.
     std::vector<double> signatureOf(const Surface& surface) const;
 
     const Surface* source_ = nullptr; // evaluated only for surfaces that are not splines
@@ -120,7 +121,7 @@ private:
     std::vector<double> weights_;
     foundation::spline::SurfaceView view_;
 
-    std::vector<double> signature_;
+    std::vector<double> signature_; // empty for a spline, whose data are compared themselves
     std::vector<Patch> patches_;
     std::vector<Node> nodes_;
 };

@@ -285,7 +285,8 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
 
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
 {
-    std::vector<Candidate> candidates;
+    // Kept between calls, so that single queries do not allocate.
+    thread_local std::vector<Candidate> candidates;
     return closestOn(tree, point, candidates);
 }
 
@@ -330,9 +331,8 @@ std::vector<SurfaceFoot> closestPointsOnSurface(const Surface& surface, std::spa
     const auto tree = surfacePatchTree(surface);
     std::vector<SurfaceFoot> feet;
     feet.reserve(points.size());
-    std::vector<Candidate> candidates;
     for (const Point3D& point : points)
-        feet.push_back(closestOn(*tree, point, candidates));
+        feet.push_back(closestOn(*tree, point));
     return feet;
 }
 
