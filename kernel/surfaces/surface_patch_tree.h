@@ -126,6 +126,17 @@ private:
     std::vector<Node> nodes_;
 };
 
+namespace detail {
+
+// Eigen's squaredExteriorDistance without its branches, which the walk mispredicts: the same
+// terms in the same order, so the same bits.
+inline double squaredExteriorDistance(const Eigen::AlignedBox3d& box, const Eigen::Vector3d& point)
+{
+    return ((box.min() - point).cwiseMax(0.0) + (point - box.max()).cwiseMax(0.0)).squaredNorm();
+}
+
+} // namespace detail
+
 template <typename Visit>
 void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBound, Visit&& visit) const
 {
@@ -139,7 +150,7 @@ void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBou
     };
     std::array<Entry, 128> stack; // NOLINT: written before read; filling it would cost a walk
     int top = 0;
-    stack[top++] = {0, nodes_[0].box.squaredExteriorDistance(point)};
+    stack[top++] = {0, detail::squaredExteriorDistance(nodes_[0].box, point)};
     while (top > 0) {
         const auto [index, squaredDistance] = stack[--top];
         if (squaredDistance >= squaredBound)
@@ -149,8 +160,8 @@ void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBou
             squaredBound = visit(patches_[node.patch]);
             continue;
         }
-        const double a = nodes_[node.first].box.squaredExteriorDistance(point);
-        const double b = nodes_[node.first + 1].box.squaredExteriorDistance(point);
+        const double a = detail::squaredExteriorDistance(nodes_[node.first].box, point);
+        const double b = detail::squaredExteriorDistance(nodes_[node.first + 1].box, point);
         const bool firstNearer = a <= b;
         stack[top++] = firstNearer ? Entry{node.first + 1, b} : Entry{node.first, a};
         stack[top++] = firstNearer ? Entry{node.first, a} : Entry{node.first + 1, b};
