@@ -1107,10 +1107,10 @@ Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
 
 namespace {
 
-// The homogeneous sums of the derivatives up to order nd in known spans; P and Q are ints or
-// std::integral_constants (fixed-length loops for the common degrees).
-template <typename P, typename Q>
-void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, int nd, P p, Q q,
+// The homogeneous sums of the derivatives up to order nd in known spans; Order, P and Q are ints
+// or std::integral_constants (fixed-length loops for the common orders and degrees).
+template <typename Order, typename P, typename Q>
+void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, Order nd, P p, Q q,
                  HSum (&A)[kMaxDerivative + 1][kMaxDerivative + 1])
 {
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
@@ -1118,8 +1118,10 @@ void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v,
     basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
     basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
     std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
+#pragma GCC unroll 4
     for (int k = 0; k <= nd; ++k) {
         contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, q + 1, columns.data());
+#pragma GCC unroll 4
         for (int l = 0; l <= nd - k; ++l) {
             A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), q + 1);
         }
@@ -1144,7 +1146,13 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     // A[k][l]: the homogeneous sum of the (k, l)-th derivative.
     HSum A[kMaxDerivative + 1][kMaxDerivative + 1];
     if (p == 3 && q == 3) {
-        sumsInSpans(s, uspan, u, vspan, v, nd, Degree<3>(), Degree<3>(), A);
+        if (nd == 1) {
+            sumsInSpans(s, uspan, u, vspan, v, Degree<1>(), Degree<3>(), Degree<3>(), A);
+        } else if (nd == 2) {
+            sumsInSpans(s, uspan, u, vspan, v, Degree<2>(), Degree<3>(), Degree<3>(), A);
+        } else {
+            sumsInSpans(s, uspan, u, vspan, v, nd, Degree<3>(), Degree<3>(), A);
+        }
     } else {
         sumsInSpans(s, uspan, u, vspan, v, nd, p, q, A);
     }
