@@ -81,7 +81,13 @@ class SpanMemory {
 public:
     int find(int p, double t, Knots U)
     {
-        const int span = findSpanFrom(last_.load(std::memory_order_relaxed), p, t, U);
+        const int guess = last_.load(std::memory_order_relaxed);
+        // The remembered span itself, checked as findSpanFrom checks it first, without the call.
+        const int n = static_cast<int>(U.size()) - p - 1;
+        if (guess >= p && guess < n && U[guess] <= t && t < U[guess + 1] && !sameKnot(t, U[n])) {
+            return guess;
+        }
+        const int span = findSpanFrom(guess, p, t, U);
         last_.store(span, std::memory_order_relaxed);
         return span;
     }
@@ -166,10 +172,12 @@ void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, Lanes* N)
     std::array<Lanes, kMaxOrder> left;  // NOLINT: written before read
     std::array<Lanes, kMaxOrder> right; // NOLINT: written before read
     N[0] = filled<Lanes>(1.0);
+#pragma GCC unroll 8
     for (int j = 1; j <= p; ++j) {
         left[j] = t - knot(1 - j);
         right[j] = knot(j) - t;
         Lanes saved = filled<Lanes>(0.0);
+#pragma GCC unroll 8
         for (int r = 0; r < j; ++r) {
             const Lanes temp = N[r] / (right[r + 1] + left[j - r]);
             N[r] = saved + right[r + 1] * temp;
@@ -230,10 +238,12 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, dou
     }
 
     ndu[0][0] = 1.0;
+#pragma GCC unroll 8
     for (int j = 1; j <= p; ++j) {
         left[j] = t - U[span + 1 - j];
         right[j] = U[span + j] - t;
         double saved = 0.0;
+#pragma GCC unroll 8
         for (int r = 0; r < j; ++r) {
             ndu[j][r] = right[r + 1] + left[j - r];
             const double temp = ndu[r][j - 1] / ndu[j][r];
@@ -261,10 +271,12 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, dou
         ders[order + p] = p * ratio[p - 1];
         return;
     }
+#pragma GCC unroll 8
     for (int r = 0; r <= p; ++r) {
         int s1 = 0;
         int s2 = 1;
         a[0][0] = 1.0;
+#pragma GCC unroll 4
         for (int k = 1; k <= top; ++k) {
             double d = 0.0;
             const int rk = r - k;
@@ -991,13 +1003,15 @@ struct HSum {
     double w;
 
     Eigen::Vector3d xyz() const { return {x, y, z}; }
-    // The point it stands for: xyz / w for a rational spline, xyz (w = 1) otherwise.
+    // The point it stands for: xyz / w for a rational spline, xyz otherwise (its basis sums to one,
+    // so w is left unsummed).
     Eigen::Vector3d point(bool rational) const { return rational ? Eigen::Vector3d(x / w, y / w, z / w) : xyz(); }
 };
 
 [[gnu::always_inline]] inline HSum combine(const double* N, const HSum* P, int count)
 {
     HSum sum{0.0, 0.0, 0.0, 0.0};
+#pragma GCC unroll 8
     for (int k = 0; k < count; ++k) {
         sum.x += N[k] * P[k].x;
         sum.y += N[k] * P[k].y;
@@ -1020,6 +1034,7 @@ template <typename Degree>
     const auto index = [&](int a, int b) {
         return static_cast<std::size_t>(firstRow + a) * s.vCount + firstColumn + b;
     };
+#pragma GCC unroll 8
     for (int b = 0; b < columns; ++b) {
         HSum sum{0.0, 0.0, 0.0, 0.0};
         if (s.rational()) {
@@ -1032,12 +1047,12 @@ template <typename Degree>
                 sum.w += N[a] * w;
             }
         } else {
+#pragma GCC unroll 8
             for (int a = 0; a <= p; ++a) {
                 const Point3D& P = points[index(a, b)];
                 sum.x += N[a] * P.x();
                 sum.y += N[a] * P.y();
                 sum.z += N[a] * P.z();
-                sum.w += N[a];
             }
         }
         out[b] = sum;
@@ -1092,10 +1107,10 @@ Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
 
 namespace {
 
-// The homogeneous sums of the derivatives up to order nd in known spans; P and Q are ints or
-// std::integral_constants (fixed-length loops for the common degrees).
-template <typename P, typename Q>
-void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, int nd, P p, Q q,
+// The homogeneous sums of the derivatives up to order nd in known spans; Order, P and Q are ints
+// or std::integral_constants (fixed-length loops for the common orders and degrees).
+template <typename Order, typename P, typename Q>
+void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, Order nd, P p, Q q,
                  HSum (&A)[kMaxDerivative + 1][kMaxDerivative + 1])
 {
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
@@ -1103,8 +1118,10 @@ void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v,
     basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
     basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
     std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
+#pragma GCC unroll 4
     for (int k = 0; k <= nd; ++k) {
         contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, q + 1, columns.data());
+#pragma GCC unroll 4
         for (int l = 0; l <= nd - k; ++l) {
             A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), q + 1);
         }
@@ -1129,7 +1146,13 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     // A[k][l]: the homogeneous sum of the (k, l)-th derivative.
     HSum A[kMaxDerivative + 1][kMaxDerivative + 1];
     if (p == 3 && q == 3) {
-        sumsInSpans(s, uspan, u, vspan, v, nd, Degree<3>(), Degree<3>(), A);
+        if (nd == 1) {
+            sumsInSpans(s, uspan, u, vspan, v, Degree<1>(), Degree<3>(), Degree<3>(), A);
+        } else if (nd == 2) {
+            sumsInSpans(s, uspan, u, vspan, v, Degree<2>(), Degree<3>(), Degree<3>(), A);
+        } else {
+            sumsInSpans(s, uspan, u, vspan, v, nd, Degree<3>(), Degree<3>(), A);
+        }
     } else {
         sumsInSpans(s, uspan, u, vspan, v, nd, p, q, A);
     }

@@ -143,10 +143,42 @@ int storeCurveOnSurface(std::shared_ptr<orn::geometry::CurveOnSurface> curve)
                      "Invalid CurveOnSurface pointer");
 }
 
+namespace {
+
+// The surface last looked up by handle: queries come in runs on one surface, and beside a point
+// evaluation the hash lookup is no small part of a call. It is forgotten whenever its surface
+// leaves the handle or is replaced under it, which every such change announces (releaseKept,
+// placeSurface).
+struct SurfaceLookup {
+    int handle = 0;
+    orn::geometry::Surface* surface = nullptr;
+};
+SurfaceLookup g_lastSurfaceLookup;
+
+void forgetSurfaceLookup(int handle)
+{
+    if (g_lastSurfaceLookup.handle == handle)
+        g_lastSurfaceLookup = {};
+}
+
+} // namespace
+
+orn::geometry::Surface* lookupSurface(int handle)
+{
+    if (handle == g_lastSurfaceLookup.handle && g_lastSurfaceLookup.surface != nullptr)
+        return g_lastSurfaceLookup.surface;
+    const auto found = g_surfaces.find(handle);
+    if (found == g_surfaces.end())
+        return nullptr;
+    g_lastSurfaceLookup = {handle, found->second.get()};
+    return g_lastSurfaceLookup.surface;
+}
+
 int placeSurface(int handle, std::shared_ptr<orn::geometry::Surface> surface)
 {
     if (const int refused = admitGeometry(*surface); refused != 0)
         return refused;
+    forgetSurfaceLookup(handle);
     g_surfaces[handle] = std::move(surface);
     if (handle >= g_next_surface_id && handle < std::numeric_limits<int>::max())
         g_next_surface_id = handle + 1;
@@ -182,6 +214,8 @@ void subscribeRelease(HandleKind kind, std::function<void(int handle)> release)
 
 void releaseKept(HandleKind kind, int handle)
 {
+    if (kind == HandleKind::Surface)
+        forgetSurfaceLookup(handle);
     for (const auto& release : releasers(kind))
         release(handle);
 }

@@ -173,6 +173,10 @@ CurveRegistry& getCurveRegistry();
 SurfaceRegistry& getSurfaceRegistry();
 int& getNextSurfaceId();
 
+// The surface under the handle, or null; the last one looked up is remembered, so a run of calls
+// on one surface pays for one hash lookup.
+orn::geometry::Surface* lookupSurface(int handle);
+
 // Non-owning views: null when the handle is unknown or names an object of another class. Valid
 // while the entry stands; use the shared forms to keep an object alive beyond that.
 template <typename T>

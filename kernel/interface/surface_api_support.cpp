@@ -11,11 +11,7 @@
 
 namespace orn_internal {
 
-orn::geometry::Surface* findSurface(int handle)
-{
-    const auto found = g_surfaces.find(handle);
-    return found == g_surfaces.end() ? nullptr : found->second.get();
-}
+orn::geometry::Surface* findSurface(int handle) { return lookupSurface(handle); }
 
 ControlGrid readControlGrid(const double* values, int nu, int nv, GridLayout layout)
 {

@@ -33,6 +33,29 @@ BSplineSurface::BSplineSurface(const std::vector<std::vector<Point3D>>& controlP
         throw std::invalid_argument(kInvalidParameters);
     }
     flatPoints = flattenNet(controlPoints);
+    invalidateCache();
+}
+
+BSplineSurface::BSplineSurface(const BSplineSurface& other)
+    : SplineSurface(other), controlPoints(other.controlPoints), uKnots(other.uKnots), vKnots(other.vKnots),
+      uDegree(other.uDegree), vDegree(other.vDegree), flatPoints(other.flatPoints)
+{
+    invalidateCache();
+}
+
+BSplineSurface& BSplineSurface::operator=(const BSplineSurface& other)
+{
+    if (this != &other) {
+        SplineSurface::operator=(other);
+        controlPoints = other.controlPoints;
+        uKnots = other.uKnots;
+        vKnots = other.vKnots;
+        uDegree = other.uDegree;
+        vDegree = other.vDegree;
+        flatPoints = other.flatPoints;
+        invalidateCache();
+    }
+    return *this;
 }
 
 BSplineSurface BSplineSurface::createClamped(const std::vector<std::vector<Point3D>>& controlPoints, int uDegree,
@@ -58,15 +81,10 @@ bool BSplineSurface::isValid() const
     return isRectangularNet(controlPoints) && uDegree >= 1 && vDegree >= 1 && isValidKnotVectors();
 }
 
-spline::SurfaceView BSplineSurface::view() const
-{
-    return makeSurfaceView(uDegree, vDegree, uKnots, vKnots, getUControlPointCount(), getVControlPointCount(),
-                           flatPoints);
-}
-
 Point3D BSplineSurface::evaluate(double u, double v) const
 {
-    return spline::surfacePoint(view(), clampToKnotDomain(u, uKnots, uDegree), clampToKnotDomain(v, vKnots, vDegree));
+    return spline::surfacePoint(view_, std::clamp(u, uKnots[uDegree], uKnots[uKnots.size() - uDegree - 1]),
+                                std::clamp(v, vKnots[vDegree], vKnots[vKnots.size() - vDegree - 1]));
 }
 
 SurfaceEvaluation BSplineSurface::evaluateDerivatives(double u, double v, int order) const
@@ -199,6 +217,8 @@ void BSplineSurface::invalidateCache()
 {
     cacheValid = false;
     cachedBoundingBox = BoundingBox();
+    view_ = makeSurfaceView(uDegree, vDegree, uKnots, vKnots, getUControlPointCount(), getVControlPointCount(),
+                            flatPoints);
 }
 
 std::vector<double> BSplineSurface::evaluateUBasisFunctions(double u) const

@@ -20,6 +20,9 @@ public:
     // decreases.
     BSplineSurface(const std::vector<std::vector<Point3D>>& controlPoints, const std::vector<double>& uKnots,
                    const std::vector<double>& vKnots, int uDegree, int vDegree);
+    // A copy views its own arrays.
+    BSplineSurface(const BSplineSurface& other);
+    BSplineSurface& operator=(const BSplineSurface& other);
     // Clamped uniform knot vectors on [0, 1]; an empty net throws "Control points cannot be empty".
     static BSplineSurface createClamped(const std::vector<std::vector<Point3D>>& controlPoints, int uDegree,
                                         int vDegree);
@@ -94,7 +97,7 @@ public:
     std::unique_ptr<BSplineSurface> extend(double distance, int boundary, int type, std::string* why = nullptr) const;
 
     // The spline core's view of this surface (valid while the surface lives and is not changed).
-    foundation::spline::SurfaceView view() const;
+    const foundation::spline::SurfaceView& view() const { return view_; }
 
 private:
     using Net = std::vector<std::vector<Point3D>>;
@@ -103,6 +106,7 @@ private:
     static std::unique_ptr<BSplineSurface> fromHomogeneous(const HSurface& surface);
     HSurface toHomogeneous() const;
     std::unique_ptr<BSplineSurface> mapped(bool uDirection, const auto& curveOperation) const;
+    // Called on every edit: forgets the bounding box and views the arrays anew.
     void invalidateCache();
 
     // Extension across one boundary (bspline_surface_extension.cpp).
@@ -116,6 +120,8 @@ private:
     int vDegree = 0;
     // Row-major copy of controlPoints, the layout the spline core evaluates.
     std::vector<Point3D> flatPoints;
+    // Kept beside the arrays, as every evaluation needs it and nothing in it depends on (u, v).
+    foundation::spline::SurfaceView view_;
     mutable bool cacheValid = false;
     mutable BoundingBox cachedBoundingBox;
 };

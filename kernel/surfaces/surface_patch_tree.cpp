@@ -38,11 +38,10 @@ constexpr std::array<std::array<double, 2>, 9> kSignatureSamples = {{{0.0137, 0.
                                                                       {0.2377, 0.3961},
                                                                       {0.7213, 0.6104}}};
 
-// The spline core's view of a surface whose own evaluation is the core's, else none.
-std::optional<spline::SurfaceView> splineViewOf(const Surface& surface)
+// The spline core's view of a surface whose own evaluation is the core's, else none; whether its
+// data are valid is not asked.
+std::optional<spline::SurfaceView> anySplineViewOf(const Surface& surface)
 {
-    if (!surface.isValid())
-        return std::nullopt;
     if (typeid(surface) == typeid(BSplineSurface))
         return static_cast<const BSplineSurface&>(surface).view();
     if (typeid(surface) == typeid(BezierSurface))
@@ -54,6 +53,12 @@ std::optional<spline::SurfaceView> splineViewOf(const Surface& surface)
             return view;
     }
     return std::nullopt;
+}
+
+// The same for a surface whose data are valid, else none.
+std::optional<spline::SurfaceView> splineViewOf(const Surface& surface)
+{
+    return surface.isValid() ? anySplineViewOf(surface) : std::nullopt;
 }
 
 // The distinct knots over the domain, each span cut into equal parts so that there are at least
@@ -151,6 +156,8 @@ SurfacePatchTree::Patch patchOver(double uMin, double uMax, double vMin, double 
     patch.uMax = uMax;
     patch.vMin = vMin;
     patch.vMax = vMax;
+    patch.sampleDu.fill(Eigen::Vector3d::Zero());
+    patch.sampleDv.fill(Eigen::Vector3d::Zero());
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b)
             patch.sampleParameters[3 * a + b] = {patch.uMin + 0.5 * a * (patch.uMax - patch.uMin),
@@ -181,7 +188,8 @@ SurfacePatchTree::SurfacePatchTree(const Surface& surface)
         spline_ = false;
         buildSampledPatches(surface);
     }
-    signature_ = signatureOf(surface);
+    if (!spline_)
+        signature_ = signatureOf(surface);
     std::vector<int> all(patches_.size());
     std::iota(all.begin(), all.end(), 0);
     nodes_.emplace_back();
@@ -248,8 +256,13 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
         }
         return;
     }
-    for (int k = 0; k < 9; ++k)
-        patch.samples[k] = spline::surfacePoint(view_, patch.sampleParameters[k].x(), patch.sampleParameters[k].y());
+    for (int k = 0; k < 9; ++k) {
+        spline::SurfaceDerivatives d;
+        spline::surfaceDerivatives(view_, patch.sampleParameters[k].x(), patch.sampleParameters[k].y(), 1, d);
+        patch.samples[k] = d.d[0][0];
+        patch.sampleDu[k] = d.d[1][0];
+        patch.sampleDv[k] = d.d[0][1];
+    }
     patches.push_back(patch);
 }
 
@@ -331,8 +344,6 @@ std::vector<double> SurfacePatchTree::signatureOf(const Surface& surface) const
     const ParameterDomain d = surface.getParameterDomain();
     std::vector<double> signature = {d.uMin, d.uMax, d.vMin, d.vMax, surface.isPeriodicU() ? 1.0 : 0.0,
                                      surface.isPeriodicV() ? 1.0 : 0.0};
-    if (spline_)
-        return signature; // the spline's data are compared themselves
     for (const auto& [a, b] : kSignatureSamples) {
         const Point3D p = surface.evaluate(d.uMin + a * d.uLength(), d.vMin + b * d.vLength());
         signature.insert(signature.end(), {p.x(), p.y(), p.z()});
@@ -345,8 +356,9 @@ bool SurfacePatchTree::describes(const Surface& surface) const
     if (&surface != source_ || surface.getTypeIdentifier() != type_)
         return false;
     if (spline_) {
-        const auto view = splineViewOf(surface);
-        // Compared bit for bit, in one sweep over each array: this runs on every query.
+        // Compared bit for bit, in one sweep over each array: this runs on every query. Data equal
+        // to the valid data the index was built from are valid themselves.
+        const auto view = anySplineViewOf(surface);
         const auto same = [](const auto& a, const auto& b) {
             return a.size() == b.size() &&
                    (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0);
@@ -355,6 +367,9 @@ bool SurfacePatchTree::describes(const Surface& surface) const
             view->vCount != vCount_ || !same(view->uKnots, uKnots_) || !same(view->vKnots, vKnots_) ||
             !same(view->weights, weights_) || !same(view->points, points_))
             return false;
+        const ParameterDomain d = surface.getParameterDomain();
+        return d.uMin == domain_.uMin && d.uMax == domain_.uMax && d.vMin == domain_.vMin && d.vMax == domain_.vMax &&
+               surface.isPeriodicU() == periodicU_ && surface.isPeriodicV() == periodicV_;
     }
     const std::vector<double> signature = signatureOf(surface);
     return std::ranges::equal(signature, signature_);

@@ -50,9 +50,12 @@ public:
         Eigen::Matrix3d frame = Eigen::Matrix3d::Identity();
         Eigen::Vector3d low = Eigen::Vector3d::Zero();
         Eigen::Vector3d high = Eigen::Vector3d::Zero();
-        // Samples at the corners, edge middles and centre, row by row in u.
+        // Samples at the corners, edge middles and centre, row by row in u, with the surface's
+        // partial derivatives there where they are known exactly (zero otherwise).
         std::array<Eigen::Vector3d, 9> samples;
         std::array<Eigen::Vector2d, 9> sampleParameters;
+        std::array<Eigen::Vector3d, 9> sampleDu;
+        std::array<Eigen::Vector3d, 9> sampleDv;
 
         // No point of the patch lies nearer to point than the square root of this.
         double squaredDistanceBound(const Eigen::Vector3d& point) const
@@ -97,6 +100,7 @@ private:
     void buildSampledPatches(const Surface& surface);
     // Fills nodes_[slot] over the patches, appending its children.
     void buildNode(int slot, std::span<int> patchIndices);
+    // The domain, periodicity and a few fixed samples of a surface without a control net.
     std::vector<double> signatureOf(const Surface& surface) const;
 
     const Surface* source_ = nullptr; // evaluated only for surfaces that are not splines
@@ -117,10 +121,21 @@ private:
     std::vector<double> weights_;
     foundation::spline::SurfaceView view_;
 
-    std::vector<double> signature_;
+    std::vector<double> signature_; // empty for a spline, whose data are compared themselves
     std::vector<Patch> patches_;
     std::vector<Node> nodes_;
 };
+
+namespace detail {
+
+// Eigen's squaredExteriorDistance without its branches, which the walk mispredicts: the same
+// terms in the same order, so the same bits.
+inline double squaredExteriorDistance(const Eigen::AlignedBox3d& box, const Eigen::Vector3d& point)
+{
+    return ((box.min() - point).cwiseMax(0.0) + (point - box.max()).cwiseMax(0.0)).squaredNorm();
+}
+
+} // namespace detail
 
 template <typename Visit>
 void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBound, Visit&& visit) const
@@ -129,9 +144,13 @@ void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBou
         return;
     // Depth first, the nearer child first; a box is tested again when it is taken from the stack
     // because the bound may have shrunk meanwhile.
-    std::array<std::pair<int, double>, 128> stack;
+    struct Entry {
+        int index;
+        double squaredDistance;
+    };
+    std::array<Entry, 128> stack; // NOLINT: written before read; filling it would cost a walk
     int top = 0;
-    stack[top++] = {0, nodes_[0].box.squaredExteriorDistance(point)};
+    stack[top++] = {0, detail::squaredExteriorDistance(nodes_[0].box, point)};
     while (top > 0) {
         const auto [index, squaredDistance] = stack[--top];
         if (squaredDistance >= squaredBound)
@@ -141,11 +160,11 @@ void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBou
             squaredBound = visit(patches_[node.patch]);
             continue;
         }
-        const double a = nodes_[node.first].box.squaredExteriorDistance(point);
-        const double b = nodes_[node.first + 1].box.squaredExteriorDistance(point);
+        const double a = detail::squaredExteriorDistance(nodes_[node.first].box, point);
+        const double b = detail::squaredExteriorDistance(nodes_[node.first + 1].box, point);
         const bool firstNearer = a <= b;
-        stack[top++] = firstNearer ? std::pair{node.first + 1, b} : std::pair{node.first, a};
-        stack[top++] = firstNearer ? std::pair{node.first, a} : std::pair{node.first + 1, b};
+        stack[top++] = firstNearer ? Entry{node.first + 1, b} : Entry{node.first, a};
+        stack[top++] = firstNearer ? Entry{node.first, a} : Entry{node.first + 1, b};
     }
 }
 

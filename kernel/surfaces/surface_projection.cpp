@@ -33,6 +33,7 @@ struct ParameterBounds {
 struct Descent {
     Eigen::Vector2d uv;
     double squaredDistance = std::numeric_limits<double>::infinity();
+    Eigen::Vector3d point = Eigen::Vector3d::Zero(); // the surface at uv, once squaredDistance is finite
 };
 
 struct Step {
@@ -77,6 +78,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
         return best;
     Eigen::Vector3d offset = jet.point - target;
     best.squaredDistance = offset.squaredNorm();
+    best.point = jet.point;
     for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
         const Eigen::Vector2d gradient(offset.dot(jet.du), offset.dot(jet.dv));
         Eigen::Matrix2d gaussNewton;
@@ -127,7 +129,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
                 break;
             }
             if (squaredDistance < best.squaredDistance) {
-                best = {next, squaredDistance};
+                best = {next, squaredDistance, nextJet.point};
                 jet = nextJet;
                 offset = jet.point - target;
                 improved = true;
@@ -165,10 +167,9 @@ SurfaceFoot footAt(const SurfacePatchTree& tree, const Descent& descent)
     const Eigen::Vector2d uv = tree.wrapped(descent.uv);
     foot.u = uv.x();
     foot.v = uv.y();
-    const SurfaceJet jet = tree.evaluate(foot.u, foot.v);
-    foot.point = Point3D(jet.point.x(), jet.point.y(), jet.point.z());
+    foot.point = Point3D(descent.point);
     foot.distance = std::sqrt(descent.squaredDistance);
-    foot.found = jet.valid;
+    foot.found = true;
     return foot;
 }
 
@@ -192,21 +193,51 @@ int nearestSample(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& t
     return nearest;
 }
 
-SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
+// Where a search in the patch starts: the nearest sample moved by one Gauss–Newton step on its
+// tangents, which saves the search its first step, where that step stays in the patch; else the
+// sample itself (also where no tangents are known), from which the search finds its own way to
+// the patch's edges.
+Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
+{
+    const int k = nearestSample(patch, target);
+    const Eigen::Vector3d& du = patch.sampleDu[k];
+    const Eigen::Vector3d& dv = patch.sampleDv[k];
+    Eigen::Matrix2d metric;
+    metric << du.dot(du), du.dot(dv), du.dot(dv), dv.dot(dv);
+    const double determinant = metric.determinant();
+    if (!(determinant > 1e-12 * metric(0, 0) * metric(1, 1)))
+        return patch.sampleParameters[k];
+    const Eigen::Vector3d away = target - patch.samples[k];
+    const Eigen::Vector2d start = patch.sampleParameters[k] + metric.inverse() * Eigen::Vector2d(du.dot(away), dv.dot(away));
+    const bool inside = start.x() >= patch.uMin && start.x() <= patch.uMax && start.y() >= patch.vMin &&
+                        start.y() <= patch.vMax;
+    return inside ? start : patch.sampleParameters[k];
+}
+
+// A patch the walk for the nearest sample reached, with the bound on its squared distance.
+struct Candidate {
+    const SurfacePatchTree::Patch* patch;
+    double bound;
+};
+
+SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::vector<Candidate>& candidates)
 {
     const Eigen::Vector3d target = point.asVector();
     const double stepTolerance = stepToleranceOf(tree.domain());
     const auto solveIn = [&](const SurfacePatchTree::Patch& patch) {
         const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
-        return descend(tree, target, bounds, patch.sampleParameters[nearestSample(patch, target)], stepTolerance);
+        return descend(tree, target, bounds, searchStart(patch, target), stepTolerance);
     };
     // The patch of the nearest sample first (found without evaluating): its foot is usually the
     // answer, and its distance keeps most other patches from being searched.
     const SurfacePatchTree::Patch* first = nullptr;
     double firstSample = std::numeric_limits<double>::infinity();
+    candidates.clear();
     tree.visitNear(target, firstSample, [&](const SurfacePatchTree::Patch& patch) {
-        if (patch.squaredDistanceBound(target) >= firstSample)
+        const double bound = patch.squaredDistanceBound(target);
+        if (bound >= firstSample)
             return firstSample;
+        candidates.push_back({&patch, bound});
         const double sample = (patch.samples[nearestSample(patch, target)] - target).squaredNorm();
         if (sample < firstSample) {
             first = &patch;
@@ -218,21 +249,45 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
         return footAt(tree, {Eigen::Vector2d(tree.domain().uMin, tree.domain().vMin)});
     Descent best = solveIn(*first);
     const SurfacePatchTree::Patch* bestPatch = first;
-    tree.visitNear(target, best.squaredDistance, [&](const SurfacePatchTree::Patch& patch) {
-        if (&patch != first && patch.squaredDistanceBound(target) < best.squaredDistance) {
-            const Descent local = solveIn(patch);
-            if (local.squaredDistance < best.squaredDistance) {
-                best = local;
-                bestPatch = &patch;
-            }
+    const auto tryPatch = [&](const SurfacePatchTree::Patch& patch) {
+        if (&patch == first)
+            return;
+        const Descent local = solveIn(patch);
+        if (local.squaredDistance < best.squaredDistance) {
+            best = local;
+            bestPatch = &patch;
         }
-        return best.squaredDistance;
-    });
+    };
+    if (best.squaredDistance <= firstSample) {
+        // The walk above never bounded the distance below the nearest sample's, so it reached
+        // every patch that may hold a nearer point than this foot: those are searched, nearest
+        // bound first, without walking the tree again.
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+        for (const Candidate& candidate : candidates) {
+            if (candidate.bound >= best.squaredDistance)
+                break;
+            tryPatch(*candidate.patch);
+        }
+    } else {
+        tree.visitNear(target, best.squaredDistance, [&](const SurfacePatchTree::Patch& patch) {
+            if (patch.squaredDistanceBound(target) < best.squaredDistance)
+                tryPatch(patch);
+            return best.squaredDistance;
+        });
+    }
     if (!std::isfinite(best.squaredDistance) || !onInnerBound(tree, *bestPatch, best.uv))
         return footAt(tree, best);
     // A foot held on the edge between two patches may lie beyond it: free it of the patch bounds.
     const Descent polished = descend(tree, target, wholeDomain(tree), best.uv, stepTolerance);
     return footAt(tree, polished.squaredDistance <= best.squaredDistance ? polished : best);
+}
+
+SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
+{
+    // Kept between calls, so that single queries do not allocate.
+    thread_local std::vector<Candidate> candidates;
+    return closestOn(tree, point, candidates);
 }
 
 struct CacheEntry {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -169,6 +170,57 @@ TEST_F(Registry, FailedLoadLeavesTheExistingSurface)
     const double badKnots[] = {0, 0, 1, 0.5, 1, 1, 1, 1};
     EXPECT_EQ(load_surface_from_control_points(40000, grid.data(), 4, 4, 3, 3, badKnots, 8, nullptr, 0), -4);
     EXPECT_EQ(orn_internal::getSurfaceAs<geometry::Surface>(40000), before);
+}
+
+// Lookups by handle are remembered between calls: whatever happens to the handle's surface, the
+// next evaluation through the handle sees what stands there now (a use of the old surface after it
+// was freed is what the sanitizers catch here).
+TEST_F(Registry, EvaluationThroughAHandleSeesItsSurfaceAfterEveryChange)
+{
+    const int handle = 40000;
+    const auto load = [](int at, double lift) {
+        std::vector<double> grid = gridValues(4, 4);
+        for (std::size_t k = 2; k < grid.size(); k += 3)
+            grid[k] += lift;
+        return load_surface_from_control_points(at, grid.data(), 4, 4, 3, 3, nullptr, 0, nullptr, 0);
+    };
+    // At (0.5, 0.5) the net z = i j + lift has linear precision: z = 9 u v + lift.
+    const double lifted = 7.0;
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool stands;
+    } cases[] = {
+        {"deleted", [&] { delete_surface(handle); }, false},
+        {"all cleared", [] { cleanup_all_surfaces(); }, false},
+        {"replaced by another handle's surface",
+         [&] { ASSERT_TRUE(replace_surface_handle(handle, load(41000, lifted))); }, true},
+        {"loaded over", [&] { ASSERT_EQ(load(handle, lifted), handle); }, true},
+        {"cleared and its handle given out again",
+         [&] {
+             cleanup_all_surfaces();
+             std::vector<double> grid = gridValues(4, 4);
+             for (std::size_t k = 2; k < grid.size(); k += 3)
+                 grid[k] += lifted;
+             ASSERT_EQ(create_surface_bspline_clamped(grid.data(), 4, 4, 3, 3), handle);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        cleanup_all_surfaces();
+        ASSERT_EQ(load(handle, 0.0), handle);
+        EXPECT_NEAR(evaluate_surface_at_parameter(handle, 0.5, 0.5).z, 2.25, 1e-12);
+        c.apply();
+        orn_internal::setLastError("");
+        const HostPoint3D after = evaluate_surface_at_parameter(handle, 0.5, 0.5);
+        if (c.stands) {
+            EXPECT_NEAR(after.z, 2.25 + lifted, 1e-12);
+        } else {
+            EXPECT_EQ(after.z, 0.0);
+            EXPECT_NE(lastError().find("Invalid surface handle"), std::string::npos) << lastError();
+        }
+    }
 }
 
 TEST_F(Registry, ErrorTextsFollowTheBufferRule)
