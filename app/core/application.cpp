@@ -122,12 +122,17 @@ void VellaroApplication::setup_entity_connections()
     connect(registry, &EntityLifecycleManager::properties_updated, this, &VellaroApplication::mark_model_modified);
     connect(registry, &EntityLifecycleManager::control_points_updated, this,
             &VellaroApplication::mark_model_modified);
+    // Within a batch the status bar counts once, at its end: a changed count repaints the window,
+    // which composes the 3-D view whole each time.
     const auto count_entities = [this] {
-        status_system->update_entity_count(static_cast<int>(entity_lifecycle_manager->entities.size()));
+        if (!entity_lifecycle_manager->in_batch()) {
+            status_system->update_entity_count(static_cast<int>(entity_lifecycle_manager->entities.size()));
+        }
     };
     connect(registry, &EntityLifecycleManager::entity_registered, this, count_entities);
     connect(registry, &EntityLifecycleManager::entity_deleted, this, count_entities);
     connect(registry, &EntityLifecycleManager::entities_cleared, this, count_entities);
+    connect(registry, &EntityLifecycleManager::entity_browser_update_required, this, count_entities);
 }
 
 void VellaroApplication::setup_dock_manager_connections()

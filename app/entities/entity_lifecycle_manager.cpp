@@ -53,13 +53,11 @@ std::size_t EntityLifecycleManager::clear_all_entities()
             vtk_widget->unregister_control_point_actors(handle);
         }
     }
+    ActorList kept;
     for (const auto& [key, actors] : vtk_actors) {
-        for (const auto& actor : actors) {
-            if (vtk_renderer != nullptr) {
-                vtk_renderer->RemoveActor(actor);
-            }
-        }
+        kept.insert(kept.end(), actors.begin(), actors.end());
     }
+    take_out_of_view(kept);
     vtk_actors.clear();
     for (const auto& [handle, entity] : entities) {
         remove_direction_sets(handle);

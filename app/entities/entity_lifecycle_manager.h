@@ -95,9 +95,14 @@ public:
 
     // Many entities made or removed at once (a document opened, an import undone): each is
     // registered, drawn and announced as usual, but the view draws one frame and the refresh
-    // requests go out once, when the outermost batch ends. Batches nest.
+    // requests go out once, when the outermost batch ends. Batches nest. The names of the
+    // entities registered in a batch are made unique when it ends (each as `unique_name` would), so
+    // that they meet only the entities still there then.
     void begin_batch();
     void end_batch();
+    // Whether a batch is open: listeners that count or list entities wait for its end, announced
+    // by `entity_browser_update_required`.
+    bool in_batch() const { return batch_depth_ > 0; }
 
     // A new record named after its type and handle ("Bspline Curve 20001"), or with " (2)", " (3)"
     // … after that when another entity has the name already; nothing is stored.
@@ -106,8 +111,7 @@ public:
     // names carry the handle they were given at creation, and handles change when a document is
     // opened again, so a new entity can meet an old one's name.
     std::string unique_name(const std::string& wanted, int handle) const;
-    // Renames the entity when another one has its name (an entity opened or inserted from a file).
-    void make_name_unique(int handle);
+
 
     // --- Properties and display geometry ---------------------------------------------------------
     // Reads the record's properties from the kernel; false when the kernel could not give them.
@@ -219,6 +223,8 @@ signals:
 private:
     void _register_entity(int handle, VellaroSafeEntity entity);
     void add_actors(const std::string& key, const ActorList& actors);
+    // Takes the actors out of the view, each once though it is kept under several keys.
+    void take_out_of_view(const ActorList& actors);
     // Takes the actors kept under one key out of the view and out of `vtk_actors`.
     void remove_actors(const std::string& key);
     // Keeps the control-point display under its keys and registers the spheres for picking.
@@ -262,5 +268,12 @@ private:
     // Surfaces whose U/V frame is the centre frame, so that a rebuild keeps its kind.
     std::set<int> centre_uv_frames;
     int batch_depth_ = 0;
+    // The entities registered in the open batch, in order.
+    std::vector<int> named_in_batch_;
+    // "Bspline Curve 20001" for a bspline_curve of handle 20001.
+    static std::string default_name(int handle, const std::string& entity_type);
+    // Renames each of the entities that another one shares its name with, as `unique_name`
+    // would, in the order given.
+    void make_names_unique(const std::vector<int>& handles);
     EntityList entities_matching(const std::set<std::string, std::less<>>& types) const;
 };

@@ -101,6 +101,9 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
     if (!geometry.is_object()) {
         geometry = Json::object();
     }
+    // The object's entries sit in one array whose growth copies them (their keys are const): room
+    // for every key written below keeps a surface's mesh from being copied with each new key.
+    geometry.get_ref<Json::object_t&>().reserve(geometry.size() + 16);
     const Json nested = json_get(entity.properties, "properties", Json::object());
     const std::string h = std::to_string(handle);
     const bool free_form_curve = entity_types::is_parametric_curve(type);

@@ -9,13 +9,15 @@
 #include "entities/actor_tags.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/renderer_props.h"
 
 #include <vtkActor.h>
 #include <vtkRenderer.h>
 
 #include <algorithm>
 #include <iterator>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 
 using debug_config::debug_error;
 using debug_config::debug_print;
@@ -75,7 +77,7 @@ void EntityLifecycleManager::add_actors(const std::string& key, const ActorList&
         return;
     }
     for (const auto& actor : actors) {
-        vtk_renderer->AddActor(actor);
+        renderer_props::add_once(*vtk_renderer, actor);
     }
 }
 
@@ -83,7 +85,7 @@ void EntityLifecycleManager::remove_actors(const std::string& key)
 {
     for (const auto& actor : actors_for(key)) {
         if (vtk_renderer != nullptr) {
-            vtk_renderer->RemoveActor(actor);
+            renderer_props::remove_if_present(*vtk_renderer, actor);
         }
     }
     vtk_actors.erase(key);
@@ -108,6 +110,7 @@ void EntityLifecycleManager::end_batch()
     if (batch_depth_ == 0 || --batch_depth_ > 0) {
         return;
     }
+    make_names_unique(std::exchange(named_in_batch_, {}));
     if (vtk_widget != nullptr) {
         vtk_widget->release_frames();
     }
@@ -138,18 +141,20 @@ void EntityLifecycleManager::report_failure(const std::string& message)
     show_failure(message);
 }
 
+void EntityLifecycleManager::take_out_of_view(const ActorList& actors)
+{
+    if (vtk_renderer == nullptr) {
+        return;
+    }
+    // A control net or polygon is kept under two keys: it leaves the view at the first.
+    for (const auto& actor : actors) {
+        renderer_props::remove_if_present(*vtk_renderer, actor);
+    }
+}
+
 void EntityLifecycleManager::remove_entity_actors(int handle)
 {
-    if (vtk_renderer != nullptr) {
-        // A control net or polygon is kept under two keys: each removal scans the renderer's
-        // whole prop list, so every actor leaves it once.
-        std::unordered_set<vtkActor*> removed;
-        for (const auto& actor : all_actors_of(handle)) {
-            if (removed.insert(actor.Get()).second) {
-                vtk_renderer->RemoveActor(actor);
-            }
-        }
-    }
+    take_out_of_view(all_actors_of(handle));
     const std::string text = std::to_string(handle);
     for (auto it = vtk_actors.lower_bound(text); it != vtk_actors.end() && it->first.starts_with(text);) {
         it = key_belongs_to(it->first, handle) ? vtk_actors.erase(it) : std::next(it);
@@ -278,7 +283,10 @@ bool EntityLifecycleManager::on_entity_created(int handle, const std::optional<s
                 debug_success("geometry", "LIFECYCLE: Determined entity type: " + type);
             }
             debug_print("kernel", "🔍 LIFECYCLE: Creating enhanced entity for " + type + " " + h);
-            VellaroSafeEntity entity = _create_enhanced_entity(handle, type);
+            // Within a batch, names are made unique once for all its entities when it ends: a
+            // check per entity is a scan of the model each.
+            VellaroSafeEntity entity = in_batch() ? VellaroSafeEntity(type, handle, default_name(handle, type))
+                                                  : _create_enhanced_entity(handle, type);
             // The dialog's settings first: what the kernel reports afterwards wins.
             _apply_dialog_properties(entity, original_data);
             debug_success("geometry", "LIFECYCLE: Enhanced entity created successfully");
@@ -298,6 +306,9 @@ bool EntityLifecycleManager::on_entity_created(int handle, const std::optional<s
             debug_success("geometry", "LIFECYCLE: Geometry data extracted");
             debug_print("kernel", "🔍 LIFECYCLE: Registering entity " + h + " in main storage");
             _register_entity(handle, std::move(entity));
+            if (in_batch()) {
+                named_in_batch_.push_back(handle);
+            }
             debug_success("geometry", "LIFECYCLE: Entity registered in main storage");
             VellaroSafeEntity& stored = entities.at(handle);
             debug_print("geometry", "🔍 LIFECYCLE: Creating VTK actor for 3D visualization");
@@ -331,13 +342,17 @@ void EntityLifecycleManager::_setup_default_control_points_visibility(int handle
     debug_print("kernel", "👁️ Control points set visible for " + entity.type + " (Handle: " + std::to_string(handle) + ")");
 }
 
-VellaroSafeEntity EntityLifecycleManager::_create_enhanced_entity(int handle, const std::string& entity_type) const
+std::string EntityLifecycleManager::default_name(int handle, const std::string& entity_type)
 {
     // "bspline_curve" and 20001 give "Bspline Curve 20001".
     std::string words = entity_type;
     std::replace(words.begin(), words.end(), '_', ' ');
-    return VellaroSafeEntity(entity_type, handle,
-                             unique_name(text_format::title_case(words) + " " + std::to_string(handle), handle));
+    return text_format::title_case(words) + " " + std::to_string(handle);
+}
+
+VellaroSafeEntity EntityLifecycleManager::_create_enhanced_entity(int handle, const std::string& entity_type) const
+{
+    return VellaroSafeEntity(entity_type, handle, unique_name(default_name(handle, entity_type), handle));
 }
 
 std::string EntityLifecycleManager::unique_name(const std::string& wanted, int handle) const
@@ -354,14 +369,30 @@ std::string EntityLifecycleManager::unique_name(const std::string& wanted, int h
     return name;
 }
 
-void EntityLifecycleManager::make_name_unique(int handle)
+void EntityLifecycleManager::make_names_unique(const std::vector<int>& handles)
 {
-    const auto found = entities.find(handle);
-    if (found == entities.end()) {
-        return;
+    // The model's names counted once, so that renaming a whole document's entities is not a scan
+    // of the model per entity.
+    std::unordered_map<std::string, int> uses;
+    for (const auto& [handle, entity] : entities) {
+        ++uses[entity.name];
     }
-    const std::string name = unique_name(found->second.name, handle);
-    if (name != found->second.name) {
+    const auto free = [&](const std::string& name) {
+        const auto found = uses.find(name);
+        return found == uses.end() || found->second == 0;
+    };
+    for (const int handle : handles) {
+        const auto found = entities.find(handle);
+        if (found == entities.end() || uses[found->second.name] < 2) {
+            continue;
+        }
+        const std::string wanted = found->second.name;
+        std::string name = wanted;
+        for (int k = 2; !free(name); ++k) {
+            name = wanted + " (" + std::to_string(k) + ")";
+        }
+        --uses[wanted];
+        ++uses[name];
         found->second.name = name;
         emit properties_updated(handle, found->second.properties);
     }

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QScopeGuard>
 
 #include <filesystem>
 #include <stdexcept>
@@ -317,9 +318,19 @@ std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const st
             previous.push_back(handle);
         }
     }
-    ProvenGeometryRecreator recreator(kernel(), registry());
-    const RecreationReport report =
-        recreator.recreate_model_from_import(document, true, progress_prompt("Opening " + file_name_of(path) + "…"));
+    RecreationReport report;
+    {
+        // One batch for the rebuild and the removal of the model it replaces: the view draws once,
+        // and the opened entities' names are made unique only against what stays.
+        registry()->begin_batch();
+        const auto batch = qScopeGuard([this] { registry()->end_batch(); });
+        ProvenGeometryRecreator recreator(kernel(), registry());
+        report = recreator.recreate_model_from_import(document, true,
+                                                      progress_prompt("Opening " + file_name_of(path) + "…"));
+        if (report.ok()) {
+            remove_previous_model(previous);
+        }
+    }
     last_open_summary = report.summary();
     if (report.cancelled) {
         cancelled = true;
@@ -330,11 +341,6 @@ std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const st
         open_error_notice("Failed to import model data: " + last_open_summary);
         fail("Could not open " + file_name_of(path) + ": " + last_open_summary);
         return std::nullopt;
-    }
-    remove_previous_model(previous);
-    // Only now that the model it replaces is gone can a saved name meet another entity's.
-    for (const RecreationReport::Rebuilt& rebuilt : report.rebuilt) {
-        registry()->make_name_unique(rebuilt.new_handle);
     }
     model_differs_from_document = mode == LoadMode::insert || !report.failed.empty();
     if (!report.failed.empty()) {

@@ -3,6 +3,7 @@
 #include "core/debug_config.h"
 #include "entities/actor_tags.h"
 #include "gui/control_point_interactor_style.h"
+#include "gui/renderer_props.h"
 #include "interaction/control_point_interaction.h"
 #include "interaction/entity_transformation_manager.h"
 
@@ -138,7 +139,7 @@ void EnhancedVTKWidget::register_entity_actor(int handle, vtkSmartPointer<vtkAct
 {
     restore_look(handle);
     if (const auto found = entity_actors.find(handle); found != entity_actors.end()) {
-        renderer()->RemoveActor(found->second);
+        renderer_props::remove_if_present(*renderer(), found->second);
         entity_actors.erase(found);
     }
     if (actor == nullptr) {
@@ -149,7 +150,8 @@ void EnhancedVTKWidget::register_entity_actor(int handle, vtkSmartPointer<vtkAct
             apply_display_mode(*actor, *display_mode_);
         }
         entity_actors.emplace(handle, actor);
-        renderer()->AddActor(actor);
+        // The registry has mostly put it in the view already.
+        renderer_props::add_once(*renderer(), actor);
     }
     render();
 }
@@ -161,7 +163,8 @@ void EnhancedVTKWidget::unregister_entity_actor(int handle)
         return;
     }
     restore_look(handle);
-    renderer()->RemoveActor(found->second);
+    // The registry has mostly taken it out of the view already.
+    renderer_props::remove_if_present(*renderer(), found->second);
     entity_actors.erase(found);
     control_points.unregister_entity(handle);
     render();

@@ -2,6 +2,7 @@
 
 #include "entities/actor_tags.h"
 #include "entities/control_point_glyphs.h"
+#include "gui/renderer_props.h"
 
 #include <vtkActor.h>
 #include <vtkPointPicker.h>
@@ -43,7 +44,7 @@ ViewportControlPoints::ViewportControlPoints(vtkRenderer* renderer)
 void ViewportControlPoints::register_entity(int entity_handle, vtkSmartPointer<vtkActor> actor)
 {
     if (const auto found = actors_.find(entity_handle); found != actors_.end()) {
-        renderer_->RemoveActor(found->second);
+        renderer_props::remove_if_present(*renderer_, found->second);
         actors_.erase(found);
     }
     const int count = static_cast<int>(control_point_glyphs::count(actor));
@@ -54,7 +55,7 @@ void ViewportControlPoints::register_entity(int entity_handle, vtkSmartPointer<v
     // Tagged here too, so that whoever holds the actor can tell whose points it shows.
     actor_tags::tag_control_points(actor, entity_handle);
     actors_.emplace(entity_handle, actor);
-    renderer_->AddActor(actor);
+    renderer_props::add_once(*renderer_, actor);
     for (int index = 0; index < count; ++index) {
         colour({entity_handle, index});
     }
@@ -63,7 +64,7 @@ void ViewportControlPoints::register_entity(int entity_handle, vtkSmartPointer<v
 void ViewportControlPoints::unregister_entity(int entity_handle)
 {
     if (const auto found = actors_.find(entity_handle); found != actors_.end()) {
-        renderer_->RemoveActor(found->second);
+        renderer_props::remove_if_present(*renderer_, found->second);
         actors_.erase(found);
     }
     std::erase_if(selected_, [&](const Id& id) { return id.first == entity_handle; });
@@ -72,7 +73,7 @@ void ViewportControlPoints::unregister_entity(int entity_handle)
 void ViewportControlPoints::unregister_all()
 {
     for (const auto& [handle, actor] : actors_) {
-        renderer_->RemoveActor(actor);
+        renderer_props::remove_if_present(*renderer_, actor);
     }
     actors_.clear();
     selected_.clear();

@@ -85,7 +85,7 @@ protected:
 
     void select(int handle)
     {
-        QTest::qWait(150); // the tree rebuilds in batches
+        wait_for_model_tree(); // the tree rebuilds in batches
         QTreeWidget* tree = panel_->entity_tree;
         tree->clearSelection();
         for (int g = 0; g < tree->topLevelItemCount(); ++g)

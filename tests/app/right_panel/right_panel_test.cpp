@@ -60,7 +60,7 @@ protected:
     }
 
     // Waits out the batched rebuild.
-    void settle() { QTest::qWait(150); }
+    void settle() { wait_for_model_tree(); }
 
     QTreeWidgetItem* row_of(int handle) const
     {
@@ -155,13 +155,17 @@ TEST_F(RightPanelTest, ABurstOfRegistrationsRebuildsOnceAndARepeatKeepsOneRow)
             handles.push_back(registered(kernel_api().create_curve_line(0, i, 0, 1, i, 0)));
         }
     }
-    settle(); // the window's own first events, so that the gaps below are what they say
+    settle();
     QObject scope;
     int rebuilds = 0;
     QObject::connect(&panel_->update_timer, &QTimer::timeout, &scope, [&] { ++rebuilds; });
+    // Announced 40 ms apart without running the event loop, so that a loaded machine cannot fire
+    // the rebuild between them: each announcement starts the rebuild's wait afresh, which a wait
+    // left running would show as less than 60 ms to go.
     for (const int handle : handles) {
+        QTest::qSleep(40);
         emit registry_->entity_registered(handle, "line");
-        QTest::qWait(50);
+        EXPECT_GT(panel_->update_timer.remainingTime(), 60);
     }
     EXPECT_EQ(rebuilds, 0);
     settle();
@@ -222,13 +226,20 @@ TEST_F(RightPanelTest, ViewAndTreeSelectEachOtherWithoutEcho)
     EXPECT_EQ(panel_->entity_handle_label->text(), QString::number(patch));
 
     tree_signals = 0;
+    // The tree takes Ctrl-clicks once they settle: right after each it is as it was.
+    const auto tree_selection = [&] {
+        const auto handles = panel_->get_selected_entity_handles();
+        return std::set<int>(handles.begin(), handles.end());
+    };
     click_at({-3.0, 3.0, 0.0}, Qt::ControlModifier);
+    EXPECT_TRUE(window_->_sync_timer.isActive());
+    EXPECT_EQ(tree_selection(), std::set<int>{patch});
     click_at({3.25, 3.25, 0.0}, Qt::ControlModifier);
-    QTest::qWait(50);
-    EXPECT_EQ(panel_->get_selected_entity_handles(), std::vector<int>{patch});
-    QTest::qWait(100);
-    const auto synced = panel_->get_selected_entity_handles();
-    EXPECT_EQ(std::set<int>(synced.begin(), synced.end()), (std::set<int>{patch, line, other}));
+    EXPECT_TRUE(window_->_sync_timer.isActive());
+    EXPECT_FALSE(tree_selection().contains(other));
+    const std::set<int> all{patch, line, other};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree_selection() == all; }, 10000));
+    EXPECT_EQ(tree_selection(), all);
     EXPECT_EQ(tree_signals, 0);
     EXPECT_EQ(selection(), (std::set<int>{patch, line, other}));
 

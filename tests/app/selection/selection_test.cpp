@@ -34,8 +34,7 @@ protected:
         registry_->set_control_points_visibility(patch_, false);
         registry_->set_control_points_visibility(other_, false);
         look_from_top();
-        // The Model Explorer lists new entities in one batch 100 ms after the last.
-        QTest::qWait(150);
+        wait_for_model_tree();
     }
 
     // A model tree as the right panel keeps one: groups, and an item per entity holding its handle.
@@ -111,13 +110,16 @@ TEST_F(SelectionTest, TheTreeFollowsPlainClicksAtOnceAndCtrlClicksAfterTheLastOn
     ASSERT_NE(tree->currentItem(), nullptr);
     EXPECT_EQ(tree->currentItem()->data(0, Qt::UserRole).toInt(), patch_);
 
+    // Each Ctrl-click leaves the tree as it was, its update pending until the clicks settle.
     click_at(line_at, Qt::ControlModifier);
-    click_at(Eigen::Vector3d(3.25, 3.25, 0.0), Qt::ControlModifier);
+    EXPECT_TRUE(window_->_sync_timer.isActive());
     EXPECT_EQ(tree_selection(*tree), std::set<int>{patch_});
+    click_at(Eigen::Vector3d(3.25, 3.25, 0.0), Qt::ControlModifier);
+    EXPECT_TRUE(window_->_sync_timer.isActive());
+    EXPECT_FALSE(tree_selection(*tree).contains(other_));
     // The tree catches up once the clicks have settled; a loaded machine may take a while.
     const std::set<int> all{patch_, line_, other_};
-    for (int waited = 0; waited < 3000 && tree_selection(*tree) != all; waited += 25)
-        QTest::qWait(25);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree_selection(*tree) == all; }, 10000));
     EXPECT_EQ(tree_selection(*tree), all);
 
     click_at(empty_at);

@@ -6,7 +6,10 @@
 #include "core/settings_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "entities/vtk_geometry_factory.h"
+#include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/professional_right_panel.h"
+#include "gui/right_panel_integration.h"
 #include "gui/status_system.h"
 
 #include <vtkCallbackCommand.h>
@@ -78,6 +81,14 @@ protected:
         EXPECT_GT(handle, 0);
         EXPECT_TRUE(registry_->on_entity_created(handle, type));
         return handle;
+    }
+
+    // Waits until the Model Explorer lists what was registered: it rebuilds a moment after the
+    // last registration, later on a loaded machine, so the wait is for that and generously bounded.
+    void wait_for_model_tree()
+    {
+        const QTimer& rebuild = window_->dock_manager->right_panel_integration->right_panel->update_timer;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !rebuild.isActive(); }, 10000)) << "the model tree never rebuilt";
     }
 
     // The camera looks down on the origin from above and sees the given half-width.

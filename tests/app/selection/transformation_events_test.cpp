@@ -57,11 +57,9 @@ TEST_F(TransformationEventsTest, ADragFromEmptySpaceInMoveModeKeepsTheSelection)
     }
     look_from_top(5.0);
     const int line = registered(kernel_api().create_curve_line(-1, 1, 0, 1, 1, 0), "line");
-    // The model tree rebuilds a moment after a registration.
-    QTest::qWait(200);
+    wait_for_model_tree();
     frame();
     click_at({0.0, 1.0, 0.0});
-    QTest::qWait(200);
     ASSERT_EQ(selection(), std::set<int>{line});
     ASSERT_EQ(window_->_model_tree()->selectedItems().size(), 1);
     ASSERT_TRUE(window_->set_move_mode());
