@@ -285,8 +285,7 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
 
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
 {
-    // Kept between calls, so that single queries do not allocate.
-    thread_local std::vector<Candidate> candidates;
+    std::vector<Candidate> candidates;
     return closestOn(tree, point, candidates);
 }
 
@@ -331,8 +330,9 @@ std::vector<SurfaceFoot> closestPointsOnSurface(const Surface& surface, std::spa
     const auto tree = surfacePatchTree(surface);
     std::vector<SurfaceFoot> feet;
     feet.reserve(points.size());
+    std::vector<Candidate> candidates; // reused from point to point
     for (const Point3D& point : points)
-        feet.push_back(closestOn(*tree, point));
+        feet.push_back(closestOn(*tree, point, candidates));
     return feet;
 }
 
