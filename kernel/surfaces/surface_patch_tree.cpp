@@ -387,6 +387,18 @@ Eigen::Vector2d SurfacePatchTree::wrapped(Eigen::Vector2d uv) const
     return uv;
 }
 
+Eigen::Vector3d SurfacePatchTree::point(double u, double v) const
+{
+    if (!spline_) {
+        const SurfaceJet jet = evaluate(u, v);
+        return jet.valid ? jet.point : Eigen::Vector3d::Constant(std::numeric_limits<double>::quiet_NaN());
+    }
+    const Eigen::Vector2d uv = wrapped({u, v});
+    // The core's point is the point of its derivatives to the last bit.
+    return spline::surfacePoint(view_, std::clamp(uv.x(), domain_.uMin, domain_.uMax),
+                                std::clamp(uv.y(), domain_.vMin, domain_.vMax));
+}
+
 SurfaceJet SurfacePatchTree::evaluate(double u, double v) const
 {
     const Eigen::Vector2d uv = wrapped({u, v});

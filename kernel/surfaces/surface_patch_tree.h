@@ -72,6 +72,8 @@ public:
 
     // Periodic parameters are wrapped into the domain, the others held to it.
     SurfaceJet evaluate(double u, double v) const;
+    // The point of evaluate, alone.
+    Eigen::Vector3d point(double u, double v) const;
     // uv with its periodic coordinates wrapped into the domain.
     Eigen::Vector2d wrapped(Eigen::Vector2d uv) const;
 

@@ -111,30 +111,35 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
             const Eigen::Vector2d wanted = best.uv + fraction * step.delta;
             const Eigen::Vector2d next = wanted.cwiseMax(bounds.lower).cwiseMin(bounds.upper);
             const double moved = (next - best.uv).cwiseAbs().maxCoeff();
-            // A step this short is taken unmeasured: the distance changes below its rounding.
+            // A step this short is not taken: the distance changes below its rounding, and the
+            // foot stays where its point was evaluated.
             converged = moved <= stepTolerance;
-            if (converged) {
-                best.uv = next;
+            if (converged)
+                break;
+            // A short full Newton step ends the search whatever it finds: if it brings the point
+            // no nearer, it is lost in rounding, and if it does, it leaves an error of the order
+            // of its square. Only its point is needed then.
+            const bool shortNewtonStep =
+                step.exact && fraction == 1.0 && next == wanted && moved <= kQuadraticStep * stepScale;
+            if (shortNewtonStep) {
+                const Eigen::Vector3d nextPoint = tree.point(next.x(), next.y());
+                if (!nextPoint.allFinite())
+                    continue;
+                const double squaredDistance = (nextPoint - target).squaredNorm();
+                if (squaredDistance < best.squaredDistance)
+                    best = {next, squaredDistance, nextPoint};
+                converged = true;
                 break;
             }
             const SurfaceJet nextJet = tree.evaluate(next.x(), next.y());
             if (!nextJet.valid)
                 continue;
             const double squaredDistance = (nextJet.point - target).squaredNorm();
-            // A short full Newton step that brings the point no nearer is lost in rounding: the
-            // search has arrived, and shorter steps would not change it either.
-            const bool shortNewtonStep = step.exact && fraction == 1.0 && next == wanted && moved <= kQuadraticStep * stepScale;
-            if (shortNewtonStep && !(squaredDistance < best.squaredDistance)) {
-                converged = true;
-                break;
-            }
             if (squaredDistance < best.squaredDistance) {
                 best = {next, squaredDistance, nextJet.point};
                 jet = nextJet;
                 offset = jet.point - target;
                 improved = true;
-                // A short full Newton step leaves an error of the order of its square.
-                converged = step.exact && fraction == 1.0 && next == wanted && moved <= kQuadraticStep * stepScale;
             }
         }
         if (!improved || converged)
@@ -285,8 +290,7 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
 
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
 {
-    // Kept between calls, so that single queries do not allocate.
-    thread_local std::vector<Candidate> candidates;
+    std::vector<Candidate> candidates;
     return closestOn(tree, point, candidates);
 }
 
@@ -331,8 +335,9 @@ std::vector<SurfaceFoot> closestPointsOnSurface(const Surface& surface, std::spa
     const auto tree = surfacePatchTree(surface);
     std::vector<SurfaceFoot> feet;
     feet.reserve(points.size());
+    std::vector<Candidate> candidates; // reused from point to point
     for (const Point3D& point : points)
-        feet.push_back(closestOn(*tree, point));
+        feet.push_back(closestOn(*tree, point, candidates));
     return feet;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace orn::geometry::testing {
@@ -33,6 +35,42 @@ TEST(BSplineSurface, CreateClampedBuildsUniformKnotsAndRejectsBadNets)
               "Invalid B-spline surface parameters");
     EXPECT_EQ(message([] { BSplineSurface(wavyNet(3, 3), {0, 0, 1, 0.5, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, 2); }),
               "Invalid B-spline surface parameters");
+}
+
+// A surface keeps the spline core's view of its own arrays: a copy or an assignment must view the
+// copied arrays, not the source's (which here is edited and then destroyed), and every edit must
+// show in the next evaluation. The net (i, j, i j) has linear precision: S = (3u, 3v, 9uv).
+TEST(BSplineSurface, CopiesAndEditsEvaluateTheirOwnNet)
+{
+    Net net(4, std::vector<Point3D>(4));
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            net[i][j] = Point3D(i, j, i * j);
+    const auto expectShape = [](const Surface& surface, const std::function<Point3D(double, double)>& truth) {
+        for (double u = 0.0; u <= 1.0; u += 0.125)
+            for (double v = 0.0; v <= 1.0; v += 0.125)
+                EXPECT_LT(surface.evaluate(u, v).distanceTo(truth(u, v)), 1e-13) << "u " << u << " v " << v;
+    };
+    const auto bilinear = [](double u, double v) { return Point3D(3 * u, 3 * v, 9 * u * v); };
+
+    const std::vector<double> bezier = {0, 0, 0, 0, 1, 1, 1, 1};
+    auto source = std::make_unique<BSplineSurface>(net, bezier, bezier, 3, 3);
+    BSplineSurface copied(*source);
+    BSplineSurface assigned = BSplineSurface::createClamped(wavyNet(5, 6), 2, 2);
+    assigned = *source;
+    source->setControlPoint(1, 2, Point3D(5, -4, 8));
+    expectShape(copied, bilinear);
+    expectShape(assigned, bilinear);
+    source.reset();
+    expectShape(copied, bilinear);
+    expectShape(assigned, bilinear);
+
+    copied.applyTransformToGeometry(Transform3D::translation(Vector3D(1, -2, 0.5)));
+    expectShape(copied, [&](double u, double v) { return bilinear(u, v) + Vector3D(1, -2, 0.5); });
+    assigned.setControlPoint(2, 1, Point3D(2, 1, 6));
+    net[2][1] = Point3D(2, 1, 6);
+    const BSplineSurface edited = BSplineSurface::createClamped(net, 3, 3);
+    expectShape(assigned, [&](double u, double v) { return edited.evaluate(u, v); });
 }
 
 TEST(BSplineSurface, ClampedSurfaceMatchesTheUniformBasisHelpers)
