@@ -125,6 +125,20 @@ struct LoopJoining {
     double fitTolerance = 0.0;
 };
 
+// How loop curves over `base` join: ends within ten times the larger of the position tolerance
+// and kTrimFitFraction of the base's size (model space) meet.
+LoopJoining joiningOver(const Surface& base, const trimmed::TrimmedSurfaceOptions& options)
+{
+    const auto box = base.getBoundingBox();
+    const double size = box.isEmpty() ? 1.0 : std::max(1.0, box.diagonal().magnitude());
+    LoopJoining joining;
+    joining.positionTolerance = options.positionTolerance;
+    joining.fitTolerance = std::max(options.positionTolerance, kTrimFitFraction * size);
+    joining.joinGap = 10.0 * joining.fitTolerance;
+    joining.healGaps = options.autoHealGaps;
+    return joining;
+}
+
 // The straight piece of the parameter plane from the end of one curve to the start of the next;
 // none where that piece does not stay near the gap on the surface (a gap across the seam of a
 // closed direction, whose straight piece would run round the whole surface).
@@ -360,13 +374,7 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
         if (!usableOptions(options))
             return fail(-3, "position_tolerance must be positive and finite");
         const trimmed::TrimmedSurfaceOptions converted = convertOptions(options);
-        const auto box = base->getBoundingBox();
-        const double size = box.isEmpty() ? 1.0 : std::max(1.0, box.diagonal().magnitude());
-        LoopJoining joining;
-        joining.positionTolerance = converted.positionTolerance;
-        joining.fitTolerance = std::max(converted.positionTolerance, kTrimFitFraction * size);
-        joining.joinGap = 10.0 * joining.fitTolerance;
-        joining.healGaps = converted.autoHealGaps;
+        const LoopJoining joining = joiningOver(*base, converted);
 
         auto surface = std::make_shared<trimmed::WireTrimmedSurface>(base, converted, base_surface_handle);
         if (num_outer_curves > 0) {
@@ -663,13 +671,7 @@ TOLVANE_API int create_spline_trimmed_surface(int base_surface_handle, int num_l
         if (!usableOptions(options))
             return fail(-3, "position_tolerance must be positive and finite");
         const trimmed::TrimmedSurfaceOptions converted = convertOptions(options);
-        const auto box = base->getBoundingBox();
-        const double size = box.isEmpty() ? 1.0 : std::max(1.0, box.diagonal().magnitude());
-        LoopJoining joining;
-        joining.positionTolerance = converted.positionTolerance;
-        joining.fitTolerance = std::max(converted.positionTolerance, kTrimFitFraction * size);
-        joining.joinGap = 10.0 * joining.fitTolerance;
-        joining.healGaps = converted.autoHealGaps;
+        const LoopJoining joining = joiningOver(*base, converted);
         const ParameterDomain d = base->getParameterDomain();
         const double slack = converted.positionTolerance;
         const auto inDomain = [&](const orn::foundation::Point2D& p) {
