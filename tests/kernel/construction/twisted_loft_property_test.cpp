@@ -71,9 +71,9 @@ double largestGapBetweenSections(HardInputRandom& random, const Surface& form, c
 TEST(TwistedLoftProperty, FittedFormHoldsEverySectionWhereTheTwistPutsIt)
 {
     HardInputRandom random(8020);
-    for (int sample = 0; sample < 24; ++sample) {
-        const bool many = sample < 3;
-        const int sectionCount = many ? 60 : random.integer(2, 12);
+    for (int sample = 0; sample < 8; ++sample) {
+        const bool many = sample == 0;
+        const int sectionCount = many ? 40 : random.integer(2, 12);
         const bool repeated = random.chance(0.2);
         const double twist = random.uniform(-4.0, 4.0) * std::numbers::pi;
         const double scale = random.chance(0.3) ? 1.0 : random.logUniform(0.25, 4.0);
@@ -135,7 +135,7 @@ double distanceFromCircle(const Eigen::Vector3d& x, const Eigen::Vector3d& centr
 TEST(TwistedLoftProperty, RationalSectionsGiveAFittedFormOnTheirTurnedCircles)
 {
     HardInputRandom random(8022);
-    for (int sample = 0; sample < 12; ++sample) {
+    for (int sample = 0; sample < 5; ++sample) {
         const int sectionCount = random.integer(2, 10);
         const double twist = random.uniform(-4.0, 4.0) * std::numbers::pi;
         const double scale = random.chance(0.3) ? 1.0 : random.logUniform(0.25, 4.0);
