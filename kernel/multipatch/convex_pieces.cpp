@@ -5,7 +5,9 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -21,8 +23,14 @@ namespace {
 constexpr double kStraightCorner = 1e-9;
 // Chords per curve of the polylines an interior curve is checked against.
 constexpr int kChordsPerCurve = 32;
-// A new corner this far short of a straight angle (radians) counts as turning one way.
-constexpr double kConvexMargin = 1e-6;
+// The least angle (radians) an interior curve may make with a side at its ends.
+constexpr double kLeastAngle = 1e-6;
+// What a corner left turning back counts for in a split's score (radians): it is split again
+// into two good corners, so it is better than a corner that nearly runs straight on, which
+// stays, and worse than a clean corner, which saves the split.
+constexpr double kStillReflex = std::numbers::pi / 8;
+// How near another corner (relative to the face's size) an interior curve may pass.
+constexpr double kCornerClearance = 1e-3;
 
 using network_topology::Face;
 
@@ -69,7 +77,7 @@ std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides
 // Model points seen along the face's mean normal, in the plane across it.
 class FacePlane {
 public:
-    FacePlane(const std::vector<Corner>& corners)
+    explicit FacePlane(const std::vector<Corner>& corners)
     {
         Eigen::Vector3d normal = Eigen::Vector3d::Zero();
         for (const Corner& corner : corners) {
@@ -132,6 +140,17 @@ bool cross(const Polyline& a, const Polyline& b, double tie)
     return false;
 }
 
+double distance(const Polyline& line, const Eigen::Vector2d& point)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const Eigen::Vector2d chord = line[i + 1] - line[i];
+        const double t = chord.squaredNorm() > 0.0 ? std::clamp((point - line[i]).dot(chord) / chord.squaredNorm(), 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, (point - line[i] - t * chord).norm());
+    }
+    return nearest;
+}
+
 // The cubic from `from` to `to` leaving along `start` and arriving along `end` (unit tangents),
 // its arms as long as those of the circular arc that turns from one tangent to the other.
 std::shared_ptr<const orn::geometry::Curve> interiorCurve(const Eigen::Vector3d& from, const Eigen::Vector3d& start,
@@ -147,8 +166,10 @@ std::shared_ptr<const orn::geometry::Curve> interiorCurve(const Eigen::Vector3d&
 }
 
 // An interior curve from corner `from` to corner `to` with the tangents it leaves and arrives by
-// and how well it splits the face: the smallest of the four angles it makes at its ends, raised
-// by π when all four turn one way.
+// and how well it splits the face: how far the nearest of the four corners it makes at its ends
+// is from vanishing or from running straight on. A corner that nearly runs straight on leaves its
+// piece's blends two sides on almost one line, and its patch's curvature then changes so fast
+// beside the sides that it barely holds G2.
 struct Split {
     int to = -1;
     std::shared_ptr<const orn::geometry::Curve> curve;
@@ -193,15 +214,14 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
         const double from_leaving = angleAbout(r.leaving, *start, r.normal);
         const double to_leaving = angleAbout(c.leaving, *back, c.normal);
         const double angles[4] = {from_leaving, r.interior - from_leaving, to_leaving, c.interior - to_leaving};
-        double smallest = std::numbers::pi;
-        bool convex = true;
+        double score = std::numbers::pi;
+        bool enters = true;
         for (double angle : angles) {
-            smallest = std::min(smallest, angle);
-            convex = convex && angle < std::numbers::pi - kConvexMargin;
+            enters = enters && angle > kLeastAngle;
+            score = std::min(score, angle > std::numbers::pi ? kStillReflex : std::min(angle, std::numbers::pi - angle));
         }
-        if (!(smallest > kConvexMargin))
+        if (!enters)
             continue;
-        const double score = smallest + (convex ? std::numbers::pi : 0.0);
         if (best && score <= best->score)
             continue;
         auto curve = interiorCurve(r.position, *start, c.position, -*back);
@@ -209,6 +229,11 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
         bool inside = true;
         for (const Polyline& side : sides)
             inside = inside && !cross(seen, side, tie);
+        // Through another corner the curve would leave a piece running straight on there.
+        for (int k = 0; k < n; ++k)
+            if (k != from && k != to)
+                inside = inside && distance(seen, plane(corners[static_cast<std::size_t>(k)].position)) >
+                                       kCornerClearance * size;
         if (inside)
             best = Split{to, std::move(curve), *start, -*back, score};
     }

@@ -20,7 +20,7 @@ constexpr int kWidthSamplesPerSide = 32;
 
 // The smallest turn (radians) the domain takes at a corner: where a face runs straight on through
 // a node the domain still turns, or two sides on one line would leave their blends no weight.
-constexpr double kLeastDomainTurn = 0.05;
+constexpr double kLeastDomainTurn = 0.2;
 
 constexpr double kRegularRadius = 0.5;
 

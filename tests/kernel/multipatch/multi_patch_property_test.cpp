@@ -167,8 +167,9 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
     }
     EXPECT_LE(gap, 1e-9 * size) << "the seams open";
     EXPECT_LE(angle, 1e-4) << "the normals turn across a seam (radians)";
-    if (network.origin.norm() <= 1e3 * size)
+    if (network.origin.norm() <= 1e3 * size) {
         EXPECT_LE(jump, 2e-3) << "the normal curvature jumps across a seam (times the face's size)";
+    }
 }
 
 // A network with a G1 surface over it is made, convex or not, narrow or not, on a plane or a
@@ -185,7 +186,9 @@ TEST_F(MultiPatchProperties, EveryFaceIsMadeInsideItsOutline)
                                 Family{"split L", NetworkShape::SplitL, 12},
                                 Family{"L", NetworkShape::L, 16},
                                 Family{"U", NetworkShape::U, 12},
-                                Family{"notched house", NetworkShape::NotchedHouse, 12}}) {
+                                Family{"notched house", NetworkShape::NotchedHouse, 12},
+                                Family{"T", NetworkShape::T, 12},
+                                Family{"star", NetworkShape::Star, 12}}) {
         HardInputRandom random(7800 + static_cast<int>(family.shape));
         for (int k = 0; k < family.cases; ++k) {
             const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
