@@ -172,44 +172,48 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
     }
 }
 
+struct Family {
+    const char* name;
+    NetworkShape shape;
+    int cases;
+};
+
+class NetworkFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
+
 // A network with a G1 surface over it is made, convex or not, narrow or not, on a plane or a
 // sphere: a non-convex face is split into convex pieces, each a patch, all of them its face.
-TEST_F(MultiPatchProperties, EveryFaceIsMadeInsideItsOutline)
+TEST_P(NetworkFamilies, EveryFaceIsMadeInsideItsOutline)
 {
-    struct Family {
-        const char* name;
-        NetworkShape shape;
-        int cases;
-    };
-    for (const Family family : {Family{"convex", NetworkShape::Convex, 20},
-                                Family{"strip", NetworkShape::Strip, 12},
-                                Family{"split L", NetworkShape::SplitL, 12},
-                                Family{"L", NetworkShape::L, 16},
-                                Family{"U", NetworkShape::U, 12},
-                                Family{"notched house", NetworkShape::NotchedHouse, 12},
-                                Family{"T", NetworkShape::T, 12},
-                                Family{"star", NetworkShape::Star, 12}}) {
-        HardInputRandom random(7800 + static_cast<int>(family.shape));
-        for (int k = 0; k < family.cases; ++k) {
-            const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
-            SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
-            int surface = 0;
-            testing::internal::CaptureStderr();
-            const int code = network.create(&surface);
-            const std::string reason = testing::internal::GetCapturedStderr();
-            ASSERT_EQ(code, 0) << reason;
-            int patches = 0;
-            int faces = 0;
-            ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
-            EXPECT_EQ(faces, network.faces);
-            EXPECT_GE(patches, network.faces);
-            expectInsideTheOutline(network, surface);
-            expectTrianglesFaceOneWay(network, surface, patches);
-            expectSeamsMeet(network, surface);
-            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-        }
+    const Family family = GetParam();
+    HardInputRandom random(7800 + static_cast<int>(family.shape));
+    for (int k = 0; k < family.cases; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
+        SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(code, 0) << reason;
+        int patches = 0;
+        int faces = 0;
+        ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
+        EXPECT_EQ(faces, network.faces);
+        EXPECT_GE(patches, network.faces);
+        expectInsideTheOutline(network, surface);
+        expectTrianglesFaceOneWay(network, surface, patches);
+        expectSeamsMeet(network, surface);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
+                         ::testing::Values(Family{"convex", NetworkShape::Convex, 20},
+                                           Family{"strip", NetworkShape::Strip, 12},
+                                           Family{"split_L", NetworkShape::SplitL, 12},
+                                           Family{"L", NetworkShape::L, 16}, Family{"U", NetworkShape::U, 12},
+                                           Family{"notched_house", NetworkShape::NotchedHouse, 12},
+                                           Family{"T", NetworkShape::T, 12}, Family{"star", NetworkShape::Star, 12}),
+                         [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
 // refuses, naming those corners, and stores nothing.
