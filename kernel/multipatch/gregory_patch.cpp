@@ -18,32 +18,120 @@ const Eigen::Vector2d kCentre(0.5, 0.5);
 // Points per side where the face's width across each side is read.
 constexpr int kWidthSamplesPerSide = 32;
 
-// Corner angles of the regular N-gon: side 0 lies at the bottom; the four-sided domain is the unit
-// square itself.
-double circumradius(int sides)
+// The smallest turn (radians) the domain takes at a corner: where a face runs straight on through
+// a node the domain still turns, or two sides on one line would leave their blends no weight.
+constexpr double kLeastDomainTurn = 0.2;
+
+constexpr double kRegularRadius = 0.5;
+
+// The regular polygon of `sides` sides about the centre has side 0 at the bottom.
+double firstCornerAngle(int sides)
 {
-    return sides == 4 ? std::sqrt(0.5) : 0.5;
+    return -std::numbers::pi / 2 - std::numbers::pi / sides;
 }
 
-double cornerAngle(int corner, int sides)
+std::vector<Eigen::Vector2d> regularCorners(int sides)
 {
-    return -std::numbers::pi / 2 - std::numbers::pi / sides + 2 * std::numbers::pi * corner / sides;
+    std::vector<Eigen::Vector2d> corners;
+    for (int k = 0; k < sides; ++k) {
+        const double angle = firstCornerAngle(sides) + 2 * std::numbers::pi * k / sides;
+        corners.push_back(kCentre + kRegularRadius * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
+    }
+    return corners;
 }
 
-Eigen::Vector2d rotated(const Eigen::Vector2d& v, double angle)
+// The domain polygon: the face itself seen along its mean normal, so that a side's parameter and
+// distance point each ribbon at the place in the face where the others point too (a regular
+// polygon does that only for a regular face). Its turns are held to at least kLeastDomainTurn, the
+// side lengths then changed as little as closes it (least squares relative to each length); a
+// face whose polygon cannot be closed so takes the regular polygon. Scaled to unit size about the
+// centre.
+std::vector<Eigen::Vector2d> domainCorners(const std::vector<Ribbon>& ribbons)
 {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    return {c * v.x() - s * v.y(), s * v.x() + c * v.y()};
+    const auto n = static_cast<int>(ribbons.size());
+    Eigen::Vector3d normal = Eigen::Vector3d::Zero();
+    std::vector<Eigen::Vector3d> ends;
+    for (const Ribbon& r : ribbons) {
+        const RibbonFrame start = r.frame(0.0);
+        normal += start.normal;
+        ends.push_back(start.position);
+    }
+    if (!(normal.norm() > 1e-9))
+        return regularCorners(n);
+    normal.normalize();
+    const Eigen::Vector3d e1 = normal.unitOrthogonal();
+    const Eigen::Vector3d e2 = normal.cross(e1);
+    Eigen::VectorXd lengths(n);
+    std::vector<double> headings;
+    for (int k = 0; k < n; ++k) {
+        const Eigen::Vector3d side = ends[static_cast<std::size_t>((k + 1) % n)] - ends[static_cast<std::size_t>(k)];
+        lengths[k] = std::hypot(side.dot(e1), side.dot(e2));
+        headings.push_back(std::atan2(side.dot(e2), side.dot(e1)));
+    }
+    // The turn from each side to the next, raised to the least turn, the rest scaled to 2π.
+    std::vector<double> turns;
+    double spare = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double turn = std::remainder(
+            headings[static_cast<std::size_t>((k + 1) % n)] - headings[static_cast<std::size_t>(k)], 2 * std::numbers::pi);
+        turns.push_back(std::max(turn, kLeastDomainTurn));
+        spare += turns.back() - kLeastDomainTurn;
+    }
+    const double wanted = 2 * std::numbers::pi - n * kLeastDomainTurn;
+    if (!(spare > 0.0) || !(wanted > 0.0))
+        return regularCorners(n);
+    Eigen::MatrixXd directions(2, n);
+    double heading = headings[0];
+    for (int k = 0; k < n; ++k) {
+        directions.col(k) = Eigen::Vector2d(std::cos(heading), std::sin(heading));
+        heading += kLeastDomainTurn + (turns[static_cast<std::size_t>(k)] - kLeastDomainTurn) * wanted / spare;
+    }
+    const Eigen::MatrixXd weights = lengths.cwiseAbs2().asDiagonal();
+    const Eigen::Vector2d gap = directions * lengths;
+    const Eigen::VectorXd closed =
+        lengths - weights * directions.transpose() * (directions * weights * directions.transpose()).ldlt().solve(gap);
+    if (!(closed.minCoeff() > 1e-3 * lengths.maxCoeff()))
+        return regularCorners(n);
+    std::vector<Eigen::Vector2d> corners{Eigen::Vector2d::Zero()};
+    for (int k = 0; k + 1 < n; ++k)
+        corners.push_back(corners.back() + closed[k] * directions.col(k));
+    Eigen::Vector2d middle = Eigen::Vector2d::Zero();
+    double diameter = 0.0;
+    for (const Eigen::Vector2d& p : corners) {
+        middle += p / n;
+        for (const Eigen::Vector2d& q : corners)
+            diameter = std::max(diameter, (p - q).norm());
+    }
+    for (Eigen::Vector2d& c : corners)
+        c = kCentre + (c - middle) / diameter;
+    return corners;
 }
 
-// Two directions from the point towards the inside of the convex domain: the direction to the
-// centre turned by ∓45°, which never leaves a regular polygon from any point of it.
-std::pair<Eigen::Vector2d, Eigen::Vector2d> inwardPair(const Eigen::Vector2d& point)
+// The regular polygon's point at the square's (u, v): the square onto the disc (the elliptical
+// grid mapping keeps the boundary on the circle), then each radius stretched to reach the
+// polygon's side in its direction.
+Eigen::Vector2d regularPolygonPoint(double u, double v, int sides)
 {
-    Eigen::Vector2d towards = kCentre - point;
-    towards = towards.norm() > 1e-12 ? towards.normalized() : Eigen::Vector2d(1.0, 0.0);
-    return {rotated(towards, -std::numbers::pi / 4), rotated(towards, std::numbers::pi / 4)};
+    const double x = 2 * u - 1;
+    const double y = 2 * v - 1;
+    const double dx = x * std::sqrt(std::max(0.0, 1 - y * y / 2));
+    const double dy = y * std::sqrt(std::max(0.0, 1 - x * x / 2));
+    const double r = std::hypot(dx, dy);
+    if (r < 1e-15)
+        return kCentre;
+    const double theta = std::atan2(dy, dx);
+    const double sector = 2 * std::numbers::pi / sides;
+    const double from_first = std::fmod(theta - firstCornerAngle(sides) + 4 * std::numbers::pi, 2 * std::numbers::pi);
+    const int side = std::min(sides - 1, static_cast<int>(from_first / sector));
+    const double side_direction = firstCornerAngle(sides) + sector * (side + 0.5);
+    const double apothem = kRegularRadius * std::cos(std::numbers::pi / sides);
+    const double reach = apothem / std::cos(theta - side_direction);
+    return kCentre + r * reach * Eigen::Vector2d(std::cos(theta), std::sin(theta));
+}
+
+double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
+{
+    return a.x() * b.y() - a.y() * b.x();
 }
 
 } // namespace
@@ -70,10 +158,16 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     const int n = num_sides();
     if (n < 3)
         throw std::invalid_argument("a patch needs at least three sides");
-    for (int i = 0; i < n; ++i) {
-        const double angle = cornerAngle(i, n);
-        corners_.push_back(kCentre + circumradius(n) * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
-    }
+    corners_ = domainCorners(ribbons_);
+    regular_ = regularCorners(n);
+    // Three points about the centre, well inside the domain, for the normal's one-sided steps.
+    double inradius = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < n; ++i)
+        inradius = std::min(inradius, distance_to_side(kCentre, i));
+    for (int k = 0; k < 3; ++k)
+        inner_points_.push_back(kCentre + 0.5 * inradius *
+                                              Eigen::Vector2d(std::cos(2 * std::numbers::pi * k / 3),
+                                                              std::sin(2 * std::numbers::pi * k / 3)));
     // Each side's distance runs across the face as a whole: the face's width across the side (how
     // far across the side's curve the ribbon reaches the rest of the boundary, as arc length)
     // over the domain's width across the same side. A side's own length would send the ribbons
@@ -102,6 +196,25 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     }
 }
 
+std::pair<Eigen::Vector2d, Eigen::Vector2d> GregoryPatch::inward_pair(const Eigen::Vector2d& point) const
+{
+    // From a point of a convex polygon the way to any point inside stays inside: of the
+    // directions to the three inner points, the two furthest from parallel.
+    std::pair<Eigen::Vector2d, Eigen::Vector2d> best{Eigen::Vector2d::UnitX(), Eigen::Vector2d::UnitY()};
+    double widest = 0.0;
+    for (std::size_t i = 0; i < inner_points_.size(); ++i)
+        for (std::size_t j = i + 1; j < inner_points_.size(); ++j) {
+            const Eigen::Vector2d a = (inner_points_[i] - point).normalized();
+            const Eigen::Vector2d b = (inner_points_[j] - point).normalized();
+            const double turn = a.x() * b.y() - a.y() * b.x();
+            if (std::abs(turn) > widest) {
+                widest = std::abs(turn);
+                best = turn > 0.0 ? std::pair{a, b} : std::pair{b, a};
+            }
+        }
+    return best;
+}
+
 Eigen::Vector2d GregoryPatch::domain_corner(int corner) const
 {
     return corners_[static_cast<std::size_t>(corner)];
@@ -109,7 +222,6 @@ Eigen::Vector2d GregoryPatch::domain_corner(int corner) const
 
 Eigen::Vector2d GregoryPatch::side_point(int side, double s) const
 {
-    // In a regular polygon the side parameter is the plain fraction along the side.
     const int n = num_sides();
     return (1.0 - s) * domain_corner(side) + s * domain_corner((side + 1) % n);
 }
@@ -129,24 +241,29 @@ Eigen::Vector2d GregoryPatch::domain_point(double u, double v) const
 {
     const int n = num_sides();
     if (n == 4)
-        return {u, v};
-    // Square onto the disc (the elliptical grid mapping keeps the boundary on the circle) ...
-    const double x = 2 * u - 1;
-    const double y = 2 * v - 1;
-    const double dx = x * std::sqrt(std::max(0.0, 1 - y * y / 2));
-    const double dy = y * std::sqrt(std::max(0.0, 1 - x * x / 2));
-    const double r = std::hypot(dx, dy);
-    if (r < 1e-15)
-        return kCentre;
-    // ... then each radius stretched to reach the polygon's side in its direction.
-    const double theta = std::atan2(dy, dx);
-    const double sector = 2 * std::numbers::pi / n;
-    const double from_first = std::fmod(theta - cornerAngle(0, n) + 4 * std::numbers::pi, 2 * std::numbers::pi);
-    const int side = std::min(n - 1, static_cast<int>(from_first / sector));
-    const double side_direction = cornerAngle(side, n) + std::numbers::pi / n;
-    const double apothem = circumradius(n) * std::cos(std::numbers::pi / n);
-    const double reach = apothem / std::cos(theta - side_direction);
-    return kCentre + r * reach * Eigen::Vector2d(std::cos(theta), std::sin(theta));
+        return (1 - u) * (1 - v) * corners_[0] + u * (1 - v) * corners_[1] + u * v * corners_[2] +
+               (1 - u) * v * corners_[3];
+    // The regular polygon's point, carried onto the domain by its Wachspress coordinates (in
+    // product form, which holds on the sides too): a map between convex polygons that is one to
+    // one and takes each side linearly onto its own. Stretching the square's radii straight onto
+    // an irregular polygon would shear the cells round a sharp corner until triangles turn over.
+    const Eigen::Vector2d q = regularPolygonPoint(u, v, n);
+    std::vector<double> areas(static_cast<std::size_t>(n)); // of q with each side of the regular polygon
+    for (int k = 0; k < n; ++k)
+        areas[static_cast<std::size_t>(k)] =
+            cross2(regular_[static_cast<std::size_t>(k)] - q, regular_[static_cast<std::size_t>((k + 1) % n)] - q);
+    Eigen::Vector2d point = Eigen::Vector2d::Zero();
+    double total = 0.0;
+    for (int i = 0; i < n; ++i) {
+        // The regular polygon's corner triangles are all alike, so their areas drop out.
+        double weight = 1.0;
+        for (int k = 0; k < n; ++k)
+            if (k != i && k != (i + n - 1) % n)
+                weight *= areas[static_cast<std::size_t>(k)];
+        point += weight * corners_[static_cast<std::size_t>(i)];
+        total += weight;
+    }
+    return point / total;
 }
 
 Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) const
@@ -180,9 +297,10 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
         const double weight = weights[static_cast<std::size_t>(i)] / total;
         if (weight == 0.0)
             continue;
-        const double before = at(i - 1);
-        const double after = at(i + 1);
-        const double s = before + after > 0.0 ? before / (before + after) : 0.5;
+        // The foot of the point on the side, as a fraction along it: beyond a corner wider than a
+        // right angle it overruns the side, and the ribbon runs straight on there.
+        const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
+        const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
         const double h = at(i) * model_scale_[static_cast<std::size_t>(i)];
         result += weight * ribbons_[static_cast<std::size_t>(i)].evaluate(s, h);
     }
@@ -197,12 +315,12 @@ Eigen::Vector3d GregoryPatch::evaluate(double u, double v) const
 Eigen::Vector3d GregoryPatch::evaluate_normal(double u, double v) const
 {
     const Eigen::Vector2d p = domain_point(u, v);
-    const auto [a, b] = inwardPair(p);
+    const auto [a, b] = inward_pair(p);
     constexpr double h = 1e-5;
     const Eigen::Vector3d f0 = evaluate_domain(p);
     const Eigen::Vector3d su = (-3 * f0 + 4 * evaluate_domain(p + h * a) - evaluate_domain(p + 2 * h * a)) / (2 * h);
     const Eigen::Vector3d sv = (-3 * f0 + 4 * evaluate_domain(p + h * b) - evaluate_domain(p + 2 * h * b)) / (2 * h);
-    // a × b points out of the domain's plane (b is a turned by +90°), as the corners run.
+    // a × b points out of the domain's plane (b lies anticlockwise of a), as the corners run.
     return su.cross(sv).normalized();
 }
 

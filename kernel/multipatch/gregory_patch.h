@@ -1,30 +1,34 @@
 #pragma once
 
 // One face of a curve network filled by a Gregory-type transfinite patch built from the face's N
-// ribbons. The patch lives over a regular N-gon in the plane: side i runs from corner i to corner
-// i + 1 and carries ribbon i. A domain point p has, for every side, its distance d_i to the side
-// and the side parameter s_i = d_{i−1} / (d_{i−1} + d_{i+1}), which runs from 0 to 1 along side i
-// itself. The patch is the blend
+// ribbons. The patch lives over a convex polygon in the plane, the face itself seen along its mean
+// normal (its turns held to a least turn where the face runs straight on through a node): side i
+// runs from corner i to corner i + 1 and carries ribbon i. A domain point p has, for every side,
+// its distance d_i to the side and the side parameter s_i, the fraction along the side of p's foot
+// on it. The patch is the blend
 //     S(p) = Σ_i B_i(p) · R_i(s_i, d_i · W_i / w_i),
 //     B_i = Π_{j≠i} d_j³ / Σ_k Π_{j≠k} d_j³,
 // where W_i is the face's width across side i (the farthest arc length across curve i at which
 // its ribbon reaches the rest of the boundary, Ribbon::reach) and w_i the domain's width across
 // side i: the distances come from the face as a whole, so that the ribbons of a long narrow face
-// reach across it and no farther. Every B_j with j ≠ i
-// vanishes to third order on side i and B_i = 1 − Σ_{j≠i} B_j, so the patch agrees with ribbon i
-// to second order along the whole side: it passes through the curve and has the ribbon's tangent
-// plane and its normal curvatures there. At the corners the blend is singular and the patch
-// takes the corner point.
+// reach across it and no farther. Every B_j with j ≠ i vanishes to third order on side i and
+// B_i = 1 − Σ_{j≠i} B_j, so the patch agrees with ribbon i to second order along the whole side:
+// it passes through the curve and has the ribbon's tangent plane and its normal curvatures there.
+// On a plane with straight sides every ribbon maps a domain point to the same model point, and
+// the patch is its domain. At the corners the blend is singular and the patch takes the corner
+// point.
 //
-// Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch uses the unit square itself as its
-// domain; any other N maps the square onto the N-gon (square to disc, then the disc's radii
-// stretched onto the polygon), so the square's boundary lands on the polygon's boundary.
+// Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
+// quadrilateral; any other N maps the square onto the regular N-gon (square to disc, then the
+// disc's radii stretched onto the polygon) and that onto the domain by Wachspress coordinates, so
+// the square's boundary lands on the polygon's boundary.
 
 #include "multipatch/ribbon.h"
 
 #include <Eigen/Core>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace tolvane::g2_system::gregory_patch {
@@ -68,9 +72,13 @@ public:
 
 private:
     double distance_to_side(const Eigen::Vector2d& point, int side) const;
+    // Two unit directions from the point into the domain, the second anticlockwise of the first.
+    std::pair<Eigen::Vector2d, Eigen::Vector2d> inward_pair(const Eigen::Vector2d& point) const;
 
     std::vector<Ribbon> ribbons_;
     std::vector<Eigen::Vector2d> corners_;
+    std::vector<Eigen::Vector2d> regular_; // the regular polygon the square is first mapped onto
+    std::vector<Eigen::Vector2d> inner_points_;
     std::vector<double> model_scale_; // W_i / w_i per side
 };
 

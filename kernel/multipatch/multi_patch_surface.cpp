@@ -1,6 +1,7 @@
 #include "multipatch/multi_patch_surface.h"
 
 #include "curves/curve.h"
+#include "multipatch/convex_pieces.h"
 #include "multipatch/patch_check.h"
 
 #include <Eigen/Geometry>
@@ -32,18 +33,6 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
     return ribbons;
 }
 
-// The ribbon of one side of a face: the curve run from corner k to corner k + 1.
-Ribbon sideRibbon(const CurveMap& curves, const CurveRibbons& ribbons, const network_topology::Face& face, int side)
-{
-    const auto k = static_cast<std::size_t>(side);
-    const auto& curve = curves.at(face.curve_ids[k]);
-    const CurveRibbon& r = ribbons.at(face.curve_ids[k]);
-    const orn::geometry::ParameterInterval interval = curve->getParameterInterval();
-    if (face.forward[k])
-        return Ribbon(curve, interval.start, interval.end, r.normal_start, r.normal_end, r.kappa_start, r.kappa_end);
-    return Ribbon(curve, interval.end, interval.start, r.normal_end, r.normal_start, r.kappa_end, r.kappa_start);
-}
-
 // Grid of the check that a patch is its face: fine enough to catch a fold of a few per cent.
 constexpr int kPatchCheckGrid = 25;
 // Spill allowed beyond the boundary, relative to the face's size.
@@ -53,31 +42,18 @@ constexpr double kSpillTolerance = 1e-6;
 // evaluated: a surface is made only when every face's patch is its face.
 void requireFaithfulPatch(const gregory_patch::GregoryPatch& patch, const network_topology::Face& face)
 {
-    const std::string name = "face " + std::to_string(face.face_id) + " (curves";
-    std::string curves;
+    std::string name = "face " + std::to_string(face.face_id) + " (curves";
     for (int id : face.curve_ids)
-        curves += " " + std::to_string(id);
-    std::string reflex;
-    try {
-        for (int corner : gregory_patch::reflex_corners(patch))
-            reflex += " " + std::to_string(face.corner_nodes[static_cast<std::size_t>(corner)]);
-    } catch (const std::exception& error) {
-        throw std::runtime_error(name + curves + ") cannot be evaluated: " + error.what());
-    }
-    // The side blends follow a face only where it turns one way at every corner: round a reflex
-    // corner they spill or fold, and no grid of the patch's parameters meshes it without
-    // triangles turned over there.
-    if (!reflex.empty())
-        throw std::runtime_error(name + curves + ") turns back at its corners at nodes" + reflex +
-                                 " (a non-convex face), which its patch cannot follow");
+        name += " " + std::to_string(id);
+    name += ")";
     gregory_patch::PatchCheck check;
     try {
         check = gregory_patch::check_patch(patch, kPatchCheckGrid);
     } catch (const std::exception& error) {
-        throw std::runtime_error(name + curves + ") cannot be evaluated: " + error.what());
+        throw std::runtime_error(name + " cannot be evaluated: " + error.what());
     }
     if (const auto fault = gregory_patch::patch_fault(check, kSpillTolerance * check.boundary_size))
-        throw std::runtime_error("the patch of " + name + curves + ") " + *fault);
+        throw std::runtime_error("the patch of " + name + " " + *fault);
 }
 
 CurveMap ownCopies(const CurveMap& curves)
@@ -131,18 +107,27 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     faces_ = network_topology::find_faces(network_, curves_);
     if (faces_.empty())
         throw std::runtime_error("No faces found in network");
+    // The interior curves that split non-convex faces live beside the network's own curves, held
+    // by the ribbons of the pieces on their two sides.
+    CurveMap curves = curves_;
+    CurveRibbons all_ribbons = ribbons;
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides || face.num_sides() > network_topology::kMaximumSides)
             throw std::runtime_error("Face " + std::to_string(face.face_id) + " has " +
                                      std::to_string(face.num_sides()) + " sides; a patch takes " +
                                      std::to_string(network_topology::kMinimumSides) + " to " +
                                      std::to_string(network_topology::kMaximumSides));
-        std::vector<Ribbon> sides;
-        for (int side = 0; side < face.num_sides(); ++side)
-            sides.push_back(sideRibbon(curves_, ribbons, face, side));
-        patches_.emplace_back(std::move(sides));
-        requireFaithfulPatch(patches_.back(), face);
+        first_patch_.push_back(num_patches());
+        for (network_topology::Face& piece : convex_pieces(face, network_, curves, all_ribbons)) {
+            std::vector<Ribbon> sides;
+            for (int side = 0; side < piece.num_sides(); ++side)
+                sides.push_back(side_ribbon(curves, all_ribbons, piece, side));
+            patches_.emplace_back(std::move(sides));
+            pieces_.push_back(std::move(piece));
+            requireFaithfulPatch(patches_.back(), face);
+        }
     }
+    first_patch_.push_back(num_patches());
 }
 
 const network_topology::Face& MultiPatchSurface::face(int face_id) const
@@ -150,29 +135,53 @@ const network_topology::Face& MultiPatchSurface::face(int face_id) const
     return faces_.at(static_cast<std::size_t>(face_id));
 }
 
-const gregory_patch::GregoryPatch& MultiPatchSurface::patch(int face_id) const
+const gregory_patch::GregoryPatch& MultiPatchSurface::patch(int patch_id) const
 {
-    if (face_id < 0 || face_id >= num_patches())
+    if (patch_id < 0 || patch_id >= num_patches())
+        throw std::out_of_range("Invalid patch: " + std::to_string(patch_id));
+    return patches_[static_cast<std::size_t>(patch_id)];
+}
+
+const network_topology::Face& MultiPatchSurface::piece(int patch_id) const
+{
+    patch(patch_id);
+    return pieces_[static_cast<std::size_t>(patch_id)];
+}
+
+std::pair<int, int> MultiPatchSurface::face_patches(int face_id) const
+{
+    if (face_id < 0 || face_id >= num_faces())
         throw std::out_of_range("Invalid face_id: " + std::to_string(face_id));
-    return patches_[static_cast<std::size_t>(face_id)];
+    const auto k = static_cast<std::size_t>(face_id);
+    return {first_patch_[k], first_patch_[k + 1] - first_patch_[k]};
+}
+
+std::pair<int, double> MultiPatchSurface::patch_at(int face_id, double u) const
+{
+    const auto [first, count] = face_patches(face_id);
+    const double scaled = std::clamp(u, 0.0, 1.0) * count;
+    const int strip = std::min(count - 1, static_cast<int>(scaled));
+    return {first + strip, scaled - strip};
 }
 
 Eigen::Vector3d MultiPatchSurface::evaluate(int face_id, double u, double v) const
 {
-    return patch(face_id).evaluate(u, v);
+    const auto [patch_id, local_u] = patch_at(face_id, u);
+    return patch(patch_id).evaluate(local_u, v);
 }
 
 Eigen::Vector3d MultiPatchSurface::evaluate_normal(int face_id, double u, double v) const
 {
-    return patch(face_id).evaluate_normal(u, v);
+    const auto [patch_id, local_u] = patch_at(face_id, u);
+    return patch(patch_id).evaluate_normal(local_u, v);
 }
 
 std::vector<PatchBoundary> MultiPatchSurface::find_patch_boundaries() const
 {
     std::map<int, std::vector<std::pair<int, int>>> uses; // curve → (face, side)
-    for (const network_topology::Face& f : faces_)
-        for (int side = 0; side < f.num_sides(); ++side)
-            uses[f.curve_ids[static_cast<std::size_t>(side)]].emplace_back(f.face_id, side);
+    for (int p = 0; p < num_patches(); ++p)
+        for (int side = 0; side < piece(p).num_sides(); ++side)
+            uses[piece(p).curve_ids[static_cast<std::size_t>(side)]].emplace_back(p, side);
     std::vector<PatchBoundary> boundaries;
     for (const auto& [curve_id, sides] : uses)
         if (sides.size() == 2)
@@ -186,8 +195,8 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
         throw std::invalid_argument("a boundary needs at least one sample");
     const gregory_patch::GregoryPatch& a = patch(boundary.face_a);
     const gregory_patch::GregoryPatch& b = patch(boundary.face_b);
-    const bool same_way = face(boundary.face_a).forward[static_cast<std::size_t>(boundary.side_a)] ==
-                          face(boundary.face_b).forward[static_cast<std::size_t>(boundary.side_b)];
+    const bool same_way = piece(boundary.face_a).forward[static_cast<std::size_t>(boundary.side_a)] ==
+                          piece(boundary.face_b).forward[static_cast<std::size_t>(boundary.side_b)];
     // Domain step of the difference quotients: small against the patch, large against rounding.
     constexpr double step = 1e-4;
     auto sideJet = [&](const gregory_patch::GregoryPatch& p, int side, double s) {
@@ -229,9 +238,10 @@ double compute_surface_area(const MultiPatchSurface& surface, int resolution)
     if (resolution < 1 || !surface.is_valid())
         return 0.0;
     double area = 0.0;
-    for (int face_id = 0; face_id < surface.num_patches(); ++face_id) {
+    for (int patch_id = 0; patch_id < surface.num_patches(); ++patch_id) {
         const auto at = [&](int i, int j) {
-            return surface.evaluate(face_id, static_cast<double>(i) / resolution, static_cast<double>(j) / resolution);
+            return surface.patch(patch_id).evaluate(static_cast<double>(i) / resolution,
+                                                    static_cast<double>(j) / resolution);
         };
         for (int i = 0; i < resolution; ++i) {
             for (int j = 0; j < resolution; ++j) {
@@ -249,14 +259,14 @@ MultiPatchTessellation MultiPatchSurface::tessellate(int resolution) const
     std::vector<Eigen::Vector3d> points;
     std::vector<Eigen::Vector3d> normals;
     std::vector<std::array<int, 3>> triangles;
-    for (int face_id = 0; face_id < num_patches(); ++face_id) {
-        gregory_patch::tessellate_patch(patch(face_id), resolution, resolution, points, normals, triangles);
+    for (int patch_id = 0; patch_id < num_patches(); ++patch_id) {
+        gregory_patch::tessellate_patch(patch(patch_id), resolution, resolution, points, normals, triangles);
         const int offset = static_cast<int>(result.vertices.size());
         result.vertices.insert(result.vertices.end(), points.begin(), points.end());
         result.normals.insert(result.normals.end(), normals.begin(), normals.end());
         for (const auto& t : triangles) {
             result.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
-            result.triangle_faces.push_back(face_id);
+            result.triangle_faces.push_back(piece(patch_id).face_id);
         }
     }
     return result;

@@ -1,8 +1,9 @@
 #pragma once
 
-// A G2 multi-patch surface: one Gregory patch per face of a curve network, the patches built from
-// one ribbon per curve, so that the patches on the two sides of a curve osculate the same ribbon
-// and meet G2 along it. The ribbons come from the caller, or the network itself determines them
+// A G2 multi-patch surface: one Gregory patch per face of a curve network, or per convex piece of
+// a face that turns back at some corner (convex_pieces), the patches built from one ribbon per
+// curve, so that the patches on the two sides of a curve, a network curve or one splitting a face,
+// osculate the same ribbon and meet G2 along it. The ribbons come from the caller, or the network itself determines them
 // (node normals and curvatures from the vertex curvature solver, ribbons along every curve
 // between them). The seams are measured, not assumed: `measure_boundary` compares the two
 // patches' positions, normals and normal curvatures along a shared curve.
@@ -18,11 +19,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvane::g2_system {
 
-// One curve shared by two faces, with the side it is in each.
+// One curve shared by two patches (face_a and face_b are patch indices), with the side it is in
+// each; a curve that splits a face has an id above the network's own.
 struct PatchBoundary {
     int curve_id = -1;
     int face_a = -1;
@@ -38,16 +41,6 @@ struct BoundaryMeasure {
     double max_curvature_jump = 0.0;   // normal curvature along, across and diagonally to the curve
 };
 
-// The ribbon of one curve in the curve's own running direction: the surface normals and the
-// normal curvatures across the curve at its start and end (see Ribbon).
-struct CurveRibbon {
-    Eigen::Vector3d normal_start;
-    Eigen::Vector3d normal_end;
-    double kappa_start = 0.0;
-    double kappa_end = 0.0;
-};
-using CurveRibbons = std::map<int, CurveRibbon>;
-
 struct MultiPatchTessellation {
     std::vector<Eigen::Vector3d> vertices;
     std::vector<Eigen::Vector3d> normals;
@@ -61,9 +54,10 @@ public:
     // node frames give. A surface that cannot be built is not valid, with the reason in
     // error_message: the network closes no face, a face has fewer than three or more than eleven
     // sides, the geometry cannot carry a frame, no tangent plane holds the curves at some nodes
-    // (named: no G1 surface exists there), a face cannot be traced, or a face's patch spills over
-    // its boundary, folds or cannot be evaluated (named, with the figure). A valid surface has a
-    // patch, checked, for every face of the network.
+    // (named: no G1 surface exists there), a face cannot be traced, a non-convex face has no
+    // interior curve from a reflex corner that stays inside it (named), or a patch spills over its
+    // boundary, folds or cannot be evaluated (its face named, with the figure). A valid surface has
+    // patches, checked, for every face of the network.
     MultiPatchSurface(CurveNetwork network, const CurveMap& curves);
     // The same with the caller's ribbon for every curve ("Missing ribbons for curves: " and the
     // ids, each followed by a blank, when some curve has none).
@@ -75,13 +69,21 @@ public:
     int num_faces() const { return static_cast<int>(faces_.size()); }
     int num_patches() const { return static_cast<int>(patches_.size()); }
     const network_topology::Face& face(int face_id) const;
-    const gregory_patch::GregoryPatch& patch(int face_id) const;
+    // Patches run face by face; a face's pieces are consecutive. std::out_of_range for a patch or
+    // face the surface does not have.
+    const gregory_patch::GregoryPatch& patch(int patch_id) const;
+    // The loop of curves a patch fills, its face_id the face it is part of.
+    const network_topology::Face& piece(int patch_id) const;
+    // The first patch of the face and how many it has.
+    std::pair<int, int> face_patches(int face_id) const;
     const CurveNetwork& network() const { return network_; }
     // What the surface was built from: its own copies of the curves, and the caller's ribbons
     // (none when the node frames gave them).
     const CurveMap& curves() const { return curves_; }
     const std::optional<CurveRibbons>& given_ribbons() const { return given_ribbons_; }
 
+    // A face's parameter square is shared by its pieces in strips of u: of k pieces, piece j takes
+    // j / k ≤ u ≤ (j + 1) / k as its own u from 0 to 1 (a convex face is its one patch).
     // std::out_of_range for a face the surface does not have.
     Eigen::Vector3d evaluate(int face_id, double u, double v) const;
     // The patch's unit normal.
@@ -97,19 +99,24 @@ public:
     // Every shared curve passes verify_boundary_continuity; true without one.
     bool verify_inter_patch_continuity(double tolerance, int samples) const;
 
-    // Every face's patch at resolution × resolution points, in face order, vertex indices raised
-    // past the faces before; seams carry duplicate vertices. std::invalid_argument below 2.
+    // Every patch at resolution × resolution points, in patch order, vertex indices raised past
+    // the patches before, triangle_faces naming each triangle's face; seams carry duplicate
+    // vertices. std::invalid_argument below 2.
     MultiPatchTessellation tessellate(int resolution) const;
 
 private:
     void build(const CurveRibbons& ribbons);
+    // The patch and its own u at the face's u.
+    std::pair<int, double> patch_at(int face_id, double u) const;
 
     std::string error_message_;
     CurveNetwork network_;
     CurveMap curves_;
     std::optional<CurveRibbons> given_ribbons_;
     std::vector<network_topology::Face> faces_;
+    std::vector<network_topology::Face> pieces_;
     std::vector<gregory_patch::GregoryPatch> patches_;
+    std::vector<int> first_patch_; // per face, and one past the last
 };
 
 // The area of every patch: at resolution × resolution cells of its parameter square, two

@@ -17,8 +17,6 @@ namespace {
 // Polyline segments per side: fine enough that the chord error stays far below any spill that
 // matters, which the check allows for anyway.
 constexpr int kSegmentsPerSide = 48;
-// Sine of the turn at a corner below which its sides run straight on (a side split by a node).
-constexpr double kStraightCorner = 1e-9;
 
 // One segment of a side's polyline with the ribbon's frame at its middle and how far the chord
 // strays from the curve there.
@@ -127,19 +125,6 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
     check.samples = static_cast<int>(points.size());
     check.folded_samples = static_cast<int>(std::count(folded.begin(), folded.end(), true));
     return check;
-}
-
-std::vector<int> reflex_corners(const GregoryPatch& patch)
-{
-    std::vector<int> corners;
-    const int n = patch.num_sides();
-    for (int k = 0; k < n; ++k) {
-        const RibbonFrame leaving = patch.ribbon(k).frame(0.0);
-        const RibbonFrame arriving = patch.ribbon((k + n - 1) % n).frame(1.0);
-        if (arriving.tangent.cross(leaving.tangent).dot(leaving.normal) < -kStraightCorner)
-            corners.push_back(k);
-    }
-    return corners;
 }
 
 std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance)

@@ -2,8 +2,8 @@
 
 // Whether a face's patch is the face: sampled over its parameter square, it must stay inside the
 // boundary its ribbons run along and keep the ribbons' side of the surface up. Both can fail
-// where a face is far from its domain polygon (a non-convex L or U, an arrow): the side blends
-// then reach past a reflex corner, and the patch spills over its boundary or folds.
+// where a face is far from its domain polygon: the side blends then reach past the other sides,
+// and the patch spills over its boundary or folds.
 //
 // Inside is read from the nearest point of the boundary (its curves followed as dense polylines):
 // the patch point must lie on the ribbon's inward side there, allowing for how far the polyline
@@ -29,10 +29,6 @@ struct PatchCheck {
 // Samples the patch at the grid × grid points of its tessellation (tessellate_patch), boundary
 // included.
 PatchCheck check_patch(const GregoryPatch& patch, int grid);
-
-// The corners (by index) where the face turns back: the side leaving the corner turns clockwise
-// from the side arriving, about the ribbon normal, by more than a straight continuation.
-std::vector<int> reflex_corners(const GregoryPatch& patch);
 
 // The reason a patch is not its face ("leaves its boundary by ...", "folds at N of M samples"),
 // or none; spills up to `tolerance` are allowed.

@@ -49,6 +49,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
         arc_parameters_.push_back(low + (high - low) * (static_cast<double>(k - 1) + fraction) / kArcSamples);
     }
     arc_parameters_.push_back(high);
+    length_ = lengths.back();
 }
 
 double Ribbon::curve_parameter(double s) const
@@ -75,7 +76,8 @@ Ribbon Ribbon::reversed() const
 
 RibbonFrame Ribbon::frame(double s) const
 {
-    const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(curve_parameter(s), 1);
+    const double on_curve = std::clamp(s, 0.0, 1.0);
+    const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(curve_parameter(on_curve), 1);
     if (!evaluation.valid)
         throw std::runtime_error("a ribbon's curve cannot be evaluated");
     RibbonFrame result;
@@ -84,15 +86,19 @@ RibbonFrame Ribbon::frame(double s) const
     if (tangent.norm() <= 0.0)
         throw std::runtime_error("a ribbon's curve has no tangent");
     result.tangent = tangent.normalized();
+    // Beyond its ends the ribbon runs straight on along the end tangent at the same speed, with
+    // the end's frame: a patch's side parameter overruns a corner wider than a right angle, and
+    // a straight side then continues as itself.
+    result.position += (s - on_curve) * length_ * result.tangent;
     // Blending the end normals and removing the tangential part keeps the normal perpendicular
     // to the curve everywhere and equal to the node normals at the ends.
-    const Eigen::Vector3d blended = (1.0 - s) * normal_start_ + s * normal_end_;
+    const Eigen::Vector3d blended = (1.0 - on_curve) * normal_start_ + on_curve * normal_end_;
     const Eigen::Vector3d across = blended - blended.dot(result.tangent) * result.tangent;
     if (across.norm() <= 1e-12)
         throw std::runtime_error("a ribbon's normal runs along its curve");
     result.normal = across.normalized();
     result.cross_tangent = result.normal.cross(result.tangent);
-    result.cross_curvature = (1.0 - s) * kappa_start_ + s * kappa_end_;
+    result.cross_curvature = (1.0 - on_curve) * kappa_start_ + on_curve * kappa_end_;
     return result;
 }
 
@@ -128,6 +134,8 @@ double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
 
 Eigen::Vector3d Ribbon::position(double s) const
 {
+    if (s < 0.0 || s > 1.0)
+        return frame(s).position;
     return curve_->evaluate(curve_parameter(s)).asVector();
 }
 

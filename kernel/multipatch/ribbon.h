@@ -15,6 +15,7 @@
 
 #include <Eigen/Core>
 
+#include <map>
 #include <memory>
 #include <vector>
 #include <utility>
@@ -33,6 +34,16 @@ struct RibbonFrame {
     double cross_curvature = 0.0;  // normal curvature across the curve
 };
 
+// The ribbon of one curve in the curve's own running direction: the surface normals and the
+// normal curvatures across the curve at its start and end (see Ribbon).
+struct CurveRibbon {
+    Eigen::Vector3d normal_start;
+    Eigen::Vector3d normal_end;
+    double kappa_start = 0.0;
+    double kappa_end = 0.0;
+};
+using CurveRibbons = std::map<int, CurveRibbon>;
+
 class Ribbon {
 public:
     // The ribbon runs from the curve parameter t_start (s = 0) to t_end (s = 1). The normals at the
@@ -45,6 +56,7 @@ public:
     // The same strip run the other way: s ↦ 1 − s, tangent and cross direction reversed.
     Ribbon reversed() const;
 
+    // Beyond s ∈ [0, 1] the ribbon runs straight on from its ends (see frame).
     RibbonFrame frame(double s) const;
     Eigen::Vector3d evaluate(double s, double h) const;
     // Offsets along the cross direction and along the normal of the cross-section's point at arc
@@ -64,6 +76,7 @@ private:
     // Curve parameters at evenly spaced fractions of the arc length, from the lower end of the
     // curve's span to the upper, whichever way the ribbon runs: both ribbons of a curve share them.
     std::vector<double> arc_parameters_;
+    double length_ = 0.0; // of the curve between the ribbon's ends
     Eigen::Vector3d normal_start_;
     Eigen::Vector3d normal_end_;
     double kappa_start_;

@@ -9,7 +9,9 @@
 #include <deque>
 #include <optional>
 #include <sstream>
+#include <queue>
 #include <set>
+#include <tuple>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,27 +86,39 @@ Eigen::Vector3d carriedAlong(const orn::geometry::Curve& curve, bool from_start,
 
 // Flips normals so that neighbours along every curve agree (a neighbour's normal points the way
 // the node's normal arrives when carried along the curve), then the whole network so that the
-// normals point away from the nodes' centroid.
+// normals point away from the nodes' centroid. The carried normal ignores how the surface twists
+// about the curve, so where it arrives nearly across the neighbour's normal the comparison says
+// little: each component is grown along the curve whose comparison is the most decisive of those
+// leaving the nodes already oriented (a tree of the most decisive comparisons).
 void orientNormals(CurveNetwork& network, const CurveMap& curves)
 {
     std::set<int> oriented;
     for (int root : network.get_node_ids()) {
         if (!oriented.insert(root).second)
             continue;
-        std::deque<int> queue{root};
-        while (!queue.empty()) {
-            const CurveNetworkNode& node = network.get_node(queue.front());
-            queue.pop_front();
+        // (how decisive, the neighbour, whether to flip it) for every curve leaving the tree.
+        std::priority_queue<std::tuple<double, int, bool>> leaving;
+        const auto offer = [&](int id) {
+            const CurveNetworkNode& node = network.get_node(id);
             for (int curve_id : node.incident_curves) {
                 const auto [start, end] = network.get_curve_endpoints(curve_id);
-                const int other = start == node.id ? end : start;
-                if (!oriented.insert(other).second)
+                const int other = start == id ? end : start;
+                if (oriented.count(other) != 0)
                     continue;
-                CurveNetworkNode& neighbour = network.get_node(other);
-                if (neighbour.normal.dot(carriedAlong(*curves.at(curve_id), start == node.id, node.normal)) < 0)
-                    neighbour.normal = -neighbour.normal;
-                queue.push_back(other);
+                const double agreement =
+                    network.get_node(other).normal.dot(carriedAlong(*curves.at(curve_id), start == id, node.normal));
+                leaving.emplace(std::abs(agreement), other, agreement < 0);
             }
+        };
+        offer(root);
+        while (!leaving.empty()) {
+            const auto [decisive, other, flip] = leaving.top();
+            leaving.pop();
+            if (!oriented.insert(other).second)
+                continue;
+            if (flip)
+                network.get_node(other).normal = -network.get_node(other).normal;
+            offer(other);
         }
     }
     Eigen::Vector3d centroid = Eigen::Vector3d::Zero();

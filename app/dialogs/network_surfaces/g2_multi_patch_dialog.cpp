@@ -265,7 +265,7 @@ std::optional<G2MultiPatchDialog::Network> G2MultiPatchDialog::detect_connectivi
     return network;
 }
 
-QString G2MultiPatchDialog::creation_failure(int code)
+QString G2MultiPatchDialog::creation_failure(int code) const
 {
     switch (code) {
     case -1:
@@ -273,6 +273,8 @@ QString G2MultiPatchDialog::creation_failure(int code)
     case -2:
         return "the geometry kernel is not available, or a curve's points cannot be read";
     case -3:
+        if (!kernel->multi_patch_refusal().empty())
+            return "the kernel refused the network: " + QString::fromStdString(kernel->multi_patch_refusal());
         return "the kernel refused the network: every curve must end at its nodes, every node must join at least "
                "two curve ends, and the curves must close faces of 3 to 11 sides";
     default:

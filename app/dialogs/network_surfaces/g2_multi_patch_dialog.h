@@ -67,8 +67,8 @@ private:
     std::optional<int> build_network_surface(const QString& failure_title);
     void update_selected_display();
     void update_status();
-    // Why the binding gave no surface, from its code.
-    static QString creation_failure(int code);
+    // Why the binding gave no surface, from its code, in the kernel's words where it gave them.
+    QString creation_failure(int code) const;
 
     std::unique_ptr<SafeTolvane> own_kernel_;
     ViewportPicking* picking_;

@@ -9,7 +9,9 @@
  * last point are the curve's ends); endpoints holds a start and an end node id per curve (the
  * caller's own labels: curve ends with the same id meet there). Every curve must end at the points
  * given for its nodes, every node must join at least two curve ends, and the curves must close
- * faces of 3 to 11 sides (a face of fewer sides is refused). Each face becomes one patch; patches meet G2 across shared curves.
+ * faces of 3 to 11 sides (a face of fewer sides is refused). Each face becomes one patch, or, where it
+ * turns back at a corner (an L, a U, a notch), one patch per convex piece, split by interior curves
+ * from its reflex corners to other corners of it; patches meet G2 across shared and interior curves.
  * A network without a G1 surface is refused, naming what is missed: the nodes where no tangent plane
  * holds the curves (a polyhedron's corners of straight edges), a face that cannot be traced, or a face
  * whose patch would leave its boundary, fold or not evaluate. Success means every face is made.
@@ -17,9 +19,11 @@
  * are when it is made: later edits of them do not reach it. write_object_record writes its network
  * and read_object_record builds it again; delete_surface deletes it as delete_g2_multi_patch_surface does.
  *
- * evaluate: face is a face id (from 0) and u, v in [0, 1] its patch parameters.
- * tessellate: resolution × resolution vertices and 2 (resolution − 1)² triangles per face, in face
- * order (three 0-based vertex indices per triangle). Resolution 1 is refused; 0 or less gives
+ * info: the number of patches (at least the number of faces) and of faces.
+ * evaluate: face is a face id (from 0) and u, v in [0, 1] its patch parameters; a face of k patches
+ * gives each its strip of u, patch j taking j / k <= u <= (j + 1) / k as its own u from 0 to 1.
+ * tessellate: resolution × resolution vertices and 2 (resolution − 1)² triangles per patch, in patch
+ * order, a face's patches one after another (three 0-based vertex indices per triangle). Resolution 1 is refused; 0 or less gives
  * counts of 0 and null arrays. Both arrays belong to the caller, who returns them with
  * free_g2_multi_patch_tessellation (either may be null).
  *

@@ -294,8 +294,7 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
 }
 
 // A face of three curves is one patch: its edge runs along the three curves, and the curves run
-// along its edge, both ways measured by the curves' own evaluation. Where the kernel finds that
-// the face's patch folds near a corner, it refuses, and the dialog says the surface was not made.
+// along its edge, both ways measured by the curves' own evaluation.
 TEST_F(G2MultiPatchTest, ThreeCurvesGiveOneRegisteredPatchReproducingThem)
 {
     const std::vector<int> triangle = {registered(cubic_on_bicubic({5, 0}, {7, 0})),
@@ -306,11 +305,7 @@ TEST_F(G2MultiPatchTest, ThreeCurvesGiveOneRegisteredPatchReproducingThem)
     select_network(dialog, triangle);
     EXPECT_TRUE(dialog.create_button->isEnabled());
     QTest::mouseClick(dialog.detect_button, Qt::LeftButton);
-    if (!messages_.empty()) {
-        EXPECT_NE(messages_.back().text.find("Failed to create G² multi-patch surface"), std::string::npos)
-            << messages_.back().text;
-        return;
-    }
+    ASSERT_TRUE(messages_.empty()) << messages_.back().text;
     EXPECT_EQ(dialog.status_label->text().toStdString(), "✅ Ready: 3 curves | 1 faces | 1 patches detected");
 
     create_along_curves(dialog, triangle, 1);
@@ -351,6 +346,22 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
     SafeTolvane no_library(std::vector<std::filesystem::path>{});
     // A listed curve the kernel no longer holds: the model still names it, the kernel cannot read it.
     const int gone = registered(cubic_on_bicubic({5, 0}, {6, 0}));
+    // A tetrahedron of straight edges: no tangent plane holds three edges at a corner, so no G1
+    // surface passes there, and the kernel says so.
+    const std::array<Eigen::Vector3d, 4> corners = {Eigen::Vector3d(10, 0, 0), Eigen::Vector3d(12, 0, 0),
+                                                    Eigen::Vector3d(11, 2, 0), Eigen::Vector3d(11, 0.7, 2)};
+    std::vector<int> tetrahedron;
+    for (std::size_t a = 0; a < corners.size(); ++a) {
+        for (std::size_t b = a + 1; b < corners.size(); ++b) {
+            // A straight cubic: its control points evenly along the edge.
+            std::vector<double> points;
+            for (int k = 0; k < 4; ++k) {
+                const Eigen::Vector3d p = corners[a] + k / 3.0 * (corners[b] - corners[a]);
+                points.insert(points.end(), {p.x(), p.y(), p.z()});
+            }
+            tetrahedron.push_back(registered(kernel_api().create_curve_bspline_clamped(points.data(), 4, 3)));
+        }
+    }
     const std::set<int> before = entity_handles();
     struct Case {
         const char* what;
@@ -367,6 +378,8 @@ TEST_F(G2MultiPatchTest, BadNetworksAndNoLibraryLeaveKernelAndModelUnchanged)
                                                  network_[6]}, false, QMessageBox::Critical,
          "cannot be read from the kernel"},
         {"no kernel library", network_, true, QMessageBox::Critical, "kernel is not available"},
+        {"a tetrahedron of straight edges", tetrahedron, false, QMessageBox::Critical,
+         "the kernel refused the network: no tangent plane holds the curves at nodes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

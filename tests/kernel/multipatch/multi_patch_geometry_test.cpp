@@ -5,12 +5,14 @@
 #include "curves/curve.h"
 #include "multipatch/gregory_patch.h"
 #include "network_fixtures.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -349,6 +351,107 @@ TEST_F(MultiPatchGeometry, ReversedRibbonIsTheSameStrip)
     for (double s : {0.0, 0.3, 1.0})
         for (double h : {0.0, 0.2, -0.5})
             EXPECT_TRUE(reversed.evaluate(1 - s, h).isApprox(ribbon.evaluate(s, -h), 1e-12));
+}
+
+} // namespace
+
+namespace {
+
+// A graph surface of third degree whose exact curves over straight segments of the plane are
+// cubics: a face of them has a G1 surface, the graph itself.
+double bicubicHeight(double x, double y)
+{
+    const double a = x - 5.0;
+    return 0.05 * a * a * a + 0.1 * a * a * y - 0.08 * y * y * y + 0.1 * a * y;
+}
+
+Eigen::Vector3d onBicubic(const Eigen::Vector2d& p)
+{
+    return {p.x(), p.y(), bicubicHeight(p.x(), p.y())};
+}
+
+Eigen::Vector3d bicubicNormal(const Eigen::Vector2d& p)
+{
+    const double a = p.x() - 5.0;
+    const double y = p.y();
+    const double fx = 0.15 * a * a + 0.2 * a * y + 0.1 * y;
+    const double fy = 0.1 * a * a - 0.24 * y * y + 0.1 * a;
+    return Eigen::Vector3d(-fx, -fy, 1.0).normalized();
+}
+
+// The graph's curve over the segment a-b, a cubic, as the Bezier curve through its values at
+// t = 0, 1/3, 2/3 and 1.
+int cubicOnBicubic(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
+{
+    const Eigen::Vector3d p0 = onBicubic(a), p1 = onBicubic(a + (b - a) / 3.0), p2 = onBicubic(a + 2.0 * (b - a) / 3.0),
+                          p3 = onBicubic(b);
+    const Eigen::Vector3d b1 = (-5.0 * p0 + 18.0 * p1 - 9.0 * p2 + 2.0 * p3) / 6.0;
+    const Eigen::Vector3d b2 = (2.0 * p0 - 9.0 * p1 + 18.0 * p2 - 5.0 * p3) / 6.0;
+    const double points[] = {p0.x(), p0.y(), p0.z(), b1.x(), b1.y(), b1.z(), b2.x(), b2.y(), b2.z(), p3.x(), p3.y(), p3.z()};
+    return create_curve_bspline_clamped(points, 4, 3);
+}
+
+// Triangles of three such cubics, a right-angled one among them and others drawn with no angle
+// below 25°: each is made, facing one way within 45° of the graph's normal and near the graph
+// (the patch approximates it from its boundary and the node frames), none turned over. Steep
+// corners twist the graph's normal by more than a right angle along a curve, which once flipped
+// a node's normal.
+TEST_F(MultiPatchGeometry, TrianglesOfCubicsOnABicubicAreMade)
+{
+    std::vector<std::array<Eigen::Vector2d, 3>> triangles{{Eigen::Vector2d(5, 0), Eigen::Vector2d(7, 0), Eigen::Vector2d(5, 2)}};
+    tolvane::test_support::HardInputRandom random(7831);
+    while (triangles.size() < 24) {
+        std::array<Eigen::Vector2d, 3> t;
+        for (auto& p : t)
+            p = Eigen::Vector2d(random.uniform(4.0, 8.0), random.uniform(-1.0, 3.0));
+        double smallest = std::numbers::pi;
+        for (int k = 0; k < 3; ++k) {
+            const Eigen::Vector2d u = t[(k + 1) % 3] - t[k], w = t[(k + 2) % 3] - t[k];
+            smallest = std::min(smallest, std::acos(std::clamp(u.normalized().dot(w.normalized()), -1.0, 1.0)));
+        }
+        if (smallest < 25.0 * std::numbers::pi / 180)
+            continue;
+        if ((t[1] - t[0]).x() * (t[2] - t[0]).y() - (t[1] - t[0]).y() * (t[2] - t[0]).x() < 0)
+            std::swap(t[1], t[2]);
+        triangles.push_back(t);
+    }
+    for (const auto& t : triangles) {
+        SCOPED_TRACE(::testing::Message() << t[0].transpose() << " / " << t[1].transpose() << " / " << t[2].transpose());
+        NetworkArrays network;
+        for (int k = 0; k < 3; ++k)
+            network.add(cubicOnBicubic(t[k], t[(k + 1) % 3]), onBicubic(t[k]), onBicubic(t[(k + 1) % 3]), k + 1, (k + 1) % 3 + 1);
+        testing::internal::CaptureStderr();
+        const int handle = make(network);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        ASSERT_GE(handle, 40000) << reason;
+        const MultiPatchSurface& s = surface(handle);
+        double size = 0.0;
+        for (int k = 0; k < 3; ++k)
+            size = std::max(size, (t[(k + 1) % 3] - t[k]).norm());
+        // An open face may face either way; the graph's normal is taken the way the patch faces
+        // at its middle.
+        const double way = s.evaluate_normal(0, 0.5, 0.5).dot(bicubicNormal(s.evaluate(0, 0.5, 0.5).head<2>())) < 0 ? -1 : 1;
+        double off = 0.0;
+        double turn = 0.0;
+        for (int i = 0; i <= 12; ++i)
+            for (int j = 0; j <= 12; ++j) {
+                const Eigen::Vector3d p = s.evaluate(0, i / 12.0, j / 12.0);
+                const Eigen::Vector3d n = s.evaluate_normal(0, i / 12.0, j / 12.0);
+                off = std::max(off, std::abs(p.z() - bicubicHeight(p.x(), p.y())));
+                const Eigen::Vector3d g = way * bicubicNormal(p.head<2>());
+                turn = std::max(turn, std::atan2(n.cross(g).norm(), n.dot(g)));
+            }
+        EXPECT_LE(off, 0.1 * size);
+        EXPECT_LE(turn, std::numbers::pi / 4);
+        const auto mesh = s.tessellate(15);
+        int turned = 0;
+        for (const auto& corners : mesh.triangles) {
+            const Eigen::Vector3d &a = mesh.vertices[corners[0]], &b = mesh.vertices[corners[1]],
+                                  &c = mesh.vertices[corners[2]];
+            turned += (b - a).cross(c - a).dot(way * bicubicNormal(((a + b + c) / 3).head<2>())) > 0 ? 0 : 1;
+        }
+        EXPECT_EQ(turned, 0);
+    }
 }
 
 } // namespace

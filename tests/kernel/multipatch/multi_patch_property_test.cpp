@@ -1,9 +1,12 @@
-// G2 multi-patch surfaces over generated networks, judged by each network's own outline: a call
-// either refuses or gives a patch for every face, each inside its outline and on its plane,
-// whose tessellation faces one way throughout and covers the face's true area.
+// G2 multi-patch surfaces over generated networks, judged by each network's own outline: every
+// face of a network that has a G1 surface is made, its patches (one per convex piece of a
+// non-convex face) inside its outline and on its plane, meeting G1 and G2 along every seam, their
+// tessellation facing one way throughout and covering the face's true area.
 
+#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/multi_patch_surface.h"
 #include "network_fixtures.h"
 #include "support/hard_networks.h"
 
@@ -11,9 +14,11 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <limits>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -23,6 +28,10 @@ using tolvane::test_support::NetworkShape;
 
 class MultiPatchProperties : public tolvane_test::RegistryTest {};
 
+// Share of a plane face's area its mesh may miss at resolution 21: the grid cuts the corners of
+// three- and five-sided pieces, whose corners are no mesh vertices.
+constexpr double kAreaCut = 0.03;
+
 Eigen::Vector3d evaluated(int surface, int face, double u, double v)
 {
     double p[3] = {0, 0, 0};
@@ -30,12 +39,14 @@ Eigen::Vector3d evaluated(int surface, int face, double u, double v)
     return {p[0], p[1], p[2]};
 }
 
-// Every face's patch at a grid of its parameters, boundaries included: inside the outline and on
-// the plane (a sphere's faces only inside: the patch approximates the sphere).
+// Every face at a grid of its parameters (its pieces' strips of u), boundaries included: inside
+// the outline and on the plane to 1e-9 of the face's size and the rounding of its place (a
+// sphere's faces only inside, to the gnomonic bound: the patch approximates the sphere).
 void expectInsideTheOutline(const NetworkCase& network, int surface)
 {
-    constexpr int kGrid = 12;
-    const double tolerance = 1e-6 * network.scale;
+    constexpr int kGrid = 24;
+    const double tolerance = (network.on_sphere ? 1e-6 : 1e-9) * network.scale +
+                             64 * std::numeric_limits<double>::epsilon() * network.origin.norm();
     double spill = 0.0;
     double off = 0.0;
     for (int face = 0; face < network.faces; ++face)
@@ -76,79 +87,133 @@ std::vector<MeshTriangle> meshOf(int surface, int resolution)
     return mesh;
 }
 
-// At each resolution every triangle faces the way of its face's others (no triangle turns over,
-// none has no area), and on a plane the mesh covers the face's area.
-void expectTrianglesFaceOneWay(const NetworkCase& network, int surface)
+// At each resolution every triangle faces the way of all the others, across the pieces of a face
+// too (no triangle turns over, none has no area), and on a plane the mesh covers the face's area
+// to what the grid cuts off at corners that are not mesh vertices.
+void expectTrianglesFaceOneWay(const NetworkCase& network, int surface, int patches)
 {
     for (const int resolution : {7, 21}) {
         const std::vector<MeshTriangle> mesh = meshOf(surface, resolution);
-        const auto per_face = static_cast<std::size_t>(2 * (resolution - 1) * (resolution - 1));
-        ASSERT_EQ(mesh.size(), per_face * static_cast<std::size_t>(network.faces));
-        int turned = 0;
+        const auto per_patch = static_cast<std::size_t>(2 * (resolution - 1) * (resolution - 1));
+        ASSERT_EQ(mesh.size(), per_patch * static_cast<std::size_t>(patches));
+        double way = 0.0;
         double area = 0.0;
-        for (std::size_t first = 0; first < mesh.size(); first += per_face) {
-            double way = 0.0;
-            std::vector<double> facing;
-            for (std::size_t t = first; t < first + per_face; ++t) {
-                const Eigen::Vector3d& n = mesh[t].area;
-                const Eigen::Vector3d up = network.on_sphere ? Eigen::Vector3d((mesh[t].corner - network.origin).normalized())
-                                                             : network.normal;
-                facing.push_back(n.dot(up) / n.norm());
-                way += facing.back();
-                area += 0.5 * n.norm();
-            }
-            for (double f : facing)
-                turned += !(f * way > 1e-9) ? 1 : 0;
+        std::vector<double> facing;
+        for (const MeshTriangle& t : mesh) {
+            const Eigen::Vector3d up =
+                network.on_sphere ? Eigen::Vector3d((t.corner - network.origin).normalized()) : network.normal;
+            facing.push_back(t.area.dot(up) / t.area.norm());
+            way += facing.back();
+            area += 0.5 * t.area.norm();
         }
+        int turned = 0;
+        for (double f : facing)
+            turned += !(f * way > 1e-9) ? 1 : 0;
         EXPECT_EQ(turned, 0) << "triangles turned over or without area at resolution " << resolution;
-        // Grid cells cut the corners of a plane's outline a little; a fold or spill adds more.
         if (resolution == 21 && !network.on_sphere) {
-            EXPECT_NEAR(area, network.area(), 0.03 * network.area()) << "mesh area";
+            EXPECT_NEAR(area, network.area(), kAreaCut * network.area()) << "mesh area";
         }
     }
 }
 
-// Faces that have a G1 surface over them may be refused (a non-convex face, a patch that would
-// fold or spill), naming the face, but what is made is right.
-TEST_F(MultiPatchProperties, EveryFaceIsMadeInsideItsOutlineOrTheCallRefuses)
+// Along every seam, network curve or a curve splitting a face, the two patches meet: the same
+// points, normals along one line and the same normal curvature across the seam, from the test's
+// own differences of the patches' points (four-point one-sided, extrapolated to step zero). Second
+// differences of points far from the origin are rounding, so curvature is compared where the
+// shift is at most a thousand sizes of the face.
+void expectSeamsMeet(const NetworkCase& network, int surface)
 {
-    struct Family {
-        const char* name;
-        NetworkShape shape;
-        int cases;
-    };
-    for (const Family family : {Family{"convex", NetworkShape::Convex, 20},
-                                Family{"strip", NetworkShape::Strip, 12},
-                                Family{"split L", NetworkShape::SplitL, 12},
-                                Family{"L", NetworkShape::L, 16},
-                                Family{"U", NetworkShape::U, 12},
-                                Family{"notched house", NetworkShape::NotchedHouse, 12}}) {
-        HardInputRandom random(7800 + static_cast<int>(family.shape));
-        int made = 0;
-        for (int k = 0; k < family.cases; ++k) {
-            const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
-            SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
-            int surface = 0;
-            testing::internal::CaptureStderr();
-            const int code = network.create(&surface);
-            const std::string reason = testing::internal::GetCapturedStderr();
-            if (code != 0) {
-                EXPECT_NE(reason.find("face"), std::string::npos) << reason;
-                continue;
-            }
-            ++made;
-            int patches = 0;
-            int faces = 0;
-            ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
-            EXPECT_EQ(faces, network.faces);
-            EXPECT_EQ(patches, network.faces);
-            expectInsideTheOutline(network, surface);
-            expectTrianglesFaceOneWay(network, surface);
-            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    ASSERT_NE(s, nullptr);
+    const double size = network.scale;
+    constexpr double h = 1e-4;
+    double gap = 0.0;
+    double angle = 0.0;
+    double jump = 0.0;
+    for (const auto& seam : s->find_patch_boundaries()) {
+        // Point, unit normal and normal curvature across the side, at the side's fraction t.
+        const auto across = [&](int patch_id, int side, double t) {
+            const auto& p = s->patch(patch_id);
+            const Eigen::Vector2d start = p.side_point(side, t);
+            const Eigen::Vector2d along = p.side_point(side, std::min(1.0, t + h)) - p.side_point(side, std::max(0.0, t - h));
+            const Eigen::Vector2d in = p.inward_normal(side);
+            // Each quotient at the step and half of it, extrapolated to step zero (Richardson).
+            const auto quotients = [&](double step) {
+                const auto at = [&](int k) { return p.evaluate_domain(start + k * step * in); };
+                return std::pair<Eigen::Vector3d, Eigen::Vector3d>{
+                    (-3 * at(0) + 4 * at(1) - at(2)) / (2 * step),
+                    (2 * at(0) - 5 * at(1) + 4 * at(2) - at(3)) / (step * step)};
+            };
+            const auto [first_coarse, second_coarse] = quotients(h);
+            const auto [first_fine, second_fine] = quotients(h / 2);
+            const Eigen::Vector3d first = (4 * first_fine - first_coarse) / 3;
+            const Eigen::Vector3d second = (4 * second_fine - second_coarse) / 3;
+            const Eigen::Vector3d tangent =
+                p.evaluate_domain(start + 0.5 * along) - p.evaluate_domain(start - 0.5 * along);
+            const Eigen::Vector3d normal = tangent.cross(first).normalized();
+            return std::tuple{p.evaluate_domain(start), normal, second.dot(normal) / first.squaredNorm()};
+        };
+        const bool same_way = s->piece(seam.face_a).forward[static_cast<std::size_t>(seam.side_a)] ==
+                              s->piece(seam.face_b).forward[static_cast<std::size_t>(seam.side_b)];
+        for (int k = 1; k < 8; ++k) {
+            const double t = k / 8.0;
+            const auto [pa, na, ka] = across(seam.face_a, seam.side_a, t);
+            const auto [pb, nb, kb] = across(seam.face_b, seam.side_b, same_way ? t : 1 - t);
+            gap = std::max(gap, (pa - pb).norm());
+            // The sides run opposite ways, so the normals of two patches facing one way agree.
+            angle = std::max(angle, std::atan2(na.cross(nb).norm(), na.dot(nb)));
+            jump = std::max(jump, std::abs(ka - kb) * size);
         }
-        std::cout << family.name << ": " << made << " of " << family.cases << " made\n";
+    }
+    EXPECT_LE(gap, 1e-9 * size) << "the seams open";
+    EXPECT_LE(angle, 1e-4) << "the normals turn across a seam (radians)";
+    if (network.origin.norm() <= 1e3 * size) {
+        EXPECT_LE(jump, 2e-3) << "the normal curvature jumps across a seam (times the face's size)";
     }
 }
+
+struct Family {
+    const char* name;
+    NetworkShape shape;
+    int cases;
+};
+
+class NetworkFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
+
+// A network with a G1 surface over it is made, convex or not, narrow or not, on a plane or a
+// sphere: a non-convex face is split into convex pieces, each a patch, all of them its face.
+TEST_P(NetworkFamilies, EveryFaceIsMadeInsideItsOutline)
+{
+    const Family family = GetParam();
+    HardInputRandom random(7800 + static_cast<int>(family.shape));
+    for (int k = 0; k < family.cases; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
+        SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(code, 0) << reason;
+        int patches = 0;
+        int faces = 0;
+        ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
+        EXPECT_EQ(faces, network.faces);
+        EXPECT_GE(patches, network.faces);
+        expectInsideTheOutline(network, surface);
+        expectTrianglesFaceOneWay(network, surface, patches);
+        expectSeamsMeet(network, surface);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
+                         ::testing::Values(Family{"convex", NetworkShape::Convex, 20},
+                                           Family{"strip", NetworkShape::Strip, 12},
+                                           Family{"split_L", NetworkShape::SplitL, 12},
+                                           Family{"L", NetworkShape::L, 16}, Family{"U", NetworkShape::U, 12},
+                                           Family{"notched_house", NetworkShape::NotchedHouse, 12},
+                                           Family{"T", NetworkShape::T, 12}, Family{"star", NetworkShape::Star, 12}),
+                         [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
 // refuses, naming those corners, and stores nothing.

@@ -63,6 +63,32 @@ std::vector<Eigen::Vector2d> notchedHouseOutline(HardInputRandom& random, std::o
   return {{0, 0}, {a, 0}, {a, b}, {at, b - notch}, {0, b}};
 }
 
+std::vector<Eigen::Vector2d> tOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double a = random.uniform(0.8, 1.6);
+  const double b = random.uniform(0.6, 1.4);
+  const double stem = random.uniform(0.15, 0.5) * a;
+  const double bar = random.uniform(0.15, 0.5) * b;
+  const double at = random.uniform(0.1, 0.9) * (a - stem);
+  name << " T " << a << " x " << b << " stem " << stem << " at " << at << " bar " << bar;
+  return {{at, 0}, {at + stem, 0}, {at + stem, b - bar}, {a, b - bar}, {a, b}, {0, b}, {0, b - bar}, {at, b - bar}};
+}
+
+// Points on two circles in turn, the inner ones the reflex corners: every one of them needs a
+// curve across the face to a point's tip or another reflex corner.
+std::vector<Eigen::Vector2d> starOutline(HardInputRandom& random, std::ostringstream& name) {
+  const int points = random.integer(3, 5);
+  const double inner = random.uniform(0.35, 0.75);
+  const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+  name << " star of " << points << " points, inner radius " << inner;
+  std::vector<Eigen::Vector2d> outline;
+  for (int k = 0; k < 2 * points; ++k) {
+    const double angle = turn + std::numbers::pi * (k + random.uniform(-0.15, 0.15)) / points;
+    const double radius = k % 2 == 0 ? random.uniform(0.85, 1.15) : inner;
+    outline.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+  }
+  return outline;
+}
+
 std::vector<Eigen::Vector2d> convexOutline(HardInputRandom& random, std::ostringstream& name) {
   const int sides = random.integer(3, 8);
   const double aspect = random.uniform(1.0, 3.0);
@@ -343,6 +369,8 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
         case NetworkShape::L: network.outline = lOutline(random, name); break;
         case NetworkShape::U: network.outline = uOutline(random, name); break;
         case NetworkShape::NotchedHouse: network.outline = notchedHouseOutline(random, name); break;
+        case NetworkShape::T: network.outline = tOutline(random, name); break;
+        case NetworkShape::Star: network.outline = starOutline(random, name); break;
         case NetworkShape::Strip: network.outline = stripOutline(random, name); break;
         default: network.outline = convexOutline(random, name); break;
       }

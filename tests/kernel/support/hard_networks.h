@@ -1,5 +1,6 @@
 // Curve networks and surface pairs that are ordinary for a designer and hard for the engines that
-// fill networks with patches and join surfaces: non-convex faces (an L, a U, a notched house),
+// fill networks with patches and join surfaces: non-convex faces (an L, a U, a T, a notched house,
+// a star),
 // long narrow strips, convex polygons, a face split in two (an open network of several faces),
 // straight-edged polyhedra (no tangent plane at their corners), faces on a sphere, straight sides
 // given as rational curves, and all of it scaled, turned and shifted far from the origin. Each
@@ -19,7 +20,7 @@
 
 namespace tolvane::test_support {
 
-enum class NetworkShape { L, U, NotchedHouse, Convex, Strip, SplitL, Prism, Pyramid };
+enum class NetworkShape { L, U, NotchedHouse, Convex, Strip, SplitL, Prism, Pyramid, T, Star };
 
 struct NetworkCase {
   std::string name;  // the shape and its draws, for failure messages

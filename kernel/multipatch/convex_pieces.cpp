@@ -1,0 +1,340 @@
+#include "multipatch/convex_pieces.h"
+
+#include "curves/bezier_curve.h"
+#include "curves/curve.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace tolvane::g2_system {
+
+namespace {
+
+// Sine of the turn at a corner below which its sides run straight on (a side split by a node).
+constexpr double kStraightCorner = 1e-9;
+// Chords per curve of the polylines an interior curve is checked against.
+constexpr int kChordsPerCurve = 32;
+// The least angle (radians) an interior curve may make with a side at its ends.
+constexpr double kLeastAngle = 1e-6;
+// What a corner left turning back counts for in a split's score (radians): it is split again
+// into two good corners, so it is better than a corner that nearly runs straight on, which
+// stays, and worse than a clean corner, which saves the split.
+constexpr double kStillReflex = std::numbers::pi / 8;
+// How near another corner (relative to the face's size) an interior curve may pass.
+constexpr double kCornerClearance = 1e-3;
+
+using network_topology::Face;
+
+// The angle turning `from` to `to` anticlockwise about `axis`, in [0, 2π).
+double angleAbout(const Eigen::Vector3d& from, const Eigen::Vector3d& to, const Eigen::Vector3d& axis)
+{
+    const double angle = std::atan2(from.cross(to).dot(axis), from.dot(to));
+    return angle < 0.0 ? angle + 2 * std::numbers::pi : angle;
+}
+
+std::string describe(const Face& face)
+{
+    std::string text = "face " + std::to_string(face.face_id) + " (curves";
+    for (int id : face.curve_ids)
+        text += " " + std::to_string(id);
+    return text + ")";
+}
+
+// A corner of a face: where it stands, the ribbons' normal there, the tangents of the sides
+// leaving and arriving, and the angle the face spans inside it.
+struct Corner {
+    int node = -1;
+    Eigen::Vector3d position;
+    Eigen::Vector3d normal;
+    Eigen::Vector3d leaving;
+    Eigen::Vector3d arriving;
+    double interior = 0.0;
+};
+
+std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides)
+{
+    const int n = face.num_sides();
+    std::vector<Corner> corners;
+    for (int k = 0; k < n; ++k) {
+        const RibbonFrame leaving = sides[static_cast<std::size_t>(k)].frame(0.0);
+        const RibbonFrame arriving = sides[static_cast<std::size_t>((k + n - 1) % n)].frame(1.0);
+        corners.push_back({face.corner_nodes[static_cast<std::size_t>(k)], leaving.position, leaving.normal,
+                           leaving.tangent, arriving.tangent,
+                           angleAbout(leaving.tangent, -arriving.tangent, leaving.normal)});
+    }
+    return corners;
+}
+
+// Model points seen along the face's mean normal, in the plane across it.
+class FacePlane {
+public:
+    explicit FacePlane(const std::vector<Corner>& corners)
+    {
+        Eigen::Vector3d normal = Eigen::Vector3d::Zero();
+        for (const Corner& corner : corners) {
+            normal += corner.normal;
+            origin_ += corner.position / static_cast<double>(corners.size());
+        }
+        if (!(normal.norm() > 1e-9 * static_cast<double>(corners.size())))
+            throw std::runtime_error("its normals cancel, so it has no side to be seen from");
+        normal.normalize();
+        e1_ = normal.unitOrthogonal();
+        e2_ = normal.cross(e1_);
+    }
+
+    Eigen::Vector2d operator()(const Eigen::Vector3d& point) const
+    {
+        const Eigen::Vector3d q = point - origin_;
+        return {q.dot(e1_), q.dot(e2_)};
+    }
+
+private:
+    Eigen::Vector3d origin_ = Eigen::Vector3d::Zero();
+    Eigen::Vector3d e1_;
+    Eigen::Vector3d e2_;
+};
+
+using Polyline = std::vector<Eigen::Vector2d>;
+
+Polyline seenAlong(const FacePlane& plane, const orn::geometry::Curve& curve)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    Polyline line;
+    for (int k = 0; k <= kChordsPerCurve; ++k)
+        line.push_back(plane(curve.evaluate(interval.start + (interval.end - interval.start) * k / kChordsPerCurve)
+                                 .asVector()));
+    return line;
+}
+
+double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
+{
+    return a.x() * b.y() - a.y() * b.x();
+}
+
+// Whether the two polylines cross where neither ends: a chord of one passes strictly between the
+// ends of a chord of the other, each way round (touching within `tie` is no crossing).
+bool cross(const Polyline& a, const Polyline& b, double tie)
+{
+    for (std::size_t i = 0; i + 1 < a.size(); ++i)
+        for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+            const auto side = [&](const Eigen::Vector2d& p, const Eigen::Vector2d& q, const Eigen::Vector2d& r) {
+                return cross2(q - p, r - p);
+            };
+            const double b0 = side(a[i], a[i + 1], b[j]);
+            const double b1 = side(a[i], a[i + 1], b[j + 1]);
+            const double a0 = side(b[j], b[j + 1], a[i]);
+            const double a1 = side(b[j], b[j + 1], a[i + 1]);
+            if (((b0 > tie && b1 < -tie) || (b0 < -tie && b1 > tie)) &&
+                ((a0 > tie && a1 < -tie) || (a0 < -tie && a1 > tie)))
+                return true;
+        }
+    return false;
+}
+
+double distance(const Polyline& line, const Eigen::Vector2d& point)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const Eigen::Vector2d chord = line[i + 1] - line[i];
+        const double t = chord.squaredNorm() > 0.0 ? std::clamp((point - line[i]).dot(chord) / chord.squaredNorm(), 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, (point - line[i] - t * chord).norm());
+    }
+    return nearest;
+}
+
+// The cubic from `from` to `to` leaving along `start` and arriving along `end` (unit tangents),
+// its arms as long as those of the circular arc that turns from one tangent to the other.
+std::shared_ptr<const orn::geometry::Curve> interiorCurve(const Eigen::Vector3d& from, const Eigen::Vector3d& start,
+                                                          const Eigen::Vector3d& to, const Eigen::Vector3d& end)
+{
+    const double chord = (to - from).norm();
+    const double turn = std::atan2(start.cross(end).norm(), start.dot(end));
+    const double arm = turn < 1e-6 ? chord / 3 : chord * (2.0 / 3.0) * std::tan(turn / 4) / std::sin(turn / 2);
+    using orn::foundation::Point3D;
+    const auto point = [](const Eigen::Vector3d& p) { return Point3D(p.x(), p.y(), p.z()); };
+    return std::make_shared<const orn::geometry::BezierCurve>(orn::geometry::BezierCurve::createCubic(
+        point(from), point(from + arm * start), point(to - arm * end), point(to)));
+}
+
+// An interior curve from corner `from` to corner `to` with the tangents it leaves and arrives by
+// and how well it splits the face: how far the nearest of the four corners it makes at its ends
+// is from vanishing or from running straight on. A corner that nearly runs straight on leaves its
+// piece's blends two sides on almost one line, and its patch's curvature then changes so fast
+// beside the sides that it barely holds G2.
+struct Split {
+    int to = -1;
+    std::shared_ptr<const orn::geometry::Curve> curve;
+    Eigen::Vector3d start;
+    Eigen::Vector3d end;
+    double score = -1.0;
+};
+
+// The tangent at the corner towards `target`: the chord laid into the corner's tangent plane.
+std::optional<Eigen::Vector3d> tangentTowards(const Corner& corner, const Eigen::Vector3d& target)
+{
+    const Eigen::Vector3d chord = target - corner.position;
+    const Eigen::Vector3d along = chord - chord.dot(corner.normal) * corner.normal;
+    if (!(along.norm() > 1e-6 * chord.norm()))
+        return std::nullopt;
+    return along.normalized();
+}
+
+std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corners, const CurveMap& curves, int from)
+{
+    const int n = face.num_sides();
+    const FacePlane plane(corners);
+    std::vector<Polyline> sides;
+    double size = 0.0;
+    for (int k = 0; k < n; ++k) {
+        sides.push_back(seenAlong(plane, *curves.at(face.curve_ids[static_cast<std::size_t>(k)])));
+        for (const Eigen::Vector2d& p : sides.back())
+            size = std::max(size, p.norm());
+    }
+    const double tie = 1e-12 * size * size;
+    const Corner& r = corners[static_cast<std::size_t>(from)];
+    std::optional<Split> best;
+    for (int step = 2; step <= n - 2; ++step) {
+        const int to = (from + step) % n;
+        const Corner& c = corners[static_cast<std::size_t>(to)];
+        const auto start = tangentTowards(r, c.position);
+        const auto back = tangentTowards(c, r.position);
+        if (!start || !back)
+            continue;
+        // The piece that leaves `from` along its side and the one that arrives there each take
+        // part of both corners' angles; none may vanish or the curve leaves the face.
+        const double from_leaving = angleAbout(r.leaving, *start, r.normal);
+        const double to_leaving = angleAbout(c.leaving, *back, c.normal);
+        const double angles[4] = {from_leaving, r.interior - from_leaving, to_leaving, c.interior - to_leaving};
+        double score = std::numbers::pi;
+        bool enters = true;
+        for (double angle : angles) {
+            enters = enters && angle > kLeastAngle;
+            score = std::min(score, angle > std::numbers::pi ? kStillReflex : std::min(angle, std::numbers::pi - angle));
+        }
+        if (!enters)
+            continue;
+        if (best && score <= best->score)
+            continue;
+        auto curve = interiorCurve(r.position, *start, c.position, -*back);
+        const Polyline seen = seenAlong(plane, *curve);
+        bool inside = true;
+        for (const Polyline& side : sides)
+            inside = inside && !cross(seen, side, tie);
+        // Through another corner the curve would leave a piece running straight on there.
+        for (int k = 0; k < n; ++k)
+            if (k != from && k != to)
+                inside = inside && distance(seen, plane(corners[static_cast<std::size_t>(k)].position)) >
+                                       kCornerClearance * size;
+        if (inside)
+            best = Split{to, std::move(curve), *start, -*back, score};
+    }
+    return best;
+}
+
+// The normal curvature across an interior curve at its end, about the ribbon normal there.
+double crossCurvature(const CurveNetwork& network, const Corner& corner, const Eigen::Vector3d& tangent)
+{
+    const CurveNetworkNode& node = network.get_node(corner.node);
+    const double kappa = node.normal_curvature_towards(corner.normal.cross(tangent));
+    return corner.normal.dot(node.normal) < 0.0 ? -kappa : kappa;
+}
+
+} // namespace
+
+Ribbon side_ribbon(const CurveMap& curves, const CurveRibbons& ribbons, const Face& face, int side)
+{
+    const auto k = static_cast<std::size_t>(side);
+    const auto& curve = curves.at(face.curve_ids[k]);
+    const CurveRibbon& r = ribbons.at(face.curve_ids[k]);
+    const orn::geometry::ParameterInterval interval = curve->getParameterInterval();
+    if (face.forward[k])
+        return Ribbon(curve, interval.start, interval.end, r.normal_start, r.normal_end, r.kappa_start, r.kappa_end);
+    return Ribbon(curve, interval.end, interval.start, r.normal_end, r.normal_start, r.kappa_end, r.kappa_start);
+}
+
+std::vector<int> reflex_corners(const std::vector<Ribbon>& sides)
+{
+    std::vector<int> corners;
+    const auto n = sides.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const RibbonFrame leaving = sides[k].frame(0.0);
+        const RibbonFrame arriving = sides[(k + n - 1) % n].frame(1.0);
+        if (arriving.tangent.cross(leaving.tangent).dot(leaving.normal) < -kStraightCorner)
+            corners.push_back(static_cast<int>(k));
+    }
+    return corners;
+}
+
+std::vector<Face> convex_pieces(const Face& face, const CurveNetwork& network, CurveMap& curves,
+                                CurveRibbons& ribbons)
+{
+    std::vector<Face> pieces;
+    std::vector<Face> pending{face};
+    while (!pending.empty()) {
+        Face piece = std::move(pending.back());
+        pending.pop_back();
+        std::vector<int> reflex;
+        std::vector<Corner> corners;
+        std::optional<Split> split;
+        try {
+            std::vector<Ribbon> sides;
+            for (int side = 0; side < piece.num_sides(); ++side)
+                sides.push_back(side_ribbon(curves, ribbons, piece, side));
+            reflex = reflex_corners(sides);
+            if (reflex.empty()) {
+                pieces.push_back(std::move(piece));
+                continue;
+            }
+            corners = cornersOf(piece, sides);
+            split = bestSplit(piece, corners, curves, reflex.front());
+        } catch (const std::exception& error) {
+            throw std::runtime_error(describe(face) + " cannot be evaluated: " + error.what());
+        }
+        const Corner& r = corners[static_cast<std::size_t>(reflex.front())];
+        if (!split)
+            throw std::runtime_error(describe(face) + " turns back at node " + std::to_string(r.node) +
+                                     " (a non-convex face), and no curve from there to another of its corners "
+                                     "stays inside it");
+        const Corner& c = corners[static_cast<std::size_t>(split->to)];
+        const int id = curves.rbegin()->first + 1;
+        curves.emplace(id, split->curve);
+        ribbons[id] = {r.normal, c.normal, crossCurvature(network, r, split->start),
+                       crossCurvature(network, c, split->end)};
+        // The piece from the reflex corner round to the other end of the curve, closed by it run
+        // backwards, and the rest of the face, closed by it run forwards.
+        const int n = piece.num_sides();
+        const int from = reflex.front();
+        Face leaving{face.face_id, {}, {}, {}};
+        Face arriving{face.face_id, {}, {}, {}};
+        for (int k = from; k != split->to; k = (k + 1) % n) {
+            leaving.curve_ids.push_back(piece.curve_ids[static_cast<std::size_t>(k)]);
+            leaving.corner_nodes.push_back(piece.corner_nodes[static_cast<std::size_t>(k)]);
+            leaving.forward.push_back(piece.forward[static_cast<std::size_t>(k)]);
+        }
+        for (int k = split->to; k != from; k = (k + 1) % n) {
+            arriving.curve_ids.push_back(piece.curve_ids[static_cast<std::size_t>(k)]);
+            arriving.corner_nodes.push_back(piece.corner_nodes[static_cast<std::size_t>(k)]);
+            arriving.forward.push_back(piece.forward[static_cast<std::size_t>(k)]);
+        }
+        leaving.curve_ids.push_back(id);
+        leaving.corner_nodes.push_back(c.node);
+        leaving.forward.push_back(false);
+        arriving.curve_ids.push_back(id);
+        arriving.corner_nodes.push_back(r.node);
+        arriving.forward.push_back(true);
+        pending.push_back(std::move(arriving));
+        pending.push_back(std::move(leaving));
+    }
+    return pieces;
+}
+
+} // namespace tolvane::g2_system

@@ -1,0 +1,42 @@
+#pragma once
+
+// The pieces a face of a curve network is filled by. A side-blended patch follows its face only
+// where the face turns one way at every corner: round a reflex corner its blends reach past the
+// corner and the patch spills and folds. A face that turns back somewhere is therefore split
+// into pieces that turn one way throughout, by interior curves from its reflex corners to other
+// corners of the same face; each piece is filled by its own patch, and the pieces on the two sides
+// of an interior curve share its ribbon, so they meet G2 across it as patches meet across a
+// network curve.
+//
+// An interior curve leaves each of its end nodes in the tangent plane the face's ribbons have
+// there (the cubic that best follows a circular arc between those tangents: a straight line on a
+// plane, close to a great circle on a sphere); its ribbon takes those normals and the node's
+// normal curvature across it. Of the interior curves that stay inside the face (their image in the
+// plane across the face's mean normal crosses no side), the one is taken whose new corners at its
+// two ends all stay furthest from vanishing and from running straight on; one that leaves a reflex
+// corner behind is split again.
+
+#include "multipatch/network_topology.h"
+#include "multipatch/ribbon.h"
+
+#include <vector>
+
+namespace tolvane::g2_system {
+
+// The ribbon of side `side` of a face: its curve run from corner `side` to the next corner.
+Ribbon side_ribbon(const CurveMap& curves, const CurveRibbons& ribbons, const network_topology::Face& face,
+                   int side);
+
+// The corners (by index) where a face of these side ribbons turns back: the side leaving the
+// corner turns clockwise from the side arriving, about the ribbon normal, by more than a straight
+// continuation.
+std::vector<int> reflex_corners(const std::vector<Ribbon>& sides);
+
+// The face itself when it turns one way at every corner, else its convex pieces (their face_id
+// the face's); each interior curve and its ribbon are added to `curves` and `ribbons` under a new
+// id above every id there. std::runtime_error naming the face and the node where no interior curve
+// from a reflex corner stays inside the face.
+std::vector<network_topology::Face> convex_pieces(const network_topology::Face& face, const CurveNetwork& network,
+                                                  CurveMap& curves, CurveRibbons& ribbons);
+
+} // namespace tolvane::g2_system
