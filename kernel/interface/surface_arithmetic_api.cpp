@@ -7,7 +7,7 @@
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 #include "surfaces/bspline_surface.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // report) and the one-dimensional parameter and knot helpers that go with it.
 
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 #include "reconstruction/parameterizer.h"
 #include "reconstruction/parametric_grid.h"
 
