@@ -3,7 +3,7 @@
 
 #include "foundation/debug_output.h"
 #include "interface/bspline_form.h"
-#include "interface/knot_merging.h"
+#include "surfaces/knot_merging.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"

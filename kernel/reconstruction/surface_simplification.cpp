@@ -1,4 +1,4 @@
-#include "interface/surface_simplification.h"
+#include "reconstruction/surface_simplification.h"
 
 #include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
