@@ -6,7 +6,8 @@
 # trimming and multipatch, each depending on only what it uses. A floor declares the floors it
 # uses (tolvane_floor's DEPENDS, in its folder's CMakeLists.txt) and sees only them and what they
 # see: it compiles against an include root of its own, in the build folder, that links in exactly
-# those folders of kernel/. An include of a floor not declared below fails to compile.
+# those folders of kernel/. An include of a floor not declared below fails to compile, and a
+# check run before each floor compiles refuses the same in headers and relative include paths.
 #
 # The floors' objects make one static archive, always linked whole: the shared library tolvane
 # wraps it (exporting only the flat interface), and the tests link it through tolvane_core so
@@ -46,6 +47,19 @@ function(tolvane_floor folder)
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/kernel/${floor} ${root}/${floor} SYMBOLIC)
   endforeach()
   target_include_directories(${target} PRIVATE ${root})
+
+  # Headers are checked apart: the compiler sees only those the floor's own sources include.
+  file(GLOB_RECURSE floor_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/kernel/${folder}/*.h
+       ${CMAKE_SOURCE_DIR}/kernel/${folder}/*.inl ${CMAKE_SOURCE_DIR}/kernel/${folder}/*.cpp)
+  string(REPLACE ";" "," visible_list "${visible}")
+  set(stamp ${TOLVANE_INCLUDE_ROOTS}/${folder}.includes-checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DKERNEL_DIR=${CMAKE_SOURCE_DIR}/kernel -DFLOOR=${folder} -DVISIBLE=${visible_list}
+            -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_floor_includes.cmake
+    DEPENDS ${floor_files} ${CMAKE_SOURCE_DIR}/cmake/check_floor_includes.cmake
+    COMMENT "Checking the includes of the kernel floor ${folder}" VERBATIM)
+  add_custom_target(${target}_includes DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_includes)
 
   target_link_libraries(${target} PUBLIC Eigen3::Eigen)
   target_compile_options(${target} PRIVATE ${QUORLIN_WARNINGS})
