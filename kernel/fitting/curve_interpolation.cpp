@@ -73,10 +73,7 @@ std::shared_ptr<BSplineCurve> globalInterpolation(int degree, const std::vector<
             throw std::invalid_argument("Interpolation parameters must increase");
         }
     }
-    const std::vector<double> knots = generateAverageKnotVector(degree, t);
-    const std::vector<Point3D> controlPoints =
-        foundation::spline::interpolationControlPoints(points, t, knots, degree);
-    return std::make_shared<BSplineCurve>(controlPoints, knots, degree);
+    return std::make_shared<BSplineCurve>(BSplineCurve::interpolateAt(points, t, degree));
 }
 
 std::shared_ptr<BSplineCurve> elevateCurveDegree(const std::shared_ptr<BSplineCurve>& curve, int times)
