@@ -14,7 +14,7 @@
 #include "construction/rbf_nsided_patch.h"
 #include "construction/through_curve_network_surface.h"
 #include "curves/bspline_curve.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "interface/tolvane.h"
 #include "surfaces/bspline_surface.h"
 

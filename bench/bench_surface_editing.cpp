@@ -1,7 +1,7 @@
 // Surface editing on a rippled bicubic net of 8 x 60 control points: extension across its long
 // v-max side by 2 (linear, natural, reflected), and the reduction of its columns by half with the
 // deviation bounded against a tolerance.
-#include "interface/surface_simplification.h"
+#include "reconstruction/surface_simplification.h"
 #include "surfaces/bspline_surface.h"
 
 #include <benchmark/benchmark.h>

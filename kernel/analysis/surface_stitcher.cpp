@@ -1,9 +1,9 @@
 #include "analysis/surface_stitcher.h"
 
 #include "construction/rbf_nsided_patch.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "foundation/debug_output.h"
-#include "surfaces/ruled_surface.h"
+#include "construction/ruled_surface.h"
 #include "surfaces/surface_area.h"
 #include "surfaces/surface_curve_extraction.h"
 #include "trimming/trimmed_surface/trimmed_surface_mesh.h"

@@ -4,7 +4,7 @@
 #include "curves/curve_fitting.h"
 #include "fitting/surface_engine1.h"
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 
 #include <Eigen/Geometry>
 

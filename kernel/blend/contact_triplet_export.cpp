@@ -3,7 +3,7 @@
 
 #include "blend/rolling_ball_blend.h"
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 
 #include <ctime>
 #include <iomanip>

@@ -3,7 +3,7 @@
 
 #include "blend/intersection_solver.h"
 #include "blend/surface_intersection.h"
-#include "foundation/kd_tree.h"
+#include "surfaces/kd_tree.h"
 
 #include <algorithm>
 #include <cmath>

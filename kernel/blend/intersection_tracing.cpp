@@ -4,7 +4,7 @@
 #include "blend/intersection_solver.h"
 #include "blend/surface_intersection.h"
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 #include "surfaces/plane_surface.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "blend/blend_text.h"
 #include "fitting/surface_evaluators.h"
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 #include "reconstruction/surface_refit.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "blend/variable_spine_solver.h"
 #include "curves/curve_fitting.h"
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 
 #include <algorithm>
 #include <Eigen/Dense>

@@ -1,6 +1,6 @@
 #include "construction/boundary_constraint_extractor.h"
 
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include "construction/bending_energy.h"
 #include "construction/coons_constraint_blend.h"
-#include "construction/spline_space.h"
+#include "foundation/spline_space.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_factory.h"
 #include "curves/nurbs_curve.h"

@@ -24,7 +24,7 @@
 // control points each way, and the form's deviation from the patch is measured.
 
 #include "surfaces/boundary_surface.h"
-#include "construction/spline_space.h"
+#include "foundation/spline_space.h"
 #include "surfaces/bspline_surface.h"
 
 #include <array>

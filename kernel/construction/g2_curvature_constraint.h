@@ -6,7 +6,7 @@
 // that run a constraint optimisation solver, each reporting what it measured.
 
 #include "construction/advanced_gordon_surface.h"
-#include "fitting/constraint_optimization_solver.h"
+#include "construction/constraint_optimization_solver.h"
 
 #include <limits>
 #include <string>

@@ -1,6 +1,6 @@
 #include "construction/hermite_patch.h"
 
-#include "construction/spline_space.h"
+#include "foundation/spline_space.h"
 #include "construction/unit_parameter_curve.h"
 
 #include <Eigen/LU>

@@ -1,6 +1,6 @@
 #include "construction/node_interpolation_basis.h"
 
-#include "construction/spline_space.h"
+#include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
 
 #include <Eigen/LU>

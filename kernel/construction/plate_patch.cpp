@@ -1,7 +1,7 @@
 #include "construction/plate_patch.h"
 
 #include "construction/bending_energy.h"
-#include "construction/spline_space.h"
+#include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
 
 #include <Eigen/IterativeLinearSolvers>

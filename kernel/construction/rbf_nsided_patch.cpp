@@ -1,7 +1,7 @@
 #include "construction/rbf_nsided_patch.h"
 
-#include "construction/spline_space.h"
-#include "curves/curve_on_surface.h"
+#include "foundation/spline_space.h"
+#include "surfaces/curve_on_surface.h"
 #include "foundation/spline_core.h"
 #include "surfaces/surface_projection.h"
 

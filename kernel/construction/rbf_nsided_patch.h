@@ -12,7 +12,7 @@
 #include "construction/boundary_constraint_extractor.h"
 #include "construction/hrbf_interpolator.h"
 #include "construction/rbf_thin_plate_spline.h"
-#include "construction/spline_space.h"
+#include "foundation/spline_space.h"
 #include "surfaces/boundary_surface.h"
 #include "surfaces/bspline_surface.h"
 

@@ -3,7 +3,7 @@
 
 #include "construction/rbf_nsided_patch.h"
 
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 
 #include <algorithm>
 #include <cstdio>

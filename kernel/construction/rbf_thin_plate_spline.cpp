@@ -1,6 +1,6 @@
 #include "construction/rbf_thin_plate_spline.h"
 
-#include "construction/spline_space.h"
+#include "foundation/spline_space.h"
 
 #include <Eigen/Dense>
 

@@ -38,7 +38,12 @@ BSplineCurve BSplineCurve::interpolatePoints(const std::vector<Point3D>& points,
     if (degree < 1 || static_cast<int>(points.size()) < degree + 1) {
         throw std::invalid_argument("Insufficient points for interpolation");
     }
-    const std::vector<double> parameters = spline::interpolationParameters(points, parameterization);
+    return interpolateAt(points, spline::interpolationParameters(points, parameterization), degree);
+}
+
+BSplineCurve BSplineCurve::interpolateAt(const std::vector<Point3D>& points, const std::vector<double>& parameters,
+                                         int degree)
+{
     std::vector<double> U = spline::averagedKnots(parameters, degree);
     return BSplineCurve(spline::interpolationControlPoints(points, parameters, U, degree), U, degree);
 }

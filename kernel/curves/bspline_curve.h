@@ -28,6 +28,11 @@ public:
     static BSplineCurve interpolatePoints(const std::vector<foundation::Point3D>& points, int degree,
                                           foundation::spline::Parameterization parameterization =
                                               foundation::spline::Parameterization::ChordLength);
+    // The kernel's global interpolation: the curve of the given degree through points[k] at
+    // parameters[k] (increasing over [0, 1], one per point), with averaged knots. Throws
+    // std::runtime_error when the collocation system is singular.
+    static BSplineCurve interpolateAt(const std::vector<foundation::Point3D>& points,
+                                      const std::vector<double>& parameters, int degree);
 
     std::string getTypeIdentifier() const override;
     std::unique_ptr<Curve> clone() const override;

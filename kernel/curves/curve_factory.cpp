@@ -116,9 +116,7 @@ std::unique_ptr<BSplineCurve> CurveFactory::createInterpolatingBSpline(const std
     const double span = parameters.back() - first;
     std::transform(parameters.begin(), parameters.end(), unit.begin(), [&](double u) { return (u - first) / span; });
     unit.back() = 1.0;
-    const std::vector<double> knots = spline::averagedKnots(unit, degree);
-    return std::make_unique<BSplineCurve>(spline::interpolationControlPoints(points, unit, knots, degree), knots,
-                                          degree);
+    return std::make_unique<BSplineCurve>(BSplineCurve::interpolateAt(points, unit, degree));
 }
 
 std::unique_ptr<NurbsCurve> CurveFactory::createNurbs(const std::vector<Point3D>& points,

@@ -1,5 +1,7 @@
 #include "curves/spline_interpolation.h"
 
+#include "foundation/chord_length.h"
+
 #include <Eigen/Core>
 
 #include <algorithm>
@@ -11,25 +13,18 @@ namespace orn::foundation::spline {
 std::vector<double> interpolationParameters(std::span<const Point3D> points, Parameterization parameterization)
 {
     const std::size_t n = points.size();
-    std::vector<double> parameters(n, 0.0);
     if (n < 2) {
-        return parameters;
+        return std::vector<double>(n, 0.0);
     }
-    std::vector<double> steps(n - 1);
-    double total = 0.0;
     for (std::size_t k = 1; k < n; ++k) {
-        const double chord = points[k].distanceTo(points[k - 1]);
-        if (!(chord > 0.0)) {
+        if (!(points[k].distanceTo(points[k - 1]) > 0.0)) {
             throw std::invalid_argument("Coincident consecutive points cannot be interpolated");
         }
-        steps[k - 1] = parameterization == Parameterization::Centripetal ? std::sqrt(chord) : chord;
-        total += steps[k - 1];
     }
-    for (std::size_t k = 1; k < n - 1; ++k) {
-        parameters[k] = parameters[k - 1] + steps[k - 1] / total;
-    }
-    parameters[n - 1] = 1.0;
-    return parameters;
+    return chordLengthParameters(points, parameterization == Parameterization::Centripetal
+                                             ? ChordSpacing::Centripetal
+                                             : ChordSpacing::ChordLength)
+        .value();
 }
 
 std::vector<double> averagedKnots(std::span<const double> parameters, int p)

@@ -1,6 +1,7 @@
 #include "fitting/curve_interpolation.h"
 
 #include "curves/spline_interpolation.h"
+#include "foundation/chord_length.h"
 
 #include <Eigen/Dense>
 
@@ -12,24 +13,18 @@ using foundation::Point3D;
 
 double getTotalChordLength(const std::vector<Point3D>& points)
 {
-    double total = 0.0;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        total += points[i].distanceTo(points[i - 1]);
-    }
-    return total;
+    return foundation::runningChordLengths(points, foundation::ChordSpacing::ChordLength).back();
 }
 
 std::vector<double> getChordParameterization(const std::vector<Point3D>& points)
 {
+    if (std::optional<std::vector<double>> t = foundation::chordLengthParameters(points, foundation::ChordSpacing::ChordLength)) {
+        return *std::move(t);
+    }
     const std::size_t n = points.size();
     std::vector<double> t(n, 0.0);
-    const double total = getTotalChordLength(points);
     for (std::size_t k = 1; k < n; ++k) {
-        t[k] = total > 0.0 ? t[k - 1] + points[k].distanceTo(points[k - 1]) / total
-                           : static_cast<double>(k) / static_cast<double>(n - 1);
-    }
-    if (n > 1) {
-        t[n - 1] = 1.0;
+        t[k] = static_cast<double>(k) / static_cast<double>(n - 1);
     }
     return t;
 }
@@ -78,10 +73,7 @@ std::shared_ptr<BSplineCurve> globalInterpolation(int degree, const std::vector<
             throw std::invalid_argument("Interpolation parameters must increase");
         }
     }
-    const std::vector<double> knots = generateAverageKnotVector(degree, t);
-    const std::vector<Point3D> controlPoints =
-        foundation::spline::interpolationControlPoints(points, t, knots, degree);
-    return std::make_shared<BSplineCurve>(controlPoints, knots, degree);
+    return std::make_shared<BSplineCurve>(BSplineCurve::interpolateAt(points, t, degree));
 }
 
 std::shared_ptr<BSplineCurve> elevateCurveDegree(const std::shared_ptr<BSplineCurve>& curve, int times)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Classic global interpolation of a point list: chord-length parameters, knots by averaging and
-// the collocation system, as calls into the kernel's spline interpolation.
+// the collocation system, checked here and made by the kernel's one global interpolation,
+// BSplineCurve::interpolateAt.
 
 #include "curves/bspline_curve.h"
 

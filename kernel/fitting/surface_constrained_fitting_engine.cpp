@@ -3,6 +3,7 @@
 #include "fitting/fitting_trace.h"
 #include "fitting/surface_basis_utilities.h"
 #include "fitting/surface_engine1.h"
+#include "foundation/chord_length.h"
 #include "foundation/spline_core.h"
 #include "surfaces/surface_projection.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -208,26 +210,25 @@ bool SurfaceConstrainedFittingEngine::compute_chord_length_parameterization()
     for (int r = 0; r < rows; ++r) {
         const int first = r * cols;
         const int count = std::min(cols, n - first);
-        double total = 0.0;
+        const auto along = foundation::chordLengthParameters(
+            std::span<const Point3D>(points).subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count)),
+            foundation::ChordSpacing::ChordLength, 1e-12);
         for (int k = 1; k < count; ++k) {
-            total += points[static_cast<std::size_t>(first + k)].distanceTo(points[static_cast<std::size_t>(first + k - 1)]);
-            u[static_cast<std::size_t>(first + k)] = total;
-        }
-        for (int k = 1; k < count; ++k) {
-            auto& value = u[static_cast<std::size_t>(first + k)];
-            value = total > 1e-12 ? value / total : static_cast<double>(k) / (count - 1);
+            u[static_cast<std::size_t>(first + k)] =
+                along ? (*along)[static_cast<std::size_t>(k)] : static_cast<double>(k) / (count - 1);
         }
     }
     std::vector<double> v(static_cast<std::size_t>(rows), 0.0);
     if (rows >= 2) {
-        double total = 0.0;
-        for (int r = 1; r < rows; ++r) {
-            total += points[static_cast<std::size_t>(r * cols)].distanceTo(points[static_cast<std::size_t>((r - 1) * cols)]);
-            v[static_cast<std::size_t>(r)] = total;
+        std::vector<Point3D> rowStarts;
+        for (int r = 0; r < rows; ++r) {
+            rowStarts.push_back(points[static_cast<std::size_t>(r * cols)]);
         }
+        const auto across =
+            foundation::chordLengthParameters(rowStarts, foundation::ChordSpacing::ChordLength, 1e-12);
         for (int r = 1; r < rows; ++r) {
-            v[static_cast<std::size_t>(r)] = total > 1e-12 ? v[static_cast<std::size_t>(r)] / total
-                                                           : static_cast<double>(r) / (rows - 1);
+            v[static_cast<std::size_t>(r)] = across ? (*across)[static_cast<std::size_t>(r)]
+                                                    : static_cast<double>(r) / (rows - 1);
         }
     }
     parameters.clear();

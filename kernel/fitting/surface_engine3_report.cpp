@@ -4,7 +4,7 @@
 #include "fitting/fitting_trace.h"
 #include "fitting/surface_constrained_fitting_engine.h"
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "curves/bspline_curve.h"
 #include "curves/bspline_curve_2d.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "curves/nurbs_curve.h"
 #include "foundation/debug_output.h"
 #include "interface/curve_kind.h"

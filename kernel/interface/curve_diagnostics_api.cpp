@@ -7,7 +7,7 @@
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 
 #include <algorithm>
 #include <cmath>

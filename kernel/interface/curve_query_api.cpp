@@ -5,7 +5,7 @@
 #include "curves/bspline_curve.h"
 #include "curves/bspline_curve_2d.h"
 #include "curves/circle_curve.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "curves/ellipse_curve.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"

@@ -1,7 +1,7 @@
 // Free-form surfaces from caller control grids: B-spline surfaces on caller or clamped knots and
 // Bézier patches.
 
-#include "interface/control_polygon_tools.h"
+#include "foundation/control_polygon_tools.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"

@@ -1,7 +1,7 @@
 // OBJ quad-mesh import: reading the file into caller arrays, one Catmull–Clark refinement step,
 // and one bicubic Bézier patch per quad.
 
-#include "interface/obj_quad_mesh.h"
+#include "io/obj_quad_mesh.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"

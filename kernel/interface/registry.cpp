@@ -2,7 +2,7 @@
 
 #include "curves/analytic_curve_rules.h"
 #include "curves/curve.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "foundation/debug_output.h"
 #include "foundation/model_size.h"
 #include "surfaces/area_presence.h"

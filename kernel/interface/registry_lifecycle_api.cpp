@@ -1,7 +1,7 @@
 // Registry entries as a whole: delete, clear, count, list, reserve, replace, views and copies.
 
 #include "curves/curve.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "curves/nurbs_curve.h"
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"

@@ -8,7 +8,7 @@
 #include "interface/tolvane.h"
 #include "surfaces/path_guided_sweep_surface.h"
 #include "surfaces/pipe_surface.h"
-#include "surfaces/ruled_surface.h"
+#include "construction/ruled_surface.h"
 
 #include <cmath>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "foundation/debug_output.h"
 #include "interface/registry.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 #include "surfaces/surface.h"
 
 #include <cmath>

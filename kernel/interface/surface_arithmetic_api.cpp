@@ -3,11 +3,11 @@
 
 #include "foundation/debug_output.h"
 #include "interface/bspline_form.h"
-#include "interface/knot_merging.h"
+#include "surfaces/knot_merging.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 #include "surfaces/bspline_surface.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "surfaces/bspline_conversion.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/nurbs_surface.h"
-#include "surfaces/ruled_surface.h"
+#include "construction/ruled_surface.h"
 #include "surfaces/sweep_surface.h"
 #include "trimming/trimmed_surface/trimmed_surface.h"
 

@@ -2,9 +2,9 @@
 // sections, stored as curves.
 
 #include "curves/curve.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "foundation/debug_output.h"
-#include "interface/plane_section_fit.h"
+#include "fitting/plane_section_fit.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"

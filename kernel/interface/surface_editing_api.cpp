@@ -6,7 +6,7 @@
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
-#include "interface/surface_simplification.h"
+#include "reconstruction/surface_simplification.h"
 #include "interface/tolvane.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"

@@ -1,7 +1,7 @@
 #include "reconstruction/parameterization_utils.h"
 
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 #include "reconstruction/reconstruction_records.h"
 
 #include <Eigen/Dense>

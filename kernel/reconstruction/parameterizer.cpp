@@ -47,23 +47,14 @@ Parameterization lengthLayout(const std::vector<foundation::Point3D>& points, bo
 {
     if (points.size() < 2)
         return Parameterizer::uniform_parameterization(points);
-    const std::vector<double> running = running_lengths(points, square_root);
+    const std::vector<double> running = foundation::runningChordLengths(
+        points, square_root ? foundation::ChordSpacing::Centripetal : foundation::ChordSpacing::ChordLength);
     if (running.back() < 1e-12)
         return Parameterizer::uniform_parameterization(points);
     return serpentine(running);
 }
 
 } // namespace
-
-std::vector<double> running_lengths(const std::vector<foundation::Point3D>& points, bool square_root)
-{
-    std::vector<double> running{0.0};
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const double length = points[i].distanceTo(points[i - 1]);
-        running.push_back(running.back() + (square_root ? std::sqrt(length) : length));
-    }
-    return running;
-}
 
 Parameterizer::Parameterizer(ParameterizationMethod method, bool enable_optimization)
     : method(method), enable_optimization(enable_optimization)
@@ -114,7 +105,7 @@ Parameterization Parameterizer::centripetal_parameterization(const std::vector<f
 
 std::vector<double> Parameterizer::compute_cumulative_distances(const std::vector<foundation::Point3D>& points)
 {
-    return running_lengths(points, false);
+    return foundation::runningChordLengths(points, foundation::ChordSpacing::ChordLength);
 }
 
 Parameterization Parameterizer::projection_parameterization(const std::vector<foundation::Point3D>& points,

@@ -12,6 +12,7 @@
 //
 // Clamping to the unit interval sends NaN to 1, so no pair ever leaves the square.
 
+#include "foundation/chord_length.h"
 #include "foundation/point.h"
 #include "reconstruction/parametric_grid.h"
 
@@ -24,10 +25,6 @@ namespace orn::geometry::zevovid_ozidur4 {
 enum class ParameterizationMethod : int { UNIFORM = 0, CHORD_LENGTH = 1, CENTRIPETAL = 2, PROJECTION = 3 };
 
 using Parameterization = std::vector<std::pair<double, double>>;
-
-// Running length along the points from 0, each segment counted by its length or (centripetal) by
-// the square root of it; [0] for no points.
-std::vector<double> running_lengths(const std::vector<foundation::Point3D>& points, bool square_root);
 
 struct ParameterizationMetrics {
     // Mean of |t / s - 1| over point pairs: s their distance in space, t in the square.

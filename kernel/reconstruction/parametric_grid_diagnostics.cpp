@@ -1,8 +1,9 @@
 // Diagnostics of a reconstruction grid (conditioning of sampled basis rows, text export, analysis
 // report) and the one-dimensional parameter and knot helpers that go with it.
 
+#include "foundation/chord_length.h"
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 #include "reconstruction/parameterizer.h"
 #include "reconstruction/parametric_grid.h"
 
@@ -122,14 +123,10 @@ std::vector<double> normalisedRunningLengths(const std::vector<foundation::Point
 {
     if (points.size() < 2)
         return {};
-    std::vector<double> running = running_lengths(points, square_root);
-    const double total = running.back();
-    if (total > 1e-12) {
-        for (double& value : running)
-            value /= total;
-        running.back() = 1.0;
-    }
-    return running;
+    const foundation::ChordSpacing spacing =
+        square_root ? foundation::ChordSpacing::Centripetal : foundation::ChordSpacing::ChordLength;
+    std::optional<std::vector<double>> parameters = foundation::chordLengthParameters(points, spacing, 1e-12);
+    return parameters ? *std::move(parameters) : foundation::runningChordLengths(points, spacing);
 }
 
 } // namespace

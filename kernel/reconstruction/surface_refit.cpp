@@ -2,7 +2,7 @@
 
 #include "fitting/curve_interpolation.h"
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,6 @@
 #include "surfaces/bspline_conversion.h"
 
 #include "surfaces/bspline_surface.h"
-#include "fitting/surface_evaluators.h"
-#include "reconstruction/surface_refit.h"
 
 #include <string>
 
@@ -10,9 +8,15 @@ namespace orn::geometry {
 
 namespace {
 
-constexpr int kMaxRefitPasses = 500;
+GeneralBSplineConversion& installedConversion()
+{
+    static GeneralBSplineConversion conversion = nullptr;
+    return conversion;
+}
 
 } // namespace
+
+void installGeneralBSplineConversion(GeneralBSplineConversion conversion) { installedConversion() = conversion; }
 
 ToNurbsConvergenceException::ToNurbsConvergenceException(double achieved, double target)
     : ToNurbsException("ToNurbs conversion failed to meet tolerance requirements: achieved " +
@@ -37,16 +41,11 @@ std::shared_ptr<BSplineSurface> defaultToNurbsImplementation(const Surface& surf
         if (const auto* bspline = dynamic_cast<const BSplineSurface*>(&surface)) {
             return std::make_shared<BSplineSurface>(*bspline);
         }
-        // The surface stays the caller's: the evaluator only borrows it for this call.
-        const std::shared_ptr<const Surface> borrowed(&surface, [](const Surface*) {});
-        const auto evaluator = std::make_unique<ExistingSurfaceEvaluator>(borrowed);
-        const ParameterDomain d = surface.getParameterDomain();
-        SurfaceRefit refit(degrees, evaluator.get(), ParameterBox(d.uMin, d.uMax, d.vMin, d.vMax), tolerances);
-        refit.initialize();
-        if (!refit.approximate(kMaxRefitPasses)) {
-            throw ToNurbsConvergenceException(refit.getMaxDeviation(), tolerances[0]);
+        const GeneralBSplineConversion conversion = installedConversion();
+        if (conversion == nullptr) {
+            throw ToNurbsException("No general B-spline conversion is installed for " + surface.getTypeIdentifier());
         }
-        std::shared_ptr<BSplineSurface> result = refit.getBSplineSurface();
+        std::shared_ptr<BSplineSurface> result = conversion(surface, tolerances, degrees);
         if (!result || !result->isValid()) {
             throw ToNurbsException("Failed to produce valid B-spline surface for " + surface.getTypeIdentifier());
         }

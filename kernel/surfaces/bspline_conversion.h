@@ -37,6 +37,14 @@ public:
     explicit ToNurbsInvalidSurfaceException(const std::string& name);
 };
 
+// The general conversion: a B-spline surface within tolerances[0] of a valid non-B-spline surface,
+// of degrees (u, v), or ToNurbsConvergenceException. It is a refit, which lives with the engines
+// above the surface classes and installs itself here when the kernel is loaded.
+using GeneralBSplineConversion = std::shared_ptr<BSplineSurface> (*)(const Surface& surface,
+                                                                     const std::array<double, 2>& tolerances,
+                                                                     const std::array<int, 2>& degrees);
+void installGeneralBSplineConversion(GeneralBSplineConversion conversion);
+
 // A B-spline surface within tolerances[0] of surface, of degrees (u, v); a B-spline surface is
 // copied as it is. Never returns an empty pointer: failures throw the exceptions above.
 std::shared_ptr<BSplineSurface> defaultToNurbsImplementation(const Surface& surface,

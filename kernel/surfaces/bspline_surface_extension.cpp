@@ -14,9 +14,9 @@
 // tolerance, measured between the interpolation points. The surface is refined exactly with the
 // same knots so that the extension shares them.
 
-#include "construction/spline_space.h"
+#include "foundation/spline_space.h"
 #include "foundation/debug_output.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
 

@@ -1,7 +1,6 @@
 #include "surfaces/iso_curve_fit.h"
 
 #include "curves/bspline_curve.h"
-#include "curves/spline_interpolation.h"
 
 #include <algorithm>
 #include <vector>
@@ -31,9 +30,7 @@ HeldCurveFit fitPathToTolerance(const std::function<Point3D(double)>& path, doub
             parameters[k] = k == count - 1 ? 1.0 : static_cast<double>(k) / (count - 1);
             points[k] = path(t0 + parameters[k] * (t1 - t0));
         }
-        const std::vector<double> knots = spline::averagedKnots(parameters, 3);
-        auto curve = std::make_unique<BSplineCurve>(spline::interpolationControlPoints(points, parameters, knots, 3),
-                                                    knots, 3);
+        auto curve = std::make_unique<BSplineCurve>(BSplineCurve::interpolateAt(points, parameters, 3));
         double deviation = 0.0;
         for (int k = 0; k + 1 < count; ++k)
             for (int c = 1; c < kChecksBetweenSamples; ++c) {

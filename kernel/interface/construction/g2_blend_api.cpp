@@ -9,7 +9,7 @@
 #include "interface/registry.h"
 #include "interface/surface_parameter_records.h"
 #include "interface/tolvane.h"
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 #include "surfaces/surface.h"
 
 #include <Eigen/Core>

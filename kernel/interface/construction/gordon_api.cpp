@@ -5,7 +5,7 @@
 #include "construction/gordon_neighbour_requests.h"
 #include "construction/gordon_validation.h"
 #include "construction/node_interpolation_basis.h"
-#include "fitting/constraint_optimization_solver.h"
+#include "construction/constraint_optimization_solver.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"

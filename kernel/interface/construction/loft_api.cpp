@@ -9,7 +9,7 @@
 #include "interface/surface_parameter_records.h"
 #include "interface/tolvane.h"
 #include "surfaces/path_guided_sweep_surface.h"
-#include "surfaces/ruled_surface.h"
+#include "construction/ruled_surface.h"
 
 #include <cmath>
 #include <memory>

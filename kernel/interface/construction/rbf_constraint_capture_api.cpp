@@ -2,7 +2,7 @@
 // on surfaces, and the capture of the constraints a patch build used, read back for display.
 
 #include "curves/curve.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 

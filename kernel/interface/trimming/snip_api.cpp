@@ -7,7 +7,7 @@
 #include "trimming/snip/plane_snip.h"
 #include "trimming/snip/wire_snip.h"
 #include "curves/bspline_curve.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "trimming/trimmed_surface/trimmed_surface_mesh.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 

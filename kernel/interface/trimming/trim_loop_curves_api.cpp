@@ -3,7 +3,7 @@
 
 #include "curves/analytic_curves_2d.h"
 #include "curves/bspline_curve_2d.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 #include "interface/trimming/trimmed_surface_display.h"

@@ -5,7 +5,7 @@
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 #include "interface/trimming/trimmed_surface_display.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "curves/analytic_curves_2d.h"
 #include "curves/bspline_curve_2d.h"
 #include "trimming/projection/projection_engine.h"

@@ -2,7 +2,7 @@
 
 #include "curves/bspline_curve_2d.h"
 #include "curves/curve.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "curves/nurbs_curve.h"
 #include "curves/spline_curve_form.h"
 #include "surfaces/parametric_surface.h"

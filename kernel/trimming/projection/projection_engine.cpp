@@ -3,7 +3,7 @@
 #include "curves/bspline_curve.h"
 #include "curves/bspline_curve_2d.h"
 #include "curves/curve.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "curves/spline_interpolation.h"
 #include "surfaces/surface.h"
 #include "surfaces/surface_projection.h"

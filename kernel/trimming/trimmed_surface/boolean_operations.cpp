@@ -1,6 +1,6 @@
 #include "trimming/trimmed_surface/boolean_operations.h"
 
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "trimming/trimmed_surface/loop_intersections.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 

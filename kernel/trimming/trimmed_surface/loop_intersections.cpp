@@ -1,7 +1,7 @@
 #include "trimming/trimmed_surface/loop_intersections.h"
 
 #include "curves/analytic_curves_2d.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "foundation/tolerance_context.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "trimming/trimmed_surface/spatial_query_engine.h"
 
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "trimming/trimmed_surface/topology_validators.h"
 
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "trimming/trimmed_surface/trim_loop.h"
 
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "foundation/tolerance_context.h"
 
 #include <algorithm>

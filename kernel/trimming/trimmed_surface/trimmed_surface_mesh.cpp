@@ -1,6 +1,6 @@
 #include "trimming/trimmed_surface/trimmed_surface_mesh.h"
 
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "trimming/trimmed_surface/constrained_triangulation.h"
 #include "trimming/trimmed_surface/trimmed_surface.h"
 

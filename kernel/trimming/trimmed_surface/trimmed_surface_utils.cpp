@@ -1,7 +1,7 @@
 #include "trimming/trimmed_surface/trimmed_surface_utils.h"
 
 #include "foundation/debug_output.h"
-#include "io/atomic_file.h"
+#include "foundation/atomic_file.h"
 #include "trimming/trimmed_surface/trim_loop.h"
 #include "trimming/trimmed_surface/trimmed_surface.h"
 #include "trimming/trimmed_surface/trimmed_surface_mesh.h"

@@ -1,7 +1,7 @@
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
 #include "curves/analytic_curves_2d.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "interface/bad_input_support.h"
 
 #include <gtest/gtest.h>

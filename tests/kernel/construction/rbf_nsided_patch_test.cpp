@@ -2,7 +2,7 @@
 #include "construction/boundary_curve_ordering.h"
 #include "construction/rbf_nsided_patch.h"
 #include "curves/bspline_curve.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "curves/line_curve.h"
 #include "surfaces/cylinder_surface.h"
 #include "surfaces/plane_surface.h"

@@ -1,6 +1,6 @@
 #include "curves/analytic_curves_2d.h"
 #include "curves/bspline_curve_2d.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "derivative_checks.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/sphere_surface.h"

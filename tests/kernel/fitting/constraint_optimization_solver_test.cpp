@@ -2,7 +2,7 @@
 // correction can reach is driven to tolerance, one it cannot is reported as not converged.
 
 #include "curves/bspline_curve.h"
-#include "fitting/constraint_optimization_solver.h"
+#include "construction/constraint_optimization_solver.h"
 
 #include <gtest/gtest.h>
 

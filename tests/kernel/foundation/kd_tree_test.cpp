@@ -1,4 +1,4 @@
-#include "foundation/kd_tree.h"
+#include "surfaces/kd_tree.h"
 #include "surfaces/plane_surface.h"
 
 #include <gtest/gtest.h>

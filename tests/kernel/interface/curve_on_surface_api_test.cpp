@@ -3,7 +3,7 @@
 
 #include "curves/analytic_curves_2d.h"
 #include "curves/bspline_curve_2d.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "interface/registry_views.h"
 #include "registry_fixture.h"
 #include "surface_test_support.h"

@@ -1,4 +1,4 @@
-#include "io/geometry_saver.h"
+#include "surfaces/geometry_saver.h"
 
 #include "curves/bspline_curve.h"
 #include "curves/circle_curve.h"

@@ -4,7 +4,7 @@
 #include "curves/line_curve.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/nurbs_surface.h"
-#include "surfaces/ruled_surface.h"
+#include "construction/ruled_surface.h"
 
 #include "surface_difference_checks.h"
 

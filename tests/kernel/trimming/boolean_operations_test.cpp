@@ -2,7 +2,7 @@
 #include "trimming/trimmed_surface/boolean_operations.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "curves/analytic_curves_2d.h"
 #include "curves/bspline_curve_2d.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "trimming/trimmed_surface/loop_intersections.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "surfaces/plane_surface.h"
 #include "trimming/trimmed_surface/spatial_query_engine.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"

@@ -1,5 +1,5 @@
 #include "curves/bspline_curve_2d.h"
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 #include "surfaces/plane_surface.h"
 #include "trimming/trimmed_surface/constrained_triangulation.h"
 #include "trimming/trimmed_surface/trimmed_surface_factory.h"

@@ -1,4 +1,4 @@
-#include "construction/spline_space.h"
+#include "foundation/spline_space.h"
 
 #include "foundation/spline_core.h"
 

@@ -1,4 +1,4 @@
-#include "curves/curve_on_surface.h"
+#include "surfaces/curve_on_surface.h"
 
 #include "curves/analytic_curves_2d.h"
 #include "foundation/golden_section.h"

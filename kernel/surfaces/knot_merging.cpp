@@ -1,4 +1,4 @@
-#include "interface/knot_merging.h"
+#include "surfaces/knot_merging.h"
 
 #include "surfaces/bspline_surface.h"
 

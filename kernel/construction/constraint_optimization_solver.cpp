@@ -1,4 +1,4 @@
-#include "fitting/constraint_optimization_solver.h"
+#include "construction/constraint_optimization_solver.h"
 
 #include <Eigen/Dense>
 

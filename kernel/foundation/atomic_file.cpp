@@ -1,4 +1,4 @@
-#include "io/atomic_file.h"
+#include "foundation/atomic_file.h"
 
 #include <filesystem>
 #include <fstream>

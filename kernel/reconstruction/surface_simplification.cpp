@@ -1,6 +1,6 @@
-#include "interface/surface_simplification.h"
+#include "reconstruction/surface_simplification.h"
 
-#include "construction/spline_space.h"
+#include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"

@@ -1,4 +1,4 @@
-#include "interface/control_polygon_tools.h"
+#include "foundation/control_polygon_tools.h"
 
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"

@@ -1,4 +1,4 @@
-#include "surfaces/ruled_surface.h"
+#include "construction/ruled_surface.h"
 
 #include "construction/loft_surface.h"
 #include "surfaces/analytic_support.h"

@@ -1,4 +1,4 @@
-#include "interface/plane_section_fit.h"
+#include "fitting/plane_section_fit.h"
 
 #include "curves/bspline_curve.h"
 #include "curves/spline_interpolation.h"

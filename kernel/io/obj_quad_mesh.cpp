@@ -1,4 +1,4 @@
-#include "interface/obj_quad_mesh.h"
+#include "io/obj_quad_mesh.h"
 
 #include <Eigen/Core>
 
