@@ -55,8 +55,8 @@ function(tolvane_floor folder)
   set(stamp ${TOLVANE_INCLUDE_ROOTS}/${folder}.includes-checked)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DKERNEL_DIR=${CMAKE_SOURCE_DIR}/kernel -DFLOOR=${folder} -DVISIBLE=${visible_list}
-            -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_floor_includes.cmake
-    DEPENDS ${floor_files} ${CMAKE_SOURCE_DIR}/cmake/check_floor_includes.cmake
+            -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_kernel_floor_includes.cmake
+    DEPENDS ${floor_files} ${CMAKE_SOURCE_DIR}/cmake/check_kernel_floor_includes.cmake
     COMMENT "Checking the includes of the kernel floor ${folder}" VERBATIM)
   add_custom_target(${target}_includes DEPENDS ${stamp})
   add_dependencies(${target} ${target}_includes)

@@ -2,7 +2,7 @@
 
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <Eigen/Geometry>
 

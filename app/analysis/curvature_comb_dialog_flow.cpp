@@ -2,8 +2,8 @@
 #include "analysis/curvature_comb_dialog.h"
 
 #include "analysis/curvature_export.h"
-#include "core/file_io.h"
-#include "core/text_format.h"
+#include "support/file_io.h"
+#include "support/text_format.h"
 #include "gui/enhanced_vtk_widget.h"
 
 #include <QCheckBox>

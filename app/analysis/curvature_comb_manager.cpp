@@ -1,6 +1,6 @@
 #include "analysis/curvature_comb_manager.h"
 
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <iostream>
 

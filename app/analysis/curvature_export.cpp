@@ -1,6 +1,6 @@
 #include "analysis/curvature_export.h"
 
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "analysis/simplified_zebra_renderer.h"
 
 #include "analysis/zebra_handle_removal.h"
-#include "core/guarded.h"
+#include "support/guarded.h"
 
 #include <vtkActor.h>
 #include <vtkProperty.h>

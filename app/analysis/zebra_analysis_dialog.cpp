@@ -2,8 +2,8 @@
 #include "gui/no_effect.h"
 
 #include "analysis/zebra_stripe_analysis_manager.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

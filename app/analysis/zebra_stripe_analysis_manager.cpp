@@ -1,6 +1,6 @@
 #include "analysis/zebra_stripe_analysis_manager.h"
 
-#include "core/guarded.h"
+#include "support/guarded.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 

@@ -1,7 +1,7 @@
 #include "analysis/zebra_stripe_renderer.h"
 
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <vtkActor.h>
 #include <vtkRenderer.h>

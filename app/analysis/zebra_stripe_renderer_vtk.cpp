@@ -1,7 +1,7 @@
 #include "analysis/zebra_stripe_renderer_vtk.h"
 
 #include "analysis/zebra_handle_removal.h"
-#include "core/guarded.h"
+#include "support/guarded.h"
 
 #include <vtkActor.h>
 #include <vtkAlgorithm.h>

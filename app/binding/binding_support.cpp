@@ -1,7 +1,7 @@
 #include "binding/binding_support.h"
 
-#include "core/debug_config.h"
-#include "core/text_format.h"
+#include "support/debug_config.h"
+#include "support/text_format.h"
 
 #include <algorithm>
 #include <cstring>

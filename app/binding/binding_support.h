@@ -3,8 +3,8 @@
 #include "binding/kernel_library.h"
 #include "binding/kernel_results.h"
 
-#include "core/debug_config.h"
-#include "core/guarded.h"
+#include "support/debug_config.h"
+#include "support/guarded.h"
 
 #include <optional>
 #include <string>

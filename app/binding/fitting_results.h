@@ -2,7 +2,7 @@
 
 #include "binding/kernel_results.h"
 
-#include "core/json.h"
+#include "support/json.h"
 
 #include <Eigen/Core>
 

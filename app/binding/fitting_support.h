@@ -2,7 +2,7 @@
 
 #include "binding/kernel_results.h"
 
-#include "core/guarded.h"
+#include "support/guarded.h"
 
 #include <optional>
 #include <string>

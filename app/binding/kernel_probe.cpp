@@ -1,6 +1,6 @@
 #include "binding/kernel_probe.h"
 
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 
 #include <array>
 #include <optional>

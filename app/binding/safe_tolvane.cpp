@@ -1,7 +1,7 @@
 #include "binding/safe_tolvane.h"
 
-#include "core/debug_config.h"
-#include "core/guarded.h"
+#include "support/debug_config.h"
+#include "support/guarded.h"
 
 #include <iostream>
 #include <set>

@@ -10,7 +10,7 @@
 #include "binding/surface_construction_results.h"
 #include "binding/trimming_results.h"
 #include "binding/surface_foot_point.h"
-#include "core/json.h"
+#include "support/json.h"
 
 #include <filesystem>
 #include <array>

@@ -2,7 +2,7 @@
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <cmath>
 

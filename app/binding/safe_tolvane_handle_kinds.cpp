@@ -1,8 +1,8 @@
 // What a handle is, as the kernel's registries say.
 #include "binding/safe_tolvane.h"
 
-#include "core/debug_config.h"
-#include "core/guarded.h"
+#include "support/debug_config.h"
+#include "support/guarded.h"
 
 using kernel_handles::HandleKind;
 

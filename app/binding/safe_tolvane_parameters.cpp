@@ -4,7 +4,7 @@
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 
-#include "entities/entity_kernel_reader.h"
+#include "binding/entity_kernel_reader.h"
 
 #include <array>
 

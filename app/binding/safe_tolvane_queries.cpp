@@ -2,7 +2,7 @@
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 
 #include <stdexcept>
 

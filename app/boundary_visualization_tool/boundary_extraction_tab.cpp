@@ -3,8 +3,8 @@
 
 #include "binding/safe_tolvane.h"
 #include "boundary_visualization_tool/boundary_plot_view.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "constraint_system/data/constraint_types.h"
+#include "support/constraint_types.h"
 #include "gui/vtk_view_widget.h"
 
 #include <array>

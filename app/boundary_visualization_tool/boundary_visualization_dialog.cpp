@@ -6,8 +6,8 @@
 #include "boundary_visualization_tool/boundary_plot_view.h"
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "core/application.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

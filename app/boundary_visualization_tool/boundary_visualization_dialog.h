@@ -1,7 +1,8 @@
 #pragma once
 
 #include "constraint_system/core/boundary_detector.h"
-#include "core/json.h"
+#include "constraint_system/core/detected_boundary_match.h"
+#include "support/json.h"
 #include "measurement/measurement.h"
 
 #include <QDialog>
@@ -47,21 +48,6 @@ struct BoundaryCurveEntry {
     int surface_handle = 0;
     std::vector<constraint_system::Point3D> sample_points;
     std::string color;
-};
-
-// One measured pair of sides of two extracted surfaces (the earlier surface is the target).
-struct DetectedBoundaryMatch {
-    int target_surface = 0;
-    int neighbor_surface = 0;
-    int target_boundary_id = 0;
-    int neighbor_boundary_id = 0;
-    std::string target_type;
-    std::string neighbor_type;
-    double average_distance = 0.0;
-    double max_distance = 0.0;
-    double match_score = 0.0;
-    std::string confidence = "unknown";
-    bool is_matching = false;
 };
 
 struct SurfaceSelectionCheck {

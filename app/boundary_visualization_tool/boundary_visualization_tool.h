@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/named_logger.h"
+#include "support/named_logger.h"
 
 class QDialog;
 class VellaroApplication;

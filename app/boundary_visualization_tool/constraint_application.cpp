@@ -10,8 +10,8 @@
 #include "boundary_visualization_tool/step_widgets.h"
 #include "constraint_system/core/surface_constraint_system.h"
 #include "core/application.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QCheckBox>

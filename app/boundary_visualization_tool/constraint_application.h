@@ -1,7 +1,7 @@
 #pragma once
 
 #include "binding/fitting_results.h"
-#include "constraint_system/data/constraint_types.h"
+#include "support/constraint_types.h"
 
 #include <atomic>
 #include <optional>

@@ -5,7 +5,7 @@
 
 #include "boundary_visualization_tool/step_widgets.h"
 #include "constraint_system/core/constraint_extractor.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <QDoubleSpinBox>
 #include <QMessageBox>

@@ -2,8 +2,8 @@
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
 
 #include "boundary_visualization_tool/step_widgets.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <QMessageBox>
 #include <QTabWidget>

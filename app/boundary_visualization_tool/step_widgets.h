@@ -1,7 +1,7 @@
 #pragma once
 
-#include "constraint_system/data/constraint_types.h"
-#include "core/json.h"
+#include "support/constraint_types.h"
+#include "support/json.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 
 #include "boundary_visualization_tool/boundary_visualization_tool.h"
 #include "boundary_visualization_tool/step_widgets.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <QTabWidget>
 

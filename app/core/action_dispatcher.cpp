@@ -1,8 +1,8 @@
 #include "core/action_dispatcher.h"
 
 #include "core/action_table.h"
-#include "core/debug_config.h"
-#include "core/guarded.h"
+#include "support/debug_config.h"
+#include "support/guarded.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/zebra_stripe_analysis_manager.h"
-#include "core/json.h"
+#include "support/json.h"
 
 class ActionDispatcher;
 class VellaroApplication;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/action_dispatcher.h"
-#include "core/json.h"
+#include "support/json.h"
 #include "gui/main_window.h"
 
 #include <Eigen/Core>

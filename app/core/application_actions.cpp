@@ -2,24 +2,9 @@
 #include "core/application.h"
 
 #include "core/analysis_commands.h"
-#include "dialogs/surface_edit/surface_edit_commands.h"
-#include "core/analysis_tools.h"
+#include "core/command_families.h"
 
 #include "gui/enhanced_vtk_widget.h"
-
-#include "boundary_visualization_tool/boundary_visualization_tool.h"
-#include "dialogs/curves/curve_dialog_commands.h"
-#include "dialogs/constrained_patches/constrained_patch_commands.h"
-#include "dialogs/continuity/continuity_commands.h"
-#include "dialogs/surface_curves/surface_curve_commands.h"
-#include "dialogs/surfaces/surface_creation_commands.h"
-#include "dialogs/curve_editing/curve_editing_commands.h"
-#include "diagnostics/diagnostics_commands.h"
-#include "dialogs/network_surfaces/network_surface_commands.h"
-#include "dialogs/cut_and_blend/cut_and_blend_commands.h"
-#include "dialogs/point_reconstruction/point_reconstruction_commands.h"
-#include "dialogs/point_interpolation/point_interpolation_commands.h"
-#include "dialogs/rbf_nsided/rbf_nsided_commands.h"
 
 #include <utility>
 
@@ -127,20 +112,7 @@ void VellaroApplication::register_commands()
     dispatcher_.set_placeholder_notice([this](const std::string& reason) { not_available_notice(reason); });
     dispatcher_.register_handler("toggle_control_polygons", [this](const Json&) { return toggle_all_control_points(); });
     dispatcher_.set_recent_file_opener([this](const std::string& path) { return open_recent_file(path); });
-    analysis_tools::register_tool("BoundaryVisualizationDialog", &open_boundary_visualization_tool);
     analysis_commands::register_analysis_commands(dispatcher_, *this);
-    surface_edit_commands::register_surface_edit_commands(*this);
     analysis_commands::register_zebra_stripe_analysis();
-    curve_dialog_commands::register_curve_dialog_commands(*this);
-    surface_curve_commands::register_surface_curve_commands(dispatcher_, *this);
-    surface_dialogs::register_surface_creation_commands(*this);
-    curve_editing_commands::register_curve_editing_commands(*this);
-    diagnostics::register_diagnostics_commands(*this);
-    network_surface_commands::register_network_surface_commands(dispatcher_, *this);
-    continuity_commands::register_continuity_commands(dispatcher_, *this);
-    cut_and_blend_commands::register_cut_and_blend_commands(dispatcher_, *this);
-    point_reconstruction_commands::register_point_reconstruction_commands(*this);
-    point_interpolation::register_point_interpolation_commands(*this);
-    constrained_patch_commands::register_constrained_patch_commands(dispatcher_, *this);
-    rbf_nsided_commands::register_rbf_nsided_commands(dispatcher_, *this);
+    install_command_families(*this, dispatcher_);
 }

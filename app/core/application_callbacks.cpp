@@ -2,10 +2,10 @@
 #include "core/application.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
-#include "dialogs/surfaces/nsided_patch_manager.h"
+#include "support/debug_config.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
+#include "core/nsided_patch_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 

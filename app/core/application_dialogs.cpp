@@ -1,8 +1,8 @@
 // The two forms in which commands open their dialogs, and the release of non-modal dialogs.
 #include "core/application.h"
 
-#include "core/debug_config.h"
-#include "core/guarded.h"
+#include "support/debug_config.h"
+#include "support/guarded.h"
 
 #include <QDialog>
 

@@ -3,8 +3,8 @@
 
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/guarded.h"
+#include "support/debug_config.h"
+#include "support/guarded.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "exchange/mesh_import_dialog.h"
 #include "exchange/step_exchange.h"

@@ -1,8 +1,8 @@
 // File commands of the application object.
 #include "core/application.h"
 
-#include "core/debug_config.h"
-#include "core/settings_manager.h"
+#include "support/debug_config.h"
+#include "support/settings_manager.h"
 #include "files/file_manager.h"
 #include "gui/menu_system.h"
 

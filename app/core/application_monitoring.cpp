@@ -2,8 +2,8 @@
 #include "core/application.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/process_memory.h"
-#include "core/text_format.h"
+#include "support/process_memory.h"
+#include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 
 bool VellaroApplication::show_memory_usage()

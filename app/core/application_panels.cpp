@@ -1,8 +1,8 @@
 // The user log, the about box, the panel toggles and the viewport reset.
 #include "core/application.h"
 
-#include "core/debug_config.h"
-#include "core/guarded.h"
+#include "support/debug_config.h"
+#include "support/guarded.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"

@@ -4,19 +4,19 @@
 #include "core/application.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/entity_types.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/model_tree_selection.h"
 #include "gui/transformation_toolbar.h"
 #include "interaction/control_point_interaction.h"
-#include "interaction/control_point_list.h"
-#include "interaction/control_point_manager_widget.h"
-#include "interaction/control_point_panel.h"
+#include "gui/control_point_list.h"
+#include "gui/control_point_manager_widget.h"
+#include "gui/control_point_panel.h"
 #include "interaction/entity_transformation_manager.h"
 
 #include <QDockWidget>
@@ -676,7 +676,9 @@ void VellaroApplication::verify_full_selection_system()
             debug_print("geometry", "   VTK renderer reference: " + present(registry->vtk_renderer != nullptr));
             debug_print("geometry", "   VTK geometry factory: " + present(registry->vtk_geometry_factory != nullptr));
             if (registry->vtk_widget != nullptr) {
-                debug_print("ui", std::string("   Lifecycle widget type: ") + registry->vtk_widget->metaObject()->className());
+                const auto* view = dynamic_cast<const QObject*>(registry->vtk_widget);
+                debug_print("ui", std::string("   Lifecycle widget type: ") +
+                                      (view != nullptr ? view->metaObject()->className() : "EntityView"));
                 debug_print("ui", "   Has register_entity_actor: True");
             }
         } else {

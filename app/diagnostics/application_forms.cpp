@@ -2,8 +2,8 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/process_memory.h"
-#include "core/text_format.h"
+#include "support/process_memory.h"
+#include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/text_tones.h"

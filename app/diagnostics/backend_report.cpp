@@ -4,7 +4,7 @@
 #include "diagnostics/report_support.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include "binding/safe_tolvane.h"
 #include "constraint_system/frontend/constraint_system_test_dialog.h"
 #include "core/application.h"
-#include "core/guarded.h"
+#include "support/guarded.h"
 #include "diagnostics/application_forms.h"
 #include "diagnostics/control_point_markers.h"
 #include "diagnostics/kernel_reports.h"

@@ -1,6 +1,6 @@
 #include "diagnostics/kernel_test_dialog.h"
 
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "diagnostics/report_support.h"
 
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <QStringDecoder>
 

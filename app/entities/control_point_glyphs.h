@@ -1,7 +1,7 @@
 #pragma once
 
 #include "binding/kernel_results.h"
-#include "core/cad_entities.h"
+#include "support/cad_entities.h"
 
 #include <Eigen/Core>
 

@@ -4,7 +4,7 @@
 #include "entities/display_actor.h"
 #include "entities/vtk_geometry_factory.h"
 
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 
 #include <vtkCellArray.h>
 #include <vtkLine.h>

@@ -1,7 +1,7 @@
 #include "entities/display_curve_samples.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 #include "entities/display_actor.h"
 #include "entities/vtk_geometry_factory.h"
 
-#include "core/debug_config.h"
-#include "core/text_format.h"
+#include "support/debug_config.h"
+#include "support/text_format.h"
 
 #include <vtkProperty.h>
 

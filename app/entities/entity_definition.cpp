@@ -1,8 +1,8 @@
 #include "entities/entity_definition.h"
 
 #include "binding/kernel_library.h"
-#include "core/text_format.h"
-#include "entities/entity_kernel_reader.h"
+#include "support/text_format.h"
+#include "binding/entity_kernel_reader.h"
 
 #include <cmath>
 #include <cstdio>

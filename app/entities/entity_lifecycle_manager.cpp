@@ -1,9 +1,9 @@
 #include "entities/entity_lifecycle_manager.h"
 
-#include "core/debug_config.h"
-#include "core/entity_types.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
 #include "entities/vtk_geometry_factory.h"
-#include "gui/enhanced_vtk_widget.h"
+#include "entities/entity_view.h"
 
 #include <vtkActor.h>
 #include <vtkRenderer.h>
@@ -34,7 +34,7 @@ void EntityLifecycleManager::set_safe_kernel(SafeTolvane* kernel)
     debug_success("kernel", "EntityLifecycleManager linked to safe kernel: SafeTolvane");
 }
 
-void EntityLifecycleManager::setup_vtk_integration(vtkRenderer* renderer, EnhancedVTKWidget* widget)
+void EntityLifecycleManager::setup_vtk_integration(vtkRenderer* renderer, EntityView* widget)
 {
     debug_print("geometry", "🔧 Setting up VTK integration: renderer", renderer != nullptr, "widget",
                 widget != nullptr);

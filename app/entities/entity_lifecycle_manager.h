@@ -1,8 +1,8 @@
 #pragma once
 
 #include "binding/kernel_results.h"
-#include "core/cad_entities.h"
-#include "core/json.h"
+#include "support/cad_entities.h"
+#include "support/json.h"
 
 #include <QObject>
 
@@ -20,7 +20,7 @@
 #include <vector>
 
 class ControlPointInteractionManager;
-class EnhancedVTKWidget;
+class EntityView;
 class SafeTolvane;
 class VTKGeometryFactory;
 class vtkActor;
@@ -45,7 +45,7 @@ public:
     // Where failures are shown to the user (the user log); without one they reach only the console.
     void set_user_log(std::function<void(const std::string& message)> log);
     void set_safe_kernel(SafeTolvane* kernel);
-    void setup_vtk_integration(vtkRenderer* renderer, EnhancedVTKWidget* widget);
+    void setup_vtk_integration(vtkRenderer* renderer, EntityView* widget);
     // Forgets every entity and its actors and announces `entities_cleared`; returns how many there were.
     std::size_t clear_all_entities();
 
@@ -202,7 +202,7 @@ public:
     std::map<std::string, ActorList> direction_actors;
     std::set<int> _arc_handles;
     vtkRenderer* vtk_renderer = nullptr;
-    EnhancedVTKWidget* vtk_widget = nullptr;
+    EntityView* vtk_widget = nullptr;
     std::unique_ptr<VTKGeometryFactory> vtk_geometry_factory;
     std::function<void(const std::string& message)> user_log;
     ControlPointInteractionManager* control_point_interaction = nullptr;

@@ -1,9 +1,9 @@
 #include "entities/entity_lifecycle_manager.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/file_io.h"
-#include "core/guarded.h"
+#include "support/debug_config.h"
+#include "support/file_io.h"
+#include "support/guarded.h"
 
 #include <array>
 #include <chrono>

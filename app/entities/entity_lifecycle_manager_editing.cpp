@@ -1,10 +1,10 @@
 #include "entities/entity_lifecycle_manager.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/entity_types.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 using debug_config::debug_error;
 using debug_config::debug_print;

@@ -3,10 +3,10 @@
 #include "binding/binding_support.h"
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/entity_types.h"
-#include "core/text_format.h"
-#include "entities/entity_kernel_reader.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
+#include "support/text_format.h"
+#include "binding/entity_kernel_reader.h"
 
 #include <algorithm>
 #include <array>

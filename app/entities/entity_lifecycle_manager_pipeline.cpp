@@ -2,14 +2,14 @@
 
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/entity_types.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 #include "entities/actor_tags.h"
 #include "entities/vtk_geometry_factory.h"
-#include "gui/enhanced_vtk_widget.h"
-#include "gui/renderer_props.h"
+#include "entities/entity_view.h"
+#include "entities/renderer_props.h"
 
 #include <vtkActor.h>
 #include <vtkRenderer.h>

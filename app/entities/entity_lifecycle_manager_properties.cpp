@@ -2,11 +2,11 @@
 
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/entity_types.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
-#include "entities/entity_kernel_reader.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
+#include "binding/entity_kernel_reader.h"
 
 #include <algorithm>
 #include <array>

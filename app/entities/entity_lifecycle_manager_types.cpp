@@ -2,9 +2,9 @@
 
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/entity_types.h"
-#include "entities/entity_kernel_reader.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
+#include "binding/entity_kernel_reader.h"
 
 #include <algorithm>
 #include <cctype>

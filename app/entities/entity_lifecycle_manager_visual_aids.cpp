@@ -2,11 +2,11 @@
 
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/debug_config.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 #include "entities/vtk_geometry_factory.h"
-#include "gui/enhanced_vtk_widget.h"
+#include "entities/entity_view.h"
 
 #include <Eigen/Geometry>
 

@@ -2,8 +2,8 @@
 
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
-#include "core/cad_entities.h"
-#include "core/debug_config.h"
+#include "support/cad_entities.h"
+#include "support/debug_config.h"
 #include "entities/display_actor.h"
 #include "entities/display_curve_samples.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "binding/kernel_results.h"
-#include "core/cad_entities.h"
-#include "core/json.h"
+#include "support/cad_entities.h"
+#include "support/json.h"
 
 #include <vtkSmartPointer.h>
 

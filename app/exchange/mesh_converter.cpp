@@ -1,7 +1,7 @@
 #include "exchange/mesh_converter.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/file_io.h"
+#include "support/file_io.h"
 
 #include <charconv>
 #include <cmath>

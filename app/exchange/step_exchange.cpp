@@ -1,8 +1,8 @@
 #include "exchange/step_exchange.h"
 
-#include "core/file_io.h"
-#include "core/text_format.h"
-#include "core/json.h"
+#include "support/file_io.h"
+#include "support/text_format.h"
+#include "support/json.h"
 #include "exchange/step_face_builder.h"
 #include "exchange/step_reader.h"
 #include "exchange/step_spline_approximation.h"

@@ -3,7 +3,7 @@
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "files/entity_recreators.h"
 #include "files/object_records.h"
 

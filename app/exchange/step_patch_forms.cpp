@@ -2,7 +2,7 @@
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "files/saved_entry.h"
 
 #include <Eigen/Dense>

@@ -5,8 +5,8 @@
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
-#include "core/text_format.h"
-#include "entities/entity_kernel_reader.h"
+#include "support/text_format.h"
+#include "binding/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "files/object_records.h"
 #include "files/saved_entry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "support/json.h"
 #include "exchange/step_writer.h"
 
 struct KernelApi;

@@ -1,6 +1,6 @@
 #include "exchange/step_units.h"
 
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <cmath>
 #include <map>

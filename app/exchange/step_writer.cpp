@@ -1,6 +1,6 @@
 #include "exchange/step_writer.h"
 
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "exchange/step_text.h"
 #include "files/saved_entry.h"
 

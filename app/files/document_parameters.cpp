@@ -2,7 +2,7 @@
 
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "core/entity_types.h"
+#include "support/entity_types.h"
 
 #include <array>
 #include <map>

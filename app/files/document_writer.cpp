@@ -2,8 +2,8 @@
 
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "core/entity_types.h"
-#include "entities/entity_kernel_reader.h"
+#include "support/entity_types.h"
+#include "binding/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "files/document_parameters.h"
 #include "files/object_records.h"

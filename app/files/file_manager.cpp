@@ -1,9 +1,9 @@
 #include "files/file_manager.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/file_io.h"
-#include "core/settings_manager.h"
+#include "support/debug_config.h"
+#include "support/file_io.h"
+#include "support/settings_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "files/document_writer.h"
 #include "files/load_mode_dialog.h"

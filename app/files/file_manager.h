@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "support/json.h"
 #include "files/document_writer.h"
 
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "files/saved_display.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QScopeGuard>

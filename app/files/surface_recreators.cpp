@@ -3,7 +3,7 @@
 
 #include "files/entity_recreators.h"
 
-#include "core/knot_vector_utils.h"
+#include "support/knot_vector_utils.h"
 
 #include <cmath>
 #include <cstdint>

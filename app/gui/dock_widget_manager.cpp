@@ -1,7 +1,7 @@
 // The dock registry, the standard layout and its arrangement, the right panel and the Console.
 #include "gui/dock_widget_manager.h"
 
-#include "core/guarded.h"
+#include "support/guarded.h"
 #include "gui/right_panel_integration.h"
 
 #include <QComboBox>

@@ -5,11 +5,11 @@
 
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "core/cad_entities.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/cad_entities.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 #include "gui/dock_page_widgets.h"
-#include "entities/entity_kernel_reader.h"
+#include "binding/entity_kernel_reader.h"
 
 #include <QDoubleSpinBox>
 #include <QSlider>

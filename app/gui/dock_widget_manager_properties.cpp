@@ -4,10 +4,10 @@
 
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "core/cad_entities.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
-#include "entities/entity_kernel_reader.h"
+#include "support/cad_entities.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
+#include "binding/entity_kernel_reader.h"
 
 #include <QLabel>
 #include <QTextEdit>

@@ -4,7 +4,7 @@
 
 #include "gui/dock_page_widgets.h"
 #include "gui/entity_browser.h"
-#include "interaction/control_point_manager_widget.h"
+#include "gui/control_point_manager_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

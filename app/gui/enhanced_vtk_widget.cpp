@@ -1,11 +1,9 @@
 #include "gui/enhanced_vtk_widget.h"
 
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "entities/actor_tags.h"
 #include "gui/control_point_interactor_style.h"
-#include "gui/renderer_props.h"
-#include "interaction/control_point_interaction.h"
-#include "interaction/entity_transformation_manager.h"
+#include "entities/renderer_props.h"
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
@@ -272,21 +270,21 @@ bool EnhancedVTKWidget::serve_picking_modes(int x, int y)
     return true;
 }
 
-EntityTransformationManager* EnhancedVTKWidget::transformations() const
+ViewportTransformationTool* EnhancedVTKWidget::transformations() const
 {
     return transformation_manager ? transformation_manager() : nullptr;
 }
 
 bool EnhancedVTKWidget::transformation_in_progress() const
 {
-    EntityTransformationManager* manager = transformations();
-    return manager != nullptr && manager->is_transforming;
+    const ViewportTransformationTool* manager = transformations();
+    return manager != nullptr && manager->is_dragging();
 }
 
 bool EnhancedVTKWidget::in_transformation_mode() const
 {
-    EntityTransformationManager* manager = transformations();
-    return manager != nullptr && manager->transformation_mode.has_value();
+    const ViewportTransformationTool* manager = transformations();
+    return manager != nullptr && manager->has_transformation_mode();
 }
 
 bool EnhancedVTKWidget::start_free_transformation(int x, int y)

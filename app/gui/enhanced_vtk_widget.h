@@ -1,8 +1,10 @@
 #pragma once
 
+#include "entities/entity_view.h"
 #include "gui/viewport_control_point_drag.h"
 #include "gui/viewport_control_points.h"
 #include "gui/viewport_display_modes.h"
+#include "gui/viewport_tools.h"
 #include "gui/vtk_view_widget.h"
 
 #include <Eigen/Core>
@@ -16,14 +18,12 @@
 #include <string>
 #include <vector>
 
-class ControlPointInteractionManager;
 class ControlPointInteractorStyle;
-class EntityTransformationManager;
 class vtkActor;
 
 // The 3-D viewport: the VTK view with the application's camera and background, the registry of
 // every entity's main actor, left-click picking and selection highlight, and the display modes.
-class EnhancedVTKWidget : public VtkViewWidget {
+class EnhancedVTKWidget : public VtkViewWidget, public EntityView {
     Q_OBJECT
 
 public:
@@ -39,17 +39,17 @@ public:
     // Places the camera at (x, y, z) looking at the origin.
     void place_camera(double x, double y, double z);
     // Brings the selection highlight in step with `selected_handles` and asks for one frame.
-    void render();
+    void render() override;
     // While frames are held (calls nest), `render` only notes that a frame is wanted: a model
     // built entity by entity is drawn once, when the last hold is released, not once per entity.
-    void hold_frames();
-    void release_frames();
+    void hold_frames() override;
+    void release_frames() override;
 
     // --- Entity actors -------------------------------------------------------------------------
     // Shows the actor as the handle's display, taking any earlier actor of the handle out of the
     // view. A null actor means the entity cannot be drawn: that is reported and nothing is shown.
-    void register_entity_actor(int handle, vtkSmartPointer<vtkActor> actor);
-    void unregister_entity_actor(int handle);
+    void register_entity_actor(int handle, vtkSmartPointer<vtkActor> actor) override;
+    void unregister_entity_actor(int handle) override;
     // The handle whose registered actor is this very actor.
     std::optional<int> handle_of_actor(const vtkActor* actor) const;
 
@@ -63,8 +63,8 @@ public:
     // --- Control points ------------------------------------------------------------------------
     // Shows the actor as the entity's control points (one sphere per point, point k being control
     // point k), replacing an earlier one of the entity.
-    void register_control_point_actors(int entity_handle, vtkSmartPointer<vtkActor> actor);
-    void unregister_control_point_actors(int entity_handle);
+    void register_control_point_actors(int entity_handle, vtkSmartPointer<vtkActor> actor) override;
+    void unregister_control_point_actors(int entity_handle) override;
     void _clear_control_point_selections();
 
     // --- Picking and selection -----------------------------------------------------------------
@@ -97,7 +97,7 @@ public:
     // Where the view's reports go (the user log); without one they go to the console.
     std::function<void(const std::string& message)> user_log;
     // The transformation manager whose drags the view drives, when there is one.
-    std::function<EntityTransformationManager*()> transformation_manager;
+    std::function<ViewportTransformationTool*()> transformation_manager;
     SelectionCallback selection_callback;
     std::string interaction_mode = "entity";
     std::vector<int> selected_handles;
@@ -110,7 +110,7 @@ public:
     GizmoPickCallback control_point_gizmo_callback;
     // The control-point editing, when there is one: it hears of selection clicks, takes presses on
     // empty space in control-point mode (clearing, rectangles) and writes drags to the model.
-    ControlPointInteractionManager* control_point_manager = nullptr;
+    ViewportControlPointTool* control_point_manager = nullptr;
 
     bool point_picking_mode = false;
     PointPickCallback point_picking_callback;
@@ -142,7 +142,7 @@ private:
     bool serve_gizmos(vtkActor* picked, int x, int y);
     // A press on a control-point arrow in control-point mode; true when it started a drag.
     bool serve_control_point_arrows(int x, int y);
-    EntityTransformationManager* transformations() const;
+    ViewportTransformationTool* transformations() const;
     bool transformation_in_progress() const;
     void report(const std::string& message) const;
 

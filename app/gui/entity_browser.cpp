@@ -3,8 +3,8 @@
 #include "gui/entity_browser.h"
 
 #include "binding/binding_support.h"
-#include "core/cad_entities.h"
-#include "core/text_format.h"
+#include "support/cad_entities.h"
+#include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/message_boxes.h"
 #include "gui/text_tones.h"

@@ -1,6 +1,6 @@
 #include "gui/main_window.h"
 
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "files/file_manager.h"
 #include "gui/application_theme.h"
 #include "gui/dock_widget_manager.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -19,5 +20,12 @@ Question yes_no_question(QWidget* parent);
 Notice warning(QWidget* parent);
 Notice information(QWidget* parent);
 Notice critical(QWidget* parent);
+
+// Shows a modal box (icon, title, text), parented to the widget while it lives.
+using MessageSink = std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)>;
+// Asks a Yes/No question (title, text), parented to the widget while it lives; true only for Yes.
+using QuestionSink = std::function<bool(const QString& title, const QString& text)>;
+MessageSink message_boxes_for(QWidget* parent);
+QuestionSink questions_for(QWidget* parent, QMessageBox::StandardButton default_button = QMessageBox::NoButton);
 
 } // namespace message_boxes

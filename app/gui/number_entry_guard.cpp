@@ -1,6 +1,6 @@
 #include "gui/number_entry_guard.h"
 
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>

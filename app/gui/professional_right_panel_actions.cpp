@@ -2,9 +2,9 @@
 // name, appearance, display aids, and the per-entity actions with their confirmations.
 #include "gui/professional_right_panel.h"
 
-#include "core/cad_entities.h"
-#include "core/debug_config.h"
-#include "core/text_format.h"
+#include "support/cad_entities.h"
+#include "support/debug_config.h"
+#include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 

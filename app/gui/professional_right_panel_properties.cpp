@@ -6,12 +6,12 @@
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "core/cad_entities.h"
-#include "core/entity_types.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/cad_entities.h"
+#include "support/entity_types.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 #include "entities/entity_definition.h"
-#include "entities/entity_kernel_reader.h"
+#include "binding/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // selection turned into the panel's signals and its pages.
 #include "gui/professional_right_panel.h"
 
-#include "core/debug_config.h"
-#include "core/entity_types.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/model_tree_selection.h"
 

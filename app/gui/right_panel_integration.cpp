@@ -1,7 +1,7 @@
 #include "gui/right_panel_integration.h"
 
 #include "binding/binding_support.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "gui/dock_page_widgets.h"
 #include "gui/professional_right_panel.h"
 

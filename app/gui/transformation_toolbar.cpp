@@ -1,6 +1,6 @@
 #include "gui/transformation_toolbar.h"
 
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <QAction>
 #include <QButtonGroup>

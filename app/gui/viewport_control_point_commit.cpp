@@ -1,8 +1,8 @@
 #include "gui/viewport_control_point_commit.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/entity_types.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <map>

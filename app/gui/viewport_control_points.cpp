@@ -2,7 +2,7 @@
 
 #include "entities/actor_tags.h"
 #include "entities/control_point_glyphs.h"
-#include "gui/renderer_props.h"
+#include "entities/renderer_props.h"
 
 #include <vtkActor.h>
 #include <vtkPointPicker.h>

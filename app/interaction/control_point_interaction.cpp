@@ -1,6 +1,6 @@
 #include "interaction/control_point_interaction.h"
 
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "entities/actor_tags.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/viewport_control_point_commit.h"

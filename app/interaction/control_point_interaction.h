@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/json.h"
+#include "support/json.h"
 #include "gui/viewport_control_point_drag.h"
+#include "gui/viewport_tools.h"
 
 #include <Eigen/Core>
 
@@ -28,7 +29,7 @@ class vtkRenderer;
 // drag step to the kernel and redraws the entity from the kernel's geometry, puts a refused point
 // back where the kernel has it, drags along the X/Y/Z arrows it shows at the selected points, and
 // selects by rectangle. Selection changes are reported on `control_points_selected`.
-class ControlPointInteractionManager : public QObject {
+class ControlPointInteractionManager : public QObject, public ViewportControlPointTool {
     Q_OBJECT
 
 public:
@@ -48,10 +49,10 @@ public:
 
     // --- Presses the view hands over (display positions, origin at the bottom left) ---------------------
     // A click changed the selection of spheres: arrows follow and the selection is reported.
-    void on_click_selection_changed();
+    void on_click_selection_changed() override;
     // A press on nothing in control-point mode: a plain press empties the selection, Shift opens a
     // rectangle, Ctrl alone changes nothing.
-    void on_empty_press(int x, int y, bool ctrl_held, bool shift_held);
+    void on_empty_press(int x, int y, bool ctrl_held, bool shift_held) override;
     // A press on an arrow actor: selects its point (keeping a selection it belongs to) and starts a
     // drag along the arrow's axis. False when the actor is not one of this manager's arrows.
     bool on_gizmo_press(vtkActor* arrow, int x, int y);
@@ -59,19 +60,19 @@ public:
     void _cancel_all_operations();
 
     // --- Rectangle selection -----------------------------------------------------------------------
-    bool rectangle_selection_active() const { return rectangle_start_.has_value(); }
-    void update_rectangle(int x, int y);
+    bool rectangle_selection_active() const override { return rectangle_start_.has_value(); }
+    void update_rectangle(int x, int y) override;
     // Adds every shown point whose centre projects into the rectangle to the selection.
-    void end_rectangle();
+    void end_rectangle() override;
     // The shown points whose centres project into the rectangle with these opposite corners (edges
     // included).
     std::vector<Id> control_points_in_rectangle(int x0, int y0, int x1, int y1) const;
 
     // --- Arrows --------------------------------------------------------------------------------------
     // Shows arrows at every selected point (in control-point mode), each at the point's position now.
-    void update_gizmos();
+    void update_gizmos() override;
     // The arrow drawn at display position (x, y); null when none is. Needs the view's GL context.
-    vtkActor* arrow_at(int x, int y) const;
+    vtkActor* arrow_at(int x, int y) const override;
     // The arrow of a point along "x", "y" or "z"; null when none is shown.
     vtkActor* gizmo_arrow(const Id& cp_id, const std::string& axis) const;
     double gizmo_size = 1.0;

@@ -1,7 +1,7 @@
 #include "interaction/entity_transformation_manager.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "entities/actor_tags.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/viewport_tools.h"
 #include "interaction/transformation_drag_mapping.h"
 
 #include <QObject>
@@ -24,7 +25,7 @@ class vtkActor;
 // (viewport clicks), picks a mode, and drags a gizmo part. During the drag only the actors
 // (entity and overlays) carry the drag's matrix; at its end the matrix goes to the kernel, the
 // actors lose it again and the registry redraws every entity from what the kernel now holds.
-class EntityTransformationManager : public QObject {
+class EntityTransformationManager : public QObject, public ViewportTransformationTool {
     Q_OBJECT
 
 public:
@@ -42,13 +43,15 @@ public:
     bool handle_gizmo_interaction(vtkActor* picked_actor, int x, int y);
     // Starts a drag at display position (x, y) along `axis` ("x", "y", "z" or "free"); false,
     // changing nothing, without a selection or a mode.
-    bool start_transformation(std::pair<int, int> click_pos, const std::string& axis = "free");
+    bool start_transformation(std::pair<int, int> click_pos, const std::string& axis = "free") override;
     // The pointer at display position (x, y): the selection follows; false outside a drag.
-    bool on_mouse_move(int x, int y);
+    bool on_mouse_move(int x, int y) override;
     // The release: commits the drag to the kernel. Nothing outside a drag.
-    void end_transformation();
+    void end_transformation() override;
     // The selection centre from the entities' drawn bounds; no value without a drawn entity.
     std::optional<Eigen::Vector3d> selection_center() const;
+    bool has_transformation_mode() const override { return transformation_mode.has_value(); }
+    bool is_dragging() const override { return is_transforming; }
 
     EnhancedVTKWidget* vtk_widget;
     SafeTolvane* kernel;

@@ -1,9 +1,9 @@
 #include "interaction/transformation_commit.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/entity_types.h"
+#include "support/entity_types.h"
 #include "binding/kernel_library.h"
-#include "entities/entity_kernel_reader.h"
+#include "binding/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 
 namespace transformation_commit {

@@ -1,9 +1,9 @@
 #include "main/startup.h"
 
 #include "core/application.h"
-#include "core/debug_config.h"
-#include "core/guarded.h"
-#include "core/settings_manager.h"
+#include "support/debug_config.h"
+#include "support/guarded.h"
+#include "support/settings_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 
 

@@ -1,9 +1,9 @@
 #include "measurement/curve_distance_analyzer.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/guarded.h"
-#include "core/named_logger.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/named_logger.h"
+#include "support/text_format.h"
 #include "entities/display_curve_samples.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "constraint_system/data/constraint_types.h"
+#include "support/constraint_types.h"
 
 #include <optional>
 #include <string>

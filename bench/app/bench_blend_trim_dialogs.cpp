@@ -5,7 +5,7 @@
 // build folder, next to the kernel library.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/rolling_ball_blend_dialog.h"
 #include "dialogs/cut_and_blend/snip_surface_dialog.h"

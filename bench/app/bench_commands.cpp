@@ -2,7 +2,7 @@
 // next to the kernel library. The cube is timed through kernel and registry up to its redraw; the
 // dialog forms are timed against showing the same dialog by hand, so that their own cost shows.
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>

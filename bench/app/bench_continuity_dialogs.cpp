@@ -5,7 +5,7 @@
 // kernel library.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "dialogs/continuity/apply_constraints_dialog.h"
 #include "dialogs/continuity/g2_blend_dialog.h"
 #include "dialogs/continuity/surface_pair_selector.h"

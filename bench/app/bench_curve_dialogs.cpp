@@ -3,7 +3,7 @@
 // registering a 1,000-point NURBS curve through the dialog. The application object is made but
 // never shown, so the offscreen platform serves; run from the build folder, next to the kernel.
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "dialogs/curves/cone_dialog.h"
 #include "dialogs/curves/constrained_curve_fit_dialog.h"
 #include "dialogs/curves/cube_dialog.h"

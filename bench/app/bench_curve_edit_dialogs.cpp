@@ -5,7 +5,7 @@
 // build root, where the kernel library is one of the working-directory candidates.
 
 #include "bench_kernel.h"
-#include "core/cad_entities.h"
+#include "support/cad_entities.h"
 #include "dialogs/curve_editing/blend_curves_dialog.h"
 #include "dialogs/curve_editing/curve_info_dialog.h"
 #include "dialogs/curve_editing/extend_curve_dialog.h"

@@ -4,8 +4,8 @@
 #include "bench_kernel.h"
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "core/cad_entities.h"
-#include "core/settings_manager.h"
+#include "support/cad_entities.h"
+#include "support/settings_manager.h"
 #include "gui/dock_widget_manager.h"
 
 #include "widget_bench_main.h"

@@ -6,8 +6,8 @@
 // megabytes before the open, after it and after New.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/process_memory.h"
-#include "core/settings_manager.h"
+#include "support/process_memory.h"
+#include "support/settings_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "files/file_manager.h"
 #include "window_bench_main.h"

@@ -5,7 +5,7 @@
 // the binding, as the application loads it). Times are whole operations, in seconds.
 
 #include "bench_kernel.h"
-#include "core/file_io.h"
+#include "support/file_io.h"
 #include "exchange/mesh_converter.h"
 #include "exchange/step_exchange.h"
 #include "files/native_json.h"

@@ -6,7 +6,7 @@
 #include "binding/kernel_library.h"
 #include "bench_kernel.h"
 #include "binding/safe_tolvane.h"
-#include "core/cad_entities.h"
+#include "support/cad_entities.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/professional_right_panel.h"
 

@@ -8,7 +8,7 @@
 #include "dialogs/network_surfaces/g2_multi_patch_dialog.h"
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
 #include "dialogs/network_surfaces/nsided_patch_dialog.h"
-#include "dialogs/surfaces/nsided_patch_manager.h"
+#include "core/nsided_patch_manager.h"
 #include "window_bench_main.h"
 #include "dialog_open_bench.h"
 #include "registered_model.h"

@@ -5,7 +5,7 @@
 // peak resident memory after each run. Offscreen platform, run from the build folder.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/file_io.h"
+#include "support/file_io.h"
 #include "dialogs/point_interpolation/surface_constrained_dialog.h"
 #include "dialogs/point_interpolation/surface_interpolate_dialog.h"
 #include "dialogs/point_reconstruction/surface_engine1_dialog.h"

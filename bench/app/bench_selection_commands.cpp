@@ -4,7 +4,7 @@
 // the view, is timed on its own (BM_frame).
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"

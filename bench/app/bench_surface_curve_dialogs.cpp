@@ -4,7 +4,7 @@
 // next to the kernel library.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "dialogs/surface_curves/intersection_curves_dialog.h"
 #include "dialogs/surface_curves/iso_curves_dialog.h"
 #include "dialogs/surface_curves/project_curve_dialog.h"

@@ -4,7 +4,7 @@
 // Run under Xvfb from the build folder, next to the kernel library.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "dialogs/surfaces/control_net_dialogs.h"
 #include "dialogs/surfaces/loft_ruled_dialogs.h"
 #include "dialogs/surfaces/primitive_surface_dialogs.h"

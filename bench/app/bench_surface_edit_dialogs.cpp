@@ -4,7 +4,7 @@
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "dialogs/surface_edit/boundary_curves_dialog.h"
 #include "dialogs/surface_edit/fair_surface_dialog.h"
 #include "dialogs/surface_edit/offset_surface_dialog.h"

@@ -5,7 +5,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QCoreApplication>

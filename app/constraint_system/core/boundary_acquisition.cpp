@@ -3,8 +3,8 @@
 
 #include "binding/safe_tolvane.h"
 #include "constraint_system/core/boundary_detector_log.h"
-#include "constraint_system/core/surface_differential.h"
-#include "core/guarded.h"
+#include "analysis/surface_differential.h"
+#include "support/guarded.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "constraint_system/core/boundary_detector.h"
 
 #include "constraint_system/core/boundary_detector_log.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <algorithm>
 #include <cmath>

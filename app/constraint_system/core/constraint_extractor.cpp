@@ -2,7 +2,7 @@
 #include "constraint_system/core/constraint_extractor.h"
 
 #include "constraint_system/core/constraint_extractor_log.h"
-#include "core/guarded.h"
+#include "support/guarded.h"
 
 #include <algorithm>
 #include <cmath>

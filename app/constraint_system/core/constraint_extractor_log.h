@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/named_logger.h"
+#include "support/named_logger.h"
 
 namespace constraint_system {
 

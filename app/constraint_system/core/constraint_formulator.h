@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constraint_system/core/optimization_types.h"
-#include "constraint_system/data/constraint_types.h"
+#include "support/constraint_types.h"
 
 // Turns a constraint model into an optimisation problem over the displacements of the adjustable
 // control points: objective constraint_weight * (sum of squared constraint residuals) +

@@ -1,9 +1,9 @@
 #include "constraint_system/core/constraint_mask_generator.h"
 
 #include "constraint_system/core/loaded_surface.h"
-#include "core/guarded.h"
-#include "core/named_logger.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/named_logger.h"
+#include "support/text_format.h"
 
 #include <algorithm>
 #include <cmath>

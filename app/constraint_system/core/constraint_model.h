@@ -2,8 +2,8 @@
 
 #include "constraint_system/core/loaded_surface.h"
 #include "constraint_system/core/optimization_types.h"
-#include "constraint_system/core/surface_differential.h"
-#include "constraint_system/data/constraint_types.h"
+#include "analysis/surface_differential.h"
+#include "support/constraint_types.h"
 
 #include <Eigen/Core>
 

@@ -2,8 +2,8 @@
 #include "constraint_system/core/constraint_extractor.h"
 
 #include "constraint_system/core/constraint_extractor_log.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <algorithm>
 #include <cmath>

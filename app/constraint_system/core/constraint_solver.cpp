@@ -3,9 +3,9 @@
 #include "binding/safe_tolvane.h"
 #include "constraint_system/core/constraint_model.h"
 #include "constraint_system/core/join_measurement.h"
-#include "core/guarded.h"
-#include "core/named_logger.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/named_logger.h"
+#include "support/text_format.h"
 
 #include <Eigen/SVD>
 

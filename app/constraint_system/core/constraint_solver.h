@@ -3,8 +3,8 @@
 #include "constraint_system/core/constraint_formulator.h"
 #include "constraint_system/core/loaded_surface.h"
 #include "constraint_system/core/optimization_engine.h"
-#include "constraint_system/data/constraint_types.h"
-#include "core/json.h"
+#include "support/constraint_types.h"
+#include "support/json.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "constraint_system/core/constraint_model.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <Eigen/Geometry>
 

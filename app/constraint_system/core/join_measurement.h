@@ -1,7 +1,7 @@
 #pragma once
 
-#include "constraint_system/core/surface_differential.h"
-#include "constraint_system/data/constraint_types.h"
+#include "analysis/surface_differential.h"
+#include "support/constraint_types.h"
 
 #include <Eigen/Core>
 

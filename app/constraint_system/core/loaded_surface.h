@@ -1,6 +1,6 @@
 #pragma once
 
-#include "constraint_system/core/surface_differential.h"
+#include "analysis/surface_differential.h"
 
 #include <Eigen/Core>
 

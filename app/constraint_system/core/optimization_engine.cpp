@@ -1,9 +1,9 @@
 #include "constraint_system/core/optimization_engine.h"
 
 #include "constraint_system/core/minimizers.h"
-#include "core/guarded.h"
-#include "core/named_logger.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/named_logger.h"
+#include "support/text_format.h"
 
 #include <nlopt.hpp>
 #include <unsupported/Eigen/NonLinearOptimization>

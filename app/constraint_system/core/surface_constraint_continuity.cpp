@@ -4,9 +4,9 @@
 #include "binding/safe_tolvane.h"
 #include "constraint_system/core/join_measurement.h"
 #include "constraint_system/core/surface_constraint_system_log.h"
-#include "constraint_system/core/surface_differential.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "analysis/surface_differential.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <algorithm>
 

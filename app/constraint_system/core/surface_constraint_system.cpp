@@ -2,8 +2,8 @@
 
 #include "binding/safe_tolvane.h"
 #include "constraint_system/core/surface_constraint_system_log.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <algorithm>
 

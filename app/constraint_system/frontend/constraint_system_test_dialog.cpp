@@ -2,10 +2,10 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/file_io.h"
-#include "core/guarded.h"
-#include "core/named_logger.h"
-#include "core/text_format.h"
+#include "support/file_io.h"
+#include "support/guarded.h"
+#include "support/named_logger.h"
+#include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QComboBox>

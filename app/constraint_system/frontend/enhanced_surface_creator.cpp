@@ -3,7 +3,7 @@
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "constraint_system/frontend/frontend_log.h"
-#include "core/guarded.h"
+#include "support/guarded.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constraint_system/frontend/surface_constraint_manager.h"
-#include "core/json.h"
+#include "support/json.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json.h"
-#include "core/named_logger.h"
+#include "support/json.h"
+#include "support/named_logger.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "constraint_system/frontend/frontend_log.h"
 #include "constraint_system/frontend/surface_constraint_input.h"
 
-#include "core/file_io.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/file_io.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <algorithm>
 #include <cctype>

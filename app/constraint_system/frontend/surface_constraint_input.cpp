@@ -3,8 +3,8 @@
 #include "binding/safe_tolvane.h"
 #include "constraint_system/frontend/frontend_log.h"
 #include "constraint_system/frontend/surface_constraint_manager.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 
 #include <cmath>
 

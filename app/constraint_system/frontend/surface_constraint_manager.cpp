@@ -2,8 +2,8 @@
 
 #include "binding/safe_tolvane.h"
 #include "constraint_system/frontend/frontend_log.h"
-#include "core/guarded.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "constraint_system/core/surface_constraint_system.h"
-#include "constraint_system/data/constraint_types.h"
-#include "core/json.h"
+#include "support/constraint_types.h"
+#include "support/json.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "support/json.h"
 #include "dialogs/constrained_patches/plate_surface_factory.h"
 #include "dialogs/surface_curves/dialog_services.h"
 

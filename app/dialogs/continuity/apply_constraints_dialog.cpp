@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/continuity/constraint_geometry.h"
 #include "dialogs/continuity/continuity_services.h"
 #include "dialogs/continuity/surface_pair_selector.h"

@@ -2,8 +2,8 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
-#include "core/text_format.h"
+#include "support/debug_config.h"
+#include "support/text_format.h"
 #include "dialogs/continuity/continuity_services.h"
 #include "dialogs/continuity/surface_pair_selector.h"
 #include "entities/entity_lifecycle_manager.h"

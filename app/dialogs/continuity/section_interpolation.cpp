@@ -2,7 +2,7 @@
 
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "entities/entity_kernel_reader.h"
+#include "binding/entity_kernel_reader.h"
 
 #include <Eigen/Dense>
 

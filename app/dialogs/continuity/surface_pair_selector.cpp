@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "dialogs/continuity/continuity_services.h"

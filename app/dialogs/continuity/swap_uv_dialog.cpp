@@ -1,7 +1,7 @@
 #include "dialogs/continuity/swap_uv_dialog.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/continuity/continuity_services.h"
 #include "gui/text_tones.h"
 

@@ -2,9 +2,9 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/cad_entities.h"
-#include "core/debug_config.h"
-#include "core/entity_types.h"
+#include "support/cad_entities.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/text_tones.h"
 

@@ -3,7 +3,7 @@
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"

@@ -2,7 +2,7 @@
 
 #include "binding/kernel_library.h"
 #include "core/application.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "measurement/curve_distance_analyzer.h"
 
 #include <QCheckBox>

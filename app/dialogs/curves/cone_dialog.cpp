@@ -1,7 +1,7 @@
 #include "dialogs/curves/cone_dialog.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <Eigen/Geometry>
 

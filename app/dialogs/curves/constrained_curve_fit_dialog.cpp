@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/cad_entities.h"
+#include "support/cad_entities.h"
 #include "dialogs/curves/point_text_parser.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"

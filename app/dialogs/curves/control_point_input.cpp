@@ -1,7 +1,7 @@
 #include "dialogs/curves/control_point_input.h"
 
 #include "core/application.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "dialogs/curves/point_text_parser.h"
 #include "gui/text_tones.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/curves/cube_dialog.h"
 
 #include "core/application.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/guarded.h"
-#include "core/json.h"
+#include "support/guarded.h"
+#include "support/json.h"
 #include "gui/message_boxes.h"
 
 #include <Eigen/Core>

@@ -1,7 +1,7 @@
 #include "dialogs/curves/ellipse_dialog.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/curves/point_text_parser.h"
 #include "gui/text_tones.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/curves/free_form_curve_dialogs.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "dialogs/curves/point_text_parser.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "dialogs/curves/point_text_parser.h"
 
-#include "core/model_size.h"
-#include "core/text_format.h"
+#include "support/model_size.h"
+#include "support/text_format.h"
 
 #include <charconv>
 #include <cmath>

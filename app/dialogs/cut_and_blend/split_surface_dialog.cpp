@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
 

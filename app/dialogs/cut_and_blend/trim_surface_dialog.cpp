@@ -3,7 +3,7 @@
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/entity_types.h"
+#include "support/entity_types.h"
 #include "entities/vtk_geometry_factory.h"
 #include "dialogs/surface_curves/projection_direction_group.h"
 #include "dialogs/surface_curves/surface_pick_group.h"

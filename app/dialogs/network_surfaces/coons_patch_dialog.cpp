@@ -4,7 +4,7 @@
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"

@@ -1,7 +1,7 @@
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/entity_types.h"
+#include "support/entity_types.h"
 
 #include <Eigen/Core>
 

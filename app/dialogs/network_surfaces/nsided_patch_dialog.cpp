@@ -2,10 +2,10 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"
-#include "dialogs/surfaces/nsided_patch_manager.h"
+#include "core/nsided_patch_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "dialogs/point_interpolation/hrbf_preview.h"
 
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "gui/enhanced_vtk_widget.h"
 
 #include <vtkActor.h>

@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/point_interpolation/point_creation_support.h"
 #include "dialogs/point_reconstruction/surface_distance.h"
 

@@ -3,7 +3,7 @@
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/point_interpolation/point_creation_support.h"
 #include "dialogs/point_reconstruction/point_file_import.h"
 

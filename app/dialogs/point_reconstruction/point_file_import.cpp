@@ -1,6 +1,6 @@
 #include "dialogs/point_reconstruction/point_file_import.h"
 
-#include "core/file_io.h"
+#include "support/file_io.h"
 
 #include <array>
 #include <charconv>

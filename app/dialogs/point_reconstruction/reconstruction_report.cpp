@@ -1,6 +1,6 @@
 #include "dialogs/point_reconstruction/reconstruction_report.h"
 
-#include "core/text_format.h"
+#include "support/text_format.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "support/json.h"
 #include "gui/text_tones.h"
 
 #include <QColor>

@@ -2,8 +2,8 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
-#include "core/entity_types.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
 #include "dialogs/point_interpolation/point_lists.h"
 #include "dialogs/point_reconstruction/surface_distance.h"
 #include "entities/entity_lifecycle_manager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "binding/kernel_results.h"
-#include "core/json.h"
+#include "support/json.h"
 #include "dialogs/surface_curves/dialog_services.h"
 
 #include <QDialog>

@@ -3,9 +3,9 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/cad_entities.h"
-#include "core/file_io.h"
-#include "core/text_format.h"
+#include "support/cad_entities.h"
+#include "support/file_io.h"
+#include "support/text_format.h"
 #include "dialogs/point_reconstruction/point_cloud_analysis.h"
 #include "dialogs/point_reconstruction/point_file_import.h"
 #include "dialogs/point_reconstruction/reconstruction_report.h"

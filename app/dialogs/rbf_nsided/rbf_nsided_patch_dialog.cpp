@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/rbf_nsided/cos_boundary_dialog.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"

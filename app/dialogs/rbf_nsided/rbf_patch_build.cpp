@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "dialogs/rbf_nsided/boundary_continuity.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 
 #include <QString>
 

@@ -18,24 +18,6 @@
 
 namespace surface_curve_dialogs {
 
-MessageSink message_boxes_for(QWidget* parent)
-{
-    QPointer<QWidget> owner(parent);
-    return [owner](QMessageBox::Icon icon, const QString& title, const QString& text) {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, owner.data());
-        box.exec();
-    };
-}
-
-QuestionSink questions_for(QWidget* parent, QMessageBox::StandardButton default_button)
-{
-    QPointer<QWidget> owner(parent);
-    return [owner, default_button](const QString& title, const QString& text) {
-        return QMessageBox::question(owner.data(), title, text, QMessageBox::Yes | QMessageBox::No,
-                                     default_button) == QMessageBox::Yes;
-    };
-}
-
 SafeTolvane& dialog_kernel(VellaroApplication* cad_app, std::unique_ptr<SafeTolvane>& own)
 {
     if (cad_app != nullptr && cad_app->safe_kernel != nullptr) {

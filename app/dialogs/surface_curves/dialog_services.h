@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/cad_entities.h"
+#include "gui/message_boxes.h"
+#include "support/cad_entities.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -28,13 +29,11 @@ class VellaroApplication;
 // they report through, and handing new kernel curves to the entity registry.
 namespace surface_curve_dialogs {
 
-// Shows a modal box (icon, title, text); tests replace it to read the box without a nested loop.
-using MessageSink = std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)>;
-// Asks a Yes/No question (title, text); true only for Yes.
-using QuestionSink = std::function<bool(const QString& title, const QString& text)>;
-
-MessageSink message_boxes_for(QWidget* parent);
-QuestionSink questions_for(QWidget* parent, QMessageBox::StandardButton default_button = QMessageBox::NoButton);
+// The boxes the dialogs report through; tests replace them to read a box without a nested loop.
+using message_boxes::MessageSink;
+using message_boxes::QuestionSink;
+using message_boxes::message_boxes_for;
+using message_boxes::questions_for;
 
 // The application's binding; without an application a binding of the dialog's own, loaded and
 // initialised, kept in `own`.

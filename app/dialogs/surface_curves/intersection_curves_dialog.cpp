@@ -3,7 +3,7 @@
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/entity_lifecycle_manager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cad_entities.h"
+#include "support/cad_entities.h"
 #include "dialogs/surface_curves/dialog_services.h"
 
 #include <QDialog>

@@ -5,7 +5,7 @@
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/surface_curves/projection_direction_group.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/viewport_picking.h"

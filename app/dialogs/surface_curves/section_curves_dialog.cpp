@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 

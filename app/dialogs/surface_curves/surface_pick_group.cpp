@@ -1,6 +1,6 @@
 #include "dialogs/surface_curves/surface_pick_group.h"
 
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/surface_curves/dialog_services.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/entity_lifecycle_manager.h"

@@ -1,7 +1,7 @@
 #include "dialogs/surface_edit/boundary_curves_dialog.h"
 
 #include "binding/kernel_library.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 
 #include <QComboBox>
 #include <QGridLayout>

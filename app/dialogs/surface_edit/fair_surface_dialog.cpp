@@ -2,7 +2,7 @@
 
 #include "binding/kernel_library.h"
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/surface_edit/surface_choice.h"
 #include "dialogs/surface_edit/surface_reload.h"
 #include "entities/entity_lifecycle_manager.h"

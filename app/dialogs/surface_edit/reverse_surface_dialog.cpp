@@ -3,7 +3,7 @@
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "dialogs/surface_edit/surface_choice.h"
 
 #include <QFormLayout>

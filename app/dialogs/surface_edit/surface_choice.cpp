@@ -1,7 +1,7 @@
 #include "dialogs/surface_edit/surface_choice.h"
 
 #include "core/application.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
 

@@ -1,8 +1,8 @@
 #include "dialogs/surfaces/control_net_dialogs.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
-#include "core/knot_vector_utils.h"
+#include "support/debug_config.h"
+#include "support/knot_vector_utils.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

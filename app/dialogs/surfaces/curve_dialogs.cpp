@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/entity_types.h"
+#include "support/entity_types.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
-#include "core/debug_config.h"
-#include "core/entity_types.h"
-#include "core/model_size.h"
+#include "support/debug_config.h"
+#include "support/entity_types.h"
+#include "support/model_size.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "analysis/curvature_comb_dialog.h"
 #include "core/action_table.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/status_system.h"

@@ -2,7 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 
 #include <gtest/gtest.h>
 

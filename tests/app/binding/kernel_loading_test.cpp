@@ -1,6 +1,6 @@
 #include "binding_test_support.h"
 
-#include "core/file_io.h"
+#include "support/file_io.h"
 
 #include <QTemporaryDir>
 

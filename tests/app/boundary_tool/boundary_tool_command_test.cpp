@@ -2,7 +2,7 @@
 #include "binding/safe_tolvane.h"
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "gui/menu_system.h"
 #include "gui/status_system.h"
 

@@ -2,7 +2,7 @@
 #include "commands/commands_test_support.h"
 
 #include "binding/safe_tolvane.h"
-#include "dialogs/surfaces/nsided_patch_manager.h"
+#include "core/nsided_patch_manager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/action_table.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "constraint_system/boundary_fixtures.h"
 
 #include "constraint_system/frontend/constraint_system_test_dialog.h"
-#include "core/file_io.h"
+#include "support/file_io.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "constraint_system/boundary_fixtures.h"
 
 #include "constraint_system/frontend/surface_constraint_input.h"
-#include "core/file_io.h"
+#include "support/file_io.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "constraint_system/core/constraint_solver.h"
 #include "constraint_system/core/surface_constraint_system.h"
-#include "entities/entity_kernel_reader.h"
+#include "binding/entity_kernel_reader.h"
 
 #include <Eigen/Geometry>
 #include <Eigen/LU>

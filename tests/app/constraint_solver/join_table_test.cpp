@@ -4,8 +4,8 @@
 #include "constraint_system/join_cases.h"
 
 #include "constraint_system/core/surface_constraint_system.h"
-#include "constraint_system/core/surface_differential.h"
-#include "entities/entity_kernel_reader.h"
+#include "analysis/surface_differential.h"
+#include "binding/entity_kernel_reader.h"
 
 #include <Eigen/Geometry>
 #include <Eigen/LU>

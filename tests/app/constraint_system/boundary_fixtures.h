@@ -2,8 +2,8 @@
 
 #include "binding/safe_tolvane.h"
 #include "viewport/viewport_test_support.h"
-#include "constraint_system/data/constraint_types.h"
-#include "core/named_logger.h"
+#include "support/constraint_types.h"
+#include "support/named_logger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "constraint_system/data/constraint_types.h"
+#include "support/constraint_types.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "boundary_visualization_tool/boundary_visualization_dialog.h"
 #include "constraint_system/boundary_fixtures.h"
 #include "constraint_system/frontend/ui_components/constraint_configuration_widget.h"
-#include "constraint_system/core/surface_differential.h"
+#include "analysis/surface_differential.h"
 
 #include <gtest/gtest.h>
 

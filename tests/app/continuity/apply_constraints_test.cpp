@@ -4,7 +4,7 @@
 // the kernel's derivatives; failures, Cancel and every way out leave nothing behind.
 #include "continuity/continuity_test_support.h"
 
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "binding/kernel_library.h"
 #include "dialogs/continuity/apply_constraints_dialog.h"
 #include "dialogs/continuity/section_interpolation.h"

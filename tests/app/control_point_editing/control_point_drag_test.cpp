@@ -4,9 +4,9 @@
 #include "gui/dock_widget_manager.h"
 #include "interaction/control_point_interaction.h"
 #include "interaction/entity_transformation_manager.h"
-#include "interaction/control_point_list.h"
-#include "interaction/control_point_manager_widget.h"
-#include "interaction/control_point_panel.h"
+#include "gui/control_point_list.h"
+#include "gui/control_point_manager_widget.h"
+#include "gui/control_point_panel.h"
 #include "interaction/transformation_drag_mapping.h"
 
 #include <Eigen/Geometry>

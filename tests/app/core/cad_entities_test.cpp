@@ -1,4 +1,4 @@
-#include "core/cad_entities.h"
+#include "support/cad_entities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 
 #include <gtest/gtest.h>
 

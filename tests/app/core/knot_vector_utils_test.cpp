@@ -1,4 +1,4 @@
-#include "core/knot_vector_utils.h"
+#include "support/knot_vector_utils.h"
 
 #include <gtest/gtest.h>
 

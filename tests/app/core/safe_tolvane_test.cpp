@@ -1,6 +1,6 @@
 #include "binding/safe_tolvane.h"
 
-#include "core/file_io.h"
+#include "support/file_io.h"
 
 #include <gtest/gtest.h>
 

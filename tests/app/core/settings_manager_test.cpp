@@ -1,5 +1,5 @@
-#include "core/file_io.h"
-#include "core/settings_manager.h"
+#include "support/file_io.h"
+#include "support/settings_manager.h"
 
 #include <gtest/gtest.h>
 

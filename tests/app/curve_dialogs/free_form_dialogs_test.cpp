@@ -3,7 +3,7 @@
 #include "dialogs/curves/constrained_curve_fit_dialog.h"
 #include "dialogs/curves/curve_creation_dialogs.h"
 #include "dialogs/curves/free_form_curve_dialogs.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "dialogs/curves/point_text_parser.h"
 
 #include <QCheckBox>

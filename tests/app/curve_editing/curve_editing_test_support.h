@@ -2,7 +2,7 @@
 
 #include "selection/selection_test_support.h"
 
-#include "core/entity_types.h"
+#include "support/entity_types.h"
 #include "dialogs/curve_editing/curve_edit_dialog.h"
 
 #include <QListWidget>

@@ -1,14 +1,14 @@
 // The dock manager in a real main window: the standard layout, the visibility relay, the Toolbox's
 // commands, the Console and the docks built on request.
-#include "core/cad_entities.h"
-#include "core/settings_manager.h"
+#include "support/cad_entities.h"
+#include "support/settings_manager.h"
 #include "files/file_manager.h"
 #include "gui/dock_widget_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/entity_browser.h"
 #include "gui/main_window.h"
-#include "interaction/control_point_manager_widget.h"
-#include "interaction/control_point_panel.h"
+#include "gui/control_point_manager_widget.h"
+#include "gui/control_point_panel.h"
 
 #include "gui/gui_test_support.h"
 

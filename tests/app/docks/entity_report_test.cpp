@@ -1,8 +1,8 @@
 // The Entity page's labels and the kernel inspection report, on real kernel objects.
 #include "docks/dock_test_support.h"
 
-#include "core/cad_entities.h"
-#include "core/settings_manager.h"
+#include "support/cad_entities.h"
+#include "support/settings_manager.h"
 #include "gui/dock_widget_manager.h"
 
 #include <gtest/gtest.h>

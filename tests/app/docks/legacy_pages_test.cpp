@@ -2,8 +2,8 @@
 // kernel with whole nets and knot vectors named in the kernel's order.
 #include "docks/dock_test_support.h"
 
-#include "core/cad_entities.h"
-#include "core/settings_manager.h"
+#include "support/cad_entities.h"
+#include "support/settings_manager.h"
 #include "gui/dock_widget_manager.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // again has the same geometry; a failed save keeps the previous file; a bad file keeps the model.
 #include "rebuild_test_support.h"
 
-#include "core/file_io.h"
+#include "support/file_io.h"
 #include "files/file_manager.h"
 #include "files/native_json.h"
 

@@ -8,7 +8,7 @@
 #include "dialogs/continuity/continuity_services.h"
 #include "dialogs/rbf_nsided/rbf_patch_build.h"
 #include "dialogs/surface_curves/project_curve_dialog.h"
-#include "dialogs/surfaces/nsided_patch_manager.h"
+#include "core/nsided_patch_manager.h"
 #include "files/file_manager.h"
 #include "binding/binding_support.h"
 

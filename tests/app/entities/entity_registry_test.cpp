@@ -5,10 +5,10 @@
 #include "registry_test_support.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/debug_config.h"
+#include "support/debug_config.h"
 #include "entities/actor_tags.h"
 #include "entities/control_point_glyphs.h"
-#include "entities/entity_kernel_reader.h"
+#include "binding/entity_kernel_reader.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/viewport_control_point_commit.h"
 

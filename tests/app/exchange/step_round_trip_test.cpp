@@ -5,7 +5,7 @@
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
-#include "core/file_io.h"
+#include "support/file_io.h"
 #include "exchange/step_exchange.h"
 #include "exchange/step_parser.h"
 #include "exchange/step_text.h"

@@ -2,7 +2,7 @@
 // what became of each command.
 #include "core/action_table.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "gui/menu_system.h"
 #include "gui/status_system.h"
 #include "gui/toolbar_system.h"

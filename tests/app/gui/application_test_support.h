@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "gui/status_system.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "application_test_support.h"
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/status_system.h"
 #include "gui/transformation_toolbar.h"

@@ -2,7 +2,7 @@
 // geometry and state kept across a restart.
 #include "gui/main_window.h"
 
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "files/file_manager.h"
 #include "gui/menu_system.h"
 #include "gui/status_system.h"

@@ -4,7 +4,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "dialogs/network_surfaces/nsided_patch_dialog.h"
-#include "dialogs/surfaces/nsided_patch_manager.h"
+#include "core/nsided_patch_manager.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>

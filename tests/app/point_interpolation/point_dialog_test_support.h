@@ -3,7 +3,7 @@
 #include "selection/selection_test_support.h"
 
 #include "binding/surface_foot_point.h"
-#include "core/cad_entities.h"
+#include "support/cad_entities.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "binding/surface_foot_point.h"
-#include "core/file_io.h"
+#include "support/file_io.h"
 #include "dialogs/point_reconstruction/reconstruction_worker.h"
 #include "dialogs/point_reconstruction/zevovid_ozidur4_dialog.h"
 

@@ -1,7 +1,7 @@
 // Bézier and B-spline net dialogs: the net and knots the kernel and the registry hold are the dialog's.
 #include "surface_dialogs/surface_dialogs_test_support.h"
 
-#include "core/knot_vector_utils.h"
+#include "support/knot_vector_utils.h"
 #include "dialogs/surfaces/control_net_dialogs.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "selection/selection_test_support.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/entity_types.h"
+#include "support/entity_types.h"
 #include "dialogs/surfaces/surface_dialog_support.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "binding/safe_tolvane.h"
-#include "core/cad_entities.h"
+#include "support/cad_entities.h"
 #include "gui/vtk_view_widget.h"
 
 #include <gtest/gtest.h>

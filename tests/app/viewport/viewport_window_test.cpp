@@ -1,7 +1,7 @@
 #include "viewport_test_support.h"
 
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "entities/actor_tags.h"
 #include "entities/control_point_glyphs.h"
 #include "entities/entity_lifecycle_manager.h"

@@ -3,7 +3,7 @@
 #include "viewport/viewport_test_support.h"
 
 #include "core/application.h"
-#include "core/settings_manager.h"
+#include "support/settings_manager.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/status_system.h"

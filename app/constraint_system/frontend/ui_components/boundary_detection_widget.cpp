@@ -2,9 +2,9 @@
 #include "gui/no_effect.h"
 
 #include "constraint_system/core/surface_constraint_system.h"
-#include "core/guarded.h"
-#include "core/named_logger.h"
-#include "core/text_format.h"
+#include "support/guarded.h"
+#include "support/named_logger.h"
+#include "support/text_format.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "constraint_system/frontend/ui_components/boundary_detection_worker.h"
 
-#include "core/guarded.h"
-#include "core/named_logger.h"
+#include "support/guarded.h"
+#include "support/named_logger.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constraint_system/core/boundary_detector.h"
-#include "constraint_system/data/constraint_types.h"
+#include "support/constraint_types.h"
 
 #include <QColor>
 #include <QString>

@@ -2,11 +2,11 @@
 #include "gui/no_effect.h"
 
 #include "binding/safe_tolvane.h"
-#include "boundary_visualization_tool/boundary_visualization_dialog.h"
-#include "constraint_system/core/surface_differential.h"
-#include "core/guarded.h"
-#include "core/named_logger.h"
-#include "core/text_format.h"
+#include "constraint_system/core/detected_boundary_match.h"
+#include "analysis/surface_differential.h"
+#include "support/guarded.h"
+#include "support/named_logger.h"
+#include "support/text_format.h"
 
 #include <QCheckBox>
 #include <QComboBox>

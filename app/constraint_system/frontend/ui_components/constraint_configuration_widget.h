@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constraint_system/core/constraint_extractor.h"
-#include "constraint_system/data/constraint_types.h"
+#include "support/constraint_types.h"
 #include "constraint_system/frontend/ui_components/step_widget_support.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "constraint_system/frontend/ui_components/optimization_settings_widget.h"
 
 #include "constraint_system/frontend/ui_components/step_widget_support.h"
-#include "core/named_logger.h"
-#include "core/text_format.h"
+#include "support/named_logger.h"
+#include "support/text_format.h"
 
 #include <QCheckBox>
 #include <QComboBox>

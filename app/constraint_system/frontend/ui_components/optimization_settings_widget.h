@@ -1,6 +1,6 @@
 #pragma once
 
-#include "constraint_system/data/constraint_types.h"
+#include "support/constraint_types.h"
 #include "constraint_system/frontend/ui_components/constraint_configuration_widget.h"
 
 #include <QString>

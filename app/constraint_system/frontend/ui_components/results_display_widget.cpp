@@ -1,8 +1,8 @@
 #include "constraint_system/frontend/ui_components/results_display_widget.h"
 
 #include "constraint_system/frontend/ui_components/step_widget_support.h"
-#include "core/named_logger.h"
-#include "core/text_format.h"
+#include "support/named_logger.h"
+#include "support/text_format.h"
 #include "gui/text_tones.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "constraint_system/frontend/ui_components/step_widget_support.h"
 
 #include "constraint_system/frontend/ui_components/surface_record.h"
-#include "core/text_format.h"
+#include "support/text_format.h"
 #include "gui/text_tones.h"
 
 #include <QFont>

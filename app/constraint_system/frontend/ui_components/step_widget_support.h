@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/surface_curves/dialog_services.h"
+#include "gui/message_boxes.h"
 #include "gui/text_tones.h"
 
 #include <QString>
@@ -16,10 +16,10 @@ class QWidget;
 namespace ui_components {
 
 // The message and question boxes of the application's dialogs, parented to the widget.
-using surface_curve_dialogs::MessageSink;
-using surface_curve_dialogs::QuestionSink;
-using surface_curve_dialogs::message_boxes_for;
-using surface_curve_dialogs::questions_for;
+using message_boxes::MessageSink;
+using message_boxes::QuestionSink;
+using message_boxes::message_boxes_for;
+using message_boxes::questions_for;
 
 // Appends the light-blue instructions frame: the bold step title and the grey bullet lines; returns
 // the label of the lines.

@@ -1,9 +1,9 @@
 #include "constraint_system/frontend/ui_components/surface_selection_widget.h"
 
 #include "binding/safe_tolvane.h"
-#include "core/cad_entities.h"
-#include "core/guarded.h"
-#include "core/named_logger.h"
+#include "support/cad_entities.h"
+#include "support/guarded.h"
+#include "support/named_logger.h"
 #include "gui/text_tones.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "constraint_system/data/constraint_types.h"
+#include "support/constraint_types.h"
 #include "constraint_system/frontend/ui_components/step_widget_support.h"
 #include "constraint_system/frontend/ui_components/surface_picking_host.h"
 #include "constraint_system/frontend/ui_components/surface_record.h"
