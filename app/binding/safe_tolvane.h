@@ -325,7 +325,8 @@ public:
     int create_g2_multi_patch_surface(const std::vector<int>& curve_ids,
                                       const std::optional<std::vector<int>>& connectivity = std::nullopt);
     // Why the kernel refused the last network given to create_g2_multi_patch_surface, in its own
-    // words: its last error then ("" when it made it, gave no reason or was never asked).
+    // words ("" when it made it, gave no reason or was never asked). The kernel says why only on
+    // standard error, not as its last error, so the binding reads it there.
     const std::string& multi_patch_refusal() const { return multi_patch_refusal_; }
     std::optional<Eigen::Vector3d> evaluate_g2_multi_patch_surface(int surface_id, int face_id, double u, double v);
     std::optional<MultiPatchInfo> get_g2_multi_patch_info(int surface_id);

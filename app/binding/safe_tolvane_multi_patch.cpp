@@ -4,12 +4,13 @@
 #include "binding/fitting_support.h"
 #include "binding/safe_tolvane.h"
 
+#include <iostream>
+#include <sstream>
 #include <string>
 
 using namespace debug_config;
 using binding_support::joined;
 using binding_support::kernel_reason;
-using binding_support::last_error;
 using binding_support::query;
 
 namespace {
@@ -22,6 +23,36 @@ enum MultiPatchCode {
     unexpected_error = -4,
 };
 
+// Standard error while it lives, kept as well as passed on: the kernel's multi-patch creator
+// gives its reason for a refusal there alone.
+class StandardErrorCopy {
+public:
+    StandardErrorCopy() : previous_(std::cerr.rdbuf(copy_.rdbuf())) {}
+    ~StandardErrorCopy()
+    {
+        std::cerr.rdbuf(previous_);
+        std::cerr << copy_.str();
+    }
+    StandardErrorCopy(const StandardErrorCopy&) = delete;
+    StandardErrorCopy& operator=(const StandardErrorCopy&) = delete;
+
+    // The last line written, after its leading "<what failed>: ".
+    std::string last_reason() const
+    {
+        std::istringstream lines(copy_.str());
+        std::string line;
+        std::string last;
+        while (std::getline(lines, line))
+            if (!line.empty())
+                last = line;
+        const auto colon = last.find(": ");
+        return colon == std::string::npos ? last : last.substr(colon + 2);
+    }
+
+private:
+    std::ostringstream copy_;
+    std::streambuf* previous_;
+};
 
 } // namespace
 
@@ -73,18 +104,20 @@ int SafeTolvane::create_g2_multi_patch_surface(const std::vector<int>& curve_ids
                 }
             }
             int handle = 0;
-            const int result = api->create_g2_multi_patch_surface(curve_ids.data(), int(n), all_control_points.data(),
-                                                                  counts.data(), nodes.data(), &handle);
+            int result = 0;
+            {
+                const StandardErrorCopy kernel_says;
+                result = api->create_g2_multi_patch_surface(curve_ids.data(), int(n), all_control_points.data(),
+                                                            counts.data(), nodes.data(), &handle);
+                if (result != 0 || handle <= 0)
+                    multi_patch_refusal_ = kernel_says.last_reason();
+            }
             if (result == 0 && handle > 0) {
                 debug_success("surface", joined("Created G² multi-patch surface: ID ", handle));
                 return handle;
             }
-            // The reason, after the kernel's leading "<what failed>: ".
-            const std::string said = last_error(*api);
-            const auto colon = said.find(": ");
-            multi_patch_refusal_ = colon == std::string::npos ? said : said.substr(colon + 2);
             debug_error("surface", joined("Failed to create multi-patch surface (result: ", result, ")",
-                                          kernel_reason(*api)));
+                                          multi_patch_refusal_.empty() ? kernel_reason(*api) : ": " + multi_patch_refusal_));
             return kernel_refused;
         },
         unexpected_error);

@@ -9,6 +9,7 @@
 #include "multipatch/network_topology.h"
 
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -49,7 +50,7 @@ namespace {
 
 using orn_internal::multiPatchSurfaces;
 
-// Runs a body under the kernel lock; an exception is reported after `prefix` and gives -1.
+// Runs a body under the kernel lock; an exception is printed after `prefix` and gives -1.
 // A surface that cannot be built is reported with its own prefix.
 template <typename Body>
 int guarded(const char* prefix, Body&& body) noexcept
@@ -58,7 +59,8 @@ int guarded(const char* prefix, Body&& body) noexcept
         try {
             return body();
         } catch (const std::exception& error) {
-            return orn_internal::fail(-1, prefix + std::string(error.what()));
+            std::cerr << prefix << error.what() << '\n';
+            return -1;
         }
     });
 }
@@ -132,12 +134,14 @@ TOLVANE_API int create_g2_multi_patch_surface(const int* curve_ids, int num_curv
                 refuse("curve " + std::to_string(curve_ids[i]) + " is listed twice");
         }
         if (!missing.empty()) {
-            return orn_internal::fail(-1, "Multi-patch surface creation failed: Missing ribbons for curves: " + missing);
+            std::cerr << "Multi-patch surface creation failed: Missing ribbons for curves: " << missing << '\n';
+            return -1;
         }
         const auto surface = std::make_shared<const MultiPatchSurface>(
             networkFromArrays(curve_ids, num_curves, points, point_counts, endpoints, curves), curves);
         if (!surface->is_valid()) {
-            return orn_internal::fail(-1, "Multi-patch surface creation failed: " + surface->error_message());
+            std::cerr << "Multi-patch surface creation failed: " << surface->error_message() << '\n';
+            return -1;
         }
         const int handle = orn_internal::storeMultiPatchSurface(surface);
         *out_surface = handle;
@@ -152,7 +156,8 @@ TOLVANE_API int evaluate_g2_multi_patch_surface(int surface, int face, double u,
     return guarded("Error evaluating multi-patch surface: ", [&] {
         const auto found = orn_internal::findMultiPatchSurface(surface);
         if (found == nullptr) {
-            return orn_internal::fail(-1, "Multi-patch surface not found: " + std::to_string(surface));
+            std::cerr << "Multi-patch surface not found: " << surface << '\n';
+            return -1;
         }
         if (out_point == nullptr)
             throw std::invalid_argument("a null output");
