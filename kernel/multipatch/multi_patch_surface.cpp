@@ -1,7 +1,7 @@
 #include "multipatch/multi_patch_surface.h"
 
 #include "curves/curve.h"
-#include "multipatch/convex_pieces.h"
+#include "multipatch/convex_split.h"
 #include "multipatch/patch_check.h"
 
 #include <Eigen/Geometry>
@@ -118,7 +118,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                                      std::to_string(network_topology::kMinimumSides) + " to " +
                                      std::to_string(network_topology::kMaximumSides));
         first_patch_.push_back(num_patches());
-        for (network_topology::Face& piece : convex_pieces(face, network_, curves, all_ribbons)) {
+        for (network_topology::Face& piece : convex_split(face, network_, curves, all_ribbons)) {
             std::vector<Ribbon> sides;
             for (int side = 0; side < piece.num_sides(); ++side)
                 sides.push_back(side_ribbon(curves, all_ribbons, piece, side));

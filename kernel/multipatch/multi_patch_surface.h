@@ -1,7 +1,7 @@
 #pragma once
 
 // A G2 multi-patch surface: one Gregory patch per face of a curve network, or per convex piece of
-// a face that turns back at some corner (convex_pieces), the patches built from one ribbon per
+// a face that turns back at some corner (convex_split), the patches built from one ribbon per
 // curve, so that the patches on the two sides of a curve, a network curve or one splitting a face,
 // osculate the same ribbon and meet G2 along it. The ribbons come from the caller, or the network itself determines them
 // (node normals and curvatures from the vertex curvature solver, ribbons along every curve

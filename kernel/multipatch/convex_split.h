@@ -36,7 +36,7 @@ std::vector<int> reflex_corners(const std::vector<Ribbon>& sides);
 // the face's); each interior curve and its ribbon are added to `curves` and `ribbons` under a new
 // id above every id there. std::runtime_error naming the face and the node where no interior curve
 // from a reflex corner stays inside the face.
-std::vector<network_topology::Face> convex_pieces(const network_topology::Face& face, const CurveNetwork& network,
+std::vector<network_topology::Face> convex_split(const network_topology::Face& face, const CurveNetwork& network,
                                                   CurveMap& curves, CurveRibbons& ribbons);
 
 } // namespace tolvane::g2_system

@@ -1,4 +1,4 @@
-#include "multipatch/convex_pieces.h"
+#include "multipatch/convex_split.h"
 
 #include "curves/bezier_curve.h"
 #include "curves/curve.h"
@@ -274,7 +274,7 @@ std::vector<int> reflex_corners(const std::vector<Ribbon>& sides)
     return corners;
 }
 
-std::vector<Face> convex_pieces(const Face& face, const CurveNetwork& network, CurveMap& curves,
+std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, CurveMap& curves,
                                 CurveRibbons& ribbons)
 {
     std::vector<Face> pieces;
