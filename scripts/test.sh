@@ -11,43 +11,41 @@ jobs=$(bash scripts/compile-jobs.sh)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# The sanitized builds carry line tables only: reports still name file and line, at about 60 % of
+# The sanitized build carries line tables only: reports still name file and line, at about 60 % of
 # the compile time and a third of the object size that full debug information costs.
 line_tables=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
-echo "== kernel build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+# One clang build serves the kernel's tests and the fuzzers: the fuzzers link the same sanitized
+# kernel archive, and clang compiles it in a fraction of the time that GCC takes with the
+# sanitizers on.
+echo "== kernel and fuzzer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}" \
-  -DQUORLIN_SANITIZE=ON -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORLIN_SANITIZE=ON -DQUORLIN_FUZZ=ON \
+  -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
 cmake --build build/sanitize -j "$jobs"
 
-# The kernel tests end in a few long tests on a few cores: the other builds take the rest of the
-# machine meanwhile, and the tests' report follows them.
+# The kernel tests end in a few long tests on a few cores: the fuzzers and the application build
+# take the rest of the machine meanwhile, and the tests' report follows them.
 kernel_log=build/sanitize/kernel-tests.log
 ctest --test-dir build/sanitize -L kernel --output-on-failure -j "$jobs" --no-tests=error >"$kernel_log" 2>&1 &
 kernel_tests=$!
 trap 'kill "$kernel_tests" 2>/dev/null || true' EXIT
 
-if compgen -G "tests/fuzz/*_fuzz.cpp" >/dev/null; then
-  echo "== fuzzing (libFuzzer, bounded)"
-  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORLIN_SANITIZE=ON -DQUORLIN_FUZZ=ON \
-    -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_TESTS=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs"
-  for fuzzer in build/fuzz/tests/fuzz/*_fuzz; do
-    name=$(basename "$fuzzer")
-    corpus=build/fuzz/corpus/$name
-    mkdir -p "$corpus"
-    seeds=tests/fuzz/seeds/${name%_fuzz}
-    [ -d "$seeds" ] || seeds=
-    if ! (cd build/fuzz && "../../$fuzzer" -max_total_time=20 -timeout=5 -rss_limit_mb=2048 -seed=1 \
-        "corpus/$name" ${seeds:+"../../$seeds"}) >"build/fuzz/$name.log" 2>&1; then
-      tail -n 60 "build/fuzz/$name.log"
-      echo "$name found a failure"
-      exit 1
-    fi
-    tail -n 2 "build/fuzz/$name.log"
-  done
-fi
+echo "== fuzzing (libFuzzer, bounded)"
+for fuzzer in build/sanitize/tests/fuzz/*_fuzz; do
+  name=$(basename "$fuzzer")
+  corpus=build/sanitize/corpus/$name
+  mkdir -p "$corpus"
+  seeds=tests/fuzz/seeds/${name%_fuzz}
+  [ -d "$seeds" ] || seeds=
+  if ! (cd build/sanitize && "../../$fuzzer" -max_total_time=20 -timeout=5 -rss_limit_mb=2048 -seed=1 \
+      "corpus/$name" ${seeds:+"../../$seeds"}) >"build/sanitize/$name.log" 2>&1; then
+    tail -n 60 "build/sanitize/$name.log"
+    echo "$name found a failure"
+    exit 1
+  fi
+  tail -n 2 "build/sanitize/$name.log"
+done
 
 echo "== application build"
 bash scripts/configure-release.sh

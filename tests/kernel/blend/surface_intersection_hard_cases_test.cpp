@@ -162,7 +162,8 @@ void expectStraightBranches(const std::vector<IntersectionCurve>& curves,
     for (const auto& curve : curves) {
         ASSERT_TRUE(curve.curve);
         for (std::size_t s = 0; s < segments.size(); ++s) {
-            const auto& [a, b] = segments[s];
+            const Point3D& a = segments[s].first;
+            const Point3D& b = segments[s].second;
             const Eigen::Vector3d axis = (b - a).normalized();
             const auto offLine = [&](const Point3D& p) {
                 const Eigen::Vector3d d = p - a;

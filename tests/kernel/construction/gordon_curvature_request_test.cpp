@@ -47,7 +47,7 @@ double curvatureAcrossByDifferences(const PointAt& point, BoundaryType b, double
     const double h = 1e-4;
     const auto [u, v] = orn::geometry::boundaryPoint(b, t);
     const double inward = (b == BoundaryType::UMax || b == BoundaryType::VMax) ? -1.0 : 1.0;
-    const auto step = [&](double k) {
+    const auto step = [&, u = u, v = v](double k) {
         return runsInV(b) ? point(u + inward * k * h, v) : point(u, v + inward * k * h);
     };
     const Eigen::Vector3d s0 = step(0), s1 = step(1), s2 = step(2), s3 = step(3);

@@ -230,13 +230,13 @@ TEST_F(CurveFittingApiTest, BadInputIsRefused)
              {"line projection", fit_bspline_curve_with_line_projection},
              {"adaptive", fit_bspline_curve_adaptive_parameterization},
              {"interpolate", interpolate_bspline_curve}}) {
-        table.push_back({name + ": null array", [=] { return fit(nullptr, 6, 3); }, -1});
-        table.push_back({name + ": one point", [=] { return fit(good.data(), 1, 1); }, -1});
-        table.push_back({name + ": degree 0", [=] { return fit(good.data(), 6, 0); }, -1});
-        table.push_back({name + ": degree = count", [=] { return fit(good.data(), 6, 6); }, -1});
-        table.push_back({name + ": NaN", [=] { return fit(nan.data(), 6, 3); }, -1});
-        table.push_back({name + ": infinite", [=] { return fit(inf.data(), 6, 3); }, -1});
-        table.push_back({name + ": zero chord", [=] { return fit(same.data(), 6, 3); }, -4});
+        table.push_back({name + ": null array", [=, fit = fit] { return fit(nullptr, 6, 3); }, -1});
+        table.push_back({name + ": one point", [=, fit = fit] { return fit(good.data(), 1, 1); }, -1});
+        table.push_back({name + ": degree 0", [=, fit = fit] { return fit(good.data(), 6, 0); }, -1});
+        table.push_back({name + ": degree = count", [=, fit = fit] { return fit(good.data(), 6, 6); }, -1});
+        table.push_back({name + ": NaN", [=, fit = fit] { return fit(nan.data(), 6, 3); }, -1});
+        table.push_back({name + ": infinite", [=, fit = fit] { return fit(inf.data(), 6, 3); }, -1});
+        table.push_back({name + ": zero chord", [=, fit = fit] { return fit(same.data(), 6, 3); }, -4});
     }
     table.push_back({"constrained: one point", [&] { return fit_constrained_bspline_curve(good.data(), 1, nullptr, 0, 1); }, -1});
     table.push_back({"constrained: degree 6", [&] { return fit_constrained_bspline_curve(good.data(), 6, nullptr, 0, 6); }, -1});

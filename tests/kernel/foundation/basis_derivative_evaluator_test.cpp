@@ -57,8 +57,8 @@ TEST(BasisDerivativeEvaluatorTest, MatchesSingleFunctionRecursionAndDifferences)
         for (int i = 0; i < nu; ++i) {
             for (int j = 0; j < nv; ++j) {
                 const std::size_t k = static_cast<std::size_t>(i * nv + j);
-                const auto N = [&](int order) { return nurbs::evaluateBasisDerivative(i, 3, u, kCubicU, order); };
-                const auto M = [&](int order) { return nurbs::evaluateBasisDerivative(j, 2, v, kQuadraticV, order); };
+                const auto N = [&, u = u](int order) { return nurbs::evaluateBasisDerivative(i, 3, u, kCubicU, order); };
+                const auto M = [&, v = v](int order) { return nurbs::evaluateBasisDerivative(j, 2, v, kQuadraticV, order); };
                 // Derivatives jump across the double knot at 0.3, where each side is a valid answer.
                 if (u != 0.3) {
                     EXPECT_NEAR(du[k], N(1) * M(0), 1e-11) << u << ", " << v;

@@ -11,9 +11,11 @@
 
 namespace {
 
+// Kept loaded after the close, as the application keeps it: the kernel's registries live until
+// the process ends, and unloading would turn what they hold into leaks.
 class LoadedLibrary {
 public:
-    LoadedLibrary() : handle_(dlopen(TOLVANE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL)) {}
+    LoadedLibrary() : handle_(dlopen(TOLVANE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
     ~LoadedLibrary()
     {
         if (handle_ != nullptr)

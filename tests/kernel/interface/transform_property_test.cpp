@@ -109,7 +109,7 @@ TEST_F(TransformProperties, EveryRouteGivesTheImageOfCurvesAndOffsets)
         const std::function<Vec3(double)> source = [&](double s) {
             return offset ? offsetPoint(c, n, d, s) : ts::pointAt(c, s);
         };
-        const ts::SampledCurve image([&](double s) { return mapPoint(m, source(s)); }, 600);
+        const ts::SampledCurve image([&, m = m](double s) { return mapPoint(m, source(s)); }, 600);
         // A normal offset under a non-similar map becomes its spline, fitted within the kernel's
         // default 1e-6 and then stretched by the map (at most 3 here).
         const double tolerance = std::max(3e-5 * size, 4e-6);

@@ -20,7 +20,7 @@ TEST_P(SplineSurfaceIdentity, DerivativesAndNormalMatchCentralDifferences)
     for (const auto& [u, v] : interiorSamples(*s)) {
         const SurfaceEvaluation e = s->evaluateDerivatives(u, v, 2);
         ASSERT_TRUE(e.valid);
-        const auto at = [&](double du, double dv) { return s->evaluateDerivatives(u + du, v + dv, 1); };
+        const auto at = [&, u = u, v = v](double du, double dv) { return s->evaluateDerivatives(u + du, v + dv, 1); };
         const Eigen::Vector3d fdU = (s->evaluate(u + h, v) - s->evaluate(u - h, v)) / (2 * h);
         const Eigen::Vector3d fdV = (s->evaluate(u, v + h) - s->evaluate(u, v - h)) / (2 * h);
         const Eigen::Vector3d fdUU = (at(h, 0).du.asVector() - at(-h, 0).du.asVector()) / (2 * h);
