@@ -10,20 +10,11 @@
 // exception escape: a file that cannot be written, a write error or a coordinate that JSON cannot
 // hold (NaN, infinity) answers false and leaves the target untouched.
 
+// The geometry kinds and the curve lookup come with the route of the dumps.
 #include "foundation/debug_dump.h"
-#include "foundation/point.h"
 
-#include <functional>
 #include <memory>
-#include <string>
 #include <unordered_map>
-#include <vector>
-
-namespace orn::geometry {
-class BSplineCurve;
-class BSplineSurface;
-class Curve;
-} // namespace orn::geometry
 
 namespace orn::utils {
 
