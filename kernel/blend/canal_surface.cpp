@@ -3,8 +3,8 @@
 #include "construction/loft_surface.h"
 #include "curves/curve_fitting.h"
 #include "fitting/surface_engine1.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "surfaces/geometry_saver.h"
 
 #include <Eigen/Geometry>
 
@@ -438,9 +438,9 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createSurfaceFromPointC
     if (points.empty())
         return nullptr;
     if (foundation::debugOutputEnabled()) {
-        utils::GeometrySaver::saveIntersectionPoints(
-            points, utils::GeometrySaver::generateTimestampedFilename("debug_canal_sample_points", "torvex"),
-            "Canal Surface Sample Points for SurfaceEngine1");
+        foundation::dumpIntersectionPoints(points,
+                                           foundation::timestampedFilename("debug_canal_sample_points", "torvex"),
+                                           "Canal Surface Sample Points for SurfaceEngine1");
     }
     SurfaceEngine1 engine(points, config.degree_u, config.degree_v);
     if (!engine.initialize())
@@ -490,9 +490,9 @@ LoftedCanal loftSections(const std::vector<CanalCrossSection>& sections, bool sa
         if (!curve)
             return {};
         if (foundation::debugOutputEnabled() && saveDebugCurves) {
-            utils::GeometrySaver::saveBSplineCurve(
-                *curve, utils::GeometrySaver::generateTimestampedFilename("debug_cross_section_curve", "torvex"),
-                "CrossSection_" + std::to_string(profiles.size()), "Rolling Ball Blend Cross-Section Curve");
+            foundation::dumpCurve(*curve, foundation::timestampedFilename("debug_cross_section_curve", "torvex"),
+                                  "CrossSection_" + std::to_string(profiles.size()),
+                                  "Rolling Ball Blend Cross-Section Curve");
         }
         profiles.push_back(std::move(curve));
         result.centres.push_back(section->center);

@@ -2,8 +2,8 @@
 // points of the native format.
 
 #include "blend/rolling_ball_blend.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "surfaces/geometry_saver.h"
 
 #include <ctime>
 #include <iomanip>
@@ -90,7 +90,7 @@ void RollingBallBlendOrchestrator::saveContactPointTriplets(const std::vector<Co
         << "    \"next_entity_id\": " << key << "\n"
         << "  }\n"
         << "}\n";
-    utils::GeometrySaver::saveText("debug_contact_point_triplets_" + stamp + ".torvex", out.str());
+    foundation::dumpText("debug_contact_point_triplets_" + stamp + ".torvex", out.str());
 }
 
 } // namespace orn::geometry::blend

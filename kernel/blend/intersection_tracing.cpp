@@ -3,8 +3,8 @@
 
 #include "blend/intersection_solver.h"
 #include "blend/surface_intersection.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "surfaces/geometry_saver.h"
 #include "surfaces/plane_surface.h"
 
 #include <algorithm>
@@ -235,8 +235,8 @@ void saveDebugPoints(const std::vector<IntersectionPoint>& points, const Surface
     std::vector<Point3D> coordinates;
     for (const auto& p : points)
         coordinates.push_back(p.point);
-    utils::GeometrySaver::saveIntersectionPoints(
-        coordinates, utils::GeometrySaver::generateTimestampedFilename("debug_intersection_points", "torvex"),
+    foundation::dumpIntersectionPoints(
+        coordinates, foundation::timestampedFilename("debug_intersection_points", "torvex"),
         "SSI Module - " + std::to_string(points.size()) + " intersection points before curve tracing");
 }
 

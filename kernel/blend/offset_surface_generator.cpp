@@ -2,8 +2,8 @@
 
 #include "blend/blend_text.h"
 #include "fitting/surface_evaluators.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "surfaces/geometry_saver.h"
 #include "reconstruction/surface_refit.h"
 
 #include <cmath>
@@ -167,11 +167,11 @@ std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const Off
                 moved[i][j] = moved[i][j] + normals[i][j] * distance(u, v);
             }
         }
-        utils::GeometrySaver::saveOffsetPointsGrid(
-            moved, utils::GeometrySaver::generateTimestampedFilename("debug_offset_points_grid", "torvex"),
+        foundation::dumpOffsetPointsGrid(
+            moved, foundation::timestampedFilename("debug_offset_points_grid", "torvex"),
             "Offset Surface - " + std::to_string(moved.size() * moved.size()) + " offset points");
-        utils::GeometrySaver::saveBSplineSurface(
-            *result, utils::GeometrySaver::generateTimestampedFilename("debug_offset_surface", "torvex"),
+        foundation::dumpSurface(
+            *result, foundation::timestampedFilename("debug_offset_surface", "torvex"),
             "OffsetSurface_" + std::to_string(reinterpret_cast<std::uintptr_t>(result.get())),
             "Offset Surface Creation - Distance: " + fixed6(distance(d.uMin, d.vMin)) +
                 ", Resolution: " + std::to_string(resolution) + ", Method: Refit");

@@ -7,8 +7,8 @@
 #include "blend/surface_intersection.h"
 #include "blend/variable_spine_solver.h"
 #include "curves/curve_fitting.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "surfaces/geometry_saver.h"
 
 #include <algorithm>
 #include <Eigen/Dense>
@@ -399,9 +399,8 @@ void RollingBallBlendOrchestrator::completeFromOffsets(const Surface& surface1, 
         return;
     }
     if (foundation::debugOutputEnabled()) {
-        utils::GeometrySaver::saveBSplineCurve(
-            *spine, utils::GeometrySaver::generateTimestampedFilename("debug_spine_curve_intersection", "torvex"),
-            "SpineCurve", "Rolling Ball Blend intersection spine curve - Radius: " + fixed6(radius));
+        foundation::dumpCurve(*spine, foundation::timestampedFilename("debug_spine_curve_intersection", "torvex"),
+                              "SpineCurve", "Rolling Ball Blend intersection spine curve - Radius: " + fixed6(radius));
     }
     std::vector<ContactPoint> contacts1;
     std::vector<ContactPoint> contacts2;
@@ -445,10 +444,10 @@ void RollingBallBlendOrchestrator::completeFromOffsets(const Surface& surface1, 
         result.spine_curve = std::move(spine);
     }
     if (foundation::debugOutputEnabled()) {
-        utils::GeometrySaver::saveBSplineSurface(
-            *result.blend_surface, utils::GeometrySaver::generateTimestampedFilename("debug_blend_surface", "torvex"),
-            "BlendSurface", "Rolling Ball Blend Surface - Radius: " + fixed6(radius) +
-                                ", Method: " + (config.canal_method == 0 ? "SurfaceEngine1" : "Lofting"));
+        foundation::dumpSurface(*result.blend_surface, foundation::timestampedFilename("debug_blend_surface", "torvex"),
+                                "BlendSurface",
+                                "Rolling Ball Blend Surface - Radius: " + fixed6(radius) + ", Method: " +
+                                    (config.canal_method == 0 ? "SurfaceEngine1" : "Lofting"));
     }
     recordPerformanceMetrics(result, start);
     result.success = true;
@@ -484,10 +483,9 @@ RollingBallBlendResult RollingBallBlendOrchestrator::createRollingBallBlend(cons
             return result;
         }
         if (foundation::debugOutputEnabled()) {
-            utils::GeometrySaver::saveOffsetSurfaces(
-                *offset1, *offset2,
-                utils::GeometrySaver::generateTimestampedFilename("debug_offset_surfaces_combined", "torvex"),
-                "Module1_RollingBall_Both", d1, d2);
+            foundation::dumpOffsetSurfaces(*offset1, *offset2,
+                                           foundation::timestampedFilename("debug_offset_surfaces_combined", "torvex"),
+                                           "Module1_RollingBall_Both", d1, d2);
         }
         completeFromOffsets(surface1, surface2, radius, std::move(offset1), std::move(offset2), config, result, start);
     } catch (const std::exception& error) {

@@ -1,9 +1,9 @@
 // Extension and offset of B-spline curves.
 
 #include "curves/bspline_curve.h"
-#include "curves/curve_debug_records.h"
 #include "curves/normal_offset.h"
 #include "curves/nurbs_curve.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
 
 #include <exception>
@@ -29,12 +29,12 @@ void dumpExtensionSegment(const BSplineCurve& extended, const ParameterInterval&
             throw std::runtime_error("no extension segment");
         }
         if (linear) {
-            saveBSplineCurveDocument(*piece, file, "LinearExtensionSegment",
-                                     "DEBUG: Linear extension segment for curve extension analysis");
+            foundation::dumpCurve(*piece, file, "LinearExtensionSegment",
+                                  "DEBUG: Linear extension segment for curve extension analysis");
             orn::foundation::debugLog() << "🔧 DEBUG: Saved extension segment to " << file << std::endl;
         } else {
-            saveBSplineCurveDocument(*piece, file, "NaturalExtensionSegment",
-                                     "DEBUG: Natural extension segment for curve extension analysis");
+            foundation::dumpCurve(*piece, file, "NaturalExtensionSegment",
+                                  "DEBUG: Natural extension segment for curve extension analysis");
         }
     } catch (const std::exception&) {
         if (linear) {

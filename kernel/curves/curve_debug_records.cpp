@@ -51,13 +51,4 @@ foundation::CircleRecord circleRecord(const CircleCurve& circle)
     return record;
 }
 
-bool saveBSplineCurveDocument(const BSplineCurve& curve, const std::string& path, const std::string& name,
-                              const std::string& context)
-{
-    return foundation::saveDebugDocument(path, [&](foundation::DebugDocument& d) {
-        d.splineCurve(splineCurveRecord(curve), 20900, name, {foundation::contextMember(context)});
-        return 1;
-    });
-}
-
 } // namespace orn::geometry

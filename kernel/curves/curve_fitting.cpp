@@ -18,58 +18,23 @@ namespace spline = foundation::spline;
 
 namespace {
 
-// Control points of degree-p curves over `knots` that pass through their first and last data
-// point and fit the others in the least-squares sense: data row k holds every curve's point at
-// parameters[k] (three columns a curve), and so does each row of the result. One factorisation
-// serves all curves. Empty when the normal equations are singular.
-std::optional<Eigen::MatrixXd> leastSquaresControlRows(const std::vector<double>& parameters,
-                                                       const Eigen::MatrixXd& data, const std::vector<double>& knots,
-                                                       int p)
+// The normal equations of a least-squares fit, banded as the basis makes them: a sparse Cholesky
+// solve, refused when a pivot vanishes against the largest (a control point no point sees).
+bool solveBandedNormalEquations(const Eigen::SparseMatrix<double>& M, const Eigen::MatrixXd& R, Eigen::MatrixXd& X,
+                                std::string& why)
 {
-    const int n = static_cast<int>(knots.size()) - p - 1;
-    const int rows = static_cast<int>(data.rows()) - 2;
-    const int unknowns = n - 2;
-    Eigen::MatrixXd control(n, data.cols());
-    control.row(0) = data.row(0);
-    control.row(n - 1) = data.row(data.rows() - 1);
-    if (unknowns <= 0) {
-        return control;
+    const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(M);
+    if (factor.info() != Eigen::Success || !(factor.vectorD().minCoeff() > 1e-13 * factor.vectorD().maxCoeff())) {
+        why = "normal matrix is rank deficient (a control point no point sees)";
+        return false;
     }
-    if (rows < unknowns) {
-        return std::nullopt;
+    Eigen::MatrixXd solution = factor.solve(R);
+    if (!solution.allFinite()) {
+        why = "solution is not finite";
+        return false;
     }
-    std::vector<Eigen::Triplet<double>> entries;
-    entries.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(p + 1));
-    Eigen::MatrixXd residual = data.middleRows(1, rows);
-    std::array<double, spline::kMaxDegree + 1> N{};
-    for (int k = 0; k < rows; ++k) {
-        const double u = parameters[static_cast<std::size_t>(k + 1)];
-        const int span = spline::findSpan(p, u, knots);
-        spline::basisFunctions(span, u, p, knots, N.data());
-        for (int i = 0; i <= p; ++i) {
-            const int column = span - p + i;
-            if (column == 0) {
-                residual.row(k) -= N[static_cast<std::size_t>(i)] * control.row(0);
-            } else if (column == n - 1) {
-                residual.row(k) -= N[static_cast<std::size_t>(i)] * control.row(n - 1);
-            } else if (N[static_cast<std::size_t>(i)] != 0.0) {
-                entries.emplace_back(k, column - 1, N[static_cast<std::size_t>(i)]);
-            }
-        }
-    }
-    Eigen::SparseMatrix<double> A(rows, unknowns);
-    A.setFromTriplets(entries.begin(), entries.end());
-    const Eigen::SparseMatrix<double> normal = A.transpose() * A;
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(normal);
-    if (solver.info() != Eigen::Success) {
-        return std::nullopt;
-    }
-    const Eigen::MatrixXd solution = solver.solve(Eigen::MatrixXd(A.transpose() * residual));
-    if (solver.info() != Eigen::Success || !solution.allFinite()) {
-        return std::nullopt;
-    }
-    control.middleRows(1, unknowns) = solution;
-    return control;
+    X = std::move(solution);
+    return true;
 }
 
 // The points of curve `curve` (columns 3·curve …) of the rows.
@@ -81,21 +46,6 @@ std::vector<Point3D> curvePoints(const Eigen::MatrixXd& rows, int curve)
         points.emplace_back(rows(k, 3 * curve), rows(k, 3 * curve + 1), rows(k, 3 * curve + 2));
     }
     return points;
-}
-
-std::optional<std::vector<Point3D>> leastSquaresControlPoints(const std::vector<double>& parameters,
-                                                              const std::vector<Point3D>& points,
-                                                              const std::vector<double>& knots, int p)
-{
-    Eigen::MatrixXd data(static_cast<Eigen::Index>(points.size()), 3);
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        data.row(static_cast<Eigen::Index>(k)) = points[k].asVector().transpose();
-    }
-    const std::optional<Eigen::MatrixXd> control = leastSquaresControlRows(parameters, data, knots, p);
-    if (!control) {
-        return std::nullopt;
-    }
-    return curvePoints(*control, 0);
 }
 
 // Clamped knots for `count` control points over the data parameters, placed so that every span
@@ -128,6 +78,93 @@ std::vector<Point3D> withoutRepeats(const std::vector<Point3D>& points)
 
 } // namespace
 
+std::optional<Eigen::MatrixXd> leastSquaresControlRows(const std::vector<double>& parameters,
+                                                       const Eigen::MatrixXd& data, const std::vector<double>& knots,
+                                                       int p, bool fixedEnds, std::string* why)
+{
+    const int n = static_cast<int>(data.rows());
+    const int m = static_cast<int>(knots.size()) - p - 1;
+    std::string reason;
+    // Normal equations accumulated point by point: each row of the design matrix has only p + 1
+    // non-zero entries, so the banded m × m system costs O(n p²) to form and to solve.
+    std::vector<Eigen::Triplet<double>> entries;
+    entries.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>((p + 1) * (p + 1)));
+    // Solved about the data's centre (the basis sums to one): far from the origin the offset
+    // would swamp the shape.
+    Eigen::RowVectorXd centre = Eigen::RowVectorXd::Zero(data.cols());
+    for (int i = 0; i < n; ++i) {
+        centre += data.row(i) / static_cast<double>(n);
+    }
+    Eigen::MatrixXd R = Eigen::MatrixXd::Zero(m, data.cols());
+    std::array<double, spline::kMaxDegree + 1> N{};
+    for (int i = 0; i < n; ++i) {
+        const double t = parameters[static_cast<std::size_t>(i)];
+        const int span = spline::findSpan(p, t, knots);
+        spline::basisFunctions(span, t, p, knots, N.data());
+        const int first = span - p;
+        for (int a = 0; a <= p; ++a) {
+            const double Na = N[static_cast<std::size_t>(a)];
+            for (int b = 0; b <= p; ++b) {
+                entries.emplace_back(first + a, first + b, Na * N[static_cast<std::size_t>(b)]);
+            }
+            R.row(first + a) += Na * (data.row(i) - centre);
+        }
+    }
+    Eigen::SparseMatrix<double> M(m, m);
+    M.setFromTriplets(entries.begin(), entries.end());
+
+    Eigen::MatrixXd X(m, data.cols());
+    bool solved = true;
+    if (fixedEnds && m >= 2) {
+        // The clamped ends are the first and last control points: fixed at the end points, the
+        // interior ones are solved for.
+        X.row(0) = data.row(0) - centre;
+        X.row(m - 1) = data.row(n - 1) - centre;
+        if (m > 2) {
+            const int k = m - 2;
+            const Eigen::SparseMatrix<double> inner = M.block(1, 1, k, k);
+            const Eigen::MatrixXd rhs = R.middleRows(1, k) - Eigen::MatrixXd(M.block(1, 0, k, 1)) * X.row(0) -
+                                        Eigen::MatrixXd(M.block(1, m - 1, k, 1)) * X.row(m - 1);
+            Eigen::MatrixXd interior;
+            solved = solveBandedNormalEquations(inner, rhs, interior, reason);
+            if (solved) {
+                X.middleRows(1, k) = interior;
+            }
+        }
+    } else {
+        solved = solveBandedNormalEquations(M, R, X, reason);
+    }
+    if (!solved) {
+        if (why != nullptr) {
+            *why = reason;
+        }
+        return std::nullopt;
+    }
+    X.rowwise() += centre;
+    if (fixedEnds) {
+        // Exactly the end points, not their round trip through the centre.
+        X.row(0) = data.row(0);
+        X.row(m - 1) = data.row(n - 1);
+    }
+    return X;
+}
+
+std::optional<std::vector<Point3D>> leastSquaresControlPoints(const std::vector<double>& parameters,
+                                                              const std::vector<Point3D>& points,
+                                                              const std::vector<double>& knots, int p,
+                                                              bool fixedEnds, std::string* why)
+{
+    Eigen::MatrixXd data(static_cast<Eigen::Index>(points.size()), 3);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        data.row(static_cast<Eigen::Index>(k)) = points[k].asVector().transpose();
+    }
+    const std::optional<Eigen::MatrixXd> control = leastSquaresControlRows(parameters, data, knots, p, fixedEnds, why);
+    if (!control) {
+        return std::nullopt;
+    }
+    return curvePoints(*control, 0);
+}
+
 std::unique_ptr<BSplineCurve> fitBSplineToPoints(const std::vector<Point3D>& input, int degree, double tolerance,
                                                  int maxControlPoints)
 {
@@ -153,7 +190,7 @@ std::unique_ptr<BSplineCurve> fitBSplineToPoints(const std::vector<Point3D>& inp
         spline::interpolationParameters(points, spline::Parameterization::ChordLength);
     for (int count = std::min(degree + 1, limit); count < m;) {
         const std::vector<double> knots = dataSpreadKnots(parameters, count, degree);
-        if (const auto control = leastSquaresControlPoints(parameters, points, knots, degree)) {
+        if (const auto control = leastSquaresControlPoints(parameters, points, knots, degree, true)) {
             auto curve = std::make_unique<BSplineCurve>(*control, knots, degree);
             double largest = 0.0;
             for (int k = 0; k < m; ++k) {
@@ -213,7 +250,7 @@ std::vector<std::unique_ptr<BSplineCurve>> approximateParametricShapes(const Sha
             }
         }
 
-        const std::optional<Eigen::MatrixXd> control = leastSquaresControlRows(parameters, data, knots, p);
+        const std::optional<Eigen::MatrixXd> control = leastSquaresControlRows(parameters, data, knots, p, true);
         if (!control) {
             return {};
         }

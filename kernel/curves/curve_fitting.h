@@ -5,11 +5,30 @@
 
 #include "curves/bspline_curve.h"
 
+#include <Eigen/Core>
+
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace orn::geometry::CurveUtils {
+
+// Control rows of degree-p curves over `knots` fitted in the least-squares sense to the data rows at
+// `parameters`: data row k holds every curve's point at parameters[k] (three columns a curve), and
+// so does each row of the result. With fixedEnds the first and last control rows are the first
+// and last data rows, through which clamped curves then pass. Empty, with the reason in why, when
+// a pivot of the normal equations vanishes against the largest (a control point no data sees) or
+// the solution is not finite.
+std::optional<Eigen::MatrixXd> leastSquaresControlRows(const std::vector<double>& parameters,
+                                                       const Eigen::MatrixXd& data, const std::vector<double>& knots,
+                                                       int p, bool fixedEnds, std::string* why = nullptr);
+// The same for one curve through points.
+std::optional<std::vector<foundation::Point3D>> leastSquaresControlPoints(const std::vector<double>& parameters,
+                                                                          const std::vector<foundation::Point3D>& points,
+                                                                          const std::vector<double>& knots, int p,
+                                                                          bool fixedEnds, std::string* why = nullptr);
 
 // A clamped B-spline of the given degree whose distance from every point (at its chord-length
 // parameter) is at most tolerance, with the ends interpolated: least squares over a growing knot

@@ -1,13 +1,13 @@
 #include "fitting/bspline_fitting_engine.h"
 
+#include "curves/curve_fitting.h"
 #include "fitting/fitting_trace.h"
 #include "foundation/spline_core.h"
-
-#include <Eigen/SparseCholesky>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace orn::geometry {
 
@@ -65,29 +65,6 @@ int BSplineFittingEngine::control_point_count_for(int n, int p)
     return std::max(m, p + 1);
 }
 
-namespace {
-
-// The normal equations of a least-squares fit, banded as the basis makes them: a sparse Cholesky
-// solve, refused when a pivot vanishes against the largest (a control point no point sees).
-bool solve_banded_normal_equations(const Eigen::SparseMatrix<double>& M, const Eigen::MatrixXd& R, Eigen::MatrixXd& X,
-                                   std::string* why)
-{
-    const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(M);
-    if (factor.info() != Eigen::Success || !(factor.vectorD().minCoeff() > 1e-13 * factor.vectorD().maxCoeff())) {
-        *why = "normal matrix is rank deficient (a control point no point sees)";
-        return false;
-    }
-    Eigen::MatrixXd solution = factor.solve(R);
-    if (!solution.allFinite()) {
-        *why = "solution is not finite";
-        return false;
-    }
-    X = std::move(solution);
-    return true;
-}
-
-} // namespace
-
 bool BSplineFittingEngine::fail(FittingResult& result, const std::string& text)
 {
     set_error(text);
@@ -142,68 +119,14 @@ BSplineFittingEngine::FittingResult BSplineFittingEngine::fit_with_detailed_info
     }
     trace("   📊 Control Point Optimization: ", n, " input points → ", m, " control points (degree=", degree, ")");
 
-    // Normal equations accumulated point by point: each row of the design matrix has only
-    // degree + 1 non-zero entries, so the banded m × m system costs O(n p²) to form and to solve.
-    std::vector<Eigen::Triplet<double>> entries;
-    entries.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>((degree + 1) * (degree + 1)));
-    // Solved about the points' centre (the basis sums to one): far from the origin the offset
-    // would swamp the shape.
-    Eigen::Vector3d centre = Eigen::Vector3d::Zero();
-    for (const Point3D& point : points) {
-        centre += point.asVector() / n;
-    }
-    Eigen::MatrixXd R = Eigen::MatrixXd::Zero(m, 3);
-    double N[spline::kMaxDegree + 1];
-    for (int i = 0; i < n; ++i) {
-        const double t = parameters[static_cast<std::size_t>(i)];
-        const int span = spline::findSpan(degree, t, knots);
-        spline::basisFunctions(span, t, degree, knots, N);
-        const int first = span - degree;
-        for (int a = 0; a <= degree; ++a) {
-            for (int b = 0; b <= degree; ++b) {
-                entries.emplace_back(first + a, first + b, N[a] * N[b]);
-            }
-            R.row(first + a) += N[a] * (points[static_cast<std::size_t>(i)].asVector() - centre).transpose();
-        }
-    }
-    Eigen::SparseMatrix<double> M(m, m);
-    M.setFromTriplets(entries.begin(), entries.end());
-
-    Eigen::MatrixXd X(m, 3);
     std::string why;
-    bool solved = false;
-    if (options.constrain_endpoints && m >= 2) {
-        // The clamped ends are the first and last control points: fix them at the end points and
-        // solve for the interior ones.
-        X.row(0) = (points.front().asVector() - centre).transpose();
-        X.row(m - 1) = (points.back().asVector() - centre).transpose();
-        if (m == 2) {
-            solved = true;
-        } else {
-            const int k = m - 2;
-            const Eigen::SparseMatrix<double> inner = M.block(1, 1, k, k);
-            const Eigen::MatrixXd rhs = R.middleRows(1, k) - Eigen::MatrixXd(M.block(1, 0, k, 1)) * X.row(0) -
-                                        Eigen::MatrixXd(M.block(1, m - 1, k, 1)) * X.row(m - 1);
-            Eigen::MatrixXd interior;
-            solved = solve_banded_normal_equations(inner, rhs, interior, &why);
-            if (solved) {
-                X.middleRows(1, k) = interior;
-            }
-        }
-    } else {
-        solved = solve_banded_normal_equations(M, R, X, &why);
-    }
-    if (!solved) {
+    const std::optional<std::vector<Point3D>> controlPoints =
+        CurveUtils::leastSquaresControlPoints(parameters, points, knots, degree, options.constrain_endpoints, &why);
+    if (!controlPoints) {
         fail(result, "Failed to solve linear system for control points: " + why);
         return result;
     }
-
-    std::vector<Point3D> controlPoints;
-    controlPoints.reserve(static_cast<std::size_t>(m));
-    for (int j = 0; j < m; ++j) {
-        controlPoints.emplace_back(Eigen::Vector3d(X.row(j).transpose() + centre));
-    }
-    auto curve = std::make_unique<BSplineCurve>(controlPoints, knots, degree);
+    auto curve = std::make_unique<BSplineCurve>(*controlPoints, knots, degree);
     if (!curve->isValid()) {
         result.error_message = "Generated curve failed validation";
         return result;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Least-squares fit of a clamped B-spline curve to an ordered point list: parameters by one of the
-// methods of GeometricCore, a degree, a control point count, a clamped knot vector and one normal
-// system for the three coordinates.
+// methods of GeometricCore, a degree, a control point count and a clamped knot vector chosen here,
+// and the solve of the curves' least-squares fit (CurveUtils::leastSquaresControlPoints).
 
 #include "curves/bspline_curve.h"
 #include "fitting/geometric_core.h"

@@ -3,8 +3,8 @@
 
 #include "fitting/fitting_trace.h"
 #include "fitting/surface_constrained_fitting_engine.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "surfaces/geometry_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ void SurfaceConstrainedFittingEngine::output_parameterization_to_file(const std:
     if (!foundation::debugOutputEnabled()) {
         return;
     }
-    const std::string path = utils::GeometrySaver::generateTimestampedFilename("docs/surface_engine3/params", "txt");
+    const std::string path = foundation::timestampedFilename("docs/surface_engine3/params", "txt");
     std::error_code ignored;
     std::filesystem::create_directories("docs/surface_engine3", ignored);
 
@@ -54,7 +54,7 @@ void SurfaceConstrainedFittingEngine::output_parameterization_to_file(const std:
         out << "Min U: " << uLow->first << "\nMax U: " << uHigh->first << "\nMin V: " << vLow->second
             << "\nMax V: " << vHigh->second << '\n';
     }
-    if (utils::GeometrySaver::saveText(path, out.str())) {
+    if (foundation::dumpText(path, out.str())) {
         trace("📊 Parameterization data written to ", path);
     } else {
         trace("⚠️ Warning: Could not open ", path, " for writing");

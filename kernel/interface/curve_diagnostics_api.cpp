@@ -3,11 +3,11 @@
 
 #include "curves/bspline_curve.h"
 #include "curves/line_curve.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
-#include "surfaces/geometry_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,10 +283,9 @@ TOLVANE_API int save_modified_curves_debug(const int* curve_handles, int count, 
             }
         }
         saved.insert(saved.end(), added.begin(), added.end());
-        const std::string path =
-            orn::utils::GeometrySaver::generateTimestampedFilename("modified_curves_debug", "torvex");
-        if (!orn::utils::GeometrySaver::saveCurveCollection(saved, path, "Modified curves with derivative lines",
-                                                            g_curves)) {
+        const std::string path = orn::foundation::timestampedFilename("modified_curves_debug", "torvex");
+        if (!orn::foundation::dumpCurveCollection(saved, path, "Modified curves with derivative lines",
+                                                  orn_internal::getCurveAs<const geometry::Curve>)) {
             for (int handle : added)
                 orn_internal::eraseCurve(handle);
             return fail(-4, "Could not write debug file " + path);

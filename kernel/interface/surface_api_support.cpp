@@ -1,8 +1,8 @@
 #include "interface/surface_api_support.h"
 
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
 #include "interface/registry.h"
-#include "surfaces/geometry_saver.h"
 #include "surfaces/surface.h"
 
 #include <cmath>
@@ -66,7 +66,7 @@ bool dumpSurfaceForDebugging(const orn::geometry::BSplineSurface& surface, const
             std::error_code ignored;
             std::filesystem::create_directories(target.parent_path(), ignored);
         }
-        return orn::utils::GeometrySaver::saveBSplineSurface(surface, path, name, context);
+        return orn::foundation::dumpSurface(surface, path, name, context);
     } catch (...) {
         return false;
     }

@@ -1,13 +1,13 @@
 // Sums and differences of stored surfaces, control point by control point, after bringing every
 // operand to one B-spline structure (common degrees, merged knot vectors).
 
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
 #include "interface/bspline_form.h"
 #include "surfaces/knot_merging.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
-#include "surfaces/geometry_saver.h"
 #include "surfaces/bspline_surface.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ struct Operand {
 void dump(const Operand& operand, const char* stage, const char* title)
 {
     const std::string prefix = "s" + std::to_string(operand.index) + "_" + stage;
-    const std::string path = orn::utils::GeometrySaver::generateTimestampedFilename(prefix, "torvex");
+    const std::string path = orn::foundation::timestampedFilename(prefix, "torvex");
     if (orn_internal::dumpSurfaceForDebugging(*operand.working, path, operand.label() + " " + title, ""))
         orn::foundation::debugLog() << "   💾 Saved " << operand.label() << " " << stage << ": " << path << std::endl;
 }

@@ -1,7 +1,7 @@
 #include "reconstruction/parameterization_utils.h"
 
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "surfaces/geometry_saver.h"
 #include "reconstruction/reconstruction_records.h"
 
 #include <Eigen/Dense>
@@ -115,7 +115,7 @@ bool Parameterizer::export_parameterization(const std::vector<foundation::Point3
     for (std::size_t i = 0; i < std::min(points.size(), params.size()); ++i)
         out << points[i].x() << ' ' << points[i].y() << ' ' << points[i].z() << ' ' << params[i].first << ' '
             << params[i].second << "\n";
-    return utils::GeometrySaver::saveText(path, out.str());
+    return foundation::dumpText(path, out.str());
 }
 
 std::string Parameterizer::generate_parameterization_report(const std::vector<foundation::Point3D>& points,

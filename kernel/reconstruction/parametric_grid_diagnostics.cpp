@@ -2,8 +2,8 @@
 // report) and the one-dimensional parameter and knot helpers that go with it.
 
 #include "foundation/chord_length.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "surfaces/geometry_saver.h"
 #include "reconstruction/parameterizer.h"
 #include "reconstruction/parametric_grid.h"
 
@@ -76,7 +76,7 @@ bool ParametricGrid::export_grid_data(const std::string& filename) const
     for (const double knot : v_knots)
         out << ' ' << knot;
     out << "\n";
-    return utils::GeometrySaver::saveText(filename, out.str());
+    return foundation::dumpText(filename, out.str());
 }
 
 std::string ParametricGrid::generate_analysis_report() const

@@ -1,8 +1,8 @@
 #include "reconstruction/surface_refit.h"
 
 #include "fitting/curve_interpolation.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "surfaces/geometry_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -333,8 +333,8 @@ bool SurfaceRefit::saveSurfaceToTORVEX(const std::shared_ptr<BSplineSurface>& su
 {
     if (!foundation::debugOutputEnabled() || !validateSurface(surface))
         return false;
-    return utils::GeometrySaver::saveBSplineSurface(*surface, filePath, "Debug_Lofted_Surface",
-                                                    "debug surface of the lofting of refitted iso curves");
+    return foundation::dumpSurface(*surface, filePath, "Debug_Lofted_Surface",
+                                   "debug surface of the lofting of refitted iso curves");
 }
 
 } // namespace orn::geometry

@@ -15,8 +15,8 @@
 // same knots so that the extension shares them.
 
 #include "foundation/spline_space.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "surfaces/geometry_saver.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/control_net.h"
 
@@ -358,8 +358,8 @@ std::unique_ptr<BSplineSurface> BSplineSurface::createExtensionSegment(double di
     }
     std::unique_ptr<BSplineSurface> result = surfaceOf(*extended, uDirection);
     if (boundary == 1 && type == 1 && foundation::debugOutputEnabled()) {
-        utils::GeometrySaver::saveBSplineSurface(*result, "debug_extended_surface_G1_UMax.torvex",
-                                                 "Extended Surface G1 U-max", "Surface Extension Debug");
+        foundation::dumpSurface(*result, "debug_extended_surface_G1_UMax.torvex", "Extended Surface G1 U-max",
+                                "Surface Extension Debug");
     }
     return result;
 }

@@ -4,7 +4,7 @@
 #include "curves/circle_curve.h"
 #include "curves/curve_debug_records.h"
 #include "curves/line_curve.h"
-#include "foundation/atomic_file.h"
+#include "foundation/debug_dump.h"
 #include "surfaces/bspline_surface.h"
 
 namespace orn::utils {
@@ -49,7 +49,10 @@ bool GeometrySaver::saveBSplineSurface(const geometry::BSplineSurface& surface, 
 bool GeometrySaver::saveBSplineCurve(const geometry::BSplineCurve& curve, const std::string& path,
                                      const std::string& name, const std::string& context)
 {
-    return geometry::saveBSplineCurveDocument(curve, path, name, context);
+    return foundation::saveDebugDocument(path, [&](DebugDocument& d) {
+        d.splineCurve(geometry::splineCurveRecord(curve), 20900, name, {contextMember(context)});
+        return 1;
+    });
 }
 
 bool GeometrySaver::saveOffsetSurfaces(const geometry::BSplineSurface& first, const geometry::BSplineSurface& second,
@@ -158,13 +161,46 @@ std::string GeometrySaver::generateTimestampedFilename(const std::string& prefix
     return foundation::timestampedFilename(prefix, extension);
 }
 
-bool GeometrySaver::saveText(const std::string& path, const std::string& text)
-{
-    try {
-        return writeAtomically(path, text);
-    } catch (...) {
-        return false;
+namespace {
+
+// The kernel's debug dumps land here: this floor is the lowest that knows every kind they hold.
+class DumpWriter final : public foundation::DebugDumpWriter {
+public:
+    bool surface(const BSplineSurface& s, const std::string& path, const std::string& name,
+                 const std::string& context) const override
+    {
+        return GeometrySaver::saveBSplineSurface(s, path, name, context);
     }
-}
+    bool curve(const BSplineCurve& c, const std::string& path, const std::string& name,
+               const std::string& context) const override
+    {
+        return GeometrySaver::saveBSplineCurve(c, path, name, context);
+    }
+    bool offsetSurfaces(const BSplineSurface& first, const BSplineSurface& second, const std::string& path,
+                        const std::string& context, double firstDistance, double secondDistance) const override
+    {
+        return GeometrySaver::saveOffsetSurfaces(first, second, path, context, firstDistance, secondDistance);
+    }
+    bool intersectionPoints(const std::vector<foundation::Point3D>& points, const std::string& path,
+                            const std::string& context) const override
+    {
+        return GeometrySaver::saveIntersectionPoints(points, path, context);
+    }
+    bool offsetPointsGrid(const std::vector<std::vector<foundation::Point3D>>& grid, const std::string& path,
+                          const std::string& context) const override
+    {
+        return GeometrySaver::saveOffsetPointsGrid(grid, path, context);
+    }
+    bool curveCollection(const std::vector<int>& handles, const std::string& path, const std::string& context,
+                         const foundation::DebugCurveLookup& lookup) const override
+    {
+        return GeometrySaver::saveCurveCollection(handles, path, context, lookup);
+    }
+};
+
+const DumpWriter g_dumpWriter;
+[[maybe_unused]] const bool g_dumpWriterRegistered = (foundation::setDebugDumpWriter(&g_dumpWriter), true);
+
+} // namespace
 
 } // namespace orn::utils

@@ -2,33 +2,26 @@
 
 // Writes kernel geometry into native-format documents (JSON, extension .torvex) so that the
 // intermediate results of kernel operations can be opened and looked at. The writer writes when it
-// is asked; callers decide whether to ask (debug dumps only when the kernel's debug output is on).
+// is asked. It is the writer the kernel's debug dumps go to (foundation/debug_dump.h), registered
+// when the library loads; the dumps, not the writer, heed the debug switch.
 //
 // Every entry point writes the whole document to a temporary file next to the target and renames
 // it over the target when complete, and answers true only then. It prints nothing and lets no
 // exception escape: a file that cannot be written, a write error or a coordinate that JSON cannot
 // hold (NaN, infinity) answers false and leaves the target untouched.
 
-#include "foundation/point.h"
+// The geometry kinds and the curve lookup come with the route of the dumps.
+#include "foundation/debug_dump.h"
 
-#include <functional>
 #include <memory>
-#include <string>
 #include <unordered_map>
-#include <vector>
-
-namespace orn::geometry {
-class BSplineCurve;
-class BSplineSurface;
-class Curve;
-} // namespace orn::geometry
 
 namespace orn::utils {
 
 class GeometrySaver {
 public:
     // Finds a curve by its registry handle; nullptr when the handle names none.
-    using CurveLookup = std::function<const geometry::Curve*(int handle)>;
+    using CurveLookup = foundation::DebugCurveLookup;
 
     GeometrySaver() = delete;
 
@@ -64,10 +57,6 @@ public:
     static bool saveCurveCollection(const std::vector<int>& handles, const std::string& path,
                                     const std::string& context,
                                     const std::unordered_map<int, std::unique_ptr<geometry::Curve>>& registry);
-
-    // Plain text written through a temporary file in the target's folder, renamed over the target
-    // only when complete; false when it cannot be written.
-    static bool saveText(const std::string& path, const std::string& text);
 
     // prefix + "_" + local time as YYYYMMDD_HHMMSS + "." + extension (given without its dot).
     static std::string generateTimestampedFilename(const std::string& prefix, const std::string& extension);

@@ -4,12 +4,12 @@
 
 #include "curves/bspline_curve.h"
 #include "curves/line_curve.h"
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
 #include "interface/construction/g2_blend.h"
 #include "interface/registry.h"
 #include "interface/surface_parameter_records.h"
 #include "interface/tolvane.h"
-#include "surfaces/geometry_saver.h"
 #include "surfaces/surface.h"
 
 #include <Eigen/Core>
@@ -126,8 +126,9 @@ void writeDebugFile(const BlendSide& first, const BlendSide& second, const std::
         marker(first.point(i), scales.tangent * scales.tangent * a.second);
         marker(second.point(i), scales.tangent * scales.tangent * b.second);
     }
-    const std::string path = orn::utils::GeometrySaver::generateTimestampedFilename("g2_blend_debug", "torvex");
-    orn::utils::GeometrySaver::saveCurveCollection(listed, path, scales.title, g_curves);
+    const std::string path = orn::foundation::timestampedFilename("g2_blend_debug", "torvex");
+    orn::foundation::dumpCurveCollection(listed, path, scales.title,
+                                         orn_internal::getCurveAs<const orn::geometry::Curve>);
 }
 
 int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int sample_count, double blend_length,

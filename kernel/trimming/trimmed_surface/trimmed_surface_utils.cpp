@@ -1,7 +1,7 @@
 #include "trimming/trimmed_surface/trimmed_surface_utils.h"
 
+#include "foundation/debug_dump.h"
 #include "foundation/debug_output.h"
-#include "foundation/atomic_file.h"
 #include "trimming/trimmed_surface/trim_loop.h"
 #include "trimming/trimmed_surface/trimmed_surface.h"
 #include "trimming/trimmed_surface/trimmed_surface_mesh.h"
@@ -146,7 +146,7 @@ bool TrimmedSurfaceUtils::exportTrimLoopsToOBJ(const std::vector<TrimLoop>& loop
         text << "\n";
         nextVertex = last + 1;
     }
-    return utils::writeAtomically(fileName, text.str());
+    return foundation::dumpText(fileName, text.str());
 }
 
 bool TrimmedSurfaceUtils::exportTrimmedSurfaceToOBJ(const TrimmedSurface& surface, const std::string& fileName)
@@ -166,7 +166,7 @@ bool TrimmedSurfaceUtils::exportTrimmedSurfaceToOBJ(const TrimmedSurface& surfac
     text << "\n";
     for (const auto& t : mesh.triangles)
         text << "f " << t[0] + 1 << " " << t[1] + 1 << " " << t[2] + 1 << "\n";
-    return utils::writeAtomically(fileName, text.str());
+    return foundation::dumpText(fileName, text.str());
 }
 
 } // namespace orn::geometry::trimmed_surface

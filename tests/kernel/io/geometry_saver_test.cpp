@@ -4,6 +4,8 @@
 #include "curves/circle_curve.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
+#include "foundation/debug_dump.h"
+#include "foundation/debug_output.h"
 #include "surfaces/bspline_surface.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -251,6 +254,69 @@ TEST_F(GeometrySaverTest, FailuresAreReportedAndLeaveTheTargetAlone)
     ASSERT_TRUE(GeometrySaver::saveIntersectionPoints({{0, 0, 0}}, path("keep.torvex"), "c"));
     expectDocumentKeys(parse(path("keep.torvex")), 1);
     EXPECT_EQ(fileCount(), 1u);
+}
+
+// The dumps of every floor reach this writer through the foundation's route, which writes only
+// while the debug switch is on; what it writes is the writer's own document.
+TEST_F(GeometrySaverTest, DumpsReachTheWriterOnlyWhileTheSwitchIsOn)
+{
+    struct Case {
+        const char* label;
+        std::function<bool(const std::string&)> dump;
+        std::function<bool(const std::string&)> direct;
+    };
+    const geometry::LineCurve line(Point3D(0, 0, 0), Point3D(1, 2, 3));
+    const auto lookup = [&](int handle) -> const geometry::Curve* { return handle == 7 ? &line : nullptr; };
+    const std::vector<std::vector<Point3D>> grid = {{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}}};
+    const std::vector<Case> cases = {
+        {"surface", [&](const std::string& p) { return foundation::dumpSurface(surface(), p, "S", "why"); },
+         [&](const std::string& p) { return GeometrySaver::saveBSplineSurface(surface(), p, "S", "why"); }},
+        {"curve", [&](const std::string& p) { return foundation::dumpCurve(curve(), p, "C", "why"); },
+         [&](const std::string& p) { return GeometrySaver::saveBSplineCurve(curve(), p, "C", "why"); }},
+        {"offsets",
+         [&](const std::string& p) { return foundation::dumpOffsetSurfaces(surface(), surface(2), p, "o", 1, -1); },
+         [&](const std::string& p) { return GeometrySaver::saveOffsetSurfaces(surface(), surface(2), p, "o", 1, -1); }},
+        {"points", [&](const std::string& p) { return foundation::dumpIntersectionPoints({{1, 2, 3}}, p, "x"); },
+         [&](const std::string& p) { return GeometrySaver::saveIntersectionPoints({{1, 2, 3}}, p, "x"); }},
+        {"grid", [&](const std::string& p) { return foundation::dumpOffsetPointsGrid(grid, p, "g"); },
+         [&](const std::string& p) { return GeometrySaver::saveOffsetPointsGrid(grid, p, "g"); }},
+        {"collection", [&](const std::string& p) { return foundation::dumpCurveCollection({7, 8}, p, "k", lookup); },
+         [&](const std::string& p) { return GeometrySaver::saveCurveCollection({7, 8}, p, "k", lookup); }},
+    };
+    // Only the clock's members may differ between two documents written one after the other.
+    const auto timeless = [](Json doc) {
+        doc.erase("created");
+        for (auto& [key, record] : doc.at("entities").items()) {
+            record.erase("creation_time");
+        }
+        return doc;
+    };
+    struct SwitchRestorer {
+        bool was = foundation::debugOutputEnabled();
+        ~SwitchRestorer() { foundation::setDebugOutputEnabled(was); }
+    } restorer;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string dumped = path(std::string(c.label) + "_dump.torvex");
+        const std::string direct = path(std::string(c.label) + "_direct.torvex");
+        foundation::setDebugOutputEnabled(false);
+        EXPECT_FALSE(c.dump(dumped));
+        EXPECT_FALSE(fs::exists(dumped));
+        foundation::setDebugOutputEnabled(true);
+        ASSERT_TRUE(c.dump(dumped));
+        ASSERT_TRUE(c.direct(direct));
+        EXPECT_EQ(timeless(parse(dumped)), timeless(parse(direct)));
+    }
+
+    const std::string text = path("report.txt");
+    foundation::setDebugOutputEnabled(false);
+    EXPECT_FALSE(foundation::dumpText(text, "line\n"));
+    EXPECT_FALSE(fs::exists(text));
+    foundation::setDebugOutputEnabled(true);
+    ASSERT_TRUE(foundation::dumpText(text, "line\n"));
+    EXPECT_EQ(read(text), "line\n");
+    EXPECT_FALSE(foundation::dumpText(path("missing/folder/report.txt"), "x"));
 }
 
 TEST(GeometrySaverNames, TimestampedFilename)
