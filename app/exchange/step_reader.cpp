@@ -480,6 +480,9 @@ private:
         }
         // A swept surface's parameters are not its kernel form's: its loops are placed in space.
         for (const Value& bound : a.list(1)) {
+            if (turning && bound_at_axis(a, a.reference_of(bound), *turning)) {
+                continue;
+            }
             read.loops.push_back(face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale, !turning && !swept));
         }
         if (read.loops.empty()) {
@@ -632,34 +635,26 @@ private:
         return ElementarySurface(kind, f.origin, f.x, f.z, radius, second);
     }
 
-    // A loop of points in space on a turning surface as its parameters, u followed on continuously
-    // (on the axis, where u has no value, it keeps the last one), with how far u turns once round.
-    static void follow_around(const ElementarySurface& surface, StepFaceLoop& loop)
+    // Whether the bound is a VERTEX_LOOP at the apex or a pole of the surface, where the face comes
+    // to a point: its other loops bound it whole. Throws NotRead for one elsewhere, which bounds
+    // nothing a face can have.
+    bool bound_at_axis(const Attributes& face, std::int64_t id, const ElementarySurface& surface)
     {
-        if (loop.points.empty()) {
-            return;
+        const Instance& bound = simple(face, id, {"FACE_OUTER_BOUND", "FACE_BOUND"});
+        const Attributes b(bound, bound.records.front(), 3, bound.records.front().name);
+        const Instance& loop = get(b.reference(1));
+        if (loop.complex || loop.records.front().name != "VERTEX_LOOP") {
+            return false;
         }
-        std::vector<Uv> uv;
-        std::optional<double> last;
-        const auto follow = [&](const Vec& p) {
-            bool on_axis = false;
-            Uv q = surface.parameters(p, on_axis);
-            if (on_axis) {
-                q[0] = last.value_or(0.0);
-            } else if (last) {
-                q[0] += 2.0 * std::numbers::pi * std::round((*last - q[0]) / (2.0 * std::numbers::pi));
-            }
-            if (!on_axis || last) {
-                last = q[0];
-            }
-            return q;
-        };
-        for (const Vec& p : loop.points) {
-            uv.push_back(follow(p));
+        const Attributes l(loop, loop.records.front(), 2, "VERTEX_LOOP");
+        const Instance& vertex = simple(l, l.reference(1), {"VERTEX_POINT"});
+        const Attributes v(vertex, vertex.records.front(), 2, "VERTEX_POINT");
+        bool on_axis = false;
+        surface.parameters(point(v, v.reference(1)), on_axis);
+        if (!on_axis) {
+            throw NotRead(face.type() + " bounded by a VERTEX_LOOP off the axis of its " + surface.name());
         }
-        loop.winding = follow(loop.points.front())[0] - uv.front()[0];
-        loop.uv = std::move(uv);
-        loop.points.clear();
+        return true;
     }
 
     Json face_surface(const Attributes& face, const Instance& surface)
@@ -967,7 +962,9 @@ private:
                 uv = loop_uv(chain, scale, false); // followed closely, as a polygon
             }
             if (uv) {
-                loop.winding = uv->back().samples.back()[0] - uv->front().samples.front()[0];
+                for (int c = 0; c < 2; ++c) {
+                    loop.winding[c] = uv->back().samples.back()[c] - uv->front().samples.front()[c];
+                }
                 exact = exact && std::all_of(uv->begin(), uv->end(), whole);
                 for (std::size_t k = 0; k < chain.size(); ++k) {
                     loop.vertices.emplace_back(loop.uv.size(), chain[k].first);
@@ -996,7 +993,7 @@ private:
             for (auto& [index, vertex] : loop.vertices) {
                 index = loop.uv.size() + loop.points.size() - 1 - index;
             }
-            loop.winding = -loop.winding;
+            loop.winding = {-loop.winding[0], -loop.winding[1]};
         }
         return loop;
     }

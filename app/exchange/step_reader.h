@@ -73,9 +73,10 @@ struct StepFaceLoop {
     std::vector<std::array<double, 3>> points; // from 3-D curves, when an edge has no PCURVE
     // With `uv`: each edge's start vertex and the index of the (u, v) point it must lie at.
     std::vector<std::pair<std::size_t, std::array<double, 3>>> vertices;
-    // How far u moves from the loop's first (u, v) point once around it: 0 for a loop that
-    // closes in the parameter plane, ±2π for one that goes around a surface's axis.
-    double winding = 0.0;
+    // How far u and v move from the loop's first (u, v) point once around it: 0 for a loop that
+    // closes in the parameter plane, ±2π in u for one that goes around a surface's axis, in v for
+    // one that goes around a torus's tube.
+    std::array<double, 2> winding{0.0, 0.0};
 };
 struct StepFace {
     std::int64_t id = 0;
