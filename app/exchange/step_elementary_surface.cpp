@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -312,7 +313,7 @@ void close_loops_around_tube(StepFace& face)
 }
 
 // Loops around the axis closed into loops of the parameter plane.
-void close_loops_around(const ElementarySurface& surface, bool same_sense, StepFace& face)
+void close_loops_around(StepFace& face, const std::function<double(const StepFaceLoop&)>& pole)
 {
     const std::vector<std::size_t> around = loops_around(face);
     if (around.empty()) {
@@ -327,21 +328,12 @@ void close_loops_around(const ElementarySurface& surface, bool same_sense, StepF
     }
     // One loop around: the face reaches over the pole or apex on its material's side.
     StepFaceLoop& first = face.loops[around.front()];
-    const bool material_above = (first.winding[0] > 0.0) == same_sense;
     const double v = first.uv.front()[1];
-    double pole = 0.0;
-    if (surface.kind() == ElementarySurface::Kind::sphere) {
-        pole = material_above ? 0.5 * std::numbers::pi : -0.5 * std::numbers::pi;
-    } else if (surface.kind() == ElementarySurface::Kind::cone && (surface.apex_v() > v) == material_above) {
-        pole = surface.apex_v();
-    } else {
-        throw std::runtime_error("its one loop around the axis bounds no part of the " +
-                                 std::string(surface.name()));
-    }
+    const double to = pole(first);
     const double u0 = first.uv.front()[0];
     first.uv.push_back({u0 + first.winding[0], v});
-    first.uv.push_back({u0 + first.winding[0], pole});
-    first.uv.push_back({u0, pole});
+    first.uv.push_back({u0 + first.winding[0], to});
+    first.uv.push_back({u0, to});
     first.winding = {0.0, 0.0};
     first.outer = true;
 }
@@ -429,16 +421,10 @@ void follow_around(const ElementarySurface& surface, StepFaceLoop& loop)
     loop.points.clear();
 }
 
-void place_elementary_face(const ElementarySurface& surface, bool same_sense, StepFace& face)
+ParameterBox close_within_turn(StepFace& face, const std::function<double(const StepFaceLoop&)>& pole,
+                               bool periodic_v)
 {
-    for (const StepFaceLoop& loop : face.loops) {
-        if (std::abs(loop.winding[0]) > std::numbers::pi && std::abs(loop.winding[1]) > std::numbers::pi) {
-            throw std::runtime_error("a loop goes around both the axis and the torus's tube");
-        }
-    }
-    close_loops_around_tube(face);
-    close_loops_around(surface, same_sense, face);
-    // Every loop within a turn of the outer one, in u and in the torus's v.
+    close_loops_around(face, pole);
     std::size_t outer = 0;
     for (std::size_t k = 0; k < face.loops.size(); ++k) {
         if (face.loops[k].outer) {
@@ -449,38 +435,61 @@ void place_elementary_face(const ElementarySurface& surface, bool same_sense, St
     for (const Uv& p : face.loops[outer].uv) {
         low = {std::min(low[0], p[0]), std::min(low[1], p[1])};
     }
-    for (int c = 0; c < (surface.periodic_v() ? 2 : 1); ++c) {
+    for (int c = 0; c < (periodic_v ? 2 : 1); ++c) {
         for (std::size_t k = 0; k < face.loops.size(); ++k) {
             if (k != outer) {
                 shift(face.loops[k], c, -kTurn * std::floor((mean(face.loops[k], c) - low[c]) / kTurn));
             }
         }
     }
-    Uv box_low = low, box_high = low;
+    ParameterBox box{low, low};
     for (const StepFaceLoop& loop : face.loops) {
         for (const Uv& p : loop.uv) {
             for (int c = 0; c < 2; ++c) {
-                box_low[c] = std::min(box_low[c], p[c]);
-                box_high[c] = std::max(box_high[c], p[c]);
+                box.low[c] = std::min(box.low[c], p[c]);
+                box.high[c] = std::max(box.high[c], p[c]);
             }
         }
     }
-    if (box_high[0] - box_low[0] > kTurn * (1.0 + 1e-9)) {
+    if (box.high[0] - box.low[0] > kTurn * (1.0 + 1e-9)) {
         throw std::runtime_error("its loops span more than a turn about the axis");
     }
-    if (surface.periodic_v() && box_high[1] - box_low[1] > kTurn * (1.0 + 1e-9)) {
+    if (periodic_v && box.high[1] - box.low[1] > kTurn * (1.0 + 1e-9)) {
         throw std::runtime_error("its loops span more than a turn around the torus's tube");
     }
+    return box;
+}
+
+void place_elementary_face(const ElementarySurface& surface, bool same_sense, StepFace& face)
+{
+    for (const StepFaceLoop& loop : face.loops) {
+        if (std::abs(loop.winding[0]) > std::numbers::pi && std::abs(loop.winding[1]) > std::numbers::pi) {
+            throw std::runtime_error("a loop goes around both the axis and the torus's tube");
+        }
+    }
+    close_loops_around_tube(face);
+    // One loop around reaches over the pole or apex on its material's side.
+    const auto pole = [&](const StepFaceLoop& loop) {
+        const bool material_above = (loop.winding[0] > 0.0) == same_sense;
+        if (surface.kind() == ElementarySurface::Kind::sphere) {
+            return material_above ? 0.5 * std::numbers::pi : -0.5 * std::numbers::pi;
+        }
+        if (surface.kind() != ElementarySurface::Kind::cone || (surface.apex_v() > loop.uv.front()[1]) != material_above) {
+            throw std::runtime_error("its one loop around the axis bounds no part of the " +
+                                     std::string(surface.name()));
+        }
+        return surface.apex_v();
+    };
+    const ParameterBox box = close_within_turn(face, pole, surface.periodic_v());
     // Heights get a margin, so that no loop runs along the form's edge; angles need none.
     const bool along_axis = surface.kind() == ElementarySurface::Kind::cylinder ||
                             surface.kind() == ElementarySurface::Kind::cone;
-    const double margin =
-        along_axis ? 0.01 * std::max(box_high[1] - box_low[1], 1e-3 * std::abs(box_high[1])) : 0.0;
+    const double margin = along_axis ? 0.01 * std::max(box.high[1] - box.low[1], 1e-3 * std::abs(box.high[1])) : 0.0;
     // A cone's form from its apex starts there anyway.
     const bool from_apex =
-        surface.kind() == ElementarySurface::Kind::cone && box_low[1] >= surface.apex_v() - 1e-9 * margin;
+        surface.kind() == ElementarySurface::Kind::cone && box.low[1] >= surface.apex_v() - 1e-9 * margin;
     const ElementarySurface::KernelForm form =
-        surface.kernel_form(box_low[0], from_apex ? box_low[1] : box_low[1] - margin, box_high[1] + margin);
+        surface.kernel_form(box.low[0], from_apex ? box.low[1] : box.low[1] - margin, box.high[1] + margin);
     for (StepFaceLoop& loop : face.loops) {
         for (Uv& p : loop.uv) {
             p = form.kernel(p);

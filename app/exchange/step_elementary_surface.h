@@ -3,6 +3,7 @@
 #include "exchange/step_reader.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 // The four elementary surfaces of STEP faces that turn about an axis, in the file's own
@@ -66,6 +67,17 @@ private:
 // parameter plane from the u it came in at to the u it goes on at; a loop that goes once around
 // the axis and through it (up a seam to the apex and down again) closes there in the plane.
 void follow_around(const ElementarySurface& surface, StepFaceLoop& loop);
+
+// Loops in (angle about an axis, other parameter) made one face within one turn: two loops around
+// the axis of opposite sense joined across the seam, one loop around closed along the other
+// parameter's value `pole` gives for it (or throws for, when it bounds nothing), every loop moved
+// by whole turns (in v too, when `periodic_v`) to lie within a turn of the outer one. Returns
+// their box; throws std::runtime_error for loops that cannot be closed or span more than a turn.
+struct ParameterBox {
+    std::array<double, 2> low, high;
+};
+ParameterBox close_within_turn(StepFace& face, const std::function<double(const StepFaceLoop&)>& pole,
+                               bool periodic_v);
 
 // Makes a face read in the surface's own parameters one over its kernel form: loops that go
 // around the axis closed (two of opposite sense joined across the seam, one over the pole or apex

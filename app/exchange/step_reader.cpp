@@ -489,7 +489,7 @@ private:
             a.fail("a face without bounds");
         }
         if (swept) {
-            read.surface = swept_surface(a, base, read.loops);
+            read.surface = swept_surface(a, base, read);
         }
         if (turning) {
             for (StepFaceLoop& loop : read.loops) {
@@ -506,8 +506,9 @@ private:
 
     // The kernel's form of a surface of revolution (a whole turn) or of linear extrusion (along
     // the stretch of its vector that the face's loops span) of a curve read here.
-    Json swept_surface(const Attributes& face, const Instance& surface, const std::vector<StepFaceLoop>& loops)
+    Json swept_surface(const Attributes& face, const Instance& surface, StepFace& read)
     {
+        const std::vector<StepFaceLoop>& loops = read.loops;
         const std::string& name = surface.records.front().name;
         const Attributes s(surface, surface.records.front(), 3, name);
         const Instance& curve = get(s.reference(1));
@@ -547,11 +548,14 @@ private:
                 }
             }
             const double start = std::atan2(s_sum, c) - std::numbers::pi;
-            return Json{{"type", name},
-                        {"kernel_record", "tolvane-record 1 surface revolve " + numbers_text(origin) + " " +
-                                              numbers_text(direction) + " " + numbers_text(start) + " " +
-                                              numbers_text(start + 2.0 * std::numbers::pi) + " " +
-                                              *kernel_curve_body(*profile, still)}};
+            const std::string body = *kernel_curve_body(*profile, still);
+            read.periodic = 1;
+            read.restart = [origin, direction, start, body](double share) {
+                const double from = start + 2.0 * std::numbers::pi * share;
+                return "tolvane-record 1 surface revolve " + numbers_text(origin) + " " + numbers_text(direction) +
+                       " " + numbers_text(from) + " " + numbers_text(from + 2.0 * std::numbers::pi) + " " + body;
+            };
+            return Json{{"type", name}, {"kernel_record", read.restart(0.0)}};
         }
         const Instance& vector = referenced(s, s.reference(2), "VECTOR");
         const Attributes v(vector, vector.records.front(), 3, "VECTOR");
@@ -584,10 +588,33 @@ private:
         const double from = low - curve_high;
         const double to = high - curve_low;
         const double margin = 0.01 * std::max(to - from, 1e-9);
-        return Json{{"type", name},
-                    {"kernel_record", "tolvane-record 1 surface extrude " + numbers_text(along) + " " +
-                                          numbers_text(to - from + 2.0 * margin) + " " +
-                                          *kernel_curve_body(*profile, scaled(along, from - margin))}};
+        const auto record = [along, from, to, margin](const Json& curve) {
+            return "tolvane-record 1 surface extrude " + numbers_text(along) + " " +
+                   numbers_text(to - from + 2.0 * margin) + " " + *kernel_curve_body(curve, scaled(along, from - margin));
+        };
+        // A closed curve's extrusion goes around along it: a circle's or an ellipse's start turns
+        // with the face, a closed spline's stays.
+        const std::string type = (*profile)["type"];
+        const bool conic = type == "circle" || type == "ellipse";
+        if (conic && fields.value("end_angle", 2.0 * std::numbers::pi) - fields.value("start_angle", 0.0) >=
+                         2.0 * std::numbers::pi * (1.0 - 1e-12)) {
+            read.periodic = 0;
+            read.restart = [record, curve = *profile](double share) {
+                Json turned = curve;
+                Json& angles = turned["properties"]["properties"];
+                const double start = angles.value("start_angle", 0.0) + 2.0 * std::numbers::pi * share;
+                angles["start_angle"] = start;
+                angles["end_angle"] = start + 2.0 * std::numbers::pi;
+                return record(turned);
+            };
+        } else if (fields.contains("knots") && fields.contains("control_points") &&
+                   norm(minus(fields["control_points"].front().get<Vec>(), fields["control_points"].back().get<Vec>())) <=
+                       1e-12 * std::max(1.0, curve_high - curve_low)) {
+            const auto knots = fields["knots"].get<std::vector<double>>();
+            read.periodic = 0;
+            read.period = knots.back() - knots.front();
+        }
+        return Json{{"type", name}, {"kernel_record", record(*profile)}};
     }
 
     static std::string numbers_text(const Vec& v)

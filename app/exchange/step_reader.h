@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -89,6 +90,13 @@ struct StepFace {
     // extrusion likewise, its loops in space.
     Json surface;
     std::vector<StepFaceLoop> loops;
+    // On a surface of revolution, or an extrusion of a closed curve, the parameter of the kernel's
+    // form that goes around (0 along the curve, 1 the share of the turn; -1 none) and its period;
+    // `restart` the form's record started that much further round, or nothing where it cannot be
+    // (a closed spline's start is where it is).
+    int periodic = -1;
+    double period = 1.0;
+    std::function<std::string(double)> restart;
 };
 struct StepImport {
     Json entities = Json::object(); // the native document's "entities": records keyed by instance id
