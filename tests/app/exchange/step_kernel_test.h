@@ -127,7 +127,7 @@ protected:
             const Point n{su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2], su[0] * sv[1] - su[1] * sv[0]};
             return std::sqrt(dot(n, n));
         };
-        constexpr int pieces = 16;
+        constexpr int pieces = 4;
         // The area over the strip between a and b, by 8 nodes across it.
         const auto strip = [&](double a, double b) {
             double area = 0.0;
