@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -70,11 +72,15 @@ Vec ElementarySurface::at(const Uv& uv) const
 ElementarySurface::Uv ElementarySurface::parameters(const Vec& p, bool& on_axis) const
 {
     const Vec d = minus(p, origin_);
-    const double a = dot(d, x_);
-    const double b = dot(d, y_);
+    double a = dot(d, x_);
+    double b = dot(d, y_);
     const double h = dot(d, z_);
     const double across = std::hypot(a, b);
     on_axis = across <= 1e-12 * std::max(radius_, std::abs(h));
+    if (kind_ == Kind::cone && radius_ + h * std::tan(second_) < 0.0) {
+        a = -a;
+        b = -b;
+    }
     const double u = on_axis ? 0.0 : std::atan2(b, a);
     switch (kind_) {
     case Kind::cylinder:
@@ -90,46 +96,85 @@ ElementarySurface::Uv ElementarySurface::parameters(const Vec& p, bool& on_axis)
 
 double ElementarySurface::apex_v() const { return -radius_ / std::tan(second_); }
 
+ElementarySurface::Uv ElementarySurface::KernelForm::kernel(const Uv& uv) const
+{
+    Uv p{(uv[0] - shift[0]) * scale[0], (uv[1] - shift[1]) * scale[1]};
+    if (exchanged) {
+        std::swap(p[0], p[1]);
+    }
+    for (int c = 0; c < 2; ++c) {
+        p[c] = std::clamp(p[c], low[c], high[c]);
+    }
+    return p;
+}
+
+// The kernel's surface of revolution of `profile` (a curve record's body, parameter 0 to 1 from v
+// = shift[1]) once about the axis from the angle u0: its first parameter the profile's, its
+// second the share of the turn.
+ElementarySurface::KernelForm ElementarySurface::turned_profile(const std::string& profile, double u0, double v_low,
+                                                                double v_scale) const
+{
+    KernelForm form;
+    form.record = (surfaceRecord("revolve") << origin_ << z_ << 0.0 << kTurn).text() + " " + profile;
+    form.shift = {u0, v_low};
+    form.scale = {1.0 / kTurn, v_scale};
+    form.exchanged = true;
+    form.high = {1.0, 1.0};
+    return form;
+}
+
 ElementarySurface::KernelForm ElementarySurface::kernel_form(double u0, double v_low, double v_high) const
 {
     // The kernel's frame turned to the box's first angle.
     const Vec x = radial(u0);
     const Vec y = cross(z_, x);
     KernelForm form;
-    form.u_shift = u0;
+    form.shift = {u0, 0.0};
+    form.high = {kTurn, v_high - v_low};
     switch (kind_) {
     case Kind::cylinder: {
-        form.v_shift = v_low;
+        form.shift[1] = v_low;
         form.record = (surfaceRecord("cylinder") << plus(origin_, scaled(z_, v_low)) << radius_ << v_high - v_low << x << y
                                           << z_)
                           .text();
         return form;
     }
     case Kind::cone: {
-        // The kernel's cone runs from its apex (v = 0) to its base circle (v = 1).
+        // The kernel's cone runs from its apex (v = 0) to its base circle (v = 1): a box below
+        // the apex is the cone's line through it turned about the axis.
         const double apex = apex_v();
         const double reach = v_high - apex;
         if (!(v_low >= apex - 1e-9 * std::max(1.0, std::abs(reach))) || !(reach > 0.0)) {
-            throw std::runtime_error("its loops reach beyond the cone's apex");
+            const std::string line = (KernelRecordText("line") << at({u0, v_low}) << at({u0, v_high})).text();
+            return turned_profile(line, u0, v_low, 1.0 / (v_high - v_low));
         }
-        form.v_shift = apex;
-        form.v_scale = 1.0 / reach;
+        form.shift[1] = apex;
+        form.scale[1] = 1.0 / reach;
+        form.high[1] = 1.0;
         form.record = (surfaceRecord("cone") << plus(origin_, scaled(z_, apex)) << reach * std::tan(second_) << reach << x
                                       << y << z_)
                           .text();
         return form;
     }
     case Kind::sphere:
+        form.low[1] = -0.5 * std::numbers::pi;
+        form.high[1] = 0.5 * std::numbers::pi;
         form.record = (surfaceRecord("sphere") << origin_ << radius_ << x << y << z_).text();
         return form;
     case Kind::torus:
         break;
     }
-    // The kernel's torus runs once around its tube from the outer equator.
-    form.v_shift = kTurn * std::floor(v_low / kTurn + 1e-12);
-    if (v_high - form.v_shift > kTurn * (1.0 + 1e-12)) {
-        throw std::runtime_error("its loops run across the torus's outer equator");
+    // The kernel's torus runs once around its tube from the outer equator; a box across it is the
+    // tube circle turned about the axis from the box's lowest v.
+    form.shift[1] = kTurn * std::floor(v_low / kTurn + 1e-12);
+    if (v_high - form.shift[1] > kTurn * (1.0 + 1e-12)) {
+        const Vec centre = plus(origin_, scaled(x, radius_));
+        const std::string tube = (KernelRecordText("circle") << centre << second_ << cross(x, z_) << x << v_low
+                                                             << v_low + kTurn)
+                                     .text();
+        return turned_profile(tube, u0, v_low, 1.0 / kTurn);
     }
+    form.high[1] = kTurn;
     form.record = (surfaceRecord("torus") << origin_ << z_ << radius_ << second_ << x << y << z_).text();
     return form;
 }
@@ -138,19 +183,31 @@ namespace {
 
 using Uv = ElementarySurface::Uv;
 
-double mean_u(const StepFaceLoop& loop)
+double mean(const StepFaceLoop& loop, int c)
 {
     double sum = 0.0;
     for (const Uv& p : loop.uv) {
-        sum += p[0];
+        sum += p[c];
     }
     return sum / static_cast<double>(loop.uv.size());
 }
 
-void shift_u(StepFaceLoop& loop, double shift)
+void shift(StepFaceLoop& loop, int c, double by)
 {
     for (Uv& p : loop.uv) {
-        p[0] += shift;
+        p[c] += by;
+    }
+}
+
+// The face with u and v exchanged in all its loops, so that what is done about the axis can be
+// done about a torus's tube.
+void exchange(StepFace& face)
+{
+    for (StepFaceLoop& loop : face.loops) {
+        for (Uv& p : loop.uv) {
+            std::swap(p[0], p[1]);
+        }
+        std::swap(loop.winding[0], loop.winding[1]);
     }
 }
 
@@ -163,12 +220,12 @@ void start_at_angle(StepFaceLoop& loop, double u)
     const auto point = [&](std::size_t k) {
         Uv p = loop.uv[k % n];
         if (k >= n) {
-            p[0] += loop.winding;
+            p[0] += loop.winding[0];
         }
         return p;
     };
     const double from = loop.uv.front()[0];
-    const double t = u + kTurn * std::ceil((std::min(from, from + loop.winding) - u) / kTurn - 1e-12);
+    const double t = u + kTurn * std::ceil((std::min(from, from + loop.winding[0]) - u) / kTurn - 1e-12);
     for (std::size_t k = 0; k < n; ++k) {
         const Uv a = point(k);
         const Uv b = point(k + 1);
@@ -193,7 +250,7 @@ void start_at_angle(StepFaceLoop& loop, double u)
         }
         loop.uv = std::move(turned);
         loop.vertices = std::move(vertices);
-        shift_u(loop, u - loop.uv.front()[0]);
+        shift(loop, 0, u - loop.uv.front()[0]);
         return;
     }
     throw std::runtime_error("a loop around the axis does not cross its own seam");
@@ -208,110 +265,234 @@ void append_loop(StepFaceLoop& head, const StepFaceLoop& tail)
     head.uv.insert(head.uv.end(), tail.uv.begin(), tail.uv.end());
 }
 
-// Loops around the axis closed into loops of the parameter plane.
-void close_loops_around(const ElementarySurface& surface, bool same_sense, StepFace& face)
+// The loops going around in u, when there are any: their positions among the face's loops.
+std::vector<std::size_t> loops_around(const StepFace& face)
 {
     std::vector<std::size_t> around;
     for (std::size_t k = 0; k < face.loops.size(); ++k) {
-        if (std::abs(face.loops[k].winding) > std::numbers::pi) {
+        if (std::abs(face.loops[k].winding[0]) > std::numbers::pi) {
             around.push_back(k);
         }
     }
+    return around;
+}
+
+// Two loops around in u, of opposite sense, joined into one: the first from its start once around,
+// the seam up to the second, which runs back once around, and the seam down again. `what` names
+// what they go around.
+void join_across_seam(StepFace& face, const std::vector<std::size_t>& around, const std::string& what)
+{
+    StepFaceLoop& first = face.loops[around.front()];
+    StepFaceLoop& second = face.loops[around.back()];
+    if (first.winding[0] * second.winding[0] > 0.0) {
+        throw std::runtime_error("its two loops around the " + what + " run the same way");
+    }
+    const Uv start = first.uv.front();
+    first.uv.push_back({start[0] + first.winding[0], start[1]});
+    start_at_angle(second, start[0] + first.winding[0]);
+    const Uv back = second.uv.front();
+    second.uv.push_back({back[0] + second.winding[0], back[1]});
+    append_loop(first, second);
+    first.winding = {0.0, 0.0};
+    first.outer = true;
+    face.loops.erase(face.loops.begin() + static_cast<long>(around.back()));
+}
+
+// Loops around the torus's tube closed into loops of the parameter plane: two, across the seam.
+void close_loops_around_tube(StepFace& face)
+{
+    exchange(face);
+    const std::vector<std::size_t> around = loops_around(face);
+    if (around.size() == 2) {
+        join_across_seam(face, around, "tube");
+    }
+    exchange(face);
+    if (!around.empty() && around.size() != 2) {
+        throw std::runtime_error("it has " + std::to_string(around.size()) + " loops around the torus's tube");
+    }
+}
+
+// Loops around the axis closed into loops of the parameter plane.
+void close_loops_around(StepFace& face, const std::function<double(const StepFaceLoop&)>& pole)
+{
+    const std::vector<std::size_t> around = loops_around(face);
     if (around.empty()) {
         return;
     }
-    StepFaceLoop& first = face.loops[around.front()];
     if (around.size() == 2) {
-        StepFaceLoop& second = face.loops[around.back()];
-        if (first.winding * second.winding > 0.0) {
-            throw std::runtime_error("its two loops around the axis run the same way");
-        }
-        // The first loop from its start once around, the seam up to the second loop, which runs
-        // back once around, and the seam down again.
-        const Uv start = first.uv.front();
-        first.uv.push_back({start[0] + first.winding, start[1]});
-        start_at_angle(second, start[0] + first.winding);
-        const Uv back = second.uv.front();
-        second.uv.push_back({back[0] + second.winding, back[1]});
-        append_loop(first, second);
-        first.winding = 0.0;
-        first.outer = true;
-        face.loops.erase(face.loops.begin() + static_cast<long>(around.back()));
+        join_across_seam(face, around, "axis");
         return;
     }
     if (around.size() > 2) {
         throw std::runtime_error("it has " + std::to_string(around.size()) + " loops around the axis");
     }
     // One loop around: the face reaches over the pole or apex on its material's side.
-    const bool material_above = (first.winding > 0.0) == same_sense;
+    StepFaceLoop& first = face.loops[around.front()];
     const double v = first.uv.front()[1];
-    double pole = 0.0;
-    if (surface.kind() == ElementarySurface::Kind::sphere) {
-        pole = material_above ? 0.5 * std::numbers::pi : -0.5 * std::numbers::pi;
-    } else if (surface.kind() == ElementarySurface::Kind::cone && (surface.apex_v() > v) == material_above) {
-        pole = surface.apex_v();
-    } else {
-        throw std::runtime_error("its one loop around the axis bounds no part of the " +
-                                 std::string(surface.name()));
-    }
+    const double to = pole(first);
     const double u0 = first.uv.front()[0];
-    first.uv.push_back({u0 + first.winding, v});
-    first.uv.push_back({u0 + first.winding, pole});
-    first.uv.push_back({u0, pole});
-    first.winding = 0.0;
+    first.uv.push_back({u0 + first.winding[0], v});
+    first.uv.push_back({u0 + first.winding[0], to});
+    first.uv.push_back({u0, to});
+    first.winding = {0.0, 0.0};
     first.outer = true;
+}
+
+// The loop turned to start at a point off the axis, its vertices' indices with it; false when
+// every point lies on it.
+bool start_off_axis(const std::vector<bool>& on_axis, StepFaceLoop& loop)
+{
+    const auto off = std::find(on_axis.begin(), on_axis.end(), false);
+    if (off == on_axis.end()) {
+        return false;
+    }
+    const auto first = static_cast<std::size_t>(off - on_axis.begin());
+    const std::size_t n = loop.points.size();
+    std::rotate(loop.points.begin(), loop.points.begin() + static_cast<long>(first), loop.points.end());
+    for (auto& [index, vertex] : loop.vertices) {
+        index = (index + n - first) % n;
+    }
+    std::sort(loop.vertices.begin(), loop.vertices.end());
+    return true;
 }
 
 } // namespace
 
-void place_elementary_face(const ElementarySurface& surface, bool same_sense, StepFace& face)
+void follow_around(const ElementarySurface& surface, StepFaceLoop& loop)
 {
-    close_loops_around(surface, same_sense, face);
-    // Every loop within a turn of the outer one.
+    if (loop.points.empty()) {
+        return;
+    }
+    std::vector<bool> on_axis(loop.points.size());
+    for (std::size_t k = 0; k < loop.points.size(); ++k) {
+        bool on = false;
+        surface.parameters(loop.points[k], on);
+        on_axis[k] = on;
+    }
+    if (!start_off_axis(on_axis, loop)) {
+        return;
+    }
+    std::rotate(on_axis.begin(), std::find(on_axis.begin(), on_axis.end(), false), on_axis.end());
+    // Each parameter followed on from the last point's; the axis keeps the u it came in at.
+    std::optional<Uv> last;
+    const auto follow = [&](const Vec& p) {
+        bool on = false;
+        Uv q = surface.parameters(p, on);
+        if (last) {
+            q[0] = on ? (*last)[0] : q[0] + kTurn * std::round(((*last)[0] - q[0]) / kTurn);
+            if (surface.periodic_v()) {
+                q[1] += kTurn * std::round(((*last)[1] - q[1]) / kTurn);
+            }
+        }
+        last = q;
+        return q;
+    };
+    std::vector<Uv> uv;
+    for (const Vec& p : loop.points) {
+        uv.push_back(follow(p));
+    }
+    const Uv round = follow(loop.points.front());
+    loop.winding = {round[0] - uv.front()[0], round[1] - uv.front()[1]};
+    // Through the axis, the loop's turn about it closes there.
+    const auto axis = std::find(on_axis.begin(), on_axis.end(), true);
+    if (axis != on_axis.end() && std::abs(loop.winding[0]) > std::numbers::pi) {
+        for (auto k = static_cast<std::size_t>(axis - on_axis.begin()) + 1; k < uv.size(); ++k) {
+            uv[k][0] -= loop.winding[0];
+        }
+        loop.winding[0] = 0.0;
+    }
+    // Each point on the axis once at the u the loop comes in at and once at the u it goes on at.
+    std::vector<Uv> placed;
+    std::vector<std::pair<std::size_t, std::array<double, 3>>> vertices;
+    for (std::size_t k = 0; k < uv.size(); ++k) {
+        for (const auto& [index, vertex] : loop.vertices) {
+            if (index == k) {
+                vertices.emplace_back(placed.size(), vertex);
+            }
+        }
+        placed.push_back(uv[k]);
+        if (on_axis[k]) {
+            const Uv next = k + 1 < uv.size() ? uv[k + 1] : Uv{uv.front()[0] + loop.winding[0], 0.0};
+            placed.push_back({next[0], uv[k][1]});
+        }
+    }
+    loop.uv = std::move(placed);
+    loop.vertices = std::move(vertices);
+    loop.points.clear();
+}
+
+ParameterBox close_within_turn(StepFace& face, const std::function<double(const StepFaceLoop&)>& pole,
+                               bool periodic_v)
+{
+    close_loops_around(face, pole);
     std::size_t outer = 0;
     for (std::size_t k = 0; k < face.loops.size(); ++k) {
         if (face.loops[k].outer) {
             outer = k;
         }
     }
-    double low = face.loops[outer].uv.front()[0];
+    Uv low = face.loops[outer].uv.front();
     for (const Uv& p : face.loops[outer].uv) {
-        low = std::min(low, p[0]);
+        low = {std::min(low[0], p[0]), std::min(low[1], p[1])};
     }
-    for (std::size_t k = 0; k < face.loops.size(); ++k) {
-        if (k != outer) {
-            shift_u(face.loops[k], -kTurn * std::floor((mean_u(face.loops[k]) - low) / kTurn));
+    for (int c = 0; c < (periodic_v ? 2 : 1); ++c) {
+        for (std::size_t k = 0; k < face.loops.size(); ++k) {
+            if (k != outer) {
+                shift(face.loops[k], c, -kTurn * std::floor((mean(face.loops[k], c) - low[c]) / kTurn));
+            }
         }
     }
-    double u_low = low, u_high = low;
-    double v_low = face.loops[outer].uv.front()[1], v_high = v_low;
+    ParameterBox box{low, low};
     for (const StepFaceLoop& loop : face.loops) {
         for (const Uv& p : loop.uv) {
-            u_low = std::min(u_low, p[0]);
-            u_high = std::max(u_high, p[0]);
-            v_low = std::min(v_low, p[1]);
-            v_high = std::max(v_high, p[1]);
+            for (int c = 0; c < 2; ++c) {
+                box.low[c] = std::min(box.low[c], p[c]);
+                box.high[c] = std::max(box.high[c], p[c]);
+            }
         }
     }
-    if (u_high - u_low > kTurn * (1.0 + 1e-9)) {
+    if (box.high[0] - box.low[0] > kTurn * (1.0 + 1e-9)) {
         throw std::runtime_error("its loops span more than a turn about the axis");
     }
+    if (periodic_v && box.high[1] - box.low[1] > kTurn * (1.0 + 1e-9)) {
+        throw std::runtime_error("its loops span more than a turn around the torus's tube");
+    }
+    return box;
+}
+
+void place_elementary_face(const ElementarySurface& surface, bool same_sense, StepFace& face)
+{
+    for (const StepFaceLoop& loop : face.loops) {
+        if (std::abs(loop.winding[0]) > std::numbers::pi && std::abs(loop.winding[1]) > std::numbers::pi) {
+            throw std::runtime_error("a loop goes around both the axis and the torus's tube");
+        }
+    }
+    close_loops_around_tube(face);
+    // One loop around reaches over the pole or apex on its material's side.
+    const auto pole = [&](const StepFaceLoop& loop) {
+        const bool material_above = (loop.winding[0] > 0.0) == same_sense;
+        if (surface.kind() == ElementarySurface::Kind::sphere) {
+            return material_above ? 0.5 * std::numbers::pi : -0.5 * std::numbers::pi;
+        }
+        if (surface.kind() != ElementarySurface::Kind::cone || (surface.apex_v() > loop.uv.front()[1]) != material_above) {
+            throw std::runtime_error("its one loop around the axis bounds no part of the " +
+                                     std::string(surface.name()));
+        }
+        return surface.apex_v();
+    };
+    const ParameterBox box = close_within_turn(face, pole, surface.periodic_v());
     // Heights get a margin, so that no loop runs along the form's edge; angles need none.
     const bool along_axis = surface.kind() == ElementarySurface::Kind::cylinder ||
                             surface.kind() == ElementarySurface::Kind::cone;
-    const double margin = along_axis ? 0.01 * std::max(v_high - v_low, 1e-3 * std::abs(v_high)) : 0.0;
-    // A cone's form starts at its apex anyway.
-    const double from = surface.kind() == ElementarySurface::Kind::cone ? v_low : v_low - margin;
-    const ElementarySurface::KernelForm form = surface.kernel_form(u_low, from, v_high + margin);
+    const double margin = along_axis ? 0.01 * std::max(box.high[1] - box.low[1], 1e-3 * std::abs(box.high[1])) : 0.0;
+    // A cone's form from its apex starts there anyway.
+    const bool from_apex =
+        surface.kind() == ElementarySurface::Kind::cone && box.low[1] >= surface.apex_v() - 1e-9 * margin;
+    const ElementarySurface::KernelForm form =
+        surface.kernel_form(box.low[0], from_apex ? box.low[1] : box.low[1] - margin, box.high[1] + margin);
     for (StepFaceLoop& loop : face.loops) {
         for (Uv& p : loop.uv) {
             p = form.kernel(p);
-            p[0] = std::clamp(p[0], 0.0, kTurn);
-            if (surface.kind() == ElementarySurface::Kind::sphere) {
-                p[1] = std::clamp(p[1], -0.5 * std::numbers::pi, 0.5 * std::numbers::pi);
-            } else if (surface.kind() == ElementarySurface::Kind::cone) {
-                p[1] = std::max(p[1], 0.0);
-            }
         }
     }
     face.surface = Json{{"type", surface.name()}, {"kernel_record", form.record}};

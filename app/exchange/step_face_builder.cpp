@@ -1,5 +1,6 @@
 #include "exchange/step_face_builder.h"
 #include "exchange/parameter_polygon.h"
+#include "exchange/step_elementary_surface.h"
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <numeric>
 #include <stdexcept>
 
@@ -173,6 +175,75 @@ int curve_trimmed(const KernelApi& api, int surface, const StepFace& face, const
 }
 
 // The kernel's record of the face as a trimmed surface.
+// The face's loops, placed by closest points on a form that goes around in one parameter (each
+// point within a period of where it lies), followed on continuously around each loop, closed and
+// brought within one period (close_within_turn) and the form restarted where their box begins,
+// as a face of (u, v) loops over that form.
+StepFace placed_around(const KernelApi& api, int surface, const StepFace& face, const std::vector<std::vector<Uv>>& loops)
+{
+    const int d = face.periodic;
+    const double to_angle = 2.0 * std::numbers::pi / face.period;
+    double low[2] = {0.0, 0.0}, high[2] = {0.0, 0.0};
+    if (api.get_surface_parameter_domain(surface, &low[0], &high[0], &low[1], &high[1]) != 0) {
+        throw std::runtime_error("its surface's domain could not be read" + binding_support::kernel_reason(api));
+    }
+    // Around as the first parameter, in radians from the domain's start.
+    StepFace around = face;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        StepFaceLoop& loop = around.loops[k];
+        loop = StepFaceLoop{};
+        loop.outer = face.loops[k].outer;
+        for (const Uv& p : loops[k]) {
+            Uv q{(p[d] - low[d]) * to_angle, p[1 - d]};
+            if (!loop.uv.empty()) {
+                q[0] += 2.0 * std::numbers::pi * std::round((loop.uv.back()[0] - q[0]) / (2.0 * std::numbers::pi));
+            }
+            loop.uv.push_back(q);
+        }
+        const double first = (loops[k].front()[d] - low[d]) * to_angle;
+        const double back = first + 2.0 * std::numbers::pi *
+                                        std::round((loop.uv.back()[0] - first) / (2.0 * std::numbers::pi));
+        loop.winding = {back - loop.uv.front()[0], 0.0};
+    }
+    // One loop around closes along the profile's end on the axis, where every turn of it meets.
+    const auto pole = [&](const StepFaceLoop&) {
+        std::vector<double> ends;
+        for (const double end : {low[1 - d], high[1 - d]}) {
+            Uv a{end, end}, b{end, end};
+            a[d] = low[d];
+            b[d] = 0.5 * (low[d] + high[d]);
+            const HostPoint3D pa = api.evaluate_surface_at_parameter(surface, a[0], a[1]);
+            const HostPoint3D pb = api.evaluate_surface_at_parameter(surface, b[0], b[1]);
+            if (distance({pa.x, pa.y, pa.z}, {pb.x, pb.y, pb.z}) <= 1e-9 * (1.0 + std::abs(pa.x) + std::abs(pa.y) + std::abs(pa.z))) {
+                ends.push_back(end);
+            }
+        }
+        if (d != 1 || ends.size() != 1) {
+            throw std::runtime_error("its one loop around the axis bounds no part of the surface");
+        }
+        return ends.front();
+    };
+    const ParameterBox box = close_within_turn(around, pole, false);
+    const double start = box.low[0] / to_angle;
+    const bool within = start >= -1e-9 * face.period && box.high[0] / to_angle <= face.period * (1.0 + 1e-9);
+    if (!within && !face.restart) {
+        throw std::runtime_error("its loops run across the start of its closed curve, where the surface's form has its seam");
+    }
+    const double by = within ? 0.0 : start;
+    if (!within) {
+        around.surface = Json{{"type", face.surface["type"]}, {"kernel_record", face.restart(by / face.period)}};
+    }
+    for (StepFaceLoop& loop : around.loops) {
+        for (Uv& p : loop.uv) {
+            Uv q;
+            q[d] = std::clamp(low[d] + p[0] / to_angle - by, low[d], high[d]);
+            q[1 - d] = p[1];
+            p = q;
+        }
+    }
+    return around;
+}
+
 std::string face_record(const KernelApi& api, const StepFace& face, double tolerance)
 {
     if (api.create_polygon_trimmed_surface == nullptr || api.delete_surface == nullptr ||
@@ -183,21 +254,34 @@ std::string face_record(const KernelApi& api, const StepFace& face, double toler
     const Json base = face.surface["type"] == "plane" ? plane_patch(face) : face.surface;
     const std::map<int, int> no_curves;
     RecreationContext context(api, no_curves);
-    const int surface = made.keep(recreate_entity(SavedEntry(base), context).handle);
+    int surface = made.keep(recreate_entity(SavedEntry(base), context).handle);
 
     std::vector<std::vector<Uv>> loops;
     for (const StepFaceLoop& loop : face.loops) {
         loops.push_back(loop_parameters(api, surface, loop, tolerance));
     }
+    StepFace placed;
+    const StepFace* read = &face;
+    if (face.periodic >= 0) {
+        placed = placed_around(api, surface, face, loops);
+        if (placed.surface != face.surface) {
+            surface = made.keep(recreate_entity(SavedEntry(placed.surface), context).handle);
+        }
+        loops.clear();
+        for (const StepFaceLoop& loop : placed.loops) {
+            loops.push_back(loop.uv);
+        }
+        read = &placed;
+    }
     // The outer loop first: the marked one, else the one of largest area.
-    const auto marked = std::count_if(face.loops.begin(), face.loops.end(), [](const auto& l) { return l.outer; });
+    const auto marked = std::count_if(read->loops.begin(), read->loops.end(), [](const auto& l) { return l.outer; });
     if (marked > 1) {
         throw std::runtime_error("it has " + std::to_string(marked) + " outer bounds");
     }
     std::size_t outer = 0;
     for (std::size_t k = 0; k < loops.size(); ++k) {
         const bool larger = std::abs(signed_area(loops[k])) > std::abs(signed_area(loops[outer]));
-        if (marked == 1 ? face.loops[k].outer : larger) {
+        if (marked == 1 ? read->loops[k].outer : larger) {
             outer = k;
         }
     }
@@ -207,7 +291,7 @@ std::string face_record(const KernelApi& api, const StepFace& face, double toler
     // Loops read as parameter-plane curves go to the kernel as those curves, the others as their
     // polygons.
     const bool exact =
-        std::all_of(face.loops.begin(), face.loops.end(), [](const StepFaceLoop& l) { return !l.curves.empty(); });
+        std::all_of(read->loops.begin(), read->loops.end(), [](const StepFaceLoop& l) { return !l.curves.empty(); });
     if (exact && api.create_spline_trimmed_surface == nullptr) {
         throw std::runtime_error("the kernel library offers no trimming of faces by curves");
     }

@@ -480,13 +480,16 @@ private:
         }
         // A swept surface's parameters are not its kernel form's: its loops are placed in space.
         for (const Value& bound : a.list(1)) {
+            if (turning && bound_at_axis(a, a.reference_of(bound), *turning)) {
+                continue;
+            }
             read.loops.push_back(face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale, !turning && !swept));
         }
         if (read.loops.empty()) {
             a.fail("a face without bounds");
         }
         if (swept) {
-            read.surface = swept_surface(a, base, read.loops);
+            read.surface = swept_surface(a, base, read);
         }
         if (turning) {
             for (StepFaceLoop& loop : read.loops) {
@@ -503,8 +506,9 @@ private:
 
     // The kernel's form of a surface of revolution (a whole turn) or of linear extrusion (along
     // the stretch of its vector that the face's loops span) of a curve read here.
-    Json swept_surface(const Attributes& face, const Instance& surface, const std::vector<StepFaceLoop>& loops)
+    Json swept_surface(const Attributes& face, const Instance& surface, StepFace& read)
     {
+        const std::vector<StepFaceLoop>& loops = read.loops;
         const std::string& name = surface.records.front().name;
         const Attributes s(surface, surface.records.front(), 3, name);
         const Instance& curve = get(s.reference(1));
@@ -544,11 +548,14 @@ private:
                 }
             }
             const double start = std::atan2(s_sum, c) - std::numbers::pi;
-            return Json{{"type", name},
-                        {"kernel_record", "tolvane-record 1 surface revolve " + numbers_text(origin) + " " +
-                                              numbers_text(direction) + " " + numbers_text(start) + " " +
-                                              numbers_text(start + 2.0 * std::numbers::pi) + " " +
-                                              *kernel_curve_body(*profile, still)}};
+            const std::string body = *kernel_curve_body(*profile, still);
+            read.periodic = 1;
+            read.restart = [origin, direction, start, body](double share) {
+                const double from = start + 2.0 * std::numbers::pi * share;
+                return "tolvane-record 1 surface revolve " + numbers_text(origin) + " " + numbers_text(direction) +
+                       " " + numbers_text(from) + " " + numbers_text(from + 2.0 * std::numbers::pi) + " " + body;
+            };
+            return Json{{"type", name}, {"kernel_record", read.restart(0.0)}};
         }
         const Instance& vector = referenced(s, s.reference(2), "VECTOR");
         const Attributes v(vector, vector.records.front(), 3, "VECTOR");
@@ -581,10 +588,33 @@ private:
         const double from = low - curve_high;
         const double to = high - curve_low;
         const double margin = 0.01 * std::max(to - from, 1e-9);
-        return Json{{"type", name},
-                    {"kernel_record", "tolvane-record 1 surface extrude " + numbers_text(along) + " " +
-                                          numbers_text(to - from + 2.0 * margin) + " " +
-                                          *kernel_curve_body(*profile, scaled(along, from - margin))}};
+        const auto record = [along, from, to, margin](const Json& curve) {
+            return "tolvane-record 1 surface extrude " + numbers_text(along) + " " +
+                   numbers_text(to - from + 2.0 * margin) + " " + *kernel_curve_body(curve, scaled(along, from - margin));
+        };
+        // A closed curve's extrusion goes around along it: a circle's or an ellipse's start turns
+        // with the face, a closed spline's stays.
+        const std::string type = (*profile)["type"];
+        const bool conic = type == "circle" || type == "ellipse";
+        if (conic && fields.value("end_angle", 2.0 * std::numbers::pi) - fields.value("start_angle", 0.0) >=
+                         2.0 * std::numbers::pi * (1.0 - 1e-12)) {
+            read.periodic = 0;
+            read.restart = [record, curve = *profile](double share) {
+                Json turned = curve;
+                Json& angles = turned["properties"]["properties"];
+                const double start = angles.value("start_angle", 0.0) + 2.0 * std::numbers::pi * share;
+                angles["start_angle"] = start;
+                angles["end_angle"] = start + 2.0 * std::numbers::pi;
+                return record(turned);
+            };
+        } else if (fields.contains("knots") && fields.contains("control_points") &&
+                   norm(minus(fields["control_points"].front().get<Vec>(), fields["control_points"].back().get<Vec>())) <=
+                       1e-12 * std::max(1.0, curve_high - curve_low)) {
+            const auto knots = fields["knots"].get<std::vector<double>>();
+            read.periodic = 0;
+            read.period = knots.back() - knots.front();
+        }
+        return Json{{"type", name}, {"kernel_record", record(*profile)}};
     }
 
     static std::string numbers_text(const Vec& v)
@@ -632,34 +662,26 @@ private:
         return ElementarySurface(kind, f.origin, f.x, f.z, radius, second);
     }
 
-    // A loop of points in space on a turning surface as its parameters, u followed on continuously
-    // (on the axis, where u has no value, it keeps the last one), with how far u turns once round.
-    static void follow_around(const ElementarySurface& surface, StepFaceLoop& loop)
+    // Whether the bound is a VERTEX_LOOP at the apex or a pole of the surface, where the face comes
+    // to a point: its other loops bound it whole. Throws NotRead for one elsewhere, which bounds
+    // nothing a face can have.
+    bool bound_at_axis(const Attributes& face, std::int64_t id, const ElementarySurface& surface)
     {
-        if (loop.points.empty()) {
-            return;
+        const Instance& bound = simple(face, id, {"FACE_OUTER_BOUND", "FACE_BOUND"});
+        const Attributes b(bound, bound.records.front(), 3, bound.records.front().name);
+        const Instance& loop = get(b.reference(1));
+        if (loop.complex || loop.records.front().name != "VERTEX_LOOP") {
+            return false;
         }
-        std::vector<Uv> uv;
-        std::optional<double> last;
-        const auto follow = [&](const Vec& p) {
-            bool on_axis = false;
-            Uv q = surface.parameters(p, on_axis);
-            if (on_axis) {
-                q[0] = last.value_or(0.0);
-            } else if (last) {
-                q[0] += 2.0 * std::numbers::pi * std::round((*last - q[0]) / (2.0 * std::numbers::pi));
-            }
-            if (!on_axis || last) {
-                last = q[0];
-            }
-            return q;
-        };
-        for (const Vec& p : loop.points) {
-            uv.push_back(follow(p));
+        const Attributes l(loop, loop.records.front(), 2, "VERTEX_LOOP");
+        const Instance& vertex = simple(l, l.reference(1), {"VERTEX_POINT"});
+        const Attributes v(vertex, vertex.records.front(), 2, "VERTEX_POINT");
+        bool on_axis = false;
+        surface.parameters(point(v, v.reference(1)), on_axis);
+        if (!on_axis) {
+            throw NotRead(face.type() + " bounded by a VERTEX_LOOP off the axis of its " + surface.name());
         }
-        loop.winding = follow(loop.points.front())[0] - uv.front()[0];
-        loop.uv = std::move(uv);
-        loop.points.clear();
+        return true;
     }
 
     Json face_surface(const Attributes& face, const Instance& surface)
@@ -967,7 +989,9 @@ private:
                 uv = loop_uv(chain, scale, false); // followed closely, as a polygon
             }
             if (uv) {
-                loop.winding = uv->back().samples.back()[0] - uv->front().samples.front()[0];
+                for (int c = 0; c < 2; ++c) {
+                    loop.winding[c] = uv->back().samples.back()[c] - uv->front().samples.front()[c];
+                }
                 exact = exact && std::all_of(uv->begin(), uv->end(), whole);
                 for (std::size_t k = 0; k < chain.size(); ++k) {
                     loop.vertices.emplace_back(loop.uv.size(), chain[k].first);
@@ -996,7 +1020,7 @@ private:
             for (auto& [index, vertex] : loop.vertices) {
                 index = loop.uv.size() + loop.points.size() - 1 - index;
             }
-            loop.winding = -loop.winding;
+            loop.winding = {-loop.winding[0], -loop.winding[1]};
         }
         return loop;
     }

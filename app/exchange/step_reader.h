@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,9 +74,10 @@ struct StepFaceLoop {
     std::vector<std::array<double, 3>> points; // from 3-D curves, when an edge has no PCURVE
     // With `uv`: each edge's start vertex and the index of the (u, v) point it must lie at.
     std::vector<std::pair<std::size_t, std::array<double, 3>>> vertices;
-    // How far u moves from the loop's first (u, v) point once around it: 0 for a loop that
-    // closes in the parameter plane, ±2π for one that goes around a surface's axis.
-    double winding = 0.0;
+    // How far u and v move from the loop's first (u, v) point once around it: 0 for a loop that
+    // closes in the parameter plane, ±2π in u for one that goes around a surface's axis, in v for
+    // one that goes around a torus's tube.
+    std::array<double, 2> winding{0.0, 0.0};
 };
 struct StepFace {
     std::int64_t id = 0;
@@ -88,6 +90,13 @@ struct StepFace {
     // extrusion likewise, its loops in space.
     Json surface;
     std::vector<StepFaceLoop> loops;
+    // On a surface of revolution, or an extrusion of a closed curve, the parameter of the kernel's
+    // form that goes around (0 along the curve, 1 the share of the turn; -1 none) and its period;
+    // `restart` the form's record started that much further round, or nothing where it cannot be
+    // (a closed spline's start is where it is).
+    int periodic = -1;
+    double period = 1.0;
+    std::function<std::string(double)> restart;
 };
 struct StepImport {
     Json entities = Json::object(); // the native document's "entities": records keyed by instance id

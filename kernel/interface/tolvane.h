@@ -547,10 +547,12 @@ TOLVANE_API int convert_surface_to_bspline(int handle);
 /* new handle; -1 unknown handle, null deviation or tolerance not > 0, -6 a trimmed surface or no */
 /* form within the tolerance (the text gives the measured figure); nothing is stored on failure.  */
 TOLVANE_API int approximate_surface_as_bspline(int handle, double tolerance, double* deviation);
-/* approximate_curve_as_bspline stores a cubic B-spline form of any curve, a curve on a surface   */
-/* as its 3-D curve, and writes its deviation: the largest distance at matching parameters over   */
-/* 1025 samples. -1 unknown handle, null deviation or tolerance not > 0, -6 no form within the    */
-/* tolerance (the text gives the measured figure); nothing is stored on failure.                  */
+/* approximate_curve_as_bspline stores a B-spline form of any curve, a curve on a surface as its  */
+/* 3-D curve: a cubic, with knots added until it keeps within the tolerance, else a quintic      */
+/* likewise. It writes its deviation: the largest distance at matching parameters over 1025      */
+/* samples. -1 unknown handle, null deviation or tolerance not > 0, -6 no form within the        */
+/* tolerance (the text gives the tolerance and the closest form's degree and deviation); nothing  */
+/* is stored on failure.                                                                          */
 TOLVANE_API int approximate_curve_as_bspline(int handle, double tolerance, double* deviation);
 TOLVANE_API int convert_surface_to_nurbs(int handle);
 TOLVANE_API int transpose_bspline_surface(int handle);

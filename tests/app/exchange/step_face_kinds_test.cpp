@@ -15,6 +15,9 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
+Point plus(const Point& a, const Point& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Point scaled(const Point& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+
 // A STEP file's data section, one instance after the other.
 class StepBody {
 public:
@@ -53,6 +56,12 @@ public:
                                      "),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)");
         return add("PCURVE(''," + surface + "," + add("DEFINITIONAL_REPRESENTATION('',(" + line + ")," +
                                                       plane_context_ + ")") + ")");
+    }
+    // The text of instance `ref` ("#123"), after its "=".
+    std::string instance(const std::string& ref) const
+    {
+        const std::size_t at = body_.find(ref + "=");
+        return body_.substr(at + ref.size() + 1, body_.find(";\n", at) - at - ref.size() - 1);
     }
     std::string text(const std::string& units) const
     {
@@ -229,6 +238,121 @@ std::string revolved_quarter(StepBody& body)
                 surface, "flare");
 }
 
+// A circle of `radius` about `centre` in the plane normal to `normal`, starting along `x`, as an
+// edge from its vertex there round to it.
+std::string circle_about(StepBody& body, const Point& centre, const Point& normal, const Point& x, double radius)
+{
+    const std::string placement = body.add("AXIS2_PLACEMENT_3D(''," + body.point(centre) + "," +
+                                           body.direction(normal) + "," + body.direction(x) + ")");
+    const std::string circle = body.add("CIRCLE(''," + placement + "," + step_text::real(radius) + ")");
+    const Point start = plus(centre, scaled(x, radius));
+    const std::string vertex = body.vertex(start);
+    return body.add("EDGE_CURVE(''," + vertex + "," + vertex + "," + circle + ",.T.)");
+}
+
+// The band of a torus (radii 10 and 2) from 30° below its outer equator to 30° above it, across
+// the seam of its tube, bounded by its two circles.
+std::string torus_across_equator(StepBody& body)
+{
+    const std::string surface = body.add("TOROIDAL_SURFACE(''," + body.placement(0) + ",10.,2.)");
+    const double r = 10 + 2 * std::cos(pi / 6);
+    const std::string lower = circle_about(body, {0, 0, -1}, {0, 0, 1}, {1, 0, 0}, r);
+    const std::string upper = circle_about(body, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, r);
+    return face(body, {{oriented(body, lower, true)}, {oriented(body, upper, false)}}, surface, "band");
+}
+
+// A quarter turn of the same torus's whole tube, an elbow, bounded by two circles around the tube.
+std::string torus_elbow(StepBody& body)
+{
+    const std::string surface = body.add("TOROIDAL_SURFACE(''," + body.placement(0) + ",10.,2.)");
+    const std::string first = circle_about(body, {10, 0, 0}, {0, -1, 0}, {1, 0, 0}, 2);
+    const std::string last = circle_about(body, {0, 10, 0}, {1, 0, 0}, {0, 1, 0}, 2);
+    return face(body, {{oriented(body, first, true)}, {oriented(body, last, false)}}, surface, "elbow");
+}
+
+// The cone of cone_to_apex bounded by its base circle and a vertex loop at its apex.
+std::string cone_with_vertex_loop(StepBody& body)
+{
+    const std::string surface =
+        body.add("CONICAL_SURFACE(''," + body.placement(0) + ",2.," + step_text::real(std::atan(0.5)) + ")");
+    const std::string base = circle_edge(body, 0, 2, body.vertex({2, 0, 0}));
+    const std::string rim = body.add("FACE_OUTER_BOUND(''," +
+                                     body.add("EDGE_LOOP('',(" + oriented(body, base, false) + "))") + ",.T.)");
+    const std::string tip =
+        body.add("FACE_BOUND(''," + body.add("VERTEX_LOOP(''," + body.vertex({0, 0, -4}) + ")") + ",.T.)");
+    return body.add("ADVANCED_FACE('point',(" + rim + "," + tip + ")," + surface + ",.T.)");
+}
+
+// The same cone as one loop: its base circle, the seam up to the apex and down again, edges in
+// space only.
+std::string cone_with_seam_to_apex(StepBody& body)
+{
+    const std::string surface =
+        body.add("CONICAL_SURFACE(''," + body.placement(0) + ",2.," + step_text::real(std::atan(0.5)) + ")");
+    const std::string rim_vertex = body.vertex({2, 0, 0});
+    const std::string base = circle_edge(body, 0, 2, rim_vertex);
+    const std::string seam = line_edge(body, rim_vertex, body.vertex({0, 0, -4}), {2, 0, 0}, {0, 0, -4});
+    return face(body, {{oriented(body, base, false), oriented(body, seam, true), oriented(body, seam, false)}},
+                surface, "point");
+}
+
+// The same cone across its apex: from its base circle down through the apex to the circle of
+// radius 1 on its other nappe, two below.
+std::string cone_across_apex(StepBody& body)
+{
+    const std::string surface =
+        body.add("CONICAL_SURFACE(''," + body.placement(0) + ",2.," + step_text::real(std::atan(0.5)) + ")");
+    const std::string upper = circle_edge(body, 0, 2, body.vertex({2, 0, 0}));
+    const std::string lower = circle_edge(body, -6, 1, body.vertex({1, 0, -6}));
+    return face(body, {{oriented(body, lower, true)}, {oriented(body, upper, false)}}, surface, "hourglass");
+}
+
+// The line from (2, 0, 0) to (3, 0, 4) turned a whole turn about the z axis: bounded by its two
+// circles, or as one loop with the line itself as the seam.
+std::string revolved_whole(StepBody& body, bool seam)
+{
+    const std::string bottom_vertex = body.vertex({2, 0, 0});
+    const std::string top_vertex = body.vertex({3, 0, 4});
+    const std::string profile = body.add("LINE(''," + body.point({2, 0, 0}) + "," +
+                                         body.add("VECTOR(''," + body.direction({1, 0, 4}) + "," +
+                                                  step_text::real(std::sqrt(17.0)) + ")") + ")");
+    const std::string axis =
+        body.add("AXIS1_PLACEMENT(''," + body.point({0, 0, 0}) + "," + body.direction({0, 0, 1}) + ")");
+    const std::string surface = body.add("SURFACE_OF_REVOLUTION(''," + profile + "," + axis + ")");
+    const std::string bottom = circle_edge(body, 0, 2, bottom_vertex);
+    const std::string top = circle_edge(body, 4, 3, top_vertex);
+    if (!seam) {
+        return face(body, {{oriented(body, bottom, true)}, {oriented(body, top, false)}}, surface, "frustum");
+    }
+    const std::string line = body.add("EDGE_CURVE(''," + bottom_vertex + "," + top_vertex + "," + profile + ",.T.)");
+    return face(body,
+                {{oriented(body, bottom, true), oriented(body, line, true), oriented(body, top, false),
+                  oriented(body, line, false)}},
+                surface, "frustum");
+}
+
+// A whole circle of radius 5 swept 10 up the z axis as one face with its seam edge at `angle`.
+std::string extruded_circle(StepBody& body, double angle)
+{
+    const std::string surface =
+        body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + body.add("CIRCLE(''," + body.placement(0) + ",5.)") + "," +
+                 body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
+    const Point x{std::cos(angle), std::sin(angle), 0};
+    const Point low = scaled(x, 5), high = plus(scaled(x, 5), {0, 0, 10});
+    const std::string bottom = circle_about(body, {0, 0, 0}, {0, 0, 1}, x, 5);
+    const std::string top = circle_about(body, {0, 0, 10}, {0, 0, 1}, x, 5);
+    // The seam between the circles' own vertices.
+    const auto vertex_of = [&](const std::string& edge) {
+        const std::string& text = body.instance(edge);
+        return text.substr(text.find('#'), text.find(',', text.find('#')) - text.find('#'));
+    };
+    const std::string seam = line_edge(body, vertex_of(bottom), vertex_of(top), low, high);
+    return face(body,
+                {{oriented(body, bottom, true), oriented(body, seam, true), oriented(body, top, false),
+                  oriented(body, seam, false)}},
+                surface, "sleeve");
+}
+
 class StepFaceKindsTest : public StepKernelTest {};
 
 TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedForms)
@@ -248,6 +372,19 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"quarter torus", torus_band, 2 * pi * 2 * (10 * pi / 2 + 2)},
         {"extruded quarter circle", extruded_quarter, 5 * pi / 2 * 10},
         {"revolved line, a quarter turn", revolved_quarter, pi * (2 + 3) * std::sqrt(17.0) / 4},
+        {"torus band across its outer equator", torus_across_equator, 2 * pi * 2 * (10 * pi / 3 + 2)},
+        {"torus elbow, its tube whole", torus_elbow, pi * pi * 10 * 2},
+        {"cone closed by a vertex loop at its apex", cone_with_vertex_loop, pi * 2 * std::sqrt(20.0)},
+        {"cone with its seam up to the apex, edges in space only", cone_with_seam_to_apex, pi * 2 * std::sqrt(20.0)},
+        {"cone across its apex onto its other nappe", cone_across_apex, pi * (2 * std::sqrt(20.0) + std::sqrt(5.0))},
+        {"revolved line, a whole turn between its circles", [](StepBody& b) { return revolved_whole(b, false); },
+         pi * (2 + 3) * std::sqrt(17.0)},
+        {"revolved line, a whole turn closed by its seam", [](StepBody& b) { return revolved_whole(b, true); },
+         pi * (2 + 3) * std::sqrt(17.0)},
+        {"extruded circle with its seam at the circle's start", [](StepBody& b) { return extruded_circle(b, 0.0); },
+         2 * pi * 5 * 10},
+        {"extruded circle with its seam a quarter turn on", [](StepBody& b) { return extruded_circle(b, pi / 2); },
+         2 * pi * 5 * 10},
     };
     for (const auto& c : cases) {
         clear();
@@ -266,6 +403,7 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         ASSERT_EQ(registry->entities.size(), 1U) << c.what;
         const int trimmed = registry->entities.begin()->first;
         EXPECT_NEAR(mesh_area(trimmed, 400), c.area, 1e-3 * c.area) << c.what;
+        EXPECT_NEAR(region_area(trimmed), c.area, 1e-6 * c.area) << c.what;
     }
 }
 

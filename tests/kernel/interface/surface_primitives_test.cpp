@@ -323,6 +323,18 @@ TEST_F(SurfacePrimitives, ApproximationStaysWithinItsToleranceAndSaysByHowMuch)
     }
     EXPECT_EQ(approximate_curve_as_bspline(sphere, 1e-6, &deviation), -1) << "a surface is no curve";
     EXPECT_EQ(approximate_curve_as_bspline(circle, -1.0, &deviation), -1);
+
+    // Closer than doubles hold a circle this large no form keeps: the refusal names the tolerance
+    // and the deviation the closest form reached, which lies between it and the rounding's scale.
+    const int large = create_curve_circle(0, 0, 0, 1000, 0, 0, 1);
+    EXPECT_EQ(approximate_curve_as_bspline(large, 1e-14, &deviation), -6);
+    const std::string reason = lastErrorText();
+    EXPECT_NE(reason.find("within the tolerance 1e-14"), std::string::npos) << reason;
+    const auto by = reason.find("deviates from it by ");
+    ASSERT_NE(by, std::string::npos) << reason;
+    const double reached = std::stod(reason.substr(by + 20));
+    EXPECT_GT(reached, 1e-14) << reason;
+    EXPECT_LT(reached, 1e-9) << reason;
 }
 
 TEST_F(SurfacePrimitives, ArithmeticCombinesMatchingNets)
