@@ -192,8 +192,57 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
         double domain_width = 0.0;
         for (int corner = 0; corner < n; ++corner)
             domain_width = std::max(domain_width, distance_to_side(domain_corner(corner), i));
-        model_scale_.push_back(face_width / domain_width);
+        reach_.push_back({face_width / domain_width, {}});
     }
+    // At a corner both ribbons must carry the domain onto the node's tangent plane by one linear
+    // map, or the blend, which passes from one to the other within a short distance of the
+    // corner, twists between two maps and folds. The map takes each side onto its curve's tangent
+    // at the curve's length: the domain's angle there is the face's seen along its mean normal,
+    // far from the angle in the node's own tangent plane where the face is steep or curved. Each
+    // side's reach at the corner is where that map sends its inward normal. The angle is held
+    // within the domain's least turn of a straight one, where no map of a domain corner holds.
+    for (int k = 0; k < n; ++k) {
+        const int previous = (k + n - 1) % n;
+        const Ribbon& leaving_ribbon = ribbons_[static_cast<std::size_t>(k)];
+        const Ribbon& arriving_ribbon = ribbons_[static_cast<std::size_t>(previous)];
+        const RibbonFrame leaving = leaving_ribbon.frame(0.0);
+        const RibbonFrame arriving = arriving_ribbon.frame(1.0);
+        Eigen::Matrix2d sides;
+        sides << domain_corner((k + 1) % n) - domain_corner(k), domain_corner(previous) - domain_corner(k);
+        const double domain_angle = std::atan2(cross2(sides.col(0), sides.col(1)), sides.col(0).dot(sides.col(1)));
+        // A corner that runs straight on may turn outwards by a rounding: its angle is then just
+        // over π, which the arc tangent gives as just over −π. One closing to a cusp, sharper than
+        // both the least turn and the domain's corner, takes the domain's angle.
+        const Eigen::Vector3d back = -arriving.tangent;
+        double model_angle = std::atan2(back.dot(leaving.cross_tangent), back.dot(leaving.tangent));
+        if (model_angle < -std::numbers::pi / 2)
+            model_angle += 2 * std::numbers::pi;
+        model_angle =
+            std::clamp(model_angle, std::min(domain_angle, kLeastDomainTurn), std::numbers::pi - kLeastDomainTurn);
+        Eigen::Matrix<double, 3, 2> images;
+        images << leaving_ribbon.length() * leaving.tangent,
+            arriving_ribbon.length() *
+                (std::cos(model_angle) * leaving.tangent + std::sin(model_angle) * leaving.cross_tangent);
+        const Eigen::Matrix<double, 3, 2> map = images * sides.inverse();
+        const Eigen::Vector3d from_leaving = map * inward_normal(k);
+        const Eigen::Vector3d from_arriving = map * inward_normal(previous);
+        reach_[static_cast<std::size_t>(k)].ends[0] = {from_leaving.dot(leaving.tangent),
+                                                       from_leaving.dot(leaving.cross_tangent)};
+        reach_[static_cast<std::size_t>(previous)].ends[1] = {from_arriving.dot(arriving.tangent),
+                                                              from_arriving.dot(arriving.cross_tangent)};
+    }
+}
+
+GregoryPatch::CornerReach GregoryPatch::reach_at(int side, double s) const
+{
+    // Each corner's reach fades out by the side's far end with no slope there, leaving the far
+    // corner's own; between them the face's width takes the rest.
+    const SideReach& reach = reach_[static_cast<std::size_t>(side)];
+    const double on_side = std::clamp(s, 0.0, 1.0);
+    const double start = (1 - on_side) * (1 - on_side);
+    const double end = on_side * on_side;
+    return {start * reach.ends[0].along + end * reach.ends[1].along,
+            (1 - start - end) * reach.across + start * reach.ends[0].across + end * reach.ends[1].across};
 }
 
 std::pair<Eigen::Vector2d, Eigen::Vector2d> GregoryPatch::inward_pair(const Eigen::Vector2d& point) const
@@ -301,8 +350,9 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
         // right angle it overruns the side, and the ribbon runs straight on there.
         const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
         const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
-        const double h = at(i) * model_scale_[static_cast<std::size_t>(i)];
-        result += weight * ribbons_[static_cast<std::size_t>(i)].evaluate(s, h);
+        const Ribbon& ribbon = ribbons_[static_cast<std::size_t>(i)];
+        const CornerReach reach = reach_at(i, s);
+        result += weight * ribbon.evaluate(s + at(i) * reach.along / ribbon.length(), at(i) * reach.across);
     }
     return result;
 }

@@ -6,17 +6,23 @@
 // runs from corner i to corner i + 1 and carries ribbon i. A domain point p has, for every side,
 // its distance d_i to the side and the side parameter s_i, the fraction along the side of p's foot
 // on it. The patch is the blend
-//     S(p) = Σ_i B_i(p) · R_i(s_i, d_i · W_i / w_i),
+//     S(p) = Σ_i B_i(p) · R_i(s_i + d_i · a_i(s_i) / L_i, d_i · b_i(s_i)),
 //     B_i = Π_{j≠i} d_j³ / Σ_k Π_{j≠k} d_j³,
-// where W_i is the face's width across side i (the farthest arc length across curve i at which
-// its ribbon reaches the rest of the boundary, Ribbon::reach) and w_i the domain's width across
-// side i: the distances come from the face as a whole, so that the ribbons of a long narrow face
-// reach across it and no farther. Every B_j with j ≠ i vanishes to third order on side i and
-// B_i = 1 − Σ_{j≠i} B_j, so the patch agrees with ribbon i to second order along the whole side:
-// it passes through the curve and has the ribbon's tangent plane and its normal curvatures there.
-// On a plane with straight sides every ribbon maps a domain point to the same model point, and
-// the patch is its domain. At the corners the blend is singular and the patch takes the corner
-// point.
+// L_i being curve i's length: a domain step d_i into the face moves a_i along the ribbon and b_i
+// across it (model units). Away from the corners b_i is W_i / w_i, W_i the face's width across
+// side i (the farthest arc length across curve i at which its ribbon reaches the rest of the
+// boundary, Ribbon::reach) and w_i the domain's width across side i: the distances come from the
+// face as a whole, so that the ribbons of a long narrow face reach across it and no farther. At
+// a corner (a_i, b_i) is where one linear map of the domain onto the node's tangent plane, taking
+// both sides there onto their curves' tangents, sends side i's inward normal, so that the two
+// ribbons meeting there carry the domain alike and the blend does not fold between them where
+// the domain's angle differs from the face's; the corners' values fade into the width along the
+// side. Reparametrizing a ribbon leaves its strip as it was. Every B_j with j ≠ i vanishes to
+// third order on side i and B_i = 1 − Σ_{j≠i} B_j, so the patch agrees with ribbon i's strip to
+// second order along the whole side: it passes through the curve and has the ribbon's tangent
+// plane and its normal curvatures there. On a plane with straight sides every ribbon maps a
+// domain point to the same model point, and the patch is its domain. At the corners the blend is
+// singular and the patch takes the corner point.
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
 // quadrilateral; any other N maps the square onto the regular N-gon (square to disc, then the
@@ -79,7 +85,20 @@ private:
     std::vector<Eigen::Vector2d> corners_;
     std::vector<Eigen::Vector2d> regular_; // the regular polygon the square is first mapped onto
     std::vector<Eigen::Vector2d> inner_points_;
-    std::vector<double> model_scale_; // W_i / w_i per side
+    // How far a domain point's distance d from a side carries it along the side's ribbon and
+    // across it, both in model units per domain unit, at the side's two ends.
+    struct CornerReach {
+        double along = 0.0;
+        double across = 0.0;
+    };
+    struct SideReach {
+        double across = 0.0; // W_i / w_i, away from the corners
+        std::array<CornerReach, 2> ends;
+    };
+    // The reach of side i at its parameter s: the corners' reach fading towards the face's width.
+    CornerReach reach_at(int side, double s) const;
+
+    std::vector<SideReach> reach_;
 };
 
 // A grid of n_u × n_v patch points at u = i / (n_u − 1), v = j / (n_v − 1) (vertex (i, j) has index

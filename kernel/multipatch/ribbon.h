@@ -66,6 +66,8 @@ public:
     // to `target`.
     static double reach(const RibbonFrame& from, const Eigen::Vector3d& target);
     Eigen::Vector3d position(double s) const;
+    // Arc length of the curve between the ribbon's ends.
+    double length() const { return length_; }
 
 private:
     double curve_parameter(double s) const;

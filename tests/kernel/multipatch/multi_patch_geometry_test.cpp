@@ -28,6 +28,19 @@ class MultiPatchGeometry : public tolvane_test::MultiPatchTest {
 protected:
     const MultiPatchSurface& surface(int handle) { return *orn_internal::findMultiPatchSurface(handle); }
 
+    // The surface over the network, or none, with the kernel's reason for refusing it reported as
+    // a failure.
+    const MultiPatchSurface* madeOrReported(const NetworkArrays& network)
+    {
+        testing::internal::CaptureStderr();
+        const int handle = make(network);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (handle >= 40000)
+            return &surface(handle);
+        ADD_FAILURE() << reason;
+        return nullptr;
+    }
+
     // Every shared curve of the surface (there must be `count`) measured at `samples` points: no
     // gap, and normals and normal curvatures of the two patches within the bounds.
     static void expectSeamsMeet(const MultiPatchSurface& s, std::size_t count, int samples, double angle,
@@ -391,19 +404,16 @@ int cubicOnBicubic(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
     return create_curve_bspline_clamped(points, 4, 3);
 }
 
-// Triangles of three such cubics, a right-angled one among them and others drawn with no angle
-// below 25°: each is made, facing one way within 45° of the graph's normal and near the graph
-// (the patch approximates it from its boundary and the node frames), none turned over. Steep
-// corners twist the graph's normal by more than a right angle along a curve, which once flipped
-// a node's normal.
-TEST_F(MultiPatchGeometry, TrianglesOfCubicsOnABicubicAreMade)
+// Triangles of the plane, counter-clockwise: a right-angled one and others drawn with no angle
+// below 25°. Their sides lifted onto the bicubic are a face with a G1 surface, the graph itself.
+std::vector<std::array<Eigen::Vector2d, 3>> drawnTriangles()
 {
     std::vector<std::array<Eigen::Vector2d, 3>> triangles{{Eigen::Vector2d(5, 0), Eigen::Vector2d(7, 0), Eigen::Vector2d(5, 2)}};
     tolvane::test_support::HardInputRandom random(7831);
-    while (triangles.size() < 24) {
+    while (triangles.size() < 48) {
         std::array<Eigen::Vector2d, 3> t;
         for (auto& p : t)
-            p = Eigen::Vector2d(random.uniform(4.0, 8.0), random.uniform(-1.0, 3.0));
+            p = Eigen::Vector2d{random.uniform(4.0, 8.0), random.uniform(-1.0, 3.0)};
         double smallest = std::numbers::pi;
         for (int k = 0; k < 3; ++k) {
             const Eigen::Vector2d u = t[(k + 1) % 3] - t[k], w = t[(k + 2) % 3] - t[k];
@@ -415,16 +425,28 @@ TEST_F(MultiPatchGeometry, TrianglesOfCubicsOnABicubicAreMade)
             std::swap(t[1], t[2]);
         triangles.push_back(t);
     }
-    for (const auto& t : triangles) {
+    return triangles;
+}
+
+NetworkArrays liftedTriangle(const std::array<Eigen::Vector2d, 3>& t)
+{
+    NetworkArrays network;
+    for (int k = 0; k < 3; ++k)
+        network.add(cubicOnBicubic(t[k], t[(k + 1) % 3]), onBicubic(t[k]), onBicubic(t[(k + 1) % 3]), k + 1, (k + 1) % 3 + 1);
+    return network;
+}
+
+// The lifted triangles are each made, facing one way within 45° of the graph's normal and near
+// the graph (the patch approximates it from its boundary and the node frames), none turned over.
+// Steep corners twist the graph's normal by more than a right angle along a curve, which once
+// flipped a node's normal.
+TEST_F(MultiPatchGeometry, TrianglesOfCubicsOnABicubicAreMade)
+{
+    for (const auto& t : drawnTriangles()) {
         SCOPED_TRACE(::testing::Message() << t[0].transpose() << " / " << t[1].transpose() << " / " << t[2].transpose());
-        NetworkArrays network;
-        for (int k = 0; k < 3; ++k)
-            network.add(cubicOnBicubic(t[k], t[(k + 1) % 3]), onBicubic(t[k]), onBicubic(t[(k + 1) % 3]), k + 1, (k + 1) % 3 + 1);
-        testing::internal::CaptureStderr();
-        const int handle = make(network);
-        const std::string reason = testing::internal::GetCapturedStderr();
-        ASSERT_GE(handle, 40000) << reason;
-        const MultiPatchSurface& s = surface(handle);
+        const MultiPatchSurface* made = madeOrReported(liftedTriangle(t));
+        ASSERT_NE(made, nullptr);
+        const MultiPatchSurface& s = *made;
         double size = 0.0;
         for (int k = 0; k < 3; ++k)
             size = std::max(size, (t[(k + 1) % 3] - t[k]).norm());
@@ -451,6 +473,37 @@ TEST_F(MultiPatchGeometry, TrianglesOfCubicsOnABicubicAreMade)
             turned += (b - a).cross(c - a).dot(way * bicubicNormal(((a + b + c) / 3).head<2>())) > 0 ? 0 : 1;
         }
         EXPECT_EQ(turned, 0);
+    }
+}
+
+// At each corner of a lifted triangle the patch takes the graph's tangent plane from every
+// direction inside the corner: near it, along rays spread across the corner, the patch's normal
+// is the graph's there. The face's corner angles on a steep graph are far from the domain's; where
+// the two ribbons meeting at a corner carried the domain differently, the blend between them
+// creased into the corner and turned the normal over along the way between them, however near.
+TEST_F(MultiPatchGeometry, LiftedTrianglesTakeTheGraphsTangentPlaneAtTheirCorners)
+{
+    for (const auto& t : drawnTriangles()) {
+        SCOPED_TRACE(::testing::Message() << t[0].transpose() << " / " << t[1].transpose() << " / " << t[2].transpose());
+        const MultiPatchSurface* made = madeOrReported(liftedTriangle(t));
+        ASSERT_NE(made, nullptr);
+        const auto& patch = made->patch(0);
+        const double way =
+            patch.evaluate_normal(0.5, 0.5).dot(bicubicNormal(patch.evaluate(0.5, 0.5).head<2>())) < 0 ? -1 : 1;
+        double worst = 0.0;
+        for (int corner = 0; corner < 3; ++corner) {
+            const Eigen::Vector2d at = patch.domain_corner(corner);
+            const Eigen::Vector2d first = (patch.domain_corner((corner + 1) % 3) - at).normalized();
+            const Eigen::Vector2d last = (patch.domain_corner((corner + 2) % 3) - at).normalized();
+            const Eigen::Vector3d graph = way * bicubicNormal(patch.ribbon(corner).position(0.0).head<2>());
+            for (double f : {0.2, 0.35, 0.5, 0.65, 0.8}) {
+                constexpr double kNear = 1e-4; // of the domain's unit size
+                const Eigen::Vector2d ray = ((1 - f) * first + f * last).normalized();
+                const auto jet = patch.jet(at + kNear * ray, Eigen::Vector2d(ray.y(), -ray.x()), ray, kNear / 100);
+                worst = std::max(worst, std::atan2(jet.normal().cross(graph).norm(), jet.normal().dot(graph)));
+            }
+        }
+        EXPECT_LT(worst, 1e-2);
     }
 }
 
