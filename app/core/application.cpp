@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QMessageBox>
+#include <QTimer>
 
 using debug_config::debug_error;
 using debug_config::debug_print;
@@ -55,7 +56,7 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
         .ask_path = [this](bool save, const std::string& title, const std::string& start_path,
                            const std::string& filter) { return file_path_prompt({save, title, start_path, filter}); },
         .recent_files_changed = [this] { initialize_recent_files_menu(); },
-        .release_model = [this] { release_selection_and_edits(); },
+        .release_model = [this] { selection_manager->release_selection_and_edits(); },
     };
     connect(file_manager, &CADFileManager::file_error, this,
             [this](const std::string& error) { log_message("❌ " + error); });
@@ -81,8 +82,16 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     if (const auto reason = safe_kernel->kernel_unavailable_reason()) {
         status_system->add_notice(QString::fromStdString("❌ Geometry kernel unavailable: " + *reason));
     }
-    _sync_timer.setSingleShot(true);
-    connect(&_sync_timer, &QTimer::timeout, this, &VellaroApplication::_delayed_sync_to_explorer);
+    selection_manager = std::make_unique<SelectionManager>(SelectionHost{
+        .view = [this] { return vtk_widget; },
+        .registry = [this] { return entity_lifecycle_manager.get(); },
+        .kernel = [this] { return safe_kernel.get(); },
+        .transformations = [this] { return entity_transformation_manager.get(); },
+        .control_points = [this] { return control_point_interaction.get(); },
+        .docks = [this] { return dock_manager; },
+        .log = [this](const std::string& message) { log_message(message); },
+        .mark_modified = [this] { mark_model_modified(); },
+    });
 
     entity_lifecycle_manager = std::make_unique<EntityLifecycleManager>(safe_kernel.get());
     entity_lifecycle_manager->set_user_log([this](const std::string& message) { log_message(message); });
@@ -98,7 +107,7 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     console_dock = dock_manager->get_dock_widget("console");
 
     debug_success("ui", "Vellaro Application initialized with modular GUI");
-    QTimer::singleShot(1000, this, &VellaroApplication::verify_full_selection_system);
+    QTimer::singleShot(1000, selection_manager.get(), &SelectionManager::verify_full_selection_system);
     QTimer::singleShot(500, this, &VellaroApplication::initialize_recent_files_menu);
 }
 
@@ -118,7 +127,8 @@ void VellaroApplication::setup_entity_connections()
             &VellaroApplication::on_viewport_refresh);
     // Every change of the model marks it unsaved.
     connect(registry, &EntityLifecycleManager::entity_deleted, this, &VellaroApplication::mark_model_modified);
-    connect(registry, &EntityLifecycleManager::entity_deleted, this, &VellaroApplication::_forget_deleted_entity);
+    connect(registry, &EntityLifecycleManager::entity_deleted, selection_manager.get(),
+            &SelectionManager::_forget_deleted_entity);
     connect(registry, &EntityLifecycleManager::properties_updated, this, &VellaroApplication::mark_model_modified);
     connect(registry, &EntityLifecycleManager::control_points_updated, this,
             &VellaroApplication::mark_model_modified);
@@ -143,14 +153,16 @@ void VellaroApplication::setup_dock_manager_connections()
         debug_success("kernel", "Connected EntityLifecycleManager and SafeTolvane to dock manager");
 
         RightPanelIntegration* panel = dock_manager->right_panel_integration;
-        panel->connect_selection_system(
-            [this](std::optional<int> handle, bool ctrl_held) { on_viewport_selection(handle, ctrl_held); });
-        connect(panel, &RightPanelIntegration::entity_selected_from_panel, this,
-                &VellaroApplication::on_panel_entity_selected);
-        connect(panel, &RightPanelIntegration::entity_visibility_changed, this,
-                &VellaroApplication::on_panel_visibility_changed);
-        connect(panel, &RightPanelIntegration::entities_selected_from_panel, this,
-                &VellaroApplication::on_panel_entities_selected);
+        SelectionManager* selection = selection_manager.get();
+        panel->connect_selection_system([selection](std::optional<int> handle, bool ctrl_held) {
+            selection->on_viewport_selection(handle, ctrl_held);
+        });
+        connect(panel, &RightPanelIntegration::entity_selected_from_panel, selection,
+                &SelectionManager::on_panel_entity_selected);
+        connect(panel, &RightPanelIntegration::entity_visibility_changed, selection,
+                &SelectionManager::on_panel_visibility_changed);
+        connect(panel, &RightPanelIntegration::entities_selected_from_panel, selection,
+                &SelectionManager::on_panel_entities_selected);
         debug_success("geometry", "Professional right panel selection system connected");
     });
 }
@@ -186,7 +198,7 @@ void VellaroApplication::setup_vtk_widget()
     entity_lifecycle_manager->setup_vtk_integration(vtk_widget->renderer(), vtk_widget);
     debug_success("geometry", "MAIN_APP: VTK integration setup completed");
     vtk_widget->selection_callback = [this](std::optional<int> handle, bool ctrl_held) {
-        on_viewport_selection(handle, ctrl_held);
+        selection_manager->on_viewport_selection(handle, ctrl_held);
     };
     setup_control_point_interaction();
     setup_entity_transformation();
@@ -199,8 +211,8 @@ void VellaroApplication::setup_control_point_interaction()
         control_point_interaction = std::make_unique<ControlPointInteractionManager>(
             vtk_widget, safe_kernel.get(), entity_lifecycle_manager.get());
         ControlPointInteractionManager* manager = control_point_interaction.get();
-        connect(manager, &ControlPointInteractionManager::control_points_selected, this,
-                &VellaroApplication::on_control_points_selected);
+        connect(manager, &ControlPointInteractionManager::control_points_selected, selection_manager.get(),
+                &SelectionManager::on_control_points_selected);
         connect(manager, &ControlPointInteractionManager::control_point_moved, this,
                 &VellaroApplication::on_control_point_moved);
         connect(manager, &ControlPointInteractionManager::control_points_batch_moved, this,

@@ -3,11 +3,11 @@
 #include "core/action_dispatcher.h"
 #include "support/json.h"
 #include "gui/main_window.h"
+#include "interaction/selection_manager.h"
 
 #include <Eigen/Core>
 
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -22,9 +22,7 @@ class EntityTransformationManager;
 class NSidedPatchManager;
 class QDialog;
 class QDockWidget;
-class QTreeWidget;
 class VellaroSafeEntity;
-class vtkActor;
 class SafeTolvane;
 class TransformationToolbar;
 class VTKGeometryFactory;
@@ -103,92 +101,46 @@ public:
     std::function<UnsavedChangesChoice()> unsaved_changes_prompt;
 
     // --- Selection and picking (application_selection.cpp) -------------------------------------
-    // Picking modes for dialogs. A dialog arms a mode with its callback; every pick in the view
-    // calls it until the mode is stopped. The mode stops by itself when `dialog` is destroyed, so
-    // no pick ever reaches a dialog that is gone.
-    using EntityPickCallback = std::function<void(int handle)>;
-    using PointPickCallback = std::function<void(double x, double y, double z)>;
-    void start_curve_picking_mode(QObject* dialog, EntityPickCallback callback);
+    // The names other windows and dialogs call; each hands on to `selection_manager`, which keeps
+    // the picking modes and the selection (see there).
+    void start_curve_picking_mode(QObject* dialog, SelectionManager::EntityPickCallback callback);
     void stop_curve_picking_mode();
-    void start_surface_picking_mode(QObject* dialog, EntityPickCallback callback);
+    void start_surface_picking_mode(QObject* dialog, SelectionManager::EntityPickCallback callback);
     void stop_surface_picking_mode();
-    void start_point_picking_mode(QObject* dialog, PointPickCallback callback);
+    void start_point_picking_mode(QObject* dialog, SelectionManager::PointPickCallback callback);
     void stop_point_picking_mode();
-    void _handle_curve_pick(vtkActor* actor);
-    void _handle_surface_pick(vtkActor* actor);
-    void _handle_point_pick(double x, double y, double z);
-    // Registers a kernel point at the position; no value when the kernel made none.
-    std::optional<int> _create_point_entity(double x, double y, double z);
-    // The handle of the curve (or surface) entity whose main actor this is.
-    std::optional<int> _find_curve_handle_for_actor(vtkActor* actor) const;
-    std::optional<int> _find_surface_handle_for_actor(vtkActor* actor) const;
-
-    // Selected entities for dialogs: the records of the selected curves and surfaces, in
-    // selection order.
     std::vector<const VellaroSafeEntity*> get_selected_curves();
     std::vector<const VellaroSafeEntity*> get_selected_surfaces();
-
-    // View and model tree in step. The tree is optional: without one only the view changes.
-    void on_viewport_selection(std::optional<int> handle, bool ctrl_held);
-    void _feed_transformation_selection(std::optional<int> handle, bool ctrl_held);
-    void _set_transformation_selection(const std::vector<int>& handles);
-    void _schedule_delayed_sync();
-    void _delayed_sync_to_explorer();
-    // Runs a tree update that Ctrl-clicks left pending, so the tree shows the view's selection now.
-    void _flush_delayed_sync();
-    void _sync_viewport_multi_selection(const std::vector<int>& handles);
-    // The model tree of the right panel, when the panel is there.
-    QTreeWidget* _model_tree() const;
-    // What the user has selected: the tree's selection when there is a tree, else the view's.
-    std::vector<int> _selected_entity_handles();
-    // An entity deleted by any route leaves the selection, so that a later entity under the
-    // same handle does not come selected.
-    void _forget_deleted_entity(int handle);
-
-    // Panel-driven selection and visibility.
     void on_panel_entity_selected(int handle);
     void on_panel_entities_selected(const std::vector<int>& handles);
     void on_panel_visibility_changed(int handle, bool visible);
+    bool select_all();
+    bool deselect_all();
+    bool show_all();
+    bool delete_selected();
+    void on_control_points_selected(const Json& selection);
 
-    // Refresh slots and the start-up self-check.
+    // Refresh slots (application_view.cpp).
     void on_entity_registered(int handle, const std::string& entity_type);
     void on_viewport_refresh();
     void update_viewport();
     void update_entity_browser();
-    void verify_full_selection_system();
-
-    // Selection commands; each returns whether it did its work.
-    bool select_all();
-    bool deselect_all();
-    bool invert_selection();
-    bool show_all();
-    bool isolate_selected();
-    bool hide_selected();
-    bool clear_entity_selection();
     // View › Surface Display › Show Control Points: shows the control points of every entity that
     // has them, or hides them all when every one is shown already.
     bool toggle_all_control_points();
 
+    // --- Editing the model (application_editing.cpp) -------------------------------------------
+    // Clears the transformation manager's selection.
+    bool clear_entity_selection();
+
     // Deleting. `clear_all_command` asks first when the model holds entities; `clear_all` itself
     // asks nothing (New and closing have asked about unsaved work already).
-    bool delete_selected();
     bool clear_all_command();
     bool clear_all();
-    // Ends a pending transformation and empties every selection, so that nothing is committed to or
-    // highlighted on entities about to be deleted.
-    void release_selection_and_edits();
     // The Clear All question; true when the user agreed. Tests may replace it.
     std::function<bool(std::size_t entity_count)> clear_all_prompt;
 
-    // Control-point events.
-    void on_control_points_selected(const Json& selection);
-    // The Control Points page follows the selection: it loads the points of the one selected curve
-    // or surface and is empty otherwise. Nothing happens before the Properties dock is built.
-    void show_selection_in_control_point_panel();
-    // The page's rows of the points the view has selected are highlighted, and only those.
-    void highlight_control_point_rows();
-    // Ties the Control Points page to the view's control points and the model, once the dock exists.
-    void connect_control_point_panel();
+    // Control-point moves.
     void on_control_point_moved(int entity_handle, int control_point_index, const Eigen::Vector3d& position);
     void on_control_points_batch_moved(const Json& moves);
     // Writes a handed-on move through the registry (kernel first, then record and display).
@@ -291,17 +243,9 @@ public:
     QDockWidget* entity_browser_dock = nullptr;
     QDockWidget* properties_dock = nullptr;
     QDockWidget* console_dock = nullptr;
-    bool _viewport_sync_in_progress = false;
-    QTimer _sync_timer;
-
-    // The picking modes' dialog side: the dialog's callback, whether the mode is on, and the
-    // dialog whose destruction stops the mode.
-    EntityPickCallback _curve_picking_callback;
-    bool _curve_picking_active = false;
-    EntityPickCallback _surface_picking_callback;
-    bool _surface_picking_active = false;
-    PointPickCallback _point_picking_callback;
-    bool _point_picking_active = false;
+    // Declared after the managers it reaches, so that it goes first and no signal of theirs
+    // reaches it while they are destroyed.
+    std::unique_ptr<SelectionManager> selection_manager;
 
 signals:
     // Every line of the user log, as `log_message` received it.
@@ -321,15 +265,9 @@ private:
     UnsavedChangesChoice ask_unsaved_changes();
     bool ask_clear_all(std::size_t entity_count);
 
-    enum class PickingKind { curve, surface, point };
-    // Arms (dialog set) or disarms (null) the viewport side of a mode and ties it to the dialog.
-    void switch_picking(PickingKind kind, QObject* dialog, bool on);
-    void handle_entity_pick(PickingKind kind, vtkActor* actor);
     // Runs a mode command of the transformation manager with its log lines.
     bool run_transformation_command(const std::string& success_line, const std::string& failure_prefix,
                                     const std::function<void(EntityTransformationManager&)>& command);
-    // Writes the tree's selection with its signals blocked and the panel slots on hold.
-    void write_tree_selection(const std::vector<int>& handles);
 
     // Registers one new kernel surface under the name that `original_data` may give; false (with
     // the failure logged by the caller) when the registry refused it.
@@ -353,5 +291,4 @@ private:
     bool model_modified_ = false;
     // Runs an open; when it fails or is cancelled, the unsaved-changes state is put back too.
     bool open_leaving_model_on_failure(const std::function<bool()>& open);
-    QMetaObject::Connection picking_owner_[3];
 };

@@ -5,8 +5,23 @@
 #include "core/command_families.h"
 
 #include "gui/enhanced_vtk_widget.h"
+#include "interaction/selection_manager.h"
 
 #include <utility>
+
+namespace {
+
+// Registers each parameterless command of `owner` under its name.
+template <typename Owner, std::size_t count>
+void register_member_commands(ActionDispatcher& dispatcher, Owner& owner,
+                              const std::pair<const char*, bool (Owner::*)()> (&commands)[count])
+{
+    for (const auto& [name, command] : commands) {
+        dispatcher.register_handler(name, [&owner, command = command](const Json&) { return (owner.*command)(); });
+    }
+}
+
+} // namespace
 
 void VellaroApplication::handle_action(const std::string& action_id, const Json& parameters)
 {
@@ -30,13 +45,6 @@ void VellaroApplication::register_commands()
         {"clear_recent_files", &VellaroApplication::clear_recent_files},
         {"exit_application", &VellaroApplication::exit_application},
         {"clear_all", &VellaroApplication::clear_all_command},
-        {"delete_selected", &VellaroApplication::delete_selected},
-        {"select_all", &VellaroApplication::select_all},
-        {"deselect_all", &VellaroApplication::deselect_all},
-        {"invert_selection", &VellaroApplication::invert_selection},
-        {"show_all", &VellaroApplication::show_all},
-        {"isolate_selected", &VellaroApplication::isolate_selected},
-        {"hide_selected", &VellaroApplication::hide_selected},
         {"fit_all_view", &VellaroApplication::fit_all_view},
         {"zoom_in", &VellaroApplication::zoom_in},
         {"zoom_out", &VellaroApplication::zoom_out},
@@ -48,9 +56,18 @@ void VellaroApplication::register_commands()
         {"show_memory_usage", &VellaroApplication::show_memory_usage},
         {"show_kernel_statistics", &VellaroApplication::show_kernel_statistics},
     };
-    for (const auto& [name, command] : commands) {
-        dispatcher_.register_handler(name, [this, command = command](const Json&) { return (this->*command)(); });
-    }
+    register_member_commands(dispatcher_, *this, commands);
+    using SelectionCommand = bool (SelectionManager::*)();
+    const std::pair<const char*, SelectionCommand> selection_commands[] = {
+        {"delete_selected", &SelectionManager::delete_selected},
+        {"select_all", &SelectionManager::select_all},
+        {"deselect_all", &SelectionManager::deselect_all},
+        {"invert_selection", &SelectionManager::invert_selection},
+        {"show_all", &SelectionManager::show_all},
+        {"isolate_selected", &SelectionManager::isolate_selected},
+        {"hide_selected", &SelectionManager::hide_selected},
+    };
+    register_member_commands(dispatcher_, *selection_manager, selection_commands);
     const std::pair<const char*, const char*> named_views[] = {
         {"set_iso_view", "iso"},   {"set_top_view", "top"},   {"set_front_view", "front"}, {"set_right_view", "right"},
         {"set_left_view", "left"}, {"set_back_view", "back"}, {"set_bottom_view", "bottom"},

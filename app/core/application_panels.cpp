@@ -106,7 +106,7 @@ bool VellaroApplication::toggle_properties_panel()
                     [this](int handle) { show_in_properties_dock(entity_lifecycle_manager->get_entity(handle)); });
             connect(entity_lifecycle_manager.get(), &EntityLifecycleManager::entities_cleared, this,
                     [this] { show_in_properties_dock(nullptr); });
-            connect_control_point_panel();
+            selection_manager->connect_control_point_panel();
         });
     }
     return toggle_dock(properties_dock, "Properties Panel");

@@ -1,14 +1,21 @@
-// View commands: named camera positions, fit and zoom.
+// View commands: named camera positions, fit and zoom, the refresh slots and the control points
+// of the whole model.
 #include "core/application.h"
 
+#include "support/debug_config.h"
+#include "support/guarded.h"
+#include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 
 #include <vtkCamera.h>
 #include <vtkRenderer.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+
+using debug_config::debug_print;
 
 bool VellaroApplication::show_named_view(const std::string& view_name)
 {
@@ -92,4 +99,57 @@ bool VellaroApplication::zoom_extents()
     fit_all_view();
     log_message("✅ Zoomed to extents");
     return true;
+}
+
+// --- Refresh slots ---------------------------------------------------------------------------------
+
+void VellaroApplication::on_entity_registered(int handle, const std::string& entity_type)
+{
+    debug_print("kernel", "📝 Entity registered: " + entity_type + " with handle " + std::to_string(handle));
+    mark_model_modified();
+}
+
+void VellaroApplication::on_viewport_refresh()
+{
+    if (vtk_widget != nullptr) {
+        vtk_widget->render();
+    }
+    debug_print("geometry", "🔄 Viewport refreshed");
+}
+
+void VellaroApplication::update_viewport()
+{
+    on_viewport_refresh();
+}
+
+void VellaroApplication::update_entity_browser()
+{
+    // The model tree follows the registry's own signals; nothing needs pushing here.
+    debug_print("geometry", "🔄 Entity browser update requested");
+}
+
+bool VellaroApplication::toggle_all_control_points()
+{
+    const auto log = [this](const std::string& line) { log_message(line); };
+    return guarded::run_command(log, "toggle_control_polygons", "❌ Control points toggle error: ", [this] {
+        const auto& entities = entity_lifecycle_manager->entities;
+        const auto with_points = std::count_if(entities.begin(), entities.end(),
+                                               [](const auto& entry) { return entry.second.has_control_points(); });
+        if (with_points == 0) {
+            log_message("⚠️ No entity has control points to show");
+            dispatcher_.note_failure("no entity has control points to show");
+            return false;
+        }
+        const bool show = std::any_of(entities.begin(), entities.end(), [](const auto& entry) {
+            return entry.second.has_control_points() && !entry.second.show_control_points;
+        });
+        if (show) {
+            entity_lifecycle_manager->show_all_control_points();
+        } else {
+            entity_lifecycle_manager->hide_all_control_points();
+        }
+        log_message(std::string(show ? "👁️ Control points shown for " : "👁️ Control points hidden for ") +
+                    std::to_string(with_points) + " entities");
+        return true;
+    });
 }

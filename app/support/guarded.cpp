@@ -1,5 +1,7 @@
 #include "support/guarded.h"
 
+#include "support/debug_config.h"
+
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -38,6 +40,18 @@ std::string stack_trace_text()
     }
     std::free(symbols);
     return text;
+}
+
+bool run_command(const std::function<void(const std::string&)>& log, const std::string& name,
+                 const std::string& failure_prefix, const std::function<bool()>& body)
+{
+    return run_guarded<bool>(body,
+                             [&](const std::string& error) {
+                                 log(failure_prefix + error);
+                                 debug_config::debug_error("geometry", "Exception in " + name + ": " + error);
+                                 write_stack_trace(error);
+                             },
+                             false);
 }
 
 } // namespace guarded

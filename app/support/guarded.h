@@ -36,4 +36,9 @@ bool run_guarded_void(Body&& body, const std::function<void(const std::string&)>
     return run_guarded<bool>([&] { std::forward<Body>(body)(); return true; }, report, false);
 }
 
+// Runs a command's body under one guard: a failure is logged through `log` with the command's
+// prefix and on the console with its call stack, and the command reports that it did not do its work.
+bool run_command(const std::function<void(const std::string&)>& log, const std::string& name,
+                 const std::string& failure_prefix, const std::function<bool()>& body);
+
 } // namespace guarded

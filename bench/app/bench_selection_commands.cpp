@@ -110,7 +110,7 @@ void BM_invert_selection(benchmark::State& state)
     Model& m = model();
     m.fill(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        m.window().invert_selection();
+        m.window().selection_manager->invert_selection();
         state.PauseTiming();
         Model::settle();
         state.ResumeTiming();
@@ -125,7 +125,7 @@ void BM_delete_selected_500(benchmark::State& state)
         state.PauseTiming();
         m.window().vtk_widget->selected_handles = m.add_lines(500);
         m.window().vtk_widget->render();
-        m.window()._sync_viewport_multi_selection(m.window().vtk_widget->selected_handles);
+        m.window().selection_manager->_sync_viewport_multi_selection(m.window().vtk_widget->selected_handles);
         Model::settle();
         state.ResumeTiming();
         m.window().delete_selected();

@@ -230,7 +230,7 @@ protected:
     {
         // The Model Explorer lists entities in one batch 100 ms after the last change.
         QTest::qWait(150);
-        QTreeWidget* tree = window_->_model_tree();
+        QTreeWidget* tree = window_->selection_manager->_model_tree();
         ASSERT_NE(tree, nullptr);
         EXPECT_NE(model_tree_selection::find_item(*tree, handle), nullptr);
     }

@@ -280,14 +280,14 @@ TEST_F(EnhancedCoonsDialogTest, PickingStopsHoweverTheDialogEnds)
         auto dialog = open_filled(2);
         dialog->show();
         dialog->start_curve_picking();
-        ASSERT_TRUE(window_->_curve_picking_active);
+        ASSERT_TRUE(window_->selection_manager->_curve_picking_active);
         EXPECT_EQ(dialog->pick_curve_button->text(), "Cancel Picking");
         if (by_close) {
             dialog->close();
         } else {
             dialog->reject();
         }
-        EXPECT_FALSE(window_->_curve_picking_active);
+        EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
     }
 }
 
@@ -297,10 +297,10 @@ TEST_F(EnhancedCoonsDialogTest, APickedNeighbourFillsTheBoundarysChoice)
     BoundaryConstraintWidget& left = constrain(*dialog, 2, 1);
     left.neighbor_combo->setCurrentIndex(BoundaryConstraintWidget::auto_detect_source);
     QTest::mouseClick(left.pick_neighbor_button, Qt::LeftButton);
-    ASSERT_TRUE(window_->_surface_picking_active);
+    ASSERT_TRUE(window_->selection_manager->_surface_picking_active);
     dialog->on_neighbor_picked(neighbour_);
     EXPECT_EQ(left.neighbor_surface(), neighbour_);
-    EXPECT_FALSE(window_->_surface_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_surface_picking_active);
 }
 
 TEST_F(EnhancedCoonsDialogTest, TheMenuCommandOpensTheDialog)

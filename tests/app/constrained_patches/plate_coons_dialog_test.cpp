@@ -177,16 +177,16 @@ TEST_F(PlateCoonsDialogTest, PickingStopsHoweverTheDialogEnds)
         auto dialog = open_filled(1);
         dialog->show();
         dialog->start_curve_picking();
-        ASSERT_TRUE(window_->_curve_picking_active);
+        ASSERT_TRUE(window_->selection_manager->_curve_picking_active);
         dialog->on_curve_picked(top_);
         EXPECT_EQ(dialog->selected_curves, (std::vector<int>{bottom_, top_}));
-        EXPECT_TRUE(window_->_curve_picking_active);
+        EXPECT_TRUE(window_->selection_manager->_curve_picking_active);
         if (by_close) {
             dialog->close();
         } else {
             dialog->reject();
         }
-        EXPECT_FALSE(window_->_curve_picking_active);
+        EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
     }
 }
 

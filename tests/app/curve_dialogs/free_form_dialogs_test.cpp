@@ -412,15 +412,15 @@ TEST_F(FreeFormDialogsTest, PickedPointsAreTheClickedWorldPointsUntilTheDialogCl
     dialog->degree_spin->setValue(2);
     QTest::mouseClick(dialog->create_button, Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_FALSE(window_->_point_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_point_picking_active);
     EXPECT_GT(new_entity(before), 0);
 
     auto second = std::make_unique<CreateBSplineCurveDialog>(window_.get());
     second->use_interactive_radio->setChecked(true);
     QTest::mouseClick(second->start_picking_button, Qt::LeftButton);
-    EXPECT_TRUE(window_->_point_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_point_picking_active);
     second->reject();
-    EXPECT_FALSE(window_->_point_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_point_picking_active);
     second.reset();
     dialog.reset();
     const std::size_t entities = registry_->entities.size();

@@ -403,21 +403,21 @@ TEST_F(TwoCurveDialogsTest, AClickInTheViewPicksTheCurveUntilTheDialogCloses)
     auto* dialog = open<OffsetCurveDialog>("offset_curve");
     QPointer<OffsetCurveDialog> alive(dialog);
     press(dialog->curve_choice->pick_curve_button);
-    EXPECT_TRUE(window_->_curve_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_curve_picking_active);
     EXPECT_EQ(dialog->curve_choice->pick_curve_button->text(), "Cancel Picking");
     click_at(Eigen::Vector3d(3.0, 0.0, 0.0));
     EXPECT_EQ(dialog->curve_choice->selected_curve(), line_);
-    EXPECT_FALSE(window_->_curve_picking_active) << "an accepted pick ends picking";
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active) << "an accepted pick ends picking";
     EXPECT_EQ(dialog->curve_choice->pick_curve_button->text(), "Pick from Viewport");
     // Picking again, then closing the dialog in each way: no later click reaches it.
     for (const char* ending : {"close", "reject"}) {
         SCOPED_TRACE(ending);
         auto* next = open<OffsetCurveDialog>("offset_curve");
         press(next->curve_choice->pick_curve_button);
-        EXPECT_TRUE(window_->_curve_picking_active);
+        EXPECT_TRUE(window_->selection_manager->_curve_picking_active);
         std::string(ending) == "close" ? static_cast<void>(next->close()) : next->reject();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(window_->_curve_picking_active);
+        EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
         EXPECT_FALSE(view_->curve_picking_mode);
         click_at(Eigen::Vector3d(3.0, 0.0, 0.0));
         EXPECT_EQ(selection(), std::set<int>{line_}) << "the click is an ordinary selection again";

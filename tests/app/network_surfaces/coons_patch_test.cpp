@@ -260,9 +260,9 @@ TEST_F(CoonsPatchTest, AClickInTheViewPicksTheSlotsCurveAndNothingAfterClose)
     EXPECT_TRUE(dialog->pick_buttons[0]->isEnabled());
 
     QTest::mouseClick(dialog->pick_buttons[0], Qt::LeftButton);
-    EXPECT_TRUE(window_->_curve_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_curve_picking_active);
     dialog->close();
-    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
     const std::size_t shown = messages_.size();
     click_at(curve_at(bottom_, 0.5));
     EXPECT_FALSE(dialog->boundary_handles[0].has_value());

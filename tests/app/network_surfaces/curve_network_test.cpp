@@ -287,13 +287,13 @@ TEST_F(CurveNetworkTest, APickAddsToThePickedFamilyAndNothingAfterClose)
     record_messages(*dialog);
     dialog->show();
     QTest::mouseClick(dialog->pick_buttons[CurveNetworkDialog::v_family], Qt::LeftButton);
-    ASSERT_TRUE(window_->_curve_picking_active);
-    window_->_curve_picking_callback(along_y_[2]);
+    ASSERT_TRUE(window_->selection_manager->_curve_picking_active);
+    window_->selection_manager->_curve_picking_callback(along_y_[2]);
     EXPECT_EQ(dialog->selected_curves[CurveNetworkDialog::v_family], std::vector<int>{along_y_[2]});
     EXPECT_TRUE(dialog->selected_curves[CurveNetworkDialog::u_family].empty());
     dialog->close();
-    EXPECT_FALSE(window_->_curve_picking_active);
-    EXPECT_FALSE(window_->_curve_picking_callback);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_callback);
 }
 
 } // namespace

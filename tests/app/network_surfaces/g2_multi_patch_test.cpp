@@ -414,14 +414,14 @@ TEST_F(G2MultiPatchTest, PicksAddTheModelsCurvesAndNothingAfterClose)
     record_messages(*dialog);
     dialog->show();
     QTest::mouseClick(dialog->pick_button, Qt::LeftButton);
-    ASSERT_TRUE(window_->_curve_picking_active);
+    ASSERT_TRUE(window_->selection_manager->_curve_picking_active);
     for (const int handle : {network_[4], unregistered, network_[4], network_[0]}) {
-        window_->_curve_picking_callback(handle);
+        window_->selection_manager->_curve_picking_callback(handle);
     }
     EXPECT_EQ(dialog->selected_curves, (std::vector<int>{network_[4], network_[0]}));
     EXPECT_EQ(dialog->selected_list->count(), 2);
     dialog->close();
-    EXPECT_FALSE(window_->_curve_picking_active);
-    EXPECT_FALSE(window_->_curve_picking_callback);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_callback);
     kernel_api().delete_curve(unregistered);
 }

@@ -202,11 +202,11 @@ TEST_F(NSidedPatchTest, AClickInTheViewAddsABoundaryAndNothingAfterClose)
     record_messages(*dialog);
     dialog->show();
     QTest::mouseClick(dialog->pick_curve_button, Qt::LeftButton);
-    EXPECT_TRUE(window_->_curve_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_curve_picking_active);
     click_at(curve_samples(loop[1])[10]);
     EXPECT_EQ(dialog->boundary_handles, std::vector<int>{loop[1]});
     dialog->close();
-    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
     click_at(curve_samples(loop[2])[10]);
     EXPECT_EQ(dialog->boundary_handles, std::vector<int>{loop[1]});
 }

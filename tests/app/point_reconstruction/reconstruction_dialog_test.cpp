@@ -357,7 +357,7 @@ TEST_F(ReconstructionDialogTest, SamplingFromCurvesReplacesTheCloudByTheSelected
 
     // Selected in the Model Explorer, which lists new entities in one batch 100 ms after the last.
     QTest::qWait(150);
-    window_->_sync_viewport_multi_selection({line, circle});
+    window_->selection_manager->_sync_viewport_multi_selection({line, circle});
     dialog_->curve_samples_spin->setValue(5);
     dialog_->import_curves_btn->click();
     EXPECT_EQ(boxes_.size(), 1u);

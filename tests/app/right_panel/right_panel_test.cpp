@@ -103,7 +103,7 @@ TEST_F(RightPanelTest, TheDockHoldsThePanelWhereTheSelectionCodeLooks)
 {
     EXPECT_EQ(wrapper_->get_dock_widget()->windowTitle(), "Model Explorer");
     EXPECT_EQ(window_->dock_manager->dock_widgets.at("professional_panel"), wrapper_->get_dock_widget());
-    EXPECT_EQ(window_->_model_tree(), tree_);
+    EXPECT_EQ(window_->selection_manager->_model_tree(), tree_);
     EXPECT_EQ(panel_->stats_label->text().toStdString(), "No entities");
     EXPECT_EQ(panel_->quality_result->text(), "n/a");
     for (QPushButton* button : panel_->analysis_buttons) {
@@ -232,10 +232,10 @@ TEST_F(RightPanelTest, ViewAndTreeSelectEachOtherWithoutEcho)
         return std::set<int>(handles.begin(), handles.end());
     };
     click_at({-3.0, 3.0, 0.0}, Qt::ControlModifier);
-    EXPECT_TRUE(window_->_sync_timer.isActive());
+    EXPECT_TRUE(window_->selection_manager->_sync_timer.isActive());
     EXPECT_EQ(tree_selection(), std::set<int>{patch});
     click_at({3.25, 3.25, 0.0}, Qt::ControlModifier);
-    EXPECT_TRUE(window_->_sync_timer.isActive());
+    EXPECT_TRUE(window_->selection_manager->_sync_timer.isActive());
     EXPECT_FALSE(tree_selection().contains(other));
     const std::set<int> all{patch, line, other};
     EXPECT_TRUE(QTest::qWaitFor([&] { return tree_selection() == all; }, 10000));
@@ -249,7 +249,7 @@ TEST_F(RightPanelTest, ViewAndTreeSelectEachOtherWithoutEcho)
     tree_->setCurrentItem(row_of(line));
     EXPECT_EQ(selection(), std::set<int>{line});
     EXPECT_TRUE(view_->is_highlighted(line));
-    EXPECT_FALSE(window_->_viewport_sync_in_progress);
+    EXPECT_FALSE(window_->selection_manager->_viewport_sync_in_progress);
 }
 
 TEST_F(RightPanelTest, EachSelectedEntityShowsOnlyKernelFiguresOrNa)

@@ -86,7 +86,7 @@ TEST_F(PickingTest, EachModeHandsOnlyItsOwnKindToTheDialog)
         click_at(row.where);
         EXPECT_EQ(received, row.expected ? std::vector<int>{*row.expected} : std::vector<int>{});
         EXPECT_EQ(last_line(), row.line);
-        EXPECT_TRUE(row.curve_mode ? window_->_curve_picking_active : window_->_surface_picking_active);
+        EXPECT_TRUE(row.curve_mode ? window_->selection_manager->_curve_picking_active : window_->selection_manager->_surface_picking_active);
         EXPECT_TRUE(row.curve_mode ? view_->curve_picking_mode : view_->surface_picking_mode);
         // The mode stays on: a second click is delivered as well.
         if (row.expected) {
@@ -162,7 +162,7 @@ TEST_F(PickingTest, ADestroyedDialogIsNeverCalledAndTheNewestCallerGetsThePicks)
     int gone_calls = 0;
     window_->start_surface_picking_mode(gone.get(), [&gone_calls](int) { ++gone_calls; });
     gone.reset();
-    EXPECT_FALSE(window_->_surface_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_surface_picking_active);
     EXPECT_FALSE(view_->surface_picking_mode);
     EXPECT_EQ(last_line(), "📍 Surface picking mode deactivated");
     window_->stop_curve_picking_mode();

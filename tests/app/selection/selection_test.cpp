@@ -3,6 +3,7 @@
 #include "gui/dock_widget_manager.h"
 #include "gui/model_tree_selection.h"
 #include "interaction/entity_transformation_manager.h"
+#include "interaction/selection_manager.h"
 
 #include <vtkCamera.h>
 #include <vtkPropCollection.h>
@@ -84,7 +85,7 @@ TEST_F(SelectionTest, ClicksWithoutAPanelSelectAndHighlightAndGiveBackTheOwnLook
     click_at(line_at, Qt::ControlModifier);
     EXPECT_EQ(selection(), (std::set<int>{patch_, line_}));
     EXPECT_TRUE(view_->is_highlighted(line_));
-    EXPECT_FALSE(window_->_viewport_sync_in_progress);
+    EXPECT_FALSE(window_->selection_manager->_viewport_sync_in_progress);
     // Ctrl on a selected entity takes it out, in its own colour again.
     click_at(patch_at, Qt::ControlModifier);
     EXPECT_EQ(selection(), std::set<int>{line_});
@@ -99,7 +100,7 @@ TEST_F(SelectionTest, ClicksWithoutAPanelSelectAndHighlightAndGiveBackTheOwnLook
     EXPECT_EQ(colour_of(patch_), patch_colour);
     EXPECT_EQ(colour_of(line_), line_colour);
     EXPECT_EQ(last_line(), "🎯 Selection cleared");
-    EXPECT_FALSE(window_->_viewport_sync_in_progress);
+    EXPECT_FALSE(window_->selection_manager->_viewport_sync_in_progress);
 }
 
 TEST_F(SelectionTest, TheTreeFollowsPlainClicksAtOnceAndCtrlClicksAfterTheLastOne)
@@ -112,10 +113,10 @@ TEST_F(SelectionTest, TheTreeFollowsPlainClicksAtOnceAndCtrlClicksAfterTheLastOn
 
     // Each Ctrl-click leaves the tree as it was, its update pending until the clicks settle.
     click_at(line_at, Qt::ControlModifier);
-    EXPECT_TRUE(window_->_sync_timer.isActive());
+    EXPECT_TRUE(window_->selection_manager->_sync_timer.isActive());
     EXPECT_EQ(tree_selection(*tree), std::set<int>{patch_});
     click_at(Eigen::Vector3d(3.25, 3.25, 0.0), Qt::ControlModifier);
-    EXPECT_TRUE(window_->_sync_timer.isActive());
+    EXPECT_TRUE(window_->selection_manager->_sync_timer.isActive());
     EXPECT_FALSE(tree_selection(*tree).contains(other_));
     // The tree catches up once the clicks have settled; a loaded machine may take a while.
     const std::set<int> all{patch_, line_, other_};
@@ -124,7 +125,7 @@ TEST_F(SelectionTest, TheTreeFollowsPlainClicksAtOnceAndCtrlClicksAfterTheLastOn
 
     click_at(empty_at);
     EXPECT_TRUE(tree_selection(*tree).empty());
-    EXPECT_FALSE(window_->_viewport_sync_in_progress);
+    EXPECT_FALSE(window_->selection_manager->_viewport_sync_in_progress);
 }
 
 TEST_F(SelectionTest, TheTreeDrivesTheViewAndTheGuardStopsTheEcho)
@@ -137,9 +138,9 @@ TEST_F(SelectionTest, TheTreeDrivesTheViewAndTheGuardStopsTheEcho)
     window_->on_panel_entities_selected({});
     EXPECT_TRUE(selection().empty());
     EXPECT_EQ(last_line(), "🎯 Panel selection cleared");
-    window_->_viewport_sync_in_progress = true;
+    window_->selection_manager->_viewport_sync_in_progress = true;
     window_->on_panel_entities_selected({line_});
-    window_->_viewport_sync_in_progress = false;
+    window_->selection_manager->_viewport_sync_in_progress = false;
     EXPECT_TRUE(selection().empty());
 }
 
@@ -188,7 +189,7 @@ TEST_F(SelectionTest, HidingFromThePanelHidesTheActorAndItsOverlays)
 
 TEST_F(SelectionTest, SelectionAndVisibilityCommandsOnEachModelState)
 {
-    using Command = bool (VellaroApplication::*)();
+    using Command = bool (SelectionManager::*)();
     struct Case {
         const char* state;
         std::set<int> selected;
@@ -203,12 +204,12 @@ TEST_F(SelectionTest, SelectionAndVisibilityCommandsOnEachModelState)
     };
     const std::set<int> all = {line_, patch_, other_};
     const std::set<int> none;
-    const Command select_all = &VellaroApplication::select_all;
-    const Command deselect_all = &VellaroApplication::deselect_all;
-    const Command invert = &VellaroApplication::invert_selection;
-    const Command show_all = &VellaroApplication::show_all;
-    const Command isolate = &VellaroApplication::isolate_selected;
-    const Command hide = &VellaroApplication::hide_selected;
+    const Command select_all = &SelectionManager::select_all;
+    const Command deselect_all = &SelectionManager::deselect_all;
+    const Command invert = &SelectionManager::invert_selection;
+    const Command show_all = &SelectionManager::show_all;
+    const Command isolate = &SelectionManager::isolate_selected;
+    const Command hide = &SelectionManager::hide_selected;
     const Case cases[] = {
         {"nothing selected", none, none, "select all", select_all, all, none, none, "Selected all 3 entities", true},
         {"nothing selected", none, none, "deselect all", deselect_all, none, none, none, "No entities were selected", false},
@@ -242,7 +243,7 @@ TEST_F(SelectionTest, SelectionAndVisibilityCommandsOnEachModelState)
         forget_last_line();
         bool did_work = !row.did_work;
         // One frame for a command that changed the view, none for one that did not.
-        EXPECT_EQ(frames_drawn([&] { did_work = (window_.get()->*row.command)(); }), row.did_work ? 1 : 0);
+        EXPECT_EQ(frames_drawn([&] { did_work = (window_->selection_manager.get()->*row.command)(); }), row.did_work ? 1 : 0);
         EXPECT_EQ(did_work, row.did_work);
         EXPECT_EQ(last_line(), row.line);
         EXPECT_EQ(selection(), row.selected_after);
@@ -259,7 +260,7 @@ TEST_F(SelectionTest, SelectionAndVisibilityCommandsOnEachModelState)
         }
         EXPECT_EQ(hidden, row.hidden_after);
         EXPECT_EQ(invisible_records, row.invisible_records_after);
-        EXPECT_FALSE(window_->_viewport_sync_in_progress);
+        EXPECT_FALSE(window_->selection_manager->_viewport_sync_in_progress);
     }
 }
 

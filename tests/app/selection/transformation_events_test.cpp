@@ -61,7 +61,7 @@ TEST_F(TransformationEventsTest, ADragFromEmptySpaceInMoveModeKeepsTheSelection)
     frame();
     click_at({0.0, 1.0, 0.0});
     ASSERT_EQ(selection(), std::set<int>{line});
-    ASSERT_EQ(window_->_model_tree()->selectedItems().size(), 1);
+    ASSERT_EQ(window_->selection_manager->_model_tree()->selectedItems().size(), 1);
     ASSERT_TRUE(window_->set_move_mode());
     const Eigen::Vector3d camera_before(view_->renderer()->GetActiveCamera()->GetPosition());
     window_->activateWindow();
@@ -73,7 +73,7 @@ TEST_F(TransformationEventsTest, ADragFromEmptySpaceInMoveModeKeepsTheSelection)
     EXPECT_EQ(selection(), std::set<int>{line});
     EXPECT_EQ(window_->entity_transformation_manager->selected_entities, std::vector<int>{line});
     EXPECT_EQ(window_->transformation_toolbar->selection_label->text(), "1 entity selected");
-    EXPECT_EQ(window_->_model_tree()->selectedItems().size(), 1);
+    EXPECT_EQ(window_->selection_manager->_model_tree()->selectedItems().size(), 1);
     EXPECT_EQ(window_->entity_transformation_manager->transformation_mode, "move");
 }
 

@@ -267,21 +267,21 @@ TEST_F(IsoSectionTest, APickInTheViewChoosesTheSurfaceAndClosingEndsThePick)
     SurfacePickGroup& group = *dialog.surface_group;
     QTest::mouseClick(group.pick_surface_button, Qt::LeftButton);
     EXPECT_EQ(group.pick_surface_button->text(), "Cancel Picking");
-    EXPECT_TRUE(window_->_surface_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_surface_picking_active);
     // Only the plane lies under this point.
     click_at({-3.0, -3.0, 1.0});
     EXPECT_EQ(group.selected_surface, plane_);
     EXPECT_EQ(group.current_surface(), plane_);
     EXPECT_EQ(group.picking_status_label->text(), QString("Surface selected: %1").arg(plane_));
     EXPECT_EQ(group.pick_surface_button->text(), "Pick from Viewport");
-    EXPECT_FALSE(window_->_surface_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_surface_picking_active);
 
     group.surface_list->setCurrentRow(0);
     const auto chosen = group.current_surface();
     QTest::mouseClick(group.pick_surface_button, Qt::LeftButton);
-    EXPECT_TRUE(window_->_surface_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_surface_picking_active);
     dialog.reject();
-    EXPECT_FALSE(window_->_surface_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_surface_picking_active);
     EXPECT_FALSE(view_->surface_picking_mode);
     click_at({-3.0, -3.0, 1.0});
     EXPECT_EQ(group.current_surface(), chosen);
@@ -334,7 +334,7 @@ TEST_F(IsoSectionTest, ADialogThatClosesLeavesAnotherDialogsPickRunning)
     // The second pick takes the mode over: the first dialog's button is put back at once.
     EXPECT_EQ(first.surface_group->pick_surface_button->text(), "Pick from Viewport");
     first.reject();
-    EXPECT_TRUE(window_->_surface_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_surface_picking_active);
     click_at({-3.0, -3.0, 1.0});
     EXPECT_EQ(second.surface_group->current_surface(), plane_);
     EXPECT_FALSE(first.surface_group->current_surface());

@@ -230,12 +230,12 @@ TEST_F(ProjectionTest, TheViewDirectionIsTheCamerasAndPicksStopWithTheDialog)
     click_at({-3.0, -3.0, 1.0});
     EXPECT_EQ(dialog->target_listbox->count(), rows);
     EXPECT_EQ(dialog->selected_surfaces(), std::vector<int>{plane_});
-    EXPECT_TRUE(window_->_surface_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_surface_picking_active);
     QTest::mouseClick(dialog->pick_curves_button, Qt::LeftButton);
-    EXPECT_TRUE(window_->_curve_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_curve_picking_active);
     dialog->close();
-    EXPECT_FALSE(window_->_surface_picking_active);
-    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_surface_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
 }
 
 // The preview shows where the kernel lands samples of the curve, makes nothing, and is gone when

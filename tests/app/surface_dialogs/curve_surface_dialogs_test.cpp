@@ -319,20 +319,20 @@ TEST_F(CurveSurfaceDialogTest, PickedCurveBecomesTheChoiceUntilTheDialogEnds)
     click_at({3.0, 0.0, 0.0});
     EXPECT_EQ(chosen_handle(dialog->curve_combo), right);
     EXPECT_FALSE(dialog->picking->is_picking());
-    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
 
     // Picking again, then the dialog is closed: the mode ends and a click changes nothing.
     QTest::mouseClick(pick, Qt::LeftButton);
-    EXPECT_TRUE(window_->_curve_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_curve_picking_active);
     dialog->reject();
-    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
     click_at({-3.0, 0.0, 0.0});
     EXPECT_EQ(chosen_handle(dialog->curve_combo), right);
 
     // A destroyed dialog takes its picking with it.
     QTest::mouseClick(pick, Qt::LeftButton);
     dialog.reset();
-    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
     click_at({-3.0, 0.0, 0.0});
 }
 
@@ -353,7 +353,7 @@ TEST_F(CurveSurfaceDialogTest, LoftSectionsArePickedInOrder)
     click_at({3.0, -1.0, 0.0});
     EXPECT_EQ(dialog->section_handles(), (std::vector<int>{b, a}));
     dialog->close();
-    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
 }
 
 } // namespace
@@ -407,7 +407,7 @@ TEST_F(CurveSurfaceDialogTest, TwoRoleDialogsPickOneRoleAtATime)
     EXPECT_TRUE(profile->isEnabled());
     EXPECT_EQ(path->text(), "Pick Path Curve");
     EXPECT_FALSE(dialog.picking->picking_status_label()->isVisible());
-    EXPECT_FALSE(window_->_curve_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
 
     QTest::mouseClick(path, Qt::LeftButton);
     click_at({3.0, 0.0, 0.0});

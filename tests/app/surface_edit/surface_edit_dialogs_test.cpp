@@ -218,18 +218,18 @@ TEST_F(SurfaceEditTest, AClickInTheViewPicksTheSurfaceAndEveryEndStopsPicking)
     SurfaceChoice* choice = dialog->surface_choice;
     QTest::mouseClick(choice->pick_surface_button, Qt::LeftButton);
     EXPECT_TRUE(choice->is_picking());
-    EXPECT_TRUE(window_->_surface_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_surface_picking_active);
     EXPECT_EQ(choice->pick_surface_button->text(), "Cancel Picking");
     click_at(Eigen::Vector3d(1.0, -4.5, 0.0));
     EXPECT_EQ(choice->selected_surface(), plane_);
     EXPECT_FALSE(choice->is_picking());
-    EXPECT_FALSE(window_->_surface_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_surface_picking_active);
     EXPECT_EQ(choice->pick_surface_button->text(), "Pick from Viewport");
     // Rejecting the dialog while picking ends the mode too.
     QTest::mouseClick(choice->pick_surface_button, Qt::LeftButton);
-    EXPECT_TRUE(window_->_surface_picking_active);
+    EXPECT_TRUE(window_->selection_manager->_surface_picking_active);
     dialog->reject();
-    EXPECT_FALSE(window_->_surface_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_surface_picking_active);
 }
 
 TEST_F(SurfaceEditTest, AHandleTheModelDoesNotListIsRefusedInTheDialogAndPickingGoesOn)
@@ -244,7 +244,7 @@ TEST_F(SurfaceEditTest, AHandleTheModelDoesNotListIsRefusedInTheDialogAndPicking
     EXPECT_TRUE(choice->picking_status_label->text().contains("49999"));
     EXPECT_FALSE(choice->selected_surface());
     dialog->close();
-    EXPECT_FALSE(window_->_surface_picking_active);
+    EXPECT_FALSE(window_->selection_manager->_surface_picking_active);
 }
 
 } // namespace
