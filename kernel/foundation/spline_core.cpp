@@ -321,9 +321,22 @@ std::vector<double> knotReciprocals(int p, Knots U)
 
 namespace {
 
+// The lesser of two counts, a std::integral_constant when both are.
+template <typename A, typename B>
+auto lesserOf(A a, B b)
+{
+    if constexpr (std::is_same_v<A, int> || std::is_same_v<B, int>) {
+        return std::min<int>(a, b);
+    } else {
+        return std::integral_constant<int, std::min(A::value, B::value)>();
+    }
+}
+
 // The basis and its derivatives through the reciprocals of the span (every quotient a product).
-template <typename Degree>
-void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, const double* reciprocals,
+// Degree and Order are ints or std::integral_constants: for the common degrees and orders every
+// loop is laid out in full.
+template <typename Degree, typename Order>
+void basisDerivativesOfDegree(int span, double t, Degree p, Order nd, Knots U, const double* reciprocals,
                               double* ders)
 {
     constexpr int kCapacity = capacityOf<Degree>();
@@ -341,24 +354,23 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, con
     }
 
     ndu[0][0] = 1.0;
-#pragma GCC unroll 8
-    for (int j = 1; j <= p; ++j) {
+    repeat(p, [&](auto level) __attribute__((always_inline)) {
+        const int j = level + 1;
         left[j] = t - U[span + 1 - j];
         right[j] = U[span + j] - t;
         double saved = 0.0;
-#pragma GCC unroll 8
-        for (int r = 0; r < j; ++r) {
+        repeat(orderOf(level), [&](int r) __attribute__((always_inline)) {
             const double temp = ndu[r][j - 1] * inverse(j, r);
             ndu[r][j] = saved + right[r + 1] * temp;
             saved = left[j - r] * temp;
-        }
+        });
         ndu[j][j] = saved;
-    }
+    });
     for (int j = 0; j <= p; ++j) {
         ders[j] = ndu[j][p];
     }
 
-    const int top = std::min<int>(nd, p);
+    const auto top = lesserOf(nd, p);
     if (top == 1) {
         // First derivatives alone: the general recurrence below reduces to differences of
         // t_j = N_{j,p-1} / (u_{j+p+1} - u_{j+1}), formed the same way, so the same bits.
@@ -373,13 +385,12 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, con
         ders[order + p] = p * ratio[p - 1];
         return;
     }
-#pragma GCC unroll 8
-    for (int r = 0; r <= p; ++r) {
+    repeat(orderOf(p), [&](int r) __attribute__((always_inline)) {
         int s1 = 0;
         int s2 = 1;
         a[0][0] = 1.0;
-#pragma GCC unroll 4
-        for (int k = 1; k <= top; ++k) {
+        repeat(top, [&](auto below) __attribute__((always_inline)) {
+            const int k = below + 1;
             double d = 0.0;
             const int rk = r - k;
             const int pk = p - k;
@@ -389,18 +400,21 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, con
             }
             const int j1 = rk >= -1 ? 1 : -rk;
             const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
-            for (int j = j1; j <= j2; ++j) {
-                a[s2][j] = (a[s1][j] - a[s1][j - 1]) * inverse(pk + 1, rk + j);
-                d += a[s2][j] * ndu[rk + j][pk];
-            }
+            // j runs over j1 .. j2, within 1 .. k - 1.
+            repeat(orderOf(below), [&](int j) __attribute__((always_inline)) {
+                if (j >= j1 && j <= j2) {
+                    a[s2][j] = (a[s1][j] - a[s1][j - 1]) * inverse(pk + 1, rk + j);
+                    d += a[s2][j] * ndu[rk + j][pk];
+                }
+            });
             if (r <= pk) {
                 a[s2][k] = -a[s1][k - 1] * inverse(pk + 1, r);
                 d += a[s2][k] * ndu[r][pk];
             }
             ders[k * order + r] = d;
             std::swap(s1, s2);
-        }
-    }
+        });
+    });
     double factor = p;
     for (int k = 1; k <= top; ++k) {
         for (int j = 0; j <= p; ++j) {
@@ -411,8 +425,8 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, con
 }
 
 // The same from a spline's table of reciprocals, or from the span's own when the table is empty.
-template <typename Degree>
-void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, std::span<const double> table,
+template <typename Degree, typename Order>
+void basisDerivativesOfDegree(int span, double t, Degree p, Order nd, Knots U, std::span<const double> table,
                               double* ders)
 {
     std::array<double, reciprocalCapacityOf<Degree>()> scratch; // NOLINT: written before read
