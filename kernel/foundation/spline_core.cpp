@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace orn::foundation::spline {
 
@@ -38,6 +39,12 @@ bool curveShapeValid(const CurveView& c)
            static_cast<int>(c.knots.size()) == n + c.degree + 1 && (!c.rational() || c.weights.size() == c.points.size());
 }
 
+// An empty table, or one entry per reciprocal of every span.
+bool reciprocalsFit(std::span<const double> table, int p, int count)
+{
+    return table.empty() || static_cast<long>(table.size()) == static_cast<long>(count - p) * (p * (p + 1) / 2);
+}
+
 bool surfaceShapeValid(const SurfaceView& s)
 {
     return s.uDegree >= 0 && s.uDegree <= kMaxDegree && s.vDegree >= 0 && s.vDegree <= kMaxDegree &&
@@ -45,7 +52,8 @@ bool surfaceShapeValid(const SurfaceView& s)
            static_cast<int>(s.uKnots.size()) == s.uCount + s.uDegree + 1 &&
            static_cast<int>(s.vKnots.size()) == s.vCount + s.vDegree + 1 &&
            static_cast<long>(s.points.size()) == static_cast<long>(s.uCount) * s.vCount &&
-           (!s.rational() || s.weights.size() == s.points.size());
+           (!s.rational() || s.weights.size() == s.points.size()) && reciprocalsFit(s.uReciprocals, s.uDegree, s.uCount) &&
+           reciprocalsFit(s.vReciprocals, s.vDegree, s.vCount);
 }
 
 HPoint homogeneous(const Point3D& p, double w) { return {p.x() * w, p.y() * w, p.z() * w, w}; }
@@ -162,39 +170,127 @@ Lanes filled(double value)
     }
 }
 
+template <int P>
+using Degree = std::integral_constant<int, P>;
+
+// f(i) for i = 0 .. count - 1 in order: a loop for an int count, laid out in full for a
+// std::integral_constant (i then one too), so that the terms of the common low degrees stay in
+// registers.
+template <typename F, int... I>
+[[gnu::always_inline]] inline void repeatEach(const F& f, std::integer_sequence<int, I...>)
+{
+    (f(std::integral_constant<int, I>()), ...);
+}
+
+template <typename Count, typename F>
+[[gnu::always_inline]] inline void repeat(Count count, const F& f)
+{
+    if constexpr (std::is_same_v<Count, int>) {
+        for (int i = 0; i < count; ++i) {
+            f(i);
+        }
+    } else {
+        repeatEach(f, std::make_integer_sequence<int, Count::value>());
+    }
+}
+
+// The order (degree + 1) of a degree given as an int or a std::integral_constant, of the same kind.
+template <typename Degree>
+auto orderOf(Degree p)
+{
+    if constexpr (std::is_same_v<Degree, int>) {
+        return p + 1;
+    } else {
+        return std::integral_constant<int, Degree::value + 1>();
+    }
+}
+
+// The tables of a degree known at compile time hold just its order.
+template <typename Degree>
+constexpr int capacityOf()
+{
+    if constexpr (std::is_same_v<Degree, int>) {
+        return kMaxOrder;
+    } else {
+        return Degree::value + 1;
+    }
+}
+
+constexpr int reciprocalsPerSpan(int p) { return p * (p + 1) / 2; }
+
+// Where knotReciprocals keeps the reciprocal of level j, term r within a span.
+constexpr int reciprocalIndex(int j, int r) { return j * (j - 1) / 2 + r; }
+
+template <typename Degree>
+constexpr int reciprocalCapacityOf()
+{
+    return reciprocalsPerSpan(capacityOf<Degree>() - 1);
+}
+
+// One span's row of knotReciprocals, written to out.
+template <typename Degree>
+void spanReciprocals(int span, Degree p, Knots U, double* out)
+{
+#pragma GCC unroll 8
+    for (int j = 1; j <= p; ++j) {
+#pragma GCC unroll 8
+        for (int r = 0; r < j; ++r) {
+            out[reciprocalIndex(j, r)] = 1.0 / (U[span + r + 1] - U[span + r + 1 - j]);
+        }
+    }
+}
+
+// The span's row of a spline's table, or, without a table, the row formed in scratch.
+template <typename Degree>
+const double* reciprocalsOfSpan(std::span<const double> table, int span, Degree p, Knots U, double* scratch)
+{
+    if (!table.empty()) {
+        return table.data() + static_cast<std::size_t>(span - p) * reciprocalsPerSpan(p);
+    }
+    spanReciprocals(span, p, U, scratch);
+    return scratch;
+}
+
 // The triangular recurrence over Lanes: a double, or an Eigen::Array2d carrying the u and the v
 // basis of one surface point side by side (the same operations, two at a time, so the same bits).
-// knot(i) gives U[span + i] in every lane; Degree is an int or a std::integral_constant, so that the
-// common low degrees get loops of fixed length.
-template <typename Lanes, typename Degree, typename KnotAt>
-void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, Lanes* N)
+// knot(i) gives U[span + i] and reciprocal(k) entry k of the span's reciprocals in every lane;
+// Degree is an int or a std::integral_constant, so that the common low degrees get loops of fixed
+// length.
+template <typename Lanes, typename Degree, typename KnotAt, typename ReciprocalAt>
+void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, const ReciprocalAt& reciprocal, Lanes* N)
 {
     std::array<Lanes, kMaxOrder> left;  // NOLINT: written before read
     std::array<Lanes, kMaxOrder> right; // NOLINT: written before read
     N[0] = filled<Lanes>(1.0);
-#pragma GCC unroll 8
-    for (int j = 1; j <= p; ++j) {
+    // Level j (of degree j) from level j - 1; j = 1 .. p.
+    repeat(p, [&](auto level) __attribute__((always_inline)) {
+        const int j = level + 1;
         left[j] = t - knot(1 - j);
         right[j] = knot(j) - t;
         Lanes saved = filled<Lanes>(0.0);
-#pragma GCC unroll 8
-        for (int r = 0; r < j; ++r) {
-            const Lanes temp = N[r] / (right[r + 1] + left[j - r]);
+        repeat(orderOf(level), [&](int r) __attribute__((always_inline)) {
+            const Lanes temp = N[r] * reciprocal(reciprocalIndex(j, r));
             N[r] = saved + right[r + 1] * temp;
             saved = left[j - r] * temp;
-        }
+        });
         N[j] = saved;
-    }
+    });
+}
+
+template <typename Degree>
+void basisOfDegree(int span, double t, Degree p, Knots U, const double* reciprocals, double* N)
+{
+    basisRecurrence(
+        t, p, [&](int i) { return U[span + i]; }, [&](int k) { return reciprocals[k]; }, N);
 }
 
 template <typename Degree>
 void basisOfDegree(int span, double t, Degree p, Knots U, double* N)
 {
-    basisRecurrence(t, p, [&](int i) { return U[span + i]; }, N);
+    std::array<double, reciprocalCapacityOf<Degree>()> reciprocals; // NOLINT: written before read
+    spanReciprocals(span, p, U, reciprocals.data());
+    basisOfDegree(span, t, p, U, reciprocals.data(), N);
 }
-
-template <int P>
-using Degree = std::integral_constant<int, P>;
 
 } // namespace
 
@@ -210,24 +306,44 @@ void basisFunctions(int span, double t, int p, Knots U, double* N)
     }
 }
 
+std::vector<double> knotReciprocals(int p, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    if (p < 1 || p > kMaxDegree || n <= p) {
+        return {};
+    }
+    std::vector<double> table(static_cast<std::size_t>(n - p) * reciprocalsPerSpan(p));
+    for (int span = p; span < n; ++span) {
+        spanReciprocals(span, p, U, table.data() + static_cast<std::size_t>(span - p) * reciprocalsPerSpan(p));
+    }
+    return table;
+}
+
 namespace {
 
-// The tables of a degree known at compile time hold just its order.
-template <typename Degree>
-constexpr int capacityOf()
+// The lesser of two counts, a std::integral_constant when both are.
+template <typename A, typename B>
+auto lesserOf(A a, B b)
 {
-    if constexpr (std::is_same_v<Degree, int>) {
-        return kMaxOrder;
+    if constexpr (std::is_same_v<A, int> || std::is_same_v<B, int>) {
+        return std::min<int>(a, b);
     } else {
-        return Degree::value + 1;
+        return std::integral_constant<int, std::min(A::value, B::value)>();
     }
 }
 
-template <typename Degree>
-void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, double* ders)
+// The basis and its derivatives through the reciprocals of the span (every quotient a product).
+// Degree and Order are ints or std::integral_constants: for the common degrees and orders every
+// loop is laid out in full.
+template <typename Degree, typename Order>
+void basisDerivativesOfDegree(int span, double t, Degree p, Order nd, Knots U, const double* reciprocals,
+                              double* ders)
 {
     constexpr int kCapacity = capacityOf<Degree>();
+    const auto inverse = [&](int j, int r) { return reciprocals[reciprocalIndex(j, r)]; };
     // Scratch tables are written before they are read: zero-filling them costs more than the work.
+    // ndu[r][j] (r <= j) holds the basis of degree j; the knot differences below the diagonal of
+    // the textbook table are the reciprocals' business.
     std::array<std::array<double, kCapacity>, kCapacity> ndu;
     std::array<std::array<double, kCapacity>, 2> a;
     std::array<double, kCapacity> left;
@@ -238,31 +354,29 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, dou
     }
 
     ndu[0][0] = 1.0;
-#pragma GCC unroll 8
-    for (int j = 1; j <= p; ++j) {
+    repeat(p, [&](auto level) __attribute__((always_inline)) {
+        const int j = level + 1;
         left[j] = t - U[span + 1 - j];
         right[j] = U[span + j] - t;
         double saved = 0.0;
-#pragma GCC unroll 8
-        for (int r = 0; r < j; ++r) {
-            ndu[j][r] = right[r + 1] + left[j - r];
-            const double temp = ndu[r][j - 1] / ndu[j][r];
+        repeat(orderOf(level), [&](int r) __attribute__((always_inline)) {
+            const double temp = ndu[r][j - 1] * inverse(j, r);
             ndu[r][j] = saved + right[r + 1] * temp;
             saved = left[j - r] * temp;
-        }
+        });
         ndu[j][j] = saved;
-    }
+    });
     for (int j = 0; j <= p; ++j) {
         ders[j] = ndu[j][p];
     }
 
-    const int top = std::min<int>(nd, p);
+    const auto top = lesserOf(nd, p);
     if (top == 1) {
         // First derivatives alone: the general recurrence below reduces to differences of
         // t_j = N_{j,p-1} / (u_{j+p+1} - u_{j+1}), formed the same way, so the same bits.
         std::array<double, kCapacity> ratio;
         for (int j = 0; j < p; ++j) {
-            ratio[j] = (1.0 / ndu[p][j]) * ndu[j][p - 1];
+            ratio[j] = inverse(p, j) * ndu[j][p - 1];
         }
         ders[order] = p * (0.0 + -ratio[0]);
         for (int r = 1; r < p; ++r) {
@@ -271,34 +385,36 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, dou
         ders[order + p] = p * ratio[p - 1];
         return;
     }
-#pragma GCC unroll 8
-    for (int r = 0; r <= p; ++r) {
+    repeat(orderOf(p), [&](int r) __attribute__((always_inline)) {
         int s1 = 0;
         int s2 = 1;
         a[0][0] = 1.0;
-#pragma GCC unroll 4
-        for (int k = 1; k <= top; ++k) {
+        repeat(top, [&](auto below) __attribute__((always_inline)) {
+            const int k = below + 1;
             double d = 0.0;
             const int rk = r - k;
             const int pk = p - k;
             if (r >= k) {
-                a[s2][0] = a[s1][0] / ndu[pk + 1][rk];
+                a[s2][0] = a[s1][0] * inverse(pk + 1, rk);
                 d = a[s2][0] * ndu[rk][pk];
             }
             const int j1 = rk >= -1 ? 1 : -rk;
             const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
-            for (int j = j1; j <= j2; ++j) {
-                a[s2][j] = (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j];
-                d += a[s2][j] * ndu[rk + j][pk];
-            }
+            // j runs over j1 .. j2, within 1 .. k - 1.
+            repeat(orderOf(below), [&](int j) __attribute__((always_inline)) {
+                if (j >= j1 && j <= j2) {
+                    a[s2][j] = (a[s1][j] - a[s1][j - 1]) * inverse(pk + 1, rk + j);
+                    d += a[s2][j] * ndu[rk + j][pk];
+                }
+            });
             if (r <= pk) {
-                a[s2][k] = -a[s1][k - 1] / ndu[pk + 1][r];
+                a[s2][k] = -a[s1][k - 1] * inverse(pk + 1, r);
                 d += a[s2][k] * ndu[r][pk];
             }
             ders[k * order + r] = d;
             std::swap(s1, s2);
-        }
-    }
+        });
+    });
     double factor = p;
     for (int k = 1; k <= top; ++k) {
         for (int j = 0; j <= p; ++j) {
@@ -308,18 +424,33 @@ void basisDerivativesOfDegree(int span, double t, Degree p, int nd, Knots U, dou
     }
 }
 
+// The same from a spline's table of reciprocals, or from the span's own when the table is empty.
+template <typename Degree, typename Order>
+void basisDerivativesOfDegree(int span, double t, Degree p, Order nd, Knots U, std::span<const double> table,
+                              double* ders)
+{
+    std::array<double, reciprocalCapacityOf<Degree>()> scratch; // NOLINT: written before read
+    basisDerivativesOfDegree(span, t, p, nd, U, reciprocalsOfSpan(table, span, p, U, scratch.data()), ders);
+}
+
+// basisFunctionDerivatives through a spline's table of reciprocals (empty: formed here).
+void basisDerivativesFrom(int span, double t, int p, int nd, Knots U, std::span<const double> table, double* ders)
+{
+    switch (p) {
+    case 1: return basisDerivativesOfDegree(span, t, Degree<1>(), nd, U, table, ders);
+    case 2: return basisDerivativesOfDegree(span, t, Degree<2>(), nd, U, table, ders);
+    case 3: return basisDerivativesOfDegree(span, t, Degree<3>(), nd, U, table, ders);
+    case 4: return basisDerivativesOfDegree(span, t, Degree<4>(), nd, U, table, ders);
+    case 5: return basisDerivativesOfDegree(span, t, Degree<5>(), nd, U, table, ders);
+    default: return basisDerivativesOfDegree(span, t, p, nd, U, table, ders);
+    }
+}
+
 } // namespace
 
 void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double* ders)
 {
-    switch (p) {
-    case 1: return basisDerivativesOfDegree(span, t, Degree<1>(), nd, U, ders);
-    case 2: return basisDerivativesOfDegree(span, t, Degree<2>(), nd, U, ders);
-    case 3: return basisDerivativesOfDegree(span, t, Degree<3>(), nd, U, ders);
-    case 4: return basisDerivativesOfDegree(span, t, Degree<4>(), nd, U, ders);
-    case 5: return basisDerivativesOfDegree(span, t, Degree<5>(), nd, U, ders);
-    default: return basisDerivativesOfDegree(span, t, p, nd, U, ders);
-    }
+    basisDerivativesFrom(span, t, p, nd, U, {}, ders);
 }
 
 int knotMultiplicity(double t, Knots U)
@@ -1008,16 +1139,17 @@ struct HSum {
     Eigen::Vector3d point(bool rational) const { return rational ? Eigen::Vector3d(x / w, y / w, z / w) : xyz(); }
 };
 
-[[gnu::always_inline]] inline HSum combine(const double* N, const HSum* P, int count)
+// Count is an int or a std::integral_constant (loops of fixed length).
+template <typename Count>
+[[gnu::always_inline]] inline HSum combine(const double* N, const HSum* P, Count count)
 {
     HSum sum{0.0, 0.0, 0.0, 0.0};
-#pragma GCC unroll 8
-    for (int k = 0; k < count; ++k) {
+    repeat(count, [&](int k) __attribute__((always_inline)) {
         sum.x += N[k] * P[k].x;
         sum.y += N[k] * P[k].y;
         sum.z += N[k] * P[k].z;
         sum.w += N[k] * P[k].w;
-    }
+    });
     return sum;
 }
 
@@ -1025,38 +1157,36 @@ struct HSum {
 // points of a u span, column by column, combined with one row of u basis values. Every surface
 // evaluation groups its sums this way (down the columns, then along v), so that a grid sample and
 // a single evaluation at the same (u, v) agree to the last bit.
-template <typename Degree>
+template <typename Degree, typename Count>
 [[gnu::always_inline]] inline void contractColumns(const SurfaceView& s, const double* N, Degree p, int firstRow,
-                                                   int firstColumn, int columns, HSum* out)
+                                                   int firstColumn, Count columns, HSum* out)
 {
     const Point3D* points = s.points.data();
     const double* weights = s.weights.data();
     const auto index = [&](int a, int b) {
         return static_cast<std::size_t>(firstRow + a) * s.vCount + firstColumn + b;
     };
-#pragma GCC unroll 8
-    for (int b = 0; b < columns; ++b) {
+    repeat(columns, [&](int b) __attribute__((always_inline)) {
         HSum sum{0.0, 0.0, 0.0, 0.0};
         if (s.rational()) {
-            for (int a = 0; a <= p; ++a) {
+            repeat(orderOf(p), [&](int a) __attribute__((always_inline)) {
                 const Point3D& P = points[index(a, b)];
                 const double w = weights[index(a, b)];
                 sum.x += N[a] * (P.x() * w);
                 sum.y += N[a] * (P.y() * w);
                 sum.z += N[a] * (P.z() * w);
                 sum.w += N[a] * w;
-            }
+            });
         } else {
-#pragma GCC unroll 8
-            for (int a = 0; a <= p; ++a) {
+            repeat(orderOf(p), [&](int a) __attribute__((always_inline)) {
                 const Point3D& P = points[index(a, b)];
                 sum.x += N[a] * P.x();
                 sum.y += N[a] * P.y();
                 sum.z += N[a] * P.z();
-            }
+            });
         }
         out[b] = sum;
-    }
+    });
 }
 
 // The point at (u, v) in known spans; P and Q are ints or std::integral_constants (fixed-length
@@ -1064,6 +1194,10 @@ template <typename Degree>
 template <typename P, typename Q>
 Eigen::Vector3d pointInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, P p, Q q)
 {
+    std::array<double, reciprocalCapacityOf<P>()> uScratch; // NOLINT: written before read
+    std::array<double, reciprocalCapacityOf<Q>()> vScratch; // NOLINT: written before read
+    const double* uReciprocals = reciprocalsOfSpan(s.uReciprocals, uspan, p, s.uKnots, uScratch.data());
+    const double* vReciprocals = reciprocalsOfSpan(s.vReciprocals, vspan, q, s.vKnots, vScratch.data());
     std::array<double, kMaxOrder> Nu;
     std::array<double, kMaxOrder> Nv;
     if constexpr (std::is_same_v<P, Q> && !std::is_same_v<P, int>) {
@@ -1071,18 +1205,19 @@ Eigen::Vector3d pointInSpans(const SurfaceView& s, int uspan, double u, int vspa
         std::array<Eigen::Array2d, kMaxOrder> N;
         basisRecurrence(
             Eigen::Array2d(u, v), p,
-            [&](int i) { return Eigen::Array2d(s.uKnots[uspan + i], s.vKnots[vspan + i]); }, N.data());
+            [&](int i) { return Eigen::Array2d(s.uKnots[uspan + i], s.vKnots[vspan + i]); },
+            [&](int k) { return Eigen::Array2d(uReciprocals[k], vReciprocals[k]); }, N.data());
         for (int r = 0; r <= p; ++r) {
             Nu[r] = N[r][0];
             Nv[r] = N[r][1];
         }
     } else {
-        basisFunctions(uspan, u, p, s.uKnots, Nu.data());
-        basisFunctions(vspan, v, q, s.vKnots, Nv.data());
+        basisOfDegree(uspan, u, p, s.uKnots, uReciprocals, Nu.data());
+        basisOfDegree(vspan, v, q, s.vKnots, vReciprocals, Nv.data());
     }
     std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
-    contractColumns(s, Nu.data(), p, uspan - p, vspan - q, q + 1, columns.data());
-    return combine(Nv.data(), columns.data(), q + 1).point(s.rational());
+    contractColumns(s, Nu.data(), p, uspan - p, vspan - q, orderOf(q), columns.data());
+    return combine(Nv.data(), columns.data(), orderOf(q)).point(s.rational());
 }
 
 } // namespace
@@ -1115,15 +1250,15 @@ void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v,
 {
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv;
-    basisFunctionDerivatives(uspan, u, p, nd, s.uKnots, Nu.data());
-    basisFunctionDerivatives(vspan, v, q, nd, s.vKnots, Nv.data());
+    basisDerivativesOfDegree(uspan, u, p, nd, s.uKnots, s.uReciprocals, Nu.data());
+    basisDerivativesOfDegree(vspan, v, q, nd, s.vKnots, s.vReciprocals, Nv.data());
     std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
 #pragma GCC unroll 4
     for (int k = 0; k <= nd; ++k) {
-        contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, q + 1, columns.data());
+        contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, orderOf(q), columns.data());
 #pragma GCC unroll 4
         for (int l = 0; l <= nd - k; ++l) {
-            A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), q + 1);
+            A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), orderOf(q));
         }
     }
 }

@@ -46,6 +46,13 @@ void basisFunctions(int span, double t, int p, Knots U, double* N);
 // ders[k * (p + 1) + j] = k-th derivative of N[span-p+j] at t for k = 0..nd (rows above p are 0).
 void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double* ders);
 
+// The reciprocals of the knot differences the basis recurrence divides by, which depend on the
+// knots alone: for each span s = p..n-1, level j = 1..p and r < j, 1 / (U[s + r + 1] - U[s + r + 1 - j])
+// at (s - p) · p(p + 1)/2 + j(j - 1)/2 + r. A spline that keeps them beside its knots spares its
+// evaluations every division; the basis functions above form the same reciprocals, so the values
+// are the same to the last bit with or without the table.
+std::vector<double> knotReciprocals(int p, Knots U);
+
 // Multiplicity of the knot value t in U (0 when t is not a knot).
 int knotMultiplicity(double t, Knots U);
 
@@ -119,6 +126,9 @@ struct SurfaceView {
     int vCount = 0;
     std::span<const Point3D> points;
     std::span<const double> weights;
+    // knotReciprocals of the u and v knots, or empty (formed in each evaluation).
+    std::span<const double> uReciprocals;
+    std::span<const double> vReciprocals;
 
     bool rational() const { return !weights.empty(); }
 };

@@ -6,6 +6,7 @@
 #include "surfaces/surface_projection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <stdexcept>
 
@@ -33,12 +34,15 @@ BSplineSurface::BSplineSurface(const std::vector<std::vector<Point3D>>& controlP
         throw std::invalid_argument(kInvalidParameters);
     }
     flatPoints = flattenNet(controlPoints);
+    uReciprocals = spline::knotReciprocals(uDegree, uKnots);
+    vReciprocals = spline::knotReciprocals(vDegree, vKnots);
     invalidateCache();
 }
 
 BSplineSurface::BSplineSurface(const BSplineSurface& other)
     : SplineSurface(other), controlPoints(other.controlPoints), uKnots(other.uKnots), vKnots(other.vKnots),
-      uDegree(other.uDegree), vDegree(other.vDegree), flatPoints(other.flatPoints)
+      uDegree(other.uDegree), vDegree(other.vDegree), flatPoints(other.flatPoints),
+      uReciprocals(other.uReciprocals), vReciprocals(other.vReciprocals)
 {
     invalidateCache();
 }
@@ -53,6 +57,8 @@ BSplineSurface& BSplineSurface::operator=(const BSplineSurface& other)
         uDegree = other.uDegree;
         vDegree = other.vDegree;
         flatPoints = other.flatPoints;
+        uReciprocals = other.uReciprocals;
+        vReciprocals = other.vReciprocals;
         invalidateCache();
     }
     return *this;
@@ -215,10 +221,14 @@ BoundingBox BSplineSurface::getBoundingBox() const
 
 void BSplineSurface::invalidateCache()
 {
+    static std::atomic<std::uint64_t> lastRevision{0};
+    revision_ = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1;
     cacheValid = false;
     cachedBoundingBox = BoundingBox();
     view_ = makeSurfaceView(uDegree, vDegree, uKnots, vKnots, getUControlPointCount(), getVControlPointCount(),
                             flatPoints);
+    view_.uReciprocals = uReciprocals;
+    view_.vReciprocals = vReciprocals;
 }
 
 std::vector<double> BSplineSurface::evaluateUBasisFunctions(double u) const

@@ -6,6 +6,7 @@
 #include "foundation/spline_core.h"
 #include "surfaces/parametric_surface.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -98,6 +99,10 @@ public:
 
     // The spline core's view of this surface (valid while the surface lives and is not changed).
     const foundation::spline::SurfaceView& view() const { return view_; }
+    // A stamp no other state of any B-spline surface in the process has carried: every edit, copy
+    // and assignment takes a fresh one, so what was derived from the surface under a stamp holds
+    // while the stamp is the same.
+    std::uint64_t revision() const { return revision_; }
 
 private:
     using Net = std::vector<std::vector<Point3D>>;
@@ -106,7 +111,7 @@ private:
     static std::unique_ptr<BSplineSurface> fromHomogeneous(const HSurface& surface);
     HSurface toHomogeneous() const;
     std::unique_ptr<BSplineSurface> mapped(bool uDirection, const auto& curveOperation) const;
-    // Called on every edit: forgets the bounding box and views the arrays anew.
+    // Called on every edit: forgets the bounding box, views the arrays anew and takes a new revision.
     void invalidateCache();
 
     // Extension across one boundary (bspline_surface_extension.cpp).
@@ -120,8 +125,12 @@ private:
     int vDegree = 0;
     // Row-major copy of controlPoints, the layout the spline core evaluates.
     std::vector<Point3D> flatPoints;
+    // The core's knotReciprocals of uKnots and vKnots, made wherever the knots are set.
+    std::vector<double> uReciprocals;
+    std::vector<double> vReciprocals;
     // Kept beside the arrays, as every evaluation needs it and nothing in it depends on (u, v).
     foundation::spline::SurfaceView view_;
+    std::uint64_t revision_ = 0;
     mutable bool cacheValid = false;
     mutable BoundingBox cachedBoundingBox;
 };

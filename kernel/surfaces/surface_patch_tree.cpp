@@ -171,6 +171,8 @@ SurfacePatchTree::SurfacePatchTree(const Surface& surface)
     : source_(&surface), type_(surface.getTypeIdentifier()), domain_(surface.getParameterDomain()),
       periodicU_(surface.isPeriodicU()), periodicV_(surface.isPeriodicV())
 {
+    if (typeid(surface) == typeid(BSplineSurface))
+        revision_ = static_cast<const BSplineSurface&>(surface).revision();
     if (const auto view = splineViewOf(surface)) {
         spline_ = true;
         uDegree_ = view->uDegree;
@@ -181,7 +183,9 @@ SurfacePatchTree::SurfacePatchTree(const Surface& surface)
         vKnots_.assign(view->vKnots.begin(), view->vKnots.end());
         points_.assign(view->points.begin(), view->points.end());
         weights_.assign(view->weights.begin(), view->weights.end());
-        view_ = {uDegree_, vDegree_, uKnots_, vKnots_, uCount_, vCount_, points_, weights_};
+        uReciprocals_ = spline::knotReciprocals(uDegree_, uKnots_);
+        vReciprocals_ = spline::knotReciprocals(vDegree_, vKnots_);
+        view_ = {uDegree_, vDegree_, uKnots_, vKnots_, uCount_, vCount_, points_, weights_, uReciprocals_, vReciprocals_};
         buildSplinePatches();
     }
     if (patches_.empty()) {
@@ -353,7 +357,13 @@ std::vector<double> SurfacePatchTree::signatureOf(const Surface& surface) const
 
 bool SurfacePatchTree::describes(const Surface& surface) const
 {
-    if (&surface != source_ || surface.getTypeIdentifier() != type_)
+    if (&surface != source_)
+        return false;
+    // A B-spline surface tells by its revision whether it changed, sparing the comparison below.
+    if (revision_ != 0)
+        return typeid(surface) == typeid(BSplineSurface) &&
+               static_cast<const BSplineSurface&>(surface).revision() == revision_;
+    if (surface.getTypeIdentifier() != type_)
         return false;
     if (spline_) {
         // Compared bit for bit, in one sweep over each array: this runs on every query. Data equal

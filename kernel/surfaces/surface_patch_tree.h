@@ -7,10 +7,10 @@
 // A spline surface (B-spline, NURBS with positive weights, Bézier) is cut at its knots into Bézier
 // pieces, and those are quartered until each is nearly flat, so that the distance from a point
 // has a single minimum over almost every patch; the boxes of a piece's control net hold the piece
-// (convex hull). The index keeps a copy of
-// the spline's data, evaluates from it through the spline core, and recognises the surface by
-// that data, so an edited net is noticed. Any other surface is cut into a grid of cells whose boxes
-// are those of their samples, widened by how far the surface bends between the samples; it is
+// (convex hull). The index keeps a copy of the spline's data, evaluates from it through the
+// spline core, and recognises the surface by that data (a B-spline surface by its revision), so
+// an edited net is noticed. Any other surface is cut into a grid of cells whose boxes are those of
+// their samples, widened by how far the surface bends between the samples; it is
 // evaluated through its own functions and recognised by a few fixed samples.
 
 #include "foundation/spline_core.h"
@@ -19,6 +19,7 @@
 #include <Eigen/Geometry>
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -121,8 +122,12 @@ private:
     std::vector<double> vKnots_;
     std::vector<Point3D> points_;
     std::vector<double> weights_;
+    std::vector<double> uReciprocals_;
+    std::vector<double> vReciprocals_;
     foundation::spline::SurfaceView view_;
 
+    // The revision of the B-spline surface the index was built from; 0 for any other kind.
+    std::uint64_t revision_ = 0;
     std::vector<double> signature_; // empty for a spline, whose data are compared themselves
     std::vector<Patch> patches_;
     std::vector<Node> nodes_;

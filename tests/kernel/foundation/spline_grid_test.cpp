@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -187,6 +188,40 @@ TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
                         });
         }
         EXPECT_EQ(rows, 2 * static_cast<int>(us.size()));
+    }
+}
+
+// A view that carries the reciprocals of its knot differences evaluates points and derivatives
+// to the same bits as one that forms them per call (and so as the grid above); a table that does
+// not fit the knots is refused as malformed data.
+TEST(SplineGrid, ViewsWithTheirKnotReciprocalsEvaluateToTheSameBits)
+{
+    for (const GridCase& c : gridCases()) {
+        SCOPED_TRACE(c.name);
+        const std::array<std::vector<double>, 2> tables = {knotReciprocals(c.p, c.U), knotReciprocals(c.q, c.V)};
+        const SurfaceView plain = c.view();
+        SurfaceView tabled = plain;
+        tabled.uReciprocals = tables[0];
+        tabled.vReciprocals = tables[1];
+        for (double u : gridParameters(c.U, c.p)) {
+            for (double v : gridParameters(c.V, c.q)) {
+                ASSERT_EQ(surfacePoint(tabled, u, v), surfacePoint(plain, u, v)) << "u " << u << " v " << v;
+                for (int nd = 1; nd <= 2; ++nd) {
+                    SurfaceDerivatives expected;
+                    SurfaceDerivatives actual;
+                    surfaceDerivatives(plain, u, v, nd, expected);
+                    surfaceDerivatives(tabled, u, v, nd, actual);
+                    for (int k = 0; k <= nd; ++k) {
+                        for (int l = 0; k + l <= nd; ++l) {
+                            ASSERT_EQ(actual.d[k][l], expected.d[k][l]) << "u " << u << " v " << v << " d" << k << l;
+                        }
+                    }
+                }
+            }
+        }
+        SurfaceView misfit = tabled;
+        misfit.vReciprocals = misfit.vReciprocals.first(misfit.vReciprocals.size() - 1);
+        EXPECT_TRUE(std::isnan(surfacePoint(misfit, c.U[c.p], c.V[c.q]).x()));
     }
 }
 

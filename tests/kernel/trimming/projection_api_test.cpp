@@ -1,8 +1,12 @@
 #include "interface/bad_input_support.h"
+#include "support/hard_surfaces.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,148 @@ int createWavyBicubic()
             net.insert(net.end(), {x, y, 0.12 * std::sin(3.0 * M_PI * x) * std::cos(2.0 * M_PI * y)});
         }
     return create_surface_bspline_clamped(net.data(), n, n, 3, 3);
+}
+
+namespace edits {
+
+using tolvane::test_support::TestNet;
+using tolvane::test_support::Vec3;
+
+// A wavy bicubic on uneven knots with a double knot in u, the test's own copy of what it stores.
+TestNet wavyNet()
+{
+    TestNet net;
+    net.uDegree = 3;
+    net.vDegree = 3;
+    net.uKnots = {0, 0, 0, 0, 0.15, 0.4, 0.4, 0.7, 1, 1, 1, 1};
+    net.vKnots = {0, 0, 0, 0, 0.3, 0.45, 0.8, 1, 1, 1, 1};
+    for (int i = 0; i < 8; ++i) {
+        net.points.emplace_back();
+        net.weights.emplace_back(7, 1.0);
+        for (int j = 0; j < 7; ++j)
+            net.points.back().push_back({i / 7.0, j / 6.0, 0.1 * std::sin(2.0 * i) * std::cos(1.3 * j)});
+    }
+    return net;
+}
+
+// Stores net under handle (0: a new one); the handle, or what the kernel returned.
+int store(const TestNet& net, int handle)
+{
+    std::vector<double> flat;
+    for (const auto& row : net.points)
+        for (const Vec3& p : row)
+            flat.insert(flat.end(), p.begin(), p.end());
+    const int nu = static_cast<int>(net.points.size());
+    const int nv = static_cast<int>(net.points.front().size());
+    const int uCount = static_cast<int>(net.uKnots.size());
+    const int vCount = static_cast<int>(net.vKnots.size());
+    if (handle == 0)
+        return create_bspline_surface(flat.data(), nu, nv, net.uDegree, net.vDegree, net.uKnots.data(), uCount,
+                                      net.vKnots.data(), vCount);
+    return load_surface_from_control_points(handle, flat.data(), nu, nv, net.uDegree, net.vDegree, net.uKnots.data(),
+                                            uCount, net.vKnots.data(), vCount);
+}
+
+double distance(const Vec3& a, const Vec3& b) { return tolvane::test_support::norm(tolvane::test_support::sub(a, b)); }
+
+// The least distance from q to the net's surface over a dense parameter grid: the true least
+// distance is no larger.
+double sampledDistance(const TestNet& net, const Vec3& q)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int a = 0; a <= 300; ++a)
+        for (int b = 0; b <= 300; ++b)
+            best = std::min(best, distance(net.evaluate(a / 300.0, b / 300.0), q));
+    return best;
+}
+
+} // namespace edits
+
+// A surface edited through the interface after it was evaluated and searched is evaluated and
+// searched as it stands now: every answer is the edited net's own, computed here apart from the
+// kernel, whichever way the edit came (a moved control point, a pending matrix applied, new knots
+// loaded under the handle).
+TEST_F(ProjectionApiTest, QueriesAfterAnEditAnswerForTheEditedSurface)
+{
+    struct Edit {
+        std::string name;
+        // Edits the stored surface through the interface and the test's copy alike.
+        std::function<void(int handle, edits::TestNet& net)> apply;
+    };
+    const std::vector<Edit> cases = {
+        {"a control point lifted",
+         [](int handle, edits::TestNet& net) {
+             net.points[3][3][2] += 0.4;
+             const auto& p = net.points[3][3];
+             ASSERT_EQ(modify_surface_control_point(handle, 3, 3, p[0], p[1], p[2]), 0) << lastError();
+         }},
+        {"a matrix turning and raising it, applied",
+         [](int handle, edits::TestNet& net) {
+             const double c = std::cos(0.3), s = std::sin(0.3);
+             const double matrix[16] = {c, -s, 0, 0.05, s, c, 0, -0.1, 0, 0, 1, 0.25, 0, 0, 0, 1};
+             for (auto& row : net.points)
+                 for (auto& p : row)
+                     p = {c * p[0] - s * p[1] + 0.05, s * p[0] + c * p[1] - 0.1, p[2] + 0.25};
+             ASSERT_EQ(set_surface_matrix(handle, matrix), 1) << lastError();
+             ASSERT_EQ(apply_surface_matrix(handle), 1) << lastError();
+         }},
+        {"new knots loaded under the handle",
+         [](int handle, edits::TestNet& net) {
+             net.uKnots = {0, 0, 0, 0, 0.05, 0.2, 0.6, 0.6, 1, 1, 1, 1};
+             net.vKnots = {0, 0, 0, 0, 0.1, 0.7, 0.75, 1, 1, 1, 1};
+             net.points[5][2][2] -= 0.3;
+             ASSERT_EQ(edits::store(net, handle), handle) << lastError();
+         }},
+    };
+    const std::vector<std::array<double, 2>> parameters = {{0.42, 0.5}, {0.1, 0.9}, {0.73, 0.33}, {0.4, 0.46}};
+    for (const Edit& edit : cases) {
+        SCOPED_TRACE(edit.name);
+        edits::TestNet net = edits::wavyNet();
+        const int handle = edits::store(net, 0);
+        ASSERT_GT(handle, 0) << lastError();
+        // Points above and below the surface where the edits move it most.
+        std::vector<double> queries;
+        for (const auto& [u, v] : parameters) {
+            const edits::Vec3 p = net.evaluate(u, v);
+            queries.insert(queries.end(), {p[0] + 0.01, p[1] - 0.02, p[2] + 0.15});
+            queries.insert(queries.end(), {p[0] - 0.02, p[1] + 0.01, p[2] - 0.1});
+        }
+        const int n = static_cast<int>(queries.size() / 3);
+        std::vector<double> feet(3 * n), uv(2 * n), distances(n);
+        const auto query = [&] {
+            for (const auto& [u, v] : parameters)
+                evaluate_surface_at_parameter(handle, u, v);
+            ASSERT_EQ(closest_points_on_surface(handle, queries.data(), n, feet.data(), uv.data(), distances.data()),
+                      1)
+                << lastError();
+        };
+        query(); // every cache now holds the surface before the edit
+        edit.apply(handle, net);
+        query();
+        for (const auto& [u, v] : parameters) {
+            const HostPoint3D p = evaluate_surface_at_parameter(handle, u, v);
+            const edits::Vec3 expected = net.evaluate(u, v);
+            EXPECT_NEAR(p.x, expected[0], 1e-14);
+            EXPECT_NEAR(p.y, expected[1], 1e-14);
+            EXPECT_NEAR(p.z, expected[2], 1e-14);
+        }
+        for (int k = 0; k < n; ++k) {
+            const edits::Vec3 q = {queries[3 * k], queries[3 * k + 1], queries[3 * k + 2]};
+            const edits::Vec3 foot = {feet[3 * k], feet[3 * k + 1], feet[3 * k + 2]};
+            // On the edited surface, and no farther than any point of it that a dense search finds.
+            EXPECT_LT(edits::distance(net.evaluate(uv[2 * k], uv[2 * k + 1]), foot), 1e-12) << "point " << k;
+            EXPECT_LE(distances[k], edits::sampledDistance(net, q) + 1e-12) << "point " << k;
+            double single[3] = {};
+            double u = 0.0;
+            double v = 0.0;
+            ASSERT_EQ(project_point_to_surface_unified(q[0], q[1], q[2], handle, "closest_point", 0, 0, 0, 1e-6,
+                                                       &single[0], &single[1], &single[2], &u, &v),
+                      1)
+                << lastError();
+            EXPECT_EQ(u, uv[2 * k]);
+            EXPECT_EQ(v, uv[2 * k + 1]);
+        }
+    }
 }
 
 // A line from beyond one edge of the surface to beyond the opposite one, carried along a view
