@@ -4,7 +4,6 @@
 #include "curves/curve.h"
 #include "foundation/point.h"
 #include "interface/curve_kind.h"
-#include "interface/host_surface_kernel.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
