@@ -36,21 +36,21 @@ double measuredDeviation(const orn::geometry::Curve& curve, const orn::geometry:
 
 TOLVANE_API int approximate_curve_as_bspline(int handle, double tolerance, double* deviation)
 {
-    return runGuarded("approximate_curve_as_bspline", -4, [&] {
+    return runGuarded("approximate_curve_as_bspline", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (deviation == nullptr || !(tolerance > 0.0) || !std::isfinite(tolerance))
-            return fail(-1, "The tolerance must be a positive number and the deviation needs somewhere to go");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The tolerance must be a positive number and the deviation needs somewhere to go");
         const orn::geometry::Curve* curve = orn_internal::getCurveAs<orn::geometry::Curve>(handle);
         if (curve == nullptr)
-            return fail(-1, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid curve handle");
         // A cubic refit to half the tolerance (tangents within a tenth of a radian), then measured
         // independently of the refit's own figures.
         const int form = rebuild_existing_curve(handle, 0.5 * tolerance, 0.1, 3, 0);
         if (form <= 0)
-            return fail(-6, "The curve has no cubic B-spline form within the tolerance");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The curve has no cubic B-spline form within the tolerance");
         const double measured = measuredDeviation(*curve, *orn_internal::getCurveAs<orn::geometry::Curve>(form));
         if (!(measured <= tolerance)) {
             delete_curve(form);
-            return fail(-6, "The curve's B-spline form deviates from it by " + std::to_string(measured) +
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The curve's B-spline form deviates from it by " + std::to_string(measured) +
                                 ", more than the tolerance " + std::to_string(tolerance));
         }
         *deviation = measured;

@@ -79,7 +79,7 @@ TOLVANE_API void cleanup_kernel(void)
 
 TOLVANE_API int get_last_error(char* buffer, int buffer_size)
 {
-    return runGuarded("get_last_error", -1,
+    return runGuarded("get_last_error", TOLVANE_ERROR_INVALID_ARGUMENT,
                       [&] { return orn_internal::copyTextToBuffer(g_last_error, buffer, buffer_size); });
 }
 
@@ -96,7 +96,7 @@ TOLVANE_API const char* get_last_error_message(void)
 
 TOLVANE_API int get_version_info(char* buffer, int buffer_size)
 {
-    return runGuarded("get_version_info", -1, [&] {
+    return runGuarded("get_version_info", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         return orn_internal::copyTextToBuffer("Tolvane geometry kernel v1.0", buffer, buffer_size);
     });
 }
@@ -115,9 +115,9 @@ TOLVANE_API int create_nurbs_surface(const HostPoint3D* control_points, int u_co
                                      const double* u_knots, int u_knot_count, const double* v_knots,
                                      int v_knot_count, int u_degree, int v_degree)
 {
-    return runGuarded("Error creating NURBS surface", -1, [&] {
+    return runGuarded("Error creating NURBS surface", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (!g_kernel)
-            return orn_internal::fail(-1, "Kernel not initialized");
+            return orn_internal::fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Kernel not initialized");
         std::vector<orn::foundation::Point3D> grid =
             readControlGrid(control_points, u_count, v_count, u_knots, u_knot_count, v_knots, v_knot_count);
         return g_kernel->add(GridSurface(std::move(grid), u_count, v_count,

@@ -53,7 +53,7 @@ TOLVANE_API int test_curve_integration(void)
 
 TOLVANE_API int test_kernel_connection(void)
 {
-    return runGuarded("test_kernel_connection", -4, [] {
+    return runGuarded("test_kernel_connection", TOLVANE_ERROR_OPERATION_FAILED, [] {
         const orn::foundation::Point3D point(1, 2, 3);
         const Eigen::Vector3d vector(1, 2, 3);
         std::cout << "🔧 Testing kernel connection with ORN curves...\n"
