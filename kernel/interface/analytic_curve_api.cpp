@@ -38,7 +38,7 @@ bool finite(std::initializer_list<double> values)
     return true;
 }
 
-int rejectNonFinite() { return fail(-1, "Arguments must be finite numbers"); }
+int rejectNonFinite() { return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Arguments must be finite numbers"); }
 
 // A normal shorter than the threshold means "none given": the XY plane's.
 Vector3D normalRule(double x, double y, double z)
@@ -71,7 +71,7 @@ std::optional<Vector3D> startAxisOrNothing(double x, double y, double z)
 int storeOrFail(std::unique_ptr<geometry::Curve> curve, const char* emptyMessage)
 {
     if (!curve)
-        return fail(-4, emptyMessage);
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, emptyMessage);
     return orn_internal::storeCurve(std::move(curve));
 }
 
@@ -88,7 +88,7 @@ bool isFullTurn(double start, double end) { return std::abs(end - start - kTwoPi
 
 TOLVANE_API int create_curve_line(double x1, double y1, double z1, double x2, double y2, double z2)
 {
-    return runGuarded("Error creating line", -4, [&] {
+    return runGuarded("Error creating line", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite({x1, y1, z1, x2, y2, z2}))
             return rejectNonFinite();
         return orn_internal::storeCurve(
@@ -98,12 +98,12 @@ TOLVANE_API int create_curve_line(double x1, double y1, double z1, double x2, do
 
 TOLVANE_API int create_curve_circle(double cx, double cy, double cz, double radius, double nx, double ny, double nz)
 {
-    return runGuarded("Error creating circle", -4, [&] {
+    return runGuarded("Error creating circle", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite({cx, cy, cz, radius, nx, ny, nz}))
             return rejectNonFinite();
         const Vector3D normal = normalRule(nx, ny, nz);
         if (const auto refusal = geometry::circleRefusal(radius, normal, referenceAxisRule(normal), 0.0, kTwoPi))
-            return fail(-1, *refusal);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
         return makeCircle(Point3D(cx, cy, cz), radius, normal, referenceAxisRule(normal), 0.0, kTwoPi,
                           "Circle creation failed in CurveFactory");
     });
@@ -112,12 +112,12 @@ TOLVANE_API int create_curve_circle(double cx, double cy, double cz, double radi
 TOLVANE_API int create_curve_circle_enhanced(double cx, double cy, double cz, double radius, double nx, double ny,
                                              double nz, double sx, double sy, double sz)
 {
-    return runGuarded("Error creating enhanced circle", -4, [&] {
+    return runGuarded("Error creating enhanced circle", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite({cx, cy, cz, radius, nx, ny, nz, sx, sy, sz}))
             return rejectNonFinite();
         const Vector3D normal = normalRule(nx, ny, nz);
         if (const auto refusal = geometry::circleRefusal(radius, normal, Vector3D(sx, sy, sz), 0.0, kTwoPi))
-            return fail(-1, *refusal);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
         return makeCircle(Point3D(cx, cy, cz), radius, normal, *startAxisOrNothing(sx, sy, sz), 0.0, kTwoPi,
                           "Circle creation failed in CurveFactory");
     });
@@ -126,13 +126,13 @@ TOLVANE_API int create_curve_circle_enhanced(double cx, double cy, double cz, do
 TOLVANE_API int create_arc(double cx, double cy, double cz, double radius, double nx, double ny, double nz,
                            double start_angle, double end_angle)
 {
-    return runGuarded("Error creating arc", -4, [&] {
+    return runGuarded("Error creating arc", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite({cx, cy, cz, radius, nx, ny, nz, start_angle, end_angle}))
             return rejectNonFinite();
         const Vector3D normal = normalRule(nx, ny, nz);
         if (const auto refusal =
                 geometry::circleRefusal(radius, normal, referenceAxisRule(normal), start_angle, end_angle))
-            return fail(-1, *refusal);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
         return makeCircle(Point3D(cx, cy, cz), radius, normal, referenceAxisRule(normal), start_angle, end_angle,
                           "Arc creation failed in CurveFactory");
     });
@@ -141,12 +141,12 @@ TOLVANE_API int create_arc(double cx, double cy, double cz, double radius, doubl
 TOLVANE_API int create_arc_enhanced(double cx, double cy, double cz, double radius, double nx, double ny, double nz,
                                     double sx, double sy, double sz, double start_angle, double end_angle)
 {
-    return runGuarded("Error creating enhanced arc", -4, [&] {
+    return runGuarded("Error creating enhanced arc", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite({cx, cy, cz, radius, nx, ny, nz, sx, sy, sz, start_angle, end_angle}))
             return rejectNonFinite();
         const Vector3D normal = normalRule(nx, ny, nz);
         if (const auto refusal = geometry::circleRefusal(radius, normal, Vector3D(sx, sy, sz), start_angle, end_angle))
-            return fail(-1, *refusal);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
         return makeCircle(Point3D(cx, cy, cz), radius, normal, *startAxisOrNothing(sx, sy, sz), start_angle, end_angle,
                           "Arc creation failed in CurveFactory");
     });
@@ -155,7 +155,7 @@ TOLVANE_API int create_arc_enhanced(double cx, double cy, double cz, double radi
 TOLVANE_API int create_curve_arc_from_points(double cx, double cy, double cz, double x1, double y1, double z1,
                                              double x2, double y2, double z2, double nx, double ny, double nz)
 {
-    return runGuarded("Error creating arc", -4, [&] {
+    return runGuarded("Error creating arc", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite({cx, cy, cz, x1, y1, z1, x2, y2, z2, nx, ny, nz}))
             return rejectNonFinite();
         const Point3D centre(cx, cy, cz);
@@ -168,19 +168,19 @@ TOLVANE_API int create_curve_arc_from_points(double cx, double cy, double cz, do
             std::cerr << "❌ ARC: Start and end points not equidistant from center: " << r1 << " vs " << r2
                       << " (tolerance: " << kArcRadiusTolerance << ")" << std::endl;
             orn_internal::setLastError("Start and end points not equidistant from center");
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
         if (difference > kArcRadiusWarning)
             orn::foundation::debugLog() << "⚠️ ARC: Contact point distance difference: " << r1 << " vs " << r2
                                         << " (within tolerance)" << std::endl;
         const double radius = 0.5 * (r1 + r2);
         if (radius <= 0)
-            return fail(-1, "Invalid radius for arc");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid radius for arc");
         const Vector3D w = a.cross(b);
         // The sine of the angle the points span at the centre: relative, so that an arc of any
         // radius is judged alike.
         if (!(w.magnitude() > kCollinearSine * r1 * r2))
-            return fail(-1, "Contact points are collinear with center");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Contact points are collinear with center");
         // The plane and sense come from the two points; the normal argument cannot change them.
         const Vector3D normal = w / w.magnitude();
         const Vector3D xAxis = referenceAxisRule(normal);
@@ -198,18 +198,18 @@ TOLVANE_API int create_curve_arc_from_points(double cx, double cy, double cz, do
 TOLVANE_API int create_curve_ellipse(double cx, double cy, double cz, double a, double b, double mx, double my,
                                      double mz, double start_angle, double end_angle)
 {
-    return runGuarded("Error creating ellipse", -4, [&] {
+    return runGuarded("Error creating ellipse", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite({cx, cy, cz, a, b, mx, my, mz, start_angle, end_angle}))
             return rejectNonFinite();
         if (a <= 0 || b <= 0)
-            return fail(-1, "Ellipse semi-major and semi-minor axes must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Ellipse semi-major and semi-minor axes must be positive");
         if (b > a)
             std::swap(a, b);
         const Vector3D major = majorAxisRule(mx, my, mz);
         if (start_angle >= end_angle)
-            return fail(-1, "Start angle must be less than end angle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Start angle must be less than end angle");
         if (const auto refusal = geometry::angleRangeRefusal(start_angle, end_angle))
-            return fail(-1, *refusal);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
         const bool full = isFullTurn(start_angle, end_angle);
         return storeOrFail(std::make_unique<geometry::EllipseCurve>(Point3D(cx, cy, cz), a, b, major,
                                                                     full ? 0.0 : start_angle,
@@ -222,30 +222,30 @@ TOLVANE_API int create_ellipse_enhanced(double cx, double cy, double cz, double 
                                         double mz, double nx, double ny, double nz, double sx, double sy, double sz,
                                         double start_angle, double end_angle)
 {
-    return runGuarded("Error creating enhanced ellipse", -4, [&] {
+    return runGuarded("Error creating enhanced ellipse", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite({cx, cy, cz, a, b, mx, my, mz, nx, ny, nz, sx, sy, sz, start_angle, end_angle}))
             return rejectNonFinite();
         if (a <= 0 || b <= 0)
-            return fail(-1, "Semi-major and semi-minor axes must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Semi-major and semi-minor axes must be positive");
         if (b > a)
-            return fail(-1, "Semi-minor axis must be <= semi-major axis");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Semi-minor axis must be <= semi-major axis");
         if (const auto refusal = geometry::angleRangeRefusal(start_angle, end_angle))
-            return fail(-1, *refusal);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
         const Vector3D normal = normalRule(nx, ny, nz);
         Vector3D major = majorAxisRule(mx, my, mz);
         const auto start = startAxisOrNothing(sx, sy, sz);
         if (!start)
-            return fail(-1, "Start axis must be non-zero");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Start axis must be non-zero");
 
         // The ellipse lies in the plane of the normal; both axes are taken within that plane.
         major = major - normal * major.dot(normal);
         if (major.magnitude() < kZeroDirection)
-            return fail(-1, "Major axis must not be parallel to the normal");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Major axis must not be parallel to the normal");
         major = major.normalized();
         const Vector3D minor = normal.cross(major);
         const Vector3D inPlaneStart = *start - normal * start->dot(normal);
         if (inPlaneStart.magnitude() < kZeroDirection)
-            return fail(-1, "Start axis must not be parallel to the normal");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Start axis must not be parallel to the normal");
 
         // Angles count from the start axis: angle 0 is the ellipse point in its direction.
         const double offset = std::atan2(a * inPlaneStart.dot(minor), b * inPlaneStart.dot(major));
@@ -255,7 +255,7 @@ TOLVANE_API int create_ellipse_enhanced(double cx, double cy, double cz, double 
         // The angles turned to the start axis are what the ellipse holds, so they meet the rules too.
         if (const auto refusal =
                 geometry::ellipseRefusal(a, b, major, normal, std::min(first, last), std::max(first, last)))
-            return fail(-1, *refusal);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
         return storeOrFail(std::make_unique<geometry::EllipseCurve>(Point3D(cx, cy, cz), a, b, major,
                                                                     std::min(first, last), std::max(first, last),
                                                                     normal),

@@ -161,7 +161,7 @@ TOLVANE_API double foundation_evaluate_basis_derivative(int i, int p, double t, 
 TOLVANE_API int foundation_evaluate_all_basis_functions(int p, double t, const double* knots, int knot_count,
                                                         double* out)
 {
-    return runGuarded("foundation_evaluate_all_basis_functions", -1, [&] {
+    return runGuarded("foundation_evaluate_all_basis_functions", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (out == nullptr)
             throw std::invalid_argument("Output array cannot be null");
         const auto U = checkedKnots(knots, knot_count, p);

@@ -48,12 +48,12 @@ bool finiteTensions(double tension1, double tension2) { return std::isfinite(ten
 std::optional<CurveEnds> endsOrReport(const char* label, int first, int second, int order)
 {
     if (!orn_internal::isValidCurveId(first) || !orn_internal::isValidCurveId(second)) {
-        fail(-1, std::string(label) + " BLEND: One or both curves not found in registry");
+        fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string(label) + " BLEND: One or both curves not found in registry");
         return std::nullopt;
     }
     auto ends = orn_internal::curveEnds(first, second, order);
     if (!ends) {
-        fail(-1, std::string(label) + " BLEND: Failed to evaluate curve derivatives");
+        fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string(label) + " BLEND: Failed to evaluate curve derivatives");
         return std::nullopt;
     }
     // Curves that already meet leave no span to fill: a blend would be a point or a loop.
@@ -65,7 +65,7 @@ std::optional<CurveEnds> endsOrReport(const char* label, int first, int second, 
         std::ostringstream text;
         text << label << " BLEND: The curves already meet (gap " << ends->gap()
              << "): there is no span to fill";
-        fail(-1, text.str());
+        fail(TOLVANE_ERROR_INVALID_ARGUMENT, text.str());
         return std::nullopt;
     }
     return ends;
@@ -90,14 +90,14 @@ std::pair<double, double> endWeights(double tension2, int symmetric)
 
 TOLVANE_API int create_g0_blend_curve(int first_curve, int second_curve, double tension1, double tension2)
 {
-    return runGuarded("create_g0_blend_curve", -1, [&] {
+    return runGuarded("create_g0_blend_curve", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         orn::foundation::debugLog() << "🔧 PHASE 1: Creating G0 blend curve (handles: " << first_curve << ", "
                                     << second_curve << ")" << std::endl;
         if (!finiteTensions(tension1, tension2))
-            return fail(-1, "G0 BLEND: Tensions must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "G0 BLEND: Tensions must be finite");
         const auto ends = endsOrReport("G0", first_curve, second_curve, 0);
         if (!ends)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         orn::foundation::debugLog() << "🔧 G0 BLEND: First curve end: " << ends->p0.asVector() << "\n"
                                     << "🔧 G0 BLEND: Second curve start: " << ends->p1.asVector() << std::endl;
         const Point3D middle = ends->p0 + (ends->p1 - ends->p0) * (tension1 * tension2);
@@ -110,14 +110,14 @@ TOLVANE_API int create_g0_blend_curve(int first_curve, int second_curve, double 
 TOLVANE_API int create_g1_blend_curve(int first_curve, int second_curve, double tension1, double tension2,
                                       int symmetric)
 {
-    return runGuarded("create_g1_blend_curve", -1, [&] {
+    return runGuarded("create_g1_blend_curve", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         orn::foundation::debugLog() << "🔧 PHASE 1: Creating G1 blend curve (handles: " << first_curve << ", "
                                     << second_curve << ")" << std::endl;
         if (!finiteTensions(tension1, tension2))
-            return fail(-1, "G1 BLEND: Tensions must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "G1 BLEND: Tensions must be finite");
         const auto ends = endsOrReport("G1", first_curve, second_curve, 1);
         if (!ends)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         orn::foundation::debugLog() << "🔧 G1 BLEND: P0=" << ends->p0.asVector()
                                     << "\n🔧 G1 BLEND: P1=" << ends->p1.asVector()
                                     << "\n🔧 G1 BLEND: T0=" << ends->t0.asVector()
@@ -130,13 +130,13 @@ TOLVANE_API int create_g1_blend_curve(int first_curve, int second_curve, double 
         const auto u0 = endDirection(ends->t0);
         const auto u1 = endDirection(ends->t1);
         if (!u0 || !u1)
-            return fail(-1, std::string("G1 BLEND: The ") + (u0 ? "second curve's start" : "first curve's end") +
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string("G1 BLEND: The ") + (u0 ? "second curve's start" : "first curve's end") +
                                 " has no tangent direction");
         const auto [w0, w1] = endWeights(tension2, symmetric);
         // A weight of zero puts an inner control point on its end, a negative one behind it: the
         // blend would leave that end along no tangent or the reversed one.
         if (!(w0 > 0.0) || !(w1 > 0.0))
-            return fail(-1, "G1 BLEND: tension2 must lie strictly between -1 and 1 when the blend is not "
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "G1 BLEND: tension2 must lie strictly between -1 and 1 when the blend is not "
                             "symmetric (1 + tension2 and 1 - tension2 scale the end tangents)");
         const Vector3D start = *u0 * (d * w0);
         const Vector3D end = *u1 * (d * w1);
@@ -156,14 +156,14 @@ TOLVANE_API int create_g1_blend_curve(int first_curve, int second_curve, double 
 TOLVANE_API int create_g2_blend_curve(int first_curve, int second_curve, double tension1, double tension2,
                                       int symmetric)
 {
-    return runGuarded("create_g2_blend_curve", -1, [&] {
+    return runGuarded("create_g2_blend_curve", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         orn::foundation::debugLog() << "🔧 PHASE 2: Creating G2 blend curve (handles: " << first_curve << ", "
                                     << second_curve << ")" << std::endl;
         if (!finiteTensions(tension1, tension2))
-            return fail(-1, "G2 BLEND: Tensions must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "G2 BLEND: Tensions must be finite");
         const auto ends = endsOrReport("G2", first_curve, second_curve, 2);
         if (!ends)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         orn::foundation::debugLog() << "🔧 G2 BLEND: P0=" << ends->p0.asVector()
                                     << "\n🔧 G2 BLEND: P1=" << ends->p1.asVector()
                                     << "\n🔧 G2 BLEND: T0=" << ends->t0.asVector()
@@ -174,13 +174,13 @@ TOLVANE_API int create_g2_blend_curve(int first_curve, int second_curve, double 
         const double a0 = tension1 * 0.2 * w0;
         const double a1 = tension1 * 0.2 * w1;
         if (a0 == 0.0 || a1 == 0.0)
-            return fail(-1, "G2 BLEND: Tensions leave no tangent at an end");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "G2 BLEND: Tensions leave no tangent at an end");
         // A negative scale runs the blend backwards out of an end: a cusp, not G2.
         if (!(a0 > 0.0) || !(a1 > 0.0))
-            return fail(-1, "G2 BLEND: Tensions reverse the tangent at an end (tension1 must be positive and, "
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "G2 BLEND: Tensions reverse the tangent at an end (tension1 must be positive and, "
                             "when not symmetric, tension2 strictly between -1 and 1)");
         if (!endDirection(ends->t0) || !endDirection(ends->t1))
-            return fail(-1, "G2 BLEND: An end has no tangent direction");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "G2 BLEND: An end has no tangent direction");
         // The blend runs through each end as the curve there does at a speed scaled by a: then
         // B' = a·C' and B'' = a²·C'' give the same tangent and the same curvature.
         const Vector3D t0 = ends->t0 * a0;
@@ -198,9 +198,9 @@ TOLVANE_API int create_g2_blend_curve(int first_curve, int second_curve, double 
 TOLVANE_API int blend_curves(int first_curve, int second_curve, const char* continuity, double tension1,
                              double tension2, int symmetric)
 {
-    return runGuarded("blend_curves", -1, [&] {
+    return runGuarded("blend_curves", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (continuity == nullptr)
-            return fail(-1, "BLEND: Continuity type cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "BLEND: Continuity type cannot be null");
         orn::foundation::debugLog() << "🔧 PHASE 1: Blending curves with continuity: " << continuity << std::endl;
         if (std::strcmp(continuity, "G0") == 0)
             return create_g0_blend_curve(first_curve, second_curve, tension1, tension2);
@@ -208,21 +208,21 @@ TOLVANE_API int blend_curves(int first_curve, int second_curve, const char* cont
             return create_g1_blend_curve(first_curve, second_curve, tension1, tension2, symmetric);
         if (std::strcmp(continuity, "G2") == 0)
             return create_g2_blend_curve(first_curve, second_curve, tension1, tension2, symmetric);
-        return fail(-1, std::string("BLEND: Unknown continuity type: ") + continuity);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string("BLEND: Unknown continuity type: ") + continuity);
     });
 }
 
 TOLVANE_API int create_blend_curve(int first_curve, int second_curve, double blend_length, int continuity)
 {
-    return runGuarded("Error creating blend curve", -4, [&] {
+    return runGuarded("Error creating blend curve", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugLog() << "🔗 Creating blend curve: handles " << first_curve << " -> " << second_curve
                                     << ", continuity=" << continuity << std::endl;
         if (!orn_internal::isValidCurveId(first_curve) || !orn_internal::isValidCurveId(second_curve))
-            return fail(-3, "Invalid curve handle(s) for blending");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle(s) for blending");
         if (!(blend_length > 0) || !std::isfinite(blend_length))
-            return fail(-1, "Blend length must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Blend length must be positive");
         if (continuity < 0 || continuity > 2)
-            return fail(-1, "Continuity type must be 0 (G0), 1 (G1), or 2 (G2)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Continuity type must be 0 (G0), 1 (G1), or 2 (G2)");
         const int result = continuity == 0   ? create_g0_blend_curve(first_curve, second_curve, 1.0, 0.5)
                            : continuity == 1 ? create_g1_blend_curve(first_curve, second_curve, 1.0, 0.5, 1)
                                              : create_g2_blend_curve(first_curve, second_curve, 1.0, 0.5, 1);

@@ -52,15 +52,15 @@ template <typename Items, typename Write>
 int copyStrict(int handle, const void* out, int* count, int capacity, Items&& items, Write&& write)
 {
     if (out == nullptr || count == nullptr)
-        return fail(-1, "Output buffers cannot be null");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
     if (!orn_internal::isValidCurveId(handle))
-        return fail(-2, "Invalid curve handle");
+        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid curve handle");
     const auto* curve = strictBSpline(handle);
     if (curve == nullptr)
-        return fail(-3, "Curve is not a B-spline");
+        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Curve is not a B-spline");
     const auto values = items(*curve);
     if (static_cast<long long>(values.size()) > capacity)
-        return fail(-4, "Buffer too small: " + std::to_string(values.size()) + " items needed");
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, "Buffer too small: " + std::to_string(values.size()) + " items needed");
     *count = static_cast<int>(values.size());
     write(values);
     return 0;
@@ -70,15 +70,15 @@ int copyStrict(int handle, const void* out, int* count, int capacity, Items&& it
 
 TOLVANE_API int get_control_points(int curve_handle, double* out, int capacity)
 {
-    return runGuarded("get_control_points", -4, [&] {
+    return runGuarded("get_control_points", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (out == nullptr || capacity < 1)
-            return fail(-1, "Output array is null or its capacity is not positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output array is null or its capacity is not positive");
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         const auto* parametric = freeFormCurve(*curve);
         if (parametric == nullptr)
-            return fail(-1, "Curve is not parametric");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve is not parametric");
         return copyPointsTruncated(parametric->getControlPoints(), out, capacity);
     });
 }
@@ -90,16 +90,16 @@ TOLVANE_API int get_curve_control_points(int curve_handle, double* out, int capa
 
 TOLVANE_API int get_curve_control_points_with_degree(int curve_handle, double* out, int capacity, int* degree)
 {
-    return runGuarded("get_curve_control_points_with_degree", -4, [&] {
+    return runGuarded("get_curve_control_points_with_degree", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         if (out == nullptr || degree == nullptr)
-            return fail(-1, "Output buffers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
         const auto* parametric = freeFormCurve(*curve);
         if (parametric == nullptr) {
             *degree = 0;
-            return fail(-7, "Curve type does not have control points");
+            return fail(TOLVANE_ERROR_WRONG_KIND, "Curve type does not have control points");
         }
         *degree = parametric->getDegree();
         return copyPointsTruncated(parametric->getControlPoints(), out, capacity);
@@ -108,47 +108,47 @@ TOLVANE_API int get_curve_control_points_with_degree(int curve_handle, double* o
 
 TOLVANE_API int get_bspline_knot_vector(int curve_handle, double* out, int capacity)
 {
-    return runGuarded("get_bspline_knot_vector", -4, [&] {
+    return runGuarded("get_bspline_knot_vector", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (out == nullptr || capacity < 1)
-            return fail(-1, "Output array is null or its capacity is not positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output array is null or its capacity is not positive");
         if (!orn_internal::isValidCurveId(curve_handle))
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         const auto* curve = strictBSpline(curve_handle);
         if (curve == nullptr)
-            return fail(-1, "Curve is not a B-spline");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve is not a B-spline");
         return copyValuesTruncated(curve->getKnotVector(), out, capacity);
     });
 }
 
 TOLVANE_API int get_bspline_knot_vector_with_count(int curve_handle, double* out, int capacity, int* count)
 {
-    return runGuarded("get_bspline_knot_vector_with_count", -4, [&] {
+    return runGuarded("get_bspline_knot_vector_with_count", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         if (out == nullptr || count == nullptr)
-            return fail(-1, "Output buffers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
         std::vector<double> knots;
         if (const auto* onSurface = dynamic_cast<const geometry::CurveOnSurface*>(curve)) {
             const auto domain = onSurface->getDomainCurve();
             if (domain == nullptr)
-                return fail(-4, "COS curve has invalid domain curve");
+                return fail(TOLVANE_ERROR_OPERATION_FAILED, "COS curve has invalid domain curve");
             const auto* domainSpline = dynamic_cast<const geometry::BSplineCurve2D*>(domain.get());
             if (domainSpline == nullptr)
-                return fail(-7, "COS domain curve is not a B-spline (no knot vector)");
+                return fail(TOLVANE_ERROR_WRONG_KIND, "COS domain curve is not a B-spline (no knot vector)");
             knots = domainSpline->getKnotVector();
             orn::foundation::debugLog() << "✅ COS CURVE KNOT VECTOR: Extracted " << knots.size()
                                         << " knots from 2D parameter space curve" << std::endl;
         } else if (const auto* spline = dynamic_cast<const geometry::SplineCurve*>(curve)) {
             knots = spline->getKnotVector();
         } else {
-            return fail(-7, "Curve type does not have a knot vector");
+            return fail(TOLVANE_ERROR_WRONG_KIND, "Curve type does not have a knot vector");
         }
         *count = static_cast<int>(knots.size());
         if (knots.empty())
             return 0;
         if (*count > capacity)
-            return fail(-2, "Buffer too small for knot vector");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Buffer too small for knot vector");
         std::copy(knots.begin(), knots.end(), out);
         orn::foundation::debugLog() << "✅ Retrieved " << knots.size() << " knots for curve " << curve_handle
                                     << std::endl;
@@ -158,7 +158,7 @@ TOLVANE_API int get_bspline_knot_vector_with_count(int curve_handle, double* out
 
 TOLVANE_API int get_curve_control_points_ex(int curve_handle, double* out, int* count, int capacity)
 {
-    return runGuarded("get_curve_control_points_ex", -4, [&] {
+    return runGuarded("get_curve_control_points_ex", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         return copyStrict(
             curve_handle, out, count, capacity, [](const geometry::BSplineCurve& c) { return c.getControlPoints(); },
             [&](const std::vector<Point3D>& points) { copyPointsTruncated(points, out, capacity); });
@@ -167,7 +167,7 @@ TOLVANE_API int get_curve_control_points_ex(int curve_handle, double* out, int* 
 
 TOLVANE_API int get_curve_knot_vector_ex(int curve_handle, double* out, int* count, int capacity)
 {
-    return runGuarded("get_curve_knot_vector_ex", -4, [&] {
+    return runGuarded("get_curve_knot_vector_ex", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         return copyStrict(
             curve_handle, out, count, capacity, [](const geometry::BSplineCurve& c) { return c.getKnotVector(); },
             [&](const std::vector<double>& knots) { std::copy(knots.begin(), knots.end(), out); });
@@ -176,14 +176,14 @@ TOLVANE_API int get_curve_knot_vector_ex(int curve_handle, double* out, int* cou
 
 TOLVANE_API int get_curve_degree_ex(int curve_handle, int* degree)
 {
-    return runGuarded("get_curve_degree_ex", -4, [&] {
+    return runGuarded("get_curve_degree_ex", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (degree == nullptr)
-            return fail(-1, "Output pointer cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output pointer cannot be null");
         if (!orn_internal::isValidCurveId(curve_handle))
-            return fail(-2, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid curve handle");
         const auto* curve = strictBSpline(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Curve is not a B-spline");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Curve is not a B-spline");
         *degree = curve->getDegree();
         return 0;
     });
@@ -191,18 +191,18 @@ TOLVANE_API int get_curve_degree_ex(int curve_handle, int* degree)
 
 TOLVANE_API int get_curve_weights(int curve_handle, double* weights, int capacity, int* count)
 {
-    return runGuarded("get_curve_weights", -4, [&] {
+    return runGuarded("get_curve_weights", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (weights == nullptr || count == nullptr)
-            return fail(-1, "Output buffers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
         if (!orn_internal::isValidCurveId(curve_handle))
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         const auto* nurbs = orn_internal::getCurveAs<geometry::NurbsCurve>(curve_handle);
         if (nurbs == nullptr)
-            return fail(-7, "Curve has no weights of its own");
+            return fail(TOLVANE_ERROR_WRONG_KIND, "Curve has no weights of its own");
         const std::vector<double> values = nurbs->getWeights();
         *count = static_cast<int>(values.size());
         if (values.size() > static_cast<std::size_t>(std::max(capacity, 0)))
-            return fail(-2, "Buffer too small for curve weights");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Buffer too small for curve weights");
         std::copy(values.begin(), values.end(), weights);
         return 0;
     });

@@ -72,12 +72,12 @@ Refit refit(const std::shared_ptr<const orn::geometry::Curve>& curve, int degree
 
 TOLVANE_API int approximate_curve_as_bspline(int handle, double tolerance, double* deviation)
 {
-    return runGuarded("approximate_curve_as_bspline", -4, [&] {
+    return runGuarded("approximate_curve_as_bspline", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (deviation == nullptr || !(tolerance > 0.0) || !std::isfinite(tolerance))
-            return fail(-1, "The tolerance must be a positive number and the deviation needs somewhere to go");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The tolerance must be a positive number and the deviation needs somewhere to go");
         const orn::geometry::Curve* curve = orn_internal::getCurveAs<orn::geometry::Curve>(handle);
         if (curve == nullptr)
-            return fail(-1, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid curve handle");
         // A cubic first, a quintic where no cubic keeps within the tolerance; each measured
         // independently of the refit's own figures.
         const auto shared = orn_internal::getCurveShared<orn::geometry::Curve>(handle);
@@ -110,6 +110,6 @@ TOLVANE_API int approximate_curve_as_bspline(int handle, double tolerance, doubl
                  << closest.measured;
         else
             text << ", was refused: " << closest.shortfall;
-        return fail(-6, text.str());
+        return fail(TOLVANE_ERROR_NOT_SUPPORTED, text.str());
     });
 }

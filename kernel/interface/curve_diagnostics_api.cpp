@@ -71,12 +71,12 @@ std::pair<const geometry::BSplineCurve*, int> bsplineOrReport(int handle, char* 
 {
     if (!orn_internal::isValidCurveId(handle)) {
         writeReport(buffer, size, "ERROR: Invalid curve ID %d", handle);
-        return {nullptr, fail(-3, "Invalid curve ID " + std::to_string(handle))};
+        return {nullptr, fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve ID " + std::to_string(handle))};
     }
     const auto* curve = orn_internal::getCurveAs<geometry::BSplineCurve>(handle);
     if (curve == nullptr) {
         writeReport(buffer, size, "ERROR: Curve %d is not a B-spline", handle);
-        return {nullptr, fail(-1, "Curve " + std::to_string(handle) + " is not a B-spline")};
+        return {nullptr, fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve " + std::to_string(handle) + " is not a B-spline")};
     }
     return {curve, 0};
 }
@@ -85,7 +85,7 @@ std::pair<const geometry::BSplineCurve*, int> bsplineOrReport(int handle, char* 
 
 TOLVANE_API int validate_bspline_curve(int curve_handle, char* buffer, int buffer_size)
 {
-    const int result = runGuarded("Exception during validation", -4, [&] {
+    const int result = runGuarded("Exception during validation", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto [curve, code] = bsplineOrReport(curve_handle, buffer, buffer_size);
         if (curve == nullptr)
             return code;
@@ -110,10 +110,10 @@ TOLVANE_API int validate_bspline_curve(int curve_handle, char* buffer, int buffe
                     curve_handle, boolText(valid), p, points.size(), knots.size(), boolText(relation), knots.size(),
                     points.size(), p, boolText(clamped), boolText(monotonic), boolText(endpoints), boolText(closed),
                     knots.empty() ? 0.0 : knots.front(), knots.empty() ? 0.0 : knots.back());
-        return valid && relation && monotonic ? 0 : fail(-4, "B-spline curve " + std::to_string(curve_handle) +
+        return valid && relation && monotonic ? 0 : fail(TOLVANE_ERROR_OPERATION_FAILED, "B-spline curve " + std::to_string(curve_handle) +
                                                                  " failed validation");
     });
-    if (result == -4 && g_last_error.rfind("Exception during validation", 0) == 0)
+    if (result == TOLVANE_ERROR_OPERATION_FAILED && g_last_error.rfind("Exception during validation", 0) == 0)
         writeReport(buffer, buffer_size, "ERROR: %s", g_last_error.c_str());
     return result;
 }
@@ -121,8 +121,8 @@ TOLVANE_API int validate_bspline_curve(int curve_handle, char* buffer, int buffe
 TOLVANE_API int dump_curve_internal_data(int curve_handle, char* buffer, int buffer_size)
 {
     if (buffer == nullptr || buffer_size <= 0)
-        return runGuarded("dump_curve_internal_data", -1, [] { return fail(-1, "Buffer is null or has no room"); });
-    const int result = runGuarded("Exception during dump", -4, [&] {
+        return runGuarded("dump_curve_internal_data", TOLVANE_ERROR_INVALID_ARGUMENT, [] { return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Buffer is null or has no room"); });
+    const int result = runGuarded("Exception during dump", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto [curve, code] = bsplineOrReport(curve_handle, buffer, buffer_size);
         if (curve == nullptr)
             return code;
@@ -152,16 +152,16 @@ TOLVANE_API int dump_curve_internal_data(int curve_handle, char* buffer, int buf
         orn_internal::copyTextToBuffer(text.str(), buffer, buffer_size);
         return 0;
     });
-    if (result == -4)
+    if (result == TOLVANE_ERROR_OPERATION_FAILED)
         writeReport(buffer, buffer_size, "ERROR: %s", g_last_error.c_str());
     return result;
 }
 
 TOLVANE_API int test_bspline_evaluation(int curve_handle, double* out, int capacity)
 {
-    return runGuarded("test_bspline_evaluation", -4, [&] {
+    return runGuarded("test_bspline_evaluation", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (out == nullptr || capacity < 9)
-            return fail(-1, "Output array needs room for 9 values");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output array needs room for 9 values");
         const auto [curve, code] = bsplineOrReport(curve_handle, nullptr, 0);
         if (curve == nullptr)
             return code;
@@ -174,13 +174,13 @@ TOLVANE_API int test_bspline_evaluation(int curve_handle, double* out, int capac
 
 TOLVANE_API int compare_curve_evaluation(int first_curve, int second_curve, double* out, int capacity)
 {
-    return runGuarded("compare_curve_evaluation", -4, [&] {
+    return runGuarded("compare_curve_evaluation", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (out == nullptr || capacity < 30)
-            return fail(-1, "Output array needs room for 30 values");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output array needs room for 30 values");
         const auto* a = orn_internal::getCurveAs<geometry::Curve>(first_curve);
         const auto* b = orn_internal::getCurveAs<geometry::Curve>(second_curve);
         if (a == nullptr || b == nullptr)
-            return fail(-3, "Invalid curve handle(s) for comparison");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle(s) for comparison");
         constexpr int kSamples = 10;
         constexpr int kValuesPerSample = 8;
         int written = 0;
@@ -206,15 +206,15 @@ TOLVANE_API int debug_create_clamped_bspline(const double* points, int count, in
         writeReport(buffer, buffer_size, "%s", report.str().c_str());
         return code;
     };
-    const int result = runGuarded("Exception during creation", -4, [&] {
+    const int result = runGuarded("Exception during creation", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (points == nullptr || degree <= 0 || count < degree + 1 || degree > orn::foundation::spline::kMaxDegree) {
             writeReport(buffer, buffer_size, "ERROR: Invalid parameters - need at least %d control points for degree %d",
                         degree + 1, degree);
-            return fail(-1, "Invalid parameters for a clamped B-spline");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for a clamped B-spline");
         }
         if (!orn_internal::allFinite(points, 3 * static_cast<std::size_t>(count))) {
             writeReport(buffer, buffer_size, "ERROR: Invalid parameters - control points must be finite");
-            return fail(-1, "Control points must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control points must be finite");
         }
         std::vector<Point3D> controlPoints;
         for (int i = 0; i < count; ++i)
@@ -233,7 +233,7 @@ TOLVANE_API int debug_create_clamped_bspline(const double* points, int count, in
                << "\n  nurbs_relation_valid: " << boolText(relation) << "\n";
         if (!monotonic || !relation) {
             report << "ERROR: Validation failed\n";
-            return finish(fail(-4, "Generated knot vector failed validation"));
+            return finish(fail(TOLVANE_ERROR_OPERATION_FAILED, "Generated knot vector failed validation"));
         }
         const int handle =
             orn_internal::storeCurve(std::make_shared<geometry::BSplineCurve>(controlPoints, knots, degree));
@@ -250,20 +250,20 @@ TOLVANE_API int debug_create_clamped_bspline(const double* points, int count, in
                << (startDistance < kEndpointTolerance && endDistance < kEndpointTolerance ? "PASS" : "FAIL") << "\n";
         return finish(handle);
     });
-    if (result == -4 && g_last_error.rfind("Exception during creation", 0) == 0)
+    if (result == TOLVANE_ERROR_OPERATION_FAILED && g_last_error.rfind("Exception during creation", 0) == 0)
         writeReport(buffer, buffer_size, "ERROR: %s", g_last_error.c_str());
     return result;
 }
 
 TOLVANE_API int save_modified_curves_debug(const int* curve_handles, int count, char* saved_path, double scale)
 {
-    return runGuarded("save_modified_curves_debug", -4, [&] {
+    return runGuarded("save_modified_curves_debug", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (curve_handles == nullptr || count <= 0)
-            return fail(-1, "Curve handle array is null or empty");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve handle array is null or empty");
         if (!std::isfinite(scale))
-            return fail(-1, "Scale must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Scale must be finite");
         if (!orn::foundation::debugOutputEnabled())
-            return fail(-6, "Kernel debug output is off: no debug file written");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Kernel debug output is off: no debug file written");
 
         std::vector<int> saved;
         std::vector<int> added;
@@ -288,7 +288,7 @@ TOLVANE_API int save_modified_curves_debug(const int* curve_handles, int count, 
                                                   orn_internal::getCurveAs<const geometry::Curve>)) {
             for (int handle : added)
                 orn_internal::eraseCurve(handle);
-            return fail(-4, "Could not write debug file " + path);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Could not write debug file " + path);
         }
         if (saved_path != nullptr)
             orn_internal::copyTextToBuffer(path, saved_path, TOLVANE_DEBUG_PATH_CAPACITY);

@@ -25,7 +25,7 @@ template <typename T>
 int setControlPoint(T& curve, int index, const Point3D& point, const char* className)
 {
     if (index >= curve.getControlPointCount())
-        return fail(-1, std::string("Control point index out of range for ") + className);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string("Control point index out of range for ") + className);
     curve.setControlPoint(index, point);
     return 0;
 }
@@ -34,29 +34,29 @@ int setControlPoint(T& curve, int index, const Point3D& point, const char* class
 
 TOLVANE_API int transform_curve(int curve_handle, const double* matrix)
 {
-    return runGuarded("transform_curve", -4, [&] {
+    return runGuarded("transform_curve", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (matrix == nullptr)
-            return fail(-1, "Matrix cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Matrix cannot be null");
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         if (!orn_internal::allFinite(matrix, 16))
-            return fail(-1, "Matrix entries must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Matrix entries must be finite");
         return orn_internal::storeCurve(curve->transform(orn_internal::arrayToTransform(matrix)));
     });
 }
 
 TOLVANE_API int extend_curve(int curve_handle, double length, bool at_start, int extension_type)
 {
-    return runGuarded("Error extending curve", -4, [&] {
+    return runGuarded("Error extending curve", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!(length > 0) || !std::isfinite(length))
-            return fail(-1, "Extension length must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Extension length must be positive");
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve ID");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve ID");
         std::shared_ptr<geometry::Curve> extended = curve->extend(length, at_start, extension_type);
         if (!extended)
-            return fail(-6, "Curve extension not supported for this curve type");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Curve extension not supported for this curve type");
         const int handle = orn_internal::storeCurve(std::move(extended));
         orn::foundation::debugLog() << "✅ Extended curve " << curve_handle << " -> " << handle << " (length=" << length
                                     << ", start=" << (at_start ? 1 : 0) << ", type=" << extension_type << ")"
@@ -67,13 +67,13 @@ TOLVANE_API int extend_curve(int curve_handle, double length, bool at_start, int
 
 TOLVANE_API int reverse_curve(int curve_handle)
 {
-    return runGuarded("reverse_curve", -4, [&] {
+    return runGuarded("reverse_curve", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         std::shared_ptr<geometry::Curve> reversed = curve->reverse();
         if (!reversed)
-            return fail(-4, "Curve reversal failed");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Curve reversal failed");
         return orn_internal::storeCurve(std::move(reversed));
     });
 }
@@ -81,19 +81,19 @@ TOLVANE_API int reverse_curve(int curve_handle)
 TOLVANE_API int split_curve_by_sampling(int curve_handle, const double* parameters, int parameter_count,
                                         int* out_handles)
 {
-    return runGuarded("split_curve", -1, [&] {
+    return runGuarded("split_curve", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr || parameters == nullptr || out_handles == nullptr || parameter_count != 1)
-            return fail(-1, "Split needs a stored curve, one split fraction and an output array");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Split needs a stored curve, one split fraction and an output array");
         const double fraction = parameters[0];
         if (!(fraction > 0 && fraction < 1))
-            return fail(-1, "Split fraction must lie strictly between 0 and 1");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Split fraction must lie strictly between 0 and 1");
         // The fraction is taken along the curve's own parameter interval and the curve is cut
         // exactly there: both halves keep the source's shape.
         const auto interval = curve->getParameterInterval();
         auto [first, second] = curve->split(interval.start + fraction * interval.length());
         if (!first || !second)
-            return fail(-1, "Split not supported for this curve type");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Split not supported for this curve type");
         out_handles[0] = orn_internal::storeCurve(std::move(first));
         out_handles[1] = orn_internal::storeCurve(std::move(second));
         return 2;
@@ -107,50 +107,50 @@ TOLVANE_API int split_curve(int curve_handle, const double* parameters, int para
 
 TOLVANE_API int modify_curve_control_point(int curve_handle, int index, double x, double y, double z)
 {
-    return runGuarded("modify_curve_control_point", -4, [&] {
+    return runGuarded("modify_curve_control_point", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         if (index < 0)
-            return fail(-1, "Control point index must be non-negative");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control point index must be non-negative");
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-            return fail(-1, "Control point coordinates must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control point coordinates must be finite");
         const Point3D point(x, y, z);
         if (!orn::foundation::withinModelSize(point))
-            return fail(-1, orn::foundation::beyondModelSizeText("The control point"));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, orn::foundation::beyondModelSizeText("The control point"));
         if (auto* nurbs = dynamic_cast<geometry::NurbsCurve*>(curve))
             return setControlPoint(*nurbs, index, point, "NURBS");
         if (auto* bspline = dynamic_cast<geometry::BSplineCurve*>(curve))
             return setControlPoint(*bspline, index, point, "B-spline");
         if (auto* bezier = dynamic_cast<geometry::BezierCurve*>(curve))
             return setControlPoint(*bezier, index, point, "Bezier");
-        return fail(-6, "Control point modification not supported for this curve type");
+        return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Control point modification not supported for this curve type");
     });
 }
 
 TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_handle)
 {
-    return runGuarded("elevate_curve_degree", -4, [&] {
+    return runGuarded("elevate_curve_degree", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (result_handle == nullptr)
-            return fail(-1, "elevate_curve_degree: result_handle is null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "elevate_curve_degree: result_handle is null");
         if (times <= 0)
-            return fail(-2, "elevate_curve_degree: times must be positive");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "elevate_curve_degree: times must be positive");
         if (!orn_internal::isValidCurveId(curve_handle))
-            return fail(-3, "elevate_curve_degree: curve " + std::to_string(curve_handle) + " not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "elevate_curve_degree: curve " + std::to_string(curve_handle) + " not found");
         const auto* curve = orn_internal::getCurveAs<geometry::BSplineCurve>(curve_handle);
         if (curve == nullptr)
-            return fail(-4, "elevate_curve_degree: curve " + std::to_string(curve_handle) + " is not a B-spline");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "elevate_curve_degree: curve " + std::to_string(curve_handle) + " is not a B-spline");
         if (curve->getDegree() + static_cast<long long>(times) > orn::foundation::spline::kMaxDegree)
-            return fail(-5, "elevate_curve_degree: elevation failed (degree would exceed " +
+            return fail(TOLVANE_ERROR_NO_OBJECT, "elevate_curve_degree: elevation failed (degree would exceed " +
                                 std::to_string(orn::foundation::spline::kMaxDegree) + ")");
         orn::foundation::debugLog() << "🔧 Elevating curve " << curve_handle << " degree by " << times
                                     << "\n   Original: degree " << curve->getDegree() << ", "
                                     << curve->getControlPointCount() << " control points" << std::endl;
         std::shared_ptr<geometry::SplineCurve> elevated = curve->elevateDegree(times);
         if (!elevated)
-            return fail(-5, "elevate_curve_degree: elevation failed");
+            return fail(TOLVANE_ERROR_NO_OBJECT, "elevate_curve_degree: elevation failed");
         if (dynamic_cast<const geometry::BSplineCurve*>(elevated.get()) == nullptr)
-            return fail(-6, "elevate_curve_degree: result is not a B-spline");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "elevate_curve_degree: result is not a B-spline");
         orn::foundation::debugLog() << "   Elevated: degree " << elevated->getDegree() << ", "
                                     << elevated->getControlPointCount() << " control points" << std::endl;
         *result_handle = orn_internal::storeCurve(std::move(elevated));
@@ -161,14 +161,14 @@ TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_ha
 
 TOLVANE_API int refine_curve_knots(int curve_handle, int knot_count)
 {
-    return runGuarded("refine_curve_knots", -4, [&] {
+    return runGuarded("refine_curve_knots", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (knot_count < 1 || knot_count > 1000)
-            return fail(-1, "refine_curve_knots: knot count must lie between 1 and 1000");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "refine_curve_knots: knot count must lie between 1 and 1000");
         if (!orn_internal::isValidCurveId(curve_handle))
-            return fail(-3, "refine_curve_knots: curve " + std::to_string(curve_handle) + " not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "refine_curve_knots: curve " + std::to_string(curve_handle) + " not found");
         const auto* curve = orn_internal::getCurveAs<geometry::SplineCurve>(curve_handle);
         if (curve == nullptr)
-            return fail(-4, "refine_curve_knots: curve " + std::to_string(curve_handle) + " is not a spline curve");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "refine_curve_knots: curve " + std::to_string(curve_handle) + " is not a spline curve");
         const auto interval = curve->getParameterInterval();
         const std::vector<double> knots = curve->getKnotVector();
         const int degree = curve->getDegree();
@@ -183,7 +183,7 @@ TOLVANE_API int refine_curve_knots(int curve_handle, int knot_count)
         }
         std::unique_ptr<geometry::SplineCurve> refined = curve->refineKnots(values);
         if (!refined)
-            return fail(-4, "refine_curve_knots: refinement failed");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "refine_curve_knots: refinement failed");
         orn::foundation::debugLog() << "🔧 Refined curve " << curve_handle << " with " << values.size()
                                     << " new knots" << std::endl;
         return orn_internal::storeCurve(std::move(refined));

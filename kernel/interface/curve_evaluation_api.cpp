@@ -34,19 +34,19 @@ int writeUniformSamples(const geometry::Curve& curve, int count, double* out)
 
 TOLVANE_API void evaluate_curve_at_parameter_to_array(int curve_handle, double t, double* out)
 {
-    const int result = runGuarded("evaluate_curve_at_parameter_to_array", -4, [&] {
+    const int result = runGuarded("evaluate_curve_at_parameter_to_array", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (out == nullptr)
-            return fail(-1, "Output array cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output array cannot be null");
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr || !std::isfinite(t)) {
             orn_internal::pointToArray(orn::foundation::Point3D(), out);
-            return curve == nullptr ? fail(-3, "Curve " + std::to_string(curve_handle) + " not found")
-                                    : fail(-1, "Parameter must be finite");
+            return curve == nullptr ? fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Curve " + std::to_string(curve_handle) + " not found")
+                                    : fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Parameter must be finite");
         }
         orn_internal::pointToArray(curve->evaluate(t), out);
         return 0;
     });
-    if (result == -4 && out != nullptr)
+    if (result == TOLVANE_ERROR_OPERATION_FAILED && out != nullptr)
         orn_internal::pointToArray(orn::foundation::Point3D(), out);
 }
 
@@ -56,14 +56,14 @@ template <typename Evaluate>
 int evaluateInto(const char* operation, int curve_handle, double t, double* x, double* y, double* z,
                  Evaluate&& evaluate)
 {
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (x == nullptr || y == nullptr || z == nullptr)
-            return fail(-1, "Output pointers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output pointers cannot be null");
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         if (!std::isfinite(t))
-            return fail(-1, "Parameter must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Parameter must be finite");
         const Eigen::Vector3d value = evaluate(*curve, t);
         *x = value.x();
         *y = value.y();
@@ -88,12 +88,12 @@ TOLVANE_API int get_curve_tangent(int curve_handle, double t, double* x, double*
 
 TOLVANE_API int get_curve_mesh_data(int curve_handle, double* out, int capacity)
 {
-    return runGuarded("Exception in get_curve_mesh_data", -1, [&] {
+    return runGuarded("Exception in get_curve_mesh_data", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (out == nullptr || capacity < 1)
-            return fail(-1, "Invalid parameters for get_curve_mesh_data");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for get_curve_mesh_data");
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-1, "Curve " + std::to_string(curve_handle) + " not found");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve " + std::to_string(curve_handle) + " not found");
         return writeUniformSamples(*curve, capacity, out);
     });
 }
@@ -105,19 +105,19 @@ TOLVANE_API int get_curve_points(int curve_handle, double* out, int capacity)
 
 TOLVANE_API int sample_curve_advanced(int curve_handle, int mode, int density, double* out, int capacity)
 {
-    return runGuarded("Exception in sample_curve_advanced", -1, [&] {
+    return runGuarded("Exception in sample_curve_advanced", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (out == nullptr || capacity < 1)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-1, "Curve " + std::to_string(curve_handle) + " not found");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve " + std::to_string(curve_handle) + " not found");
         long long count = 0;
         if (mode == 0)
             count = std::max(3, density);
         else if (mode == 1)
             count = 4LL * std::max(2, density); // four spans assumed, whatever the curve
         else
-            return fail(-1, "Invalid sampling mode: " + std::to_string(mode) + " (use 0=total, 1=per_span)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid sampling mode: " + std::to_string(mode) + " (use 0=total, 1=per_span)");
         return writeUniformSamples(*curve, static_cast<int>(std::min<long long>(count, capacity)), out);
     });
 }
@@ -146,12 +146,12 @@ TOLVANE_API bool get_curve_point(int curve_handle, int index, double* out)
 
 TOLVANE_API int regenerate_curve_tessellation(int curve_handle, int resolution)
 {
-    return runGuarded("regenerate_curve_tessellation", -4, [&] {
+    return runGuarded("regenerate_curve_tessellation", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         if (resolution < 1)
-            return fail(-1, "Resolution must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Resolution must be positive");
         curve->tessellateUniform(resolution);
         return 0;
     });

@@ -54,9 +54,9 @@ int lookUpAs(int handle, const T*& out)
 {
     const auto* curve = orn_internal::getCurveAs<geometry::Curve>(handle);
     if (curve == nullptr)
-        return -3;
+        return TOLVANE_ERROR_UNKNOWN_HANDLE;
     out = dynamic_cast<const T*>(curve);
-    return out == nullptr ? -7 : 0;
+    return out == nullptr ? TOLVANE_ERROR_WRONG_KIND : 0;
 }
 
 // What every report states, gathered once per call.
@@ -105,41 +105,41 @@ void writeCurveOnSurfaceReport(const geometry::CurveOnSurface& curve, const Curv
 
 TOLVANE_API int get_curve_type(int curve_handle)
 {
-    return runGuarded("get_curve_type", -4, [&] {
+    return runGuarded("get_curve_type", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
-        return curve == nullptr ? -3 : static_cast<int>(orn_internal::curveKind(*curve));
+        return curve == nullptr ? TOLVANE_ERROR_UNKNOWN_HANDLE : static_cast<int>(orn_internal::curveKind(*curve));
     });
 }
 
 TOLVANE_API int get_curve_type_name(int curve_handle, char* buffer, int buffer_size)
 {
-    return runGuarded("get_curve_type_name", -4, [&] {
+    return runGuarded("get_curve_type_name", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (buffer == nullptr || buffer_size <= 0)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return -3;
+            return TOLVANE_ERROR_UNKNOWN_HANDLE;
         return orn_internal::copyTextToBuffer(curve->getTypeIdentifier(), buffer, buffer_size);
     });
 }
 
 TOLVANE_API int get_curve_info(int curve_handle, char* buffer, int buffer_size)
 {
-    const int written = runGuarded("get_curve_info", -4, [&] {
+    const int written = runGuarded("get_curve_info", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         return orn_internal::copyTextToBuffer(curve == nullptr ? "Not Found" : curve->getTypeIdentifier(), buffer,
                                               buffer_size);
     });
-    return written == -4 ? orn_internal::copyTextToBuffer("Error", buffer, buffer_size) : written;
+    return written == TOLVANE_ERROR_OPERATION_FAILED ? orn_internal::copyTextToBuffer("Error", buffer, buffer_size) : written;
 }
 
 TOLVANE_API int get_curve_detailed_info(int curve_handle, char* buffer, int buffer_size)
 {
-    const int result = runGuarded("Exception getting curve info", -4, [&] {
+    const int result = runGuarded("Exception getting curve info", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr) {
             writeReport(buffer, buffer_size, "ERROR: Invalid curve ID %d", curve_handle);
-            return -3;
+            return TOLVANE_ERROR_UNKNOWN_HANDLE;
         }
         const CurveFacts facts{curve->getTypeIdentifier(), curve->isValid(),
                                curve->isClosed(orn::foundation::ToleranceContext()), curve->isPeriodic(),
@@ -171,39 +171,39 @@ TOLVANE_API int get_curve_detailed_info(int curve_handle, char* buffer, int buff
         }
         return 0;
     });
-    if (result == -4)
+    if (result == TOLVANE_ERROR_OPERATION_FAILED)
         writeReport(buffer, buffer_size, "ERROR: Exception getting curve info: %s", g_last_error.c_str());
     return result;
 }
 
 TOLVANE_API int is_curve_valid(int curve_handle)
 {
-    return runGuarded("is_curve_valid", -4, [&] {
+    return runGuarded("is_curve_valid", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
-        return curve == nullptr ? -3 : (curve->isValid() ? 1 : 0);
+        return curve == nullptr ? TOLVANE_ERROR_UNKNOWN_HANDLE : (curve->isValid() ? 1 : 0);
     });
 }
 
 TOLVANE_API int get_curve_degree(int curve_handle)
 {
-    return runGuarded("get_curve_degree", -4, [&] {
+    return runGuarded("get_curve_degree", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         if (!orn_internal::isFreeFormKind(orn_internal::curveKind(*curve)))
-            return fail(-7, "Curve type does not have a degree");
+            return fail(TOLVANE_ERROR_WRONG_KIND, "Curve type does not have a degree");
         return dynamic_cast<const geometry::ParametricCurve&>(*curve).getDegree();
     });
 }
 
 TOLVANE_API int get_circle_parameters(int curve_handle, double* center, double* radius)
 {
-    return runGuarded("get_circle_parameters", -4, [&] {
+    return runGuarded("get_circle_parameters", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const geometry::CircleCurve* circle = nullptr;
         if (const int code = lookUpAs(curve_handle, circle); code != 0)
             return code;
         if (center == nullptr || radius == nullptr)
-            return fail(-1, "Output pointers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output pointers cannot be null");
         orn_internal::pointToArray(circle->getCenter(), center);
         *radius = circle->getRadius();
         return 0;
@@ -212,12 +212,12 @@ TOLVANE_API int get_circle_parameters(int curve_handle, double* center, double* 
 
 TOLVANE_API int get_circle_normal(int curve_handle, double* normal)
 {
-    return runGuarded("get_circle_normal", -4, [&] {
+    return runGuarded("get_circle_normal", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const geometry::CircleCurve* circle = nullptr;
         if (const int code = lookUpAs(curve_handle, circle); code != 0)
             return code;
         if (normal == nullptr)
-            return fail(-1, "Output pointer cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output pointer cannot be null");
         orn_internal::vectorToArray(circle->getNormal(), normal);
         return 0;
     });
@@ -226,7 +226,7 @@ TOLVANE_API int get_circle_normal(int curve_handle, double* normal)
 TOLVANE_API int get_arc_properties(int curve_handle, double* center, double* radius, double* normal,
                                    double* start_axis, double* start_angle, double* end_angle)
 {
-    return runGuarded("get_arc_properties", -4, [&] {
+    return runGuarded("get_arc_properties", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const geometry::CircleCurve* circle = nullptr;
         if (const int code = lookUpAs(curve_handle, circle); code != 0)
             return code;
@@ -245,7 +245,7 @@ TOLVANE_API int get_ellipse_properties(int curve_handle, double* center, double*
                                        double* major_axis, double* minor_axis, double* normal, double* start_angle,
                                        double* end_angle)
 {
-    return runGuarded("get_ellipse_properties", -4, [&] {
+    return runGuarded("get_ellipse_properties", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const geometry::EllipseCurve* ellipse = nullptr;
         if (const int code = lookUpAs(curve_handle, ellipse); code != 0)
             return code;
@@ -264,15 +264,15 @@ TOLVANE_API int get_ellipse_properties(int curve_handle, double* center, double*
 
 TOLVANE_API int get_curve_bounding_box(int curve_handle, double* min_point, double* max_point)
 {
-    return runGuarded("get_curve_bounding_box", -4, [&] {
+    return runGuarded("get_curve_bounding_box", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (min_point == nullptr || max_point == nullptr)
-            return fail(-1, "Output pointers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output pointers cannot be null");
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         const auto box = curve->getBoundingBox();
         if (box.isEmpty())
-            return fail(-4, "Curve has an empty bounding box");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Curve has an empty bounding box");
         orn_internal::pointToArray(box.minPoint(), min_point);
         orn_internal::pointToArray(box.maxPoint(), max_point);
         return 0;
@@ -281,15 +281,15 @@ TOLVANE_API int get_curve_bounding_box(int curve_handle, double* min_point, doub
 
 TOLVANE_API int get_total_length(int curve_handle, double* length)
 {
-    return runGuarded("get_total_length", -4, [&] {
+    return runGuarded("get_total_length", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (length == nullptr)
-            return fail(-1, "Output pointer cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output pointer cannot be null");
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         const double total = curve->getTotalLength();
         if (!std::isfinite(total))
-            return fail(-4, "The curve's length did not converge");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The curve's length did not converge");
         *length = total;
         return 0;
     });

@@ -19,10 +19,10 @@ namespace {
 template <typename Operation>
 int withStoredCurve(const char* operation, int curve_handle, Operation&& apply)
 {
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
-            return fail(-2, "Invalid curve handle: " + std::to_string(curve_handle));
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid curve handle: " + std::to_string(curve_handle));
         return apply(*curve);
     });
 }
@@ -32,10 +32,10 @@ int withStoredCurve(const char* operation, int curve_handle, Operation&& apply)
 TOLVANE_API int set_curve_matrix(int curve_handle, const double* matrix)
 {
     if (matrix == nullptr)
-        return runGuarded("set_curve_matrix", -1, [] { return fail(-1, "Matrix cannot be null"); });
+        return runGuarded("set_curve_matrix", TOLVANE_ERROR_INVALID_ARGUMENT, [] { return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Matrix cannot be null"); });
     return withStoredCurve("set_curve_matrix", curve_handle, [&](geometry::Curve& curve) {
         if (!orn_internal::allFinite(matrix, 16))
-            return fail(-1, "Matrix entries must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Matrix entries must be finite");
         curve.setMatrix(orn_internal::arrayToTransform(matrix));
         return 0;
     });
@@ -44,7 +44,7 @@ TOLVANE_API int set_curve_matrix(int curve_handle, const double* matrix)
 TOLVANE_API int get_curve_matrix(int curve_handle, double* matrix)
 {
     if (matrix == nullptr)
-        return runGuarded("get_curve_matrix", -1, [] { return fail(-1, "Matrix cannot be null"); });
+        return runGuarded("get_curve_matrix", TOLVANE_ERROR_INVALID_ARGUMENT, [] { return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Matrix cannot be null"); });
     return withStoredCurve("get_curve_matrix", curve_handle, [&](geometry::Curve& curve) {
         orn_internal::transformToArray(curve.getMatrix(), matrix);
         return 0;
@@ -66,7 +66,7 @@ TOLVANE_API int apply_curve_matrix(int curve_handle)
         // within the model.
         std::shared_ptr<geometry::Curve> image = curve.transform(curve.getMatrix());
         if (!image)
-            return fail(-4, "The curve has no image under this transform");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The curve has no image under this transform");
         if (const int refused = orn_internal::admitGeometry(*image); refused != 0)
             return refused;
         // A circle under a shear or an unequal scale is an ellipse, and a normal offset the

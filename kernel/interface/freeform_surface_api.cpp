@@ -50,7 +50,7 @@ void dumpCreatedSurface(int handle, int nu, int nv, int uDegree, int vDegree, in
 int storeIfValid(std::unique_ptr<BSplineSurface> surface, const char* invalidMessage)
 {
     if (!surface || !surface->isValid())
-        return fail(-4, invalidMessage);
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, invalidMessage);
     return orn_internal::storeSurface(std::move(surface));
 }
 
@@ -60,15 +60,15 @@ TOLVANE_API int create_surface_bspline(const double* control_points, int nu, int
                                        int u_knot_count, const double* v_knots, int v_knot_count, int u_degree,
                                        int v_degree)
 {
-    return runGuarded("create_surface_bspline", -4, [&] {
+    return runGuarded("create_surface_bspline", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (control_points == nullptr || u_knots == nullptr || v_knots == nullptr)
-            return fail(-1, "Invalid input arrays");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid input arrays");
         if (nu < 2 || nv < 2 || u_degree < 1 || v_degree < 1 || u_knot_count < 1 || v_knot_count < 1 ||
             !orn_internal::gridFitsInterface(nu, nv))
-            return fail(-1, "Invalid surface parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface parameters");
         if (!orn_internal::finiteValues(control_points, 3LL * nu * nv) ||
             !orn_internal::finiteValues(u_knots, u_knot_count) || !orn_internal::finiteValues(v_knots, v_knot_count))
-            return fail(-1, "Control points and knots must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control points and knots must be finite numbers");
         auto surface = std::make_shared<BSplineSurface>(
             orn_internal::readControlGrid(control_points, nu, nv, GridLayout::UIndexFastest),
             copyKnots(u_knots, u_knot_count), copyKnots(v_knots, v_knot_count), u_degree, v_degree);
@@ -82,17 +82,17 @@ TOLVANE_API int create_bspline_surface(const double* control_points, int nu, int
                                        const double* u_knots, int u_knot_count, const double* v_knots,
                                        int v_knot_count)
 {
-    return runGuarded("create_bspline_surface", -4, [&] {
+    return runGuarded("create_bspline_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (control_points == nullptr || u_knots == nullptr || v_knots == nullptr)
-            return fail(-1, "create_bspline_surface: Null pointer inputs");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "create_bspline_surface: Null pointer inputs");
         if (nu < 2 || nv < 2 || u_degree < 1 || v_degree < 1 || !orn_internal::gridFitsInterface(nu, nv))
-            return fail(-1, "create_bspline_surface: Invalid control points or degrees");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "create_bspline_surface: Invalid control points or degrees");
         if (std::int64_t(u_knot_count) != std::int64_t(nu) + u_degree + 1 ||
             std::int64_t(v_knot_count) != std::int64_t(nv) + v_degree + 1)
-            return fail(-1, "create_bspline_surface: Invalid knot vector sizes");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "create_bspline_surface: Invalid knot vector sizes");
         if (!orn_internal::finiteValues(control_points, 3LL * nu * nv) ||
             !orn_internal::finiteValues(u_knots, u_knot_count) || !orn_internal::finiteValues(v_knots, v_knot_count))
-            return fail(-1, "create_bspline_surface: Control points and knots must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "create_bspline_surface: Control points and knots must be finite numbers");
         auto surface = std::make_unique<BSplineSurface>(
             orn_internal::readControlGrid(control_points, nu, nv, GridLayout::VIndexFastest),
             copyKnots(u_knots, u_knot_count), copyKnots(v_knots, v_knot_count), u_degree, v_degree);
@@ -103,15 +103,15 @@ TOLVANE_API int create_bspline_surface(const double* control_points, int nu, int
 TOLVANE_API int create_surface_bspline_clamped(const double* control_points, int nu, int nv, int u_degree,
                                                int v_degree)
 {
-    return runGuarded("create_surface_bspline_clamped", -4, [&] {
+    return runGuarded("create_surface_bspline_clamped", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (control_points == nullptr)
-            return fail(-1, "Null control points array");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Null control points array");
         if (nu < 2 || nv < 2 || u_degree < 1 || v_degree < 1 || !orn_internal::gridFitsInterface(nu, nv))
-            return fail(-1, "Invalid control points count or degrees");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid control points count or degrees");
         if (u_degree >= nu || v_degree >= nv)
-            return fail(-1, "Degree must be less than control point count");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Degree must be less than control point count");
         if (!orn_internal::finiteValues(control_points, 3LL * nu * nv))
-            return fail(-1, "Control points must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control points must be finite numbers");
         auto surface = std::make_unique<BSplineSurface>(
             orn_internal::readControlGrid(control_points, nu, nv, GridLayout::VIndexFastest),
             orn_internal::generateClampedKnotVector(nu, u_degree), orn_internal::generateClampedKnotVector(nv, v_degree),
@@ -122,11 +122,11 @@ TOLVANE_API int create_surface_bspline_clamped(const double* control_points, int
 
 TOLVANE_API int create_surface_bezier(const double* control_points, int nu, int nv)
 {
-    return runGuarded("create_surface_bezier", -4, [&] {
+    return runGuarded("create_surface_bezier", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (control_points == nullptr || nu < 2 || nv < 2 || !orn_internal::gridFitsInterface(nu, nv))
-            return fail(-1, "Invalid Bezier surface parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid Bezier surface parameters");
         if (!orn_internal::finiteValues(control_points, 3LL * nu * nv))
-            return fail(-1, "Bezier control points must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Bezier control points must be finite numbers");
         return orn_internal::storeSurface(std::make_shared<BezierSurface>(
             orn_internal::readControlGrid(control_points, nu, nv, GridLayout::UIndexFastest)));
     });

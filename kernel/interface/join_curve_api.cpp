@@ -161,13 +161,13 @@ int joinIntoOne(int first, int second, int continuity, double tolerance, double 
     std::vector<spline::HCurve> pieces{clampedSplineOf(*firstCurve)};
     if (gap > tolerance) {
         if (!bridge)
-            return fail(-2, "The gap of " + std::to_string(gap) +
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "The gap of " + std::to_string(gap) +
                                 " between the curves is wider than the tolerance and bridging is off");
         const double tension = continuity == 0 ? 1.0 : std::max(1.5 * gap, 0.1);
         pieces.push_back(connectorSpline(first, second, continuity, tension));
     } else if (const std::string why = mismatchAtJunction(first, second, continuity, angularTolerance);
                !why.empty()) {
-        return fail(-2, why);
+        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, why);
     }
     pieces.push_back(clampedSplineOf(*secondCurve));
     std::vector<double> junctions;
@@ -187,25 +187,25 @@ int joinIntoOne(int first, int second, int continuity, double tolerance, double 
 
 TOLVANE_API int join_curves_c0(int first_curve, int second_curve, double tolerance)
 {
-    return runGuarded("Error joining curves C0", -4, [&] {
+    return runGuarded("Error joining curves C0", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugLog() << "🔗 Joining curves C0: " << first_curve << " + " << second_curve << std::endl;
         if (!bothStored(first_curve, second_curve))
-            return fail(-3, "Invalid curve handle(s) for joining");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle(s) for joining");
         if (!(tolerance > 0) || !std::isfinite(tolerance))
-            return fail(-1, "Tolerance must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Tolerance must be positive");
         if (first_curve == second_curve)
-            return fail(-1, "A curve cannot be joined to itself");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "A curve cannot be joined to itself");
         return joinIntoOne(first_curve, second_curve, 0, tolerance, kDefaultAngularTolerance, true);
     });
 }
 
 TOLVANE_API int connect_curves_simple(int first_curve, int second_curve)
 {
-    return runGuarded("Error creating simple connector", -4, [&] {
+    return runGuarded("Error creating simple connector", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugLog() << "🔗 Simple curve connector: " << first_curve << " -> " << second_curve
                                     << std::endl;
         if (!bothStored(first_curve, second_curve))
-            return fail(-3, "Invalid curve handle(s) for connecting");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle(s) for connecting");
         const auto ends = positionEnds(first_curve, second_curve);
         orn::foundation::debugLog() << "🔧 Creating connecting line, gap distance: " << ends.gap() << std::endl;
         const int handle = storeConnectorLine(ends);
@@ -220,22 +220,22 @@ TOLVANE_API int connect_curves_simple(int first_curve, int second_curve)
 TOLVANE_API int join_curves_advanced(int first_curve, int second_curve, int continuity, double tolerance,
                                      double angular_tolerance, bool auto_extend)
 {
-    return runGuarded("Error in advanced curve join", -4, [&] {
+    return runGuarded("Error in advanced curve join", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugLog() << "🔗 Advanced curve join: handles " << first_curve << " -> " << second_curve
                                     << ", continuity=" << continuity << ", auto_extend=" << (auto_extend ? 1 : 0)
                                     << std::endl;
         if (!bothStored(first_curve, second_curve))
-            return fail(-3, "Invalid curve handle(s) for joining");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle(s) for joining");
         if (continuity < 0 || continuity > 2)
-            return fail(-1, "Continuity type must be 0 (C0), 1 (C1/G1), or 2 (C2/G2)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Continuity type must be 0 (C0), 1 (C1/G1), or 2 (C2/G2)");
         if (std::isnan(tolerance))
-            return fail(-1, "Tolerance must be a number");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Tolerance must be a number");
         if (!(tolerance > 0) || !std::isfinite(tolerance))
-            return fail(-1, "Tolerance must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Tolerance must be positive");
         if (!(angular_tolerance >= 0) || !std::isfinite(angular_tolerance))
-            return fail(-1, "Angular tolerance must be zero (the default) or positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Angular tolerance must be zero (the default) or positive");
         if (first_curve == second_curve)
-            return fail(-1, "A curve cannot be joined to itself");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "A curve cannot be joined to itself");
         const double angle = angular_tolerance > 0 ? angular_tolerance : kDefaultAngularTolerance;
         return joinIntoOne(first_curve, second_curve, continuity, tolerance, angle, auto_extend);
     });

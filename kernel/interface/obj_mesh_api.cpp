@@ -93,13 +93,13 @@ TOLVANE_API int read_obj_mesh(const char* file_path, double* vertices, int verte
 
 TOLVANE_API int create_surface_from_quad_mesh(const double* corners, int subdivision_level)
 {
-    return runGuarded("create_surface_from_quad_mesh", -1, [&] {
+    return runGuarded("create_surface_from_quad_mesh", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (corners == nullptr)
-            return fail(-1, "Quad corner array cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Quad corner array cannot be null");
         if (subdivision_level < 0)
-            return fail(-1, "Subdivision level cannot be negative");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Subdivision level cannot be negative");
         if (!orn_internal::finiteValues(corners, 12))
-            return fail(-1, "Quad corners must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Quad corners must be finite numbers");
         const auto net = quadPatchNet(corners, subdivision_level);
         return create_surface_bezier(net.data(), 4, 4);
     });
@@ -108,15 +108,15 @@ TOLVANE_API int create_surface_from_quad_mesh(const double* corners, int subdivi
 TOLVANE_API int convert_mesh_to_bspline_patches(const double* vertices, int vertex_count, const int* quads,
                                                 int quad_count, int subdivision_level, int* handles, int capacity)
 {
-    return runGuarded("convert_mesh_to_bspline_patches", -1, [&] {
+    return runGuarded("convert_mesh_to_bspline_patches", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (vertices == nullptr || quads == nullptr || handles == nullptr)
-            return fail(-1, "Mesh and handle arrays cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Mesh and handle arrays cannot be null");
         if (!countsFitInterface(vertex_count, quad_count) || capacity < 1)
-            return fail(-1, "Vertex count, quad count and capacity must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Vertex count, quad count and capacity must be positive");
         if (quad_count > capacity)
-            return fail(-1, tooMany("quads", quad_count, capacity));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, tooMany("quads", quad_count, capacity));
         if (subdivision_level < 0)
-            return fail(-1, "Subdivision level cannot be negative");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Subdivision level cannot be negative");
         const QuadMesh mesh = callerMesh(vertices, vertex_count, quads, quad_count);
         std::vector<int> made;
         made.reserve(static_cast<std::size_t>(quad_count));
@@ -129,7 +129,7 @@ TOLVANE_API int convert_mesh_to_bspline_patches(const double* vertices, int vert
                 // All patches or none.
                 for (int stored : made)
                     orn_internal::eraseSurface(stored);
-                return fail(-1, "Patch " + std::to_string(f) + " could not be made: " + g_last_error);
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Patch " + std::to_string(f) + " could not be made: " + g_last_error);
             }
             made.push_back(handle);
         }

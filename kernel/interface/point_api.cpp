@@ -14,11 +14,11 @@ using orn_internal::runGuarded;
 
 TOLVANE_API int create_point(double x, double y, double z)
 {
-    return runGuarded("create_point error", -4, [&] {
+    return runGuarded("create_point error", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-            return fail(-1, "Point coordinates must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Point coordinates must be finite");
         if (!orn::foundation::withinModelSize(Point3D(x, y, z)))
-            return fail(-1, orn::foundation::beyondModelSizeText("The point"));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, orn::foundation::beyondModelSizeText("The point"));
         const int handle = orn_internal::takeHandle(g_next_point_id, g_points);
         g_points[handle] = Point3D(x, y, z);
         orn::foundation::debugLog() << "✅ Created point: (" << x << ", " << y << ", " << z << ") with handle " << handle
@@ -29,12 +29,12 @@ TOLVANE_API int create_point(double x, double y, double z)
 
 TOLVANE_API int get_point_coordinates(int point_handle, double* x, double* y, double* z)
 {
-    return runGuarded("get_point_coordinates error", -4, [&] {
+    return runGuarded("get_point_coordinates error", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (x == nullptr || y == nullptr || z == nullptr)
-            return fail(-1, "Output pointers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output pointers cannot be null");
         const auto found = g_points.find(point_handle);
         if (found == g_points.end())
-            return fail(-3, "Invalid point handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid point handle");
         *x = found->second.x();
         *y = found->second.y();
         *z = found->second.z();
@@ -44,12 +44,12 @@ TOLVANE_API int get_point_coordinates(int point_handle, double* x, double* y, do
 
 TOLVANE_API int get_point_visualization_data(int point_handle, double* out)
 {
-    return runGuarded("Point visualization error", -4, [&] {
+    return runGuarded("Point visualization error", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (out == nullptr)
-            return fail(-1, "Invalid output array");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output array");
         const auto found = g_points.find(point_handle);
         if (found == g_points.end())
-            return fail(-3, "Invalid point handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid point handle");
         orn_internal::pointToArray(found->second, out);
         orn::foundation::debugLog() << "✅ Retrieved point " << point_handle << " coordinates: (" << out[0] << ", "
                                     << out[1] << ", " << out[2] << ")" << std::endl;
@@ -59,9 +59,9 @@ TOLVANE_API int get_point_visualization_data(int point_handle, double* out)
 
 TOLVANE_API int delete_point(int point_handle)
 {
-    return runGuarded("delete_point", -4, [&] {
+    return runGuarded("delete_point", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (g_points.erase(point_handle) == 0)
-            return fail(-3, "Invalid point handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid point handle");
         orn::foundation::debugLog() << "✅ Deleted point " << point_handle << std::endl;
         return 0;
     });

@@ -5,6 +5,7 @@
 #include "surfaces/curve_on_surface.h"
 #include "foundation/debug_output.h"
 #include "foundation/model_size.h"
+#include "interface/tolvane.h"
 #include "surfaces/area_presence.h"
 #include "surfaces/analytic_surface_rules.h"
 #include "surfaces/surface.h"
@@ -60,7 +61,7 @@ void setLastErrorMessage(const std::string& text) { g_last_error_message = text;
 int copyTextToBuffer(const std::string& text, char* buffer, int size) noexcept
 {
     if (buffer == nullptr || size <= 0)
-        return -1;
+        return TOLVANE_ERROR_INVALID_ARGUMENT;
     const std::size_t count = std::min(static_cast<std::size_t>(size - 1), text.size());
     std::memcpy(buffer, text.data(), count);
     buffer[count] = '\0';
@@ -81,7 +82,7 @@ std::optional<std::string> classRefusal(const orn::geometry::Surface& surface)
 int admitBox(const orn::foundation::BoundingBox& box)
 {
     if (const auto refusal = orn::foundation::modelSizeRefusal(box, "The geometry"))
-        return fail(-1, *refusal);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
     return 0;
 }
 
@@ -90,7 +91,7 @@ int storeInto(Registry& registry, int& counter, std::shared_ptr<Object> object, 
 {
     if (!object) {
         setLastError(nullMessage);
-        return -5;
+        return TOLVANE_ERROR_NO_OBJECT;
     }
     if (const int refused = admitGeometry(*object); refused != 0)
         return refused;
@@ -105,25 +106,25 @@ int storeInto(Registry& registry, int& counter, std::shared_ptr<Object> object, 
 int admitGeometry(const orn::geometry::Curve& curve)
 {
     if (const auto refusal = classRefusal(curve))
-        return fail(-1, *refusal);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
     return admitBox(curve.getBoundingBox());
 }
 
 int admitGeometry(const orn::geometry::Surface& surface)
 {
     if (const auto refusal = classRefusal(surface))
-        return fail(-1, *refusal);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
     if (const int refused = admitBox(surface.getBoundingBox()); refused != 0)
         return refused;
     if (orn::geometry::hasNoArea(surface))
-        return fail(-1, "The surface has no area: it collapses onto a curve or a point");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The surface has no area: it collapses onto a curve or a point");
     return 0;
 }
 
 int storeSurfaceWithArea(std::shared_ptr<orn::geometry::Surface> surface, const std::string& noAreaReason)
 {
     if (surface && orn::geometry::hasNoArea(*surface))
-        return fail(-1, noAreaReason);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, noAreaReason);
     return storeSurface(std::move(surface));
 }
 

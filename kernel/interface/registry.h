@@ -25,6 +25,7 @@ namespace orn::geometry {
 class Curve;
 class Surface;
 class CurveOnSurface;
+class GridSurfaceStore;
 } // namespace orn::geometry
 
 namespace orn_internal {
@@ -40,6 +41,9 @@ inline constexpr int kFirstSurfaceHandle = 40000;
 inline constexpr int kFirstCurveOnSurfaceHandle = 60000;
 
 extern CurveOnSurfaceRegistry g_curve_on_surfaces;
+// The grid surfaces of create_nurbs_surface, under ids of their own: none before initialize_kernel
+// and after cleanup_kernel.
+extern std::unique_ptr<orn::geometry::GridSurfaceStore> g_kernel;
 
 } // namespace orn_internal
 

@@ -9,6 +9,7 @@
 #include "interface/registry.h"
 #include "interface/registry_views.h"
 #include "interface/surface_parameter_records.h"
+#include "interface/tolvane.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/parametric_surface.h"
 
@@ -28,7 +29,7 @@ template <typename Registry>
 int listHandles(const Registry& registry, int* handles, int capacity)
 {
     if (handles == nullptr || capacity <= 0)
-        return fail(-1, "Handle array is null or its capacity is not positive");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Handle array is null or its capacity is not positive");
     int written = 0;
     for (const auto& entry : registry) {
         if (written == capacity)
@@ -40,7 +41,7 @@ int listHandles(const Registry& registry, int* handles, int capacity)
 
 int reserveSurfaceHandle()
 {
-    return runGuarded("Failed to reserve a surface handle", -4,
+    return runGuarded("Failed to reserve a surface handle", TOLVANE_ERROR_OPERATION_FAILED,
                       [] { return orn_internal::takeHandle(g_next_surface_id, g_surfaces); });
 }
 
@@ -96,10 +97,10 @@ std::vector<double> knotsOrUniform(const double* knots, int knotCount, int degre
 
 TOLVANE_API int delete_curve(int curve_handle)
 {
-    return runGuarded("delete_curve", -4, [&] {
+    return runGuarded("delete_curve", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!orn_internal::eraseCurve(curve_handle)) {
             orn_internal::setLastError("Invalid curve handle: " + std::to_string(curve_handle));
-            return -3;
+            return TOLVANE_ERROR_UNKNOWN_HANDLE;
         }
         return 0;
     });
@@ -140,17 +141,17 @@ TOLVANE_API int get_surfaces_count(void)
 
 TOLVANE_API int get_all_curves(int* handles, int capacity)
 {
-    return runGuarded("get_all_curves", -4, [&] { return listHandles(g_curves, handles, capacity); });
+    return runGuarded("get_all_curves", TOLVANE_ERROR_OPERATION_FAILED, [&] { return listHandles(g_curves, handles, capacity); });
 }
 
 TOLVANE_API int get_all_surfaces(int* handles, int capacity)
 {
-    return runGuarded("get_all_surfaces", -4, [&] { return listHandles(g_surfaces, handles, capacity); });
+    return runGuarded("get_all_surfaces", TOLVANE_ERROR_OPERATION_FAILED, [&] { return listHandles(g_surfaces, handles, capacity); });
 }
 
 TOLVANE_API int get_available_surfaces(int* handles, int capacity)
 {
-    return runGuarded("get_available_surfaces", -4, [&] {
+    return runGuarded("get_available_surfaces", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (handles != nullptr && capacity <= 0)
             return 0;
         return listHandles(g_surfaces, handles, capacity);
@@ -188,19 +189,19 @@ TOLVANE_API int load_surface_from_control_points(int handle, const double* contr
                                                  int u_degree, int v_degree, const double* u_knots,
                                                  int u_knot_count, const double* v_knots, int v_knot_count)
 {
-    return runGuarded("Exception loading surface", -4, [&] {
+    return runGuarded("Exception loading surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugLog() << "🔄 REGISTRY LOADER: Loading surface " << handle << " into Native registry\n"
                                     << "   Parameters: " << u_count << "×" << v_count << " control points, degree ("
                                     << u_degree << "," << v_degree << ")" << std::endl;
         if (control_points == nullptr || u_count < 1 || v_count < 1 || handle <= 0)
-            return fail(-1, "Invalid input parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid input parameters");
         if (u_degree < 1 || v_degree < 1 || u_degree >= u_count || v_degree >= v_count ||
             u_degree > spline::kMaxDegree || v_degree > spline::kMaxDegree)
-            return fail(-2, "Invalid degrees: u_degree=" + std::to_string(u_degree) +
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid degrees: u_degree=" + std::to_string(u_degree) +
                                 ", v_degree=" + std::to_string(v_degree));
         const std::size_t total = 3 * static_cast<std::size_t>(u_count) * static_cast<std::size_t>(v_count);
         if (!orn_internal::allFinite(control_points, total))
-            return fail(-1, "Invalid input parameters: control points must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid input parameters: control points must be finite");
         if (g_surfaces.count(handle) != 0)
             orn::foundation::debugLog() << "✅ Surface " << handle << " already exists in registry, replacing"
                                         << std::endl;
@@ -296,23 +297,23 @@ std::shared_ptr<geometry::ParametricCurve> get_curve_from_handle(int handle)
 
 int create_curve_handle(const std::shared_ptr<geometry::ParametricCurve>& curve)
 {
-    return runGuarded("create_curve_handle", -1, [&] {
+    return runGuarded("create_curve_handle", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         std::shared_ptr<geometry::Curve> copy = curve ? curve->clone() : nullptr;
-        return copy ? orn_internal::storeCurve(std::move(copy)) : -1;
+        return copy ? orn_internal::storeCurve(std::move(copy)) : TOLVANE_ERROR_INVALID_ARGUMENT;
     });
 }
 
 int create_surface_handle(const std::shared_ptr<geometry::ParametricSurface>& surface)
 {
-    return runGuarded("create_surface_handle", -1, [&] {
+    return runGuarded("create_surface_handle", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         std::shared_ptr<geometry::Surface> copy = surface ? surface->clone() : nullptr;
-        return copy ? orn_internal::storeSurface(std::move(copy)) : -1;
+        return copy ? orn_internal::storeSurface(std::move(copy)) : TOLVANE_ERROR_INVALID_ARGUMENT;
     });
 }
 
 int create_cos_handle(const std::shared_ptr<geometry::CurveOnSurface>& curve)
 {
-    return runGuarded("create_cos_handle", -1, [&] {
-        return curve ? orn_internal::storeCurve(std::make_shared<geometry::CurveOnSurface>(*curve)) : -1;
+    return runGuarded("create_cos_handle", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
+        return curve ? orn_internal::storeCurve(std::make_shared<geometry::CurveOnSurface>(*curve)) : TOLVANE_ERROR_INVALID_ARGUMENT;
     });
 }

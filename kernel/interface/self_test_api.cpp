@@ -4,7 +4,6 @@
 #include "curves/curve.h"
 #include "foundation/point.h"
 #include "interface/curve_kind.h"
-#include "interface/host_surface_kernel.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
@@ -54,7 +53,7 @@ TOLVANE_API int test_curve_integration(void)
 
 TOLVANE_API int test_kernel_connection(void)
 {
-    return runGuarded("test_kernel_connection", -4, [] {
+    return runGuarded("test_kernel_connection", TOLVANE_ERROR_OPERATION_FAILED, [] {
         const orn::foundation::Point3D point(1, 2, 3);
         const Eigen::Vector3d vector(1, 2, 3);
         std::cout << "🔧 Testing kernel connection with ORN curves...\n"

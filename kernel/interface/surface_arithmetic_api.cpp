@@ -30,6 +30,7 @@ constexpr double kKnotTolerance = 1e-10;
 struct Operand {
     int handle;
     int index; // 1, 2 or 3
+    int unknownCode;
     int formCode;
     int uElevationCode;
     int vElevationCode;
@@ -81,7 +82,7 @@ int elevate(Operand& operand, int P, int Q)
 
 TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s3_handle, int operation_type)
 {
-    return runGuarded("Exception creating result surface", -41, [&] {
+    return runGuarded("Exception creating result surface", TOLVANE_ARITHMETIC_EXCEPTION, [&] {
         orn::foundation::debugLog() << "\n🔧 Surface Arithmetic Operation\n   Operation: S" << s1_handle
                                     << (operation_type == 1 ? " - S" : " + S") << s2_handle;
         if (operation_type == 2)
@@ -89,15 +90,15 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
         orn::foundation::debugLog() << std::endl;
 
         std::vector<Operand> operands;
-        operands.push_back({s1_handle, 1, -4, -10, -11, -20, nullptr});
-        operands.push_back({s2_handle, 2, -5, -13, -14, -21, nullptr});
+        operands.push_back({s1_handle, 1, TOLVANE_ARITHMETIC_UNKNOWN_S1, TOLVANE_ARITHMETIC_S1_NO_BSPLINE, TOLVANE_ARITHMETIC_S1_U_ELEVATION, TOLVANE_ARITHMETIC_S1_V_ELEVATION, TOLVANE_ARITHMETIC_S1_REFINEMENT, nullptr});
+        operands.push_back({s2_handle, 2, TOLVANE_ARITHMETIC_UNKNOWN_S2, TOLVANE_ARITHMETIC_S2_NO_BSPLINE, TOLVANE_ARITHMETIC_S2_U_ELEVATION, TOLVANE_ARITHMETIC_S2_V_ELEVATION, TOLVANE_ARITHMETIC_S2_REFINEMENT, nullptr});
         if (operation_type == 2)
-            operands.push_back({s3_handle, 3, -6, -15, -16, -22, nullptr});
+            operands.push_back({s3_handle, 3, TOLVANE_ARITHMETIC_UNKNOWN_S3, TOLVANE_ARITHMETIC_S3_NO_BSPLINE, TOLVANE_ARITHMETIC_S3_U_ELEVATION, TOLVANE_ARITHMETIC_S3_V_ELEVATION, TOLVANE_ARITHMETIC_S3_REFINEMENT, nullptr});
         for (const Operand& operand : operands)
             if (orn_internal::findSurface(operand.handle) == nullptr)
-                return fail(-operand.index, "Invalid surface handle: " + std::to_string(operand.handle));
+                return fail(operand.unknownCode, "Invalid surface handle: " + std::to_string(operand.handle));
         if (operation_type < 0 || operation_type > 2)
-            return fail(-30, "Invalid operation type: " + std::to_string(operation_type));
+            return fail(TOLVANE_ARITHMETIC_BAD_OPERATION, "Invalid operation type: " + std::to_string(operation_type));
 
         for (Operand& operand : operands) {
             std::string reason;
@@ -118,7 +119,7 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
         }
         orn::foundation::debugLog() << "   Target: (" << P << "×" << Q << ")" << std::endl;
         if (P > kMaxArithmeticDegree || Q > kMaxArithmeticDegree)
-            return fail(-7, "Target degree too high (" + std::to_string(P) + "×" + std::to_string(Q) +
+            return fail(TOLVANE_ARITHMETIC_DEGREE_TOO_HIGH, "Target degree too high (" + std::to_string(P) + "×" + std::to_string(Q) +
                                 ") - max supported: 29×29");
 
         orn::foundation::debugLog() << "\n⬆️ Degree Elevation Phase:" << std::endl;
@@ -153,8 +154,8 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
             const BSplineSurface& other = *operands[k].working;
             if (!sameKnots(first.getUKnotVector(), other.getUKnotVector()) ||
                 !sameKnots(first.getVKnotVector(), other.getVKnotVector()))
-                return k == 1 ? fail(-23, "S1 and S2 control point grid size mismatch")
-                              : fail(-24, "Control point grid size mismatch with S3");
+                return k == 1 ? fail(TOLVANE_ARITHMETIC_S1_S2_GRID_MISMATCH, "S1 and S2 control point grid size mismatch")
+                              : fail(TOLVANE_ARITHMETIC_S3_GRID_MISMATCH, "Control point grid size mismatch with S3");
         }
 
         orn::foundation::debugLog() << "\n➕➖ Control Point Arithmetic Phase:" << std::endl;
@@ -173,12 +174,12 @@ TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s
         for (std::size_t i = 0; i < net.size(); ++i)
             for (std::size_t j = 0; j < net[i].size(); ++j)
                 if (!orn_internal::finite3(net[i][j].x(), net[i][j].y(), net[i][j].z()))
-                    return fail(-31, "Control point arithmetic produced invalid results at control point [" +
+                    return fail(TOLVANE_ARITHMETIC_INVALID_POINTS, "Control point arithmetic produced invalid results at control point [" +
                                          std::to_string(i) + "][" + std::to_string(j) + "]");
 
         auto result = std::make_unique<BSplineSurface>(net, first.getUKnotVector(), first.getVKnotVector(), P, Q);
         if (!result->isValid())
-            return fail(-40, "Result surface is invalid");
+            return fail(TOLVANE_ARITHMETIC_INVALID_RESULT, "Result surface is invalid");
         const int stored = orn_internal::storeSurface(std::move(result));
         orn::foundation::debugLog() << "✅ Surface Arithmetic COMPLETE\n   Result: Surface " << stored
                                     << "\n   Degree: (" << P << "×" << Q << ")" << std::endl;

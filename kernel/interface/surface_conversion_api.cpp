@@ -114,10 +114,10 @@ double measuredDeviation(const Surface& surface, const BSplineSurface& form)
 
 TOLVANE_API int convert_surface_to_bspline(int handle)
 {
-    return runGuarded("convert_surface_to_bspline", -4, [&] {
+    return runGuarded("convert_surface_to_bspline", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = orn_internal::findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         std::unique_ptr<BSplineSurface> form;
         std::string reason = "The surface has no polynomial B-spline form";
         if (const auto* coons = dynamic_cast<const CoonsPatch*>(surface))
@@ -127,24 +127,24 @@ TOLVANE_API int convert_surface_to_bspline(int handle)
         else if (const auto* ruled = dynamic_cast<const RuledSurface*>(surface))
             form = ruled->toBSpline();
         else
-            return fail(-6, "Only loft, ruled and Coons surfaces are converted to B-spline form");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Only loft, ruled and Coons surfaces are converted to B-spline form");
         if (!form)
-            return fail(-6, reason);
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, reason);
         return orn_internal::storeSurface(std::move(form));
     });
 }
 
 TOLVANE_API int approximate_surface_as_bspline(int handle, double tolerance, double* deviation)
 {
-    return runGuarded("approximate_surface_as_bspline", -4, [&] {
+    return runGuarded("approximate_surface_as_bspline", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (deviation == nullptr || !(tolerance > 0.0) || !std::isfinite(tolerance))
-            return fail(-1, "The tolerance must be a positive number and the deviation needs somewhere to go");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The tolerance must be a positive number and the deviation needs somewhere to go");
         const Surface* surface = orn_internal::findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         // A B-spline of the base alone would show what the loops cut away.
         if (dynamic_cast<const TrimmedSurface*>(surface) != nullptr)
-            return fail(-6, "A trimmed surface has no single B-spline form: its base and trim loops go together");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "A trimmed surface has no single B-spline form: its base and trim loops go together");
         if (const auto* bspline = dynamic_cast<const BSplineSurface*>(surface)) {
             *deviation = 0.0;
             return orn_internal::storeSurface(bspline->clone());
@@ -175,16 +175,16 @@ TOLVANE_API int approximate_surface_as_bspline(int handle, double tolerance, dou
         if (std::isfinite(closest))
             reason = "The closest B-spline form found deviates from the surface by " + std::to_string(closest) +
                      ", more than the tolerance " + std::to_string(tolerance);
-        return fail(-6, reason);
+        return fail(TOLVANE_ERROR_NOT_SUPPORTED, reason);
     });
 }
 
 TOLVANE_API int convert_surface_to_nurbs(int handle)
 {
-    return runGuarded("convert_surface_to_nurbs", -4, [&] {
+    return runGuarded("convert_surface_to_nurbs", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = orn_internal::findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (const auto* bspline = dynamic_cast<const BSplineSurface*>(surface))
             return orn_internal::storeSurface(std::make_shared<BSplineSurface>(*bspline));
         if (const auto* nurbs = dynamic_cast<const NurbsSurface*>(surface))
@@ -196,34 +196,34 @@ TOLVANE_API int convert_surface_to_nurbs(int handle)
             try {
                 converted = convert(*surface, kGeneralConversion);
             } catch (const std::exception& error) {
-                return fail(-6, std::string("Surface conversion failed: ") + error.what());
+                return fail(TOLVANE_ERROR_NOT_SUPPORTED, std::string("Surface conversion failed: ") + error.what());
             }
         }
         if (!converted)
-            return fail(-6, "The surface could not be converted");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The surface could not be converted");
         return orn_internal::storeSurface(std::make_shared<BSplineSurface>(*converted));
     });
 }
 
 TOLVANE_API int transpose_bspline_surface(int handle)
 {
-    return runGuarded("Exception in transpose_bspline_surface", -100, [&] {
+    return runGuarded("Exception in transpose_bspline_surface", TOLVANE_ERROR_EXCEPTION, [&] {
         orn::foundation::debugLog() << "\n🔄 Transposing B-spline surface (swapping U ↔ V)\n   Input surface: " << handle
                                     << std::endl;
         const Surface* surface = orn_internal::findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Surface " + std::to_string(handle) + " not found");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface " + std::to_string(handle) + " not found");
         std::string reason;
         const auto form = orn_internal::bsplineFormOf(*surface, reason);
         if (!form)
-            return fail(-2, "Surface " + std::to_string(handle) + " is not a B-spline and cannot be converted: " +
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Surface " + std::to_string(handle) + " is not a B-spline and cannot be converted: " +
                                 reason);
         orn::foundation::debugLog() << "   Original: " << form->getUControlPointCount() << "×"
                                     << form->getVControlPointCount() << " control points, degree ("
                                     << form->getUDegree() << ", " << form->getVDegree() << ")" << std::endl;
         std::unique_ptr<Surface> transposed = form->swapUV();
         if (!transposed)
-            return fail(-2, "The B-spline form could not be transposed");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "The B-spline form could not be transposed");
         const int stored = orn_internal::storeSurface(std::move(transposed));
         orn::foundation::debugLog() << "   ✅ Transposed surface created: " << stored << std::endl;
         return stored;

@@ -56,7 +56,7 @@ int storeChecked(std::unique_ptr<Surface> surface, const char* degenerateMessage
                  const char* noAreaMessage = nullptr)
 {
     if (!surface->isValid())
-        return fail(-1, degenerateMessage);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, degenerateMessage);
     if (noAreaMessage == nullptr)
         return orn_internal::storeSurface(std::move(surface));
     return orn_internal::storeSurfaceWithArea(std::move(surface), noAreaMessage);
@@ -93,9 +93,9 @@ int revolvedProfileHandle(int surface, const RevolveSurface& revolve)
 TOLVANE_API int create_surface_plane(double origin_x, double origin_y, double origin_z, double u_x, double u_y,
                                      double u_z, double v_x, double v_y, double v_z)
 {
-    return runGuarded("create_plane", -4, [&] {
+    return runGuarded("create_plane", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite3(origin_x, origin_y, origin_z) || !finite3(u_x, u_y, u_z) || !finite3(v_x, v_y, v_z))
-            return fail(-1, "Plane coordinates must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Plane coordinates must be finite numbers");
         const Vector3D uVector(u_x, u_y, u_z);
         const Vector3D vVector(v_x, v_y, v_z);
         const double uExtent = uVector.magnitude();
@@ -108,7 +108,7 @@ TOLVANE_API int create_surface_plane(double origin_x, double origin_y, double or
         // The class makes V perpendicular to U and keeps its length as the extent.
         if (uExtent < kMinAxisLength || vExtent < kMinAxisLength ||
             uVector.cross(vVector).magnitude() < kMinAxisLength * uExtent * vExtent)
-            return fail(-1, "Plane U and V vectors must be non-zero and not parallel");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Plane U and V vectors must be non-zero and not parallel");
         auto plane = std::make_unique<PlaneSurface>(Point3D(origin_x, origin_y, origin_z), uVector.normalized(),
                                                     vVector.normalized(), uExtent, vExtent);
         orn::foundation::debugLog() << "🔧 CREATE_PLANE: Created PlaneSurface with uExtent=" << uExtent
@@ -119,11 +119,11 @@ TOLVANE_API int create_surface_plane(double origin_x, double origin_y, double or
 
 TOLVANE_API int create_surface_sphere(double center_x, double center_y, double center_z, double radius)
 {
-    return runGuarded("create_sphere", -4, [&] {
+    return runGuarded("create_sphere", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite3(center_x, center_y, center_z) || !std::isfinite(radius))
-            return fail(-1, "Sphere centre and radius must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Sphere centre and radius must be finite numbers");
         if (radius <= 0.0)
-            return fail(-1, "Sphere radius must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Sphere radius must be positive");
         return orn_internal::storeSurface(
             std::make_shared<SphereSurface>(Point3D(center_x, center_y, center_z), radius, Vector3D::unitZ()));
     });
@@ -132,14 +132,14 @@ TOLVANE_API int create_surface_sphere(double center_x, double center_y, double c
 TOLVANE_API int create_surface_cylinder(double base_x, double base_y, double base_z, double radius, double axis_x,
                                         double axis_y, double axis_z, double height)
 {
-    return runGuarded("create_cylinder", -4, [&] {
+    return runGuarded("create_cylinder", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!finite3(base_x, base_y, base_z) || !finite3(axis_x, axis_y, axis_z) || !std::isfinite(radius) ||
             !std::isfinite(height))
-            return fail(-1, "Cylinder parameters must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Cylinder parameters must be finite numbers");
         if (radius <= 0.0 || height <= 0.0)
-            return fail(-1, "Cylinder radius and height must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Cylinder radius and height must be positive");
         if (Vector3D(axis_x, axis_y, axis_z).magnitude() < kMinAxisLength)
-            return fail(-1, "Cylinder axis vector cannot be zero");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Cylinder axis vector cannot be zero");
         return storeChecked(std::make_unique<CylinderSurface>(Point3D(base_x, base_y, base_z),
                                                               Vector3D(axis_x, axis_y, axis_z), radius, height),
                             "Cylinder is degenerate");
@@ -149,19 +149,19 @@ TOLVANE_API int create_surface_cylinder(double base_x, double base_y, double bas
 TOLVANE_API int create_surface_cone(double apex_x, double apex_y, double apex_z, double axis_x, double axis_y,
                                     double axis_z, double base_radius, double height)
 {
-    return runGuarded("Failed to create cone", -4, [&] {
+    return runGuarded("Failed to create cone", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugLog() << "🔺 CONE CREATION (Native API):\n   Apex: " << tuple(apex_x, apex_y, apex_z)
                                     << "\n   Axis: " << tuple(axis_x, axis_y, axis_z)
                                     << "\n   Base radius: " << base_radius << "\n   Height: " << height << std::endl;
         if (!finite3(apex_x, apex_y, apex_z) || !finite3(axis_x, axis_y, axis_z) || !std::isfinite(base_radius) ||
             !std::isfinite(height))
-            return fail(-1, "Cone parameters must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Cone parameters must be finite numbers");
         if (base_radius <= 0.0)
-            return fail(-1, "Cone base radius must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Cone base radius must be positive");
         if (height <= 0.0)
-            return fail(-1, "Cone height must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Cone height must be positive");
         if (Vector3D(axis_x, axis_y, axis_z).magnitude() < kMinAxisLength)
-            return fail(-1, "Cone axis vector cannot be zero");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Cone axis vector cannot be zero");
         const int handle = storeChecked(std::make_unique<ConeSurface>(Point3D(apex_x, apex_y, apex_z),
                                                                       Vector3D(axis_x, axis_y, axis_z), base_radius,
                                                                       height),
@@ -175,7 +175,7 @@ TOLVANE_API int create_surface_cone(double apex_x, double apex_y, double apex_z,
 TOLVANE_API int create_surface_torus(double center_x, double center_y, double center_z, double axis_x, double axis_y,
                                      double axis_z, double major_radius, double minor_radius)
 {
-    return runGuarded("Error creating torus", -4, [&] {
+    return runGuarded("Error creating torus", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugLog() << "🍩 TORUS CREATION (Native API):\n   Center: "
                                     << tuple(center_x, center_y, center_z)
                                     << "\n   Axis: " << tuple(axis_x, axis_y, axis_z)
@@ -183,15 +183,15 @@ TOLVANE_API int create_surface_torus(double center_x, double center_y, double ce
                                     << std::endl;
         if (!finite3(center_x, center_y, center_z) || !finite3(axis_x, axis_y, axis_z) ||
             !std::isfinite(major_radius) || !std::isfinite(minor_radius))
-            return fail(-1, "Torus parameters must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Torus parameters must be finite numbers");
         if (major_radius <= 0.0 || minor_radius <= 0.0)
-            return fail(-1, "Torus major and minor radii must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Torus major and minor radii must be positive");
         if (minor_radius >= major_radius)
             orn::foundation::debugLog()
                 << "⚠️ TORUS: Minor radius >= major radius - creating self-intersecting torus" << std::endl;
         const Vector3D axis(axis_x, axis_y, axis_z);
         if (axis.magnitude() < kMinAxisLength)
-            return fail(-1, "Torus axis vector cannot be zero");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Torus axis vector cannot be zero");
         const int handle = storeChecked(
             std::make_unique<TorusSurface>(Point3D(center_x, center_y, center_z), axis.normalized(), major_radius,
                                            minor_radius),
@@ -206,16 +206,16 @@ TOLVANE_API int create_surface_torus(double center_x, double center_y, double ce
 TOLVANE_API int create_cube(double center_x, double center_y, double center_z, double side_length,
                             int* face_handles_out)
 {
-    return runGuarded("Error creating cube", -4, [&] {
+    return runGuarded("Error creating cube", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugLog() << "📦 CUBE CREATION (Native API):\n   Center: "
                                     << tuple(center_x, center_y, center_z) << "\n   Side length: " << side_length
                                     << std::endl;
         if (!finite3(center_x, center_y, center_z) || !std::isfinite(side_length))
-            return fail(-1, "Cube centre and side length must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Cube centre and side length must be finite numbers");
         if (side_length <= 0.0)
-            return fail(-1, "Cube side length must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Cube side length must be positive");
         if (face_handles_out == nullptr)
-            return fail(-1, "Output face handles array cannot be NULL");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output face handles array cannot be NULL");
         const double s = side_length;
         const double h = s / 2.0;
         // Origin offset, U vector and V vector of each face; U × V points out of the cube.
@@ -236,7 +236,7 @@ TOLVANE_API int create_cube(double center_x, double center_y, double center_z, d
                 // A cube is all six faces or nothing.
                 for (std::size_t made = 0; made < k; ++made)
                     orn_internal::eraseSurface(handles[made]);
-                return fail(-4, "Failed to create all cube faces");
+                return fail(TOLVANE_ERROR_OPERATION_FAILED, "Failed to create all cube faces");
             }
             orn::foundation::debugLog() << "✅ Created cube face " << k << ": handle " << handles[k] << std::endl;
         }
@@ -249,17 +249,17 @@ TOLVANE_API int create_cube(double center_x, double center_y, double center_z, d
 TOLVANE_API int create_surface_extrude(int profile_curve, double direction_x, double direction_y, double direction_z,
                                        double distance)
 {
-    return runGuarded("create_extrude_surface", -4, [&] {
+    return runGuarded("create_extrude_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* profile = orn_internal::getCurveAs<orn::geometry::Curve>(profile_curve);
         if (profile == nullptr)
-            return fail(-3, "Invalid profile curve ID");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid profile curve ID");
         if (!finite3(direction_x, direction_y, direction_z) || !std::isfinite(distance))
-            return fail(-1, "Extrude direction and distance must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Extrude direction and distance must be finite numbers");
         if (distance <= 0.0)
-            return fail(-1, "Extrude distance must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Extrude distance must be positive");
         const Vector3D direction(direction_x, direction_y, direction_z);
         if (direction.magnitude() < kMinDirectionLength)
-            return fail(-1, "Direction vector must be non-zero");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Direction vector must be non-zero");
         return orn_internal::storeSurfaceWithArea(
             std::make_shared<ExtrudeSurface>(profile->clone(), direction.normalized(), distance),
             "The extrusion has no area: the profile lies along the extrusion direction");
@@ -270,19 +270,19 @@ TOLVANE_API int create_surface_revolve(int profile_curve, double axis_point_x, d
                                        double axis_point_z, double axis_direction_x, double axis_direction_y,
                                        double axis_direction_z, double start_angle, double end_angle)
 {
-    return runGuarded("create_revolve_surface", -4, [&] {
+    return runGuarded("create_revolve_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* profile = orn_internal::getCurveAs<orn::geometry::Curve>(profile_curve);
         if (profile == nullptr)
-            return fail(-3, "Invalid profile curve ID");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid profile curve ID");
         if (!finite3(axis_point_x, axis_point_y, axis_point_z) ||
             !finite3(axis_direction_x, axis_direction_y, axis_direction_z) || !std::isfinite(start_angle) ||
             !std::isfinite(end_angle))
-            return fail(-1, "Revolution axis and angles must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Revolution axis and angles must be finite numbers");
         if (start_angle >= end_angle)
-            return fail(-1, "End angle must be greater than start angle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "End angle must be greater than start angle");
         const Vector3D axis(axis_direction_x, axis_direction_y, axis_direction_z);
         if (axis.magnitude() < kMinDirectionLength)
-            return fail(-1, "Axis direction vector must be non-zero");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Axis direction vector must be non-zero");
         orn_internal::RevolveSurfaceParams record;
         record.profile_curve = profile_curve;
         record.axis_point = Point3D(axis_point_x, axis_point_y, axis_point_z);
@@ -312,14 +312,14 @@ TOLVANE_API int create_surface_revolve_full(int profile_curve, double axis_point
 TOLVANE_API int get_plane_surface_parameters(int surface, double* origin, double* normal, double* u_vector,
                                              double* v_vector)
 {
-    return runGuarded("get_plane_surface_parameters", -4, [&] {
+    return runGuarded("get_plane_surface_parameters", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (orn_internal::findSurface(surface) == nullptr)
-            return fail(-9, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_SURFACE, "Invalid surface handle");
         const auto* plane = orn_internal::getSurfaceAs<PlaneSurface>(surface);
         if (plane == nullptr)
-            return fail(-1, "Surface is not a plane surface");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface is not a plane surface");
         if (origin == nullptr || normal == nullptr || u_vector == nullptr || v_vector == nullptr)
-            return fail(-1, "Invalid output arrays");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output arrays");
         orn_internal::pointToArray(plane->getOrigin(), origin);
         orn_internal::vectorToArray(plane->getNormal(), normal);
         orn_internal::vectorToArray(plane->getUAxis() * plane->getUExtent(), u_vector);
@@ -331,14 +331,14 @@ TOLVANE_API int get_plane_surface_parameters(int surface, double* origin, double
 TOLVANE_API int get_revolve_surface_parameters(int surface, int* profile_curve, double* axis_point,
                                                double* axis_direction, double* angle_degrees)
 {
-    return runGuarded("get_revolve_surface_parameters", -4, [&] {
+    return runGuarded("get_revolve_surface_parameters", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (orn_internal::findSurface(surface) == nullptr)
-            return fail(-3, "Surface handle not found: " + std::to_string(surface));
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Surface handle not found: " + std::to_string(surface));
         const auto* revolve = orn_internal::getSurfaceAs<RevolveSurface>(surface);
         if (revolve == nullptr)
-            return fail(-7, "Surface is not a RevolveSurface: " + std::to_string(surface));
+            return fail(TOLVANE_ERROR_WRONG_KIND, "Surface is not a RevolveSurface: " + std::to_string(surface));
         if (profile_curve == nullptr || axis_point == nullptr || axis_direction == nullptr || angle_degrees == nullptr)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         // The surface is the truth about its axis and angles (it may have been moved since it was
         // made); the record only knows which curve it revolves.
         const Point3D axisPoint = revolve->getAxisPoint();
@@ -353,12 +353,12 @@ TOLVANE_API int get_revolve_surface_parameters(int surface, int* profile_curve, 
 
 TOLVANE_API int get_revolve_surface_angles(int surface, double* start_angle, double* end_angle)
 {
-    return runGuarded("get_revolve_surface_angles", -4, [&] {
+    return runGuarded("get_revolve_surface_angles", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (orn_internal::findSurface(surface) == nullptr)
-            return fail(-3, "Surface handle not found: " + std::to_string(surface));
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Surface handle not found: " + std::to_string(surface));
         const auto* revolve = orn_internal::getSurfaceAs<RevolveSurface>(surface);
         if (revolve == nullptr)
-            return fail(-7, "Surface is not a RevolveSurface: " + std::to_string(surface));
+            return fail(TOLVANE_ERROR_WRONG_KIND, "Surface is not a RevolveSurface: " + std::to_string(surface));
         if (start_angle != nullptr)
             *start_angle = revolve->getStartAngle();
         if (end_angle != nullptr)
@@ -369,14 +369,14 @@ TOLVANE_API int get_revolve_surface_angles(int surface, double* start_angle, dou
 
 TOLVANE_API int get_sphere_surface_parameters(int surface, double* center, double* radius)
 {
-    return runGuarded("get_sphere_surface_parameters", -4, [&] {
+    return runGuarded("get_sphere_surface_parameters", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (orn_internal::findSurface(surface) == nullptr)
-            return fail(-9, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_SURFACE, "Invalid surface handle");
         const auto* sphere = orn_internal::getSurfaceAs<SphereSurface>(surface);
         if (sphere == nullptr)
-            return fail(-7, "Surface is not a sphere surface");
+            return fail(TOLVANE_ERROR_WRONG_KIND, "Surface is not a sphere surface");
         if (center == nullptr || radius == nullptr)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         const auto geometry = orn_internal::sphereGeometry(*sphere);
         orn_internal::pointToArray(geometry.center, center);
         *radius = geometry.radius;
@@ -387,14 +387,14 @@ TOLVANE_API int get_sphere_surface_parameters(int surface, double* center, doubl
 TOLVANE_API int get_cylinder_surface_parameters(int surface, double* base_center, double* axis, double* radius,
                                                 double* height)
 {
-    return runGuarded("get_cylinder_surface_parameters", -4, [&] {
+    return runGuarded("get_cylinder_surface_parameters", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (orn_internal::findSurface(surface) == nullptr)
-            return fail(-9, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_SURFACE, "Invalid surface handle");
         const auto* cylinder = orn_internal::getSurfaceAs<CylinderSurface>(surface);
         if (cylinder == nullptr)
-            return fail(-7, "Surface is not a cylinder surface");
+            return fail(TOLVANE_ERROR_WRONG_KIND, "Surface is not a cylinder surface");
         if (base_center == nullptr || axis == nullptr || radius == nullptr || height == nullptr)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         const auto geometry = orn_internal::cylinderGeometry(*cylinder);
         orn_internal::pointToArray(geometry.baseCenter, base_center);
         orn_internal::vectorToArray(geometry.axis, axis);

@@ -34,12 +34,12 @@ constexpr double kDefaultSectionTolerance = 1e-6;
 int isoCurve(const char* operation, int handle, double p, bool fixedU)
 {
     const char* letter = fixedU ? "U" : "V";
-    return runGuarded(operation, -8, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_CURVE_NOT_MADE, [&] {
         if (!(p >= 0.0 && p <= 1.0))
-            return fail(-1, std::string("Iso parameter must lie in [0, 1]"));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string("Iso parameter must lie in [0, 1]"));
         const Surface* surface = orn_internal::findSurface(handle);
         if (surface == nullptr)
-            return fail(-8, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_CURVE_NOT_MADE, "Invalid surface handle");
         const ParameterDomain d = surface->getParameterDomain();
         const double start = fixedU ? d.uMin : d.vMin;
         const double end = fixedU ? d.uMax : d.vMax;
@@ -50,7 +50,7 @@ int isoCurve(const char* operation, int handle, double p, bool fixedU)
         try {
             curve = orn::geometry::extractIsoCurve(*surface, fixedU, value);
         } catch (const std::exception& error) {
-            return fail(-8, std::string("ISO curve ") + letter + " creation failed: " + error.what());
+            return fail(TOLVANE_ERROR_CURVE_NOT_MADE, std::string("ISO curve ") + letter + " creation failed: " + error.what());
         }
         const int curveHandle = orn_internal::storeCurve(curve);
         orn::foundation::debugPrintf("✅ Created ISO curve %s at parameter %.3f: handle %d\n", letter, p, curveHandle);
@@ -62,12 +62,12 @@ int isoCurve(const char* operation, int handle, double p, bool fixedU)
 // surface's handle is deleted or replaced.
 int curveOnSurfaceIso(const char* operation, int handle, double p, bool fixedU)
 {
-    return runGuarded(operation, -8, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_CURVE_NOT_MADE, [&] {
         if (!(p >= 0.0 && p <= 1.0))
-            return fail(-1, "Iso parameter must lie in [0, 1]");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Iso parameter must lie in [0, 1]");
         const auto surface = orn_internal::getSurfaceShared<Surface>(handle);
         if (!surface)
-            return fail(-8, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_CURVE_NOT_MADE, "Invalid surface handle");
         orn::foundation::debugPrintf("🔧 Creating CurveOnSurface ISO-%s at parameter %.6f\n", fixedU ? "U" : "V", p);
         const ParameterDomain d = surface->getParameterDomain();
         const double value = fixedU ? orn_internal::lerpParameter(d.uMin, d.uMax, p)
@@ -75,7 +75,7 @@ int curveOnSurfaceIso(const char* operation, int handle, double p, bool fixedU)
         std::shared_ptr<orn::geometry::Curve> curve = orn::geometry::CurveOnSurface::createFromIsoCurve(
             fixedU ? 'u' : 'v', value, fixedU ? d.vMin : d.uMin, fixedU ? d.vMax : d.uMax, handle, surface);
         if (!curve || !curve->isValid())
-            return fail(-8, "The curve on the surface could not be built");
+            return fail(TOLVANE_ERROR_CURVE_NOT_MADE, "The curve on the surface could not be built");
         const int curveHandle = orn_internal::storeCurve(curve);
         orn::foundation::debugPrintf("✅ CurveOnSurface ISO-%s created with handle %d (G1 ready)\n", fixedU ? "U" : "V",
                                      curveHandle);
@@ -98,10 +98,10 @@ SectionBranches sectionBranches(int handle, const Point3D& origin, const Vector3
 {
     const Surface* surface = orn_internal::findSurface(handle);
     if (surface == nullptr)
-        return refusedSection(-9, "Surface not found");
+        return refusedSection(TOLVANE_ERROR_UNKNOWN_SURFACE, "Surface not found");
     const auto chains = orn::geometry::planeSectionChains(*surface, origin, normal, tolerance);
     if (chains.empty())
-        return refusedSection(-2, "No intersection found between surface and plane - try different plane "
+        return refusedSection(TOLVANE_ERROR_FUNCTION_SPECIFIC, "No intersection found between surface and plane - try different plane "
                                   "position or larger tolerance");
     orn::foundation::debugLog() << "✅ Found " << chains.size() << " section chain(s), the longest with "
                                 << chains.front().size() << " points" << std::endl;
@@ -113,11 +113,11 @@ SectionBranches sectionBranches(int handle, const Point3D& origin, const Vector3
         } catch (const std::invalid_argument& error) {
             collapsed = error.what();
         } catch (const std::runtime_error& error) {
-            return refusedSection(-8, std::string("Section curve creation failed: ") + error.what());
+            return refusedSection(TOLVANE_ERROR_CURVE_NOT_MADE, std::string("Section curve creation failed: ") + error.what());
         }
     }
     if (result.curves.empty())
-        return refusedSection(-2, "Insufficient intersection points for curve creation: " + collapsed);
+        return refusedSection(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Insufficient intersection points for curve creation: " + collapsed);
     return result;
 }
 
@@ -128,7 +128,7 @@ int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, doub
     if (branches.code != 0)
         return branches.code;
     if (branches.curves.size() > 1)
-        return fail(-2, "The plane cuts the surface in " + std::to_string(branches.curves.size()) +
+        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "The plane cuts the surface in " + std::to_string(branches.curves.size()) +
                             " separate branches; one curve cannot hold them (create_section_curves_multiple "
                             "returns every branch)");
     const int curveHandle = orn_internal::storeCurve(std::move(branches.curves.front()));
@@ -169,20 +169,20 @@ TOLVANE_API int create_cos_iso_curve_v(int handle, double p)
 
 TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* handles, int capacity)
 {
-    return runGuarded("extract_boundary_curves", -8, [&] {
+    return runGuarded("extract_boundary_curves", TOLVANE_ERROR_CURVE_NOT_MADE, [&] {
         if (handles == nullptr || capacity < 1)
-            return fail(-1, "Invalid output array");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output array");
         if (orn_internal::findSurface(handle) == nullptr)
-            return fail(-8, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_CURVE_NOT_MADE, "Invalid surface handle");
         orn::foundation::debugPrintf("🔍 Extracting boundary curves for surface %d, boundary_type=%d\n", handle,
                                      boundary_type);
         // (fixed direction is U, normalised parameter) per boundary 1 … 4.
         const std::pair<bool, double> boundaries[4] = {{true, 0.0}, {true, 1.0}, {false, 0.0}, {false, 1.0}};
         if (boundary_type < 0 || boundary_type > 4)
-            return fail(-1, "Invalid boundary type " + std::to_string(boundary_type) +
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary type " + std::to_string(boundary_type) +
                                 ". Use 0=All, 1=U-min, 2=U-max, 3=V-min, 4=V-max");
         if (boundary_type == 0 && capacity < 4)
-            return fail(-1, "Need at least 4 slots for all boundaries");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Need at least 4 slots for all boundaries");
         const int first = boundary_type == 0 ? 0 : boundary_type - 1;
         const int last = boundary_type == 0 ? 3 : boundary_type - 1;
         int made = 0;
@@ -201,16 +201,16 @@ TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* hand
 TOLVANE_API int create_section_curve_single(int handle, const double* plane_origin, const double* plane_normal,
                                             double tolerance)
 {
-    return runGuarded("create_section_curve_single", -4, [&] {
+    return runGuarded("create_section_curve_single", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugLog() << "🔧 SECTION CURVE: Creating section curve for surface " << handle << std::endl;
         if (plane_origin == nullptr || plane_normal == nullptr)
-            return fail(-1, "Invalid plane parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid plane parameters");
         if (!orn_internal::finiteValues(plane_origin, 3) || std::isnan(tolerance))
-            return fail(-1, "Plane origin and tolerance must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Plane origin and tolerance must be finite numbers");
         const double usedTolerance = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : kDefaultSectionTolerance;
         const auto normal = planeNormal(plane_normal);
         if (!normal)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         return sectionCurve(handle, orn_internal::arrayToPoint(plane_origin), *normal, usedTolerance);
     });
 }
@@ -219,19 +219,19 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
                                                double tolerance, const double* offsets, int count, int* handles,
                                                int capacity)
 {
-    return runGuarded("create_section_curves_multiple", -4, [&] {
+    return runGuarded("create_section_curves_multiple", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugLog() << "🔧 SECTION CURVES: Creating " << count << " section curves" << std::endl;
         if (origin == nullptr || normal == nullptr || offsets == nullptr || handles == nullptr)
-            return fail(-1, "Invalid parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters");
         if (count < 1 || capacity < 1)
-            return fail(-1, "Invalid count parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid count parameters");
         if (!orn_internal::finiteValues(origin, 3) || !orn_internal::finiteValues(offsets, count))
-            return fail(-1, "Plane origin and offsets must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Plane origin and offsets must be finite numbers");
         const auto n = planeNormal(normal);
         if (!n)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         if (std::isnan(tolerance))
-            return fail(-1, "Plane origin and tolerance must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Plane origin and tolerance must be finite numbers");
         const double usedTolerance = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : kDefaultSectionTolerance;
         int made = 0;
         std::string lastReason;
@@ -258,7 +258,7 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
             }
         }
         if (made == 0)
-            return fail(-2, "Failed to create any section curves" + (lastReason.empty() ? "" : ": " + lastReason));
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Failed to create any section curves" + (lastReason.empty() ? "" : ": " + lastReason));
         orn::foundation::debugLog() << "✅ SECTION CURVES: Successfully created " << made << "/" << count
                                     << " section curves" << std::endl;
         return made;

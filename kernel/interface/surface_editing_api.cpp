@@ -42,29 +42,29 @@ Transform3D matrixFrom(const double* m)
 template <typename Body>
 int withPendingTransform(const char* operation, int handle, Body&& body, bool missingArray = false)
 {
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (missingArray)
-            return fail(-1, "Invalid transform matrix array");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid transform matrix array");
         const auto found = g_surfaces.find(handle);
         if (found == g_surfaces.end())
-            return fail(-2, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid surface handle");
         if (!found->second)
-            return fail(-3, "Surface not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Surface not found");
         return body(*found->second);
     });
 }
 
 int reverseSurface(const char* operation, int handle, bool uDirection)
 {
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (g_surfaces.count(handle) == 0)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Surface not found");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface not found");
         std::unique_ptr<Surface> reversed = uDirection ? surface->reverseU() : surface->reverseV();
         if (!reversed)
-            return fail(-4, uDirection ? "Failed to reverse surface in U direction"
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, uDirection ? "Failed to reverse surface in U direction"
                                        : "Failed to reverse surface in V direction");
         return orn_internal::storeSurface(std::move(reversed));
     });
@@ -74,19 +74,19 @@ int elevateSurfaceDegree(const char* operation, int handle, int times, int* resu
 {
     const std::string name = operation;
     const char* letter = uDirection ? "U" : "V";
-    return runGuarded(operation, -5, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_NO_OBJECT, [&] {
         if (result_handle == nullptr)
-            return fail(-1, name + ": result_handle is null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, name + ": result_handle is null");
         if (times <= 0)
-            return fail(-2, name + ": times must be positive");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, name + ": times must be positive");
         if (findSurface(handle) == nullptr)
-            return fail(-3, name + ": surface " + std::to_string(handle) + " not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, name + ": surface " + std::to_string(handle) + " not found");
         const auto* bspline = orn_internal::getSurfaceAs<BSplineSurface>(handle);
         if (bspline == nullptr)
-            return fail(-4, name + ": surface " + std::to_string(handle) + " is not a B-spline");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, name + ": surface " + std::to_string(handle) + " is not a B-spline");
         const int degree = uDirection ? bspline->getUDegree() : bspline->getVDegree();
         if (times > orn::foundation::spline::kMaxDegree - degree)
-            return fail(-2, name + ": degree would exceed " + std::to_string(orn::foundation::spline::kMaxDegree));
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, name + ": degree would exceed " + std::to_string(orn::foundation::spline::kMaxDegree));
         orn::foundation::debugLog() << "🔧 Elevating surface " << handle << " " << letter << "-degree by " << times
                                     << "\n"
                                     << "   Original: degree (" << bspline->getUDegree() << "×" << bspline->getVDegree()
@@ -94,9 +94,9 @@ int elevateSurfaceDegree(const char* operation, int handle, int times, int* resu
         std::unique_ptr<orn::geometry::SplineSurface> raised =
             uDirection ? bspline->elevateUDegree(times) : bspline->elevateVDegree(times);
         if (!raised)
-            return fail(-5, name + ": elevation failed");
+            return fail(TOLVANE_ERROR_NO_OBJECT, name + ": elevation failed");
         if (dynamic_cast<BSplineSurface*>(raised.get()) == nullptr)
-            return fail(-6, name + ": result is not a B-spline");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, name + ": result is not a B-spline");
         orn::foundation::debugLog() << "   Elevated: degree (" << raised->getUDegree() << "×" << raised->getVDegree()
                                     << ")" << std::endl;
         const int stored = orn_internal::storeSurface(std::move(raised));
@@ -120,17 +120,17 @@ int reducedCount(int count, int percent, int degree)
 
 TOLVANE_API int transform_surface(int handle, const double* matrix)
 {
-    return runGuarded("transform_surface", -4, [&] {
+    return runGuarded("transform_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (matrix == nullptr)
-            return fail(-1, "Invalid transform matrix");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid transform matrix");
         if (!orn_internal::finiteValues(matrix, 16))
-            return fail(-1, "Transform matrix must hold finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Transform matrix must hold finite numbers");
         std::unique_ptr<Surface> moved = surface->transform(matrixFrom(matrix));
         if (!moved)
-            return fail(-4, kCannotFollowTransform);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, kCannotFollowTransform);
         return orn_internal::storeSurface(std::move(moved));
     });
 }
@@ -141,7 +141,7 @@ TOLVANE_API int set_surface_matrix(int handle, const double* matrix)
         "set_surface_matrix", handle,
         [&](Surface& surface) {
             if (!orn_internal::finiteValues(matrix, 16))
-                return fail(-1, "Transform matrix must hold finite numbers");
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Transform matrix must hold finite numbers");
             surface.setMatrix(matrixFrom(matrix));
             return 1;
         },
@@ -157,7 +157,7 @@ TOLVANE_API int apply_surface_matrix(int handle)
         // follow the matrix, and its image must stay within the model.
         const std::unique_ptr<Surface> image = surface.transform(surface.getMatrix());
         if (!image)
-            return fail(-4, kCannotFollowTransform);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, kCannotFollowTransform);
         if (const int refused = orn_internal::admitGeometry(*image); refused != 0)
             return refused;
         surface.applyMatrix();
@@ -200,20 +200,20 @@ TOLVANE_API int reverse_surface_v(int handle) { return reverseSurface("Surface V
 TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_distance, double v_min_distance,
                                double v_max_distance, int extension_type)
 {
-    return runGuarded("extend_surface", -4, [&] {
+    return runGuarded("extend_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (extension_type < 0 || extension_type > 2)
-            return fail(-1, "Invalid extension type (0=natural, 1=linear, 2=reflect)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid extension type (0=natural, 1=linear, 2=reflect)");
         const double distances[4] = {u_min_distance, u_max_distance, v_min_distance, v_max_distance};
         if (!orn_internal::finiteValues(distances, 4) || *std::min_element(distances, distances + 4) < 0.0)
-            return fail(-1, "Extension distances must be finite and not negative");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Extension distances must be finite and not negative");
         const auto* bspline = dynamic_cast<const BSplineSurface*>(surface);
         if (bspline == nullptr)
-            return fail(-6, "Only B-spline surfaces can be extended");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Only B-spline surfaces can be extended");
         if (*std::max_element(distances, distances + 4) <= 0.0)
-            return fail(-1, "Extension distance must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Extension distance must be positive");
         // The surface class numbers its types 0 linear, 1 natural, 2 reflected.
         const int classType = extension_type == 2 ? 2 : 1 - extension_type;
         // Every side with a positive distance, one after the other; the later sides run along
@@ -226,7 +226,7 @@ TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_d
             std::string why;
             extended = current.extend(distances[boundary], boundary, classType, &why);
             if (!extended)
-                return fail(-4, "The surface could not be extended across boundary " + std::to_string(boundary) +
+                return fail(TOLVANE_ERROR_OPERATION_FAILED, "The surface could not be extended across boundary " + std::to_string(boundary) +
                                     ": " + why);
         }
         return orn_internal::storeSurface(std::move(extended));
@@ -235,16 +235,16 @@ TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_d
 
 TOLVANE_API int modify_surface_control_point(int handle, int i, int j, double x, double y, double z)
 {
-    return runGuarded("Surface control point modification failed", -4, [&] {
+    return runGuarded("Surface control point modification failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (i < 0 || j < 0)
-            return fail(-1, "Control point indices must be non-negative");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control point indices must be non-negative");
         if (!orn_internal::finite3(x, y, z))
-            return fail(-1, "Control point coordinates must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control point coordinates must be finite numbers");
         if (!orn::foundation::withinModelSize(Point3D(x, y, z)))
-            return fail(-1, orn::foundation::beyondModelSizeText("The control point"));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, orn::foundation::beyondModelSizeText("The control point"));
         ParametricSurface* net = dynamic_cast<BezierSurface*>(surface);
         const char* outOfRange = "Control point indices out of range for Bezier surface";
         if (net == nullptr) {
@@ -252,9 +252,9 @@ TOLVANE_API int modify_surface_control_point(int handle, int i, int j, double x,
             outOfRange = "Control point indices out of range for B-spline surface";
         }
         if (net == nullptr)
-            return fail(-6, "Surface type does not support control point modification");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Surface type does not support control point modification");
         if (i >= net->getUControlPointCount() || j >= net->getVControlPointCount())
-            return fail(-1, outOfRange);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, outOfRange);
         net->setControlPoint(i, j, Point3D(x, y, z));
         return 0;
     });
@@ -291,28 +291,28 @@ int simplifySurface(const char* operation, int surface_handle, int method, doubl
                     double angular_tolerance, int u_reduction_percent, int v_reduction_percent, int target_u_degree,
                     int target_v_degree, bool keep_boundary)
 {
-    return runGuarded(operation, -1, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const Surface* surface = findSurface(surface_handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (method < 0 || method > 2)
-            return fail(-1, "Simplification method must be 0 (tolerance), 1 (control points) or 2 (degree)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Simplification method must be 0 (tolerance), 1 (control points) or 2 (degree)");
         if (u_reduction_percent < 0 || u_reduction_percent > 100 || v_reduction_percent < 0 ||
             v_reduction_percent > 100)
-            return fail(-1, "Reduction percentages must lie between 0 and 100");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Reduction percentages must lie between 0 and 100");
         if (!(position_tolerance > 0.0) || !std::isfinite(position_tolerance))
-            return fail(-1, "Position tolerance must be a positive number");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Position tolerance must be a positive number");
         if (!(angular_tolerance >= 0.0) || !(angular_tolerance < 180.0))
-            return fail(-1, "Angular tolerance must lie between 0 and 180 degrees");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Angular tolerance must lie between 0 and 180 degrees");
         const auto* bspline = dynamic_cast<const BSplineSurface*>(surface);
         if (bspline == nullptr)
-            return fail(-6, "Only B-spline surfaces can be simplified");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Only B-spline surfaces can be simplified");
         const int nu = bspline->getUControlPointCount();
         const int nv = bspline->getVControlPointCount();
         const int p = bspline->getUDegree();
         const int q = bspline->getVDegree();
         if (method == 2 && (target_u_degree < 1 || target_u_degree > p || target_v_degree < 1 || target_v_degree > q))
-            return fail(-1, "Target degrees must lie between 1 and the surface's degrees (" + std::to_string(p) + "×" +
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Target degrees must lie between 1 and the surface's degrees (" + std::to_string(p) + "×" +
                                 std::to_string(q) + ")");
 
         // Every candidate is held to both tolerances: the position by the bounded parametric
@@ -379,7 +379,7 @@ int simplifySurface(const char* operation, int surface_handle, int method, doubl
             newQ = target_v_degree;
         }
         if (newU == nu && newV == nv && newP == p && newQ == q)
-            return fail(method == 0 ? -4 : -2,
+            return fail(method == 0 ? TOLVANE_ERROR_OPERATION_FAILED : TOLVANE_ERROR_FUNCTION_SPECIFIC,
                         method == 0 ? std::string("No fewer control points hold the position and angular tolerances") +
                                           (keep_boundary ? " with the boundary curves kept exactly" : "")
                                     : "Nothing to simplify: the request keeps the surface's " + std::to_string(nu) +
@@ -394,20 +394,20 @@ int simplifySurface(const char* operation, int surface_handle, int method, doubl
             std::ostringstream message;
             message << "Simplified surface deviates by " << verdict.position.deviation
                     << " (not shown to stay within the position tolerance " << position_tolerance << ")";
-            return fail(-4, message.str());
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, message.str());
         }
         if (!verdict.boundary.within) {
             std::ostringstream message;
             message << "Simplified surface moves its boundary curves by " << verdict.boundary.deviation
                     << ": they cannot be kept exactly on " << newU << "×" << newV << " control points of degree "
                     << newP << "×" << newQ;
-            return fail(-4, message.str());
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, message.str());
         }
         if (!verdict.holds) {
             std::ostringstream message;
             message << "Simplified surface turns its normals by " << verdict.angle * 180.0 / std::numbers::pi
                     << "° (more than the angular tolerance " << angular_tolerance << "°)";
-            return fail(-4, message.str());
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, message.str());
         }
         return orn_internal::storeSurface(std::move(simplified));
     });

@@ -82,17 +82,17 @@ TOLVANE_API HostPoint3D get_surface_normal_at_parameter(int handle, double u, do
 TOLVANE_API int get_surface_first_derivatives(int handle, double u, double v, double* su_x, double* su_y,
                                               double* su_z, double* sv_x, double* sv_y, double* sv_z)
 {
-    return runGuarded("get_surface_first_derivatives", -4, [&] {
+    return runGuarded("get_surface_first_derivatives", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (!su_x || !su_y || !su_z || !sv_x || !sv_y || !sv_z)
-            return fail(-1, "Invalid output arrays for derivatives");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output arrays for derivatives");
         if (!std::isfinite(u) || !std::isfinite(v))
-            return fail(-1, "Surface parameters must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface parameters must be finite numbers");
         const SurfaceEvaluation e = surface->evaluateDerivatives(u, v, 1);
         if (!e.valid)
-            return fail(-4, "Derivative evaluation failed");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Derivative evaluation failed");
         writeVector(e.du, su_x, su_y, su_z);
         writeVector(e.dv, sv_x, sv_y, sv_z);
         return 0;
@@ -103,22 +103,22 @@ TOLVANE_API int get_surface_second_derivatives(int handle, double u, double v, d
                                                double* suu_z, double* svv_x, double* svv_y, double* svv_z,
                                                double* suv_x, double* suv_y, double* suv_z)
 {
-    return runGuarded("get_surface_second_derivatives", -4, [&] {
+    return runGuarded("get_surface_second_derivatives", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (!suu_x || !suu_y || !suu_z || !svv_x || !svv_y || !svv_z || !suv_x || !suv_y || !suv_z)
-            return fail(-1, "Invalid output arrays for second derivatives");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output arrays for second derivatives");
         if (!std::isfinite(u) || !std::isfinite(v))
-            return fail(-1, "Surface parameters must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface parameters must be finite numbers");
         if (!surface->isValid())
-            return fail(-4, "Invalid surface state");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid surface state");
         // Outside the domain the derivatives are those at the nearest point of the domain.
         const ParameterDomain d = surface->getParameterDomain();
         const SurfaceEvaluation e =
             surface->evaluateDerivatives(std::clamp(u, d.uMin, d.uMax), std::clamp(v, d.vMin, d.vMax), 2);
         if (!e.valid)
-            return fail(-4, "Surface evaluation returned invalid result");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Surface evaluation returned invalid result");
         writeVector(e.duu, suu_x, suu_y, suu_z);
         writeVector(e.dvv, svv_x, svv_y, svv_z);
         writeVector(e.duv, suv_x, suv_y, suv_z);
@@ -152,12 +152,12 @@ TOLVANE_API int evaluate_surface_derivatives_at_uv(int handle, double u, double 
 
 TOLVANE_API int get_surface_normal_at_center(int handle, double* point, double* normal)
 {
-    return runGuarded("get_surface_normal_at_center", -4, [&] {
+    return runGuarded("get_surface_normal_at_center", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (point == nullptr || normal == nullptr)
-            return fail(-1, "Invalid output arrays");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output arrays");
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-3, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
         const ParameterDomain d = surface->getParameterDomain();
         const double u = 0.5 * (d.uMin + d.uMax);
         const double v = 0.5 * (d.vMin + d.vMax);
@@ -170,16 +170,16 @@ TOLVANE_API int get_surface_normal_at_center(int handle, double* point, double* 
 TOLVANE_API int sample_surface_boundary(int handle, int boundary, int sample_count, double* points,
                                         double* parameters)
 {
-    return runGuarded("Boundary sampling failed", -4, [&] {
+    return runGuarded("Boundary sampling failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-9, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_SURFACE, "Invalid surface handle");
         if (!isValidBoundary(boundary))
-            return fail(-1, "Invalid boundary type");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary type");
         if (sample_count < 1)
-            return fail(-1, "Sample count must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Sample count must be positive");
         if (points == nullptr || parameters == nullptr)
-            return fail(-1, "Invalid output arrays");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output arrays");
         const ParameterDomain d = surface->getParameterDomain();
         const bool runsInU = boundary < 2;
         const double start = runsInU ? d.uMin : d.vMin;
@@ -204,20 +204,20 @@ TOLVANE_API int sample_surface_boundary(int handle, int boundary, int sample_cou
 TOLVANE_API int get_cross_boundary_derivatives(int handle, int boundary, double t, double* first_derivative,
                                                double* second_derivative)
 {
-    return runGuarded("Cross-boundary derivative computation failed", -4, [&] {
+    return runGuarded("Cross-boundary derivative computation failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-9, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_SURFACE, "Invalid surface handle");
         if (first_derivative == nullptr || second_derivative == nullptr)
-            return fail(-1, "Invalid output arrays");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output arrays");
         if (!std::isfinite(t))
-            return fail(-1, "Boundary parameter must be a finite number");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Boundary parameter must be a finite number");
         const auto uv = boundaryPoint(surface->getParameterDomain(), boundary, t);
         if (!uv)
-            return fail(-1, "Invalid boundary type");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary type");
         const SurfaceEvaluation e = surface->evaluateDerivatives(uv->first, uv->second, 2);
         if (!e.valid)
-            return fail(-4, "Derivative evaluation failed");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Derivative evaluation failed");
         const bool acrossV = boundary < 2;
         orn_internal::vectorToArray(acrossV ? e.dv : e.du, first_derivative);
         orn_internal::vectorToArray(acrossV ? e.dvv : e.duu, second_derivative);

@@ -83,23 +83,23 @@ using NetReader = int (ParametricSurface::*)() const;
 
 int netQuery(const char* operation, int handle, NetReader reader, const char* unsupported)
 {
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-3, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
         const ParametricSurface* net = netSurface(surface);
         if (net == nullptr)
-            return fail(-7, unsupported);
+            return fail(TOLVANE_ERROR_WRONG_KIND, unsupported);
         return (net->*reader)();
     });
 }
 
 int knotCount(const char* operation, int handle, bool uDirection)
 {
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-3, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
         const SplineSurface* spline = knottedSurface(surface);
         if (spline == nullptr)
             return 0;
@@ -110,19 +110,19 @@ int knotCount(const char* operation, int handle, bool uDirection)
 int knotVector(const char* operation, int handle, double* knots, int capacity, int* count, bool uDirection)
 {
     const char* letter = uDirection ? "U" : "V";
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-3, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
         if (knots == nullptr || count == nullptr)
-            return fail(-1, "Output buffers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
         const SplineSurface* spline = knottedSurface(surface);
         if (spline == nullptr)
-            return fail(-7, std::string("Surface type does not have a ") + letter + " knot vector");
+            return fail(TOLVANE_ERROR_WRONG_KIND, std::string("Surface type does not have a ") + letter + " knot vector");
         const std::vector<double> values = uDirection ? spline->getUKnotVector() : spline->getVKnotVector();
         *count = static_cast<int>(values.size());
         if (values.size() > static_cast<std::size_t>(std::max(capacity, 0)))
-            return fail(-2, std::string("Buffer too small for ") + letter + " knot vector");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, std::string("Buffer too small for ") + letter + " knot vector");
         std::copy(values.begin(), values.end(), knots);
         return 0;
     });
@@ -130,17 +130,17 @@ int knotVector(const char* operation, int handle, double* knots, int capacity, i
 
 int knotVectorEx(const char* operation, int handle, double* knots, int* count, int capacity, bool uDirection)
 {
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (knots == nullptr || count == nullptr)
-            return fail(-1, "Output buffers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
         if (findSurface(handle) == nullptr)
-            return fail(-2, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid surface handle");
         const auto* bspline = orn_internal::getSurfaceAs<BSplineSurface>(handle);
         if (bspline == nullptr)
-            return fail(-3, "Surface is not a B-spline surface");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Surface is not a B-spline surface");
         const std::vector<double> values = uDirection ? bspline->getUKnotVector() : bspline->getVKnotVector();
         if (values.size() > static_cast<std::size_t>(std::max(capacity, 0)))
-            return fail(-4, "Buffer too small for knot vector");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Buffer too small for knot vector");
         *count = static_cast<int>(values.size());
         std::copy(values.begin(), values.end(), knots);
         return 0;
@@ -165,25 +165,25 @@ NetAnswer readableNet(const Surface& surface)
     if (const auto* loft = dynamic_cast<const LoftSurface*>(&surface)) {
         const auto form = loft->toBSpline();
         if (!form)
-            return {{}, fail(-4, "The loft has no polynomial B-spline form to take control points from")};
+            return {{}, fail(TOLVANE_ERROR_OPERATION_FAILED, "The loft has no polynomial B-spline form to take control points from")};
         return {form->getControlPoints(), 0};
     }
-    return {{}, fail(-6, "Surface type does not support control point access")};
+    return {{}, fail(TOLVANE_ERROR_NOT_SUPPORTED, "Surface type does not support control point access")};
 }
 
 } // namespace
 
 TOLVANE_API int get_surface_info(int handle, char* buffer, int buffer_size)
 {
-    return runGuarded("get_surface_info", -4, [&] {
+    return runGuarded("get_surface_info", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (buffer == nullptr || buffer_size <= 0)
-            return fail(-1, "Invalid output buffer");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output buffer");
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-3, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
         const std::string identifier = surface->getTypeIdentifier();
         if (identifier.size() >= static_cast<std::size_t>(buffer_size))
-            return fail(-1, "Buffer too small for surface information");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Buffer too small for surface information");
         orn_internal::copyTextToBuffer(identifier, buffer, buffer_size);
         return 1;
     });
@@ -191,15 +191,15 @@ TOLVANE_API int get_surface_info(int handle, char* buffer, int buffer_size)
 
 TOLVANE_API int get_surface_type(int handle, char* buffer, int buffer_size)
 {
-    return runGuarded("get_surface_type", -4, [&] {
+    return runGuarded("get_surface_type", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (buffer == nullptr || buffer_size <= 0)
-            return fail(-1, "Invalid output buffer");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output buffer");
         const std::string name = typeNameOf(surface->getTypeIdentifier());
         if (name.size() >= static_cast<std::size_t>(buffer_size))
-            return fail(-2, "Buffer too small for surface type string");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Buffer too small for surface type string");
         orn_internal::copyTextToBuffer(name, buffer, buffer_size);
         return 0;
     });
@@ -212,12 +212,12 @@ TOLVANE_API int get_surface_type_c(int handle, char* buffer, int buffer_size)
 
 TOLVANE_API int get_surface_parameter_domain(int handle, double* u_min, double* u_max, double* v_min, double* v_max)
 {
-    return runGuarded("get_surface_parameter_domain", -4, [&] {
+    return runGuarded("get_surface_parameter_domain", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (u_min == nullptr || u_max == nullptr || v_min == nullptr || v_max == nullptr)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         const auto domain = surface->getParameterDomain();
         *u_min = domain.uMin;
         *u_max = domain.uMax;
@@ -306,28 +306,28 @@ TOLVANE_API int get_surface_v_knot_vector(int handle, double* knots, int capacit
 
 TOLVANE_API int is_surface_rational(int handle)
 {
-    return runGuarded("is_surface_rational", -4, [&] {
+    return runGuarded("is_surface_rational", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-3, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
         return dynamic_cast<const NurbsSurface*>(surface) != nullptr ? 1 : 0;
     });
 }
 
 TOLVANE_API int get_surface_control_points(int handle, double* points, int capacity, int* u_count, int* v_count)
 {
-    return runGuarded("get_surface_control_points", -4, [&] {
+    return runGuarded("get_surface_control_points", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (points == nullptr || u_count == nullptr || v_count == nullptr || capacity < 1)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         const NetAnswer answer = readableNet(*surface);
         if (answer.code != 0)
             return answer.code;
         const std::int64_t count = orn_internal::gridPointCount(answer.grid);
         if (count > capacity)
-            return fail(-5, "Insufficient buffer size for control points");
+            return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient buffer size for control points");
         orn_internal::writeControlGrid(answer.grid, points);
         *u_count = static_cast<int>(answer.grid.size());
         *v_count = answer.grid.empty() ? 0 : static_cast<int>(answer.grid.front().size());
@@ -337,19 +337,19 @@ TOLVANE_API int get_surface_control_points(int handle, double* points, int capac
 
 TOLVANE_API int get_surface_control_points_ex(int handle, double* points, int* u_count, int* v_count, int capacity)
 {
-    return runGuarded("get_surface_control_points_ex", -4, [&] {
+    return runGuarded("get_surface_control_points_ex", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (points == nullptr || u_count == nullptr || v_count == nullptr)
-            return fail(-1, "Output buffers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
         if (findSurface(handle) == nullptr)
-            return fail(-2, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid surface handle");
         const auto* bspline = orn_internal::getSurfaceAs<BSplineSurface>(handle);
         if (bspline == nullptr)
-            return fail(-3, "Surface is not a B-spline surface");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Surface is not a B-spline surface");
         const auto grid = bspline->getControlPoints();
         *u_count = bspline->getUControlPointCount();
         *v_count = bspline->getVControlPointCount();
         if (orn_internal::gridPointCount(grid) > capacity)
-            return fail(-4, "Buffer too small for control points");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Buffer too small for control points");
         orn_internal::writeControlGrid(grid, points);
         return 0;
     });
@@ -367,14 +367,14 @@ TOLVANE_API int get_surface_v_knot_vector_ex(int handle, double* knots, int* cou
 
 TOLVANE_API int get_surface_degrees_ex(int handle, int* u_degree, int* v_degree)
 {
-    return runGuarded("get_surface_degrees_ex", -4, [&] {
+    return runGuarded("get_surface_degrees_ex", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (u_degree == nullptr || v_degree == nullptr)
-            return fail(-1, "Output buffers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
         if (findSurface(handle) == nullptr)
-            return fail(-2, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid surface handle");
         const auto* bspline = orn_internal::getSurfaceAs<BSplineSurface>(handle);
         if (bspline == nullptr)
-            return fail(-3, "Surface is not a B-spline surface");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Surface is not a B-spline surface");
         *u_degree = bspline->getUDegree();
         *v_degree = bspline->getVDegree();
         return 0;
@@ -383,20 +383,20 @@ TOLVANE_API int get_surface_degrees_ex(int handle, int* u_degree, int* v_degree)
 
 TOLVANE_API int get_surface_weights(int handle, double* weights, int capacity, int* count)
 {
-    return runGuarded("get_surface_weights", -4, [&] {
+    return runGuarded("get_surface_weights", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (weights == nullptr || count == nullptr)
-            return fail(-1, "Output buffers cannot be null");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
         if (findSurface(handle) == nullptr)
-            return fail(-3, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
         const auto* nurbs = orn_internal::getSurfaceAs<NurbsSurface>(handle);
         if (nurbs == nullptr)
-            return fail(-7, "Surface has no weights of its own");
+            return fail(TOLVANE_ERROR_WRONG_KIND, "Surface has no weights of its own");
         std::vector<double> values;
         for (const std::vector<double>& row : nurbs->getWeights())
             values.insert(values.end(), row.begin(), row.end());
         *count = static_cast<int>(values.size());
         if (values.size() > static_cast<std::size_t>(std::max(capacity, 0)))
-            return fail(-2, "Buffer too small for surface weights");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Buffer too small for surface weights");
         std::copy(values.begin(), values.end(), weights);
         return 0;
     });

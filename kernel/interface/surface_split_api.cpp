@@ -69,24 +69,24 @@ Halves splitSpline(const Surface& surface, double s, bool uDirection)
 int splitSurface(int handle, double parameter, int* first_handle, int* second_handle, bool uDirection)
 {
     const char* letter = uDirection ? "U" : "V";
-    return runGuarded(uDirection ? "split_surface_at_u" : "split_surface_at_v", -4, [&] {
+    return runGuarded(uDirection ? "split_surface_at_u" : "split_surface_at_v", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         orn::foundation::debugPrintf("🔧 SSSSSS Native: split_surface_at_%s called with handle=%d, %s_parameter=%f\n",
                                      uDirection ? "u" : "v", handle, uDirection ? "u" : "v", parameter);
         const Surface* surface = orn_internal::findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (first_handle == nullptr || second_handle == nullptr)
-            return fail(-1, "Invalid output surface handles");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output surface handles");
         if (!(parameter >= 0.0 && parameter <= 1.0))
-            return fail(-1, std::string(letter) + " parameter must be between 0.0 and 1.0");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string(letter) + " parameter must be between 0.0 and 1.0");
         if (parameter == 0.0 || parameter == 1.0)
-            return fail(-1, std::string(letter) + " parameter must lie strictly inside (0, 1): a split at the "
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string(letter) + " parameter must lie strictly inside (0, 1): a split at the "
                                                    "boundary leaves an empty half");
         auto [first, second] = splitSpline(*surface, parameter, uDirection);
         if (!first && !second)
-            return fail(-6, "Surface splitting only supported for B-spline, NURBS and Bezier surfaces");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Surface splitting only supported for B-spline, NURBS and Bezier surfaces");
         if (!first || !second)
-            return fail(-4, "The surface could not be split at this parameter");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The surface could not be split at this parameter");
         const int a = orn_internal::storeSurface(std::move(first));
         const int b = orn_internal::storeSurface(std::move(second));
         *first_handle = a;

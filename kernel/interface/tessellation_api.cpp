@@ -87,9 +87,9 @@ int tessellateTrimmed(const orn::geometry::trimmed_surface::TrimmedSurface& surf
         return code;
     const std::size_t indexCount = 3 * mesh.triangles.size();
     if (mesh.points.size() > static_cast<std::size_t>(vertexCapacity))
-        return fail(-5, "Insufficient vertex buffer size");
+        return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient vertex buffer size");
     if (indexCount > static_cast<std::size_t>(indexCapacity))
-        return fail(-5, "Insufficient index buffer size");
+        return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient index buffer size");
     orn_internal::writeTrimmedMesh(mesh, vertices, normals, indices);
     return static_cast<int>(indexCount);
 }
@@ -99,9 +99,9 @@ int tessellatePlate(int handle, const ParameterDomain& d, double* vertices, doub
                     int vertexCapacity, int indexCapacity, int nu, int nv)
 {
     if (std::int64_t(nu) * nv > vertexCapacity)
-        return fail(-5, "Insufficient vertex buffer size");
+        return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient vertex buffer size");
     if (gridIndexCount(nu, nv) > indexCapacity)
-        return fail(-5, "Insufficient index buffer size");
+        return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient index buffer size");
     std::vector<double> points(3 * std::size_t(nu) * nv);
     std::vector<double> pointNormals(points.size());
     for (int i = 0; i < nu; ++i) {
@@ -111,7 +111,7 @@ int tessellatePlate(int handle, const ParameterDomain& d, double* vertices, doub
             double dv[3];
             if (evaluate_plate_surface(handle, gridParameter(d.uMin, d.uMax, i, nu), gridParameter(d.vMin, d.vMax, j, nv),
                                        &points[k], &pointNormals[k], du, dv) == 0)
-                return fail(-4, "Plate surface evaluation failed");
+                return fail(TOLVANE_ERROR_OPERATION_FAILED, "Plate surface evaluation failed");
         }
     }
     std::copy(points.begin(), points.end(), vertices);
@@ -125,14 +125,14 @@ int tessellatePlate(int handle, const ParameterDomain& d, double* vertices, doub
 TOLVANE_API int tessellate_surface(int handle, int resolution, double* vertices, int* vertex_count, int* indices,
                                    int* triangle_count)
 {
-    return runGuarded("tessellate_surface", -4, [&] {
+    return runGuarded("tessellate_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (vertices == nullptr || vertex_count == nullptr || indices == nullptr || triangle_count == nullptr)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         if (resolution < kMinResolution || resolution > kMaxResolution)
-            return fail(-1, "Resolution must be between 3 and 200");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Resolution must be between 3 and 200");
         const int n = resolution;
         const ParameterDomain d = surface->getParameterDomain();
         const auto writeRow = [&](std::size_t i, std::span<const Point3D> row, std::span<const Vector3D>) {
@@ -151,7 +151,7 @@ TOLVANE_API int tessellate_surface(int handle, int resolution, double* vertices,
             surface->evaluateGrid(gridParameters(d.uMin, d.uMax, n), gridParameters(d.vMin, d.vMax, n), false,
                                   writeRow);
         } catch (const std::exception&) {
-            return fail(-4, "Surface evaluation failed");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Surface evaluation failed");
         }
         writeGridTriangles(n, n, indices);
         *vertex_count = n * n;
@@ -164,13 +164,13 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
                                               int vertex_capacity, int index_capacity, int u_resolution,
                                               int v_resolution)
 {
-    return runGuarded("get_surface_tessellation_data", -4, [&] {
+    return runGuarded("get_surface_tessellation_data", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (vertices == nullptr || normals == nullptr || indices == nullptr)
-            return fail(-1, "Invalid output arrays");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output arrays");
         if (vertex_capacity < 1 || index_capacity < 1)
-            return fail(-1, "Buffer capacities must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Buffer capacities must be positive");
         if (u_resolution < 2 || v_resolution < 2)
-            return fail(-1, "Resolutions must be at least 2");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Resolutions must be at least 2");
 
         if (isWireTrimmed(handle))
             return tessellateTrimmed(*orn_internal::findTrimmedSurface(handle), vertices, normals, indices,
@@ -184,12 +184,12 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
 
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         // The uniform grid has u × v vertices: refuse before computing a mesh that cannot fit.
         if (std::int64_t(u_resolution) * v_resolution > vertex_capacity)
-            return fail(-5, "Insufficient vertex buffer size");
+            return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient vertex buffer size");
         if (gridIndexCount(u_resolution, v_resolution) > index_capacity)
-            return fail(-5, "Insufficient index buffer size");
+            return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient index buffer size");
         // The surface's own uniform mesh, evaluated in one batch straight into the caller's arrays.
         const ParameterDomain d = surface->getParameterDomain();
         const auto writeRow = [&](std::size_t i, std::span<const Point3D> points,
@@ -210,12 +210,12 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
 TOLVANE_API int tessellate_plate_surface(int surface_handle, double* vertices, double* normals, int* indices,
                                          int vertex_capacity, int index_capacity, int u_resolution, int v_resolution)
 {
-    return runGuarded("tessellate_plate_surface", -4, [&] {
+    return runGuarded("tessellate_plate_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (vertices == nullptr || normals == nullptr || indices == nullptr || u_resolution < 2 || v_resolution < 2)
-            return fail(-1, "Plate tessellation needs output arrays and resolutions of at least 2");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Plate tessellation needs output arrays and resolutions of at least 2");
         ParameterDomain bounds{0.0, 1.0, 0.0, 1.0};
         if (get_plate_surface_bounds(surface_handle, &bounds.uMin, &bounds.uMax, &bounds.vMin, &bounds.vMax) == 0)
-            return fail(-1, "Surface " + std::to_string(surface_handle) + " is not a plate patch");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface " + std::to_string(surface_handle) + " is not a plate patch");
         return tessellatePlate(surface_handle, bounds, vertices, normals, indices, vertex_capacity, index_capacity,
                                u_resolution, v_resolution);
     });
@@ -223,12 +223,12 @@ TOLVANE_API int tessellate_plate_surface(int surface_handle, double* vertices, d
 
 TOLVANE_API int regenerate_surface_tessellation(int handle, int u_resolution, int v_resolution)
 {
-    return runGuarded("regenerate_surface_tessellation", -4, [&] {
+    return runGuarded("regenerate_surface_tessellation", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (u_resolution < 2 || v_resolution < 2 || u_resolution > 1000 || v_resolution > 1000)
-            return fail(-1, "Resolutions must lie between 2 and 1000 in each direction");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Resolutions must lie between 2 and 1000 in each direction");
         surface->tessellateUniform(u_resolution, v_resolution);
         return 0;
     });

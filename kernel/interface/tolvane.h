@@ -38,6 +38,32 @@
 #define TOLVANE_ERROR_NOT_SUPPORTED (-6)
 #define TOLVANE_ERROR_WRONG_KIND (-7)
 
+/* Codes beyond the shared ones. Each is given only by the functions named with it, whose
+ * comments list their codes; the same number means something else elsewhere. */
+/* Offsets, rolling-ball blends: a surface that fails its validity check. */
+#define TOLVANE_ERROR_INVALID_SURFACE (-8)
+/* Surface fairing and stitching: a surface that is not a B-spline surface. */
+#define TOLVANE_ERROR_NOT_BSPLINE_SURFACE (-8)
+/* get_trimmed_surface_base_surface, hold_trimmed_surface_base: a handle of another kind. */
+#define TOLVANE_ERROR_NOT_TRIMMED_SURFACE (-8)
+/* create_iso_curve_u/_v, create_cos_iso_curve_u/_v, extract_boundary_curves: any failure. */
+#define TOLVANE_ERROR_CURVE_NOT_MADE (-8)
+/* The RBF N-sided patch functions, validate_coons_patch_curves: no patch from these curves. */
+#define TOLVANE_ERROR_PATCH_NOT_MADE (-8)
+/* The analytic parameter getters, sample_surface_boundary, get_cross_boundary_derivatives, the
+ * section curves and the exact offsets: an unknown surface handle. */
+#define TOLVANE_ERROR_UNKNOWN_SURFACE (-9)
+/* Surface fairing: the faired surface could not be stored. */
+#define TOLVANE_ERROR_STORING_FAILED (-10)
+/* create_rectangular_trimmed_surface: a window outside the base surface's domain. */
+#define TOLVANE_ERROR_OUTSIDE_DOMAIN (-12)
+/* Stitching: an internal failure of its G0, G1 or G2 step. */
+#define TOLVANE_STITCH_G0_FAILED (-11)
+#define TOLVANE_STITCH_G1_FAILED (-13)
+#define TOLVANE_STITCH_G2_FAILED (-14)
+/* The ribbon, Hermite-patch, transposition and second surface-engine functions: an exception. */
+#define TOLVANE_ERROR_EXCEPTION (-100)
+
 /* ======================================================================================== */
 /* Registry and lifecycle                                                                    */
 /* ======================================================================================== */
@@ -559,6 +585,32 @@ TOLVANE_API int transpose_bspline_surface(int handle);
 
 /* --- Surface arithmetic -------------------------------------------------------------------- */
 /* operation_type: 0 S1 + S2, 1 S1 - S2, 2 S1 + S2 - S3 (s3_handle is read only for 2).         */
+/* The codes are the function's own: an unknown S1, S2, S3 handle; an operand without a B-spline  */
+/* form; degrees beyond 29; the degree elevation (U, V) or knot refinement of one operand failing; */
+/* nets of other sizes; an operation type out of range; arithmetic giving points that are not     */
+/* finite; an invalid result; an exception.                                                       */
+#define TOLVANE_ARITHMETIC_UNKNOWN_S1 (-1)
+#define TOLVANE_ARITHMETIC_UNKNOWN_S2 (-2)
+#define TOLVANE_ARITHMETIC_UNKNOWN_S3 (-3)
+#define TOLVANE_ARITHMETIC_S1_NO_BSPLINE (-4)
+#define TOLVANE_ARITHMETIC_S2_NO_BSPLINE (-5)
+#define TOLVANE_ARITHMETIC_S3_NO_BSPLINE (-6)
+#define TOLVANE_ARITHMETIC_DEGREE_TOO_HIGH (-7)
+#define TOLVANE_ARITHMETIC_S1_U_ELEVATION (-10)
+#define TOLVANE_ARITHMETIC_S1_V_ELEVATION (-11)
+#define TOLVANE_ARITHMETIC_S2_U_ELEVATION (-13)
+#define TOLVANE_ARITHMETIC_S2_V_ELEVATION (-14)
+#define TOLVANE_ARITHMETIC_S3_U_ELEVATION (-15)
+#define TOLVANE_ARITHMETIC_S3_V_ELEVATION (-16)
+#define TOLVANE_ARITHMETIC_S1_REFINEMENT (-20)
+#define TOLVANE_ARITHMETIC_S2_REFINEMENT (-21)
+#define TOLVANE_ARITHMETIC_S3_REFINEMENT (-22)
+#define TOLVANE_ARITHMETIC_S1_S2_GRID_MISMATCH (-23)
+#define TOLVANE_ARITHMETIC_S3_GRID_MISMATCH (-24)
+#define TOLVANE_ARITHMETIC_BAD_OPERATION (-30)
+#define TOLVANE_ARITHMETIC_INVALID_POINTS (-31)
+#define TOLVANE_ARITHMETIC_INVALID_RESULT (-40)
+#define TOLVANE_ARITHMETIC_EXCEPTION (-41)
 
 TOLVANE_API int surface_arithmetic_operation(int s1_handle, int s2_handle, int s3_handle, int operation_type);
 

@@ -52,27 +52,27 @@ template <typename SetTolerance, typename Analyze>
 int runAnalysis(const char* operation, const AnalysisRequest& r, const Outputs& out, SetTolerance setTolerance,
                 Analyze analyze)
 {
-    return orn_internal::runGuarded(operation, -1, [&] {
+    return orn_internal::runGuarded(operation, TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (out.maximum == nullptr || out.average == nullptr || out.continuous == nullptr)
-            return fail(-1, "Invalid output pointers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output pointers");
         const Surface* s1 = orn_internal::findSurface(r.surface1);
         const Surface* s2 = orn_internal::findSurface(r.surface2);
         if (s1 == nullptr || s2 == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (r.edgeType1 < 0 || r.edgeType1 > 3 || r.edgeType2 < 0 || r.edgeType2 > 3)
-            return fail(-1, "Invalid boundary type");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary type");
         if (r.samples < 0)
-            return fail(-1, "Sample count must not be negative");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Sample count must not be negative");
         for (double value : {r.start1, r.end1, r.start2, r.end2, r.tolerance})
             if (!std::isfinite(value))
-                return fail(-1, "Boundary parameters and tolerance must be finite numbers");
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Boundary parameters and tolerance must be finite numbers");
         ContinuityAnalyzer& analyzer = sharedContinuityAnalyzer();
         setTolerance(analyzer, r.tolerance);
         const BoundaryEdge first(r.edgeType1, r.start1, r.end1, r.samples);
         const BoundaryEdge second(r.edgeType2, r.start2, r.end2, r.samples);
         const Measured m = analyze(analyzer, s1, s2, first, second);
         if (!m.error.empty())
-            return fail(-1, m.error);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, m.error);
         *out.maximum = m.maximum;
         *out.average = m.average;
         *out.continuous = m.continuous ? 1 : 0;

@@ -41,10 +41,10 @@ int describeBoth(int surface1, int boundary1, int surface2, int boundary2, stitc
                  stitching::BoundaryInfo& second)
 {
     if (boundary1 < 0 || boundary1 > 3 || boundary2 < 0 || boundary2 > 3)
-        return stitchingFailure(-2, "One or both boundaries are invalid");
+        return stitchingFailure(TOLVANE_ERROR_FUNCTION_SPECIFIC, "One or both boundaries are invalid");
     first = stitching::analyze_surface_boundary(stored(surface1), boundaryType(boundary1));
     second = stitching::analyze_surface_boundary(stored(surface2), boundaryType(boundary2));
-    return first.is_valid && second.is_valid ? 0 : stitchingFailure(-2, "One or both boundaries are invalid");
+    return first.is_valid && second.is_valid ? 0 : stitchingFailure(TOLVANE_ERROR_FUNCTION_SPECIFIC, "One or both boundaries are invalid");
 }
 
 // A stitch in place; a refusal's reason becomes the stitching error text.
@@ -60,35 +60,35 @@ int stitchInPlace(int surface1, int boundary1, int surface2, int boundary2, int 
 TOLVANE_API int stitch_surfaces_correct_g0(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                            double tolerance)
 {
-    return runGuarded("G0 stitch correction", -11,
+    return runGuarded("G0 stitch correction", TOLVANE_STITCH_G0_FAILED,
                       [&] { return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 0, tolerance); });
 }
 
 TOLVANE_API int stitch_surfaces_correct_g1(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                            double tolerance)
 {
-    return runGuarded("G1 stitch correction", -13,
+    return runGuarded("G1 stitch correction", TOLVANE_STITCH_G1_FAILED,
                       [&] { return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 1, tolerance); });
 }
 
 TOLVANE_API int stitch_surfaces_correct_g2(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                            double tolerance)
 {
-    return runGuarded("G2 stitch correction", -14,
+    return runGuarded("G2 stitch correction", TOLVANE_STITCH_G2_FAILED,
                       [&] { return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 2, tolerance); });
 }
 
 TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                   int continuity, double position_tolerance, double)
 {
-    return runGuarded("Surface stitching", -11, [&] {
+    return runGuarded("Surface stitching", TOLVANE_STITCH_G0_FAILED, [&] {
         if (!orn_internal::isValidSurfaceId(surface1) || !orn_internal::isValidSurfaceId(surface2))
-            return stitchingFailure(-1, "Stitching refused: an invalid surface handle");
+            return stitchingFailure(TOLVANE_ERROR_INVALID_ARGUMENT, "Stitching refused: an invalid surface handle");
         switch (continuity) {
         case 0: return stitch_surfaces_correct_g0(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
         case 1: return stitch_surfaces_correct_g1(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
         case 2: return stitch_surfaces_correct_g2(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
-        default: return stitchingFailure(-3, "Stitching refused: continuity must be 0 to 2");
+        default: return stitchingFailure(TOLVANE_ERROR_UNKNOWN_HANDLE, "Stitching refused: continuity must be 0 to 2");
         }
     });
 }
@@ -103,12 +103,12 @@ TOLVANE_API int stitch_surfaces(int surface1, int boundary1, int surface2, int b
 TOLVANE_API int analyze_surface_boundary_c(int surface, int boundary, int* degree, int* num_control_points,
                                            double* param_min, double* param_max)
 {
-    return runGuarded("Boundary analysis", -1, [&] {
+    return runGuarded("Boundary analysis", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (boundary < 0 || boundary > 3)
-            return stitchingFailure(-2, "Invalid boundary analysis result");
+            return stitchingFailure(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid boundary analysis result");
         const auto info = stitching::analyze_surface_boundary(stored(surface), boundaryType(boundary));
         if (!info.is_valid)
-            return stitchingFailure(-2, "Invalid boundary analysis result");
+            return stitchingFailure(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid boundary analysis result");
         orn_internal::writeIfGiven(degree, info.degree);
         orn_internal::writeIfGiven(num_control_points, info.num_control_points);
         orn_internal::writeIfGiven(param_min, info.parameter_range.first);
@@ -120,14 +120,14 @@ TOLVANE_API int analyze_surface_boundary_c(int surface, int boundary, int* degre
 TOLVANE_API int check_boundary_compatibility_c(int surface1, int boundary1, int surface2, int boundary2,
                                                int* needs_adjustment)
 {
-    return runGuarded("Boundary compatibility", -3, [&] {
+    return runGuarded("Boundary compatibility", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         stitching::BoundaryInfo first;
         stitching::BoundaryInfo second;
         if (const int code = describeBoth(surface1, boundary1, surface2, boundary2, first, second); code != 0)
             return code;
         const auto result = stitching::check_boundary_compatibility(first, second);
         if (!result.compatible)
-            return stitchingFailure(-3, result.message);
+            return stitchingFailure(TOLVANE_ERROR_UNKNOWN_HANDLE, result.message);
         const bool adjust = result.needs_degree_elevation_1 || result.needs_degree_elevation_2 ||
                             result.needs_reparameterization_1 || result.needs_reparameterization_2;
         orn_internal::writeIfGiven(needs_adjustment, adjust ? 1 : 0);
@@ -137,14 +137,14 @@ TOLVANE_API int check_boundary_compatibility_c(int surface1, int boundary1, int 
 
 TOLVANE_API int make_boundaries_compatible_c(int surface1, int boundary1, int surface2, int boundary2)
 {
-    return runGuarded("Boundary compatibility", -3, [&] {
+    return runGuarded("Boundary compatibility", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         stitching::BoundaryInfo first;
         stitching::BoundaryInfo second;
         if (const int code = describeBoth(surface1, boundary1, surface2, boundary2, first, second); code != 0)
             return code;
         return stitching::make_boundaries_compatible(first, second)
                    ? 0
-                   : stitchingFailure(-3, "Failed to make boundaries compatible");
+                   : stitchingFailure(TOLVANE_ERROR_UNKNOWN_HANDLE, "Failed to make boundaries compatible");
     });
 }
 
@@ -152,11 +152,11 @@ TOLVANE_API int create_bridge_surface_c(int surface1, int boundary1, int surface
                                         double tangent_scale, int adaptive_width, double custom_width,
                                         int* bridge_handle)
 {
-    return runGuarded("Bridge surface", -4, [&] {
+    return runGuarded("Bridge surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!std::isfinite(tangent_scale) || tangent_scale <= 0.0)
-            return stitchingFailure(-4, "Failed to create bridge surface: tangent scale must be positive");
+            return stitchingFailure(TOLVANE_ERROR_OPERATION_FAILED, "Failed to create bridge surface: tangent scale must be positive");
         if (boundary1 < 0 || boundary1 > 3 || boundary2 < 0 || boundary2 > 3)
-            return stitchingFailure(-4, "Failed to create bridge surface: invalid boundary");
+            return stitchingFailure(TOLVANE_ERROR_OPERATION_FAILED, "Failed to create bridge surface: invalid boundary");
         // The bridge is the G2 blend between the two boundaries over a fixed count of blend curves;
         // the width arguments are not read.
         constexpr int kBlendCurves = 20;
@@ -164,7 +164,7 @@ TOLVANE_API int create_bridge_surface_c(int surface1, int boundary1, int surface
         const int handle = create_g2_blend_surface_with_tangent_scale(surface1, boundary1, surface2, boundary2,
                                                                       kBlendCurves, 1.0, level, 0.0, tangent_scale);
         if (handle < 0)
-            return stitchingFailure(-4, "Failed to create bridge surface");
+            return stitchingFailure(TOLVANE_ERROR_OPERATION_FAILED, "Failed to create bridge surface");
         orn_internal::writeIfGiven(bridge_handle, handle);
         return 0;
     });
@@ -183,17 +183,17 @@ TOLVANE_API int verify_stitching_quality_c(int surface1, int boundary1, int surf
                                            double* max_position_gap, double* max_tangent_angle,
                                            double* max_curvature_deviation, int* meets_requirements)
 {
-    return runGuarded("Stitching quality", -4, [&] {
+    return runGuarded("Stitching quality", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (boundary1 < 0 || boundary1 > 3 || boundary2 < 0 || boundary2 > 3 || !std::isfinite(position_tolerance) ||
             !std::isfinite(angular_tolerance))
-            return stitchingFailure(-4, "Error verifying quality: invalid boundary or tolerance");
+            return stitchingFailure(TOLVANE_ERROR_OPERATION_FAILED, "Error verifying quality: invalid boundary or tolerance");
         stitching::StitchingParams params;
         params.position_tolerance = position_tolerance;
         params.angular_tolerance = angular_tolerance;
         const auto metrics = stitching::verify_stitching_quality(stored(surface1), boundaryType(boundary1),
                                                                  stored(surface2), boundaryType(boundary2), params);
         if (metrics.sample_count == 0)
-            return stitchingFailure(-4, "Error verifying quality: the boundaries cannot be measured");
+            return stitchingFailure(TOLVANE_ERROR_OPERATION_FAILED, "Error verifying quality: the boundaries cannot be measured");
         orn_internal::writeIfGiven(max_position_gap, metrics.max_position_gap);
         orn_internal::writeIfGiven(max_tangent_angle, metrics.max_tangent_angle);
         orn_internal::writeIfGiven(max_curvature_deviation, metrics.max_curvature_deviation);
@@ -227,9 +227,9 @@ TOLVANE_API void get_stitching_error_message(char* buffer, int size)
 
 TOLVANE_API int force_surface_update_after_stitching(int surface)
 {
-    return runGuarded("force_surface_update_after_stitching", -1, [&] {
+    return runGuarded("force_surface_update_after_stitching", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (!orn_internal::isValidSurfaceId(surface))
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         return regenerate_surface_tessellation(surface, 20, 20);
     });
 }

@@ -1,6 +1,7 @@
 #include "interface/blend/blend_api_support.h"
 
 #include "interface/registry.h"
+#include "interface/tolvane.h"
 
 namespace orn_internal {
 
@@ -8,9 +9,9 @@ std::optional<int> checkControlArrays(const std::string& function, int count, co
                                       const double* values)
 {
     if (count < 2)
-        return fail(-1, function + ": Need at least 2 control points");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Need at least 2 control points");
     if (parameters == nullptr || values == nullptr)
-        return fail(-1, function + ": Null input arrays");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Null input arrays");
     return std::nullopt;
 }
 
@@ -19,13 +20,13 @@ std::optional<int> checkControlEntries(const std::string& function, int count, c
 {
     for (int k = 0; k < count; ++k) {
         if (!(parameters[k] >= 0.0 && parameters[k] <= 1.0))
-            return fail(-1, function + ": Parameter out of range");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Parameter out of range");
         if (!(values[k] > 0.0 && values[k] <= largest))
-            return fail(-1, function + ": Invalid radius value");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid radius value");
     }
     for (int k = 0; k + 1 < count; ++k) {
         if (!(parameters[k + 1] > parameters[k]))
-            return fail(-1, function + ": Parameters must be increasing");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Parameters must be increasing");
     }
     return std::nullopt;
 }

@@ -35,24 +35,24 @@ TOLVANE_API int create_canal_surface(int spine_curve, int surface1, int surface2
                                      int cross_section_resolution)
 {
     const std::string function = "create_canal_surface";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!(radius > 0.0 && radius <= kLargestRadius))
-            return fail(-1, function + ": Invalid radius");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid radius");
         if (curve_resolution < 3 || curve_resolution > 1000)
-            return fail(-1, function + ": Invalid curve resolution");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid curve resolution");
         if (cross_section_resolution < 3 || cross_section_resolution > 100)
-            return fail(-1, function + ": Invalid cross-section resolution");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid cross-section resolution");
         if (g_curves.count(spine_curve) == 0)
-            return fail(-3, function + ": Spine curve not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Spine curve not found");
         if (!orn_internal::isValidSurfaceId(surface1))
-            return fail(-3, function + ": Surface 1 not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Surface 1 not found");
         if (!orn_internal::isValidSurfaceId(surface2))
-            return fail(-3, function + ": Surface 2 not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Surface 2 not found");
         const Curve* spine = findCurve(spine_curve);
         const Surface* first = orn_internal::findSurface(surface1);
         const Surface* second = orn_internal::findSurface(surface2);
         if (spine == nullptr || first == nullptr || second == nullptr)
-            return fail(-3, function + ": Invalid geometry pointers");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Invalid geometry pointers");
         CanalSurfaceConfig config;
         config.curve_resolution = curve_resolution;
         config.cross_section_resolution = cross_section_resolution;
@@ -63,7 +63,7 @@ TOLVANE_API int create_canal_surface(int spine_curve, int surface1, int surface2
         auto surface =
             CanalSurfaceConstructor::constructCanalSurface(*spine, *first, *second, radius, config, {}, {}, &reason);
         if (!surface)
-            return fail(-4, function + ": " + reason);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": " + reason);
         return orn_internal::storeSurface(std::move(surface));
     });
 }
@@ -74,22 +74,22 @@ TOLVANE_API int create_variable_canal_surface(int spine_curve, int /*surface1*/,
                                               int cross_section_resolution)
 {
     const std::string function = "create_variable_canal_surface";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (auto code = orn_internal::checkControlArrays(function, control_count, parameters, radii))
             return *code;
         if (curve_resolution < 3 || curve_resolution > 1000)
-            return fail(-1, function + ": Invalid curve resolution");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid curve resolution");
         if (cross_section_resolution < 3 || cross_section_resolution > 100)
-            return fail(-1, function + ": Invalid cross-section resolution");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid cross-section resolution");
         if (auto code = orn_internal::checkControlEntries(function, control_count, parameters, radii, kLargestRadius))
             return *code;
         const Curve* spine = findCurve(spine_curve);
         if (spine == nullptr)
-            return fail(-3, function + ": Spine curve not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Spine curve not found");
         auto surface = CanalSurfaceConstructor::createVariableTube(*spine, RadiusProfile(parameters, radii, control_count),
                                                                    curve_resolution, cross_section_resolution);
         if (!surface)
-            return fail(-4, function + ": Surface creation failed");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": Surface creation failed");
         return orn_internal::storeSurface(std::move(surface));
     });
 }

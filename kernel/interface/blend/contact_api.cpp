@@ -68,27 +68,27 @@ TOLVANE_API int compute_contact_points(int surface1, int surface2, double radius
                                        double* center_out_y, double* center_out_z)
 {
     const std::string function = "compute_contact_points";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!(radius > 0.0 && radius <= kLargestRadius))
-            return fail(-1, function + ": Invalid sphere radius");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid sphere radius");
         const void* outputs[] = {contact1_x, contact1_y, contact1_z, contact2_x,   contact2_y,
                                  contact2_z, center_out_x, center_out_y, center_out_z};
         if (std::any_of(std::begin(outputs), std::end(outputs), [](const void* p) { return p == nullptr; }))
-            return fail(-1, function + ": Null output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Null output parameters");
         if (!orn_internal::isValidSurfaceId(surface1))
-            return fail(-3, function + ": Surface 1 not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Surface 1 not found");
         if (!orn_internal::isValidSurfaceId(surface2))
-            return fail(-3, function + ": Surface 2 not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Surface 2 not found");
         const auto [first, second] = surfacePair(surface1, surface2);
         if (first == nullptr)
-            return fail(-3, function + ": Invalid surface pointers");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Invalid surface pointers");
         ContactPointConfig config;
         config.max_iterations = 50;
         const ContactConstraintSystem ball(radius, Point3D(center_x, center_y, center_z),
                                            Vector3D(tangent_x, tangent_y, tangent_z));
         const auto [c1, c2] = ContactPointSolver::computeContactPoints(*first, *second, ball, config);
         if (!c1.converged || !c2.converged)
-            return fail(-4, function + ": Constraint solver failed to converge");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": Constraint solver failed to converge");
         writePoint(c1.position, contact1_x, contact1_y, contact1_z);
         writePoint(c2.position, contact2_x, contact2_y, contact2_z);
         writePoint(c1.center, center_out_x, center_out_y, center_out_z);
@@ -106,15 +106,15 @@ TOLVANE_API int compute_variable_contact_points(int surface1, int surface2, int 
                                                 double* radius_out)
 {
     const std::string function = "compute_variable_contact_points";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (auto code = orn_internal::checkControlArrays(function, control_count, parameters, radii))
             return *code;
         if (!(spine_parameter >= 0.0 && spine_parameter <= 1.0))
-            return fail(-1, function + ": Spine parameter out of range");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Spine parameter out of range");
         const void* outputs[] = {contact1_x,   contact1_y,   contact1_z,   contact2_x, contact2_y,
                                  contact2_z,   center_out_x, center_out_y, center_out_z, radius_out};
         if (std::any_of(std::begin(outputs), std::end(outputs), [](const void* p) { return p == nullptr; }))
-            return fail(-1, function + ": Null output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Null output parameters");
         if (auto code = orn_internal::checkControlEntries(function, control_count, parameters, radii, kLargestRadius))
             return *code;
         const double radius = RadiusProfile(parameters, radii, control_count).at(spine_parameter);
@@ -134,12 +134,12 @@ TOLVANE_API int solve_variable_spine_contact(int surface1, int surface2, double 
                                              double* residual1, double* max_residual, double* residual_norm,
                                              int* iterations)
 {
-    return runGuarded("solve_variable_spine_contact", -3, [&] {
+    return runGuarded("solve_variable_spine_contact", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         const auto [first, second] = surfacePair(surface1, surface2);
         if (first == nullptr)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         if (!(radius > 0.0))
-            return -2;
+            return TOLVANE_ERROR_FUNCTION_SPECIFIC;
         const Point3D hint(hint_x, hint_y, hint_z);
         const bool hasHint = !std::isnan(hint_x) && !std::isnan(hint_y) && !std::isnan(hint_z);
         const VariableSpineResult result = VariableSpineContactSolver::solveVariableSpineContact(
@@ -171,12 +171,12 @@ TOLVANE_API int generate_constraint_based_spine(int surface1, int surface2, doub
                                                 int max_iterations, double* centers, double* contacts1,
                                                 double* contacts2, double* residual_norms, int* converged_flags)
 {
-    return runGuarded("generate_constraint_based_spine", -3, [&] {
+    return runGuarded("generate_constraint_based_spine", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         const auto [first, second] = surfacePair(surface1, surface2);
         if (first == nullptr)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         if (!(radius > 0.0) || count < 1)
-            return -2;
+            return TOLVANE_ERROR_FUNCTION_SPECIFIC;
         const auto results = VariableSpineContactSolver::generateConstraintBasedSpine(
             *first, *second, radius, Point3D(start_x, start_y, start_z), count,
             spineConfig(residual_tolerance, max_iterations));
@@ -204,10 +204,10 @@ TOLVANE_API int compare_contact_solver_accuracy(int surface1, int surface2, doub
                                                 double* spine_solver_error, double* improvement_ratio,
                                                 int* contact_solver_iterations, int* spine_solver_iterations)
 {
-    return runGuarded("compare_contact_solver_accuracy", -2, [&] {
+    return runGuarded("compare_contact_solver_accuracy", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&] {
         const auto [first, second] = surfacePair(surface1, surface2);
         if (first == nullptr)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         const Point3D center(center_x, center_y, center_z);
         const ContactConstraintSystem ball(radius, center, Vector3D(1, 0, 0));
         const auto [c1, c2] = ContactPointSolver::computeContactPoints(*first, *second, ball, ContactPointConfig{});

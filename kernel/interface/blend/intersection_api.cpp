@@ -15,17 +15,17 @@ using orn_internal::runGuarded;
 TOLVANE_API int compute_surface_intersection(int surface_handle_1, int surface_handle_2, double tolerance)
 {
     const std::string function = "compute_surface_intersection";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!(tolerance > 0.0 && tolerance <= 1.0))
-            return fail(-1, function + ": Invalid tolerance");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid tolerance");
         const Surface* surface1 = orn_internal::findSurface(surface_handle_1);
         if (surface1 == nullptr)
-            return fail(-3, function + ": Surface 1 not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Surface 1 not found");
         const Surface* surface2 = orn_internal::findSurface(surface_handle_2);
         if (surface2 == nullptr)
-            return fail(-3, function + ": Surface 2 not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Surface 2 not found");
         if (const auto refusal = orn::geometry::blend::intersectionToleranceRefusal(tolerance, *surface1, *surface2))
-            return fail(-1, function + ": " + *refusal);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": " + *refusal);
         SurfaceIntersectionConfig config;
         config.tolerance = tolerance;
         config.grid_resolution = 20;
@@ -33,7 +33,7 @@ TOLVANE_API int compute_surface_intersection(int surface_handle_1, int surface_h
         config.max_steps = 500;
         auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(*surface1, *surface2, config);
         if (curves.empty())
-            return fail(-2, function + ": The surfaces do not intersect");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, function + ": The surfaces do not intersect");
         int first = -1;
         for (auto& curve : curves) {
             const int handle = orn_internal::storeCurve(std::move(curve.curve));

@@ -30,16 +30,16 @@ std::shared_ptr<Surface> exactOffsetBase(const std::string& function, int handle
 {
     code = 0;
     if (!(std::abs(distance) >= OffsetSurfaceGenerator::kMinimumDistance) || !std::isfinite(distance)) {
-        code = fail(-1, function + ": Offset distance cannot be zero");
+        code = fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Offset distance cannot be zero");
         return nullptr;
     }
     if (!orn_internal::isValidSurfaceId(handle)) {
-        code = fail(-9, function + ": Base surface not found");
+        code = fail(TOLVANE_ERROR_UNKNOWN_SURFACE, function + ": Base surface not found");
         return nullptr;
     }
     const Surface* base = orn_internal::findSurface(handle);
     if (base == nullptr || !base->isValid()) {
-        code = fail(-8, function + ": Base surface is invalid");
+        code = fail(TOLVANE_ERROR_INVALID_SURFACE, function + ": Base surface is invalid");
         return nullptr;
     }
     return std::shared_ptr<Surface>(base->clone());
@@ -49,23 +49,23 @@ std::shared_ptr<Surface> exactOffsetBase(const std::string& function, int handle
 
 TOLVANE_API int create_offset_surface(int surface_handle, double offset_distance, int resolution)
 {
-    return runGuarded("create_offset_surface", -4, [&] {
+    return runGuarded("create_offset_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!orn_internal::isValidSurfaceId(surface_handle))
-            return fail(-3, "OFFSET: Surface handle " + std::to_string(surface_handle) + " not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "OFFSET: Surface handle " + std::to_string(surface_handle) + " not found");
         const Surface* surface = orn_internal::findSurface(surface_handle);
         if (surface == nullptr)
-            return fail(-3, "OFFSET: Invalid surface pointer");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "OFFSET: Invalid surface pointer");
         if (!(std::abs(offset_distance) >= OffsetSurfaceGenerator::kMinimumDistance) || !std::isfinite(offset_distance))
-            return fail(-1, "OFFSET: Offset distance too small: " + std::to_string(offset_distance));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "OFFSET: Offset distance too small: " + std::to_string(offset_distance));
         if (resolution < 3 || resolution > 100)
-            return fail(-1, "OFFSET: Invalid resolution: " + std::to_string(resolution) + " (range: 3-100)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "OFFSET: Invalid resolution: " + std::to_string(resolution) + " (range: 3-100)");
         // A fit to a collapsed offset would fit rounding noise around the centres of curvature.
         if (surface->isValid() &&
             orn::geometry::hasNoArea(OffsetSurface(std::shared_ptr<Surface>(surface->clone()), offset_distance)))
-            return fail(-1, std::string("OFFSET: ") + kCollapsedOffset);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string("OFFSET: ") + kCollapsedOffset);
         auto offset = OffsetSurfaceGenerator::createOffsetSurface(*surface, offset_distance, resolution);
         if (!offset)
-            return fail(-4, "OFFSET: Failed to create offset surface");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "OFFSET: Failed to create offset surface");
         return orn_internal::storeSurface(std::move(offset));
     });
 }
@@ -75,19 +75,19 @@ TOLVANE_API int create_variable_offset_surface(int surface_handle, int control_c
                                                int parameter_direction, int resolution, double distance_scale)
 {
     const std::string function = "create_variable_offset_surface";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (auto code = orn_internal::checkControlArrays(function, control_count, parameters, distances))
             return *code;
         if (interpolation_type < 0 || interpolation_type > 3)
-            return fail(-1, function + ": Invalid interpolation type");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid interpolation type");
         if (parameter_direction < 0 || parameter_direction > 1)
-            return fail(-1, function + ": Invalid parameter direction");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid parameter direction");
         if (resolution < 3 || resolution > 100)
-            return fail(-1, function + ": Invalid resolution");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid resolution");
         if (!(distance_scale != 0.0) || !std::isfinite(distance_scale))
-            return fail(-1, function + ": Invalid distance scale");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid distance scale");
         if (!orn_internal::isValidSurfaceId(surface_handle) || orn_internal::findSurface(surface_handle) == nullptr)
-            return fail(-3, function + ": Surface not found");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Surface not found");
         if (auto code = orn_internal::checkControlEntries(function, control_count, parameters, distances,
                                                           std::numeric_limits<double>::max()))
             return *code;
@@ -95,7 +95,7 @@ TOLVANE_API int create_variable_offset_surface(int surface_handle, int control_c
             *orn_internal::findSurface(surface_handle), RadiusProfile(parameters, distances, control_count),
             parameter_direction, distance_scale, resolution);
         if (!offset)
-            return fail(-4, function + ": B-spline creation failed");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": B-spline creation failed");
         return orn_internal::storeSurface(std::move(offset));
     });
 }
@@ -103,7 +103,7 @@ TOLVANE_API int create_variable_offset_surface(int surface_handle, int control_c
 TOLVANE_API int create_procedural_offset_surface(int surface_handle, double offset_distance)
 {
     const std::string function = "create_procedural_offset_surface";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         int code = 0;
         auto base = exactOffsetBase(function, surface_handle, offset_distance, code);
         if (!base)
@@ -117,15 +117,15 @@ TOLVANE_API int create_directional_offset_surface(int surface_handle, double off
                                                   double direction_y, double direction_z)
 {
     const std::string function = "create_directional_offset_surface";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const orn::foundation::Vector3D direction(direction_x, direction_y, direction_z);
         // Finiteness first: an infinite component has an infinite length and a NaN one none, and
         // neither is a direction to normalise.
         if (!direction.asVector().allFinite())
-            return fail(-1, function + ": Direction vector must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Direction vector must be finite numbers");
         if (std::abs(offset_distance) >= OffsetSurfaceGenerator::kMinimumDistance &&
             !(direction.magnitude() >= 1e-10))
-            return fail(-1, function + ": Direction vector cannot be zero");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Direction vector cannot be zero");
         int code = 0;
         auto base = exactOffsetBase(function, surface_handle, offset_distance, code);
         if (!base)

@@ -59,14 +59,14 @@ std::optional<int> checkResolutions(const std::string& function, int offset_reso
                                     int intersection_resolution, int curve_resolution, int cross_section_resolution)
 {
     if (offset_resolution < 3 || offset_resolution > largest_offset_resolution)
-        return fail(-1, function + ": Invalid offset resolution (must be 3-" +
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid offset resolution (must be 3-" +
                             std::to_string(largest_offset_resolution) + ")");
     if (intersection_resolution < 5 || intersection_resolution > 100)
-        return fail(-1, function + ": Invalid intersection resolution (must be 5-100)");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid intersection resolution (must be 5-100)");
     if (curve_resolution < 3 || curve_resolution > 1000)
-        return fail(-1, function + ": Invalid curve resolution (must be 3-1000)");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid curve resolution (must be 3-1000)");
     if (cross_section_resolution < 3 || cross_section_resolution > 100)
-        return fail(-1, function + ": Invalid cross-section resolution (must be 3-100)");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid cross-section resolution (must be 3-100)");
     return std::nullopt;
 }
 
@@ -82,10 +82,10 @@ std::optional<int> checkResolutionsAndSurfaces(const std::string& function, int 
         return code;
     first = orn_internal::findSurface(surface1);
     if (first == nullptr)
-        return fail(-3, function + ": Surface 1 handle not found");
+        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Surface 1 handle not found");
     second = orn_internal::findSurface(surface2);
     if (second == nullptr)
-        return fail(-3, function + ": Surface 2 handle not found");
+        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Surface 2 handle not found");
     return std::nullopt;
 }
 
@@ -95,7 +95,7 @@ int reportBlendFailure(const std::string& function, const RollingBallBlendResult
     std::string text = function + ": " + result.message;
     for (std::size_t k = 0; k < result.errors.size(); ++k)
         text += (k == 0 ? " | Errors: " : ", ") + result.errors[k];
-    return fail(-4, text);
+    return fail(TOLVANE_ERROR_OPERATION_FAILED, text);
 }
 
 // The blend under a new handle; the offsets and the spine after it when the result kept them.
@@ -116,7 +116,7 @@ int blendOfRadius(const std::string& function, int surface1, int surface2, doubl
                   const RollingBallBlendConfig& config)
 {
     if (!(radius > 0.0) || !std::isfinite(radius))
-        return fail(-1, function + ": Invalid radius (must be > 0)");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid radius (must be > 0)");
     const Surface* first = nullptr;
     const Surface* second = nullptr;
     if (auto code = checkResolutionsAndSurfaces(function, config.offset_resolution, config.intersection_resolution,
@@ -141,16 +141,16 @@ int variableBlend(const std::string& function, int surface1, int surface2, std::
     if (auto code = orn_internal::checkControlEntries(function, point_count, parameters, radii, kLargestRadius))
         return *code;
     if (interpolation_type < 0 || interpolation_type > 3)
-        return fail(-1, function + ": Invalid interpolation type");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid interpolation type");
     if (auto code = checkResolutions(function, offset_resolution, kLargestVariableOffsetResolution,
                                      intersection_resolution, curve_resolution, cross_section_resolution))
         return *code;
     const Surface* first = orn_internal::findSurface(surface1);
     if (first == nullptr)
-        return fail(-3, function + ": Invalid surface 1 handle");
+        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Invalid surface 1 handle");
     const Surface* second = orn_internal::findSurface(surface2);
     if (second == nullptr)
-        return fail(-3, function + ": Invalid surface 2 handle");
+        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, function + ": Invalid surface 2 handle");
 
     const RadiusProfile profile(parameters, radii, point_count, static_cast<RadiusLaw>(interpolation_type));
     // The spine of the mean ball places the sections; each section then holds the ball of its
@@ -160,10 +160,10 @@ int variableBlend(const std::string& function, int surface1, int surface2, std::
                                 : RollingBallBlendOrchestrator::computeSmartOffsetDirections(*first, *second, mean);
     auto offset1 = OffsetSurfaceGenerator::createOffsetSurface(*first, d1, offset_resolution);
     if (!offset1)
-        return fail(-4, function + ": Module 1 offset surface 1 failed");
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": Module 1 offset surface 1 failed");
     auto offset2 = OffsetSurfaceGenerator::createOffsetSurface(*second, d2, offset_resolution);
     if (!offset2)
-        return fail(-4, function + ": Module 1 offset surface 2 failed");
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": Module 1 offset surface 2 failed");
 
     SurfaceIntersectionConfig intersection;
     intersection.tolerance = RollingBallBlendOrchestrator::kSpineTolerance * mean;
@@ -171,7 +171,7 @@ int variableBlend(const std::string& function, int surface1, int surface2, std::
     intersection.max_grid_resolution = 2 * intersection_resolution;
     auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(*offset1, *offset2, intersection);
     if (curves.empty())
-        return fail(-4, function + ": No blend exists for these radii" + (sides ? " on the chosen sides" : "") +
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": No blend exists for these radii" + (sides ? " on the chosen sides" : "") +
                             " (the offset surfaces do not intersect)");
     VariableBlendFailure failure;
     auto blend = CanalSurfaceConstructor::createVariableBlend(
@@ -179,20 +179,20 @@ int variableBlend(const std::string& function, int surface1, int surface2, std::
         RollingBallBlendOrchestrator::kRadiusTolerance, failure);
     const double failedAt = failure.fraction;
     if (!blend && failedAt >= 0.0 && !(profile.at(failedAt) > 0.0))
-        return fail(-1, function + ": The radius law falls to " + std::to_string(profile.at(failedAt)) +
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": The radius law falls to " + std::to_string(profile.at(failedAt)) +
                             " at t=" + std::to_string(failedAt) + " (the radius must stay above 0)");
     if (!blend && failedAt >= 0.0)
-        return fail(-4, function + ": No blend exists for these radii (no ball of radius " +
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": No blend exists for these radii (no ball of radius " +
                             std::to_string(profile.at(failedAt)) + " touches both surfaces at t=" +
                             std::to_string(failedAt) + ")");
     if (!blend && failure.departure > RollingBallBlendOrchestrator::kRadiusTolerance)
-        return fail(-4, function + ": The blend strays " + std::to_string(failure.departure) +
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": The blend strays " + std::to_string(failure.departure) +
                             " of the radius from the balls of its law (more than " +
                             std::to_string(RollingBallBlendOrchestrator::kRadiusTolerance) + ")");
     if (!blend)
-        return fail(-4, function + ": Module 4 canal surface failed");
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": Module 4 canal surface failed");
     if (enable_validation != 0 && !blend->isValid())
-        return fail(-8, function + ": Surface validity check failed");
+        return fail(TOLVANE_ERROR_INVALID_SURFACE, function + ": Surface validity check failed");
     const int handle = orn_internal::storeSurface(std::move(blend));
     if (cleanup_intermediate == 0) {
         orn_internal::storeSurface(std::move(offset1));
@@ -210,7 +210,7 @@ TOLVANE_API int create_rolling_ball_blend(int surface1, int surface2, double rad
                                           int enable_validation)
 {
     const std::string function = "create_rolling_ball_blend";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         return blendOfRadius(function, surface1, surface2, radius,
                              blendConfig(offset_resolution, intersection_resolution, curve_resolution,
                                          cross_section_resolution, cleanup_intermediate, enable_validation));
@@ -224,9 +224,9 @@ TOLVANE_API int create_rolling_ball_blend_with_method(int surface1, int surface2
                                                       int enable_validation)
 {
     const std::string function = "create_rolling_ball_blend_with_method";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (canal_method != 0 && canal_method != 1)
-            return fail(-1, function + ": Invalid canal method (0=point_cloud, 1=lofting)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid canal method (0=point_cloud, 1=lofting)");
         RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
                                                     cross_section_resolution, cleanup_intermediate, enable_validation);
         config.canal_method = canal_method;
@@ -244,10 +244,10 @@ TOLVANE_API int create_rolling_ball_blend_manual_directions(int surface1, int su
                                                             int enable_validation)
 {
     const std::string function = "create_rolling_ball_blend_manual_directions";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!(std::abs(offset_distance1) > 0.0) || !(std::abs(offset_distance2) > 0.0) ||
             !std::isfinite(offset_distance1) || !std::isfinite(offset_distance2))
-            return fail(-1, function + ": Invalid offset distances (must be non-zero)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid offset distances (must be non-zero)");
         const Surface* first = nullptr;
         const Surface* second = nullptr;
         if (auto code = checkResolutionsAndSurfaces(function, offset_resolution, intersection_resolution,
@@ -257,9 +257,9 @@ TOLVANE_API int create_rolling_ball_blend_manual_directions(int surface1, int su
         auto offset1 = OffsetSurfaceGenerator::createOffsetSurface(*first, offset_distance1, offset_resolution);
         auto offset2 = OffsetSurfaceGenerator::createOffsetSurface(*second, offset_distance2, offset_resolution);
         if (!offset1 || !offset2)
-            return fail(-4, function + ": Failed to create offset surfaces");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": Failed to create offset surfaces");
         if (!offset1->isValid() || !offset2->isValid())
-            return fail(-8, function + ": Created offset surfaces are invalid");
+            return fail(TOLVANE_ERROR_INVALID_SURFACE, function + ": Created offset surfaces are invalid");
         RollingBallBlendConfig config = blendConfig(offset_resolution, intersection_resolution, curve_resolution,
                                                     cross_section_resolution, cleanup_intermediate, enable_validation);
         // The ball that fits both distances best: their geometric mean.
@@ -280,7 +280,7 @@ TOLVANE_API int create_variable_rolling_ball_blend(int surface1, int surface2, i
                                                    int enable_validation)
 {
     const std::string function = "create_variable_rolling_ball_blend";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         return variableBlend(function, surface1, surface2, std::nullopt, point_count, parameters, radii,
                              interpolation_type, offset_resolution, intersection_resolution, curve_resolution,
                              cross_section_resolution, cleanup_intermediate, enable_validation);
@@ -295,9 +295,9 @@ TOLVANE_API int create_variable_rolling_ball_blend_with_sides(int surface1, int 
                                                               int cleanup_intermediate, int enable_validation)
 {
     const std::string function = "create_variable_rolling_ball_blend_with_sides";
-    return runGuarded(function.c_str(), -4, [&] {
+    return runGuarded(function.c_str(), TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if ((side1 != 1 && side1 != -1) || (side2 != 1 && side2 != -1))
-            return fail(-1, function + ": Invalid ball side (1 along the normal, -1 against it)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": Invalid ball side (1 along the normal, -1 against it)");
         return variableBlend(function, surface1, surface2, std::pair(side1, side2), point_count, parameters, radii,
                              interpolation_type, offset_resolution, intersection_resolution, curve_resolution,
                              cross_section_resolution, cleanup_intermediate, enable_validation);

@@ -11,23 +11,23 @@ TOLVANE_API int extract_surface_boundary_constraints(int surface_handle, int bou
                                                      torvex::BoundaryConstraint* constraints, int capacity,
                                                      int continuity_level)
 {
-    return orn_internal::runGuarded("Boundary constraint extraction error", -4, [&] {
+    return orn_internal::runGuarded("Boundary constraint extraction error", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto found = g_surfaces.find(surface_handle);
         if (found == g_surfaces.end())
-            return fail(-1, "Invalid surface handle for constraint extraction");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle for constraint extraction");
         if (num_samples < 2)
-            return fail(-1, "Minimum 2 samples required for boundary constraint extraction");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Minimum 2 samples required for boundary constraint extraction");
         if (num_samples > orn::geometry::kMostBoundarySamples)
-            return fail(-1, "At most 1000000 samples are taken along a boundary");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "At most 1000000 samples are taken along a boundary");
         if (constraints == nullptr || capacity <= 0)
-            return fail(-1, "Invalid output array for boundary constraints");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output array for boundary constraints");
         if (continuity_level < 0 || continuity_level > 2)
-            return fail(-1, "Continuity level must be 0 (G0), 1 (G1), or 2 (G2)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Continuity level must be 0 (G0), 1 (G1), or 2 (G2)");
         const Surface* surface = found->second.get();
         if (surface == nullptr)
-            return fail(-1, "Surface not found in registry");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface not found in registry");
         if (boundary < 0 || boundary > 4)
-            return fail(-1, "Invalid boundary type. Use 0=U-min, 1=U-max, 2=V-min, 3=V-max, 4=All");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary type. Use 0=U-min, 1=U-max, 2=V-min, 3=V-max, 4=All");
         const auto samples =
             orn::geometry::boundarySampleParameters(surface->getParameterDomain(), boundary, num_samples);
         const int count = std::min(static_cast<int>(samples.size()), capacity);

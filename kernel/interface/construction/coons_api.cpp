@@ -24,13 +24,13 @@ int checkPatchSettings(const int* boundary_curves, double tolerance, int continu
                        const char* nullText)
 {
     if (boundary_curves == nullptr)
-        return fail(-1, nullText);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, nullText);
     if (!(tolerance > 0.0) || !std::isfinite(tolerance))
-        return fail(-1, "Invalid tolerance value");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid tolerance value");
     if (subdivision_level < 1 || subdivision_level > 10)
-        return fail(-1, "Subdivision level must be between 1 and 10");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Subdivision level must be between 1 and 10");
     if (continuity_type < 0 || continuity_type > 2)
-        return fail(-1, "Continuity type must be 0 (G0), 1 (G1), or 2 (G2)");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Continuity type must be 0 (G0), 1 (G1), or 2 (G2)");
     return 0;
 }
 
@@ -66,13 +66,13 @@ int checkRequest(int boundary, double weight, int auto_extract, int neighbor_han
                  std::shared_ptr<const Surface>& neighbour)
 {
     if (boundary < 0 || boundary > 3)
-        return fail(-1, "Boundary index must be 0-3");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Boundary index must be 0-3");
     if (!(weight >= 0.0 && weight <= 1.0))
-        return fail(-1, "Constraint weight must be between 0.0 and 1.0");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Constraint weight must be between 0.0 and 1.0");
     if (auto_extract != 0) {
         neighbour = neighbourSurface(neighbor_handle);
         if (!neighbour)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
     }
     return 0;
 }
@@ -103,17 +103,17 @@ TOLVANE_API int create_coons_patch_surface_with_constraints(
     double* g1_constraint_weights, int* g1_auto_extract, int* g1_neighbor_handles, double* g2_curvature_values,
     double* g2_curvature_directions, double* g2_constraint_weights, int* g2_auto_extract, int* g2_neighbor_handles)
 {
-    return runGuarded("create_coons_patch_surface", -4, [&] {
+    return runGuarded("create_coons_patch_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (const int code = checkPatchSettings(boundary_curves, tolerance, continuity_type, subdivision_level,
                                                 "Invalid boundary curve handles array"))
             return code;
         if (!finiteOrAbsent(g1_tangent_vectors, 12) || !finiteOrAbsent(g1_constraint_weights, 4) ||
             !finiteOrAbsent(g2_curvature_values, 8) || !finiteOrAbsent(g2_curvature_directions, 24) ||
             !finiteOrAbsent(g2_constraint_weights, 4))
-            return fail(-1, "Coons patch constraint values must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Coons patch constraint values must be finite numbers");
         const Curves curves = orn_internal::copyRegisteredCurves(boundary_curves, 4, "boundary curve");
         if (curves.empty())
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         CoonsPatch::BoundaryConstraints constraints;
         for (int b = 0; b < 4; ++b) {
             const bool autoG1 = g1_auto_extract != nullptr && g1_neighbor_handles != nullptr && g1_auto_extract[b] != 0;
@@ -133,13 +133,13 @@ TOLVANE_API int create_coons_patch_surface_with_constraints(
                 g2.enabled = g2.weight > 0.0;
             }
             if ((autoG1 && continuity_type < 1) || (autoG2 && continuity_type < 2))
-                return fail(-1, "Boundary " + std::to_string(b) +
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Boundary " + std::to_string(b) +
                                     " asks for extraction from a neighbour that a patch of this continuity does not use");
             if (autoG1 || autoG2) {
                 auto neighbour = neighbourSurface(autoG1 ? g1_neighbor_handles[b] : g2_neighbor_handles[b]);
                 auto other = autoG1 && autoG2 ? neighbourSurface(g2_neighbor_handles[b]) : neighbour;
                 if (!neighbour || !other)
-                    return -1;
+                    return TOLVANE_ERROR_INVALID_ARGUMENT;
                 // Without weights an extracted request acts in full.
                 if (autoG1) {
                     markExtraction(g1, 1, g1_neighbor_handles[b], neighbour);
@@ -157,7 +157,7 @@ TOLVANE_API int create_coons_patch_surface_with_constraints(
         if (!patch) {
             CoonsPatch probe(curves, tolerance);
             probe.isValid();
-            return fail(-4, "Failed to create Coons Patch surface - " + probe.getLastValidationError());
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Failed to create Coons Patch surface - " + probe.getLastValidationError());
         }
         return orn_internal::storeSurface(std::shared_ptr<Surface>(std::move(patch)));
     });
@@ -165,18 +165,18 @@ TOLVANE_API int create_coons_patch_surface_with_constraints(
 
 TOLVANE_API int validate_coons_patch_curves(int* boundary_curves, double tolerance, char* report, int report_size)
 {
-    return runGuarded("validate_coons_patch_curves", -4, [&] {
+    return runGuarded("validate_coons_patch_curves", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (boundary_curves == nullptr || report == nullptr || report_size < 1)
-            return fail(-1, "validate_coons_patch_curves needs 4 curve handles and a report buffer");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "validate_coons_patch_curves needs 4 curve handles and a report buffer");
         const Curves curves = orn_internal::copyRegisteredCurves(boundary_curves, 4, "boundary curve");
         if (curves.empty()) {
             orn_internal::copyTextToBuffer("Invalid curve handle among the boundary curves", report, report_size);
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
         CoonsPatch probe(curves, tolerance > 0.0 ? tolerance : 1e-6);
         if (!probe.isValid()) {
             orn_internal::copyTextToBuffer("Validation failed - " + probe.getLastValidationError(), report, report_size);
-            return -8;
+            return TOLVANE_ERROR_PATCH_NOT_MADE;
         }
         orn_internal::copyTextToBuffer("Validation successful - curves form valid closed boundary loop", report,
                                        report_size);
@@ -187,15 +187,15 @@ TOLVANE_API int validate_coons_patch_curves(int* boundary_curves, double toleran
 TOLVANE_API int get_coons_patch_properties(int surface_handle, int* boundary_curves, double* tolerance,
                                            int* continuity_type, int* subdivision_level)
 {
-    return runGuarded("get_coons_patch_properties", -4, [&] {
+    return runGuarded("get_coons_patch_properties", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (orn_internal::findSurface(surface_handle) == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (boundary_curves == nullptr || tolerance == nullptr || continuity_type == nullptr ||
             subdivision_level == nullptr)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         const auto* patch = orn_internal::getSurfaceAs<CoonsPatch>(surface_handle);
         if (patch == nullptr)
-            return fail(-7, "Surface is not a Coons Patch");
+            return fail(TOLVANE_ERROR_WRONG_KIND, "Surface is not a Coons Patch");
         std::fill_n(boundary_curves, 4, -1);
         *tolerance = patch->getTolerance();
         *continuity_type = patch->getContinuityType();
@@ -220,9 +220,9 @@ TOLVANE_API double compute_coons_patch_fairness(int surface_handle)
 TOLVANE_API int set_coons_patch_g1_constraint(int surface_handle, int boundary, double* tangent, double weight,
                                               int auto_extract, int neighbor_handle)
 {
-    return withPatch("set_coons_patch_g1_constraint", surface_handle, -1, [&](CoonsPatch& patch) {
+    return withPatch("set_coons_patch_g1_constraint", surface_handle, TOLVANE_ERROR_INVALID_ARGUMENT, [&](CoonsPatch& patch) {
         if (tangent == nullptr || !orn_internal::finiteValues(tangent, 3))
-            return fail(-1, "Null tangent vector pointer or a NaN in it");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Null tangent vector pointer or a NaN in it");
         std::shared_ptr<const Surface> neighbour;
         if (const int code = checkRequest(boundary, weight, auto_extract, neighbor_handle, neighbour))
             return code;
@@ -237,10 +237,10 @@ TOLVANE_API int set_coons_patch_g2_constraint(int surface_handle, int boundary, 
                                               double* curvature_directions, double weight, int auto_extract,
                                               int neighbor_handle)
 {
-    return withPatch("set_coons_patch_g2_constraint", surface_handle, -1, [&](CoonsPatch& patch) {
+    return withPatch("set_coons_patch_g2_constraint", surface_handle, TOLVANE_ERROR_INVALID_ARGUMENT, [&](CoonsPatch& patch) {
         if (curvature_values == nullptr || curvature_directions == nullptr ||
             !orn_internal::finiteValues(curvature_values, 2) || !orn_internal::finiteValues(curvature_directions, 6))
-            return fail(-1, "Null curvature parameter pointers or a NaN in them");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Null curvature parameter pointers or a NaN in them");
         std::shared_ptr<const Surface> neighbour;
         if (const int code = checkRequest(boundary, weight, auto_extract, neighbor_handle, neighbour))
             return code;
@@ -258,7 +258,7 @@ TOLVANE_API int get_coons_patch_constraints(int surface_handle, double* g1_tange
                                             double* g2_curvature_values, double* g2_curvature_directions,
                                             double* g2_constraint_weights, int* g2_active)
 {
-    return withPatch("get_coons_patch_constraints", surface_handle, -1, [&](CoonsPatch& patch) {
+    return withPatch("get_coons_patch_constraints", surface_handle, TOLVANE_ERROR_INVALID_ARGUMENT, [&](CoonsPatch& patch) {
         const auto& c = patch.getBoundaryConstraints();
         for (int b = 0; b < 4; ++b) {
             const auto& g1 = c.g1Constraints[b];
@@ -285,12 +285,12 @@ TOLVANE_API int get_coons_patch_constraints(int surface_handle, double* g1_tange
 TOLVANE_API int enable_coons_patch_auto_constraint_extraction(int surface_handle, int boundary, int neighbor_handle,
                                                               int enable_g1, int enable_g2)
 {
-    return withPatch("enable_coons_patch_auto_constraint_extraction", surface_handle, -1, [&](CoonsPatch& patch) {
+    return withPatch("enable_coons_patch_auto_constraint_extraction", surface_handle, TOLVANE_ERROR_INVALID_ARGUMENT, [&](CoonsPatch& patch) {
         if (boundary < 0 || boundary > 3)
-            return fail(-1, "Boundary index must be 0-3");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Boundary index must be 0-3");
         auto neighbour = neighbourSurface(neighbor_handle);
         if (!neighbour)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         patch.enableAutoConstraintExtraction(boundary, neighbor_handle, neighbour, enable_g1 != 0, enable_g2 != 0);
         return 1;
     });

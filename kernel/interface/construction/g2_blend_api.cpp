@@ -135,15 +135,15 @@ int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int 
                   int continuity, const BlendScales& scales, bool keep_bridges)
 {
     if (sample_count < 2)
-        return fail(-4, "A G2 blend needs at least 2 samples");
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, "A G2 blend needs at least 2 samples");
     if (continuity < 0 || continuity > 2)
-        return fail(-4, "G2 blend continuity must be 0, 1 or 2");
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, "G2 blend continuity must be 0, 1 or 2");
     if (!std::isfinite(blend_length) || !std::isfinite(scales.tangent) || !(scales.tangent > 0.0))
-        return fail(-4, "G2 blend length and tangent scale must give a positive finite tangent scale");
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, "G2 blend length and tangent scale must give a positive finite tangent scale");
     BlendSide first{surface1, boundary1, {}, {}};
     BlendSide second{surface2, boundary2, {}, {}};
     if (!sampleSide(first, sample_count) || !sampleSide(second, sample_count))
-        return -4;
+        return TOLVANE_ERROR_OPERATION_FAILED;
 
     // Boundaries running against each other are paired end to start.
     Eigen::Vector3d alongFirst;
@@ -163,7 +163,7 @@ int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int 
             CrossDerivatives b;
             if (!crossDerivatives(first, i, a) || !crossDerivatives(second, i, b)) {
                 discardBridges();
-                return -4;
+                return TOLVANE_ERROR_OPERATION_FAILED;
             }
             const Eigen::Vector3d p = first.point(i);
             const Eigen::Vector3d q = second.point(i);
@@ -180,14 +180,14 @@ int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int 
                 bridgeCurve(p, s * a.first, s * s * a.second, q, s * b.first, s * s * b.second));
             if (handle <= 0) {
                 discardBridges();
-                return -4;
+                return TOLVANE_ERROR_OPERATION_FAILED;
             }
             bridges.push_back(handle);
         }
         const int loft = create_loft_surface(bridges.data(), sample_count, continuity, 1, 0, 0.0, 1.0);
         if (loft <= 0) {
             discardBridges();
-            return -4;
+            return TOLVANE_ERROR_OPERATION_FAILED;
         }
         if (!keep_bridges) {
             discardBridges();
@@ -213,7 +213,7 @@ int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int 
 int orn_internal::createG2BlendWithoutBridges(int surface1, int boundary1, int surface2, int boundary2,
                                               int sample_count, double blend_length, int continuity)
 {
-    return orn_internal::runGuarded("G2 blend surface creation failed", -4, [&] {
+    return orn_internal::runGuarded("G2 blend surface creation failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         return createG2Blend(surface1, boundary1, surface2, boundary2, sample_count, blend_length, continuity,
                              {blend_length * 0.2, {}}, false);
     });
@@ -222,7 +222,7 @@ int orn_internal::createG2BlendWithoutBridges(int surface1, int boundary1, int s
 TOLVANE_API int create_g2_blend_surface(int surface1, int boundary1, int surface2, int boundary2, int sample_count,
                                         double blend_length, int continuity)
 {
-    return orn_internal::runGuarded("G2 blend surface creation failed", -4, [&] {
+    return orn_internal::runGuarded("G2 blend surface creation failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         return createG2Blend(surface1, boundary1, surface2, boundary2, sample_count, blend_length, continuity,
                              {blend_length * 0.2, "G2 Blend: Bridge Curves + Tangent(Green) + Curvature(Red)"}, true);
     });
@@ -233,7 +233,7 @@ TOLVANE_API int create_g2_blend_surface_with_tangent_scale(int surface1, int bou
                                                            double reserved, double tangent_scale)
 {
     (void)reserved;
-    return orn_internal::runGuarded("G2 blend surface creation failed", -4, [&] {
+    return orn_internal::runGuarded("G2 blend surface creation failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         std::ostringstream title;
         title << "G2 Blend: Bridge Curves + Tangent(Green) + Curvature(Red) [Scale=" << std::fixed
               << std::setprecision(6) << tangent_scale << "]";

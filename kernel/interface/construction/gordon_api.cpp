@@ -41,7 +41,7 @@ int networkCurves(int num_u_curves, int num_v_curves, const int* u_curves, const
 {
     if (u_curves == nullptr || v_curves == nullptr ||
         (parametersRequired && (u_parameters == nullptr || v_parameters == nullptr)))
-        return fail(-1, "Null pointer in Gordon surface parameters");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Null pointer in Gordon surface parameters");
     const auto values = [](const double* given, int count, const char* family, std::vector<double>& out) {
         if (given == nullptr)
             return std::string();
@@ -52,13 +52,13 @@ int networkCurves(int num_u_curves, int num_v_curves, const int* u_curves, const
     for (const std::string& problem : {values(u_parameters, num_u_curves, "U", network.uParameters),
                                        values(v_parameters, num_v_curves, "V", network.vParameters)}) {
         if (!problem.empty())
-            return fail(-1, problem);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, problem);
     }
     network.u = orn_internal::copyRegisteredCurves(u_curves, num_u_curves, "U-curve");
     if (network.u.empty())
-        return -3;
+        return TOLVANE_ERROR_UNKNOWN_HANDLE;
     network.v = orn_internal::copyRegisteredCurves(v_curves, num_v_curves, "V-curve");
-    return network.v.empty() ? -3 : 0;
+    return network.v.empty() ? TOLVANE_ERROR_UNKNOWN_HANDLE : 0;
 }
 
 // The Gordon surface of the given class over the network.
@@ -108,9 +108,9 @@ template <typename GordonSurface>
 int createGordon(const char* operation, int num_u_curves, int num_v_curves, const int* u_curves, const int* v_curves,
                  const double* u_parameters, const double* v_parameters)
 {
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (num_u_curves < 2 || num_v_curves < 2)
-            return fail(-1, "Gordon surface requires at least 2 curves in each direction");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Gordon surface requires at least 2 curves in each direction");
         Network network;
         if (const int code = networkCurves(num_u_curves, num_v_curves, u_curves, v_curves, u_parameters,
                                            v_parameters, true, network);
@@ -118,7 +118,7 @@ int createGordon(const char* operation, int num_u_curves, int num_v_curves, cons
             return code;
         auto surface = gordonOver<GordonSurface>(network, kNetworkTolerance);
         if (!surface->isValid())
-            return fail(-4, networkRefusal(*surface));
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, networkRefusal(*surface));
         return orn_internal::storeSurface(std::move(surface));
     });
 }
@@ -144,20 +144,20 @@ TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int 
                                                           torvex::BoundaryConstraint* constraints, int num_constraints,
                                                           int continuity_level, double cos_blend_factor)
 {
-    return runGuarded("create_cos_enhanced_gordon_surface", -4, [&] {
+    return runGuarded("create_cos_enhanced_gordon_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (num_u_curves < 2 || num_v_curves < 2)
-            return fail(-1, "COS-enhanced Gordon surface requires at least 2 curves in each direction");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "COS-enhanced Gordon surface requires at least 2 curves in each direction");
         if (num_constraints < 0 || (num_constraints >= 1 && constraints == nullptr))
-            return fail(-1, "Invalid boundary constraints array");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary constraints array");
         if (continuity_level < 0 || continuity_level > 2)
-            return fail(-1, "Continuity level must be 0 (G0), 1 (G1), or 2 (G2)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Continuity level must be 0 (G0), 1 (G1), or 2 (G2)");
         if (!(cos_blend_factor >= 0.0 && cos_blend_factor <= 1.0))
-            return fail(-1, "COS blend factor must be between 0.0 and 1.0");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "COS blend factor must be between 0.0 and 1.0");
         std::vector<orn::geometry::NeighbourSample> samples;
         for (int k = 0; k < num_constraints; ++k) {
             const auto sample = neighbourSample(constraints[k]);
             if (!sample)
-                return fail(-1, "Boundary constraint record " + std::to_string(k) +
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Boundary constraint record " + std::to_string(k) +
                                     " has no position or holds values that are not finite");
             samples.push_back(*sample);
         }
@@ -168,11 +168,11 @@ TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int 
             return code;
         auto surface = gordonOver<AdvancedGordonSurface>(network, kNetworkTolerance);
         if (!surface->isValid())
-            return fail(-4, networkRefusal(*surface));
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, networkRefusal(*surface));
         if (const std::string refusal =
                 orn::geometry::applyNeighbourSamples(*surface, samples, continuity_level, cos_blend_factor);
             !refusal.empty())
-            return fail(-1, refusal);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, refusal);
         return orn_internal::storeSurface(std::move(surface));
     });
 }
@@ -190,16 +190,16 @@ TOLVANE_API int create_cos_enhanced_gordon_surface_c(int num_u_curves, int num_v
 TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, double parameter,
                                             double target_curvature, double weight)
 {
-    return runGuarded("add_g2_curvature_constraint", -1, [&] {
+    return runGuarded("add_g2_curvature_constraint", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (orn_internal::findSurface(surface_handle) == nullptr)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         auto* surface = orn_internal::getSurfaceAs<AdvancedGordonSurface>(surface_handle);
         if (surface == nullptr)
-            return fail(-1, "Surface is not an Advanced Gordon surface");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface is not an Advanced Gordon surface");
         if (boundary < 0 || boundary > 3)
-            return fail(-2, "Invalid boundary type");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid boundary type");
         if (!std::isfinite(target_curvature) || !std::isfinite(weight))
-            return fail(-2, "Curvature target and weight must be finite numbers");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Curvature target and weight must be finite numbers");
         const auto side = static_cast<orn::geometry::BoundaryType>(boundary);
         const auto before = surface->getContinuitySystem().getConstraints();
         surface->addG2Constraint(side, target_curvature, weight);
@@ -207,7 +207,7 @@ TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, do
             surface->clearAllConstraints();
             for (const auto& kept : before)
                 surface->addBoundaryConstraint(kept);
-            return fail(-3, "G2 curvature request refused: " + shortfall);
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "G2 curvature request refused: " + shortfall);
         }
         return 0;
     });
@@ -216,10 +216,10 @@ TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, do
 TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_violation, double* average_violation,
                                               int* constraints_met)
 {
-    return runGuarded("get_gordon_constraint_quality", -1, [&] {
+    return runGuarded("get_gordon_constraint_quality", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const auto* surface = orn_internal::getSurfaceAs<AdvancedGordonSurface>(surface_handle);
         if (surface == nullptr)
-            return fail(-1, "Surface " + std::to_string(surface_handle) + " is not an Advanced Gordon surface");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface " + std::to_string(surface_handle) + " is not an Advanced Gordon surface");
         const auto m = surface->computeQualityMetrics();
         orn_internal::writeIfGiven(max_violation, m.max_constraint_violation);
         orn_internal::writeIfGiven(average_violation, m.average_constraint_violation);
@@ -249,12 +249,12 @@ int advancedGordon(int surface_handle, const AdvancedGordonSurface*& surface, st
 {
     if (orn_internal::findSurface(surface_handle) == nullptr) {
         reason = "Invalid surface handle";
-        return -1;
+        return TOLVANE_ERROR_INVALID_ARGUMENT;
     }
     surface = orn_internal::getSurfaceAs<AdvancedGordonSurface>(surface_handle);
     if (surface == nullptr) {
         reason = "Surface is not an Advanced Gordon surface";
-        return -2;
+        return TOLVANE_ERROR_FUNCTION_SPECIFIC;
     }
     return 0;
 }
@@ -286,7 +286,7 @@ int surfaceAndSolver(int surface_handle, int solver_handle, AdvancedGordonSurfac
     const auto entry = solverTable().find(solver_handle);
     if (entry == solverTable().end()) {
         reason = "Invalid solver handle";
-        return -3;
+        return TOLVANE_ERROR_UNKNOWN_HANDLE;
     }
     solver = &entry->second;
     return 0;
@@ -297,15 +297,15 @@ int surfaceAndSolver(int surface_handle, int solver_handle, AdvancedGordonSurfac
 TOLVANE_API int create_constraint_optimization_solver(int method, double tolerance, int max_iterations,
                                                       int use_line_search)
 {
-    return runGuarded("create_constraint_optimization_solver", -1, [&] {
+    return runGuarded("create_constraint_optimization_solver", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (method < ConstraintOptimizationSolver::NEWTON_RAPHSON ||
             method > ConstraintOptimizationSolver::LEVENBERG_MARQUARDT)
-            return fail(-1, "Optimisation method must be 0 (Newton), 1 (BFGS), 2 (gradient descent) or 3 "
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Optimisation method must be 0 (Newton), 1 (BFGS), 2 (gradient descent) or 3 "
                             "(Levenberg-Marquardt)");
         if (!(tolerance > 0.0) || !std::isfinite(tolerance))
-            return fail(-1, "Tolerance must be a positive number");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Tolerance must be a positive number");
         if (max_iterations < 1 || max_iterations > 10000)
-            return fail(-1, "Iteration limit must be between 1 and 10000");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Iteration limit must be between 1 and 10000");
         ConstraintOptimizationSolver solver;
         solver.method = method;
         solver.tolerance = tolerance;
@@ -319,9 +319,9 @@ TOLVANE_API int create_constraint_optimization_solver(int method, double toleran
 
 TOLVANE_API int destroy_constraint_optimization_solver(int solver_handle)
 {
-    return runGuarded("destroy_constraint_optimization_solver", -1, [&] {
+    return runGuarded("destroy_constraint_optimization_solver", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (solverTable().erase(solver_handle) == 0)
-            return fail(-1, "Invalid solver handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid solver handle");
         return 0;
     });
 }
@@ -329,7 +329,7 @@ TOLVANE_API int destroy_constraint_optimization_solver(int solver_handle)
 TOLVANE_API int optimize_gordon_constraints(int surface_handle, int solver_handle, int* converged, int* iterations,
                                             double* final_error)
 {
-    return runGuarded("optimize_gordon_constraints", -4, [&] {
+    return runGuarded("optimize_gordon_constraints", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         AdvancedGordonSurface* surface = nullptr;
         ConstraintOptimizationSolver* solver = nullptr;
         std::string reason;
@@ -357,19 +357,19 @@ TOLVANE_API int validate_gordon_step5_comprehensive(int surface_handle, int solv
                                                     char* report)
 {
     std::string text;
-    const int code = runGuarded("validate_gordon_step5_comprehensive", -4, [&] {
+    const int code = runGuarded("validate_gordon_step5_comprehensive", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         AdvancedGordonSurface* surface = nullptr;
         ConstraintOptimizationSolver* solver = nullptr;
         if (const int found = surfaceAndSolver(surface_handle, solver_handle, surface, solver, text); found != 0)
             return fail(found, text);
         if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
             text = "Tolerance must be a positive number";
-            return fail(-4, text);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, text);
         }
         const auto results = orn::geometry::Step5ConstraintValidator::runCompleteValidation(*surface, *solver, tolerance);
         text = results.summary();
         if (!results.error_message.empty())
-            return fail(-4, text);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, text);
         return results.allTestsPassed() ? 1 : 0;
     });
     if (report != nullptr)
@@ -413,9 +413,9 @@ TOLVANE_API double test_gordon_optimized_caching(int surface_handle, int sample_
         std::string reason;
         const BasicGordonSurface* surface = gordonForTest(surface_handle, reason);
         if (surface == nullptr)
-            return static_cast<double>(fail(-1, reason));
+            return static_cast<double>(fail(TOLVANE_ERROR_INVALID_ARGUMENT, reason));
         if (sample_count < 1)
-            return static_cast<double>(fail(-1, "Sample count must be at least 1"));
+            return static_cast<double>(fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Sample count must be at least 1"));
         return orn::geometry::Step4GordonValidator::testPerformanceImprovement(*surface, sample_count);
     });
 }
@@ -426,9 +426,9 @@ TOLVANE_API double test_gordon_enhanced_derivatives(int surface_handle, int samp
         std::string reason;
         const BasicGordonSurface* surface = gordonForTest(surface_handle, reason);
         if (surface == nullptr)
-            return static_cast<double>(fail(-1, reason));
+            return static_cast<double>(fail(TOLVANE_ERROR_INVALID_ARGUMENT, reason));
         if (sample_count < 1)
-            return static_cast<double>(fail(-1, "Sample count must be at least 1"));
+            return static_cast<double>(fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Sample count must be at least 1"));
         return orn::geometry::Step4GordonValidator::testEnhancedDerivativeAccuracy(*surface, sample_count);
     });
 }
@@ -442,7 +442,7 @@ TOLVANE_API double test_g2_constraint_accuracy(int surface_handle, int sample_co
         if (const int code = advancedGordon(surface_handle, surface, reason); code != 0)
             return static_cast<double>(fail(code, reason));
         if (sample_count < 1)
-            return static_cast<double>(fail(-3, "Sample count must be at least 1"));
+            return static_cast<double>(fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Sample count must be at least 1"));
         return orn::geometry::Step5ConstraintValidator::testG2ConstraintAccuracy(*surface, sample_count);
     });
 }

@@ -44,10 +44,10 @@ void writeLoftSettings(const LoftSurface& loft, int* continuity, int* method, in
 template <typename Body>
 int withLoft(const char* operation, int handle, Body&& body)
 {
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         auto* loft = orn_internal::getSurfaceAs<LoftSurface>(handle);
         if (loft == nullptr)
-            return fail(-1, "Surface " + std::to_string(handle) + " is not a loft surface");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface " + std::to_string(handle) + " is not a loft surface");
         return body(*loft);
     });
 }
@@ -57,20 +57,20 @@ int withLoft(const char* operation, int handle, Body&& body)
 TOLVANE_API int create_loft_surface(int* curve_handles, int curve_count, int continuity, int method, int closed,
                                     double twist_angle, double scale_factor)
 {
-    return runGuarded("create_loft_surface", -4, [&] {
+    return runGuarded("create_loft_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (curve_handles == nullptr || curve_count < 2)
-            return fail(-2, "A loft needs an array of at least 2 curve handles");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "A loft needs an array of at least 2 curve handles");
         if (!inCodeRange(continuity) || !inCodeRange(method))
-            return fail(-1, "Loft continuity and method must be 0, 1 or 2");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Loft continuity and method must be 0, 1 or 2");
         if (!std::isfinite(twist_angle) || !std::isfinite(scale_factor))
-            return fail(-1, "Loft twist angle and scale factor must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Loft twist angle and scale factor must be finite numbers");
         if (scale_factor <= 0.0)
-            return fail(-1, "Loft scale factor must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Loft scale factor must be positive");
         std::vector<std::unique_ptr<Curve>> sections;
         for (int i = 0; i < curve_count; ++i) {
             const auto* curve = orn_internal::getCurveAs<Curve>(curve_handles[i]);
             if (curve == nullptr)
-                return fail(-1, "Invalid loft curve handle: " + std::to_string(curve_handles[i]));
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid loft curve handle: " + std::to_string(curve_handles[i]));
             sections.push_back(curve->clone());
         }
         std::shared_ptr<LoftSurface> loft;
@@ -79,7 +79,7 @@ TOLVANE_API int create_loft_surface(int* curve_handles, int curve_count, int con
                                                  static_cast<LoftMethod>(method), closed != 0, twist_angle,
                                                  scale_factor);
         } catch (const std::invalid_argument& error) {
-            return fail(-4, std::string("Loft could not be built: ") + error.what());
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, std::string("Loft could not be built: ") + error.what());
         }
         const int handle = orn_internal::storeSurface(loft);
         if (handle > 0) {
@@ -121,7 +121,7 @@ TOLVANE_API int set_loft_continuity(int surface_handle, int continuity)
 {
     return withLoft("set_loft_continuity", surface_handle, [&](LoftSurface& loft) {
         if (!inCodeRange(continuity))
-            return fail(-1, "Loft continuity must be 0, 1 or 2");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Loft continuity must be 0, 1 or 2");
         loft.setContinuity(static_cast<LoftContinuity>(continuity));
         return 0;
     });
@@ -131,7 +131,7 @@ TOLVANE_API int set_loft_twist_angle(int surface_handle, double angle)
 {
     return withLoft("set_loft_twist_angle", surface_handle, [&](LoftSurface& loft) {
         if (!std::isfinite(angle))
-            return fail(-1, "Loft twist angle must be a finite number");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Loft twist angle must be a finite number");
         loft.setTwistAngle(angle);
         return 0;
     });
@@ -141,7 +141,7 @@ TOLVANE_API int set_loft_scale_factor(int surface_handle, double scale)
 {
     return withLoft("set_loft_scale_factor", surface_handle, [&](LoftSurface& loft) {
         if (!std::isfinite(scale) || scale <= 0.0)
-            return fail(-1, "Loft scale factor must be a positive number");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Loft scale factor must be a positive number");
         loft.setScaleFactor(scale);
         return 0;
     });
@@ -154,7 +154,7 @@ TOLVANE_API int get_loft_surface_parameters(int surface_handle, int* curve_handl
     return withLoft("get_loft_surface_parameters", surface_handle, [&](const LoftSurface& loft) {
         const bool handlesWanted = curve_handles != nullptr && curve_count != nullptr;
         if (handlesWanted && *curve_count <= 0)
-            return fail(-1, "The curve handle array needs a positive capacity in curve_count");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The curve handle array needs a positive capacity in curve_count");
         const orn_internal::LoftSurfaceParams* record = g_loft_params.find(surface_handle);
         if (record == nullptr) {
             writeIfGiven(curve_count, 0);
@@ -177,13 +177,13 @@ TOLVANE_API int get_loft_surface_parameters(int surface_handle, int* curve_handl
 
 TOLVANE_API int convert_ruled_to_loft(int surface_handle)
 {
-    return runGuarded("convert_ruled_to_loft", -4, [&] {
+    return runGuarded("convert_ruled_to_loft", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto* ruled = orn_internal::getSurfaceAs<RuledSurface>(surface_handle);
         if (ruled == nullptr)
-            return fail(-1, "Surface " + std::to_string(surface_handle) + " is not a ruled surface");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface " + std::to_string(surface_handle) + " is not a ruled surface");
         std::shared_ptr<LoftSurface> loft = ruled->toLoftSurface();
         if (!loft)
-            return fail(-4, "The ruled surface gave no loft");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The ruled surface gave no loft");
         return orn_internal::storeSurface(std::move(loft));
     });
 }
@@ -192,23 +192,23 @@ TOLVANE_API int create_sweep_surface_loft(int profile_curve, int path_curve, dou
                                           double banking_angle, int maintain_orientation, int align_to_path,
                                           int section_count)
 {
-    return runGuarded("create_sweep_surface_loft", -4, [&] {
+    return runGuarded("create_sweep_surface_loft", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!std::isfinite(twist_angle) || !std::isfinite(scale_factor) || !std::isfinite(banking_angle))
-            return fail(-1, "Sweep angles and scale factor must be finite numbers");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Sweep angles and scale factor must be finite numbers");
         const auto* profile = orn_internal::getCurveAs<Curve>(profile_curve);
         const auto* path = orn_internal::getCurveAs<Curve>(path_curve);
         if (profile == nullptr || path == nullptr)
-            return fail(-1, "Invalid sweep profile or path curve handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid sweep profile or path curve handle");
         if (!profile->isValid() || !path->isValid())
-            return fail(-4, "The sweep profile or path curve is not valid");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The sweep profile or path curve is not valid");
         const int sections = section_count < 3 ? 10 : section_count;
         auto sweep = std::make_shared<PathGuidedSweepSurface>(profile->clone(), std::shared_ptr<Curve>(path->clone()),
                                                               twist_angle, scale_factor, banking_angle,
                                                               maintain_orientation != 0, align_to_path != 0);
         if (!sweep->isValid())
-            return fail(-4, "Sweep surface could not be built");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Sweep surface could not be built");
         if (sweep->createLoftBasedSweepSurface(sections).isEmpty())
-            return fail(-4, "The sweep's sections give no surface");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The sweep's sections give no surface");
         const int handle = orn_internal::storeSurface(std::move(sweep));
         g_sweep_params.put(handle, {profile_curve, path_curve, twist_angle, scale_factor, banking_angle,
                                     maintain_orientation != 0, align_to_path != 0});

@@ -22,10 +22,10 @@ namespace {
 template <typename Body>
 int withNetwork(const char* operation, int handle, Body&& body)
 {
-    return runGuarded(operation, -4, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         auto* network = orn_internal::getSurfaceAs<ThroughCurveNetworkSurface>(handle);
         if (network == nullptr)
-            return fail(-1, "Surface " + std::to_string(handle) + " is not a curve network surface");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface " + std::to_string(handle) + " is not a curve network surface");
         return body(*network);
     });
 }
@@ -35,20 +35,20 @@ int withNetwork(const char* operation, int handle, Body&& body)
 TOLVANE_API int create_through_curve_network_surface(int* u_curves, int u_count, int* v_curves, int v_count,
                                                      double tolerance)
 {
-    return runGuarded("create_through_curve_network_surface", -4, [&] {
+    return runGuarded("create_through_curve_network_surface", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (u_curves == nullptr || v_curves == nullptr || u_count < 2 || v_count < 2)
-            return fail(-1, "A curve network needs arrays of at least 2 u and 2 v curve handles");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "A curve network needs arrays of at least 2 u and 2 v curve handles");
         if (!(tolerance > 0.0) || !std::isfinite(tolerance))
-            return fail(-1, "Curve network tolerance must be a positive number");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve network tolerance must be a positive number");
         auto u = orn_internal::copyRegisteredCurves(u_curves, u_count, "u curve");
         if (u.empty())
-            return -3;
+            return TOLVANE_ERROR_UNKNOWN_HANDLE;
         auto v = orn_internal::copyRegisteredCurves(v_curves, v_count, "v curve");
         if (v.empty())
-            return -3;
+            return TOLVANE_ERROR_UNKNOWN_HANDLE;
         auto network = std::make_shared<ThroughCurveNetworkSurface>(std::move(u), std::move(v), tolerance);
         if (!network->isValid())
-            return fail(-4, "The network's curves do not meet within the tolerance (largest gap " +
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The network's curves do not meet within the tolerance (largest gap " +
                                 std::to_string(network->getMaxIntersectionError()) + ")");
         return orn_internal::storeSurface(std::move(network));
     });
@@ -100,7 +100,7 @@ TOLVANE_API int get_through_curve_network_intersections(int surface_handle, doub
     return withNetwork("get_through_curve_network_intersections", surface_handle,
                        [&](const ThroughCurveNetworkSurface& network) {
                            if (capacity <= 0)
-                               return fail(-1, "Meeting point capacity must be positive");
+                               return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Meeting point capacity must be positive");
                            int count = 0;
                            for (const auto& row : network.getIntersectionPoints()) {
                                for (const auto& p : row) {
@@ -117,9 +117,9 @@ TOLVANE_API int get_through_curve_network_intersections(int surface_handle, doub
 
 TOLVANE_API int update_through_curve_network_tolerance(int surface_handle, double tolerance)
 {
-    return runGuarded("update_through_curve_network_tolerance", -4, [&] {
+    return runGuarded("update_through_curve_network_tolerance", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!(tolerance > 0.0) || !std::isfinite(tolerance))
-            return fail(-1, "Curve network tolerance must be a positive number");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve network tolerance must be a positive number");
         return withNetwork("update_through_curve_network_tolerance", surface_handle,
                            [&](ThroughCurveNetworkSurface& network) {
                                network.setIntersectionTolerance(tolerance);

@@ -85,10 +85,10 @@ private:
 TOLVANE_API int analyze_nsided_hole_geometry(int* boundary_curve_handles, int num_curves, int* recommended_strategy,
                                              double* quality_estimate)
 {
-    return orn_internal::runGuarded("Hole analysis failed", -4, [&] {
+    return orn_internal::runGuarded("Hole analysis failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (boundary_curve_handles == nullptr || recommended_strategy == nullptr || quality_estimate == nullptr ||
             num_curves < 3)
-            return fail(-1, "Invalid parameters for hole analysis");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for hole analysis");
         struct Advice {
             int strategy;
             double quality;
@@ -105,12 +105,12 @@ TOLVANE_API int analyze_nsided_hole_geometry(int* boundary_curve_handles, int nu
 
 TOLVANE_API int calculate_nsided_centroid(int* boundary_curve_handles, int num_curves, double* centroid)
 {
-    return orn_internal::runGuarded("Centroid calculation failed", -4, [&] {
+    return orn_internal::runGuarded("Centroid calculation failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (boundary_curve_handles == nullptr || centroid == nullptr || num_curves < 3)
-            return fail(-1, "Invalid parameters for centroid calculation");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for centroid calculation");
         const auto curves = loopCurves(boundary_curve_handles, num_curves, "Invalid boundary curve handle");
         if (curves.empty())
-            return -3;
+            return TOLVANE_ERROR_UNKNOWN_HANDLE;
         orn_internal::pointToArray(Point3D(meanStart(curves)), centroid);
         return 0;
     });
@@ -119,13 +119,13 @@ TOLVANE_API int calculate_nsided_centroid(int* boundary_curve_handles, int num_c
 TOLVANE_API int validate_nsided_boundary_loop(int* boundary_curve_handles, int num_curves, double tolerance,
                                               int* is_valid, double* max_gap)
 {
-    return orn_internal::runGuarded("Boundary validation failed", -4, [&] {
+    return orn_internal::runGuarded("Boundary validation failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (boundary_curve_handles == nullptr || is_valid == nullptr || max_gap == nullptr || num_curves < 3 ||
             !(tolerance > 0.0) || !std::isfinite(tolerance))
-            return fail(-1, "Invalid parameters for boundary validation");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for boundary validation");
         const auto curves = loopCurves(boundary_curve_handles, num_curves, "Invalid curve handle in boundary");
         if (curves.empty())
-            return -3;
+            return TOLVANE_ERROR_UNKNOWN_HANDLE;
         double worst = 0.0;
         for (int i = 0; i < num_curves; ++i)
             worst = std::max(worst, (endsOf(*curves[i]).end - endsOf(*curves[(i + 1) % num_curves]).start).norm());
@@ -138,13 +138,13 @@ TOLVANE_API int validate_nsided_boundary_loop(int* boundary_curve_handles, int n
 TOLVANE_API int optimize_center_point_energy(int* boundary_curve_handles, int num_curves, double* initial_center,
                                              int max_iterations, double* optimized_center)
 {
-    return orn_internal::runGuarded("Center point optimization failed", -4, [&] {
+    return orn_internal::runGuarded("Center point optimization failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (boundary_curve_handles == nullptr || initial_center == nullptr || optimized_center == nullptr ||
             num_curves < 3 || max_iterations < 1 || !orn_internal::allFinite(initial_center, 3))
-            return fail(-1, "Invalid parameters for center point optimization");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for center point optimization");
         const auto curves = loopCurves(boundary_curve_handles, num_curves, "Invalid boundary curve handle");
         if (curves.empty())
-            return -3;
+            return TOLVANE_ERROR_UNKNOWN_HANDLE;
         const Eigen::Vector3d initial(initial_center[0], initial_center[1], initial_center[2]);
         orn_internal::pointToArray(Point3D(0.7 * initial + 0.3 * meanStart(curves)), optimized_center);
         return 0;
@@ -155,13 +155,13 @@ TOLVANE_API int create_nsided_triangular_patches(int* boundary_curve_handles, in
                                                  int continuity_level, int* patch_handles, int* num_patches)
 {
     (void)continuity_level;
-    return orn_internal::runGuarded("Triangular patch creation failed", -4, [&] {
+    return orn_internal::runGuarded("Triangular patch creation failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (boundary_curve_handles == nullptr || center_point == nullptr || patch_handles == nullptr ||
             num_patches == nullptr || num_curves < 3 || !orn_internal::allFinite(center_point, 3))
-            return fail(-1, "Invalid parameters for triangular patch creation");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for triangular patch creation");
         const auto curves = loopCurves(boundary_curve_handles, num_curves, "Invalid boundary curve handle");
         if (curves.empty())
-            return -3;
+            return TOLVANE_ERROR_UNKNOWN_HANDLE;
         const Point3D centre = orn_internal::arrayToPoint(center_point);
         PatchStore store;
         for (const Curve* c : curves)
@@ -174,14 +174,14 @@ TOLVANE_API int create_nsided_quad_dominant_patches(int* boundary_curve_handles,
                                                     int continuity_level, int* patch_handles, int* num_patches)
 {
     (void)continuity_level;
-    return orn_internal::runGuarded("Quad-dominant patch creation failed", -4, [&] {
+    return orn_internal::runGuarded("Quad-dominant patch creation failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (boundary_curve_handles == nullptr || center_point == nullptr || patch_handles == nullptr ||
             num_patches == nullptr || num_curves < 3 || !orn_internal::allFinite(center_point, 3))
-            return fail(-1, "Invalid parameters for quad-dominant patch creation");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for quad-dominant patch creation");
         const auto curves =
             loopCurves(boundary_curve_handles, num_curves, "Invalid boundary curve handle in quad creation");
         if (curves.empty())
-            return -3;
+            return TOLVANE_ERROR_UNKNOWN_HANDLE;
         const Point3D centre = orn_internal::arrayToPoint(center_point);
         PatchStore store;
         double size = 1.0;
@@ -194,7 +194,7 @@ TOLVANE_API int create_nsided_quad_dominant_patches(int* boundary_curve_handles,
                 for (auto& quad : orn::geometry::cornerQuadPatches(curves, centre, 1e-6 * size))
                     store.add(std::move(quad));
             } catch (const std::invalid_argument& e) {
-                return fail(-4, e.what());
+                return fail(TOLVANE_ERROR_OPERATION_FAILED, e.what());
             }
         }
         return store.finish(patch_handles, num_patches);
@@ -203,15 +203,15 @@ TOLVANE_API int create_nsided_quad_dominant_patches(int* boundary_curve_handles,
 
 TOLVANE_API int enforce_g2_continuity(int* patch_handles, int num_patches, double tolerance, int* continuity_achieved)
 {
-    return orn_internal::runGuarded("G2 continuity enforcement failed", -4, [&] {
+    return orn_internal::runGuarded("G2 continuity enforcement failed", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (patch_handles == nullptr || continuity_achieved == nullptr || num_patches < 2 || !(tolerance > 0.0) ||
             !std::isfinite(tolerance))
-            return fail(-1, "Invalid parameters for G2 continuity enforcement");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for G2 continuity enforcement");
         std::vector<const Surface*> patches;
         for (int i = 0; i < num_patches; ++i) {
             const auto* patch = orn_internal::getSurfaceAs<Surface>(patch_handles[i]);
             if (patch == nullptr)
-                return fail(-1, "Invalid patch handle: " + std::to_string(patch_handles[i]));
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid patch handle: " + std::to_string(patch_handles[i]));
             patches.push_back(patch);
         }
         orn::foundation::ToleranceContext context;

@@ -55,11 +55,11 @@ int nsidedFail(int code, const std::string& text, char* buffer = nullptr, int si
 template <typename Body>
 int guardedNSided(const char* operation, const std::string& prefix, char* buffer, int size, Body&& body)
 {
-    return orn_internal::runGuarded(operation, -4, [&] {
+    return orn_internal::runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         try {
             return body();
         } catch (const std::exception& error) {
-            return nsidedFail(-4, prefix + error.what(), buffer, size);
+            return nsidedFail(TOLVANE_ERROR_OPERATION_FAILED, prefix + error.what(), buffer, size);
         }
     });
 }
@@ -76,7 +76,7 @@ std::optional<Curves> namedCurves(const double* handles, int count, char* buffer
         if (std::isfinite(h) && h > -2147483648.0 && h < 2147483648.0)
             curve = orn_internal::getCurveShared<Curve>(static_cast<int>(h));
         if (!curve) {
-            nsidedFail(-1, "Invalid curve handle at index " + std::to_string(i), buffer, size);
+            nsidedFail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid curve handle at index " + std::to_string(i), buffer, size);
             return std::nullopt;
         }
         curves.push_back(std::move(curve));
@@ -162,19 +162,19 @@ int storePatch(const Curves& curves, const NSidedPatchParameters& p, int* surfac
     auto patch = std::make_unique<RBFNSidedPatch>(curves, p);
     ValidationResults results;
     if (!patch->validateBoundaryConfiguration(results))
-        return failWith(-2, "Boundary validation failed: " + results.error_message);
+        return failWith(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Boundary validation failed: " + results.error_message);
     const std::shared_ptr<BSplineSurface> surface = patch->createFromBoundaries(curves, p);
     captureConstraints(*patch);
     if (!surface) {
         const std::string& reason = patch->getValidationResults().error_message;
-        return failWith(-3, "RBF surface creation failed" + (reason.empty() ? "" : ": " + reason));
+        return failWith(TOLVANE_ERROR_UNKNOWN_HANDLE, "RBF surface creation failed" + (reason.empty() ? "" : ": " + reason));
     }
     if (!surface->isValid())
-        return failWith(-3, "Created surface is invalid or corrupted");
+        return failWith(TOLVANE_ERROR_UNKNOWN_HANDLE, "Created surface is invalid or corrupted");
     auto stored = std::make_shared<BSplineSurface>(*surface);
     const int handle = orn_internal::storeSurface(stored);
     if (handle < 0)
-        return failWith(-4, "Failed to store created surface");
+        return failWith(TOLVANE_ERROR_OPERATION_FAILED, "Failed to store created surface");
     *surface_handle = handle;
     if (metrics != nullptr)
         copyQualityMetrics(patch->getQualityMetrics(), metrics);
@@ -209,10 +209,10 @@ TOLVANE_API int create_nsided_patch_rbf(const double* curve_handles, int count, 
         if (curve_handles == nullptr || count < 3 || surface_handle == nullptr || u_spans < 1 || u_spans > 197 ||
             v_spans < 1 || v_spans > 197 || !(regularization_blend >= 0.0 && regularization_blend <= 1.0) ||
             !positiveFinite(position_tolerance) || !positiveFinite(gap_tolerance))
-            return failWith(-5, "Invalid input parameters");
+            return failWith(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count, error_buffer, error_size);
         if (!curves)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
 
         NSidedPatchParameters p;
         p.u_spans = u_spans;
@@ -243,10 +243,10 @@ TOLVANE_API int validate_nsided_boundary_rbf(const double* curve_handles, int co
     return guardedNSided("validate_nsided_boundary_rbf", "Exception during boundary validation: ", nullptr, 0, [&] {
         if (curve_handles == nullptr || count < 3 || result == nullptr || !(tolerance >= 0.0) ||
             !std::isfinite(tolerance))
-            return nsidedFail(-5, "Invalid validation parameters");
+            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid validation parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count);
         if (!curves)
-            return nsidedFail(-1, "Invalid curve handle during validation");
+            return nsidedFail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid curve handle during validation");
         NSidedPatchParameters p;
         p.gap_tolerance = tolerance;
         for (int i = 0; i < count; ++i)
@@ -283,7 +283,7 @@ TOLVANE_API int validate_nsided_boundary_rbf(const double* curve_handles, int co
         }
         if (issues != nullptr && issues_size >= 1)
             orn_internal::copyTextToBuffer(issueText, issues, issues_size);
-        return valid ? 0 : -2;
+        return valid ? 0 : TOLVANE_ERROR_FUNCTION_SPECIFIC;
     });
 }
 
@@ -307,13 +307,13 @@ TOLVANE_API int get_last_nsided_error(char* buffer, int size)
 TOLVANE_API int auto_sort_boundary_curves_rbf(const double* curve_handles, int count, double* sorted_handles,
                                               int* directions, int* success)
 {
-    return orn_internal::runGuarded("auto_sort_boundary_curves_rbf", -4, [&] {
+    return orn_internal::runGuarded("auto_sort_boundary_curves_rbf", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (curve_handles == nullptr || sorted_handles == nullptr || success == nullptr || count < 3)
-            return nsidedFail(-5, "Invalid input parameters");
+            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count);
         if (!curves) {
             *success = 0;
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
         std::vector<Point3D> starts, ends;
         for (const auto& c : *curves) {
@@ -338,10 +338,10 @@ TOLVANE_API int calculate_optimal_spans_rbf(const double* curve_handles, int cou
     return guardedNSided("calculate_optimal_spans_rbf", "Exception during span calculation: ", nullptr, 0, [&] {
         if (curve_handles == nullptr || u_spans == nullptr || v_spans == nullptr || count < 3 ||
             !positiveFinite(tolerance))
-            return nsidedFail(-5, "Invalid input parameters");
+            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count);
         if (!curves)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         NSidedPatchParameters p;
         p.position_tolerance = tolerance;
         RBFNSidedPatch(*curves, p).calculateOptimalSpans(*u_spans, *v_spans);
@@ -354,10 +354,10 @@ TOLVANE_API int analyze_nsided_surface_quality_rbf(int surface_handle, NSidedQua
 {
     return guardedNSided("analyze_nsided_surface_quality_rbf", "Exception during quality analysis: ", nullptr, 0, [&] {
         if (metrics == nullptr)
-            return nsidedFail(-5, "Invalid input parameters");
+            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
         const RBFNSidedPatch* patch = recordedPatch(surface_handle);
         if (patch == nullptr)
-            return nsidedFail(-5, "Surface " + std::to_string(surface_handle) + " is not an RBF N-sided patch");
+            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Surface " + std::to_string(surface_handle) + " is not an RBF N-sided patch");
         const SurfaceQualityMetrics m = patch->measureQuality(*orn_internal::findSurface(surface_handle));
         copyQualityMetrics(m, metrics);
         if (report != nullptr && report_size >= 1) {
@@ -383,10 +383,10 @@ TOLVANE_API int generate_nsided_preview_rbf(const double* curve_handles, int cou
         if (curve_handles == nullptr || vertices == nullptr || faces == nullptr || vertex_count == nullptr ||
             face_count == nullptr || count < 3 || vertex_capacity < 1 || face_capacity < 1 ||
             !(regularization_blend >= 0.0 && regularization_blend <= 1.0))
-            return nsidedFail(-5, "Invalid input parameters");
+            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count);
         if (!curves)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         NSidedPatchParameters p;
         p.u_spans = u_spans;
         p.v_spans = v_spans;
@@ -399,7 +399,7 @@ TOLVANE_API int generate_nsided_preview_rbf(const double* curve_handles, int cou
         const bool fitted = patch.fitToBoundary();
         captureConstraints(patch);
         if (!fitted)
-            return nsidedFail(-3, "Preview fit failed: " + patch.getValidationResults().error_message);
+            return nsidedFail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Preview fit failed: " + patch.getValidationResults().error_message);
         const orn::geometry::SurfaceMesh mesh = patch.generatePreview(resolution);
         const int nv = std::min(vertex_capacity / 3, static_cast<int>(mesh.vertices.size()));
         const int nf = std::min(face_capacity / 4, static_cast<int>(mesh.faces.size()));
@@ -419,10 +419,10 @@ TOLVANE_API int analyze_boundary_gaps_rbf(const double* curve_handles, int count
 {
     return guardedNSided("analyze_boundary_gaps_rbf", "Exception during gap analysis: ", nullptr, 0, [&] {
         if (curve_handles == nullptr || gaps == nullptr || count < 3)
-            return nsidedFail(-5, "Invalid input parameters");
+            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count);
         if (!curves)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         NSidedPatchParameters p;
         p.curve_directions.assign(count, true);
         std::vector<Point3D> midpoints, ends;
@@ -439,12 +439,12 @@ TOLVANE_API int analyze_boundary_gaps_rbf(const double* curve_handles, int count
 
 TOLVANE_API int get_curve_endpoint_rbf(int curve_handle, int at_start, double* x, double* y, double* z)
 {
-    return orn_internal::runGuarded("get_curve_endpoint_rbf", -4, [&] {
+    return orn_internal::runGuarded("get_curve_endpoint_rbf", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (x == nullptr || y == nullptr || z == nullptr)
-            return nsidedFail(-5, "Invalid input parameters");
+            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
         const Curve* curve = orn_internal::getCurveAs<Curve>(curve_handle);
         if (curve == nullptr)
-            return nsidedFail(-1, "Invalid curve handle: " + std::to_string(curve_handle));
+            return nsidedFail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid curve handle: " + std::to_string(curve_handle));
         const orn::geometry::ParameterInterval interval = curve->getParameterInterval();
         const Point3D p = curve->evaluate(at_start != 0 ? interval.start : interval.end);
         *x = p.x();
@@ -461,19 +461,19 @@ int cosPatch(const char* function, int* boundary_curves, int num_boundary_curves
              double tolerance, int continuity_type, double stiffness, int samples_per_curve,
              bool use_surface_derivatives, bool cross_boundary_matching)
 {
-    return orn_internal::runGuarded(function, -8, [&] {
+    return orn_internal::runGuarded(function, TOLVANE_ERROR_PATCH_NOT_MADE, [&] {
         using orn_internal::fail;
         if (num_boundary_curves < 0 || num_cos_curves < 0)
-            return fail(-1, "Curve counts must not be negative");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve counts must not be negative");
         if (num_boundary_curves + num_cos_curves < 3)
-            return fail(-2, "An N-sided patch needs at least 3 boundary curves");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "An N-sided patch needs at least 3 boundary curves");
         if ((num_boundary_curves > 0 && boundary_curves == nullptr) || (num_cos_curves > 0 && cos_curves == nullptr))
-            return fail(-1, "Missing boundary curve array");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Missing boundary curve array");
         if (!positiveFinite(tolerance) || !(stiffness >= 0.0 && stiffness <= 1.0))
-            return fail(-1, "The tolerance must be positive and the stiffness between 0 and 1");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The tolerance must be positive and the stiffness between 0 and 1");
         if (samples_per_curve != 0 && (samples_per_curve < kLeastSurfaceCurveSamples ||
                                        samples_per_curve > kMostSurfaceCurveSamples))
-            return fail(-1, "The samples per curve on a surface must be " + std::to_string(kLeastSurfaceCurveSamples) +
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The samples per curve on a surface must be " + std::to_string(kLeastSurfaceCurveSamples) +
                                 " to " + std::to_string(kMostSurfaceCurveSamples) + " (0: as the other curves)");
         std::vector<double> handles;
         NSidedPatchParameters p;
@@ -489,11 +489,11 @@ int cosPatch(const char* function, int* boundary_curves, int num_boundary_curves
         }
         for (double h : handles) {
             if (!orn_internal::isValidCurveId(static_cast<int>(h)))
-                return fail(-3, "Invalid boundary curve handle: " + std::to_string(static_cast<int>(h)));
+                return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid boundary curve handle: " + std::to_string(static_cast<int>(h)));
         }
         const std::optional<Curves> curves = namedCurves(handles.data(), static_cast<int>(handles.size()));
         if (!curves)
-            return fail(-3, nsidedError());
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, nsidedError());
         const std::size_t count = handles.size();
         p.curve_directions.assign(count, true);
         p.curve_weights.assign(count, 1.0);
@@ -506,7 +506,7 @@ int cosPatch(const char* function, int* boundary_curves, int num_boundary_curves
         int surface = -1;
         NSidedQualityMetrics metrics{};
         if (storePatch(*curves, p, &surface, &metrics, nullptr, 0) != 0 || surface <= 0)
-            return fail(-8, "The N-sided patch could not be made: " + nsidedError());
+            return fail(TOLVANE_ERROR_PATCH_NOT_MADE, "The N-sided patch could not be made: " + nsidedError());
         // The samples the patch was fitted to say little of the curves between them: the curves
         // are measured all along as well.
         const double between = recordedPatch(surface)->boundaryDeviation(*orn_internal::findSurface(surface),
@@ -520,8 +520,8 @@ int cosPatch(const char* function, int* boundary_curves, int num_boundary_curves
                           std::to_string(tolerance)
                     : "The N-sided patch departs from its boundary curves by up to " + std::to_string(between) +
                           ", more than the tolerance " + std::to_string(tolerance);
-            nsidedFail(-8, text, nullptr, 0);
-            return fail(-8, text);
+            nsidedFail(TOLVANE_ERROR_PATCH_NOT_MADE, text, nullptr, 0);
+            return fail(TOLVANE_ERROR_PATCH_NOT_MADE, text);
         }
         return surface;
     });

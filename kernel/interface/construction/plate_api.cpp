@@ -105,17 +105,17 @@ PlateSurfaceParams preset(const int curves[4], int order)
 TOLVANE_API int create_enhanced_surface(const PlateSurfaceParams* params)
 {
     plateError().clear();
-    return guarded("Exception during surface creation: ", -1, [&] {
+    return guarded("Exception during surface creation: ", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (params == nullptr)
-            return plateFail(-1, "NULL parameters provided");
+            return plateFail(TOLVANE_ERROR_INVALID_ARGUMENT, "NULL parameters provided");
         if (!(params->position_tolerance > 0.0) || !std::isfinite(params->position_tolerance) ||
             !(params->curvature_tolerance > 0.0) || !std::isfinite(params->curvature_tolerance))
-            return plateFail(-1, "Plate tolerances must be positive numbers");
+            return plateFail(TOLVANE_ERROR_INVALID_ARGUMENT, "Plate tolerances must be positive numbers");
         std::array<std::shared_ptr<orn::geometry::Curve>, 4> curves;
         for (int i = 0; i < 4; ++i) {
             const auto copy = orn_internal::copyRegisteredCurves(&params->boundary_curves[i], 1, "boundary curve");
             if (copy.empty())
-                return plateFail(-1, "Invalid boundary curve handle: " + std::to_string(params->boundary_curves[i]));
+                return plateFail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary curve handle: " + std::to_string(params->boundary_curves[i]));
             curves[i] = copy[0];
         }
         const auto order = params->continuity_order == 0   ? PlateCoonsPatch::G0
@@ -126,10 +126,10 @@ TOLVANE_API int create_enhanced_surface(const PlateSurfaceParams* params)
             curves, order, params->position_tolerance, params->use_thin_plate_spline != 0, params->max_iterations,
             reason);
         if (!patch)
-            return plateFail(-1, "Failed to construct PLATE Coons patch surface: " + reason);
+            return plateFail(TOLVANE_ERROR_INVALID_ARGUMENT, "Failed to construct PLATE Coons patch surface: " + reason);
         const int handle = orn_internal::storeSurface(patch->getSurface());
         if (handle <= 0)
-            return plateFail(-1, "Failed to get valid surface handle");
+            return plateFail(TOLVANE_ERROR_INVALID_ARGUMENT, "Failed to get valid surface handle");
         plates()[handle] = {patch, patch->getSurface()};
         return handle;
     });

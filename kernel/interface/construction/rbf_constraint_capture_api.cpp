@@ -82,14 +82,14 @@ Eigen::Vector3d constraintNormal(const Curve& c, double t, const Eigen::Vector3d
 
 TOLVANE_API int validate_cos_boundary_loop(int* cos_curves, int num_cos_curves, double tolerance)
 {
-    return orn_internal::runGuarded("validate_cos_boundary_loop", -1, [&] {
+    return orn_internal::runGuarded("validate_cos_boundary_loop", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (cos_curves == nullptr || num_cos_curves < 3 || !(tolerance >= 0.0) || !std::isfinite(tolerance))
-            return fail(-1, "A boundary loop needs at least 3 curves and a tolerance of 0 or more");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "A boundary loop needs at least 3 curves and a tolerance of 0 or more");
         std::vector<const Curve*> loop;
         for (int i = 0; i < num_cos_curves; ++i) {
             const auto* c = orn_internal::getCurveAs<Curve>(cos_curves[i]);
             if (c == nullptr)
-                return fail(-1, "Invalid boundary curve handle: " + std::to_string(cos_curves[i]));
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary curve handle: " + std::to_string(cos_curves[i]));
             loop.push_back(c);
         }
         for (int i = 0; i < num_cos_curves; ++i) {
@@ -102,18 +102,18 @@ TOLVANE_API int validate_cos_boundary_loop(int* cos_curves, int num_cos_curves, 
 
 TOLVANE_API int inspect_cos_curve(int curve_handle)
 {
-    return orn_internal::runGuarded("inspect_cos_curve", -5, [&] {
+    return orn_internal::runGuarded("inspect_cos_curve", TOLVANE_ERROR_NO_OBJECT, [&] {
         const auto found = g_curves.find(curve_handle);
         if (found == g_curves.end())
-            return fail(-1, "Invalid curve handle: " + std::to_string(curve_handle));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid curve handle: " + std::to_string(curve_handle));
         const auto* onSurface = dynamic_cast<const CurveOnSurface*>(found->second.get());
         if (onSurface == nullptr)
-            return fail(-2, "Curve " + std::to_string(curve_handle) + " is not a curve on a surface");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Curve " + std::to_string(curve_handle) + " is not a curve on a surface");
         if (!onSurface->getDomainCurve())
-            return fail(-3, "The curve on a surface has no domain curve");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "The curve on a surface has no domain curve");
         const auto [start, end] = ends(*onSurface);
         if (!start.allFinite() || !end.allFinite())
-            return fail(-4, "The curve on a surface does not evaluate");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The curve on a surface does not evaluate");
         return 0;
     });
 }
@@ -141,9 +141,9 @@ TOLVANE_API int set_rbf_constraint_visualization_mode(int enable)
 
 TOLVANE_API int capture_rbf_constraints_for_visualization(const torvex::CapturedConstraints* constraints)
 {
-    return orn_internal::runGuarded("capture_rbf_constraints_for_visualization", -1, [&] {
+    return orn_internal::runGuarded("capture_rbf_constraints_for_visualization", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (constraints == nullptr)
-            return fail(-1, "No constraints to capture");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "No constraints to capture");
         ConstraintCapture& state = capture();
         if (!state.enabled)
             return 0;
@@ -162,9 +162,9 @@ TOLVANE_API int capture_rbf_constraints_for_visualization(const torvex::Captured
 
 TOLVANE_API int get_captured_rbf_constraints(double* points, double* normals, int* types, int capacity, int* count)
 {
-    return orn_internal::runGuarded("get_captured_rbf_constraints", -2, [&] {
+    return orn_internal::runGuarded("get_captured_rbf_constraints", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&] {
         if (points == nullptr || normals == nullptr || types == nullptr || count == nullptr || capacity < 1)
-            return fail(-1, "Invalid output arrays for captured constraints");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output arrays for captured constraints");
         const ConstraintCapture& state = capture();
         const int n = std::min(static_cast<int>(state.types.size()), capacity);
         std::copy_n(state.points.begin(), 3 * n, points);
@@ -180,15 +180,15 @@ TOLVANE_API int extract_rbf_constraints_for_visualization(int* curve_handles, in
                                                           int* types, int capacity, int* count)
 {
     (void)tolerance;
-    return orn_internal::runGuarded("extract_rbf_constraints_for_visualization", -3, [&] {
+    return orn_internal::runGuarded("extract_rbf_constraints_for_visualization", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         if (curve_handles == nullptr || points == nullptr || normals == nullptr || types == nullptr ||
             count == nullptr || num_curves < 3 || capacity < 1)
-            return fail(-1, "Invalid parameters for constraint preview");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for constraint preview");
         std::vector<const Curve*> loop;
         for (int i = 0; i < num_curves; ++i) {
             const auto* c = orn_internal::getCurveAs<Curve>(curve_handles[i]);
             if (c == nullptr)
-                return fail(-1, "Invalid boundary curve handle: " + std::to_string(curve_handles[i]));
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary curve handle: " + std::to_string(curve_handles[i]));
             loop.push_back(c);
         }
         const Eigen::Vector3d planeNormal = loopNormal(loop);

@@ -53,20 +53,20 @@ std::shared_ptr<BSplineCurve> ribbonCurve(const std::vector<orn::foundation::Poi
 
 TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int boundary, int num_samples, int* out_curves)
 {
-    return runGuarded("extract_surface_derivative_ribbon", -100, [&] {
+    return runGuarded("extract_surface_derivative_ribbon", TOLVANE_ERROR_EXCEPTION, [&] {
         if (num_samples < 2 || num_samples > kMaxRibbonSamples)
-            return fail(-1, "Need at least 2 samples (and at most " + std::to_string(kMaxRibbonSamples) + ")");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Need at least 2 samples (and at most " + std::to_string(kMaxRibbonSamples) + ")");
         if (boundary < 0 || boundary > 3)
-            return fail(-2, "Invalid boundary type: " + std::to_string(boundary) +
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid boundary type: " + std::to_string(boundary) +
                                 " (valid: 0=U_MIN, 1=U_MAX, 2=V_MIN, 3=V_MAX)");
         if (out_curves == nullptr)
-            return fail(-3, "NULL output array");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "NULL output array");
         std::fill_n(out_curves, 3, -1);
         std::vector<torvex::BoundaryConstraint> records(num_samples);
         const int extracted =
             extract_surface_boundary_constraints(surface_handle, boundary, num_samples, records.data(), num_samples, 2);
         if (extracted <= 0)
-            return fail(-4, "extract_surface_boundary_constraints failed with error: " + std::to_string(extracted));
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "extract_surface_boundary_constraints failed with error: " + std::to_string(extracted));
         const bool acrossU = boundary < 2;
         // Derivatives per unit of the source's parameter across, scaled to a parameter running over
         // [0, 1] across (as the Hermite surface's does): L and L² for an interval of length L.
@@ -76,7 +76,7 @@ TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int bounda
         std::vector<double> parameters;
         for (const auto& r : records) {
             if (r.g0_valid == 0 || r.g1_valid == 0 || r.g2_valid == 0)
-                return fail(r.g0_valid == 0 ? -5 : -6, r.g0_valid == 0 ? "Incomplete position data"
+                return fail(r.g0_valid == 0 ? TOLVANE_ERROR_NO_OBJECT : TOLVANE_ERROR_NOT_SUPPORTED, r.g0_valid == 0 ? "Incomplete position data"
                                                                         : "Incomplete derivative data (need G2 continuity level)");
             lists[0].emplace_back(r.position[0], r.position[1], r.position[2]);
             const double* first = acrossU ? r.tangent_u : r.tangent_v;
@@ -90,7 +90,7 @@ TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int bounda
         for (int kind = 0; kind < 3; ++kind) {
             curves[kind] = ribbonCurve(lists[kind], parameters);
             if (!curves[kind])
-                return fail(-7 - kind, std::string("Failed to create ") + kKindNames[kind] + " curve");
+                return fail(TOLVANE_RIBBON_CURVE_NOT_MADE - kind, std::string("Failed to create ") + kKindNames[kind] + " curve");
         }
         for (int kind = 0; kind < 3; ++kind)
             out_curves[kind] = orn_internal::storeCurve(curves[kind]);
@@ -100,14 +100,14 @@ TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int bounda
 
 TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int num_u_samples, int num_v_samples)
 {
-    return runGuarded("create_hermite_surface_4sided", -100, [&] {
+    return runGuarded("create_hermite_surface_4sided", TOLVANE_ERROR_EXCEPTION, [&] {
         if (num_u_samples < 6 || num_v_samples < 6)
-            return fail(-1, "Need at least 6x6 control points for quintic Hermite surface");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Need at least 6x6 control points for quintic Hermite surface");
         if (num_u_samples > kMaxHermiteControlPoints || num_v_samples > kMaxHermiteControlPoints)
-            return fail(-1, "At most " + std::to_string(kMaxHermiteControlPoints) +
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "At most " + std::to_string(kMaxHermiteControlPoints) +
                                 " control points each way for a quintic Hermite surface");
         if (boundary_curves == nullptr)
-            return fail(-2, "Null boundary curve handles array");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Null boundary curve handles array");
         std::array<orn::geometry::DerivativeRibbon, 4> sides;
         for (int side = 0; side < 4; ++side) {
             std::array<const Curve*, 3> kinds{};
@@ -115,14 +115,14 @@ TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int nu
                 const int handle = boundary_curves[3 * side + kind];
                 kinds[kind] = orn_internal::getCurveAs<Curve>(handle);
                 if (kinds[kind] == nullptr || !kinds[kind]->isValid())
-                    return fail(-2, std::string("Invalid curve handle: ") + kSideNames[side] + " " + kKindNames[kind] +
+                    return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, std::string("Invalid curve handle: ") + kSideNames[side] + " " + kKindNames[kind] +
                                         " (" + std::to_string(handle) + ")");
             }
             sides[side] = {kinds[0], kinds[1], kinds[2]};
         }
         auto surface = orn::geometry::quinticHermiteSurface(sides, num_u_samples, num_v_samples);
         if (!surface || !surface->isValid())
-            return fail(-3, "Created surface is invalid");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Created surface is invalid");
         return orn_internal::storeSurface(std::shared_ptr<orn::geometry::Surface>(std::move(surface)));
     });
 }

@@ -162,6 +162,8 @@ TOLVANE_API int enable_coons_patch_auto_constraint_extraction(int surface_handle
 /* out_curves[3]; -1 fewer than 2 samples, -2 bad boundary, -3 null output, -4 the surface cannot */
 /* be sampled, -5/-6 positions or derivatives missing, -7/-8/-9 a curve could not be made (nothing */
 /* is stored then), -100 a failure.                                                               */
+/* The first of the three codes of a curve not made: minus one more for each later kind. */
+#define TOLVANE_RIBBON_CURVE_NOT_MADE (-7)
 TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int boundary, int num_samples, int* out_curves);
 /* boundary_curves: 12 handles, entry 3 * side + kind (sides as above, kinds position, tangent,    */
 /* curvature; derivatives point towards increasing u or v). Each ribbon is read over its own     */

@@ -122,20 +122,20 @@ Validation validateRecords(int edit, int neighbour, const std::vector<torvex::Bo
 TOLVANE_API int generate_constraint_mask(int surface_handle, int surface_type, int* mask, int capacity,
                                          double* weights)
 {
-    return runGuarded("Exception in mask generation", -1, [&] {
+    return runGuarded("Exception in mask generation", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         orn::foundation::debugLog() << "🎭 MASK: Generating constraint mask for surface type " << surface_type
                                     << std::endl;
         if (mask == nullptr || weights == nullptr || capacity <= 0)
-            return fail(-1, "The mask needs two arrays and a capacity of at least 1");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The mask needs two arrays and a capacity of at least 1");
         const auto* net = orn_internal::getSurfaceAs<BSplineSurface>(surface_handle);
         if (net == nullptr)
-            return fail(-1, orn_internal::findSurface(surface_handle) == nullptr
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, orn_internal::findSurface(surface_handle) == nullptr
                                 ? "Invalid surface handle"
                                 : "The surface has no B-spline control net to mask");
         const auto entries =
             fit::constraintMask(surface_type, net->getUControlPointCount(), net->getVControlPointCount());
         if (!entries)
-            return fail(-1, "Unknown surface type " + std::to_string(surface_type));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Unknown surface type " + std::to_string(surface_type));
         const int count = std::min(capacity, static_cast<int>(entries->size()));
         for (int k = 0; k < count; ++k) {
             const fit::MaskEntry& e = (*entries)[static_cast<std::size_t>(k)];

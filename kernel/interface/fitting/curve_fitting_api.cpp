@@ -26,13 +26,13 @@ namespace {
 std::optional<int> checkCurveArguments(const double* points, int num_points, int degree)
 {
     if (points == nullptr || num_points < 2)
-        return fail(-1, "Invalid input: need at least 2 points");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid input: need at least 2 points");
     if (degree < 1 || degree >= num_points)
-        return fail(-1, "Invalid degree: must be 1 <= degree < num_points");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degree: must be 1 <= degree < num_points");
     if (degree > orn::foundation::spline::kMaxDegree)
-        return fail(-1, "Invalid degree: must not exceed " + std::to_string(orn::foundation::spline::kMaxDegree));
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degree: must not exceed " + std::to_string(orn::foundation::spline::kMaxDegree));
     if (!orn_internal::finitePointArray(points, num_points))
-        return fail(-1, "Invalid input: point coordinates must be finite");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid input: point coordinates must be finite");
     return std::nullopt;
 }
 
@@ -90,7 +90,7 @@ std::optional<int> fitWithMethod(const double* points, int num_points, int degre
 
 TOLVANE_API int fit_bspline_curve_simple(const double* points, int num_points, int degree)
 {
-    return runGuarded("fit_bspline_curve_simple", -4, [&] {
+    return runGuarded("fit_bspline_curve_simple", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (const auto refused = checkCurveArguments(points, num_points, degree))
             return *refused;
         BSplineFittingEngine::FittingOptions options;
@@ -98,9 +98,9 @@ TOLVANE_API int fit_bspline_curve_simple(const double* points, int num_points, i
         BSplineFittingEngine engine(orn_internal::readPoints(points, num_points), options);
         std::unique_ptr<BSplineCurve> curve = engine.create_geometry();
         if (!curve)
-            return fail(-4, "Engine 1 failed to create curve: " + engine.get_error_message());
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Engine 1 failed to create curve: " + engine.get_error_message());
         if (!finiteAtCheckParameters(*curve))
-            return fail(-4, "Fitted curve contains NaN values - curve fitting failed");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Fitted curve contains NaN values - curve fitting failed");
         const int handle = orn_internal::storeCurve(std::move(curve));
         orn_internal::logCurveOperation(handle, "Engine1_fit", true);
         return handle;
@@ -109,7 +109,7 @@ TOLVANE_API int fit_bspline_curve_simple(const double* points, int num_points, i
 
 TOLVANE_API int fit_bspline_curve_with_line_projection(const double* points, int num_points, int degree)
 {
-    return runGuarded("fit_bspline_curve_with_line_projection", -4, [&] {
+    return runGuarded("fit_bspline_curve_with_line_projection", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (const auto refused = checkCurveArguments(points, num_points, degree))
             return *refused;
         if (const auto handle =
@@ -122,7 +122,7 @@ TOLVANE_API int fit_bspline_curve_with_line_projection(const double* points, int
 
 TOLVANE_API int fit_bspline_curve_adaptive_parameterization(const double* points, int num_points, int degree)
 {
-    return runGuarded("fit_bspline_curve_adaptive_parameterization", -4, [&] {
+    return runGuarded("fit_bspline_curve_adaptive_parameterization", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (const auto refused = checkCurveArguments(points, num_points, degree))
             return *refused;
         if (const auto handle =
@@ -143,7 +143,7 @@ TOLVANE_API int int_to_param_method(int method)
 
 TOLVANE_API int interpolate_bspline_curve(const double* points, int num_points, int degree)
 {
-    return runGuarded("interpolate_bspline_curve", -4, [&] {
+    return runGuarded("interpolate_bspline_curve", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (const auto refused = checkCurveArguments(points, num_points, degree))
             return *refused;
         orn::geometry::BSplineInterpolationEngine::InterpolationOptions options;
@@ -151,7 +151,7 @@ TOLVANE_API int interpolate_bspline_curve(const double* points, int num_points, 
         orn::geometry::BSplineInterpolationEngine engine(orn_internal::readPoints(points, num_points), options);
         std::unique_ptr<BSplineCurve> curve = engine.create_geometry();
         if (!curve)
-            return fail(-4, "Engine 2 failed to create curve: " + engine.get_error_message());
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Engine 2 failed to create curve: " + engine.get_error_message());
         const int handle = orn_internal::storeCurve(std::move(curve));
         orn_internal::logCurveOperation(handle, "Engine2_interpolate", true);
         return handle;
@@ -161,19 +161,19 @@ TOLVANE_API int interpolate_bspline_curve(const double* points, int num_points, 
 TOLVANE_API int fit_constrained_bspline_curve(const double* interp_points, int num_interp, const double* approx_points,
                                               int num_approx, int degree)
 {
-    return runGuarded("fit_constrained_bspline_curve", -4, [&] {
+    return runGuarded("fit_constrained_bspline_curve", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const int interpolationCount = interp_points != nullptr ? std::max(num_interp, 0) : 0;
         const int approximationCount = approx_points != nullptr ? std::max(num_approx, 0) : 0;
         if (interpolationCount + approximationCount < 2)
-            return fail(-1, "Invalid input: need at least 2 constraint points total");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid input: need at least 2 constraint points total");
         if (degree < 1 || degree > 5)
-            return fail(-1, "Invalid degree: must be 1-5");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degree: must be 1-5");
         if (degree >= interpolationCount + approximationCount)
-            return fail(-1, "Invalid degree: must be less than total number of points");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degree: must be less than total number of points");
         if (!orn_internal::finitePointArray(interp_points, interpolationCount) && interpolationCount > 0)
-            return fail(-1, "Invalid input: point coordinates must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid input: point coordinates must be finite");
         if (!orn_internal::finitePointArray(approx_points, approximationCount) && approximationCount > 0)
-            return fail(-1, "Invalid input: point coordinates must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid input: point coordinates must be finite");
         using Engine = orn::geometry::ConstrainedBSplineEngine;
         Engine::ConstrainedFittingOptions options;
         options.degree = degree;
@@ -182,9 +182,9 @@ TOLVANE_API int fit_constrained_bspline_curve(const double* interp_points, int n
                       options);
         std::unique_ptr<BSplineCurve> curve = engine.create_geometry();
         if (!curve)
-            return fail(-4, "Engine 3 failed to create constrained curve: " + engine.get_error_message());
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Engine 3 failed to create constrained curve: " + engine.get_error_message());
         if (!curve->isValid())
-            return fail(-4, "Generated constrained curve is invalid");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Generated constrained curve is invalid");
         const int handle = orn_internal::storeCurve(std::move(curve));
         orn_internal::logCurveOperation(handle, "Engine3_constrained", true);
         return handle;

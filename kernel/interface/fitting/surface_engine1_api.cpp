@@ -41,11 +41,11 @@ bool pointsUsable(const double* points, int count)
 template <typename Build>
 int createEngine(const char* operation, const double* points, int count, bool degreesValid, Build&& build)
 {
-    return runGuarded(operation, -3, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         if (!pointsUsable(points, count))
-            return fail(-1, "Invalid points: need at least 4 points with finite coordinates");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid points: need at least 4 points with finite coordinates");
         if (!degreesValid)
-            return fail(-1, "Invalid degrees: must be between 1 and 22");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degrees: must be between 1 and 22");
         std::unique_ptr<SurfaceEngine1> engine = build(orn_internal::readPoints(points, count));
         const int id = orn_internal::takeSurfaceCounterId(engines());
         engines()[id] = std::move(engine);
@@ -93,9 +93,9 @@ int writePair(int id, int* first, int* second, const char* operation, std::array
 
 int copyParameters(int id, double* buffer, int capacity, bool uDirection, const char* operation)
 {
-    return query(operation, id, -1, -2, [&](const SurfaceEngine1& engine) {
+    return query(operation, id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [&](const SurfaceEngine1& engine) {
         if (buffer == nullptr || capacity < 1)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         const auto& values = uDirection ? engine.get_u_parameters() : engine.get_v_parameters();
         const int count = std::min(static_cast<int>(values.size()), capacity);
         std::copy_n(values.begin(), count, buffer);
@@ -164,8 +164,8 @@ TOLVANE_API int create_surface_engine1_with_expert_options(const double* points,
                               std::isfinite(fitting_tolerance) && std::isfinite(condition_threshold) &&
                               condition_threshold > 0.0;
     if (!numbersValid) {
-        return runGuarded("create_surface_engine1_with_expert_options", -3,
-                          [] { return fail(-1, "Invalid tolerances: must be finite, threshold positive"); });
+        return runGuarded("create_surface_engine1_with_expert_options", TOLVANE_ERROR_UNKNOWN_HANDLE,
+                          [] { return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid tolerances: must be finite, threshold positive"); });
     }
     return createEngine("create_surface_engine1_with_expert_options", points, count, degreesInRange(degree_u, degree_v),
                         [&](const auto& list) {
@@ -191,8 +191,8 @@ TOLVANE_API int create_surface_engine1_to_tolerance(const double* points, int co
                                                     double tolerance)
 {
     if (!std::isfinite(tolerance) || tolerance <= 0.0) {
-        return runGuarded("create_surface_engine1_to_tolerance", -3,
-                          [] { return fail(-1, "Invalid tolerance: must be positive and finite"); });
+        return runGuarded("create_surface_engine1_to_tolerance", TOLVANE_ERROR_UNKNOWN_HANDLE,
+                          [] { return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid tolerance: must be positive and finite"); });
     }
     return createEngine("create_surface_engine1_to_tolerance", points, count, degreesInRange(degree_u, degree_v),
                         [&](const auto& list) {
@@ -205,12 +205,12 @@ TOLVANE_API int create_surface_engine1_to_tolerance(const double* points, int co
 
 TOLVANE_API int get_surface_engine1_point_count(int id)
 {
-    return query("get_surface_engine1_point_count", id, -1, -2, [](const auto& e) { return e.get_point_count(); });
+    return query("get_surface_engine1_point_count", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [](const auto& e) { return e.get_point_count(); });
 }
 
 TOLVANE_API int is_surface_engine1_valid(int id)
 {
-    return query("is_surface_engine1_valid", id, -1, -2, [](const auto& e) { return e.is_valid() ? 1 : 0; });
+    return query("is_surface_engine1_valid", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [](const auto& e) { return e.is_valid() ? 1 : 0; });
 }
 
 TOLVANE_API int get_surface_engine1_validation_message(int id, char* buffer, int size)
@@ -254,23 +254,23 @@ TOLVANE_API int get_surface_engine1_control_point_counts(int id, int* u, int* v)
 
 TOLVANE_API int get_surface_engine1_degree_u(int id)
 {
-    return query("get_surface_engine1_degree_u", id, -1, -2, [](const auto& e) { return e.get_degree_u(); });
+    return query("get_surface_engine1_degree_u", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [](const auto& e) { return e.get_degree_u(); });
 }
 
 TOLVANE_API int get_surface_engine1_degree_v(int id)
 {
-    return query("get_surface_engine1_degree_v", id, -1, -2, [](const auto& e) { return e.get_degree_v(); });
+    return query("get_surface_engine1_degree_v", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [](const auto& e) { return e.get_degree_v(); });
 }
 
 TOLVANE_API int get_surface_engine1_control_count_u(int id)
 {
-    return query("get_surface_engine1_control_count_u", id, -1, -2,
+    return query("get_surface_engine1_control_count_u", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC,
                  [](const auto& e) { return e.get_control_point_count_u(); });
 }
 
 TOLVANE_API int get_surface_engine1_control_count_v(int id)
 {
-    return query("get_surface_engine1_control_count_v", id, -1, -2,
+    return query("get_surface_engine1_control_count_v", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC,
                  [](const auto& e) { return e.get_control_point_count_v(); });
 }
 
@@ -286,7 +286,7 @@ TOLVANE_API int get_surface_engine1_v_parameters(int id, double* buffer, int cap
 
 TOLVANE_API int surface_engine1_has_surface(int id)
 {
-    return query("surface_engine1_has_surface", id, -1, -2, [](const auto& e) { return e.has_surface() ? 1 : 0; });
+    return query("surface_engine1_has_surface", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [](const auto& e) { return e.has_surface() ? 1 : 0; });
 }
 
 TOLVANE_API int evaluate_surface_engine1(int id, double u, double v, double* out)
@@ -318,20 +318,20 @@ TOLVANE_API double test_surface_engine1_parameterization(int id)
 
 TOLVANE_API int test_surface_engine1_fitting(int id)
 {
-    return runGuarded("test_surface_engine1_fitting", -2, [&] {
+    return runGuarded("test_surface_engine1_fitting", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&] {
         SurfaceEngine1* engine = findEngine(id);
         if (engine == nullptr)
-            return fail(-1, notFound(id));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, notFound(id));
         const auto result = engine->fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
         if (!result.valid) {
             std::string reason = "Surface fitting failed";
             for (const auto& warning : result.warnings)
                 reason += ": " + warning;
-            return fail(-1, reason);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, reason);
         }
         std::unique_ptr<orn::geometry::BSplineSurface> surface = engine->getBsplineSurface();
         if (!surface)
-            return fail(-1, "Surface fitting produced no surface");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface fitting produced no surface");
         return orn_internal::storeSurface(std::move(surface));
     });
 }

@@ -39,18 +39,18 @@ std::string notFound(int id) { return "SurfaceEngine2 " + std::to_string(id) + "
 
 TOLVANE_API int create_surface_engine2_with_grid(const double* points, int rows, int cols, int degree_u, int degree_v)
 {
-    return runGuarded("create_surface_engine2_with_grid", -100, [&] {
+    return runGuarded("create_surface_engine2_with_grid", TOLVANE_ERROR_EXCEPTION, [&] {
         if (points == nullptr)
-            return fail(-1, "Invalid points array");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid points array");
         if (rows < 1 || cols < 1 || static_cast<long long>(rows) * cols > 100000000LL)
-            return fail(-2, "Invalid grid dimensions " + std::to_string(rows) + "x" + std::to_string(cols));
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid grid dimensions " + std::to_string(rows) + "x" + std::to_string(cols));
         if (degree_u < 1 || degree_v < 1 || degree_u > 31 || degree_v > 31)
-            return fail(-3, "Invalid degrees (" + std::to_string(degree_u) + "," + std::to_string(degree_v) + ")");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid degrees (" + std::to_string(degree_u) + "," + std::to_string(degree_v) + ")");
         if (!orn_internal::finitePointArray(points, rows * cols))
-            return fail(-1, "Invalid points array: coordinates must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid points array: coordinates must be finite");
         auto grid = orn_internal::readPoints(points, rows * cols);
         if (!orn_internal::spansASurface(grid))
-            return fail(-1, orn_internal::kNoSurfaceSpanned);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, orn_internal::kNoSurfaceSpanned);
         const int id = orn_internal::takeHandle(nextEngineId(), engines());
         engines()[id] = std::make_unique<SurfaceEngine2>(std::move(grid), rows, cols, degree_u, degree_v);
         return id;
@@ -60,9 +60,9 @@ TOLVANE_API int create_surface_engine2_with_grid(const double* points, int rows,
 TOLVANE_API int create_surface_engine2(const double* points, int point_count, int rows, int cols, int degree_u,
                                        int degree_v)
 {
-    return runGuarded("create_surface_engine2", -100, [&] {
+    return runGuarded("create_surface_engine2", TOLVANE_ERROR_EXCEPTION, [&] {
         if (static_cast<long long>(point_count) != static_cast<long long>(rows) * cols)
-            return fail(-4, "Point count " + std::to_string(point_count) + " doesn't match grid " + std::to_string(rows) +
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Point count " + std::to_string(point_count) + " doesn't match grid " + std::to_string(rows) +
                                 "x" + std::to_string(cols));
         return create_surface_engine2_with_grid(points, rows, cols, degree_u, degree_v);
     });
@@ -101,9 +101,9 @@ int writePair(int id, int* first, int* second, bool degrees)
 {
     const SurfaceEngine2* engine = findEngine(id);
     if (engine == nullptr)
-        return fail(-1, notFound(id));
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, notFound(id));
     if (first == nullptr || second == nullptr)
-        return fail(-2, "Invalid output parameters");
+        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid output parameters");
     *first = degrees ? engine->get_degree_u() : engine->get_rows_count();
     *second = degrees ? engine->get_degree_v() : engine->get_cols_count();
     return 0;
@@ -113,30 +113,30 @@ int writePair(int id, int* first, int* second, bool degrees)
 
 TOLVANE_API int get_surface_engine2_grid_dimensions(int id, int* rows, int* cols)
 {
-    return runGuarded("get_surface_engine2_grid_dimensions", -100, [&] { return writePair(id, rows, cols, false); });
+    return runGuarded("get_surface_engine2_grid_dimensions", TOLVANE_ERROR_EXCEPTION, [&] { return writePair(id, rows, cols, false); });
 }
 
 TOLVANE_API int get_surface_engine2_degrees(int id, int* degree_u, int* degree_v)
 {
-    return runGuarded("get_surface_engine2_degrees", -100, [&] { return writePair(id, degree_u, degree_v, true); });
+    return runGuarded("get_surface_engine2_degrees", TOLVANE_ERROR_EXCEPTION, [&] { return writePair(id, degree_u, degree_v, true); });
 }
 
 TOLVANE_API int initialize_surface_engine2(int id)
 {
-    return runGuarded("initialize_surface_engine2", -100, [&] {
+    return runGuarded("initialize_surface_engine2", TOLVANE_ERROR_EXCEPTION, [&] {
         SurfaceEngine2* engine = findEngine(id);
         if (engine == nullptr)
-            return fail(-1, notFound(id));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, notFound(id));
         return engine->initialize() ? 1 : fail(0, "SurfaceEngine2 initialization failed: " + engine->get_validation_message());
     });
 }
 
 TOLVANE_API int create_surface_engine2_interpolated_surface(int id)
 {
-    return runGuarded("create_surface_engine2_interpolated_surface", -100, [&] {
+    return runGuarded("create_surface_engine2_interpolated_surface", TOLVANE_ERROR_EXCEPTION, [&] {
         SurfaceEngine2* engine = findEngine(id);
         if (engine == nullptr)
-            return fail(-1, notFound(id));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, notFound(id));
         return engine->create_interpolated_surface()
                    ? 1
                    : fail(0, "SurfaceEngine2 surface creation failed: " + engine->get_validation_message());
@@ -145,26 +145,26 @@ TOLVANE_API int create_surface_engine2_interpolated_surface(int id)
 
 TOLVANE_API int test_surface_engine2_fitting(int id)
 {
-    return runGuarded("test_surface_engine2_fitting", -100, [&] {
+    return runGuarded("test_surface_engine2_fitting", TOLVANE_ERROR_EXCEPTION, [&] {
         SurfaceEngine2* engine = findEngine(id);
         if (engine == nullptr)
-            return fail(-1, notFound(id));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, notFound(id));
         if (!engine->is_valid() && !engine->initialize())
-            return fail(-2, "Failed to initialize SurfaceEngine2 " + std::to_string(id) + ": " +
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Failed to initialize SurfaceEngine2 " + std::to_string(id) + ": " +
                                 engine->get_validation_message());
         if (!engine->create_interpolated_surface())
-            return fail(-3, "Failed to create interpolated surface for engine " + std::to_string(id) + ": " +
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Failed to create interpolated surface for engine " + std::to_string(id) + ": " +
                                 engine->get_validation_message());
         std::unique_ptr<orn::geometry::BSplineSurface> surface = engine->getBsplineSurface();
         if (!surface)
-            return fail(-4, "Failed to get BSplineSurface from engine " + std::to_string(id));
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Failed to get BSplineSurface from engine " + std::to_string(id));
         return orn_internal::storeSurface(std::move(surface));
     });
 }
 
 TOLVANE_API int cleanup_surface_engine2(int id)
 {
-    return runGuarded("cleanup_surface_engine2", -1, [&] { return engines().erase(id) == 1 ? 1 : 0; });
+    return runGuarded("cleanup_surface_engine2", TOLVANE_ERROR_INVALID_ARGUMENT, [&] { return engines().erase(id) == 1 ? 1 : 0; });
 }
 
 TOLVANE_API void destroy_surface_engine2(int id) { cleanup_surface_engine2(id); }

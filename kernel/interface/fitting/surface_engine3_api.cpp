@@ -99,7 +99,7 @@ int createEngine(const std::vector<Point3D>& fit, const std::vector<Point3D>& in
     std::vector<Point3D> all = fit;
     all.insert(all.end(), interpolation.begin(), interpolation.end());
     if (!orn_internal::spansASurface(all))
-        return fail(-1, orn_internal::kNoSurfaceSpanned);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, orn_internal::kNoSurfaceSpanned);
     SurfaceConstraintSet set;
     addFitRecords(set, fit);
     addInterpolationRecords(set, interpolation);
@@ -169,9 +169,9 @@ G1Measurement measureG1(const Engine& engine)
 
 TOLVANE_API int create_surface_engine3(const double* points, int count, int method)
 {
-    return runGuarded("create_surface_engine3", -4, [&] {
+    return runGuarded("create_surface_engine3", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (points == nullptr || count < 1 || !orn_internal::finitePointArray(points, count))
-            return fail(-1, "Invalid points data");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid points data");
         return createEngine(orn_internal::readPoints(points, count), {}, optionsWith(3, 3, method));
     });
 }
@@ -179,11 +179,11 @@ TOLVANE_API int create_surface_engine3(const double* points, int count, int meth
 TOLVANE_API int create_surface_engine3_with_degrees(const double* points, int count, int u_degree, int v_degree,
                                                     int method)
 {
-    return runGuarded("create_surface_engine3_with_degrees", -4, [&] {
+    return runGuarded("create_surface_engine3_with_degrees", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (points == nullptr || count < 1 || !orn_internal::finitePointArray(points, count))
-            return fail(-1, "Invalid points data");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid points data");
         if (!degreesValid(u_degree, v_degree))
-            return fail(-1, "Invalid degrees (must be 1-5)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degrees (must be 1-5)");
         return createEngine(orn_internal::readPoints(points, count), {}, optionsWith(u_degree, v_degree, method));
     });
 }
@@ -192,12 +192,12 @@ TOLVANE_API int create_surface_engine3_with_constraints(const double* fit_points
                                                         const double* interp_points, int interp_count, int u_degree,
                                                         int v_degree, int method)
 {
-    return runGuarded("create_surface_engine3_with_constraints", -4, [&] {
+    return runGuarded("create_surface_engine3_with_constraints", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (fit_points == nullptr || fit_count < 1 || !orn_internal::finitePointArray(fit_points, fit_count) ||
             !interpolationArrayFinite(interp_points, interp_count))
-            return fail(-1, "Invalid fit points data");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid fit points data");
         if (!degreesValid(u_degree, v_degree))
-            return fail(-1, "Invalid degrees (must be 1-5)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degrees (must be 1-5)");
         return createEngine(orn_internal::readPoints(fit_points, fit_count), optionalPoints(interp_points, interp_count),
                             optionsWith(u_degree, v_degree, method));
     });
@@ -208,14 +208,14 @@ TOLVANE_API int create_surface_engine3_with_control_counts(const double* fit_poi
                                                            int v_degree, int u_control_points, int v_control_points,
                                                            int method)
 {
-    return runGuarded("create_surface_engine3_with_control_counts", -4, [&] {
+    return runGuarded("create_surface_engine3_with_control_counts", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (fit_points == nullptr || fit_count < 1 || !orn_internal::finitePointArray(fit_points, fit_count) ||
             !interpolationArrayFinite(interp_points, interp_count))
-            return fail(-1, "Invalid fit points data");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid fit points data");
         if (!degreesValid(u_degree, v_degree))
-            return fail(-1, "Invalid degrees (must be 1-5)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degrees (must be 1-5)");
         if (u_control_points <= u_degree || v_control_points <= v_degree)
-            return fail(-1, "Invalid control point counts (each must exceed its degree)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid control point counts (each must exceed its degree)");
         SurfaceEngine3Options options = optionsWith(u_degree, v_degree, method);
         options.control_points_u = u_control_points;
         options.control_points_v = v_control_points;
@@ -228,24 +228,24 @@ TOLVANE_API int create_surface_engine3_with_knots(const double* points, int coun
                                                   int u_knot_count, const double* v_knots, int v_knot_count,
                                                   int u_degree, int v_degree, int method)
 {
-    return runGuarded("create_surface_engine3_with_knots", -4, [&] {
+    return runGuarded("create_surface_engine3_with_knots", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (points == nullptr || count < 1 || !orn_internal::finitePointArray(points, count))
-            return fail(-1, "Invalid points data");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid points data");
         if (u_knots == nullptr || u_knot_count <= 0 || v_knots == nullptr || v_knot_count <= 0 ||
             !orn_internal::allFinite(u_knots, static_cast<std::size_t>(u_knot_count)) ||
             !orn_internal::allFinite(v_knots, static_cast<std::size_t>(v_knot_count)))
-            return fail(-1, "Invalid knot vector data");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid knot vector data");
         if (!degreesValid(u_degree, v_degree))
-            return fail(-1, "Invalid degrees (must be 1-5)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degrees (must be 1-5)");
         SurfaceEngine3Options options = optionsWith(u_degree, v_degree, method);
         options.u_knots.assign(u_knots, u_knots + u_knot_count);
         options.v_knots.assign(v_knots, v_knots + v_knot_count);
         options.control_points_u = u_knot_count - u_degree - 1;
         options.control_points_v = v_knot_count - v_degree - 1;
         if (options.control_points_u < u_degree + 1 || options.control_points_v < v_degree + 1)
-            return fail(-1, "Invalid knot vector data: too few knots for the degrees");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid knot vector data: too few knots for the degrees");
         if (!coversThePoints(options.u_knots, u_degree) || !coversThePoints(options.v_knots, v_degree))
-            return fail(-1, "Invalid knot vector data: the knots must not decrease and their domain must hold the "
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid knot vector data: the knots must not decrease and their domain must hold the "
                             "points' parameters [0, 1]");
         return createEngine(orn_internal::readPoints(points, count), {}, options);
     });
@@ -253,9 +253,9 @@ TOLVANE_API int create_surface_engine3_with_knots(const double* points, int coun
 
 TOLVANE_API int get_surface_engine3_point_count(int id)
 {
-    return runGuarded("get_surface_engine3_point_count", -1, [&] {
+    return runGuarded("get_surface_engine3_point_count", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const Engine* engine = findEngine(id);
-        return engine == nullptr ? fail(-1, kInvalidId) : engine->get_last_result().constraint_counts[1];
+        return engine == nullptr ? fail(TOLVANE_ERROR_INVALID_ARGUMENT, kInvalidId) : engine->get_last_result().constraint_counts[1];
     });
 }
 
@@ -269,10 +269,10 @@ TOLVANE_API int is_surface_engine3_valid(int id)
 
 TOLVANE_API int get_surface_engine3_validation_message(int id, char* buffer, int size)
 {
-    return runGuarded("get_surface_engine3_validation_message", -1, [&] {
+    return runGuarded("get_surface_engine3_validation_message", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const Engine* engine = findEngine(id);
         if (engine == nullptr)
-            return fail(-1, kInvalidId);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, kInvalidId);
         const std::string& error = engine->get_last_result().error_message;
         const std::string message = error.empty() ? "Surface Engine3 is valid" : error;
         if (buffer == nullptr || size <= 0)
@@ -288,9 +288,9 @@ int writePair(int id, int* first, int* second, std::array<int, 2> (*read)(const 
 {
     const Engine* engine = findEngine(id);
     if (engine == nullptr)
-        return fail(-1, kInvalidId);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, kInvalidId);
     if (first == nullptr || second == nullptr)
-        return fail(-1, "Invalid output parameters");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
     const auto values = read(*engine);
     *first = values[0];
     *second = values[1];
@@ -301,9 +301,9 @@ int copyKnots(int id, double* buffer, int capacity, bool uDirection)
 {
     const Engine* engine = findEngine(id);
     if (engine == nullptr)
-        return fail(-1, kInvalidId);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, kInvalidId);
     if (buffer == nullptr || capacity <= 0)
-        return fail(-1, "Invalid output parameters");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
     const std::vector<double> knots = uDirection ? engine->get_u_knots() : engine->get_v_knots();
     const int count = std::min(static_cast<int>(knots.size()), capacity);
     std::copy_n(knots.begin(), count, buffer);
@@ -314,9 +314,9 @@ int writeMetric(int id, double* value, double orn::geometry::SurfaceEngine3Resul
 {
     const Engine* engine = findEngine(id);
     if (engine == nullptr)
-        return fail(-1, kInvalidId);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, kInvalidId);
     if (value == nullptr)
-        return fail(-1, "Invalid output parameter");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameter");
     *value = engine->get_last_result().*field;
     return 0;
 }
@@ -325,45 +325,45 @@ int writeMetric(int id, double* value, double orn::geometry::SurfaceEngine3Resul
 
 TOLVANE_API int get_surface_engine3_degrees(int id, int* u_degree, int* v_degree)
 {
-    return runGuarded("get_surface_engine3_degrees", -1, [&] {
+    return runGuarded("get_surface_engine3_degrees", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         return writePair(id, u_degree, v_degree, [](const Engine& e) { return e.get_last_result().degrees; });
     });
 }
 
 TOLVANE_API int get_surface_engine3_control_point_counts(int id, int* u_count, int* v_count)
 {
-    return runGuarded("get_surface_engine3_control_point_counts", -1, [&] {
+    return runGuarded("get_surface_engine3_control_point_counts", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         return writePair(id, u_count, v_count, [](const Engine& e) { return e.get_last_result().control_grid; });
     });
 }
 
 TOLVANE_API int get_surface_engine3_u_knots(int id, double* buffer, int capacity)
 {
-    return runGuarded("get_surface_engine3_u_knots", -1, [&] { return copyKnots(id, buffer, capacity, true); });
+    return runGuarded("get_surface_engine3_u_knots", TOLVANE_ERROR_INVALID_ARGUMENT, [&] { return copyKnots(id, buffer, capacity, true); });
 }
 
 TOLVANE_API int get_surface_engine3_v_knots(int id, double* buffer, int capacity)
 {
-    return runGuarded("get_surface_engine3_v_knots", -1, [&] { return copyKnots(id, buffer, capacity, false); });
+    return runGuarded("get_surface_engine3_v_knots", TOLVANE_ERROR_INVALID_ARGUMENT, [&] { return copyKnots(id, buffer, capacity, false); });
 }
 
 TOLVANE_API int get_surface_engine3_max_deviation(int id, double* value)
 {
-    return runGuarded("get_surface_engine3_max_deviation", -1, [&] {
+    return runGuarded("get_surface_engine3_max_deviation", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         return writeMetric(id, value, &orn::geometry::SurfaceEngine3Result::max_deviation);
     });
 }
 
 TOLVANE_API int get_surface_engine3_rms_deviation(int id, double* value)
 {
-    return runGuarded("get_surface_engine3_rms_deviation", -1, [&] {
+    return runGuarded("get_surface_engine3_rms_deviation", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         return writeMetric(id, value, &orn::geometry::SurfaceEngine3Result::rms_deviation);
     });
 }
 
 TOLVANE_API int get_surface_engine3_condition_number(int id, double* value)
 {
-    return runGuarded("get_surface_engine3_condition_number", -1, [&] {
+    return runGuarded("get_surface_engine3_condition_number", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         return writeMetric(id, value, &orn::geometry::SurfaceEngine3Result::condition_number);
     });
 }
@@ -374,13 +374,13 @@ int evaluateEngine(int id, double u, double v, double* out, bool normal)
 {
     const Engine* engine = findEngine(id);
     if (engine == nullptr)
-        return fail(-1, kInvalidId);
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, kInvalidId);
     if (out == nullptr)
-        return fail(-1, "Invalid output parameter");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameter");
     if (!std::isfinite(u) || !std::isfinite(v))
-        return fail(-1, "Invalid parameters: u and v must be finite");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters: u and v must be finite");
     if (!engine->has_valid_surface())
-        return fail(-1, "Surface not created yet");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface not created yet");
     if (normal)
         orn_internal::vectorToArray(engine->evaluate_surface_normal(u, v), out);
     else
@@ -392,26 +392,26 @@ int evaluateEngine(int id, double u, double v, double* out, bool normal)
 
 TOLVANE_API int evaluate_surface_engine3(int id, double u, double v, double* point)
 {
-    return runGuarded("evaluate_surface_engine3", -1, [&] { return evaluateEngine(id, u, v, point, false); });
+    return runGuarded("evaluate_surface_engine3", TOLVANE_ERROR_INVALID_ARGUMENT, [&] { return evaluateEngine(id, u, v, point, false); });
 }
 
 TOLVANE_API int evaluate_surface_engine3_normal(int id, double u, double v, double* normal)
 {
-    return runGuarded("evaluate_surface_engine3_normal", -1, [&] { return evaluateEngine(id, u, v, normal, true); });
+    return runGuarded("evaluate_surface_engine3_normal", TOLVANE_ERROR_INVALID_ARGUMENT, [&] { return evaluateEngine(id, u, v, normal, true); });
 }
 
 TOLVANE_API int create_surface_from_engine3(int id)
 {
-    return runGuarded("create_surface_from_engine3", -1, [&] {
+    return runGuarded("create_surface_from_engine3", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         Engine* engine = findEngine(id);
         if (engine == nullptr)
-            return fail(-1, kInvalidId);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, kInvalidId);
         const auto result = engine->create_constrained_surface();
         if (!result.success)
-            return fail(-1, "Failed to create constrained surface: " + result.error_message);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Failed to create constrained surface: " + result.error_message);
         const auto net = engine->get_control_points();
         if (net.empty() || engine->get_u_knots().empty() || engine->get_v_knots().empty())
-            return fail(-1, "Invalid surface data from Surface Engine3");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface data from Surface Engine3");
         return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(
             net, engine->get_u_knots(), engine->get_v_knots(), result.degrees[0], result.degrees[1]));
     });
@@ -419,7 +419,7 @@ TOLVANE_API int create_surface_from_engine3(int id)
 
 TOLVANE_API int cleanup_surface_engine3(int id)
 {
-    return runGuarded("cleanup_surface_engine3", -1, [&] {
+    return runGuarded("cleanup_surface_engine3", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         engines().erase(id);
         return 0;
     });
@@ -432,16 +432,16 @@ TOLVANE_API int create_surface_engine3_with_g1_constraints(const double* fit_poi
                                                            int v_degree, int method, int u_control_points,
                                                            int v_control_points)
 {
-    return runGuarded("create_surface_engine3_with_g1_constraints", -5, [&] {
+    return runGuarded("create_surface_engine3_with_g1_constraints", TOLVANE_ERROR_NO_OBJECT, [&] {
         if (fit_points == nullptr || fit_count < 3 || !orn_internal::finitePointArray(fit_points, fit_count))
-            return fail(-1, "Invalid fit points data");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid fit points data");
         if (g1_records == nullptr || g1_count < 1 ||
             !orn_internal::allFinite(g1_records, 12 * static_cast<std::size_t>(g1_count)))
-            return fail(-2, "Invalid G1 constraints data");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid G1 constraints data");
         if (!degreesValid(u_degree, v_degree))
-            return fail(-3, "Invalid degrees (must be 1-5)");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid degrees (must be 1-5)");
         if (u_control_points < 0 || v_control_points < 0)
-            return fail(-3, "Invalid control point counts (must be >= 0)");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid control point counts (must be >= 0)");
         const std::vector<Point3D> fit = orn_internal::readPoints(fit_points, fit_count);
         SurfaceConstraintSet set;
         addFitRecords(set, fit);
@@ -449,7 +449,7 @@ TOLVANE_API int create_surface_engine3_with_g1_constraints(const double* fit_poi
             const double* r = g1_records + 12 * static_cast<std::size_t>(k);
             if (!set.add_g1_tangent_constraint(orn_internal::arrayToPoint(r), orn_internal::arrayToVector(r + 5),
                                                orn_internal::arrayToVector(r + 8), r[3], r[4], r[11]))
-                return fail(-2, "Invalid G1 constraint record " + std::to_string(k) +
+                return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid G1 constraint record " + std::to_string(k) +
                                     ": parameters must lie in [0,1], the weight be positive and both tangents non-zero");
         }
         SurfaceEngine3Options options = optionsWith(u_degree, v_degree, method);
@@ -459,7 +459,7 @@ TOLVANE_API int create_surface_engine3_with_g1_constraints(const double* fit_poi
         engine->set_options(options);
         const auto result = engine->create_constrained_surface();
         if (!result.success)
-            return fail(-4, "G1 constrained surface creation failed: " + result.error_message);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "G1 constrained surface creation failed: " + result.error_message);
         return registerEngine(std::move(engine));
     });
 }
@@ -540,9 +540,9 @@ TOLVANE_API int surface_engine3_validate_g1_constraints(int id, double* max_tang
 
 TOLVANE_API int surface_engine3_get_g1_constraint_count(int id)
 {
-    return runGuarded("surface_engine3_get_g1_constraint_count", -1, [&] {
+    return runGuarded("surface_engine3_get_g1_constraint_count", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const Engine* engine = findEngine(id);
-        return engine == nullptr ? fail(-1, kInvalidId)
+        return engine == nullptr ? fail(TOLVANE_ERROR_INVALID_ARGUMENT, kInvalidId)
                                  : static_cast<int>(engine->get_constraints().get_g1_constraints().size());
     });
 }
@@ -563,20 +563,20 @@ TOLVANE_API int surface_engine3_apply_g1_constraints(int id)
 TOLVANE_API int surface_engine3_extract_boundary_g1_constraints(int id, int boundary, int sample_count, double* output,
                                                                 int capacity)
 {
-    return runGuarded("surface_engine3_extract_boundary_g1_constraints", -1, [&] {
+    return runGuarded("surface_engine3_extract_boundary_g1_constraints", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const Engine* engine = findEngine(id);
         if (engine == nullptr)
-            return fail(-1, kInvalidId);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, kInvalidId);
         if (output == nullptr || capacity < 1)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         if (boundary < 0 || boundary > 3)
-            return fail(-1, "Invalid boundary type (must be 0-3)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary type (must be 0-3)");
         if (sample_count < 2)
-            return fail(-1, "Invalid sample count (must be at least 2)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid sample count (must be at least 2)");
         if (capacity < sample_count)
-            return fail(-1, "Output capacity too small: " + std::to_string(sample_count) + " records needed");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output capacity too small: " + std::to_string(sample_count) + " records needed");
         if (!engine->has_valid_surface())
-            return fail(-1, "Surface not created yet");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface not created yet");
         for (int k = 0; k < sample_count; ++k) {
             const double s = static_cast<double>(k) / (sample_count - 1);
             const double u = boundary == 0 ? 0.0 : (boundary == 1 ? 1.0 : s);

@@ -13,7 +13,7 @@ using orn_internal::runGuarded;
 
 int write_object_record(int handle, char* buffer, int size)
 {
-    return runGuarded("write_object_record", -2, [&]() -> int {
+    return runGuarded("write_object_record", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&]() -> int {
         std::string record;
         try {
             if (const auto curve = g_curves.find(handle); curve != g_curves.end() && curve->second) {
@@ -25,15 +25,15 @@ int write_object_record(int handle, char* buffer, int size)
             } else {
                 orn_internal::setLastError("write_object_record: " + std::to_string(handle) +
                                            " names no curve or surface");
-                return -1;
+                return TOLVANE_ERROR_INVALID_ARGUMENT;
             }
         } catch (const std::invalid_argument& refused) {
             orn_internal::setLastError(std::string("write_object_record: ") + refused.what());
-            return -2;
+            return TOLVANE_ERROR_FUNCTION_SPECIFIC;
         }
         if (record.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
             orn_internal::setLastError("write_object_record: the record is too long for the interface");
-            return -2;
+            return TOLVANE_ERROR_FUNCTION_SPECIFIC;
         }
         const int length = static_cast<int>(record.size());
         if (buffer != nullptr && size > length) {
@@ -45,10 +45,10 @@ int write_object_record(int handle, char* buffer, int size)
 
 int read_object_record(const char* record, int* out_is_surface)
 {
-    return runGuarded("read_object_record", -1, [&]() -> int {
+    return runGuarded("read_object_record", TOLVANE_ERROR_INVALID_ARGUMENT, [&]() -> int {
         if (record == nullptr) {
             orn_internal::setLastError("read_object_record: no record given");
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
         const std::string_view text(record);
         int handle = 0;
@@ -64,11 +64,11 @@ int read_object_record(const char* record, int* out_is_surface)
             }
         } catch (const std::exception& refused) {
             orn_internal::setLastError(std::string("read_object_record: ") + refused.what());
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
         if (handle <= 0) {
             // Refused on storing (the model-size rule, the rule of its class): the reason is set.
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
         if (out_is_surface != nullptr) {
             *out_is_surface = surface ? 1 : 0;

@@ -55,12 +55,12 @@ using orn_internal::multiPatchSurfaces;
 template <typename Body>
 int guarded(const char* prefix, Body&& body) noexcept
 {
-    return orn_internal::runGuarded("Multi-patch surface", -1, [&]() -> int {
+    return orn_internal::runGuarded("Multi-patch surface", TOLVANE_ERROR_INVALID_ARGUMENT, [&]() -> int {
         try {
             return body();
         } catch (const std::exception& error) {
             std::cerr << prefix << error.what() << '\n';
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
     });
 }
@@ -135,13 +135,13 @@ TOLVANE_API int create_g2_multi_patch_surface(const int* curve_ids, int num_curv
         }
         if (!missing.empty()) {
             std::cerr << "Multi-patch surface creation failed: Missing ribbons for curves: " << missing << '\n';
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
         const auto surface = std::make_shared<const MultiPatchSurface>(
             networkFromArrays(curve_ids, num_curves, points, point_counts, endpoints, curves), curves);
         if (!surface->is_valid()) {
             std::cerr << "Multi-patch surface creation failed: " << surface->error_message() << '\n';
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
         const int handle = orn_internal::storeMultiPatchSurface(surface);
         *out_surface = handle;
@@ -157,7 +157,7 @@ TOLVANE_API int evaluate_g2_multi_patch_surface(int surface, int face, double u,
         const auto found = orn_internal::findMultiPatchSurface(surface);
         if (found == nullptr) {
             std::cerr << "Multi-patch surface not found: " << surface << '\n';
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
         if (out_point == nullptr)
             throw std::invalid_argument("a null output");
@@ -174,7 +174,7 @@ TOLVANE_API int get_g2_multi_patch_info(int surface, int* out_patches, int* out_
     return guarded("Error getting multi-patch info: ", [&] {
         const auto found = orn_internal::findMultiPatchSurface(surface);
         if (found == nullptr)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         if (out_patches == nullptr || out_faces == nullptr)
             throw std::invalid_argument("a null output");
         *out_patches = found->num_patches();
@@ -190,7 +190,7 @@ TOLVANE_API int tessellate_g2_multi_patch_surface(int surface, int resolution, d
     return guarded("Error tessellating multi-patch surface: ", [&] {
         const auto found = orn_internal::findMultiPatchSurface(surface);
         if (found == nullptr)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         if (out_vertices == nullptr || out_vertex_count == nullptr || out_triangles == nullptr ||
             out_triangle_count == nullptr)
             throw std::invalid_argument("a null output");
@@ -231,7 +231,7 @@ TOLVANE_API int delete_g2_multi_patch_surface(int surface)
 {
     return guarded("Error deleting multi-patch surface: ", [&] {
         if (multiPatchSurfaces().erase(surface) == 0)
-            return -1;
+            return TOLVANE_ERROR_INVALID_ARGUMENT;
         orn::foundation::debugLog() << "Deleted multi-patch surface: " << surface << '\n';
         return 0;
     });

@@ -91,23 +91,23 @@ std::shared_ptr<orn::geometry::ConcreteFitCurve> adapterFor(ExistingCurveEvaluat
     return std::make_shared<orn::geometry::ConcreteFitCurve>(evaluator);
 }
 
-constexpr int kCancelled = -4;
+constexpr int kCancelled = TOLVANE_ERROR_OPERATION_FAILED;
 
 int rebuildToTolerances(const char* operation, int curve_handle, double g0_tolerance, double g1_tolerance, int degree,
                         const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded(operation, -1, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         debugPrintf("🔧 [Native] REBUILD_EXISTING_CURVE (TOLERANCE MODE):\n");
         debugPrintf("   📊 Input: handle=%d, G0_tol=%.2e, G1_tol=%.2e, degree=%d\n", curve_handle, g0_tolerance,
                     g1_tolerance, degree);
         if (const auto error = rebuildArgumentError(curve_handle, g0_tolerance, g1_tolerance, degree))
-            return fail(-1, *error);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
         return orn_internal::unlessCancelled("Curve rebuild", kCancelled, [&] {
             ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
             CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator),
                              evaluator.getParameterRange(), nullptr);
             if (!runRefit(refit, true, g0_tolerance, g1_tolerance, gate))
-                return -2;
+                return TOLVANE_ERROR_FUNCTION_SPECIFIC;
             debugPrintf("   ✅ Converged: %zu control points, %zu knots\n", refit.getControlPoints().size(),
                         refit.getKnotVector().size());
             gate.check(1.0);
@@ -119,14 +119,14 @@ int rebuildToTolerances(const char* operation, int curve_handle, double g0_toler
 int rebuildToCount(const char* operation, int curve_handle, int target_control_points, double g0_tolerance,
                    double g1_tolerance, int degree, const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded(operation, -1, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         debugPrintf("🔧 [Native] REBUILD_EXISTING_CURVE (CONTROL POINT MODE):\n");
         debugPrintf("   📊 Input: handle=%d, target_CPs=%d, G0_tol=%.2e, G1_tol=%.2e, degree=%d\n", curve_handle,
                     target_control_points, g0_tolerance, g1_tolerance, degree);
         if (const auto error = rebuildArgumentError(curve_handle, g0_tolerance, g1_tolerance, degree))
-            return fail(-1, *error);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
         if (target_control_points < degree + 1 || target_control_points > kMaxControlPoints)
-            return fail(-1, "Control-point count must be between degree + 1 and " + std::to_string(kMaxControlPoints));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control-point count must be between degree + 1 and " + std::to_string(kMaxControlPoints));
         return orn_internal::unlessCancelled("Curve rebuild", kCancelled, [&] {
             ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
             CurveRefit refit(degree, target_control_points, adapterFor(evaluator), evaluator.getParameterRange(),
@@ -150,9 +150,9 @@ TOLVANE_API int rebuild_curve(int curve_handle, int degree, int control_points)
 TOLVANE_API int rebuild_curve_with_progress(int curve_handle, int degree, int control_points,
                                             tolvane_progress_callback progress, void* user)
 {
-    return runGuarded("rebuild_curve", -2, [&] {
+    return runGuarded("rebuild_curve", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&] {
         if (g_curves.count(curve_handle) == 0)
-            return fail(-1, "Curve handle " + std::to_string(curve_handle) + " not found");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve handle " + std::to_string(curve_handle) + " not found");
         return rebuildToCount("rebuild_curve", curve_handle, control_points, 1e-6, 1e-4, degree,
                               orn_internal::gateOf(progress, user));
     });
@@ -181,19 +181,19 @@ TOLVANE_API int rebuild_existing_curve_with_control_points(int curve_handle, int
 TOLVANE_API int api_make_bcurve(int curve_handle, double domain_start, double domain_end, double g0_tolerance,
                                 double g1_tolerance, int degree)
 {
-    return runGuarded("api_make_bcurve", -1, [&] {
+    return runGuarded("api_make_bcurve", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         debugPrintf("🔧 [Native] API_MAKE_BCURVE\n");
         debugPrintf("   📊 Input: handle=%d, domain=[%.6f, %.6f], G0_tol=%.2e, G1_tol=%.2e, degree=%d\n",
                     curve_handle, domain_start, domain_end, g0_tolerance, g1_tolerance, degree);
         if (const auto error = rebuildArgumentError(curve_handle, g0_tolerance, g1_tolerance, degree))
-            return fail(-1, *error);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
         ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
         if (const auto error = domainError(evaluator, domain_start, domain_end))
-            return fail(-1, *error);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
         CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator), {domain_start, domain_end},
                          nullptr);
         if (!runRefit(refit, true, g0_tolerance, g1_tolerance))
-            return -2;
+            return TOLVANE_ERROR_FUNCTION_SPECIFIC;
         return storeRefit(refit);
     });
 }
@@ -201,12 +201,12 @@ TOLVANE_API int api_make_bcurve(int curve_handle, double domain_start, double do
 TOLVANE_API int rebuild_curve_with_domain(int curve_handle, double domain_start, double domain_end,
                                           double g0_tolerance, double g1_tolerance, int degree, int /*flag*/)
 {
-    return runGuarded("rebuild_curve_with_domain", -1, [&] {
+    return runGuarded("rebuild_curve_with_domain", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (const auto error = rebuildArgumentError(curve_handle, g0_tolerance, g1_tolerance, degree))
-            return fail(-1, *error);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
         ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
         if (const auto error = domainError(evaluator, domain_start, domain_end))
-            return fail(-1, *error);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
         return orn::geometry::rebuildCurve(evaluator, {domain_start, domain_end}, {g0_tolerance, g1_tolerance},
                                            degree);
     });
@@ -215,10 +215,10 @@ TOLVANE_API int rebuild_curve_with_domain(int curve_handle, double domain_start,
 TOLVANE_API int get_curve_rebuild_info(int curve_handle, double* max_deviation, int* control_point_count,
                                        int* knot_count)
 {
-    return runGuarded("get_curve_rebuild_info", -1, [&] {
+    return runGuarded("get_curve_rebuild_info", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const auto* record = g_curve_rebuild_info.find(curve_handle);
         if (record == nullptr)
-            return fail(-1, "No rebuild record for curve " + std::to_string(curve_handle));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "No rebuild record for curve " + std::to_string(curve_handle));
         if (max_deviation != nullptr)
             *max_deviation = record->maxDeviation;
         if (control_point_count != nullptr)
@@ -231,12 +231,12 @@ TOLVANE_API int get_curve_rebuild_info(int curve_handle, double* max_deviation, 
 
 TOLVANE_API int add_curve_discontinuity(int curve_handle, double parameter, int kind)
 {
-    return runGuarded("add_curve_discontinuity", -1, [&] {
+    return runGuarded("add_curve_discontinuity", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (!std::isfinite(parameter))
-            return fail(-1, "Discontinuity parameter must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Discontinuity parameter must be finite");
         auto* record = g_curve_rebuild_info.findOrCreate(curve_handle);
         if (record == nullptr)
-            return fail(-1, "Curve handle " + std::to_string(curve_handle) + " not found");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve handle " + std::to_string(curve_handle) + " not found");
         if (!record->discontinuities)
             record->discontinuities = std::make_shared<orn::geometry::DiscontinuityInfo>();
         record->discontinuities->addDiscontinuity(parameter, kind);
@@ -246,10 +246,10 @@ TOLVANE_API int add_curve_discontinuity(int curve_handle, double parameter, int 
 
 TOLVANE_API int clear_curve_discontinuities(int curve_handle)
 {
-    return runGuarded("clear_curve_discontinuities", -1, [&] {
+    return runGuarded("clear_curve_discontinuities", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         auto* record = g_curve_rebuild_info.findOrCreate(curve_handle);
         if (record == nullptr)
-            return fail(-1, "Curve handle " + std::to_string(curve_handle) + " not found");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve handle " + std::to_string(curve_handle) + " not found");
         if (record->discontinuities)
             record->discontinuities->clear();
         return 0;
@@ -258,11 +258,11 @@ TOLVANE_API int clear_curve_discontinuities(int curve_handle)
 
 TOLVANE_API int test_curve_rebuild(int shape, double tolerance)
 {
-    return runGuarded("test_curve_rebuild", -1, [&] {
+    return runGuarded("test_curve_rebuild", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (shape < 0 || shape > 2)
-            return fail(-1, "Unknown test shape " + std::to_string(shape) + " (0 line, 1 circle, 2 sine wave)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Unknown test shape " + std::to_string(shape) + " (0 line, 1 circle, 2 sine wave)");
         if (!(tolerance > 0.0) || !std::isfinite(tolerance))
-            return fail(-1, "Tolerance must be finite and positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Tolerance must be finite and positive");
         std::vector<double> samples;
         for (int i = 0; i < 20; ++i) {
             const double t = i / 19.0;

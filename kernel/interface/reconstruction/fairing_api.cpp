@@ -92,22 +92,22 @@ int fairSurface(const char* operation, int surface_handle, int algorithm_type, d
                 double position_tolerance, int preserve_boundaries, int maintain_tangency,
                 const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded(operation, -5, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_NO_OBJECT, [&] {
         if (surface_handle <= 0)
-            return fail(-1, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         if (algorithm_type < 0 || algorithm_type > 3)
-            return fail(-2, "Invalid algorithm type (must be 0-3)");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid algorithm type (must be 0-3)");
         if (!positive(smoothness_u) || !positive(smoothness_v) || !positive(fairness_weight))
-            return fail(-3, "Smoothness and fairness parameters must be positive");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Smoothness and fairness parameters must be positive");
         if (max_iterations < 1 || max_iterations > kMaxFairingIterations || !positive(convergence_tolerance) ||
             !positive(position_tolerance))
-            return fail(-4, "Iterations and tolerance parameters must be positive");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Iterations and tolerance parameters must be positive");
         if (g_surfaces.count(surface_handle) == 0)
-            return fail(-6, "Original surface not found in registry - handle " + std::to_string(surface_handle) +
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Original surface not found in registry - handle " + std::to_string(surface_handle) +
                                 " not found");
         const auto source = orn_internal::getSurfaceShared<orn::geometry::BSplineSurface>(surface_handle);
         if (!source)
-            return fail(-8, "Surface fairing currently only supports B-spline surfaces");
+            return fail(TOLVANE_ERROR_NOT_BSPLINE_SURFACE, "Surface fairing currently only supports B-spline surfaces");
         const auto rows = source->getControlPoints();
         NetFairingSettings settings;
         settings.energy = static_cast<FairingEnergy>(algorithm_type);
@@ -117,7 +117,7 @@ int fairSurface(const char* operation, int surface_handle, int algorithm_type, d
         settings.position_tolerance = position_tolerance;
         settings.keep_tangency = maintain_tangency != 0 || boundary_condition_type != 0;
         (void)preserve_boundaries; // the boundary never moves
-        return orn_internal::unlessCancelled("Surface fairing", -7, [&] {
+        return orn_internal::unlessCancelled("Surface fairing", TOLVANE_ERROR_WRONG_KIND, [&] {
             FairingRecord record;
             record.run = orn::geometry::fairNet(flatNet(*source), static_cast<int>(rows.size()),
                                                 static_cast<int>(rows.front().size()), settings, gate);
@@ -134,7 +134,7 @@ int fairSurface(const char* operation, int surface_handle, int algorithm_type, d
             gate.check(1.0);
             const int handle = orn_internal::storeSurface(std::move(faired));
             if (handle <= 0)
-                return fail(-10, "Failed to store faired surface in registry");
+                return fail(TOLVANE_ERROR_STORING_FAILED, "Failed to store faired surface in registry");
             g_surface_fairing_results.put(handle, record);
             return handle;
         });
@@ -175,10 +175,10 @@ TOLVANE_API int fair_surface(int surface_handle, double smoothness_u, double smo
 TOLVANE_API int analyze_surface_fairness(int surface_handle, double* fairness_energy, double* estimated_improvement,
                                          int* recommended_iterations)
 {
-    return runGuarded("analyze_surface_fairness", -1, [&] {
+    return runGuarded("analyze_surface_fairness", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const auto source = orn_internal::getSurfaceShared<orn::geometry::BSplineSurface>(surface_handle);
         if (!source)
-            return fail(-1, "No B-spline surface under handle " + std::to_string(surface_handle));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "No B-spline surface under handle " + std::to_string(surface_handle));
         const auto rows = source->getControlPoints();
         const auto net = flatNet(*source);
         const auto trial = orn::geometry::fairNet(net, static_cast<int>(rows.size()),
@@ -196,10 +196,10 @@ TOLVANE_API int analyze_surface_fairness(int surface_handle, double* fairness_en
 TOLVANE_API int get_fairing_result_info(int faired_handle, double* final_energy, double* improvement_ratio,
                                         int* iterations, int* converged)
 {
-    return runGuarded("get_fairing_result_info", -1, [&] {
+    return runGuarded("get_fairing_result_info", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const auto* record = g_surface_fairing_results.find(faired_handle);
         if (record == nullptr)
-            return fail(-1, "No fairing result for surface " + std::to_string(faired_handle));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "No fairing result for surface " + std::to_string(faired_handle));
         if (final_energy != nullptr)
             *final_energy = record->run.final_energy;
         if (improvement_ratio != nullptr)
@@ -277,9 +277,9 @@ CurveRun fairCurvePolygon(const orn::geometry::BSplineCurve& source, const NetFa
 int unusableCurve(int curve_handle)
 {
     if (g_curves.count(curve_handle) == 0)
-        return fail(-1, "Curve handle " + std::to_string(curve_handle) + " not found");
+        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve handle " + std::to_string(curve_handle) + " not found");
     if (!orn_internal::getCurveShared<orn::geometry::BSplineCurve>(curve_handle))
-        return fail(-2, "Curve fairing currently supports B-spline curves only");
+        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Curve fairing currently supports B-spline curves only");
     return 0;
 }
 
@@ -293,7 +293,7 @@ int fairAndStoreCurve(int curve_handle, const NetFairingSettings& settings, cons
     gate.check(1.0);
     const int handle = orn_internal::storeCurve(std::move(run.curve));
     if (handle <= 0)
-        return fail(-2, "Failed to store the faired curve");
+        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Failed to store the faired curve");
     g_curve_fairing_results.put(handle, run.record);
     return handle;
 }
@@ -313,14 +313,14 @@ int fairCurve(const char* operation, int curve_handle, int algorithm, double smo
               double position_tolerance, int preserve_endpoints, int maintain_tangency, double laplacian_weight,
               double auxiliary_weight, int remove_inflections, const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded(operation, -3, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         if (const int code = unusableCurve(curve_handle); code != 0)
             return code;
         if (!validCurveRun(algorithm, smoothness, max_iterations) || !positive(fairness_weight) ||
             !positive(convergence_tolerance) || !positive(position_tolerance) || !std::isfinite(length_preservation) ||
             !(laplacian_weight >= 0.0) || !std::isfinite(laplacian_weight) || !(auxiliary_weight >= 0.0) ||
             !std::isfinite(auxiliary_weight))
-            return fail(-4, "Fairing parameters must be finite, weights not negative, iterations and tolerances "
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Fairing parameters must be finite, weights not negative, iterations and tolerances "
                             "positive, the algorithm 0-3");
         NetFairingSettings settings = defaultCurveSettings(algorithm, smoothness, max_iterations);
         settings.fairness_weight = fairness_weight;
@@ -333,7 +333,7 @@ int fairCurve(const char* operation, int curve_handle, int algorithm, double smo
         settings.keep_tangency = maintain_tangency != 0 || boundary_condition == 2;
         // Natural boundaries let the ends move unless they are asked to stay.
         settings.fix_boundary = preserve_endpoints != 0 || boundary_condition != 1;
-        return orn_internal::unlessCancelled("Curve fairing", -5,
+        return orn_internal::unlessCancelled("Curve fairing", TOLVANE_ERROR_NO_OBJECT,
                                              [&] { return fairAndStoreCurve(curve_handle, settings, gate); });
     });
 }
@@ -377,11 +377,11 @@ TOLVANE_API int fair_curve_boundary_preserving(int curve_handle, int endpoint_fl
                                                int tangency_flag_1, int tangency_flag_2, int algorithm,
                                                double smoothness)
 {
-    return runGuarded("fair_curve_boundary_preserving", -3, [&] {
+    return runGuarded("fair_curve_boundary_preserving", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         if (const int code = unusableCurve(curve_handle); code != 0)
             return code;
         if (!validCurveRun(algorithm, smoothness, 100))
-            return fail(-4, "Invalid fairing algorithm (must be 0-3) or smoothness not positive");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid fairing algorithm (must be 0-3) or smoothness not positive");
         NetFairingSettings settings = defaultCurveSettings(algorithm, smoothness, 100);
         // Each end on its own: a kept tangent keeps that end and its neighbour.
         const int count = controlPointCount(curve_handle);
@@ -400,20 +400,20 @@ TOLVANE_API int fair_curve_boundary_preserving(int curve_handle, int endpoint_fl
 TOLVANE_API int fair_curve_constrained(int curve_handle, const int* constraints, int constraint_count,
                                        double smoothness, int max_iterations)
 {
-    return runGuarded("fair_curve_constrained", -3, [&] {
+    return runGuarded("fair_curve_constrained", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         if (const int code = unusableCurve(curve_handle); code != 0)
             return code;
         const int count = controlPointCount(curve_handle);
         if (constraint_count < 0 || (constraint_count > 0 && constraints == nullptr) ||
             !validCurveRun(0, smoothness, max_iterations))
-            return fail(-4, "Invalid constraint list, smoothness or iteration count");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid constraint list, smoothness or iteration count");
         NetFairingSettings settings = defaultCurveSettings(0, smoothness, max_iterations);
         settings.fixed_points.assign(static_cast<std::size_t>(count), false);
         settings.fixed_points.front() = true;
         settings.fixed_points.back() = true;
         for (int k = 0; k < constraint_count; ++k) {
             if (constraints[k] < 0 || constraints[k] >= count)
-                return fail(-4, "Constraint " + std::to_string(k) + " names control point " +
+                return fail(TOLVANE_ERROR_OPERATION_FAILED, "Constraint " + std::to_string(k) + " names control point " +
                                     std::to_string(constraints[k]) + " of a curve with " + std::to_string(count));
             settings.fixed_points[static_cast<std::size_t>(constraints[k])] = true;
         }
@@ -557,12 +557,12 @@ TOLVANE_API int benchmark_curve_fairing_algorithms(int curve_handle, double* tim
 
 TOLVANE_API int get_fairing_deviation(int faired_handle, double* max_deviation)
 {
-    return runGuarded("get_fairing_deviation", -1, [&] {
+    return runGuarded("get_fairing_deviation", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const FairingRecord* record = g_surface_fairing_results.find(faired_handle);
         if (record == nullptr)
             record = g_curve_fairing_results.find(faired_handle);
         if (record == nullptr || max_deviation == nullptr)
-            return fail(-1, "No fairing result for handle " + std::to_string(faired_handle));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "No fairing result for handle " + std::to_string(faired_handle));
         *max_deviation = record->deviation;
         return 0;
     });

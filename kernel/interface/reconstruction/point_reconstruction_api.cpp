@@ -182,12 +182,12 @@ TOLVANE_API int create_zevovid_ozidur4_reconstructor(int quality_level, int stra
                                                      int initial_grid_v, double fitting_tolerance,
                                                      double smoothness_weight)
 {
-    return runGuarded("create_zevovid_ozidur4_reconstructor", -1, [&] {
+    return runGuarded("create_zevovid_ozidur4_reconstructor", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (const auto error = settingsError(quality_level, strategy, fitting_tolerance, smoothness_weight);
             !error.empty())
-            return fail(-1, error);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, error);
         if (initial_grid_u > kMaxInitialGrid || initial_grid_v > kMaxInitialGrid)
-            return fail(-1, "Initial grid must be at most 1000 control points per direction");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Initial grid must be at most 1000 control points per direction");
         auto record = std::make_shared<ReconstructorRecord>();
         record->quality_level = quality_level;
         record->strategy = strategy;
@@ -353,9 +353,9 @@ TOLVANE_API int zevovid_ozidur4_reconstruct_constrained_with_progress(int id, do
 
 TOLVANE_API int zevovid_ozidur4_create_constraint_set(double parameter_tolerance)
 {
-    return runGuarded("zevovid_ozidur4_create_constraint_set", -1, [&] {
+    return runGuarded("zevovid_ozidur4_create_constraint_set", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (!(parameter_tolerance >= 0.0) || !std::isfinite(parameter_tolerance))
-            return fail(-1, "Parameter tolerance must be finite and not negative");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Parameter tolerance must be finite and not negative");
         const int id = g_next_constraint_set_id++;
         g_constraint_sets[id] = std::make_shared<ConstraintSet>(parameter_tolerance);
         return id;

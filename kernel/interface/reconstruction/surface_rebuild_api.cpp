@@ -74,19 +74,19 @@ int storeRebuilt(const orn::geometry::SurfaceRebuildResult& result)
 
 namespace {
 
-constexpr int kCancelled = -4;
+constexpr int kCancelled = TOLVANE_ERROR_OPERATION_FAILED;
 
 int rebuildToTolerances(const char* operation, int handle, double g0_tolerance, double g1_tolerance, int u_degree,
                         int v_degree, const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded(operation, -3, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         if (g_surfaces.count(handle) == 0)
-            return fail(-3, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
         if (!(g0_tolerance > 0.0) || !(g1_tolerance > 0.0) || !std::isfinite(g0_tolerance) ||
             !std::isfinite(g1_tolerance))
-            return fail(-1, "Tolerances must be finite and positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Tolerances must be finite and positive");
         if (const auto error = degreeError(u_degree, v_degree))
-            return fail(-1, *error);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
         if (const int sphere = sphereReplacement(handle, std::max(7, std::min(15, u_degree + 4)),
                                                  std::max(5, std::min(9, v_degree + 2))))
             return sphere;
@@ -95,13 +95,13 @@ int rebuildToTolerances(const char* operation, int handle, double g0_tolerance, 
             const auto result = orn::geometry::rebuildToTolerance(evaluator, boxOf(evaluator),
                                                                   {g0_tolerance, g1_tolerance}, {u_degree, v_degree}, gate);
             if (!result.surface)
-                return fail(-2, "Surface rebuild produced no surface");
+                return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Surface rebuild produced no surface");
             if (!result.toleranceMet || result.maxNormalAngle > g1_tolerance) {
                 std::ostringstream text;
                 text << "Surface rebuild did not reach the tolerances " << g0_tolerance << " (position) and "
                      << g1_tolerance << " rad (normal): largest deviation " << result.maxDeviation
                      << ", largest normal angle " << result.maxNormalAngle << " rad";
-                return fail(-2, text.str());
+                return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, text.str());
             }
             gate.check(1.0);
             return storeRebuilt(result);
@@ -112,14 +112,14 @@ int rebuildToTolerances(const char* operation, int handle, double g0_tolerance, 
 int rebuildToCounts(const char* operation, int handle, int u_count, int v_count, int u_degree, int v_degree,
                     const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded(operation, -3, [&] {
+    return runGuarded(operation, TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
         if (g_surfaces.count(handle) == 0)
-            return fail(-3, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
         if (const auto error = degreeError(u_degree, v_degree))
-            return fail(-1, *error);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
         if (u_count <= u_degree || v_count <= v_degree || u_count > kMaxRebuildControlPoints ||
             v_count > kMaxRebuildControlPoints)
-            return fail(-1, "Control-point counts must exceed the degrees and be at most 500");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control-point counts must exceed the degrees and be at most 500");
         if (const int sphere = sphereReplacement(handle, std::max(7, u_count), std::max(5, v_count)))
             return sphere;
         return orn_internal::unlessCancelled("Surface rebuild", kCancelled, [&] {
@@ -127,7 +127,7 @@ int rebuildToCounts(const char* operation, int handle, int u_count, int v_count,
             const auto result = orn::geometry::rebuildToControlPoints(evaluator, boxOf(evaluator), {u_count, v_count},
                                                                       {u_degree, v_degree}, gate);
             if (!result.surface)
-                return fail(-2, "Surface rebuild produced no surface");
+                return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Surface rebuild produced no surface");
             gate.check(1.0);
             return storeRebuilt(result);
         });
@@ -230,15 +230,15 @@ TOLVANE_API int cleanup_rebuilt_surface(int handle)
 TOLVANE_API int get_surface_rebuild_quality(int rebuilt_handle, int source_handle, double* max_deviation,
                                             double* mean_deviation)
 {
-    return runGuarded("get_surface_rebuild_quality", -1, [&] {
+    return runGuarded("get_surface_rebuild_quality", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const auto* record = g_rebuilt_surfaces.find(rebuilt_handle);
         if (record == nullptr)
-            return fail(-1, "No rebuilt surface under handle " + std::to_string(rebuilt_handle));
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "No rebuilt surface under handle " + std::to_string(rebuilt_handle));
         double largest = record->maxDeviation;
         double mean = record->meanDeviation;
         if (source_handle > 0) {
             if (g_surfaces.count(source_handle) == 0)
-                return fail(-1, "Invalid surface handle");
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
             const ExistingSurfaceEvaluator source(orn_internal::getSurfaceShared<orn::geometry::Surface>(source_handle));
             std::tie(largest, mean) = orn::geometry::measureSurfaceDeviation(
                 source, *orn_internal::getSurfaceAs<BSplineSurface>(rebuilt_handle), boxOf(source), 41);

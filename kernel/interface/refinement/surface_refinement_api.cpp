@@ -14,17 +14,17 @@ using orn_internal::runGuarded;
 
 TOLVANE_API int refine_surface_knots(int handle, int direction, const double* knots, int count)
 {
-    return runGuarded("refine_surface_knots", -1, [&] {
+    return runGuarded("refine_surface_knots", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (knots == nullptr || count < 1)
-            return fail(-1, "Knot refinement needs at least one knot value");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Knot refinement needs at least one knot value");
         if (direction != 0 && direction != 1)
-            return fail(-1, "Knot refinement direction must be 0 (U) or 1 (V)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Knot refinement direction must be 0 (U) or 1 (V)");
         const auto* surface = findSurface(handle);
         if (surface == nullptr)
-            return fail(-3, "Invalid surface handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
         const auto* bspline = dynamic_cast<const BSplineSurface*>(surface);
         if (bspline == nullptr)
-            return fail(-6, "Only B-spline surfaces can be refined");
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Only B-spline surfaces can be refined");
         const std::vector<double> values(knots, knots + count);
         const auto domain = bspline->getParameterDomain();
         const double low = direction == 0 ? domain.uMin : domain.vMin;
@@ -32,12 +32,12 @@ TOLVANE_API int refine_surface_knots(int handle, int direction, const double* kn
         const bool inside = std::all_of(values.begin(), values.end(),
                                         [&](double k) { return std::isfinite(k) && k > low && k < high; });
         if (!inside)
-            return fail(-1, "Knot values must lie strictly inside the parameter domain");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Knot values must lie strictly inside the parameter domain");
         if (!std::is_sorted(values.begin(), values.end()))
-            return fail(-1, "Knot values must not decrease");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Knot values must not decrease");
         auto refined = direction == 0 ? bspline->refineUKnots(values) : bspline->refineVKnots(values);
         if (!refined)
-            return fail(-1, "Knot refinement failed");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Knot refinement failed");
         return orn_internal::storeSurface(std::move(refined));
     });
 }

@@ -93,23 +93,23 @@ TOLVANE_API int compute_curve_intersections(int curve1_handle, int curve2_handle
                                             double parameter_tolerance, double* results, int* result_count,
                                             int max_results)
 {
-    return runGuarded("Curve intersection error", -4, [&] {
+    return runGuarded("Curve intersection error", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!orn_internal::isValidCurveId(curve1_handle) || !orn_internal::isValidCurveId(curve2_handle))
-            return fail(-3, "Invalid curve handle(s)");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle(s)");
         if (results == nullptr || result_count == nullptr || max_results < 1)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         if (!positive(tolerance) || !std::isfinite(parameter_tolerance) || parameter_tolerance < 0.0)
-            return fail(-1, "Tolerances must be positive and finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Tolerances must be positive and finite");
         if (mode < 0 || mode > 2)
-            return fail(-1, "Invalid intersection mode");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid intersection mode");
         const geometry::IntersectionOptions options{tolerance, parameter_tolerance};
         const CurvePair curves = storedCurves(curve1_handle, curve2_handle);
         if (!curves.found())
-            return fail(-4, "Intersection computation failed: Invalid curve handle(s)");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Intersection computation failed: Invalid curve handle(s)");
         const auto run = geometry::CurveIntersectionEngine::computeIntersections(
             *curves.first, *curves.second, static_cast<geometry::IntersectionMode>(mode), options);
         if (!run.success)
-            return fail(-4, "Intersection computation failed: " + run.errorMessage);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Intersection computation failed: " + run.errorMessage);
         writeRecords(run.points, results, max_results, 7);
         *result_count = static_cast<int>(run.points.size());
         return 0;
@@ -119,18 +119,18 @@ TOLVANE_API int compute_curve_intersections(int curve1_handle, int curve2_handle
 TOLVANE_API int get_curve_intersections_c(int curve1_handle, int curve2_handle, double* results, int max_results,
                                           int mode)
 {
-    return runGuarded("Intersection exception", -4, [&] {
+    return runGuarded("Intersection exception", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (results == nullptr || max_results < 1)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         const auto chosen = (mode == 1 || mode == 2) ? static_cast<geometry::IntersectionMode>(mode)
                                                      : geometry::IntersectionMode::Real;
         const CurvePair curves = storedCurves(curve1_handle, curve2_handle);
         if (!curves.found())
-            return fail(-4, "Invalid curve handle(s)");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid curve handle(s)");
         const auto run = geometry::CurveIntersectionEngine::computeIntersections(*curves.first, *curves.second, chosen,
                                                                                  geometry::IntersectionOptions{});
         if (!run.success)
-            return fail(-4, run.errorMessage);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, run.errorMessage);
         writeRecords(run.points, results, max_results, 5);
         return static_cast<int>(run.points.size());
     });
@@ -139,20 +139,20 @@ TOLVANE_API int get_curve_intersections_c(int curve1_handle, int curve2_handle, 
 TOLVANE_API int trim_curve_with_boundaries_c(int curve_handle, const int* boundary_handles, int boundary_count,
                                              int keep_side, double tolerance)
 {
-    return runGuarded("Trim exception", -4, [&] {
+    return runGuarded("Trim exception", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (boundary_handles == nullptr || boundary_count < 1)
-            return fail(-1, "Invalid boundary parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid boundary parameters");
         if (!positive(tolerance))
-            return fail(-1, "Tolerance must be positive");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Tolerance must be positive");
         const auto curve = orn_internal::getCurveShared<geometry::Curve>(curve_handle);
         if (!curve)
-            return fail(-4, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid curve handle");
         std::vector<std::shared_ptr<geometry::Curve>> boundaries;
         std::vector<const geometry::Curve*> views;
         for (const int handle : handlesOf(boundary_handles, boundary_count)) {
             boundaries.push_back(orn_internal::getCurveShared<geometry::Curve>(handle));
             if (!boundaries.back())
-                return fail(-4, "Invalid boundary handle: " + std::to_string(handle));
+                return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid boundary handle: " + std::to_string(handle));
             views.push_back(boundaries.back().get());
         }
         geometry::TrimOptions options;
@@ -161,7 +161,7 @@ TOLVANE_API int trim_curve_with_boundaries_c(int curve_handle, const int* bounda
         options.mode = keep_side == 0 ? geometry::TrimMode::KeepInside : geometry::TrimMode::KeepOutside;
         auto result = geometry::CurveTrimEngine::trim(*curve, views, options);
         if (!result.success)
-            return fail(-4, result.errorMessage);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, result.errorMessage);
         if (!result.curve)
             return 0;
         return orn_internal::storeCurve(std::move(result.curve));
@@ -172,7 +172,7 @@ TOLVANE_API int validate_trim_operation_c(int curve_handle, const int* boundary_
                                           char* message, int message_size)
 {
     std::string problem;
-    const int code = runGuarded("Validation exception", -4, [&] {
+    const int code = runGuarded("Validation exception", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (boundary_handles == nullptr || boundary_count < 1)
             problem = "No boundary curves provided";
         else
@@ -187,10 +187,10 @@ TOLVANE_API int validate_trim_operation_c(int curve_handle, const int* boundary_
 TOLVANE_API int get_curve_trim_info_c(int curve_handle, char* curve_type, int type_size, double* start_point,
                                       double* end_point, double* length)
 {
-    return runGuarded("Curve info exception", -4, [&] {
+    return runGuarded("Curve info exception", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const auto curve = orn_internal::getCurveShared<geometry::Curve>(curve_handle);
         if (!curve)
-            return fail(-3, "Invalid curve handle");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
         const geometry::ParameterInterval interval = curve->getParameterInterval();
         orn_internal::copyTextToBuffer(kindName(*curve), curve_type, type_size);
         if (start_point != nullptr)

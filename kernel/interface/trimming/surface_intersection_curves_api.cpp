@@ -77,13 +77,13 @@ std::string describe(const LastComputation& last)
 TOLVANE_API int compute_surface_intersection_curves(int surface1_handle, int surface2_handle, double tolerance,
                                                     int quality_level, int* curve_handles, int max_curves)
 {
-    return runGuarded("Intersection computation error", -2, [&] {
+    return runGuarded("Intersection computation error", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&] {
         const auto* surface1 = orn_internal::findSurface(surface1_handle);
         const auto* surface2 = orn_internal::findSurface(surface2_handle);
         if (surface1 == nullptr || surface2 == nullptr)
-            return fail(-1, "Invalid surface handle(s)");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle(s)");
         if (curve_handles == nullptr || max_curves < 1)
-            return fail(-1, "Invalid output parameters");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         SurfaceIntersectionConfig config;
         config.tolerance = tolerance;
         // The level sets how finely the branches are traced: the largest chord height between
@@ -92,9 +92,9 @@ TOLVANE_API int compute_surface_intersection_curves(int surface1_handle, int sur
         config.chord_height = (quality_level == 1 ? 8.0 : quality_level == 3 ? 1.0 : 4.0) * tolerance;
         config.step_size = quality_level == 1 ? 0.02 : quality_level == 3 ? 0.005 : 0.01;
         if (!std::isfinite(tolerance) || !SurfaceIntersectionGenerator::resolveConfiguration(config))
-            return fail(-1, "Invalid tolerance");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid tolerance");
         if (const auto refusal = orn::geometry::blend::intersectionToleranceRefusal(tolerance, *surface1, *surface2))
-            return fail(-1, *refusal);
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
 
         const auto started = std::chrono::steady_clock::now();
         auto traced = SurfaceIntersectionGenerator::computeIntersectionCurves(*surface1, *surface2, config);
@@ -102,7 +102,7 @@ TOLVANE_API int compute_surface_intersection_curves(int surface1_handle, int sur
         const double timeMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         if (static_cast<int>(traced.size()) > max_curves)
-            return fail(-1, "Room for " + std::to_string(traced.size()) + " curves needed");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Room for " + std::to_string(traced.size()) + " curves needed");
 
         LastComputation last{true, surface1_handle, surface2_handle, tolerance, 0, timeMs, 0.0, 0.0, {}};
         for (std::size_t i = 0; i < traced.size(); ++i) {
@@ -122,10 +122,10 @@ TOLVANE_API int compute_surface_intersection_curves(int surface1_handle, int sur
 TOLVANE_API int get_intersection_computation_stats(int* total_points, double* computation_time_ms,
                                                    double* tolerance_achieved, double* fitting_error)
 {
-    return runGuarded("Intersection statistics error", -4, [&] {
+    return runGuarded("Intersection statistics error", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const LastComputation& last = lastComputation();
         if (!last.done)
-            return fail(-5, "No surface intersection computed yet");
+            return fail(TOLVANE_ERROR_NO_OBJECT, "No surface intersection computed yet");
         if (total_points != nullptr)
             *total_points = last.totalPoints;
         if (computation_time_ms != nullptr)
@@ -141,12 +141,12 @@ TOLVANE_API int get_intersection_computation_stats(int* total_points, double* co
 TOLVANE_API int validate_surface_intersection_pair(int surface1_handle, int surface2_handle,
                                                    double* estimated_time_ms)
 {
-    return runGuarded("Intersection pair check error", -4, [&] {
+    return runGuarded("Intersection pair check error", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (surface1_handle == surface2_handle)
-            return fail(-1, "A surface cannot be intersected with itself");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "A surface cannot be intersected with itself");
         if (orn_internal::findSurface(surface1_handle) == nullptr ||
             orn_internal::findSurface(surface2_handle) == nullptr)
-            return fail(-2, "Invalid surface handle(s)");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid surface handle(s)");
         if (estimated_time_ms != nullptr) {
             const LastComputation& last = lastComputation();
             const bool samePair = last.done && ((last.surface1 == surface1_handle && last.surface2 == surface2_handle) ||
@@ -160,11 +160,11 @@ TOLVANE_API int validate_surface_intersection_pair(int surface1_handle, int surf
 TOLVANE_API int assess_intersection_curve_quality(int curve_handle, int* within_tolerance, int* closed,
                                                   double* fitting_error)
 {
-    return runGuarded("Intersection curve quality error", -4, [&] {
+    return runGuarded("Intersection curve quality error", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const LastComputation& last = lastComputation();
         const auto found = last.curves.find(curve_handle);
         if (found == last.curves.end() || !orn_internal::isValidCurveId(curve_handle))
-            return fail(-3, "Not a curve of the last surface intersection");
+            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Not a curve of the last surface intersection");
         if (within_tolerance != nullptr)
             *within_tolerance = found->second.fittingError <= last.tolerance ? 1 : 0;
         if (closed != nullptr)
@@ -178,15 +178,15 @@ TOLVANE_API int assess_intersection_curve_quality(int curve_handle, int* within_
 TOLVANE_API int configure_intersection_computation(int /*option_a*/, int /*option_b*/, int /*option_c*/,
                                                    int /*option_d*/)
 {
-    return runGuarded("Intersection configuration error", -4, [&] {
-        return fail(-6, "Intersection settings are chosen per call (tolerance and quality level); "
+    return runGuarded("Intersection configuration error", TOLVANE_ERROR_OPERATION_FAILED, [&] {
+        return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Intersection settings are chosen per call (tolerance and quality level); "
                         "there is nothing to configure");
     });
 }
 
 TOLVANE_API int get_intersection_debug_info(char* buffer, int buffer_size)
 {
-    return runGuarded("Intersection report error", -1, [&] {
+    return runGuarded("Intersection report error", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         const std::string text = describe(lastComputation());
         const int length = static_cast<int>(text.size());
         if (buffer != nullptr && buffer_size > length)

@@ -87,10 +87,10 @@ int chainedCurves(int handle, int loop_index, std::vector<trimmed::ChainedCurve>
 {
     const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(handle);
     if (surface == nullptr)
-        return fail(-2, "Invalid trimmed surface handle");
+        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid trimmed surface handle");
     const auto& loops = surface->getTrimLoops();
     if (loop_index < 0 || static_cast<std::size_t>(loop_index) >= loops.size())
-        return fail(-3, "The surface has no trim loop " + std::to_string(loop_index) + " (it has " +
+        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "The surface has no trim loop " + std::to_string(loop_index) + " (it has " +
                             std::to_string(loops.size()) + ")");
     chain = loops[static_cast<std::size_t>(loop_index)].chainedCurves();
     return 0;
@@ -103,7 +103,7 @@ int loopCurve(int handle, int loop_index, int curve_index, trimmed::ChainedCurve
     if (const int code = chainedCurves(handle, loop_index, chain); code != 0)
         return code;
     if (curve_index < 0 || static_cast<std::size_t>(curve_index) >= chain.size())
-        return fail(-3, "The trim loop has no curve " + std::to_string(curve_index) + " (it has " +
+        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "The trim loop has no curve " + std::to_string(curve_index) + " (it has " +
                             std::to_string(chain.size()) + ")");
     found = chain[static_cast<std::size_t>(curve_index)];
     return 0;
@@ -113,9 +113,9 @@ int loopCurve(int handle, int loop_index, int curve_index, trimmed::ChainedCurve
 
 TOLVANE_API int get_trimmed_surface_loop_curve_count(int trimmed_surface_handle, int loop_index, int* curve_count)
 {
-    return runGuarded("Exception in get_trimmed_surface_loop_curve_count", -4, [&] {
+    return runGuarded("Exception in get_trimmed_surface_loop_curve_count", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (curve_count == nullptr)
-            return fail(-1, "curve_count cannot be NULL");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "curve_count cannot be NULL");
         std::vector<trimmed::ChainedCurve> chain;
         if (const int code = chainedCurves(trimmed_surface_handle, loop_index, chain); code != 0)
             return code;
@@ -129,22 +129,22 @@ TOLVANE_API int get_trimmed_surface_loop_curve(int trimmed_surface_handle, int l
                                                double* uv_points, double* weights, int* point_count,
                                                int* knot_count, int* backwards)
 {
-    return runGuarded("Exception in get_trimmed_surface_loop_curve", -4, [&] {
+    return runGuarded("Exception in get_trimmed_surface_loop_curve", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (degree == nullptr || knots == nullptr || uv_points == nullptr || weights == nullptr ||
             point_count == nullptr || knot_count == nullptr || backwards == nullptr)
-            return fail(-1, "No output of get_trimmed_surface_loop_curve can be NULL");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "No output of get_trimmed_surface_loop_curve can be NULL");
         trimmed::ChainedCurve piece{};
         if (const int code = loopCurve(trimmed_surface_handle, loop_index, curve_index, piece); code != 0)
             return code;
         const auto domain = piece.curve->getDomainCurve();
         const std::optional<PlaneSpline> form = splineForm(*domain);
         if (!form)
-            return fail(-7, "The trim curve's domain curve (" + domain->getTypeIdentifier() +
+            return fail(TOLVANE_ERROR_WRONG_KIND, "The trim curve's domain curve (" + domain->getTypeIdentifier() +
                                 ") has no B-spline form");
         *point_count = static_cast<int>(form->points.size());
         *knot_count = static_cast<int>(form->knots.size());
         if (*point_count > max_points || *knot_count > max_knots)
-            return fail(-6, "The trim curve has " + std::to_string(*point_count) + " control points and " +
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The trim curve has " + std::to_string(*point_count) + " control points and " +
                                 std::to_string(*knot_count) + " knots, room for " + std::to_string(max_points) +
                                 " and " + std::to_string(max_knots));
         *degree = form->degree;
@@ -162,19 +162,19 @@ TOLVANE_API int get_trimmed_surface_loop_curve(int trimmed_surface_handle, int l
 TOLVANE_API int fit_trimmed_surface_loop_curve_in_space(int trimmed_surface_handle, int loop_index, int curve_index,
                                                         double tolerance, double* deviation)
 {
-    return runGuarded("Exception in fit_trimmed_surface_loop_curve_in_space", -4, [&] {
+    return runGuarded("Exception in fit_trimmed_surface_loop_curve_in_space", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (deviation == nullptr || !(tolerance > 0.0) || !std::isfinite(tolerance))
-            return fail(-1, "The tolerance must be a positive number and the deviation needs somewhere to go");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The tolerance must be a positive number and the deviation needs somewhere to go");
         trimmed::ChainedCurve piece{};
         if (const int code = loopCurve(trimmed_surface_handle, loop_index, curve_index, piece); code != 0)
             return code;
         const int image = orn_internal::storeCurve(piece.curve->clone());
         if (image <= 0)
-            return fail(-4, "The trim curve's image could not be held");
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The trim curve's image could not be held");
         // The fit is measured at 1025 matching parameters; where it misses the tolerance, a fit to
         // a tighter one is tried, so that what is returned holds the tolerance asked for.
-        int form = -6;
-        for (int attempt = 0; attempt < kFitAttempts && form == -6; ++attempt)
+        int form = TOLVANE_ERROR_NOT_SUPPORTED;
+        for (int attempt = 0; attempt < kFitAttempts && form == TOLVANE_ERROR_NOT_SUPPORTED; ++attempt)
             form = approximate_curve_as_bspline(image, tolerance * std::pow(0.25, attempt), deviation);
         delete_curve(image);
         return form;

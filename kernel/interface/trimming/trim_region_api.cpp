@@ -47,19 +47,19 @@ bool operationNamed(const char* name, trimmed::BooleanOperation& operation)
 TOLVANE_API int boolean_trimmed_surfaces(int first_handle, int second_handle, const char* operation,
                                          int* result_handles, int max_results, int* result_count)
 {
-    return runGuarded("Exception in boolean_trimmed_surfaces", -4, [&] {
+    return runGuarded("Exception in boolean_trimmed_surfaces", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (result_handles == nullptr || result_count == nullptr)
-            return fail(-1, "result_handles and result_count cannot be NULL");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "result_handles and result_count cannot be NULL");
         if (max_results < 1)
-            return fail(-1, "max_results must be at least 1");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "max_results must be at least 1");
         trimmed::BooleanOperation kind{};
         if (!operationNamed(operation, kind))
-            return fail(-1, std::string("Unknown Boolean operation '") + (operation != nullptr ? operation : "(null)") +
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string("Unknown Boolean operation '") + (operation != nullptr ? operation : "(null)") +
                                 "': use union, intersection or difference");
         const trimmed::WireTrimmedSurface* first = findWireTrimmed(first_handle);
         const trimmed::WireTrimmedSurface* second = findWireTrimmed(second_handle);
         if (first == nullptr || second == nullptr)
-            return fail(-2, "Both handles must be wire-trimmed surfaces");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Both handles must be wire-trimmed surfaces");
         trimmed::BooleanOptions options;
         options.tolerance = 1e-10;
         const trimmed::BooleanResult result = trimmed::BooleanOperations::perform(kind, *first, *second, options);
@@ -68,14 +68,14 @@ TOLVANE_API int boolean_trimmed_surfaces(int first_handle, int second_handle, co
         case trimmed::BooleanStatus::BOOLEAN_NO_OVERLAP:
             break;
         case trimmed::BooleanStatus::BOOLEAN_NOT_SUPPORTED:
-            return fail(-5, result.errorMessage);
+            return fail(TOLVANE_ERROR_NO_OBJECT, result.errorMessage);
         default:
-            return fail(-4, result.errorMessage);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, result.errorMessage);
         }
         const int count = static_cast<int>(result.results.size());
         if (count > max_results) {
             *result_count = count;
-            return fail(-6, "The result has " + std::to_string(count) + " surfaces; result_handles holds " +
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The result has " + std::to_string(count) + " surfaces; result_handles holds " +
                                 std::to_string(max_results));
         }
         for (int i = 0; i < count; ++i)
@@ -88,31 +88,31 @@ TOLVANE_API int boolean_trimmed_surfaces(int first_handle, int second_handle, co
 TOLVANE_API int get_trimmed_surface_boundary_crossings(int first_handle, int second_handle, double* uv_points,
                                                        int max_points, int* point_count)
 {
-    return runGuarded("Exception in get_trimmed_surface_boundary_crossings", -4, [&] {
+    return runGuarded("Exception in get_trimmed_surface_boundary_crossings", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (uv_points == nullptr || point_count == nullptr)
-            return fail(-1, "uv_points and point_count cannot be NULL");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "uv_points and point_count cannot be NULL");
         if (max_points < 1)
-            return fail(-1, "max_points must be at least 1");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "max_points must be at least 1");
         const trimmed::TrimmedSurface* first = orn_internal::findTrimmedSurface(first_handle);
         const trimmed::TrimmedSurface* second = orn_internal::findTrimmedSurface(second_handle);
         if (first == nullptr || second == nullptr)
-            return fail(-2, "Both handles must be trimmed surfaces");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Both handles must be trimmed surfaces");
         if (first->getBaseSurface() != second->getBaseSurface())
-            return fail(-5, "Boundary crossings are found only between trimmings of one base surface");
+            return fail(TOLVANE_ERROR_NO_OBJECT, "Boundary crossings are found only between trimmings of one base surface");
         const trimmed::CurveIntersectionOptions options;
         std::vector<trimmed::DetailedIntersectionPoint> points;
         for (const trimmed::TrimLoop& a : first->getTrimLoops())
             for (const trimmed::TrimLoop& b : second->getTrimLoops()) {
                 const auto found = trimmed::AdvancedCurveIntersections::computeLoopIntersection(a, b, options);
                 if (!found.success)
-                    return fail(-4, found.errorMessage);
+                    return fail(TOLVANE_ERROR_OPERATION_FAILED, found.errorMessage);
                 points.insert(points.end(), found.intersections.begin(), found.intersections.end());
             }
         points = trimmed::AdvancedCurveIntersections::removeDuplicateIntersections(points, options.tolerance);
         const int count = static_cast<int>(points.size());
         if (count > max_points) {
             *point_count = count;
-            return fail(-6, "The boundaries cross at " + std::to_string(count) + " points; uv_points holds " +
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The boundaries cross at " + std::to_string(count) + " points; uv_points holds " +
                                 std::to_string(max_points));
         }
         for (int i = 0; i < count; ++i) {
@@ -127,16 +127,16 @@ TOLVANE_API int get_trimmed_surface_boundary_crossings(int first_handle, int sec
 TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, double u, double v, int* loop_indices,
                                                  int max_loops, int* loop_count)
 {
-    return runGuarded("Exception in find_trim_loops_containing_point", -4, [&] {
+    return runGuarded("Exception in find_trim_loops_containing_point", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (loop_indices == nullptr || loop_count == nullptr)
-            return fail(-1, "loop_indices and loop_count cannot be NULL");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "loop_indices and loop_count cannot be NULL");
         if (max_loops < 1)
-            return fail(-1, "max_loops must be at least 1");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "max_loops must be at least 1");
         if (!std::isfinite(u) || !std::isfinite(v))
-            return fail(-1, "The point must be finite");
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The point must be finite");
         const trimmed::WireTrimmedSurface* surface = findWireTrimmed(trimmed_surface_handle);
         if (surface == nullptr)
-            return fail(-2, "Handle is not a wire-trimmed surface");
+            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Handle is not a wire-trimmed surface");
         trimmed::SpatialQueryEngine engine;
         std::map<const trimmed::TrimLoop*, int> indexOf;
         const auto& loops = surface->getTrimLoops();
@@ -150,7 +150,7 @@ TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, dou
         options.useCache = false;
         const trimmed::SpatialQueryResult found = engine.findContainingGeometry({u, v}, options);
         if (!found.errorMessage.empty())
-            return fail(-4, found.errorMessage);
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, found.errorMessage);
         std::vector<int> indices;
         for (const auto& loop : found.loops)
             indices.push_back(indexOf.at(loop.get()));
@@ -158,7 +158,7 @@ TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, dou
         const int count = static_cast<int>(indices.size());
         if (count > max_loops) {
             *loop_count = count;
-            return fail(-6, "The point lies in " + std::to_string(count) + " loops; loop_indices holds " +
+            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The point lies in " + std::to_string(count) + " loops; loop_indices holds " +
                                 std::to_string(max_loops));
         }
         std::copy(indices.begin(), indices.end(), loop_indices);

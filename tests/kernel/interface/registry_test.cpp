@@ -3,9 +3,9 @@
 
 #include "curves/bspline_curve.h"
 #include "curves/nurbs_curve.h"
-#include "interface/host_surface_kernel.h"
 #include "interface/registry_views.h"
 #include "surfaces/bspline_surface.h"
+#include "surfaces/grid_surface_store.h"
 
 #include <algorithm>
 #include <cstring>
@@ -323,7 +323,7 @@ TEST(HostSurfaceKernel, EvaluatesTheRecordedBSpline)
     for (double x : greville)
         for (double y : greville)
             grid.emplace_back(x, y, 2 * x + 3 * y);
-    const orn_internal::HostNURBSSurface surface(1, grid, 5, 5, knots, knots, 3, 3);
+    const orn::geometry::GridSurface surface(grid, 5, 5, knots, knots, 3, 3);
     for (double u : {0.0, 0.3, 0.71, 1.0}) {
         for (double v : {0.0, 0.45, 1.0}) {
             const Point3D p = surface.evaluate(u, v);
@@ -332,7 +332,7 @@ TEST(HostSurfaceKernel, EvaluatesTheRecordedBSpline)
             EXPECT_NEAR(p.z(), 2 * u + 3 * v, 1e-12);
         }
     }
-    EXPECT_THROW(orn_internal::HostNURBSSurface(1, grid, 5, 5, {0, 1}, knots, 3, 3), std::invalid_argument);
+    EXPECT_THROW(orn::geometry::GridSurface(grid, 5, 5, {0, 1}, knots, 3, 3), std::invalid_argument);
 }
 
 // ---- Bad input -------------------------------------------------------------------------------------
