@@ -31,17 +31,6 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> plane_edges(const Eigen::Vector3d& u
     return {u, v};
 }
 
-std::pair<Eigen::Vector3d, Eigen::Vector3d> torus_profile(const Eigen::Vector3d& center,
-                                                          const Eigen::Vector3d& unit_axis, double major_radius)
-{
-    // The coordinate axis least along the torus axis gives a well-conditioned radial direction.
-    Eigen::Index least = 0;
-    unit_axis.cwiseAbs().minCoeff(&least);
-    const Eigen::Vector3d auxiliary = Eigen::Vector3d::Unit(least);
-    const Eigen::Vector3d radial = unit_axis.cross(auxiliary).normalized();
-    return {center + major_radius * radial, unit_axis.cross(radial).normalized()};
-}
-
 // --- Plane -------------------------------------------------------------------------------------
 
 CreatePlaneDialog::CreatePlaneDialog(VellaroApplication* app) : cad_app(app), kernel(app), failure(this)
@@ -199,19 +188,9 @@ void CreateTorusDialog::create_torus()
             // The tube would pass through the axis: the surface would cut itself.
             throw CreationError{"The minor radius must be smaller than the major radius"};
         }
-        const KernelApi& api = loaded_kernel(kernel.get());
-        auto* make_circle = required(api.create_curve_circle, "create_curve_circle");
-        auto* revolve = required(api.create_surface_revolve, "create_surface_revolve");
-        const auto [profile_center, profile_normal] = torus_profile(c, a, major);
-        const int circle = created_or_throw(api,
-                                            make_circle(profile_center.x(), profile_center.y(), profile_center.z(),
-                                                        minor, profile_normal.x(), profile_normal.y(),
-                                                        profile_normal.z()),
-                                            "Torus profile circle creation");
-        const int result = revolve(circle, c.x(), c.y(), c.z(), a.x(), a.y(), a.z(), 0.0, 2.0 * std::numbers::pi);
-        // The surface keeps its own copy of the profile; the circle is only a means.
-        kernel.get()->delete_curve(circle);
-        const int handle = created_or_throw(api, result, "Torus creation");
+        const int handle = made_or_throw(kernel.get(), "create_surface_torus", "Torus creation", [&](SafeTolvane& k) {
+            return k.create_torus(c, a, major, minor);
+        });
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });
