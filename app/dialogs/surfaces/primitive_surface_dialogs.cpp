@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <numbers>
 
 namespace surface_dialogs {
 
@@ -78,12 +77,11 @@ void CreatePlaneDialog::create_plane()
         const Eigen::Vector3d n = unit_direction(normal.value(), "normal");
         const auto [u, v] = plane_edges(n, width->value(), height->value());
         debug_config::debug_print("geometry", "🟩 Creating plane, U=", u.x(), ", ", u.y(), ", ", u.z());
-        const KernelApi& api = loaded_kernel(kernel.get());
-        const int handle = created_or_throw(
-            api,
-            required(api.create_surface_plane, "create_surface_plane")(p.x(), p.y(), p.z(), u.x(), u.y(), u.z(),
-                                                                       v.x(), v.y(), v.z()),
-            "Plane creation");
+        // The binding places the patch by its middle; the dialog's point is its corner.
+        const Eigen::Vector3d middle = p + 0.5 * (u + v);
+        const int handle = made_or_throw(kernel.get(), "create_surface_plane", "Plane creation", [&](SafeTolvane& k) {
+            return k.create_plane(middle, n, width->value(), height->value());
+        });
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });
@@ -108,10 +106,8 @@ void CreateSphereDialog::create_sphere()
 {
     run_creation(failure, [this] {
         const Eigen::Vector3d c = center.value();
-        const KernelApi& api = loaded_kernel(kernel.get());
-        const int handle = created_or_throw(
-            api, required(api.create_surface_sphere, "create_surface_sphere")(c.x(), c.y(), c.z(), radius->value()),
-            "Sphere creation");
+        const int handle = made_or_throw(kernel.get(), "create_surface_sphere", "Sphere creation",
+                                         [&](SafeTolvane& k) { return k.create_sphere(c, radius->value()); });
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });
@@ -144,12 +140,10 @@ void CreateCylinderDialog::create_cylinder()
     run_creation(failure, [this] {
         const Eigen::Vector3d b = base.value();
         const Eigen::Vector3d a = unit_direction(axis.value(), "axis");
-        const KernelApi& api = loaded_kernel(kernel.get());
-        const int handle = created_or_throw(
-            api,
-            required(api.create_surface_cylinder, "create_surface_cylinder")(b.x(), b.y(), b.z(), radius->value(),
-                                                                             a.x(), a.y(), a.z(), height->value()),
-            "Cylinder creation");
+        const int handle = made_or_throw(kernel.get(), "create_surface_cylinder", "Cylinder creation",
+                                         [&](SafeTolvane& k) {
+                                             return k.create_cylinder(b, a, radius->value(), height->value());
+                                         });
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });

@@ -94,6 +94,13 @@ void create_and_register(VellaroApplication* cad_app, const QString& what,
     register_or_discard(cad_app, kernel, handle, true, entity_type);
 }
 
+void make_and_register(VellaroApplication* cad_app, const char* function, const QString& what,
+                       const std::function<int(SafeTolvane&)>& create, const std::optional<std::string>& entity_type)
+{
+    SafeTolvane* kernel = cad_app == nullptr ? nullptr : cad_app->safe_kernel.get();
+    register_or_discard(cad_app, kernel, made_or_throw(kernel, function, what, create), true, entity_type);
+}
+
 void finish_created(QDialog* dialog, VellaroApplication* cad_app)
 {
     if (cad_app != nullptr) {

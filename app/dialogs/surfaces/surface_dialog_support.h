@@ -62,6 +62,10 @@ void register_or_discard(VellaroApplication* cad_app, SafeTolvane* kernel, int h
 void create_and_register(VellaroApplication* cad_app, const QString& what,
                          const std::function<int(const KernelApi&)>& call,
                          const std::optional<std::string>& entity_type = std::nullopt);
+// The same with a binding creator (see made_or_throw) in place of a raw kernel call.
+void make_and_register(VellaroApplication* cad_app, const char* function, const QString& what,
+                       const std::function<int(SafeTolvane&)>& create,
+                       const std::optional<std::string>& entity_type = std::nullopt);
 // A curve dialog's end after a surface was made: the view back to entity selection, then accept.
 void finish_created(QDialog* dialog, VellaroApplication* cad_app);
 
