@@ -247,6 +247,12 @@ public:
     std::optional<int> surface_arithmetic_operation(int s1_handle, int s2_handle, int s3_handle,
                                                     int operation_type = 2);
     bool replace_surface_handle(int old_handle, int new_handle);
+    // Exact refinements into a new surface of the same shape, along U (direction 0) or V (1):
+    // the degree raised `times`, or the knots inserted; no value when the kernel made none.
+    std::optional<int> elevate_surface_degree(int surface_handle, int direction, int times);
+    std::optional<int> refine_surface_knots(int surface_handle, int direction, const std::vector<double>& knots);
+    // Boundary numbers as the kernel counts them (0 to 3); no value when it gives no description.
+    std::optional<SurfaceBoundaryDescription> analyze_surface_boundary(int surface_handle, int boundary);
     bool replace_curve_handle(int old_handle, int new_handle);
     int create_basic_gordon_surface(const std::vector<int>& u_curve_handles, const std::vector<int>& v_curve_handles,
                                     const std::optional<std::vector<double>>& u_parameters = std::nullopt,
